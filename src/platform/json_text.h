@@ -1,0 +1,31 @@
+// The one JSON text writer and reader. Every file format and sealed payload goes through
+// `dumps`, so byte forms (separators, escapes, key order) are decided in one place.
+#pragma once
+
+#include "platform/json.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct JsonFormat {
+    std::optional<int> indent;                  // no value: everything on one line
+    std::optional<std::string> item_separator;  // default: ", " on one line, "," when indented
+    std::string key_separator = ": ";
+    bool ensure_ascii = true;  // true: non-ASCII as \u escapes; false: raw UTF-8
+    bool sort_keys = false;    // false keeps each object's own key order
+};
+
+// No blanks after "," and ":"; the form of sealed payloads and canonical sections.
+inline const JsonFormat COMPACT_JSON{.item_separator = ",", .key_separator = ":"};
+
+std::string dumps(const ordered_json& value, const JsonFormat& format = {});
+
+class JsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses JSON text; throws JsonError with the parser's message on malformed input.
+ordered_json loads(std::string_view text);

@@ -1,0 +1,186 @@
+// Objective: the native stand-in seals a payload that opens only under the same fingerprint,
+// counts writing events and writing time as its callers rely on, and seals certificates that
+// only the holder of the reader's secret key can open.
+#include "platform/json_text.h"
+#include "platform/torvel_core.h"
+#include "support/core_keys.h"
+
+#include <QtTest>
+
+class tst_TorvelCore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void fingerprint_depends_on_order_and_creation_time();
+    void seal_opens_under_its_fingerprint_only();
+    void damaged_blobs_raise_value_errors_data();
+    void damaged_blobs_raise_value_errors();
+    void bump_counts_and_advances_time_data();
+    void bump_counts_and_advances_time();
+    void bump_keeps_other_counters();
+    void bump_rejects_malformed_stats();
+    void certificate_opens_with_the_secret_key();
+    void shipped_default_keys_are_usable();
+    void malformed_key_settings_are_refused();
+
+private:
+    TestCoreKeys keys_;
+};
+
+void tst_TorvelCore::initTestCase()
+{
+    keys_ = configure_test_core_keys();
+}
+
+void tst_TorvelCore::fingerprint_depends_on_order_and_creation_time()
+{
+    using torvel_core::project_fingerprint;
+    const QString base = project_fingerprint({"a", "b"}, 100);
+    QCOMPARE(base.size(), 64);
+    QCOMPARE(project_fingerprint({"a", "b"}, 100), base);
+    QVERIFY(project_fingerprint({"b", "a"}, 100) != base);
+    QVERIFY(project_fingerprint({"a", "b"}, 101) != base);
+    QVERIFY(project_fingerprint({"a"}, 100) != base);
+    // Joining ids differently must not collide.
+    QVERIFY(project_fingerprint({"ab"}, 100) != project_fingerprint({"a", "b"}, 100));
+}
+
+void tst_TorvelCore::seal_opens_under_its_fingerprint_only()
+{
+    const QString fingerprint = torvel_core::project_fingerprint({"s1", "s2"}, 42);
+    const QString payload = QStringLiteral(R"({"schema":1,"note":"caf\u00e9"})");
+    const QString blob = torvel_core::encrypt_integrity_payload(payload, fingerprint);
+    QCOMPARE(torvel_core::decrypt_integrity_payload(blob, fingerprint), payload);
+    QVERIFY(torvel_core::encrypt_integrity_payload(payload, fingerprint) != blob);  // fresh every time
+
+    const QString reordered = torvel_core::project_fingerprint({"s2", "s1"}, 42);
+    QVERIFY_THROWS_EXCEPTION(torvel_core::ValueError, torvel_core::decrypt_integrity_payload(blob, reordered));
+}
+
+void tst_TorvelCore::damaged_blobs_raise_value_errors_data()
+{
+    QTest::addColumn<QString>("blob");
+    QTest::addColumn<QString>("message");
+    const QString fingerprint = torvel_core::project_fingerprint({"s"}, 1);
+    const QString good = torvel_core::encrypt_integrity_payload("{}", fingerprint);
+    QByteArray flipped = QByteArray::fromBase64(good.toLatin1());
+    flipped[flipped.size() - 1] = char(flipped[flipped.size() - 1] ^ 1);
+    QByteArray other_version = QByteArray::fromBase64(good.toLatin1());
+    other_version[0] = 9;
+
+    QTest::newRow("not base64") << "@@@"
+                                << "integrity blob is not valid Base64";
+    QTest::newRow("too short") << QString::fromLatin1(QByteArray("\x01short").toBase64())
+                               << "integrity blob is too short";
+    QTest::newRow("altered byte") << QString::fromLatin1(flipped.toBase64())
+                                  << "integrity blob does not open under this project's fingerprint";
+    QTest::newRow("unknown version") << QString::fromLatin1(other_version.toBase64())
+                                     << "integrity blob has an unknown format version";
+}
+
+void tst_TorvelCore::damaged_blobs_raise_value_errors()
+{
+    QFETCH(QString, blob);
+    QFETCH(QString, message);
+    try {
+        torvel_core::decrypt_integrity_payload(blob, torvel_core::project_fingerprint({"s"}, 1));
+        QFAIL("the damaged blob opened");
+    } catch (const torvel_core::ValueError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+}
+
+void tst_TorvelCore::bump_counts_and_advances_time_data()
+{
+    QTest::addColumn<QString>("stats");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<qint64>("last_ms");
+    QTest::addColumn<qint64>("now_ms");
+    QTest::addColumn<qint64>("expected_count");
+    QTest::addColumn<double>("expected_minutes");
+
+    const qint64 minute = 60'000;
+    QTest::newRow("empty record, two minutes") << "{}" << qint64(1) << 10 * minute << 12 * minute << qint64(1) << 12.0;
+    QTest::newRow("adds to stored count")
+        << R"({"book":{"2":{"keystrokes":41}}})" << qint64(1) << 0LL << 0LL << qint64(42) << 10.0;
+    QTest::newRow("idle gap capped") << "{}" << qint64(3) << 0LL << 60 * minute << qint64(3) << 15.0;
+    QTest::newRow("wraps past midnight") << "{}" << qint64(0) << (24 * 60 - 1) * minute << 1 * minute << qint64(0)
+                                         << 12.0;
+    QTest::newRow("fractional stored count cut")
+        << R"({"book":{"2":{"keystrokes":2.9}}})" << qint64(1) << 0LL << 0LL << qint64(3) << 10.0;
+}
+
+void tst_TorvelCore::bump_counts_and_advances_time()
+{
+    QFETCH(QString, stats);
+    QFETCH(qint64, amount);
+    QFETCH(qint64, last_ms);
+    QFETCH(qint64, now_ms);
+    QFETCH(qint64, expected_count);
+    QFETCH(double, expected_minutes);
+    const auto result =
+        torvel_core::bump_scene_stat(stats, 2, "book", "keystrokes", amount, 10.0, last_ms, now_ms, 300);
+    const ordered_json back = loads(result.stats_json.toStdString());
+    QCOMPARE(back["book"]["2"]["keystrokes"].get<qint64>(), expected_count);
+    QCOMPARE(result.running_minutes, expected_minutes);
+}
+
+void tst_TorvelCore::bump_keeps_other_counters()
+{
+    const QString stats = R"({"book":{"1":{"pasted_words":7}},"screenplay":{"1":{"keystrokes":3}}})";
+    const auto result = torvel_core::bump_scene_stat(stats, 1, "screenplay", "keystrokes", 2, 0.0, 0, 0, 300);
+    const ordered_json back = loads(result.stats_json.toStdString());
+    QCOMPARE(back["book"]["1"]["pasted_words"].get<int>(), 7);
+    QCOMPARE(back["screenplay"]["1"]["keystrokes"].get<int>(), 5);
+}
+
+void tst_TorvelCore::bump_rejects_malformed_stats()
+{
+    QVERIFY_THROWS_EXCEPTION(torvel_core::ValueError,
+                             torvel_core::bump_scene_stat("{", 1, "book", "keystrokes", 1, 0, 0, 0, 300));
+    QVERIFY_THROWS_EXCEPTION(torvel_core::ValueError,
+                             torvel_core::bump_scene_stat("[]", 1, "book", "keystrokes", 1, 0, 0, 0, 300));
+}
+
+void tst_TorvelCore::certificate_opens_with_the_secret_key()
+{
+    const QString text = QStringLiteral("project:book;user:Ann;title:Ærø;");
+    const QByteArray sealed = QByteArray::fromBase64(torvel_core::encrypt_certificate(text).toLatin1());
+    QByteArray opened(sealed.size() - crypto_box_SEALBYTES, '\0');
+    const auto* pk = reinterpret_cast<const unsigned char*>(keys_.certificate_public_key.constData());
+    const auto* sk = reinterpret_cast<const unsigned char*>(keys_.certificate_secret_key.constData());
+    QCOMPARE(crypto_box_seal_open(reinterpret_cast<unsigned char*>(opened.data()),
+                                  reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()), pk,
+                                  sk),
+             0);
+    QCOMPARE(QString::fromUtf8(opened), text);
+
+    unsigned char other_pk[crypto_box_PUBLICKEYBYTES], other_sk[crypto_box_SECRETKEYBYTES];
+    crypto_box_keypair(other_pk, other_sk);
+    QVERIFY(crypto_box_seal_open(reinterpret_cast<unsigned char*>(opened.data()),
+                                 reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()),
+                                 other_pk, other_sk)
+            != 0);
+}
+
+void tst_TorvelCore::shipped_default_keys_are_usable()
+{
+    QFile file(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/resources/default_settings.json");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const ordered_json settings = loads(file.readAll().toStdString());
+    const auto keys = torvel_core::keys_from_base64(json_string(settings, "integrity_seal_key"),
+                                                    json_string(settings, "certificate_public_key"));
+    QCOMPARE(keys.integrity_key.size(), 32);
+    QCOMPARE(keys.certificate_public_key.size(), 32);
+}
+
+void tst_TorvelCore::malformed_key_settings_are_refused()
+{
+    const QString good = QString::fromLatin1(QByteArray(32, 'k').toBase64());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, torvel_core::keys_from_base64("", good));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, torvel_core::keys_from_base64(good, "c2hvcnQ="));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, torvel_core::keys_from_base64("%%%", good));
+}
+
+QTEST_APPLESS_MAIN(tst_TorvelCore)
+#include "tst_torvel_core.moc"

@@ -1,0 +1,26 @@
+// Test keys for the native stand-in: tests seal and open with keys of their own.
+#pragma once
+
+#include "platform/torvel_core.h"
+
+#include <sodium.h>
+
+struct TestCoreKeys {
+    QByteArray integrity_key;
+    QByteArray certificate_public_key;
+    QByteArray certificate_secret_key;
+};
+
+// Draws fresh keys, configures the stand-in with them and returns them.
+inline TestCoreKeys configure_test_core_keys()
+{
+    if (sodium_init() < 0)
+        qFatal("libsodium could not be initialised");
+    TestCoreKeys keys{QByteArray(crypto_kdf_KEYBYTES, '\0'), QByteArray(crypto_box_PUBLICKEYBYTES, '\0'),
+                      QByteArray(crypto_box_SECRETKEYBYTES, '\0')};
+    crypto_kdf_keygen(reinterpret_cast<unsigned char*>(keys.integrity_key.data()));
+    crypto_box_keypair(reinterpret_cast<unsigned char*>(keys.certificate_public_key.data()),
+                       reinterpret_cast<unsigned char*>(keys.certificate_secret_key.data()));
+    torvel_core::configure({keys.integrity_key, keys.certificate_public_key});
+    return keys;
+}

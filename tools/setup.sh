@@ -1,0 +1,37 @@
+# Shared set-up for tools/run and tools/test: installs what is missing, then configures and builds.
+# Sourced, not run.
+
+TORVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian packages the build, the studio and its tests need.
+TORVEL_PACKAGES=(
+    cmake g++ ninja-build ccache pkg-config
+    qt6-base-dev qt6-svg-dev qt6-qpa-plugins
+    nlohmann-json3-dev libsodium-dev
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing_packages() {
+    local missing=()
+    for package in "${TORVEL_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build_studio() {
+    cd "$TORVEL_ROOT"
+    cmake --preset default >/dev/null
+    cmake --build --preset default --parallel "$(nproc)"
+}
+
+set_up() {
+    install_missing_packages
+    build_studio
+}
