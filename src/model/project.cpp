@@ -1,0 +1,218 @@
+#include "model/project.h"
+
+#include "model/compass_sections.h"
+#include "model/model_log.h"
+#include "model/project_integrity.h"
+#include "platform/torvel_core.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString FIRST_TIMELINE = QStringLiteral("Timeline 1");
+
+QList<Timeline> read_timelines(const ordered_json& d)
+{
+    QList<Timeline> timelines;
+    for (const auto& record : json_object(d, "timelines"))
+        timelines.append(Timeline::from_dict(record));
+    return timelines;
+}
+
+QList<Report> read_reports(const ordered_json& d)
+{
+    QList<Report> reports;
+    for (const auto& record : json_array(d, "reports"))
+        reports.append(Report::from_dict(record));
+    return reports;
+}
+
+// New ids for a book and everything below it, so two projects made from one template never
+// share an id. Cards keep theirs.
+void give_new_ids(Book& book)
+{
+    book.id = new_uuid();
+    for (const auto& act : book.acts) {
+        act->id = new_uuid();
+        for (const auto& chapter : act->chapters) {
+            chapter->id = new_uuid();
+            for (const auto& scene : chapter->scenes)
+                scene->id = new_uuid();
+        }
+    }
+}
+
+}  // namespace
+
+Project::Project()
+    : atlas(fresh_atlas()), created_at(QDateTime::currentSecsSinceEpoch()), compass_settings(default_compass_settings())
+{
+    auto chapter = std::make_shared<Chapter>(QStringLiteral("Chapter 1"));
+    chapter->scenes.append(std::make_shared<Scene>(QStringLiteral("Scene 1")));
+    auto act = std::make_shared<Act>(QStringLiteral("Act 1"));
+    act->chapters.append(chapter);
+    auto book = std::make_shared<Book>(QStringLiteral("Book 1"));
+    book->acts.append(act);
+    books.append(book);
+    timelines.append(Timeline(FIRST_TIMELINE));
+}
+
+QList<std::shared_ptr<Scene>> Project::get_flat_scenes() const
+{
+    QList<std::shared_ptr<Scene>> scenes;
+    for (const auto& book : books)
+        for (const auto& act : book->acts)
+            for (const auto& chapter : act->chapters)
+                scenes.append(chapter->scenes);
+    return scenes;
+}
+
+QList<std::shared_ptr<Card>> Project::get_all_cards() const
+{
+    QList<std::shared_ptr<Card>> cards;
+    for (const auto& scene : get_flat_scenes())
+        cards.append(scene->cards);
+    return cards;
+}
+
+ordered_json& Project::add_or_get_tag(const QString& tag, const QString& category, const std::optional<QString>& name)
+{
+    return ::add_or_get_tag(atlas, tag, category, name);
+}
+
+QString Project::get_fingerprint() const
+{
+    QStringList ids;
+    for (const auto& scene : get_flat_scenes())
+        ids.append(scene->id);
+    return torvel_core::project_fingerprint(ids, created_at);
+}
+
+void Project::mark_tarnished(const QString& reason)
+{
+    if (!tarnished)
+        qCWarning(lcModel).noquote() << "Project tarnished: " + reason;
+    tarnished = true;
+    if (tarnish_reason.isEmpty())
+        tarnish_reason = reason;
+}
+
+ordered_json Project::to_dict() const
+{
+    ordered_json d;
+    d["books"] = write_shared_records(books);
+    d["uncategorized_cards"] = write_shared_records(uncategorized_cards);
+    d["work_boxes"] = write_shared_records(work_boxes);
+    d["gallery_albums"] = gallery_albums;
+    ordered_json timeline_records = ordered_json::object();
+    for (const Timeline& timeline : timelines)
+        timeline_records[timeline.name.toStdString()] = timeline.to_dict();
+    d["timelines"] = std::move(timeline_records);
+    d["atlas"] = atlas;
+    ordered_json report_records = ordered_json::array();
+    for (const Report& report : reports)
+        report_records.push_back(report.to_dict());
+    d["reports"] = std::move(report_records);
+    d["user_usage"] = ordered_json::object();
+    d["integrity_blob"] = seal_integrity(*this);
+    d["created_at"] = created_at;
+    d["designer"] = designer_state_cached.value_or(ordered_json::object());
+    d["book_font_family"] = book_font_family;
+    d["book_font_size"] = book_font_size;
+    d["screenplay_font_family"] = screenplay_font_family;
+    d["spell_check_enabled"] = spell_check_enabled;
+    d["fixed_width_enabled"] = fixed_width_enabled;
+    d["display_scope"] = display_scope;
+    d["aggregate_separator_lines"] = aggregate_separator_lines;
+    d["publisher_settings"] = publisher_settings;
+    d["compass_settings"] = compass_settings.empty() ? default_compass_settings() : compass_settings;
+    d["writing_goals"] = writing_goals.is_object() ? writing_goals : ordered_json::object();
+    d["bubbles_data"] = bubbles_data.is_object() ? bubbles_data : ordered_json::object();
+    d["bubbles_view_state"] = bubbles_view_state.is_object() ? bubbles_view_state : ordered_json::object();
+    return d;
+}
+
+void Project::_read_cards_sources_and_reports(const ordered_json& d)
+{
+    uncategorized_cards = read_shared_records<Card>(d, "uncategorized_cards");
+    work_boxes = read_shared_records<WorkBox>(d, "work_boxes");
+    gallery_albums = json_object(d, "gallery_albums");
+    reports = read_reports(d);
+}
+
+void Project::_read_editor_preferences(const ordered_json& d)
+{
+    book_font_family = json_string(d, "book_font_family", book_font_family);
+    book_font_size = int(json_int(d, "book_font_size", 12));
+    screenplay_font_family = json_string(d, "screenplay_font_family", screenplay_font_family);
+    spell_check_enabled = json_truthy(d, "spell_check_enabled", false);
+    fixed_width_enabled = json_truthy(d, "fixed_width_enabled", false);
+    display_scope = json_string(d, "display_scope");
+    if (display_scope.isEmpty())
+        display_scope = QStringLiteral("Scene");
+    aggregate_separator_lines = json_truthy(d, "aggregate_separator_lines", true);
+    publisher_settings = json_object(d, "publisher_settings");
+}
+
+void Project::_reset_user_usage()
+{
+    user_usage = UserUsage{.runtime_minutes = runtime_minutes};
+}
+
+// Every tag on a card has an atlas item: scene cards first, then loose cards, then work boxes.
+void Project::_complete_tags()
+{
+    QList<std::shared_ptr<Card>> cards = get_all_cards();
+    cards.append(uncategorized_cards);
+    for (const auto& box : work_boxes)
+        cards.append(box->cards);
+    for (const auto& card : cards)
+        for (const QString& tag : card->tags)
+            if (!tag.isEmpty())
+                add_or_get_tag(tag);
+}
+
+Project Project::from_dict(const ordered_json& d)
+{
+    Project project;
+    project.books = read_shared_records<Book>(d, "books");
+    project._read_cards_sources_and_reports(d);
+    project.timelines = json_find(d, "timelines") ? read_timelines(d) : QList<Timeline>{Timeline(FIRST_TIMELINE)};
+    project.atlas = json_find(d, "atlas") ? json_object(d, "atlas") : legacy_atlas();
+    complete_atlas(project.atlas);
+
+    if (const ordered_json* created = json_find(d, "created_at"); created && created->is_number()) {
+        if (const qint64 seconds = qint64(created->get<double>()); seconds != 0)
+            project.created_at = seconds;
+    }
+    open_integrity(project, json_find(d, "integrity_blob"));
+    project._reset_user_usage();
+    project._read_editor_preferences(d);
+    project._complete_tags();
+    project.compass_settings = merge_compass_settings(json_object(d, "compass_settings"));
+    project.writing_goals = json_object(d, "writing_goals");
+    project.bubbles_data = json_object(d, "bubbles_data");
+    project.bubbles_view_state = json_object(d, "bubbles_view_state");
+    return project;
+}
+
+Project Project::from_template_dict(const ordered_json& d)
+{
+    Project project;
+    auto books = read_shared_records<Book>(d, "books");
+    for (const auto& book : books)
+        give_new_ids(*book);
+    if (!books.isEmpty())
+        project.books = std::move(books);
+    project._read_cards_sources_and_reports(d);
+    if (json_find(d, "timelines"))
+        project.timelines = read_timelines(d);
+    if (const ordered_json* atlas = json_find(d, "atlas"); atlas && atlas->is_object()) {
+        project.atlas = *atlas;
+        complete_atlas(project.atlas);
+    }
+    project._read_editor_preferences(d);
+    project._reset_user_usage();
+    project.writing_goals = json_object(d, "writing_goals");
+    return project;
+}

@@ -1,0 +1,96 @@
+// Project: the one open project in memory (story tree, cards, work boxes, timelines, reports,
+// the records other tabs own, editor preferences and the integrity state) and its conversion
+// to and from the project dictionary.
+#pragma once
+
+#include "model/atlas_record.h"
+#include "model/story_tree.h"
+#include "model/timeline.h"
+#include "model/report.h"
+#include "model/work_box.h"
+
+#include <QList>
+
+#include <optional>
+
+// Running totals of one session, rebuilt on every read and always written as an empty object.
+struct UserUsage {
+    qint64 book_pasted_words = 0;
+    qint64 book_deleted_words = 0;
+    qint64 screenplay_pasted_words = 0;
+    qint64 screenplay_deleted_words = 0;
+    double runtime_minutes = 0.0;
+    qint64 book_words = 0;
+    qint64 scriptlines = 0;
+};
+
+class Project {
+public:
+    // A fresh project: one book, act, chapter and scene, "Timeline 1", the fresh atlas and the
+    // default compass sections, created now.
+    Project();
+    // The project owns its tree: a copy would share every object with the original.
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
+    Project(Project&&) = default;
+    Project& operator=(Project&&) = default;
+
+    QList<std::shared_ptr<Book>> books;
+    QList<std::shared_ptr<Card>> uncategorized_cards;      // the loose cards
+    QList<std::shared_ptr<WorkBox>> work_boxes;            // in work-area order
+    ordered_json gallery_albums = ordered_json::object();  // Sources folder name -> items
+    QList<Timeline> timelines;                             // each written under its name
+    ordered_json atlas;
+    QList<Report> reports;
+    qint64 created_at = 0;  // whole seconds since the epoch
+
+    QString book_font_family = QStringLiteral("Alegreya Sans");
+    int book_font_size = 12;
+    QString screenplay_font_family = QStringLiteral("Courier Prime");
+    bool spell_check_enabled = false;
+    bool fixed_width_enabled = false;
+    QString display_scope = QStringLiteral("Scene");  // "Scene", "Chapter", "Act" or "Book"
+    bool aggregate_separator_lines = true;
+    ordered_json publisher_settings = ordered_json::object();
+    ordered_json compass_settings;
+    ordered_json writing_goals = ordered_json::object();
+    ordered_json bubbles_data = ordered_json::object();
+    ordered_json bubbles_view_state = ordered_json::object();
+
+    // Integrity state, written only inside the sealed payload.
+    bool tarnished = false;
+    QString tarnish_reason;
+    double runtime_minutes = 0.0;  // counted writing time
+
+    // Runtime only.
+    std::optional<QString> file_path;                   // none until first saved
+    std::optional<ordered_json> designer_state_cached;  // written under "designer"
+    std::optional<UserUsage> user_usage;
+
+    // Every scene in reading order: books, acts, chapters, scenes.
+    QList<std::shared_ptr<Scene>> get_flat_scenes() const;
+    // The cards of those scenes in the same order (not the loose or work-box cards).
+    QList<std::shared_ptr<Card>> get_all_cards() const;
+
+    ordered_json& add_or_get_tag(const QString& tag, const QString& category = UNCATEGORISED_TAGS,
+                                 const std::optional<QString>& name = std::nullopt);
+
+    // The fingerprint of the scene order and creation time under which the payload is sealed.
+    QString get_fingerprint() const;
+
+    // Marks the project tarnished for good; the first reason given is the one kept.
+    void mark_tarnished(const QString& reason);
+
+    // The project dictionary's model keys in file order, with a fresh seal.
+    ordered_json to_dict() const;
+    // Throws ModelReadError when a record lacks a required key; a bad seal only tarnishes.
+    static Project from_dict(const ordered_json& d);
+    // A new project from a template: new story-tree ids, no seal, default compass sections.
+    static Project from_template_dict(const ordered_json& d);
+
+private:
+    void _read_cards_sources_and_reports(const ordered_json& d);
+    void _read_editor_preferences(const ordered_json& d);
+    void _reset_user_usage();
+    void _complete_tags();
+};

@@ -1,0 +1,77 @@
+#include "model/project_integrity.h"
+
+#include "model/model_log.h"
+#include "model/project.h"
+#include "platform/json_text.h"
+#include "platform/torvel_core.h"
+
+namespace {
+
+constexpr int PAYLOAD_SCHEMA = 1;
+
+void apply_payload(Project& project, const ordered_json& payload)
+{
+    project.tarnished = json_truthy(payload, "tarnished", false);
+    project.tarnish_reason = json_string(payload, "tarnish_reason");
+    project.runtime_minutes = json_double(payload, "runtime_minutes", 0.0);
+    if (const qint64 created = qint64(json_double(payload, "created_at", 0.0)); created != 0)
+        project.created_at = created;
+
+    const ordered_json& stats = json_object(payload, "scene_stats");
+    for (const auto& scene : project.get_flat_scenes()) {
+        const ordered_json* entry = json_find(stats, scene->id.toStdString());
+        if (entry && json_truthy(*entry))
+            scene->version_stats = SceneStats::from_json(*entry);
+    }
+}
+
+}  // namespace
+
+ordered_json integrity_payload(const Project& project)
+{
+    ordered_json scene_stats = ordered_json::object();
+    for (const auto& scene : project.get_flat_scenes())
+        scene_stats[scene->id.toStdString()] = scene->version_stats.to_json();
+
+    ordered_json payload;
+    payload["schema"] = PAYLOAD_SCHEMA;
+    payload["created_at"] = project.created_at;
+    payload["tarnished"] = project.tarnished;
+    payload["tarnish_reason"] = project.tarnish_reason;
+    payload["runtime_minutes"] = project.runtime_minutes;
+    payload["scene_stats"] = std::move(scene_stats);
+    return payload;
+}
+
+QString seal_integrity(const Project& project)
+{
+    const std::string text = dumps(integrity_payload(project), COMPACT_JSON);
+    return torvel_core::encrypt_integrity_payload(QString::fromStdString(text), project.get_fingerprint());
+}
+
+void open_integrity(Project& project, const ordered_json* blob)
+{
+    const QString text = blob ? to_qstring(*blob) : QString();
+    if (text.isEmpty()) {
+        project.mark_tarnished(QStringLiteral("integrity block missing from project file"));
+        qCWarning(lcModel) << "Project tarnished on load: integrity_block missing";
+        return;
+    }
+    try {
+        const QString payload_text = torvel_core::decrypt_integrity_payload(text, project.get_fingerprint());
+        ordered_json payload;
+        try {
+            payload = loads(payload_text.toStdString());
+        } catch (const JsonError& e) {
+            throw torvel_core::ValueError(std::string("integrity payload is not valid JSON: ") + e.what());
+        }
+        if (!payload.is_object())
+            throw torvel_core::ValueError("integrity payload is not a JSON object");
+        apply_payload(project, payload);
+        qCDebug(lcModel) << "Integrity blob loaded and verified.";
+    } catch (const torvel_core::ValueError& e) {
+        const QString error = QString::fromUtf8(e.what());
+        project.mark_tarnished(QStringLiteral("integrity check failed on load: ") + error);
+        qCWarning(lcModel).noquote() << "Project tarnished on load: " + error;
+    }
+}

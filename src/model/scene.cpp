@@ -1,0 +1,102 @@
+#include "model/scene.h"
+
+#include <string>
+
+namespace {
+
+template <typename T>
+ordered_json write_slots(const VersionSlots<T>& versions)
+{
+    ordered_json d = ordered_json::object();
+    for (int slot = 1; slot <= VERSION_SLOT_COUNT; ++slot)
+        d[std::to_string(slot)] = versions[slot];
+    return d;
+}
+
+VersionSlots<QString> read_text_slots(const ordered_json& d, std::string_view key, const QString& fallback)
+{
+    VersionSlots<QString> versions(fallback);
+    const ordered_json& record = json_object(d, key);
+    for (int slot = 1; slot <= VERSION_SLOT_COUNT; ++slot)
+        versions[slot] = json_string(record, std::to_string(slot), fallback);
+    return versions;
+}
+
+VersionSlots<ordered_json> read_comment_slots(const ordered_json& d, std::string_view mode)
+{
+    VersionSlots<ordered_json> versions(ordered_json::array());
+    const ordered_json& record = json_object(d, mode);
+    for (int slot = 1; slot <= VERSION_SLOT_COUNT; ++slot)
+        versions[slot] = json_array(record, std::to_string(slot));
+    return versions;
+}
+
+// Files from before the versions existed keep their text only in the mirror field.
+void fill_blank_first_version(VersionSlots<QString>& versions, const QString& mirror)
+{
+    if (versions[1].trimmed().isEmpty() && !mirror.isEmpty())
+        versions[1] = mirror;
+}
+
+}  // namespace
+
+ordered_json SceneComments::to_dict() const
+{
+    ordered_json d;
+    d["book"] = write_slots(book);
+    d["screenplay"] = write_slots(screenplay);
+    return d;
+}
+
+SceneComments SceneComments::from_dict(const ordered_json& d)
+{
+    SceneComments comments;
+    if (!d.is_object())
+        return comments;
+    comments.book = read_comment_slots(d, "book");
+    comments.screenplay = read_comment_slots(d, "screenplay");
+    return comments;
+}
+
+ordered_json Scene::to_dict() const
+{
+    ordered_json d;
+    d["name"] = name;
+    d["id"] = id;
+    d["summary"] = summary;
+    d["notes"] = notes;
+    d["content"] = content;
+    d["screenplay_content"] = screenplay_content;
+    d["cards"] = write_shared_records(cards);
+    d["book_versions"] = write_slots(book_versions);
+    d["screenplay_versions"] = write_slots(screenplay_versions);
+    d["version_statuses"] = write_slots(version_statuses);
+    d["current_version"] = current_version;
+    d["publish"] = publish;
+    d["comments"] = comments.to_dict();
+    return d;
+}
+
+std::shared_ptr<Scene> Scene::from_dict(const ordered_json& d)
+{
+    require_key(d, "name", "scene");
+    auto scene = std::make_shared<Scene>(json_string(d, "name"));
+    scene->id = read_id(d);
+    scene->summary = json_string(d, "summary");
+    scene->notes = json_string(d, "notes");
+    scene->content = json_string(d, "content");
+    scene->screenplay_content = json_string(d, "screenplay_content");
+    scene->cards = read_shared_records<Card>(d, "cards");
+    scene->book_versions = read_text_slots(d, "book_versions", {});
+    scene->screenplay_versions = read_text_slots(d, "screenplay_versions", {});
+    scene->version_statuses = read_text_slots(d, "version_statuses", QStringLiteral("Draft"));
+    fill_blank_first_version(scene->book_versions, scene->content);
+    fill_blank_first_version(scene->screenplay_versions, scene->screenplay_content);
+    // A slot outside 1 to 4 would point at no version; such a file reads as version 1.
+    const qint64 version = json_int(d, "current_version", 1);
+    scene->current_version = version >= 1 && version <= VERSION_SLOT_COUNT ? int(version) : 1;
+    scene->publish = json_truthy(d, "publish", true);
+    if (const ordered_json* comments = json_find(d, "comments"))
+        scene->comments = SceneComments::from_dict(*comments);
+    return scene;
+}

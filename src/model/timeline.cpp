@@ -1,0 +1,44 @@
+#include "model/timeline.h"
+
+#include "model/records.h"
+
+ordered_json Strip::to_dict() const
+{
+    ordered_json d;
+    d["name"] = name;
+    d["theme"] = theme;
+    d["tags"] = tags;
+    d["collapsed"] = collapsed;
+    return d;
+}
+
+Strip Strip::from_dict(const ordered_json& d)
+{
+    require_key(d, "name", "strip");
+    require_key(d, "theme", "strip");
+    Strip strip(json_string(d, "name"), int(json_int(d, "theme", 0)), json_string(d, "tags"));
+    strip.collapsed = json_truthy(d, "collapsed", false);
+    return strip;
+}
+
+ordered_json Timeline::to_dict() const
+{
+    ordered_json d;
+    d["name"] = name;
+    ordered_json strip_records = ordered_json::array();
+    for (const Strip& strip : strips)
+        strip_records.push_back(strip.to_dict());
+    d["strips"] = std::move(strip_records);
+    d["max_scene"] = max_scene;
+    return d;
+}
+
+Timeline Timeline::from_dict(const ordered_json& d)
+{
+    require_key(d, "name", "timeline");
+    Timeline timeline(json_string(d, "name"));
+    for (const auto& record : json_array(d, "strips"))
+        timeline.strips.append(Strip::from_dict(record));
+    timeline.max_scene = int(json_int(d, "max_scene", 0));
+    return timeline;
+}

@@ -1,0 +1,616 @@
+// Objective: the project model writes every record in the file's key order, reads it back
+// unchanged, reads older and damaged files leniently, and builds projects from templates.
+#include "model/compass_sections.h"
+#include "model/project.h"
+#include "platform/json_text.h"
+#include "support/core_keys.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtTest>
+
+#include <functional>
+
+class tst_ProjectModel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void fresh_project_shape();
+    void populated_project_round_trips();
+    void lenient_project_keys_data();
+    void lenient_project_keys();
+    void lenient_scene_keys_data();
+    void lenient_scene_keys();
+    void required_keys_fail_the_read_data();
+    void required_keys_fail_the_read();
+    void blank_first_version_filled_from_mirror();
+    void add_or_get_tag_naming_data();
+    void add_or_get_tag_naming();
+    void add_or_get_tag_returns_existing_item();
+    void reading_gives_every_tag_an_atlas_item();
+    void compass_sections_merge_with_defaults();
+    void user_usage_written_empty_and_rebuilt();
+    void template_gives_new_story_ids();
+    void template_without_books_keeps_fresh_book();
+    void thumbnail_made_once_and_kept();
+};
+
+namespace {
+
+using Probe = std::function<QString(const Project&)>;
+
+ordered_json parse(const QByteArray& text)
+{
+    return loads(text.toStdString());
+}
+
+// The project dictionary without the seal, which differs from save to save, and without the
+// designer state, which the main window restores rather than the model.
+ordered_json without_seal(ordered_json d)
+{
+    d.erase("integrity_blob");
+    d.erase("designer");
+    return d;
+}
+
+std::shared_ptr<Scene> first_scene(const Project& project)
+{
+    return project.get_flat_scenes().value(0);
+}
+
+QString png_base64(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+Project populated_project()
+{
+    Project project;
+    auto scene = first_scene(project);
+    scene->summary = "Summary";
+    scene->notes = "<p>Notes</p>";
+    scene->content = "<p>Now</p>";
+    scene->screenplay_content = "<p>INT. ROOM</p>";
+    scene->book_versions[1] = "<p>Now</p>";
+    scene->book_versions[3] = "<p>Later</p>";
+    scene->screenplay_versions[1] = "<p>EXT. SEA</p>";
+    scene->screenplay_versions[2] = "<p>INT. ROOM</p>";
+    scene->version_statuses[2] = "Revision";
+    scene->current_version = 3;
+    scene->publish = false;
+    scene->comments.book[3].push_back(parse(R"({"id":"abcdef012345","start":0,"end":5,"anchor_text":"Later",
+                                               "text":"Check","theme":2})"));
+    scene->cards.append(std::make_shared<Card>("<p>Scene card</p>", QStringList{"hero"}, 2, 4));
+    project.books[0]->summary = "Book summary";
+    project.books[0]->acts[0]->summary = "Act summary";
+    project.books[0]->acts[0]->chapters[0]->summary = "Chapter summary";
+    auto second = std::make_shared<Scene>("Scene 2 — ünïcode");
+    project.books[0]->acts[0]->chapters[0]->scenes.append(second);
+
+    project.uncategorized_cards.append(
+        std::make_shared<Card>("loose", QStringList{"idea"}, 1, std::nullopt, "aW1n", "pic.png", "dGh1bWI="));
+    auto box = std::make_shared<WorkBox>("Box");
+    box->stack_with_previous = true;
+    box->cards.append(std::make_shared<Card>("boxed"));
+    project.work_boxes.append(box);
+    project.gallery_albums["Folder"] = parse(R"([{"id":"0123","name":"n","type":"note"}])");
+    Timeline timeline("Plot line");
+    timeline.max_scene = 7;
+    timeline.strips.append(Strip("Hero", 3, "hero"));
+    timeline.strips.last().collapsed = true;
+    project.timelines.append(timeline);
+    project.reports.append(Report("Report", parse(R"({"x":1})")));
+    project.book_font_family = "Lora";
+    project.book_font_size = 14;
+    project.screenplay_font_family = "Courier Prime Sans";
+    project.spell_check_enabled = true;
+    project.fixed_width_enabled = true;
+    project.display_scope = "Chapter";
+    project.aggregate_separator_lines = false;
+    project.publisher_settings = parse(R"({"quick":{"paper":"A5"}})");
+    project.writing_goals = parse(R"({"daily":500})");
+    project.bubbles_data = parse(R"({"id":{"x":1}})");
+    project.bubbles_view_state = parse(R"({"zoom":1.5})");
+    project.designer_state_cached = parse(R"({"mode":"page"})");
+    // As the program keeps it: every tag has an item, every category an order list.
+    for (const char* tag : {"hero", "idea"})
+        project.add_or_get_tag(tag);
+    complete_atlas(project.atlas);
+    return project;
+}
+
+}  // namespace
+
+void tst_ProjectModel::initTestCase()
+{
+    configure_test_core_keys();
+}
+
+void tst_ProjectModel::fresh_project_shape()
+{
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const Project project;
+    QCOMPARE(project.books.size(), 1);
+    QCOMPARE(project.books[0]->name, "Book 1");
+    QCOMPARE(project.books[0]->acts[0]->name, "Act 1");
+    QCOMPARE(project.books[0]->acts[0]->chapters[0]->name, "Chapter 1");
+    const auto scene = first_scene(project);
+    QCOMPARE(scene->name, "Scene 1");
+    QCOMPARE(scene->id.size(), 36);
+    QCOMPARE(scene->id, scene->id.toLower());
+    for (const QString& status : scene->version_statuses)
+        QCOMPARE(status, "Final");
+    QCOMPARE(project.timelines.size(), 1);
+    QCOMPARE(project.timelines[0].name, "Timeline 1");
+    QCOMPARE(project.atlas["categories"].size(), 6u);
+    QCOMPARE(project.atlas["orders"].size(), 2u);
+    QVERIFY(project.created_at >= before);
+    QVERIFY(!project.user_usage.has_value());
+    QVERIFY(!project.tarnished);
+}
+
+void tst_ProjectModel::populated_project_round_trips()
+{
+    const Project original = populated_project();
+    const ordered_json written = original.to_dict();
+    const Project read = Project::from_dict(loads(dumps(written)));
+
+    QCOMPARE(QByteArray::fromStdString(dumps(without_seal(read.to_dict()), {.indent = 1})),
+             QByteArray::fromStdString(dumps(without_seal(written), {.indent = 1})));
+    QVERIFY(!read.tarnished);
+
+    const auto scenes = read.get_flat_scenes();
+    QCOMPARE(scenes.size(), 2);
+    QCOMPARE(scenes[0]->id, first_scene(original)->id);
+    QCOMPARE(scenes[0]->book_versions[3], "<p>Later</p>");
+    QCOMPARE(scenes[0]->version_statuses[2], "Revision");
+    QCOMPARE(scenes[0]->current_version, 3);
+    QCOMPARE(scenes[0]->cards[0]->icon, std::optional<int>(4));
+    QCOMPARE(scenes[1]->name, "Scene 2 — ünïcode");
+    QCOMPARE(read.uncategorized_cards[0]->image_name, std::optional<QString>("pic.png"));
+    QCOMPARE(read.work_boxes[0]->cards[0]->id, original.work_boxes[0]->cards[0]->id);
+    QCOMPARE(read.timelines[1].strips[0].collapsed, true);
+    QCOMPARE(written["designer"]["mode"], "page");
+
+    // The file's key order is part of the format.
+    QStringList keys;
+    for (auto it = written.begin(); it != written.end(); ++it)
+        keys.append(QString::fromStdString(it.key()));
+    QCOMPARE(keys, QStringList({"books",
+                                "uncategorized_cards",
+                                "work_boxes",
+                                "gallery_albums",
+                                "timelines",
+                                "atlas",
+                                "reports",
+                                "user_usage",
+                                "integrity_blob",
+                                "created_at",
+                                "designer",
+                                "book_font_family",
+                                "book_font_size",
+                                "screenplay_font_family",
+                                "spell_check_enabled",
+                                "fixed_width_enabled",
+                                "display_scope",
+                                "aggregate_separator_lines",
+                                "publisher_settings",
+                                "compass_settings",
+                                "writing_goals",
+                                "bubbles_data",
+                                "bubbles_view_state"}));
+    const ordered_json& scene_record = written["books"][0]["acts"][0]["chapters"][0]["scenes"][0];
+    QCOMPARE(QByteArray::fromStdString(dumps(scene_record["book_versions"], COMPACT_JSON)),
+             QByteArray(R"({"1":"<p>Now</p>","2":"","3":"<p>Later</p>","4":""})"));
+}
+
+void tst_ProjectModel::lenient_project_keys_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("font size text") << QByteArray(R"({"book_font_size": "x"})") << "book_font_size"
+                                    << "12";
+    QTest::newRow("font size fraction") << QByteArray(R"({"book_font_size": 13.5})") << "book_font_size"
+                                        << "12";
+    QTest::newRow("font size whole float") << QByteArray(R"({"book_font_size": 14.0})") << "book_font_size"
+                                           << "14";
+    QTest::newRow("font family wrong type") << QByteArray(R"({"book_font_family": 3})") << "book_font_family"
+                                            << "Alegreya Sans";
+    QTest::newRow("scope null") << QByteArray(R"({"display_scope": null})") << "display_scope"
+                                << "Scene";
+    QTest::newRow("scope empty") << QByteArray(R"({"display_scope": ""})") << "display_scope"
+                                 << "Scene";
+    QTest::newRow("scope kept") << QByteArray(R"({"display_scope": "Act"})") << "display_scope"
+                                << "Act";
+    QTest::newRow("spell check truthy number") << QByteArray(R"({"spell_check_enabled": 1})") << "spell_check"
+                                               << "1";
+    QTest::newRow("separator lines missing") << QByteArray("{}") << "separator_lines"
+                                             << "1";
+    QTest::newRow("separator lines empty text")
+        << QByteArray(R"({"aggregate_separator_lines": ""})") << "separator_lines"
+        << "0";
+    QTest::newRow("publisher settings array") << QByteArray(R"({"publisher_settings": [1]})") << "publisher_settings"
+                                              << "{}";
+    QTest::newRow("writing goals text") << QByteArray(R"({"writing_goals": "x"})") << "writing_goals"
+                                        << "{}";
+    QTest::newRow("bubbles data number") << QByteArray(R"({"bubbles_data": 5})") << "bubbles_data"
+                                         << "{}";
+    QTest::newRow("no books") << QByteArray("{}") << "books"
+                              << "0";
+    QTest::newRow("timelines missing") << QByteArray("{}") << "timelines"
+                                       << "Timeline 1";
+    QTest::newRow("timelines empty") << QByteArray(R"({"timelines": {}})") << "timelines"
+                                     << "";
+    QTest::newRow("legacy atlas") << QByteArray("{}") << "atlas"
+                                  << R"({"categories":[{"singular":"Uncategorised Tags","plural":"Uncategorised Tags",)"
+                                     R"("icon":null},{"singular":"Character","plural":"Characters","icon":1}],)"
+                                     R"("items":{},"orders":{"Uncategorised Tags":[],"Character":[]},"filters":{}})";
+    QTest::newRow("atlas completed") << QByteArray(R"({"atlas": {"categories": [{"singular": "Place"}, {}]}})")
+                                     << "atlas"
+                                     << R"({"categories":[{"singular":"Place"},{}],"filters":{},)"
+                                        R"("orders":{"Place":[]}})";
+    QTest::newRow("created_at text keeps now") << QByteArray(R"({"created_at": "x"})") << "created_is_recent"
+                                               << "1";
+    QTest::newRow("created_at zero keeps now") << QByteArray(R"({"created_at": 0})") << "created_is_recent"
+                                               << "1";
+    QTest::newRow("created_at fraction cut") << QByteArray(R"({"created_at": 1700000000.9})") << "created_at"
+                                             << "1700000000";
+    QTest::newRow("unknown keys ignored") << QByteArray(R"({"mystery": 1, "book_font_size": 9})") << "book_font_size"
+                                          << "9";
+}
+
+void tst_ProjectModel::lenient_project_keys()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, probe);
+    QFETCH(QString, expected);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const auto json = [](const ordered_json& v) { return QString::fromStdString(dumps(v, COMPACT_JSON)); };
+    const QHash<QString, Probe> probes{
+        {"book_font_size", [](const Project& p) { return QString::number(p.book_font_size); }},
+        {"book_font_family", [](const Project& p) { return p.book_font_family; }},
+        {"display_scope", [](const Project& p) { return p.display_scope; }},
+        {"spell_check", [](const Project& p) { return QString::number(p.spell_check_enabled); }},
+        {"separator_lines", [](const Project& p) { return QString::number(p.aggregate_separator_lines); }},
+        {"publisher_settings", [&](const Project& p) { return json(p.publisher_settings); }},
+        {"writing_goals", [&](const Project& p) { return json(p.writing_goals); }},
+        {"bubbles_data", [&](const Project& p) { return json(p.bubbles_data); }},
+        {"books", [](const Project& p) { return QString::number(p.books.size()); }},
+        {"timelines",
+         [](const Project& p) {
+             QStringList names;
+             for (const Timeline& t : p.timelines)
+                 names.append(t.name);
+             return names.join(',');
+         }},
+        {"atlas", [&](const Project& p) { return json(p.atlas); }},
+        {"created_at", [](const Project& p) { return QString::number(p.created_at); }},
+        {"created_is_recent", [&](const Project& p) { return QString::number(p.created_at >= before); }},
+    };
+    QVERIFY(probes.contains(probe));
+    QCOMPARE(probes[probe](Project::from_dict(parse(record))), expected);
+}
+
+void tst_ProjectModel::lenient_scene_keys_data()
+{
+    QTest::addColumn<QByteArray>("scene");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("statuses missing") << QByteArray(R"({"name": "s"})") << "statuses"
+                                      << "Draft,Draft,Draft,Draft";
+    QTest::newRow("statuses partial") << QByteArray(R"({"name": "s", "version_statuses": {"2": "Idea", "3": 5}})")
+                                      << "statuses"
+                                      << "Draft,Idea,Draft,Draft";
+    QTest::newRow("versions partial") << QByteArray(R"({"name": "s", "book_versions": {"2": "b", "x": "y"}})")
+                                      << "book_versions"
+                                      << ",b,,";
+    QTest::newRow("current version out of range")
+        << QByteArray(R"({"name": "s", "current_version": 9})") << "current_version"
+        << "1";
+    QTest::newRow("current version text") << QByteArray(R"({"name": "s", "current_version": "2"})") << "current_version"
+                                          << "1";
+    QTest::newRow("publish missing") << QByteArray(R"({"name": "s"})") << "publish"
+                                     << "1";
+    QTest::newRow("publish zero") << QByteArray(R"({"name": "s", "publish": 0})") << "publish"
+                                  << "0";
+    QTest::newRow("comments not an object") << QByteArray(R"({"name": "s", "comments": "x"})") << "comments"
+                                            << R"({"book":{"1":[],"2":[],"3":[],"4":[]},)"
+                                               R"("screenplay":{"1":[],"2":[],"3":[],"4":[]}})";
+    QTest::newRow("comments odd slots") << QByteArray(R"({"name": "s", "comments": {"book": {"2": [{"id": "a"}],
+                                                          "x": [1]}, "screenplay": []}})")
+                                        << "comments"
+                                        << R"({"book":{"1":[],"2":[{"id":"a"}],"3":[],"4":[]},)"
+                                           R"("screenplay":{"1":[],"2":[],"3":[],"4":[]}})";
+    QTest::newRow("card wrong types") << QByteArray(R"({"name": "s", "cards": [{"text": "t", "theme": "x",
+                                                        "icon": "3", "tags": "a", "image_b64": 5}]})")
+                                      << "card"
+                                      << R"({"text":"t","tags":[],"theme":0,"icon":null,"image_b64":null})";
+    QTest::newRow("id kept") << QByteArray(R"({"name": "s", "id": "kept-id"})") << "id"
+                             << "kept-id";
+}
+
+void tst_ProjectModel::lenient_scene_keys()
+{
+    QFETCH(QByteArray, scene);
+    QFETCH(QString, probe);
+    QFETCH(QString, expected);
+    const auto slots_text = [](const VersionSlots<QString>& versions) {
+        return QStringList(versions.begin(), versions.end()).join(',');
+    };
+    const QHash<QString, std::function<QString(const Scene&)>> probes{
+        {"statuses", [&](const Scene& s) { return slots_text(s.version_statuses); }},
+        {"book_versions", [&](const Scene& s) { return slots_text(s.book_versions); }},
+        {"current_version", [](const Scene& s) { return QString::number(s.current_version); }},
+        {"publish", [](const Scene& s) { return QString::number(s.publish); }},
+        {"comments", [](const Scene& s) { return QString::fromStdString(dumps(s.comments.to_dict(), COMPACT_JSON)); }},
+        {"card",
+         [](const Scene& s) {
+             ordered_json d = s.cards.value(0)->to_dict();
+             d.erase("id");
+             d.erase("image_name");
+             d.erase("thumb_b64");
+             return QString::fromStdString(dumps(d, COMPACT_JSON));
+         }},
+        {"id", [](const Scene& s) { return s.id; }},
+    };
+    QVERIFY(probes.contains(probe));
+    QCOMPARE(probes[probe](*Scene::from_dict(parse(scene))), expected);
+}
+
+void tst_ProjectModel::required_keys_fail_the_read_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("book without name") << QByteArray(R"({"books": [{"acts": []}]})")
+                                       << "book record lacks the required key 'name'";
+    QTest::newRow("deep scene without name")
+        << QByteArray(R"({"books": [{"name": "b", "acts": [{"name": "a", "chapters": [{"name": "c",
+                          "scenes": [{"id": "x"}]}]}]}]})")
+        << "scene record lacks the required key 'name'";
+    QTest::newRow("card without text") << QByteArray(R"({"uncategorized_cards": [{"tags": []}]})")
+                                       << "card record lacks the required key 'text'";
+    QTest::newRow("strip without theme") << QByteArray(
+        R"({"timelines": {"T": {"name": "T", "strips": [{"name": "s"}]}}})")
+                                         << "strip record lacks the required key 'theme'";
+    QTest::newRow("report without settings")
+        << QByteArray(R"({"reports": [{"name": "r"}]})") << "report record lacks the required key 'settings'";
+    QTest::newRow("work box not an object")
+        << QByteArray(R"({"work_boxes": ["box"]})") << "work box record lacks the required key 'name'";
+}
+
+void tst_ProjectModel::required_keys_fail_the_read()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, message);
+    try {
+        Project::from_dict(parse(record));
+        QFAIL("the read succeeded");
+    } catch (const ModelReadError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+}
+
+void tst_ProjectModel::blank_first_version_filled_from_mirror()
+{
+    const auto scene = Scene::from_dict(parse(R"({"name": "s", "content": "<p>old</p>",
+        "book_versions": {"1": " \n\t"}, "screenplay_content": "<p>INT.</p>"})"));
+    QCOMPARE(scene->book_versions[1], "<p>old</p>");
+    QCOMPARE(scene->screenplay_versions[1], "<p>INT.</p>");
+
+    const auto kept = Scene::from_dict(parse(R"({"name": "s", "content": "<p>old</p>",
+        "book_versions": {"1": "<p>new</p>"}})"));
+    QCOMPARE(kept->book_versions[1], "<p>new</p>");
+}
+
+void tst_ProjectModel::add_or_get_tag_naming_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected_name");
+    QTest::addColumn<QString>("expected_category");
+
+    QTest::newRow("capitalised") << "sKY"
+                                 << ""
+                                 << ""
+                                 << "Untitled Sky"
+                                 << "Uncategorised Tags";
+    QTest::newRow("multi word") << "old TOWN"
+                                << ""
+                                << ""
+                                << "Untitled Old town"
+                                << "Uncategorised Tags";
+    QTest::newRow("known category") << "ann"
+                                    << "Character"
+                                    << ""
+                                    << "Untitled Ann"
+                                    << "Character";
+    QTest::newRow("unknown category") << "ship"
+                                      << "Spaceship"
+                                      << ""
+                                      << "Untitled Ship"
+                                      << "Uncategorised Tags";
+    QTest::newRow("plural is not a category") << "ann"
+                                              << "Characters"
+                                              << ""
+                                              << "Untitled Ann"
+                                              << "Uncategorised Tags";
+    QTest::newRow("given name") << "ann"
+                                << "Character"
+                                << "Ann Lee"
+                                << "Ann Lee"
+                                << "Character";
+}
+
+void tst_ProjectModel::add_or_get_tag_naming()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, category);
+    QFETCH(QString, name);
+    QFETCH(QString, expected_name);
+    QFETCH(QString, expected_category);
+    Project project;
+    const ordered_json item = project.add_or_get_tag(tag, category.isEmpty() ? UNCATEGORISED_TAGS : category,
+                                                     name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+    QCOMPARE(json_string(item, "name"), expected_name);
+    QCOMPARE(json_string(item, "category"), expected_category);
+    QCOMPARE(QString::fromStdString(dumps(item, COMPACT_JSON)).section(',', 2),
+             R"("nicknames":"","description":"","notes":"","profile_pic":"default_gray.png",)"
+             R"("image_scale":1.0,"image_offset_x":0,"image_offset_y":0})");
+    QCOMPARE(json_string_list(project.atlas["orders"], expected_category.toStdString()), QStringList{tag});
+}
+
+void tst_ProjectModel::add_or_get_tag_returns_existing_item()
+{
+    Project project;
+    project.add_or_get_tag("ann", "Character")["description"] = "kept";
+    const ordered_json again = project.add_or_get_tag("ann", "Location", QString("Other"));
+    QCOMPARE(json_string(again, "description"), "kept");
+    QCOMPARE(json_string(again, "category"), "Character");
+    QCOMPARE(json_string_list(project.atlas["orders"], "Character"), QStringList{"ann"});
+    QCOMPARE(json_string_list(project.atlas["orders"], "Location"), QStringList{});
+
+    // A category without an order list gets one.
+    project.add_or_get_tag("home", "Location");
+    QCOMPARE(json_string_list(project.atlas["orders"], "Location"), QStringList{"home"});
+}
+
+void tst_ProjectModel::reading_gives_every_tag_an_atlas_item()
+{
+    const Project project = Project::from_dict(parse(R"({
+        "books": [{"name": "b", "acts": [{"name": "a", "chapters": [{"name": "c", "scenes": [
+            {"name": "s", "cards": [{"text": "t", "tags": ["sKY", ""]}]}]}]}]}],
+        "uncategorized_cards": [{"text": "t", "tags": ["loose"]}],
+        "work_boxes": [{"name": "w", "cards": [{"text": "t", "tags": ["boxed", "sKY"]}]}],
+        "atlas": {"categories": [{"singular": "Uncategorised Tags"}], "items": {
+            "boxed": {"name": "Boxed", "category": "Uncategorised Tags"}}}})"));
+    const ordered_json& items = project.atlas["items"];
+    QCOMPARE(json_string(items["sKY"], "name"), "Untitled Sky");
+    QCOMPARE(json_string(items["sKY"], "category"), "Uncategorised Tags");
+    QCOMPARE(json_string(items["boxed"], "name"), "Boxed");
+    QVERIFY(!items.contains(""));
+    QCOMPARE(json_string_list(project.atlas["orders"], "Uncategorised Tags"), QStringList({"sKY", "loose"}));
+}
+
+void tst_ProjectModel::compass_sections_merge_with_defaults()
+{
+    const Project project = Project::from_dict(parse(R"({"compass_settings": {"sections": [
+        {"key": "sources", "label": "Mine", "visible": false},
+        {"key": "cards", "visible": true},
+        {"key": "unknown", "label": "X", "visible": true},
+        {"key": "sources", "visible": true}]}})"));
+    QStringList shown;
+    for (const auto& section : project.compass_settings["sections"])
+        shown.append(QStringLiteral("%1:%2:%3")
+                         .arg(json_string(section, "key"), json_string(section, "label"))
+                         .arg(json_truthy(section, "visible")));
+    QCOMPARE(shown, QStringList({"sources:Sources:0", "cards:Scene Cards:1", "notes:Scene Notes:0", "tags:Tags:0",
+                                 "status_version:Status & Version:0", "writing_progress:Writing Progress:0",
+                                 "scene_summary:Scene Summary:1", "chapter_summary:Chapter Summary:0",
+                                 "act_summary:Act Summary:0", "book_summary:Book Summary:0"}));
+
+    Project empty;
+    empty.compass_settings = ordered_json::object();
+    QCOMPARE(empty.to_dict()["compass_settings"], default_compass_settings());
+}
+
+void tst_ProjectModel::user_usage_written_empty_and_rebuilt()
+{
+    Project project;
+    project.user_usage = UserUsage{.book_pasted_words = 10, .runtime_minutes = 3.0, .book_words = 99};
+    project.runtime_minutes = 42.5;
+    const ordered_json written = project.to_dict();
+    QCOMPARE(written["user_usage"], ordered_json::object());
+
+    const Project read = Project::from_dict(written);
+    QVERIFY(read.user_usage.has_value());
+    QCOMPARE(read.user_usage->book_pasted_words, 0);
+    QCOMPARE(read.user_usage->book_words, 0);
+    QCOMPARE(read.user_usage->runtime_minutes, 42.5);
+}
+
+void tst_ProjectModel::template_gives_new_story_ids()
+{
+    const ordered_json tmpl = parse(R"({
+        "books": [{"name": "One", "id": "b1", "acts": [{"name": "A", "id": "a1", "chapters": [{"name": "C",
+                   "id": "c1", "scenes": [{"name": "S", "id": "s1", "cards": [{"text": "t", "id": "card1"}]}]}]}]},
+                  {"name": "Two", "id": "b2"}],
+        "work_boxes": [{"name": "W", "id": "w1"}],
+        "created_at": 5, "integrity_blob": "junk",
+        "compass_settings": {"sections": [{"key": "tags", "visible": true}]},
+        "bubbles_data": {"x": 1}, "writing_goals": {"daily": 100}, "display_scope": "Book"})");
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const Project first = Project::from_template_dict(tmpl);
+    const Project second = Project::from_template_dict(tmpl);
+
+    QCOMPARE(first.books.size(), 2);
+    QCOMPARE(first.books[1]->name, "Two");
+    const QStringList template_ids{"b1", "a1", "c1", "s1", "b2"};
+    const auto ids_of = [](const Project& p) {
+        QStringList ids;
+        for (const auto& book : p.books) {
+            ids.append(book->id);
+            for (const auto& act : book->acts) {
+                ids.append(act->id);
+                for (const auto& chapter : act->chapters) {
+                    ids.append(chapter->id);
+                    for (const auto& scene : chapter->scenes)
+                        ids.append(scene->id);
+                }
+            }
+        }
+        return ids;
+    };
+    for (const QString& id : ids_of(first)) {
+        QVERIFY(!template_ids.contains(id));
+        QVERIFY(!ids_of(second).contains(id));
+    }
+    QCOMPARE(first_scene(first)->cards[0]->id, "card1");
+    QCOMPARE(first.work_boxes[0]->id, "w1");
+    QVERIFY(first.created_at >= before);
+    QVERIFY(!first.tarnished);
+    QCOMPARE(first.compass_settings, default_compass_settings());
+    QCOMPARE(first.bubbles_data, ordered_json::object());
+    QCOMPARE(first.writing_goals["daily"], 100);
+    QCOMPARE(first.display_scope, "Book");
+    QVERIFY(first.user_usage.has_value());
+}
+
+void tst_ProjectModel::template_without_books_keeps_fresh_book()
+{
+    const Project project = Project::from_template_dict(parse(R"({"books": [], "atlas": "x"})"));
+    QCOMPARE(project.books.size(), 1);
+    QCOMPARE(first_scene(project)->name, "Scene 1");
+    QCOMPARE(project.atlas["categories"].size(), 6u);
+    QCOMPARE(project.timelines[0].name, "Timeline 1");
+}
+
+void tst_ProjectModel::thumbnail_made_once_and_kept()
+{
+    Card card("c");
+    card.image_b64 = png_base64(400, 200);
+    const QPixmap first = card.get_thumb_pixmap();
+    QCOMPARE(first.size(), QSize(180, 90));
+    QVERIFY(card.thumb_b64.has_value());
+
+    // The stored thumbnail is returned as it stands, whatever size is asked for now.
+    const QString stored = *card.thumb_b64;
+    QCOMPARE(card.get_thumb_pixmap(QSize(50, 50)).size(), QSize(180, 90));
+    QCOMPARE(*card.thumb_b64, stored);
+
+    Card plain("no image");
+    QVERIFY(plain.get_thumb_pixmap().isNull());
+    QVERIFY(!plain.thumb_b64.has_value());
+}
+
+QTEST_MAIN(tst_ProjectModel)
+#include "tst_project_model.moc"
