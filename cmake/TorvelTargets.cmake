@@ -51,8 +51,9 @@ function(torvel_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_precompile_headers(${name} REUSE_FROM ${pch_target})
     torvel_set_warnings(${name})
+    add_dependencies(${name} torvel_resources)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TORVEL_PROGRAM_DIR=${TORVEL_PROGRAM_DIR}"
         TIMEOUT 300)
 endfunction()

@@ -1,0 +1,45 @@
+// Reads assignments of literal values from a data file written in a Python-like notation, as
+// font packs are, without ever running anything: `NAME = {...}` with maps, lists, strings,
+// numbers, True, False and None. Every other statement is skipped unread.
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+struct Literal {
+    enum class Kind { Map, List, Set, String, Bytes, Integer, Decimal, Bool, None };
+
+    Kind kind = Kind::None;
+    QString text;                                  // String; Bytes as Latin-1
+    qint64 integer = 0;                            // Integer
+    double decimal = 0.0;                          // Decimal (and Integer, as a decimal)
+    bool truth = false;                            // Bool
+    std::vector<Literal> elements;                 // List and Set, in order
+    std::vector<std::pair<Literal, Literal>> entries;  // Map, in order
+
+    bool is_number() const { return kind == Kind::Integer || kind == Kind::Decimal; }
+};
+
+struct LiteralAssignment {
+    QString name;
+    int line = 0;                    // 1-based line of the name
+    std::optional<Literal> value;    // none when the value is not a literal
+    QString error;                   // why the value is not a literal
+};
+
+// The text is not a valid sequence of statements (an unterminated string, unbalanced brackets,
+// a character that no statement may hold).
+class LiteralSyntaxError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The assignments to any of `names` in file order, each with exactly one plain-name target.
+QList<LiteralAssignment> read_literal_assignments(const QString& text, const QSet<QString>& names);

@@ -1,0 +1,54 @@
+// A throw-away program folder for tests of the folder layout: a temporary folder standing in
+// for where the studio is installed, made the process's folders while the object lives.
+#pragma once
+
+#include "model/asset_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class TempProgram {
+public:
+    enum class Layout {
+        Flat,                     // Windows, Linux: the program folder holds resources and data
+        MacBundle,                // resources inside the bundle, data in the user's Library
+        MacBundleWithoutInserts,  // a broken bundle: no folder holds the sentinel
+    };
+
+    explicit TempProgram(Layout layout = Layout::Flat)
+    {
+        QDir root(root_.path());
+        root.mkpath(QStringLiteral("home"));
+        if (layout == Layout::Flat) {
+            root.mkpath(QStringLiteral("program/inserts"));
+            install_asset_folders({path("program/torvel"), false, path("home"), std::nullopt});
+            return;
+        }
+        root.mkpath(QStringLiteral("Apps/Torvel.app/Contents/MacOS"));
+        root.mkpath(QStringLiteral("Apps/Torvel.app/Contents/Resources"));
+        if (layout == Layout::MacBundle)
+            root.mkpath(QStringLiteral("Apps/Torvel.app/Contents/Resources/inserts"));
+        install_asset_folders({path("Apps/Torvel.app/Contents/MacOS/torvel"), true, path("home"), std::nullopt});
+    }
+
+    ~TempProgram() { install_asset_folders({QString(), false, QString(), std::nullopt}); }
+    TempProgram(const TempProgram&) = delete;
+    TempProgram& operator=(const TempProgram&) = delete;
+
+    QString path(const QString& relative) const { return QDir(root_.path()).filePath(relative); }
+
+    // Writes a file (and its folders) below the temporary root; returns its path.
+    QString write(const QString& relative, const QByteArray& content) const
+    {
+        const QString target = path(relative);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(target));
+        return target;
+    }
+
+private:
+    QTemporaryDir root_;
+};
