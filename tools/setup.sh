@@ -8,6 +8,10 @@ TORVEL_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins
     nlohmann-json3-dev libsodium-dev
+    # install_fonts (tools/fonts.sh): downloads, family-name checks, and the Debian font sources.
+    curl ca-certificates fontconfig
+    fonts-adf-gillius fonts-courier-prime fonts-freefont-ttf fonts-go fonts-junicode
+    fonts-liberation2 fonts-noto-mono fonts-texgyre fonts-urw-base35
 )
 
 as_root() {
@@ -25,6 +29,8 @@ install_missing_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+source "$TORVEL_ROOT/tools/fonts.sh"
+
 build_studio() {
     cd "$TORVEL_ROOT"
     cmake --preset default >/dev/null
@@ -33,5 +39,6 @@ build_studio() {
 
 set_up() {
     install_missing_packages
+    install_fonts
     build_studio
 }

@@ -16,10 +16,13 @@
 namespace {
 
 // Kept when the file has them; each reader applies its own default.
-constexpr std::array<const char*, 7> KEYS_WITHOUT_LOAD_DEFAULT{
-    "show_comments",          "aggregate_separator_lines", "publisher_preview_max_pages",
-    "publisher_preview_word_budget", "planner_heading_styles", "default_font_family",
-    "sources_max_pdf_size"};
+constexpr std::array<const char*, 7> KEYS_WITHOUT_LOAD_DEFAULT{"show_comments",
+                                                               "aggregate_separator_lines",
+                                                               "publisher_preview_max_pages",
+                                                               "publisher_preview_word_budget",
+                                                               "planner_heading_styles",
+                                                               "default_font_family",
+                                                               "sources_max_pdf_size"};
 
 // Keys whose defaults live only in the shipped factory file, never in the code.
 constexpr std::array<const char*, 2> FACTORY_ONLY_KEYS{"integrity_seal_key", "certificate_public_key"};

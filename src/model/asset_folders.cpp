@@ -78,8 +78,8 @@ AssetFolders::AssetFolders(FolderEnvironment environment) : environment_(std::mo
     const QFileInfo exe(environment_.executable_path);
     const QDir exe_dir = exe.absoluteDir();
     QDir up = exe_dir;
-    const bool in_bundle = environment_.macos && exe_dir.dirName() == "MacOS" && up.cdUp()
-                           && up.dirName() == "Contents";
+    const bool in_bundle =
+        environment_.macos && exe_dir.dirName() == "MacOS" && up.cdUp() && up.dirName() == "Contents";
     if (in_bundle) {
         bundle_contents_ = up.absolutePath();
         up.cdUp();  // the .app folder

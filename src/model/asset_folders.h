@@ -75,7 +75,10 @@ inline QString _app_dir() { return asset_folders().app_dir(); }
 inline QString _resource_dir() { return asset_folders().resource_dir(); }
 inline QString _data_dir() { return asset_folders().data_dir(); }
 inline QString _log_dir() { return asset_folders().log_dir(); }
-inline QString user_subdir(const QString& name, bool create = true) { return asset_folders().user_subdir(name, create); }
+inline QString user_subdir(const QString& name, bool create = true)
+{
+    return asset_folders().user_subdir(name, create);
+}
 inline QStringList merged_dirs(const QString& subfolder) { return asset_folders().merged_dirs(subfolder); }
 inline QStringList asset_roots() { return asset_folders().asset_roots(); }
 inline QString resolve_asset(const QString& rel_path) { return asset_folders().resolve_asset(rel_path); }

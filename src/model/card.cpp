@@ -10,10 +10,7 @@ ordered_json optional_text(const std::optional<QString>& value)
     return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 
-QImage decode_base64_image(const QString& b64)
-{
-    return QImage::fromData(QByteArray::fromBase64(b64.toLatin1()));
-}
+QImage decode_base64_image(const QString& b64) { return QImage::fromData(QByteArray::fromBase64(b64.toLatin1())); }
 
 }  // namespace
 

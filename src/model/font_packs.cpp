@@ -27,7 +27,10 @@ QString describe(const Literal& key)
 }
 
 // The number of entries a value defines, counted whatever their shape.
-int entry_count(const Literal* value) { return value && value->kind == Literal::Kind::Map ? int(value->entries.size()) : 0; }
+int entry_count(const Literal* value)
+{
+    return value && value->kind == Literal::Kind::Map ? int(value->entries.size()) : 0;
+}
 
 // A family map of one pack: name -> style -> path, all strings and every path inside the
 // asset tree.
@@ -59,13 +62,13 @@ FontTable read_family_map(const Literal* value, const QString& name, const QStri
             read.insert(style.text, path.text);
         }
         if (!valid) {
-            qCWarning(lcModel).noquote()
-                << QStringLiteral("Font pack %1: entry %2 has non-string style or path, skipping")
-                       .arg(file, quoted(key.text));
+            qCWarning(lcModel).noquote() << QStringLiteral(
+                                                "Font pack %1: entry %2 has non-string style or path, skipping")
+                                                .arg(file, quoted(key.text));
         } else if (!contained) {
-            qCWarning(lcModel).noquote()
-                << QStringLiteral("Font pack %1: entry %2 has a path outside the asset folders, skipping")
-                       .arg(file, quoted(key.text));
+            qCWarning(lcModel).noquote() << QStringLiteral(
+                                                "Font pack %1: entry %2 has a path outside the asset folders, skipping")
+                                                .arg(file, quoted(key.text));
         } else {
             table.insert_or_replace(key.text, read);
         }
@@ -79,7 +82,8 @@ FontScaling read_scaling(const Literal* value, const QString& file)
     if (!value)
         return scaling;
     if (value->kind != Literal::Kind::Map) {
-        qCWarning(lcModel).noquote() << QStringLiteral("Font pack %1: BOOK_FONT_SCALING is not a dict, ignoring").arg(file);
+        qCWarning(lcModel).noquote()
+            << QStringLiteral("Font pack %1: BOOK_FONT_SCALING is not a dict, ignoring").arg(file);
         return scaling;
     }
     for (const auto& [key, factor] : value->entries) {
@@ -104,7 +108,8 @@ void read_pack(const QString& path, FontPackContents& contents)
     const QString file = QFileInfo(path).fileName();
     QFile input(path);
     if (!input.open(QIODevice::ReadOnly)) {
-        qCWarning(lcModel).noquote() << QStringLiteral("Could not read font pack %1: %2").arg(file, input.errorString());
+        qCWarning(lcModel).noquote()
+            << QStringLiteral("Could not read font pack %1: %2").arg(file, input.errorString());
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -227,8 +232,8 @@ QMap<QString, QString> discover_drop_cap_packs(const QString& root, const QSet<Q
     if (!caps.exists())
         return designs;
     if (!caps.isReadable()) {
-        qCWarning(lcModel).noquote()
-            << QStringLiteral("Could not list drop-cap directory %1: %2").arg(caps_path, QStringLiteral("not readable"));
+        qCWarning(lcModel).noquote() << QStringLiteral("Could not list drop-cap directory %1: %2")
+                                            .arg(caps_path, QStringLiteral("not readable"));
         return designs;
     }
     for (const QString& slug : caps.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
@@ -243,7 +248,8 @@ QMap<QString, QString> discover_drop_cap_packs(const QString& root, const QSet<Q
             continue;
         }
         designs.insert(label, slug);
-        qCInfo(lcModel).noquote() << QStringLiteral("Drop-cap design discovered: %1 → fonts/caps/%2").arg(quoted(label), slug);
+        qCInfo(lcModel).noquote()
+            << QStringLiteral("Drop-cap design discovered: %1 → fonts/caps/%2").arg(quoted(label), slug);
     }
     return designs;
 }

@@ -44,8 +44,8 @@ FontTable builtin_book_fonts()
                     "Crimson-SemiboldItalic.ttf"),
         book_family("EB Garamond", "EBGaramond", "EBGaramond-Regular.ttf", "EBGaramond-Bold.ttf",
                     "EBGaramond-Italic.ttf", "EBGaramond-BoldItalic.ttf"),
-        book_family("Fira Sans", "Fira Sans", "fira-sans.book.ttf", "fira-sans.medium.ttf",
-                    "fira-sans.book-italic.ttf", "fira-sans.semibold-italic.ttf"),
+        book_family("Fira Sans", "Fira Sans", "fira-sans.book.ttf", "fira-sans.medium.ttf", "fira-sans.book-italic.ttf",
+                    "fira-sans.semibold-italic.ttf"),
         book_family("Junicode", "Junicode", "Junicode.ttf", "Junicode-Bold.ttf", "Junicode-Italic.ttf",
                     "Junicode-BoldItalic.ttf"),
         // The folder's spelling (one "l") is the shipped one.
@@ -62,8 +62,8 @@ FontTable builtin_book_fonts()
                     "rosario.bold-italic.ttf"),
         book_family("Spectral", "Spectral", "spectral.regular.ttf", "spectral.semibold.ttf", "spectral.italic.ttf",
                     "spectral.bold-italic.ttf"),
-        book_family("Tex Gyre Pagella", "Tex Gyre Pagella", "tex-gyre-pagella.regular.otf",
-                    "tex-gyre-pagella.bold.otf", "tex-gyre-pagella.italic.otf", "tex-gyre-pagella.bold-italic.otf"),
+        book_family("Tex Gyre Pagella", "Tex Gyre Pagella", "tex-gyre-pagella.regular.otf", "tex-gyre-pagella.bold.otf",
+                    "tex-gyre-pagella.italic.otf", "tex-gyre-pagella.bold-italic.otf"),
         // "Volkorn" (one "l") is the family and folder name of the Vollkorn files.
         book_family("Volkorn", "Volkorn", "Vollkorn-Regular.ttf", "Vollkorn-Bold.ttf", "Vollkorn-Italic.ttf",
                     "Vollkorn-BoldItalic.ttf"),
@@ -88,12 +88,28 @@ FontTable builtin_screenplay_fonts()
 
 FontScaling builtin_book_font_scaling()
 {
-    return {{"Alegreya Sans", 1.1},  {"Asap", 0.98},       {"Baskervville", 1.05},     {"Cabin", 1.0},
-            {"Caudex", 0.9},         {"Cause", 1.0},             {"Cormorant Garamond", 1.18}, {"Crimson", 1.18},
-            {"EB Garamond", 1.2},    {"Fira Sans", 0.99},        {"Junicode", 1.15},         {"Libre Baskerville", 1.15},
-            {"Libre Caslon", 1.12},  {"Lora", 1.03},             {"Merriweather", 0.96},     {"Nunito Sans", 1.08},
-            {"Old Standard TT", 1.15}, {"Rosario", 1.1},         {"Spectral", 1.07},         {"Tex Gyre Pagella", 1.05},
-            {"Volkorn", 1.08},       {DEFAULT_SCALING_KEY, 1.0}};
+    return {{"Alegreya Sans", 1.1},
+            {"Asap", 0.98},
+            {"Baskervville", 1.05},
+            {"Cabin", 1.0},
+            {"Caudex", 0.9},
+            {"Cause", 1.0},
+            {"Cormorant Garamond", 1.18},
+            {"Crimson", 1.18},
+            {"EB Garamond", 1.2},
+            {"Fira Sans", 0.99},
+            {"Junicode", 1.15},
+            {"Libre Baskerville", 1.15},
+            {"Libre Caslon", 1.12},
+            {"Lora", 1.03},
+            {"Merriweather", 0.96},
+            {"Nunito Sans", 1.08},
+            {"Old Standard TT", 1.15},
+            {"Rosario", 1.1},
+            {"Spectral", 1.07},
+            {"Tex Gyre Pagella", 1.05},
+            {"Volkorn", 1.08},
+            {DEFAULT_SCALING_KEY, 1.0}};
 }
 
 QStringList sorted(QStringList names)

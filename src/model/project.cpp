@@ -154,10 +154,7 @@ void Project::_read_editor_preferences(const ordered_json& d)
     publisher_settings = json_object(d, "publisher_settings");
 }
 
-void Project::_reset_user_usage()
-{
-    user_usage = UserUsage{.runtime_minutes = runtime_minutes};
-}
+void Project::_reset_user_usage() { user_usage = UserUsage{.runtime_minutes = runtime_minutes}; }
 
 // Every tag on a card has an atlas item: scene cards first, then loose cards, then work boxes.
 void Project::_complete_tags()

@@ -6,10 +6,7 @@
 
 Q_LOGGING_CATEGORY(lcModel, "model")
 
-QString new_uuid()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
+QString new_uuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 void require_key(const ordered_json& d, std::string_view key, std::string_view record)
 {

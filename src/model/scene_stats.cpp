@@ -23,14 +23,8 @@ qint64 whole_number(const ordered_json* value)
 
 }  // namespace
 
-qint64& VersionStats::operator[](std::string_view key)
-{
-    return counters[counter_index(key)];
-}
-qint64 VersionStats::operator[](std::string_view key) const
-{
-    return counters[counter_index(key)];
-}
+qint64& VersionStats::operator[](std::string_view key) { return counters[counter_index(key)]; }
+qint64 VersionStats::operator[](std::string_view key) const { return counters[counter_index(key)]; }
 
 VersionSlots<VersionStats>& SceneStats::mode(std::string_view mode)
 {
@@ -76,11 +70,5 @@ SceneStats SceneStats::from_json(const ordered_json& record)
     return stats;
 }
 
-VersionStats _empty_version_stats()
-{
-    return {};
-}
-SceneStats _empty_scene_stats()
-{
-    return {};
-}
+VersionStats _empty_version_stats() { return {}; }
+SceneStats _empty_scene_stats() { return {}; }

@@ -26,10 +26,7 @@ std::shared_ptr<Node> read_node(const ordered_json& d, const char* record)
 
 }  // namespace
 
-ordered_json Chapter::to_dict() const
-{
-    return write_node(*this, "scenes", scenes);
-}
+ordered_json Chapter::to_dict() const { return write_node(*this, "scenes", scenes); }
 
 std::shared_ptr<Chapter> Chapter::from_dict(const ordered_json& d)
 {
@@ -38,10 +35,7 @@ std::shared_ptr<Chapter> Chapter::from_dict(const ordered_json& d)
     return chapter;
 }
 
-ordered_json Act::to_dict() const
-{
-    return write_node(*this, "chapters", chapters);
-}
+ordered_json Act::to_dict() const { return write_node(*this, "chapters", chapters); }
 
 std::shared_ptr<Act> Act::from_dict(const ordered_json& d)
 {
@@ -50,10 +44,7 @@ std::shared_ptr<Act> Act::from_dict(const ordered_json& d)
     return act;
 }
 
-ordered_json Book::to_dict() const
-{
-    return write_node(*this, "acts", acts);
-}
+ordered_json Book::to_dict() const { return write_node(*this, "acts", acts); }
 
 std::shared_ptr<Book> Book::from_dict(const ordered_json& d)
 {

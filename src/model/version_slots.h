@@ -7,10 +7,7 @@
 
 inline constexpr int VERSION_SLOT_COUNT = 4;
 
-inline bool is_version_slot(int slot)
-{
-    return slot >= 1 && slot <= VERSION_SLOT_COUNT;
-}
+inline bool is_version_slot(int slot) { return slot >= 1 && slot <= VERSION_SLOT_COUNT; }
 
 template <typename T>
 class VersionSlots {

@@ -7,8 +7,8 @@ namespace {
 struct Token {
     enum class Type { Name, Number, String, Op, Newline, End };
     Type type = Type::End;
-    QString text;         // names, operators, number text, decoded string value
-    bool bytes = false;   // a b"..." string
+    QString text;            // names, operators, number text, decoded string value
+    bool bytes = false;      // a b"..." string
     bool formatted = false;  // an f"..." string, which needs evaluation
     int line = 0;
 };
@@ -116,9 +116,9 @@ private:
 
     void read_escape(QString& out)
     {
-        static const QHash<QChar, QChar> SIMPLE{{'n', '\n'}, {'t', '\t'}, {'r', '\r'}, {'\\', '\\'}, {'\'', '\''},
-                                                {'"', '"'},  {'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'v', '\v'},
-                                                {'0', QChar(0)}};
+        static const QHash<QChar, QChar> SIMPLE{{'n', '\n'},  {'t', '\t'}, {'r', '\r'},    {'\\', '\\'},
+                                                {'\'', '\''}, {'"', '"'},  {'a', '\a'},    {'b', '\b'},
+                                                {'f', '\f'},  {'v', '\v'}, {'0', QChar(0)}};
         const QChar e = s_[i_ + 1];
         i_ += 2;
         if (e == '\n') {  // a backslash before a line end joins the lines
@@ -159,8 +159,8 @@ private:
 
     Token read_operator()
     {
-        static const QStringList TWO_CHARS{"==", "!=", "<=", ">=", "**", "//", "->", ":=", "+=", "-=", "*=",
-                                           "/=", "<<", ">>", "%=", "&=", "|=", "^="};
+        static const QStringList TWO_CHARS{
+            "==", "!=", "<=", ">=", "**", "//", "->", ":=", "+=", "-=", "*=", "/=", "<<", ">>", "%=", "&=", "|=", "^="};
         static const QString SINGLE = QStringLiteral("()[]{},:=.+-*/%<>&|^~@;");
         const QString two = s_.mid(i_, 2);
         if (TWO_CHARS.contains(two)) {
@@ -287,7 +287,9 @@ private:
         bool ok = false;
         const bool prefixed = text.size() > 2 && text[0] == '0' && QStringLiteral("xXoObB").contains(text[1]);
         if (prefixed) {
-            const int base = QStringLiteral("xX").contains(text[1]) ? 16 : QStringLiteral("oO").contains(text[1]) ? 8 : 2;
+            const int base = QStringLiteral("xX").contains(text[1])   ? 16
+                             : QStringLiteral("oO").contains(text[1]) ? 8
+                                                                      : 2;
             value.integer = text.mid(2).toLongLong(&ok, base);
             value.kind = Literal::Kind::Integer;
         } else if (text.contains('.') || text.contains('e', Qt::CaseInsensitive)) {

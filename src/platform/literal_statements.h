@@ -17,11 +17,11 @@ struct Literal {
     enum class Kind { Map, List, Set, String, Bytes, Integer, Decimal, Bool, None };
 
     Kind kind = Kind::None;
-    QString text;                                  // String; Bytes as Latin-1
-    qint64 integer = 0;                            // Integer
-    double decimal = 0.0;                          // Decimal (and Integer, as a decimal)
-    bool truth = false;                            // Bool
-    std::vector<Literal> elements;                 // List and Set, in order
+    QString text;                                      // String; Bytes as Latin-1
+    qint64 integer = 0;                                // Integer
+    double decimal = 0.0;                              // Decimal (and Integer, as a decimal)
+    bool truth = false;                                // Bool
+    std::vector<Literal> elements;                     // List and Set, in order
     std::vector<std::pair<Literal, Literal>> entries;  // Map, in order
 
     bool is_number() const { return kind == Kind::Integer || kind == Kind::Decimal; }
@@ -29,9 +29,9 @@ struct Literal {
 
 struct LiteralAssignment {
     QString name;
-    int line = 0;                    // 1-based line of the name
-    std::optional<Literal> value;    // none when the value is not a literal
-    QString error;                   // why the value is not a literal
+    int line = 0;                  // 1-based line of the name
+    std::optional<Literal> value;  // none when the value is not a literal
+    QString error;                 // why the value is not a literal
 };
 
 // The text is not a valid sequence of statements (an unterminated string, unbalanced brackets,

@@ -52,14 +52,8 @@ QByteArray derive_subkey(uint64_t id)
     return subkey;
 }
 
-const unsigned char* bytes(const QByteArray& a)
-{
-    return reinterpret_cast<const unsigned char*>(a.constData());
-}
-unsigned char* bytes(QByteArray& a)
-{
-    return reinterpret_cast<unsigned char*>(a.data());
-}
+const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
+unsigned char* bytes(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.data()); }
 
 QByteArray decode_key(const QString& base64, int expected_size, const char* setting)
 {

@@ -185,7 +185,8 @@ void tst_AppSettings::factory_file_matches_defaults()
     factory.erase("certificate_public_key");
     ordered_json defaults = default_settings();
     defaults.erase("ui_font_size");  // the platform decides it
-    QCOMPARE(QString::fromStdString(dumps(factory, {.indent = 1})), QString::fromStdString(dumps(defaults, {.indent = 1})));
+    QCOMPARE(QString::fromStdString(dumps(factory, {.indent = 1})),
+             QString::fromStdString(dumps(defaults, {.indent = 1})));
 }
 
 void tst_AppSettings::key_settings_come_from_the_factory_file()
@@ -202,11 +203,16 @@ void tst_AppSettings::structure_labels_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("label");
-    QTest::newRow("scene") << "Scene" << "post";
-    QTest::newRow("chapter default") << "Chapter" << "Chapter";
-    QTest::newRow("book") << "Book" << "Novel";
-    QTest::newRow("project") << "Project" << "Project";
-    QTest::newRow("other") << "Strip" << "Strip";
+    QTest::newRow("scene") << "Scene"
+                           << "post";
+    QTest::newRow("chapter default") << "Chapter"
+                                     << "Chapter";
+    QTest::newRow("book") << "Book"
+                          << "Novel";
+    QTest::newRow("project") << "Project"
+                             << "Project";
+    QTest::newRow("other") << "Strip"
+                           << "Strip";
 }
 
 void tst_AppSettings::structure_labels()

@@ -116,8 +116,8 @@ void tst_AssetFolders::bundle_seeds_from_legacy_settings_once()
 
     // A later start finds the user's file and copies nothing over it.
     program.write("home/Library/Application Support/Torvel/app_settings.json", R"({"theme": "Mine"})");
-    install_asset_folders({program.path("Apps/Torvel.app/Contents/MacOS/torvel"), true, program.path("home"),
-                           std::nullopt});
+    install_asset_folders(
+        {program.path("Apps/Torvel.app/Contents/MacOS/torvel"), true, program.path("home"), std::nullopt});
     QCOMPARE(read_all(_data_dir() + "/app_settings.json"), QByteArray(R"({"theme": "Mine"})"));
 }
 

@@ -96,7 +96,8 @@ SCREENPLAY_FONTS = ["not", "a", "map"]
 BOOK_FONT_SCALING = {"Good": "big", "Fine": 0.9}
 )");
     QTest::ignoreMessage(QtWarningMsg, "Font pack fonts_mixed.txt: entry 'Bad' is not a dict, skipping");
-    QTest::ignoreMessage(QtWarningMsg, "Font pack fonts_mixed.txt: entry 'Worse' has non-string style or path, skipping");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Font pack fonts_mixed.txt: entry 'Worse' has non-string style or path, skipping");
     QTest::ignoreMessage(QtWarningMsg, "Font pack fonts_mixed.txt: SCREENPLAY_FONTS is not a dict, ignoring");
     QTest::ignoreMessage(QtWarningMsg, "Font pack fonts_mixed.txt: scaling for 'Good' is not a number, skipping");
     QTest::ignoreMessage(QtInfoMsg, "Font pack loaded: fonts_mixed.txt (added 3 book, 0 screenplay, 2 scaling)");
@@ -149,10 +150,11 @@ void tst_FontPacks::paths_must_stay_in_the_asset_folders()
 {
     QFETCH(QString, path);
     TempProgram program;
-    program.write("program/fonts/fonts_escape.txt",
-                  QStringLiteral("BOOK_FONTS = {\"Evil\": {\"regular\": \"%1\"}, \"Fine\": {\"regular\": \"fonts/f.ttf\"}}")
-                      .arg(path)
-                      .toUtf8());
+    program.write(
+        "program/fonts/fonts_escape.txt",
+        QStringLiteral("BOOK_FONTS = {\"Evil\": {\"regular\": \"%1\"}, \"Fine\": {\"regular\": \"fonts/f.ttf\"}}")
+            .arg(path)
+            .toUtf8());
     QTest::ignoreMessage(QtWarningMsg,
                          "Font pack fonts_escape.txt: entry 'Evil' has a path outside the asset folders, skipping");
     const FontPackContents packs = discover_font_packs(program.path("program"));

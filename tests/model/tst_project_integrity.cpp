@@ -45,17 +45,11 @@ ordered_json saved_project()
     return loads(dumps(project.to_dict()));
 }
 
-ordered_json& scenes_of_first_chapter(ordered_json& d)
-{
-    return d["books"][0]["acts"][0]["chapters"][0]["scenes"];
-}
+ordered_json& scenes_of_first_chapter(ordered_json& d) { return d["books"][0]["acts"][0]["chapters"][0]["scenes"]; }
 
 }  // namespace
 
-void tst_ProjectIntegrity::initTestCase()
-{
-    configure_test_core_keys();
-}
+void tst_ProjectIntegrity::initTestCase() { configure_test_core_keys(); }
 
 void tst_ProjectIntegrity::clean_round_trip_keeps_statistics()
 {

@@ -39,10 +39,7 @@ namespace {
 
 using Probe = std::function<QString(const Project&)>;
 
-ordered_json parse(const QByteArray& text)
-{
-    return loads(text.toStdString());
-}
+ordered_json parse(const QByteArray& text) { return loads(text.toStdString()); }
 
 // The project dictionary without the seal, which differs from save to save, and without the
 // designer state, which the main window restores rather than the model.
@@ -53,10 +50,7 @@ ordered_json without_seal(ordered_json d)
     return d;
 }
 
-std::shared_ptr<Scene> first_scene(const Project& project)
-{
-    return project.get_flat_scenes().value(0);
-}
+std::shared_ptr<Scene> first_scene(const Project& project) { return project.get_flat_scenes().value(0); }
 
 QString png_base64(int width, int height)
 {
@@ -127,10 +121,7 @@ Project populated_project()
 
 }  // namespace
 
-void tst_ProjectModel::initTestCase()
-{
-    configure_test_core_keys();
-}
+void tst_ProjectModel::initTestCase() { configure_test_core_keys(); }
 
 void tst_ProjectModel::fresh_project_shape()
 {

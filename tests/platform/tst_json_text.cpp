@@ -22,10 +22,7 @@ Q_DECLARE_METATYPE(JsonFormat)
 
 namespace {
 
-ordered_json parse(const char* text)
-{
-    return ordered_json::parse(text);
-}
+ordered_json parse(const char* text) { return ordered_json::parse(text); }
 
 const JsonFormat DEFAULT{};
 const JsonFormat INDENT_2{.indent = 2};

@@ -60,20 +60,31 @@ void tst_LiteralStatements::values_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("nested map") << R"(A = {"Lora": {"regular": 'fonts/a.ttf'}})" << R"({"Lora":{"regular":"fonts/a.ttf"}})";
-    QTest::newRow("multi-line with comments and trailing commas")
-        << "A = {\n  'x': 1,  # one\n  'y': [2, 3,],\n}\n"
-        << R"({"x":1,"y":[2,3]})";
-    QTest::newRow("numbers") << "A = [-1, +2, 1.5, -0.25, 1e3, 0x1F, 1_000]" << "[-1,2,1.5d,-0.25d,1000d,31,1000]";
-    QTest::newRow("tuples and parentheses") << "A = ((1, 2), (3,), (4), ())" << "[[1,2],[3],4,[]]";
-    QTest::newRow("set") << "A = {1, 2}" << "set[1,2]";
-    QTest::newRow("escapes") << R"(A = "a\tb\n\u00e9\x41\\")" << "\"a\tb\né" "A\\\"";
-    QTest::newRow("raw string") << R"(A = r"C:\n")" << R"("C:\n")";
-    QTest::newRow("adjacent strings join") << R"(A = "ab" 'cd')" << R"("abcd")";
-    QTest::newRow("triple-quoted string") << "A = '''two\nlines'''" << "\"two\nlines\"";
-    QTest::newRow("bytes") << "A = b'x'" << "b\"x\"";
-    QTest::newRow("truth values") << "A = [True, False, None]" << "[True,False,None]";
-    QTest::newRow("backslash continuation") << "A = \\\n  5" << "5";
+    QTest::newRow("nested map") << R"(A = {"Lora": {"regular": 'fonts/a.ttf'}})"
+                                << R"({"Lora":{"regular":"fonts/a.ttf"}})";
+    QTest::newRow("multi-line with comments and trailing commas") << "A = {\n  'x': 1,  # one\n  'y': [2, 3,],\n}\n"
+                                                                  << R"({"x":1,"y":[2,3]})";
+    QTest::newRow("numbers") << "A = [-1, +2, 1.5, -0.25, 1e3, 0x1F, 1_000]"
+                             << "[-1,2,1.5d,-0.25d,1000d,31,1000]";
+    QTest::newRow("tuples and parentheses") << "A = ((1, 2), (3,), (4), ())"
+                                            << "[[1,2],[3],4,[]]";
+    QTest::newRow("set") << "A = {1, 2}"
+                         << "set[1,2]";
+    QTest::newRow("escapes") << R"(A = "a\tb\n\u00e9\x41\\")"
+                             << "\"a\tb\né"
+                                "A\\\"";
+    QTest::newRow("raw string") << R"(A = r"C:\n")"
+                                << R"("C:\n")";
+    QTest::newRow("adjacent strings join") << R"(A = "ab" 'cd')"
+                                           << R"("abcd")";
+    QTest::newRow("triple-quoted string") << "A = '''two\nlines'''"
+                                          << "\"two\nlines\"";
+    QTest::newRow("bytes") << "A = b'x'"
+                           << "b\"x\"";
+    QTest::newRow("truth values") << "A = [True, False, None]"
+                                  << "[True,False,None]";
+    QTest::newRow("backslash continuation") << "A = \\\n  5"
+                                            << "5";
 }
 
 void tst_LiteralStatements::values()
@@ -92,7 +103,8 @@ void tst_LiteralStatements::statements_data()
     QTest::addColumn<QStringList>("read");  // name=value, or name! for a value that is no literal
 
     QTest::newRow("other statements skipped unread")
-        << "import os\nos.system('rm -rf /')\nC = 1\ndef f():\n    return 2\nA = 3\n" << QStringList{"A=3"};
+        << "import os\nos.system('rm -rf /')\nC = 1\ndef f():\n    return 2\nA = 3\n"
+        << QStringList{"A=3"};
     QTest::newRow("call is no literal") << "A = open('/etc/passwd').read()" << QStringList{"A!"};
     QTest::newRow("name is no literal") << "A = B" << QStringList{"A!"};
     QTest::newRow("arithmetic is no literal") << "A = 1 + 2" << QStringList{"A!"};

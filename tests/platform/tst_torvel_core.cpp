@@ -27,10 +27,7 @@ private:
     TestCoreKeys keys_;
 };
 
-void tst_TorvelCore::initTestCase()
-{
-    keys_ = configure_test_core_keys();
-}
+void tst_TorvelCore::initTestCase() { keys_ = configure_test_core_keys(); }
 
 void tst_TorvelCore::fingerprint_depends_on_order_and_creation_time()
 {
