@@ -1,4 +1,5 @@
-# Puts the shipped font files under resources/fonts/ (book/, screenplay/, MANIFEST.tsv).
+# Puts the shipped font files under resources/fonts/ (book/, screenplay/, the interface families'
+# folders, MANIFEST.tsv).
 # Sourced, not run: setup.sh sources it and set_up calls install_fonts.
 #
 # What goes where is the data table tools/font_sources.tsv. npm tarballs are pinned by version and
@@ -233,14 +234,18 @@ fonts_write_manifest() {
     } >"$out/fonts/MANIFEST.tsv"
 }
 
-# Replaces the installed fonts by the staged ones; the manifest goes last, so its presence means
-# a complete install.
+# Replaces the installed fonts by the staged ones, folder by folder (book/, screenplay/, and the
+# interface families' own folders); the manifest goes last, so its presence means a complete install.
 fonts_swap_in() {
-    local staged=$1/out/fonts fonts_dir
+    local staged=$1/out/fonts fonts_dir folder
     fonts_dir="$(fonts_resources)/fonts"
     mkdir -p "$fonts_dir" || return
-    rm -rf "$fonts_dir/MANIFEST.tsv" "$fonts_dir/book" "$fonts_dir/screenplay" || return
-    mv "$staged/book" "$staged/screenplay" "$fonts_dir/" || return
+    rm -f "$fonts_dir/MANIFEST.tsv" || return
+    for folder in "$staged"/*/; do
+        folder=${folder%/}
+        rm -rf "${fonts_dir:?}/${folder##*/}" || return
+        mv "$folder" "$fonts_dir/" || return
+    done
     mv "$staged/MANIFEST.tsv" "$fonts_dir/MANIFEST.tsv"
 }
 

@@ -62,13 +62,15 @@ void tst_AppSettings::missing_file_created_with_defaults()
 void tst_AppSettings::partial_file_completed_and_not_rewritten()
 {
     TempProgram program;
-    const QString path = program.write("program/app_settings.json", R"({"theme": "Light"})");
+    const QString path =
+        program.write("program/app_settings.json", R"({"theme": "Light", "default_zoom_level": "big"})");
     AppSettings settings = settings_in(program);
     settings.load();
     QCOMPARE(settings.string("theme"), "Light");
     QCOMPARE(settings.integer("words_per_page", 0), 250);
     QCOMPARE(settings.string("incremental_backup_frequency"), "1 day");
-    QCOMPARE(read_all(path), QByteArray(R"({"theme": "Light"})"));
+    QCOMPARE(settings.integer("default_zoom_level", 100), 100);  // a wrong type reads as the reader's fallback
+    QCOMPARE(read_all(path), QByteArray(R"({"theme": "Light", "default_zoom_level": "big"})"));
 }
 
 void tst_AppSettings::unknown_keys_dropped_known_extras_kept()

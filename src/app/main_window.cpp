@@ -1,0 +1,267 @@
+#include "app/main_window.h"
+
+#include "app/interface_fonts.h"
+#include "app/lazy_tabs.h"
+#include "app/pane_width_memory.h"
+#include "app/startup_log.h"
+#include "app/themes.h"
+#include "app/tinted_tool_button.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "platform/feature_placeholder.h"
+#include "writer/editor_placeholders.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QUndoStack>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcWindow, "app.main_window")
+
+namespace {
+
+constexpr int FIRST_SHOW_PDF_PRELOAD_MS = 3000;
+constexpr int FIRST_SHOW_STYLES_EDITOR_MS = 5000;
+constexpr int FIRST_SHOW_LAZY_TABS_MS = 8000;
+constexpr int COMPASS_PANE_WIDTH = 350;
+
+#ifdef Q_OS_MACOS
+constexpr int DEFAULT_UI_FONT_SIZE = 11;
+#else
+constexpr int DEFAULT_UI_FONT_SIZE = 10;
+#endif
+
+// Runs one optional step; a failure is logged and the caller goes on.
+template <typename Step>
+void guarded(const char* failure_message, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qCWarning(lcWindow) << failure_message << e.what();
+    }
+}
+
+}  // namespace
+
+const std::array<CanonicalTab, 9> MainWindow::TAB_CANONICAL{{
+    {"writer", "Writer"},
+    {"planner", "Planner"},
+    {"atlas", "Atlas"},
+    {"timeline", "Timeline"},
+    {"bubbles", "Bubbles"},
+    {"sources", "Sources"},
+    {"designer", "Designer"},
+    {"publisher", "Publisher"},
+    {"settings", "Settings"},
+}};
+
+MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
+{
+    setWindowTitle(QStringLiteral("Torvel"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize size(int(available.width() * 0.85), int(available.height() * 0.85));
+        setGeometry(QRect(available.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    }
+    setMinimumSize(800, 600);
+    settings.load();
+    setAttribute(Qt::WA_QuitOnClose);
+
+    _build_tool_palette();
+
+    project = std::make_unique<Project>();
+    last_activity_time = app_start_time = QTime::currentTime();
+    outliner_model = new OutlinerModel(project.get(), this);
+    spell_check_enabled = settings.flag("spell_check_enabled", false);
+    spell_check_lang = settings.string("spell_check_lang", QStringLiteral("en_US"));
+    typewriter_mode_enabled = settings.flag("writer_typewriter_default_on", true);
+    undo_stack = new QUndoStack(this);
+    undo_stack->setUndoLimit(UNDO_LIMIT);
+    connect(undo_stack, &QUndoStack::cleanChanged, this, &MainWindow::update_window_title);
+
+    setUpdatesEnabled(false);
+    try {
+        setup_ui();
+    } catch (...) {
+        setUpdatesEnabled(true);
+        throw;
+    }
+    setUpdatesEnabled(true);
+    _apply_initial_view_settings();
+    update_window_title();
+
+    showMaximized();  // the first show: starts the first-show timers
+    guarded("Could not re-apply the interface font to pop-ups", [] { force_font_on_popup_widgets(); });
+    guarded("Could not initialise clean project state at startup", [this] {
+        undo_stack->clear();
+        undo_stack->setClean();
+        project_changed_ = false;
+    });
+    update_window_title();
+    QTimer::singleShot(0, this, &MainWindow::_restyle_app);
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::get_structure_label(const QString& internal_name) const
+{
+    return settings.get_structure_label(internal_name);
+}
+
+void MainWindow::update_scene_title()
+{
+    scene_title_label->setText(current_scene ? current_scene->name
+                                             : QStringLiteral("Untitled ") + get_structure_label("Scene"));
+    retreat_scene_label->setText(scene_title_label->text());
+}
+
+bool MainWindow::is_project_dirty() const
+{
+    return project_changed_ || !undo_stack->isClean() || book_editor->editor->document()->isModified()
+           || screenplay_editor->document()->isModified();
+}
+
+void MainWindow::mark_project_changed()
+{
+    project_changed_ = true;
+    update_window_title();
+}
+
+void MainWindow::update_window_title()
+{
+    const QString mark = is_project_dirty() ? QStringLiteral(" *") : QString();
+    if (project && project->file_path)
+        setWindowTitle(QStringLiteral("Torvel - ") + QFileInfo(*project->file_path).fileName() + mark);
+    else
+        setWindowTitle(QStringLiteral("Torvel - (New Project - Unsaved)") + mark);
+}
+
+void MainWindow::_apply_initial_view_settings()
+{
+    guarded("Initial view setting show_outliner failed:", [this] {
+        const bool show = settings.flag("show_outliner", true);
+        const QSignalBlocker block(outliner_toggle_btn);
+        outliner_toggle_btn->setChecked(show);
+        toggle_outliner(show);
+    });
+    guarded("Initial view setting show_workarea failed:", [this] {
+        const QSignalBlocker block(workarea_btn);
+        workarea_btn->setChecked(settings.flag("show_workarea", true));
+        restore_workarea_state();
+    });
+    guarded("Initial view setting show_tabs failed:",
+            [this] { tabs->tabBar()->setVisible(settings.flag("show_tabs", true)); });
+    guarded("Initial view setting show_toolbar failed:",
+            [this] { toolbar->setVisible(settings.flag("show_toolbar", true)); });
+    guarded("Initial view setting default_zoom_level failed:",
+            [this] { zoom_level = int(std::clamp<qint64>(settings.integer("default_zoom_level", 100), 50, 200)); });
+}
+
+void MainWindow::_restyle_app()
+{
+    guarded("Font cascade fix failed", [this] {
+        const qint64 size = settings.integer("ui_font_size", DEFAULT_UI_FONT_SIZE);
+        apply_ui_font(settings.string("ui_font_role", QStringLiteral("serif")), int(std::clamp<qint64>(size, 8, 18)));
+        force_font_on_popup_widgets();
+    });
+}
+
+void MainWindow::_apply_outliner_width() { outliner_width_memory_->apply(); }
+
+void MainWindow::toggle_outliner(bool checked)
+{
+    outliner_container->setVisible(checked);
+    if (checked)
+        _apply_outliner_width();
+    else
+        splitter->setSizes({0, 1});
+}
+
+void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
+{
+    if (auto* placeholder = qobject_cast<FeaturePlaceholder*>(page))
+        placeholder->set_sidebar_visible(visible);
+}
+
+void MainWindow::toggle_workarea(bool checked)
+{
+    QWidget* page = tabs->currentWidget();
+    if (page == writer_tab) {
+        const bool show = checked && current_scene != nullptr;
+        cards_pane->setVisible(show);
+        cards_scroll->setVisible(show);
+        writer_splitter->setSizes({writer_splitter->sizes().value(0), show ? COMPASS_PANE_WIDTH : 0});
+    } else if (page != settings_widget && !_is_lazy_placeholder(page)) {
+        _set_sidebar_visible(page, checked);
+    }
+}
+
+void MainWindow::restore_workarea_state() { toggle_workarea(workarea_btn->isChecked()); }
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (first_show_done_)
+        return;
+    first_show_done_ = true;
+    if (!isMaximized()) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
+    }
+    QTimer::singleShot(FIRST_SHOW_PDF_PRELOAD_MS, this, &MainWindow::_start_pdf_engine_preload);
+    QTimer::singleShot(FIRST_SHOW_STYLES_EDITOR_MS, this, &MainWindow::_prewarm_styles_editor);
+    QTimer::singleShot(FIRST_SHOW_LAZY_TABS_MS, this, &MainWindow::_start_lazy_tab_prewarm);
+}
+
+void MainWindow::_start_lazy_tab_prewarm()
+{
+    guarded("Lazy-tab pre-warm scheduler failed to start", [this] {
+        if (_lazy_tab_placeholders.isEmpty() || _lazy_prewarm)
+            return;
+        _startup_stamp(
+            QStringLiteral("[PREWARM] starting lazy-tab trickle (%1 placeholders)").arg(_lazy_tab_placeholders.size()));
+        _lazy_prewarm =
+            new LazyTabPrewarmScheduler(_lazy_tab_placeholders, LazyTabPrewarmScheduler::DEFAULT_GAP_MS, this);
+        _lazy_prewarm->start();
+    });
+}
+
+void MainWindow::_start_pdf_engine_preload()
+{
+    qCDebug(lcWindow) << "PDF engine preload: publishing is not part of this build yet";
+}
+
+void MainWindow::_prewarm_styles_editor()
+{
+    qCDebug(lcWindow) << "Styles Editor prewarm: publishing is not part of this build yet";
+}
+
+void MainWindow::show_welcome_dialog()
+{
+    if (project->file_path) {
+        qCDebug(lcWindow) << "Welcome dialog skipped: a project was opened from the command line";
+        return;
+    }
+    if (!settings.flag("show_welcome_on_startup", true)) {
+        qCDebug(lcWindow) << "Welcome dialog off: starting with the new project";
+        return;
+    }
+    qCInfo(lcWindow) << "Welcome dialog: not part of this build yet; starting with the new project";
+}
+
+void MainWindow::open_project_with_path(const QString& path)
+{
+    throw std::runtime_error("opening project files is not part of this build yet: " + path.toStdString());
+}

@@ -1,0 +1,196 @@
+// The one top-level window and hub of the program: it owns the open project, the settings and
+// the undo stack, builds the tool palette, the outliner pane and the tabs, and every component
+// reaches the shared state through it.
+#pragma once
+
+#include "model/app_settings.h"
+#include "model/outline_object.h"
+#include "model/project.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTime>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class FeaturePlaceholder;
+class LazyTabPlaceholder;
+class LazyTabPrewarmScheduler;
+class OutlinerModel;
+class OutlinerTreeView;
+class PaneWidthMemory;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QUndoStack;
+class SceneEditorPlaceholder;
+class ScreenplayEditPlaceholder;
+
+// One tab of the fixed canonical table: its key and its title.
+struct CanonicalTab {
+    const char* key;
+    const char* title;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int IDLE_THRESHOLD_SECONDS = 300;
+    static constexpr int UNDO_LIMIT = 8;
+
+    MainWindow();
+    ~MainWindow() override;
+
+    // Shared state.
+    std::unique_ptr<Project> project;
+    AppSettings settings;
+    QUndoStack* undo_stack = nullptr;
+    OutlinerModel* outliner_model = nullptr;
+    OutlinerTreeView* outliner = nullptr;
+    std::shared_ptr<Scene> current_scene;
+    QTime last_activity_time;
+    QTime app_start_time;
+    bool internal_copy_pending = false;
+    int screenplay_project_lines = 0;
+    bool spell_check_enabled = false;
+    QString spell_check_lang;
+    bool typewriter_mode_enabled = true;
+    QString last_tags_str;
+    int last_theme = 0;
+    QList<ordered_json> sources_clipboard;
+    int zoom_level = 100;
+    bool numbers_mode_enabled = false;
+    bool stats_mode_enabled = false;
+
+    // Tool palette.
+    QToolBar* toolbar = nullptr;
+    QList<QToolButton*> buttons;
+    QToolButton* outliner_toggle_btn = nullptr;
+    QToolButton* numbers_btn = nullptr;
+    QToolButton* stats_btn = nullptr;
+    QToolButton* jotter_btn = nullptr;
+    QToolButton* add_items_btn = nullptr;
+    QToolButton* workarea_btn = nullptr;
+    QToolButton* add_cards_btn = nullptr;
+    QToolButton* add_stack_btn = nullptr;
+    QToolButton* quick_publish_btn = nullptr;
+
+    // Layout.
+    QSplitter* splitter = nullptr;
+    QWidget* outliner_container = nullptr;
+    QTabWidget* tabs = nullptr;
+    QStatusBar* status_bar = nullptr;
+
+    // Tab pages; a lazily built tab holds its placeholder until it is built.
+    QPointer<QWidget> writer_tab;
+    QPointer<QWidget> planner_tab;
+    QPointer<QWidget> atlas_tab;
+    QPointer<QWidget> timeline_widget;
+    QPointer<QWidget> bubbles_tab;
+    QPointer<QWidget> gallery_widget;
+    QPointer<QWidget> designer_tab;
+    QPointer<QWidget> publisher_widget;
+    QPointer<QWidget> settings_widget;
+
+    // The Writer tab's frame.
+    QWidget* stats_bar = nullptr;
+    QLabel* scene_title_label = nullptr;
+    QComboBox* mode_combo = nullptr;
+    QComboBox* version_combo = nullptr;
+    QComboBox* status_combo = nullptr;
+    QToolButton* spell_toggle = nullptr;
+    QToolButton* typewriter_toggle = nullptr;
+    QComboBox* zoom_combo = nullptr;
+    QCheckBox* publish_check = nullptr;
+    QWidget* stats_right_group = nullptr;
+    QSplitter* writer_splitter = nullptr;
+    QSplitter* editor_area = nullptr;
+    SceneEditorPlaceholder* book_editor = nullptr;
+    QWidget* cards_pane = nullptr;
+    QScrollArea* cards_scroll = nullptr;
+    QWidget* cards_panel_container = nullptr;
+    QWidget* cards_panel = nullptr;
+    QWidget* screenplay_pane = nullptr;
+    QToolBar* screenplay_toolbar = nullptr;
+    QScrollArea* screenplay_scroll = nullptr;
+    QWidget* screenplay_container = nullptr;
+    ScreenplayEditPlaceholder* screenplay_editor = nullptr;
+    QComboBox* screenplay_font_combo = nullptr;
+    QList<QAction*> element_actions;
+    QAction* scene_autofill_action = nullptr;
+    QAction* character_autofill_action = nullptr;
+    QLabel* retreat_scene_label = nullptr;
+    QToolButton* exit_retreat_button = nullptr;
+
+    static const std::array<CanonicalTab, 9> TAB_CANONICAL;
+
+    QString get_structure_label(const QString& internal_name) const;
+    // The scene title shows the current scene's name, or "Untitled " and the user's Scene label.
+    void update_scene_title();
+
+    // True while the project has changes that are not saved.
+    bool is_project_dirty() const;
+    // Marks a change made outside the undo stack and the editors.
+    void mark_project_changed();
+    void update_window_title();
+
+    bool _is_lazy_placeholder(QWidget* widget) const;
+    QList<QPointer<LazyTabPlaceholder>> lazy_tab_placeholders() const;
+
+    void toggle_outliner(bool checked);
+    void toggle_workarea(bool checked);
+    void restore_workarea_state();
+
+    // The tabs in the user's layout: visible entries of `tab_layout`, then the rest.
+    QList<std::pair<QString, bool>> _effective_tab_layout() const;
+    void apply_tab_layout();
+    void on_tab_changed(int index);
+
+    void show_welcome_dialog();
+    // Opens a project file; until opening is available it raises, and start-up falls back to
+    // the welcome dialog.
+    void open_project_with_path(const QString& path);
+
+    void _restyle_app();
+    void _apply_initial_view_settings();
+    void _start_lazy_tab_prewarm();
+    void _start_pdf_engine_preload();
+    void _prewarm_styles_editor();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setup_ui();
+    void _build_tool_palette();
+    QToolButton* _add_tool_button(const QString& tooltip, const QString& icon, bool checkable);
+    void _build_outliner_pane();
+    void _build_tabs();
+    QWidget* _build_writer_tab();
+    QWidget* _build_stats_bar();
+    QWidget* _build_compass_pane();
+    QWidget* _build_screenplay_pane();
+    void _add_lazy_tab(QPointer<QWidget>& page, const QString& label, const std::function<QWidget*()>& factory);
+    // The member holding the page of a canonical tab key; throws for an unknown key.
+    QPointer<QWidget>& _page_for_key(const QString& key);
+    void _apply_outliner_width();
+    void _set_sidebar_visible(QWidget* page, bool visible);
+
+    bool project_changed_ = false;
+    bool first_show_done_ = false;
+    bool tab_change_suspended_ = false;
+    QPointer<QWidget> previous_tab_;
+    QList<QPointer<LazyTabPlaceholder>> _lazy_tab_placeholders;
+    LazyTabPrewarmScheduler* _lazy_prewarm = nullptr;
+    PaneWidthMemory* outliner_width_memory_ = nullptr;
+    QHash<QString, QIcon> tab_icons_;
+};

@@ -1,0 +1,234 @@
+// The frame of the Writer tab: the statistics bar, the editor area with the book editor and the
+// screenplay pane, and the compass side pane.
+#include "app/main_window.h"
+
+#include "model/font_tables.h"
+#include "platform/svg_tint.h"
+#include "writer/editor_placeholders.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int SCREENPLAY_PAGE_PADDING = 90 + 100;
+const QColor COMPASS_COLOUR(QStringLiteral("#e9dcc6"));
+
+// A small checkable bar button showing an SVG icon, or a short text when the icon is missing.
+QToolButton* toggle_button(const QString& icon_path, const QString& fallback_text, const QString& tooltip, bool checked)
+{
+    auto* button = new QToolButton;
+    button->setCheckable(true);
+    button->setChecked(checked);
+    button->setFixedSize(40, 28);
+    button->setToolTip(tooltip);
+    if (QFileInfo::exists(icon_path)) {
+        button->setIcon(QIcon(icon_path));
+        button->setIconSize(QSize(18, 18));
+    } else {
+        button->setText(fallback_text);
+    }
+    return button;
+}
+
+QComboBox* combo_of(const QStringList& items, int minimum_width)
+{
+    auto* combo = new QComboBox;
+    combo->addItems(items);
+    combo->setMinimumWidth(minimum_width);
+    return combo;
+}
+
+}  // namespace
+
+QWidget* MainWindow::_build_writer_tab()
+{
+    auto* tab = new QWidget;
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_build_stats_bar());
+
+    writer_splitter = new QSplitter(Qt::Horizontal);
+    editor_area = new QSplitter(Qt::Vertical);
+    editor_area->setChildrenCollapsible(false);
+    book_editor = new SceneEditorPlaceholder;
+    editor_area->addWidget(book_editor);
+    editor_area->addWidget(_build_screenplay_pane());
+    writer_splitter->addWidget(editor_area);
+    writer_splitter->addWidget(_build_compass_pane());
+    writer_splitter->setStretchFactor(0, 1);
+    writer_splitter->setStretchFactor(1, 0);
+    writer_splitter->setSizes({std::max(1, width() - 350), 350});
+    layout->addWidget(writer_splitter, 1);
+
+    connect(book_editor->editor->document(), &QTextDocument::modificationChanged, this,
+            &MainWindow::update_window_title);
+    connect(screenplay_editor->document(), &QTextDocument::modificationChanged, this, &MainWindow::update_window_title);
+    return tab;
+}
+
+QWidget* MainWindow::_build_stats_bar()
+{
+    stats_bar = new QWidget;
+    stats_bar->setMaximumHeight(48);
+    auto* bar = new QHBoxLayout(stats_bar);
+    bar->setSpacing(8);
+    bar->setContentsMargins(8, 4, 8, 4);
+
+    scene_title_label = new QLabel;
+    scene_title_label->setStyleSheet(QStringLiteral("background: #cee4d0; color: #5d5d5d; font-size: 17px; "
+                                                    "font-style: italic; padding: 6px 10px; border-radius: 4px;"));
+    scene_title_label->setMinimumWidth(220);
+    bar->addWidget(scene_title_label);
+
+    mode_combo = combo_of({tr("Book"), tr("Script")}, 150);
+    mode_combo->setFixedWidth(150);
+    bar->addWidget(mode_combo);
+    version_combo = combo_of({tr("Version 1"), tr("Version 2"), tr("Version 3"), tr("Version 4")}, 115);
+    bar->addWidget(version_combo);
+    status_combo = combo_of({tr("Idea"), tr("Draft"), tr("Revision"), tr("Final")}, 105);
+    status_combo->setCurrentIndex(3);
+    bar->addWidget(status_combo);
+
+    spell_toggle = toggle_button(QStringLiteral("icons/spell.svg"), tr("Spell"), tr("Toggle Spell Check (en_US)"),
+                                 spell_check_enabled);
+    bar->addWidget(spell_toggle);
+    typewriter_toggle =
+        toggle_button(QStringLiteral("icons/typewriter.svg"), QStringLiteral("TW"),
+                      tr("Typewriter mode (ON: cursor stays at target ratio; OFF: snap-scroll when near bottom)"),
+                      typewriter_mode_enabled);
+    bar->addWidget(typewriter_toggle);
+
+    zoom_combo = new QComboBox;
+    zoom_combo->setEditable(true);
+    zoom_combo->setFixedWidth(80);
+    zoom_combo->lineEdit()->setAlignment(Qt::AlignCenter);
+    for (int percent : {50, 75, 90, 100, 110, 125, 150, 175, 200})
+        zoom_combo->addItem(QStringLiteral("%1%").arg(percent), percent);
+    zoom_combo->setCurrentIndex(zoom_combo->findData(100));
+    zoom_combo->setToolTip(
+        tr("Zoom level — scales the preview page (does NOT change font size). Ctrl+=, Ctrl+-, Ctrl+0"));
+    bar->addWidget(zoom_combo);
+
+    publish_check = new QCheckBox(tr("Publish"));
+    publish_check->setChecked(true);
+    bar->addWidget(publish_check);
+
+    bar->addStretch(1);
+    stats_right_group = new QWidget;
+    stats_right_group->hide();
+    bar->addWidget(stats_right_group);
+    return stats_bar;
+}
+
+QWidget* MainWindow::_build_compass_pane()
+{
+    cards_pane = new QWidget;
+    auto* layout = new QVBoxLayout(cards_pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* header = new QWidget;
+    auto* header_row = new QHBoxLayout(header);
+    auto* icon = new QLabel;
+    icon->setPixmap(tinted_svg_pixmap(QStringLiteral("icons/compass.svg"), QSize(30, 30), COMPASS_COLOUR));
+    auto* title = new QLabel(tr("Compass"));
+    title->setStyleSheet(QStringLiteral("color: #e9dcc6; font-weight: bold; font-size: 15pt;"));
+    header_row->addWidget(icon);
+    header_row->addWidget(title);
+    header_row->addStretch(1);
+    header->setCursor(Qt::PointingHandCursor);
+    header->setToolTip(tr("Click to edit Compass sections"));
+    layout->addWidget(header);
+
+    cards_scroll = new QScrollArea;
+    cards_scroll->setFrameShape(QFrame::NoFrame);
+    cards_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cards_scroll->setWidgetResizable(true);
+    cards_panel_container = new QWidget;
+    cards_panel_container->setProperty("class", QStringLiteral("writepanel"));
+    new QVBoxLayout(cards_panel_container);
+    cards_scroll->setWidget(cards_panel_container);
+    layout->addWidget(cards_scroll, 1);
+    return cards_pane;
+}
+
+QWidget* MainWindow::_build_screenplay_pane()
+{
+    screenplay_pane = new QWidget;
+    auto* layout = new QVBoxLayout(screenplay_pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    screenplay_toolbar = new QToolBar(tr("Screenplay"));
+    screenplay_toolbar->setIconSize(QSize(24, 24));
+    screenplay_toolbar->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
+    retreat_scene_label = new QLabel;
+    screenplay_toolbar->addWidget(retreat_scene_label)->setVisible(false);
+    screenplay_toolbar->addSeparator()->setVisible(false);
+
+    screenplay_font_combo = new QComboBox;
+    screenplay_font_combo->setFixedWidth(160);
+    screenplay_font_combo->setToolTip(tr("Screenplay font family"));
+    screenplay_font_combo->addItems(get_screenplay_font_names());
+    screenplay_toolbar->addWidget(screenplay_font_combo);
+
+    auto* elements = new QActionGroup(this);
+    elements->setExclusive(true);
+    const std::pair<const char*, const char*> ELEMENTS[]{
+        {"Scene Heading", "scene.svg"},         {"Action", "action.svg"},
+        {"Character", "character.svg"},         {"Dialogue", "dialogue.svg"},
+        {"Parenthetical", "parenthetical.svg"}, {"Transition", "transition.svg"},
+    };
+    for (const auto& [name, icon] : ELEMENTS) {
+        QAction* action = screenplay_toolbar->addAction(QIcon(QStringLiteral("writer/") + icon), tr(name));
+        action->setCheckable(true);
+        action->setChecked(QLatin1String(name) == QLatin1String("Action"));
+        elements->addAction(action);
+        element_actions.append(action);
+    }
+    scene_autofill_action =
+        screenplay_toolbar->addAction(QIcon(QStringLiteral("writer/scene-autofill.svg")), tr("Scene Autofill"));
+    scene_autofill_action->setToolTip(tr("Scene Autofill — suggest scene locations as you type"));
+    scene_autofill_action->setCheckable(true);
+    scene_autofill_action->setChecked(settings.flag("scene_autofill_enabled", true));
+    character_autofill_action =
+        screenplay_toolbar->addAction(QIcon(QStringLiteral("writer/character-autofill.svg")), tr("Character Autofill"));
+    character_autofill_action->setToolTip(tr("Character Autofill — suggest character names as you type"));
+    character_autofill_action->setCheckable(true);
+    character_autofill_action->setChecked(settings.flag("character_autofill_enabled", true));
+
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    screenplay_toolbar->addWidget(spacer)->setVisible(false);
+    exit_retreat_button = new QToolButton;
+    exit_retreat_button->setText(tr("Exit Retreat Mode"));
+    exit_retreat_button->setToolTip(tr("Leave Retreat mode (Ctrl+R)"));
+    screenplay_toolbar->addWidget(exit_retreat_button)->setVisible(false);
+    layout->addWidget(screenplay_toolbar);
+
+    screenplay_scroll = new QScrollArea;
+    screenplay_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    screenplay_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    screenplay_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    screenplay_scroll->setWidgetResizable(true);
+    screenplay_container = new QWidget;
+    auto* container_layout = new QVBoxLayout(screenplay_container);
+    container_layout->setContentsMargins(0, 0, 0, 0);
+    screenplay_editor = new ScreenplayEditPlaceholder;
+    container_layout->addWidget(screenplay_editor);
+    screenplay_container->setFixedWidth(int(screenplay_editor->page_width_chars() * screenplay_editor->char_width())
+                                        + SCREENPLAY_PAGE_PADDING);
+    screenplay_scroll->setWidget(screenplay_container);
+    layout->addWidget(screenplay_scroll, 1);
+    return screenplay_pane;
+}

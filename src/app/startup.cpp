@@ -1,0 +1,366 @@
+#include "app/startup.h"
+
+#include "app/command_line.h"
+#include "app/crash_logging.h"
+#include "app/interface_fonts.h"
+#include "app/main_window.h"
+#include "app/splash_child.h"
+#include "app/startup_log.h"
+#include "app/themes.h"
+#include "app/torvel_application.h"
+#include "app/window_chrome.h"
+#include "model/app_settings.h"
+#include "model/asset_folders.h"
+#include "platform/prompts.h"
+#include "platform/torvel_core.h"
+
+#include <QDir>
+#include <QThread>
+#include <QFileInfo>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcStartup, "app.startup")
+
+namespace {
+
+#ifdef Q_OS_MACOS
+constexpr bool IS_MAC = true;
+constexpr int START_UI_FONT_SIZE = 11;
+#else
+constexpr bool IS_MAC = false;
+constexpr int START_UI_FONT_SIZE = 10;
+#endif
+
+constexpr int SPLASH_CLOSE_WAIT_MS = 50;
+constexpr int MAXIMISE_AFTER_SHOW_MS = 10;
+constexpr int WELCOME_DELAY_MS = 350;
+constexpr int ALL_FONTS_DELAY_MS = 500;
+
+QStringList arguments_of(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// The spell checker's libraries may ship beside the program (Windows builds).
+void prepare_spell_checker_environment()
+{
+    const QDir prefix(QDir(asset_folders().app_dir()).filePath(QStringLiteral("enchant/data/mingw64")));
+    if (!prefix.exists())
+        return;
+    qputenv("ENCHANT_PREFIX_DIR", QDir::toNativeSeparators(prefix.absolutePath()).toLocal8Bit());
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    if (QFileInfo(bin).isDir())
+        qputenv("PATH",
+                (QDir::toNativeSeparators(bin) + QDir::listSeparator() + qEnvironmentVariable("PATH")).toLocal8Bit());
+}
+
+// Logs what leaves a worker thread by an exception before the process ends.
+void install_last_resort_hooks()
+{
+    std::set_terminate([] {
+        QString what = QStringLiteral("unknown exception");
+        if (const std::exception_ptr current = std::current_exception()) {
+            try {
+                std::rethrow_exception(current);
+            } catch (const std::exception& e) {
+                what = QString::fromUtf8(e.what());
+            } catch (...) {
+            }
+        }
+        const QString thread = QThread::currentThread()->objectName();
+        log_critical(lcStartup(), QStringLiteral("UNHANDLED EXCEPTION in thread %1\n%2")
+                                      .arg(thread.isEmpty() ? QStringLiteral("?") : thread, what));
+        std::abort();
+    });
+}
+
+void print_debug_diagnostics()
+{
+    const auto line = [](const QString& text) { std::printf("[torvel] %s\n", qPrintable(text)); };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    line(QStringLiteral("packaged build: %1").arg(asset_folders().bundle_contents() ? "yes" : "no"));
+    line(QStringLiteral("style: %1").arg(QApplication::style()->name()));
+    line(QStringLiteral("platform: %1").arg(QGuiApplication::platformName()));
+    line(QStringLiteral("application font: %1 %2pt")
+             .arg(QApplication::font().family())
+             .arg(QApplication::font().pointSizeF()));
+    if (screen)
+        line(QStringLiteral("screen: ratio %1, logical dpi %2, size %3x%4")
+                 .arg(screen->devicePixelRatio())
+                 .arg(screen->logicalDotsPerInch())
+                 .arg(screen->size().width())
+                 .arg(screen->size().height()));
+    line(QStringLiteral("styles: %1").arg(QStyleFactory::keys().join(", ")));
+    for (const char* library : {"pango-1.0", "pangoft2-1.0", "fontconfig", "harfbuzz", "gobject-2.0"})
+        line(QStringLiteral("library %1: %2").arg(library, QLibrary(library).load() ? "found" : "not found"));
+    for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "DYLD_LIBRARY_PATH"})
+        line(QStringLiteral("%1=%2").arg(variable, qEnvironmentVariable(variable)));
+    std::fflush(stdout);
+}
+
+#ifdef Q_OS_MACOS
+// On macOS the Backspace key deletes items outside text fields, as Delete does elsewhere.
+class BackspaceFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() != Qt::Key_Backspace || (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier))
+            return false;
+        QWidget* focused = QApplication::focusWidget();
+        if (qobject_cast<QTextEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused)
+            || qobject_cast<QLineEdit*>(focused) || qobject_cast<QAbstractSpinBox*>(focused))
+            return false;
+        QObject* target = focused ? static_cast<QObject*>(focused) : watched;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(target, new QKeyEvent(type, Qt::Key_Delete, key->modifiers(), key->text(),
+                                                              key->isAutoRepeat(), key->count()));
+        return true;
+    }
+};
+#endif
+
+// The staged start-up after the window exists; lives as long as the event loop.
+class StartupSequence : public QObject {
+public:
+    explicit StartupSequence(std::optional<QString> project_path) : project_path_(std::move(project_path)) {}
+
+    void start_splash()
+    {
+        const QString image = QDir(_resource_dir()).filePath(QStringLiteral("welcome/img.png"));
+        if (!QFileInfo::exists(image)) {
+            qCDebug(lcStartup) << "No splash image at" << image;
+            return;
+        }
+        splash_ = new QProcess(this);
+#ifdef Q_OS_WIN
+        splash_->setCreateProcessArgumentsModifier(
+            [](QProcess::CreateProcessArguments* arguments) { arguments->flags |= CREATE_NO_WINDOW; });
+#endif
+        splash_->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--splash-mode"), image});
+        if (!splash_->waitForStarted(2000)) {
+            qCWarning(lcStartup) << "Could not start the splash screen:" << splash_->errorString();
+            splash_ = nullptr;
+            return;
+        }
+        _startup_stamp(QStringLiteral("splash subprocess spawned (pid=%1)").arg(splash_->processId()));
+    }
+
+    void build_window()
+    {
+        _startup_stamp(QStringLiteral("constructing MainWindow"));
+        window_ = std::make_unique<MainWindow>();
+        _startup_stamp(QStringLiteral("MainWindow constructed"));
+        try {
+            install_popup_frame_stripper();
+        } catch (const std::exception& e) {
+            qCWarning(lcStartup) << "Popup frame stripper failed:" << e.what();
+        }
+        window_->hide();
+        QTimer::singleShot(ALL_FONTS_DELAY_MS, this, [] {
+            _startup_stamp(QStringLiteral("registering all bundled fonts"));
+            try {
+                register_bundled_fonts(false);
+                _startup_stamp(QStringLiteral("all bundled fonts registered"));
+            } catch (const std::exception& e) {
+                qCWarning(lcStartup) << "Chunked bundled-font registration failed:" << e.what();
+            }
+        });
+        QTimer::singleShot(0, this, [this] {
+            window_->show();
+            qCDebug(lcStartup) << "MainWindow: Shown";
+            after_show();
+        });
+    }
+
+private:
+    void close_splash()
+    {
+        if (!splash_)
+            return;
+        splash_->closeWriteChannel();
+        if (!splash_->waitForFinished(SPLASH_CLOSE_WAIT_MS))
+            splash_->terminate();
+    }
+
+    void after_show()
+    {
+        close_splash();
+        QTimer::singleShot(MAXIMISE_AFTER_SHOW_MS, this, [this] {
+            window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+            qCDebug(lcStartup) << "MainWindow: Maximized after show";
+            if (project_path_) {
+                qCInfo(lcStartup).noquote() << "Loading project from command line: " + *project_path_;
+                try {
+                    window_->open_project_with_path(*project_path_);
+                    return;
+                } catch (const std::exception& e) {
+                    qCWarning(lcStartup).noquote()
+                        << QStringLiteral("Failed to open project from command line: %1 — falling back to welcome "
+                                          "dialog (%2)")
+                               .arg(*project_path_, QString::fromUtf8(e.what()));
+                }
+            }
+            QTimer::singleShot(WELCOME_DELAY_MS, window_.get(), &MainWindow::show_welcome_dialog);
+        });
+    }
+
+    std::optional<QString> project_path_;
+    QProcess* splash_ = nullptr;
+    std::unique_ptr<MainWindow> window_;
+};
+
+// The interface font and the application style sheet, before any window exists.
+void apply_early_look(QApplication& app, const AppSettings& settings)
+{
+    try {
+        register_bundled_fonts(true);
+    } catch (const std::exception& e) {
+        qCWarning(lcStartup) << "Bundled UI font setup failed — falling back to system fonts" << e.what();
+    }
+    const QString role = settings.string("ui_font_role", QStringLiteral("serif"));
+    const int size = clamp_ui_font_size(json_find(settings.values, "ui_font_size"), START_UI_FONT_SIZE);
+    try {
+        apply_ui_font(role, size);
+        const QString sheet = application_style_sheet(settings.string("theme", QStringLiteral("Dark")), role, size);
+        app.setStyleSheet(sheet);
+        _startup_stamp(QStringLiteral("early stylesheet applied (%1 chars)").arg(sheet.size()));
+    } catch (const std::exception& e) {
+        qCWarning(lcStartup) << "Early stylesheet apply failed — MainWindow's apply will catch it instead" << e.what();
+    }
+}
+
+// Without the keys of the integrity seal the studio cannot read or write a project.
+bool configure_core(const AppSettings& settings)
+{
+    try {
+        torvel_core::configure(torvel_core::keys_from_base64(settings.string("integrity_seal_key"),
+                                                             settings.string("certificate_public_key")));
+        return true;
+    } catch (const std::exception& e) {
+        prompts().critical(nullptr, QObject::tr("Torvel — Installation incomplete"),
+                           QObject::tr("The native extension could not be loaded. Please reinstall Torvel."),
+                           QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+int run_studio(int argc, char** argv)
+{
+    open_fault_log();
+    install_log_handler();
+    qCInfo(lcStartup).noquote() << "Logging initialized; crash log dir = "
+                                       + (crash_log_dir().isEmpty() ? QStringLiteral("(disabled)") : crash_log_dir());
+    install_last_resort_hooks();
+
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    TorvelApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Torvel"));
+    if (!check_installation())
+        return 1;
+    if (!QDir::setCurrent(_resource_dir()))
+        qCWarning(lcStartup) << "Could not change to the resource folder" << _resource_dir();
+    asset_folders().data_dir();  // moves old settings into place and seeds them, inside a bundle
+    if (!qEnvironmentVariableIsEmpty("TORVEL_DEBUG_PATHS")) {
+        for (const QString& line : asset_folders().path_diagnostics())
+            std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    }
+
+    StartupSequence sequence(startup_project_path(arguments_of(argc, argv)));
+    sequence.start_splash();
+    if (!qEnvironmentVariableIsEmpty("TORVEL_DEBUG"))
+        print_debug_diagnostics();
+    install_dialog_chrome(&app);
+#ifdef Q_OS_MACOS
+    app.installEventFilter(new BackspaceFilter(&app));
+#endif
+    QApplication::setWindowIcon(QIcon(QDir(_resource_dir()).filePath(QStringLiteral("z_icon.png"))));
+
+    AppSettings settings = AppSettings::for_data_folder();
+    settings.load();
+    if (!configure_core(settings))
+        return 1;
+    apply_early_look(app, settings);
+    sequence.build_window();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int clamp_ui_font_size(const ordered_json* value, int start_size)
+{
+    if (!value)
+        return start_size;
+    ordered_json holder;
+    holder["v"] = *value;
+    const std::optional<qint64> whole = json_optional_int(holder, "v");
+    return whole ? int(std::clamp<qint64>(*whole, 8, 18)) : start_size;
+}
+
+QString installation_incomplete_details(const QString& missing_folder, bool macos)
+{
+    if (macos)
+        return QObject::tr("This copy of Torvel seems incomplete or damaged: its built-in data files (fonts, "
+                           "templates, inserts and more) are missing from inside the application.\n\n"
+                           "Please delete this copy and download Torvel again from its web site. Your settings "
+                           "and the templates or assets you added are stored separately and will not be lost.\n\n"
+                           "Expected to find: ")
+               + missing_folder;
+    return QObject::tr("Torvel needs to stay inside its original folder, alongside the data files it shipped with "
+                       "(fonts, templates, inserts, and more).\n\n"
+                       "It looks like the application has been moved on its own — perhaps into the Applications "
+                       "folder or Program Files — and is no longer next to those files.\n\n"
+                       "Please move Torvel back into the folder you downloaded, and launch it from there.\n\n"
+                       "Expected to find: ")
+           + missing_folder;
+}
+
+bool check_installation()
+{
+    const QString folder = QDir(_resource_dir()).filePath(RESOURCE_SENTINEL);
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (QGuiApplication::instance()) {
+        prompts().critical(nullptr, QObject::tr("Torvel — Installation incomplete"),
+                           QObject::tr("Torvel can't find its data files."),
+                           installation_incomplete_details(folder, IS_MAC));
+    } else {
+        std::fprintf(stderr,
+                     "Torvel: installation incomplete. Could not find required folder:\n  %s\n\n"
+                     "Please keep Torvel inside its original folder alongside its data files.\n",
+                     qPrintable(folder));
+    }
+    return false;
+}
+
+int run_torvel(int argc, char** argv)
+{
+    prepare_spell_checker_environment();
+    if (const auto image = splash_mode_image(arguments_of(argc, argv)))
+        return run_splash_child(argc, argv, *image);
+    return run_studio(argc, argv);
+}

@@ -1,0 +1,38 @@
+// The program's look: the custom colours handed to the style-sheet generator, the program's own
+// rules added after the generated sheet, the tool palette's rules and the font and combo box rules,
+// composed into the one application style sheet set before the main window exists.
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+class QApplication;
+
+// Per generator theme ("dark", "light"): colour role -> "#RRGGBB" or "#RRGGBBAA".
+extern const QMap<QString, QMap<QString, QString>> CUSTOM_COLORS;
+
+// Rules appended after the generated sheet; widgets pick the program's own rules by their
+// `class` property ("fixbg", "plannerbg", "scenecards", ...).
+extern const QString ADDITIONAL_QSS;
+extern const QString ADDITIONAL_DARK_QSS;
+
+// The window's vertical tool palette (a QToolBar) and its buttons.
+extern const QString TOOLBAR_LIGHT_QSS;
+extern const QString TOOLBAR_DARK_QSS;
+
+// `font-family` rules for the role's family chain, for every widget and the pop-ups style
+// sheets reach separately.
+QString ui_font_qss_snippet(const QString& role);
+// Combo boxes and their pop-up lists in one light look under both themes.
+QString forced_combobox_qss(const QString& role = QStringLiteral("sans"));
+QString forced_menu_qss();
+// Combo boxes following the interface font size; empty outside 8..18 points.
+QString _ui_font_size_combo_qss(int point_size);
+
+// The whole application sheet: the dark generated sheet when `theme_setting` is "Dark", the light
+// one otherwise, then the program's rules, fonts, combo boxes, menus and the combo box size.
+QString application_style_sheet(const QString& theme_setting, const QString& font_role, int ui_font_size);
+
+// Sets the application sheet on the running program; every open widget is restyled, which takes
+// a while on a populated window.
+void apply_theme(QApplication& app, const QString& theme_setting, const QString& font_role, int ui_font_size);

@@ -1,0 +1,17 @@
+#include "atlas/atlas_placeholders.h"
+
+FeaturePlaceholder* new_atlas_placeholder(QWidget* parent)
+{
+    return new FeaturePlaceholder(QObject::tr("Atlas"),
+                                  QObject::tr("Characters, places and the other people and things of your story, "
+                                              "with their pictures, fields and mentions, will live here."),
+                                  true, parent);
+}
+
+FeaturePlaceholder* new_sources_placeholder(QWidget* parent)
+{
+    return new FeaturePlaceholder(QObject::tr("Sources"),
+                                  QObject::tr("Images, notes, tables, styled boxes and PDF files you collect "
+                                              "for your story will live here."),
+                                  true, parent);
+}

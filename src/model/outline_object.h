@@ -1,0 +1,33 @@
+// One object of the story tree as the outliner and the tabs pass it around: a book, act,
+// chapter or scene, shared with the project's lists and compared by identity.
+#pragma once
+
+#include "model/story_tree.h"
+
+#include <QMetaType>
+
+#include <variant>
+
+using OutlineObject =
+    std::variant<std::monostate, std::shared_ptr<Book>, std::shared_ptr<Act>, std::shared_ptr<Chapter>,
+                 std::shared_ptr<Scene>>;
+
+// The object's address, for identity comparisons; null for no object.
+inline const void* identity(const OutlineObject& object)
+{
+    return std::visit(
+        [](const auto& held) -> const void* {
+            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
+                return nullptr;
+            else
+                return held.get();
+        },
+        object);
+}
+
+inline bool same_object(const OutlineObject& a, const OutlineObject& b)
+{
+    return identity(a) != nullptr && identity(a) == identity(b);
+}
+
+Q_DECLARE_METATYPE(OutlineObject)

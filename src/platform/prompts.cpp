@@ -1,0 +1,110 @@
+#include "platform/prompts.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+
+#include <cstdio>
+
+namespace {
+
+// Under the offscreen platform a modal dialog would wait forever for a click.
+bool nobody_can_answer() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+void echo(const char* kind, const QString& title, const QString& text)
+{
+    std::fprintf(stderr, "[%s] %s: %s\n", kind, qPrintable(title), qPrintable(text));
+    std::fflush(stderr);
+}
+
+std::unique_ptr<Prompts>& installed()
+{
+    static std::unique_ptr<Prompts> prompts = std::make_unique<Prompts>();
+    return prompts;
+}
+
+}  // namespace
+
+void Prompts::critical(QWidget* parent, const QString& title, const QString& text, const QString& informative)
+{
+    if (nobody_can_answer()) {
+        echo("critical", title, informative.isEmpty() ? text : text + "\n" + informative);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.setInformativeText(informative);
+    box.exec();
+}
+
+void Prompts::warning(QWidget* parent, const QString& title, const QString& text)
+{
+    if (nobody_can_answer())
+        echo("warning", title, text);
+    else
+        QMessageBox::warning(parent, title, text);
+}
+
+void Prompts::information(QWidget* parent, const QString& title, const QString& text)
+{
+    if (nobody_can_answer())
+        echo("information", title, text);
+    else
+        QMessageBox::information(parent, title, text);
+}
+
+QMessageBox::StandardButton Prompts::question(QWidget* parent, const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton default_button)
+{
+    if (nobody_can_answer()) {
+        echo("question", title, text);
+        return default_button;
+    }
+    return QMessageBox::question(parent, title, text, buttons, default_button);
+}
+
+QString Prompts::open_file_name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    if (nobody_can_answer()) {
+        echo("open file", caption, folder);
+        return {};
+    }
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString Prompts::save_file_name(QWidget* parent, const QString& caption, const QString& path, const QString& filter)
+{
+    if (nobody_can_answer()) {
+        echo("save file", caption, path);
+        return {};
+    }
+    return QFileDialog::getSaveFileName(parent, caption, path, filter);
+}
+
+QString Prompts::existing_directory(QWidget* parent, const QString& caption, const QString& folder)
+{
+    if (nobody_can_answer()) {
+        echo("choose folder", caption, folder);
+        return {};
+    }
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+std::optional<QString> Prompts::text_input(QWidget* parent, const QString& title, const QString& label,
+                                           const QString& text)
+{
+    if (nobody_can_answer()) {
+        echo("text input", title, label);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const QString entered = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    return ok ? std::optional<QString>(entered) : std::nullopt;
+}
+
+Prompts& prompts() { return *installed(); }
+
+void install_prompts(std::unique_ptr<Prompts> replacement)
+{
+    installed() = replacement ? std::move(replacement) : std::make_unique<Prompts>();
+}

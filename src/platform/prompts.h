@@ -1,0 +1,35 @@
+// The one place that shows modal questions, messages and file choosers. Tests install answers
+// instead of clicking; under the offscreen platform, where nobody can click, every prompt is
+// written to standard error and answered with its default so that nothing ever hangs.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    virtual void critical(QWidget* parent, const QString& title, const QString& text, const QString& informative = {});
+    virtual void warning(QWidget* parent, const QString& title, const QString& text);
+    virtual void information(QWidget* parent, const QString& title, const QString& text);
+    virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton default_button);
+    virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter);
+    virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& path, const QString& filter);
+    virtual QString existing_directory(QWidget* parent, const QString& caption, const QString& folder);
+    // The text the user entered, or no value when cancelled.
+    virtual std::optional<QString> text_input(QWidget* parent, const QString& title, const QString& label,
+                                              const QString& text = {});
+};
+
+Prompts& prompts();
+// Replaces the process-wide prompts (tests); an empty pointer restores the dialogs.
+void install_prompts(std::unique_ptr<Prompts> replacement);

@@ -1,0 +1,216 @@
+// Objective: the main window builds its shell without start-up side effects, keeps its title's
+// unsaved mark in step with the undo stack and the editors, clamps the outliner width, builds
+// lazy tabs on first show or by the trickle, and keeps the Sidebar button the one truth.
+#include "app/lazy_tabs.h"
+#include "app/main_window.h"
+#include "outline/outliner_model.h"
+#include "platform/feature_placeholder.h"
+#include "support/temp_program.h"
+#include "writer/editor_placeholders.h"
+
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QtTest>
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void construction_has_no_startup_side_effects();
+    void title_marks_unsaved_changes();
+    void outliner_width_clamped_data();
+    void outliner_width_clamped();
+    void tabs_in_canonical_order_with_lazy_pages();
+    void lazy_tab_built_on_first_show();
+    void failed_factory_retries_on_next_show();
+    void effective_tab_layout();
+    void sidebar_button_rules_every_tab();
+};
+
+namespace {
+
+void write_settings(const TempProgram& program, const QByteArray& json)
+{
+    program.write("program/app_settings.json", json);
+}
+
+}  // namespace
+
+void tst_MainWindow::construction_has_no_startup_side_effects()
+{
+    TempProgram program;
+    const QString cwd = QDir::currentPath();
+    const QString sheet = qApp->styleSheet();
+    const QByteArray enchant = qgetenv("ENCHANT_PREFIX_DIR");
+    MainWindow window;
+    QCOMPARE(QDir::currentPath(), cwd);
+    QCOMPARE(qApp->styleSheet(), sheet);
+    QCOMPARE(qgetenv("ENCHANT_PREFIX_DIR"), enchant);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.undo_stack->undoLimit(), MainWindow::UNDO_LIMIT);
+    QCOMPARE(window.project->books.size(), 1);
+    QCOMPARE(window.outliner_model->rowCount(), 1);
+}
+
+void tst_MainWindow::title_marks_unsaved_changes()
+{
+    TempProgram program;
+    MainWindow window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
+    window.undo_stack->push(new QUndoCommand(QStringLiteral("edit")));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved) *"));
+    window.undo_stack->setClean();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
+
+    window.book_editor->editor->insertPlainText(QStringLiteral("Once"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved) *"));
+    window.book_editor->editor->document()->setModified(false);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
+
+    window.project->file_path = program.path("Novel.tvl");
+    window.mark_project_changed();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - Novel.tvl *"));
+}
+
+void tst_MainWindow::outliner_width_clamped_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("width");
+    QTest::newRow("too narrow") << QByteArray("50") << 180;
+    QTest::newRow("too wide") << QByteArray("2000") << 800;
+    QTest::newRow("missing") << QByteArray("0") << 300;
+    QTest::newRow("in range") << QByteArray("420") << 420;
+}
+
+void tst_MainWindow::outliner_width_clamped()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, width);
+    TempProgram program;
+    write_settings(program, R"({"outliner_splitter_width": )" + stored + "}");
+    MainWindow window;
+    window.setWindowState(Qt::WindowNoState);  // room for the widest pane, beyond the offscreen screen
+    window.resize(1800, 900);
+    QTRY_COMPARE(window.width(), 1800);
+    window.toggle_outliner(true);
+    QCOMPARE(window.splitter->sizes().first(), width);
+}
+
+void tst_MainWindow::tabs_in_canonical_order_with_lazy_pages()
+{
+    TempProgram program;
+    MainWindow window;
+    QStringList titles;
+    for (int i = 0; i < window.tabs->count(); ++i)
+        titles.append(window.tabs->tabText(i));
+    QCOMPARE(titles, QStringList({"Writer", "Planner", "Atlas", "Timeline", "Bubbles", "Sources", "Designer",
+                                  "Publisher", "Settings"}));
+    QVERIFY(!window._is_lazy_placeholder(window.writer_tab));
+    QVERIFY(!window._is_lazy_placeholder(window.publisher_widget));
+    QVERIFY(!window._is_lazy_placeholder(nullptr));
+    QStringList lazy;
+    for (const QPointer<LazyTabPlaceholder>& placeholder : window.lazy_tab_placeholders()) {
+        QVERIFY(window._is_lazy_placeholder(placeholder));
+        lazy.append(placeholder->label());
+    }
+    QCOMPARE(lazy, QStringList({"Atlas", "Sources", "Timeline", "Bubbles", "Designer", "Settings"}));
+}
+
+void tst_MainWindow::lazy_tab_built_on_first_show()
+{
+    TempProgram program;
+    MainWindow window;
+    QPointer<QWidget> placeholder = window.gallery_widget;
+    window.tabs->setCurrentWidget(placeholder);
+    QTRY_VERIFY(!window._is_lazy_placeholder(window.gallery_widget));
+    QVERIFY(qobject_cast<FeaturePlaceholder*>(window.gallery_widget.data()));
+    QCOMPARE(window.tabs->currentWidget(), window.gallery_widget.data());
+    QCOMPARE(window.tabs->tabText(window.tabs->currentIndex()), QStringLiteral("Sources"));
+    QTRY_VERIFY(placeholder.isNull());  // the placeholder is deleted once replaced
+    // Swapping the page in never showed a neighbour, so no other tab was built on the way.
+    for (QWidget* page : {window.atlas_tab.data(), window.timeline_widget.data(), window.bubbles_tab.data(),
+                          window.designer_tab.data(), window.settings_widget.data()})
+        QVERIFY(window._is_lazy_placeholder(page));
+
+    // The trickle skips what is built and builds the rest, one at a time.
+    LazyTabPrewarmScheduler trickle(window.lazy_tab_placeholders(), 1);
+    trickle.start();
+    QTRY_VERIFY(!trickle.is_running());
+    for (QWidget* page : {window.atlas_tab.data(), window.timeline_widget.data(), window.bubbles_tab.data(),
+                          window.designer_tab.data(), window.settings_widget.data()})
+        QVERIFY(page && !window._is_lazy_placeholder(page));
+}
+
+void tst_MainWindow::failed_factory_retries_on_next_show()
+{
+    QTabWidget tabs;
+    int attempts = 0;
+    auto* placeholder = new LazyTabPlaceholder(
+        [&attempts]() -> QWidget* {
+            if (++attempts == 1)
+                throw std::runtime_error("not yet");
+            return new QLabel(QStringLiteral("built"));
+        },
+        QStringLiteral("Atlas"));
+    tabs.addTab(new QLabel(QStringLiteral("first")), QStringLiteral("First"));
+    tabs.addTab(placeholder, QStringLiteral("Atlas"));
+    tabs.show();
+    QTest::ignoreMessage(QtWarningMsg, "LazyTabPlaceholder(Atlas): factory failed: not yet");
+    QCOMPARE(placeholder->materialize(), nullptr);
+    QVERIFY(placeholder->findChild<QLabel*>()->text().contains("Couldn't load Atlas. See the application log."));
+    QWidget* built = placeholder->materialize();
+    QVERIFY(built);
+    QCOMPARE(tabs.widget(1), built);
+    QCOMPARE(tabs.tabText(1), QStringLiteral("Atlas"));
+    QCOMPARE(attempts, 2);
+}
+
+void tst_MainWindow::effective_tab_layout()
+{
+    TempProgram program;
+    write_settings(program, R"({"tab_layout": [{"key": "planner"}, {"key": "writer", "visible": false},
+                                               {"key": "gone", "visible": true}, {"key": "planner", "visible": false}]})");
+    MainWindow window;
+    QList<std::pair<QString, bool>> expected{{"planner", true},  {"writer", false},   {"atlas", true},
+                                             {"timeline", true}, {"bubbles", true},   {"sources", true},
+                                             {"designer", true}, {"publisher", true}, {"settings", true}};
+    QCOMPARE(window._effective_tab_layout(), expected);
+    QCOMPARE(window.tabs->count(), 8);
+    QCOMPARE(window.tabs->tabText(0), QStringLiteral("Planner"));
+    QCOMPARE(window.tabs->indexOf(window.writer_tab), -1);
+}
+
+void tst_MainWindow::sidebar_button_rules_every_tab()
+{
+    TempProgram program;
+    MainWindow window;
+    auto* planner = qobject_cast<FeaturePlaceholder*>(window.planner_tab.data());
+    QVERIFY(planner);
+
+    window.tabs->setCurrentWidget(window.planner_tab);
+    QVERIFY(planner->is_sidebar_visible());
+    window.workarea_btn->setChecked(false);
+    QVERIFY(!planner->is_sidebar_visible());
+
+    // The Writer follows the button too: no compass pane while the button is off.
+    window.current_scene = window.project->get_flat_scenes().first();
+    window.tabs->setCurrentWidget(window.writer_tab);
+    QVERIFY(window.cards_pane->isHidden());
+    window.workarea_btn->setChecked(true);
+    QVERIFY(!window.cards_pane->isHidden());
+
+    // Without a scene the compass pane stays hidden even with the button on.
+    window.current_scene.reset();
+    window.restore_workarea_state();
+    QVERIFY(window.cards_pane->isHidden());
+
+    // A page built later starts in line with the button.
+    window.workarea_btn->setChecked(false);
+    window.tabs->setCurrentWidget(window.atlas_tab);
+    QTRY_VERIFY(!window._is_lazy_placeholder(window.atlas_tab));
+    QVERIFY(!qobject_cast<FeaturePlaceholder*>(window.atlas_tab.data())->is_sidebar_visible());
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_main_window.moc"

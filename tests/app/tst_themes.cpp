@@ -1,0 +1,480 @@
+// Objective: the application style sheet is composed in its fixed order for both themes and Qt
+// accepts it; the program's custom colours all reach the generated sheet and leave text readable;
+// the interface font roles fall back along their chains when files are missing and land on the
+// shipped families when present; switching the theme restyles open widgets; combo box popups
+// get the white frame; the tool palette's buttons show their icon in white.
+#include "app/interface_fonts.h"
+#include "app/themes.h"
+#include "app/tinted_tool_button.h"
+#include "model/asset_folders.h"
+#include "platform/qss_generator.h"
+#include "support/temp_program.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolTip>
+#include <QtTest>
+
+class tst_Themes : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void sheet_composed_in_order_data();
+    void sheet_composed_in_order();
+    void program_sheets_accepted_by_qt_data();
+    void program_sheets_accepted_by_qt();
+    void combo_size_rule_bounds_data();
+    void combo_size_rule_bounds();
+    void font_rules_name_the_chain();
+    void every_custom_color_reaches_sheet_data();
+    void every_custom_color_reaches_sheet();
+    void text_readable_in_both_themes_data();
+    void text_readable_in_both_themes();
+    // The missing-files case runs before the shipped fonts resolve the roles for the rest of the run.
+    void missing_serif_files_fall_back();
+    void unknown_role_is_serif();
+    void shipped_fonts_resolve_roles();
+    void ui_font_reaches_popups();
+    void theme_switch_restyles_open_widgets();
+    void popup_frames_turn_white_data();
+    void popup_frames_turn_white();
+    void tinted_button_icon_is_white();
+    void tinted_button_without_svg_is_blank();
+};
+
+namespace {
+
+double luminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::unique_ptr<QWidget> make_widget(const QString& kind)
+{
+    if (kind == "QLineEdit")
+        return std::make_unique<QLineEdit>();
+    if (kind == "QTextEdit")
+        return std::make_unique<QTextEdit>();
+    if (kind == "QListWidget")
+        return std::make_unique<QListWidget>();
+    if (kind == "QTableWidget")
+        return std::make_unique<QTableWidget>();
+    if (kind == "QPushButton")
+        return std::make_unique<QPushButton>();
+    if (kind == "QMenu")
+        return std::make_unique<QMenu>();
+    if (kind == "QComboBox")
+        return std::make_unique<QComboBox>();
+    return std::make_unique<QWidget>();
+}
+
+// The program folder of the build, with the shipped fonts, as the process's folders.
+void use_program_folder(const QTemporaryDir& home)
+{
+    const QString program = qEnvironmentVariable("TORVEL_PROGRAM_DIR");
+    install_asset_folders({QDir(program).filePath("torvel"), false, home.path(), std::nullopt});
+}
+
+const QString SERIF_FALLBACKS = "Georgia, Cambria, DejaVu Serif, Liberation Serif, Times New Roman, serif";
+
+}  // namespace
+
+void tst_Themes::cleanup() { qApp->setStyleSheet(QString()); }
+
+void tst_Themes::sheet_composed_in_order_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("generator_theme");
+    QTest::addColumn<QString>("additional");
+    QTest::newRow("Dark") << "Dark"
+                          << "dark" << ADDITIONAL_DARK_QSS;
+    QTest::newRow("Light") << "Light"
+                           << "light" << ADDITIONAL_QSS;
+    QTest::newRow("lower-case dark is light") << "dark"
+                                              << "light" << ADDITIONAL_QSS;
+    QTest::newRow("missing") << ""
+                             << "light" << ADDITIONAL_QSS;
+}
+
+void tst_Themes::sheet_composed_in_order()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, generator_theme);
+    QFETCH(QString, additional);
+    const QString generated = generate_style_sheet(generator_theme, CUSTOM_COLORS.value(generator_theme));
+    const QString sheet = application_style_sheet(setting, "serif", 12);
+    QCOMPARE(sheet, generated + '\n' + additional + ui_font_qss_snippet("serif") + forced_combobox_qss()
+                        + forced_menu_qss() + _ui_font_size_combo_qss(12));
+
+    // The pieces in their places, the size rule last so combo boxes follow the user's size.
+    const qsizetype additional_at = sheet.indexOf(additional, generated.size());
+    const qsizetype fonts_at = sheet.indexOf("* { font-family: \"");
+    const qsizetype combo_at = sheet.indexOf("QComboBox { font-family: ");
+    const qsizetype menu_at = sheet.indexOf("QMenu::item:selected, QMenu::item:hover { color: #ffffff; }");
+    const qsizetype size_at = sheet.indexOf("QComboBox, QFontComboBox { font-size: 12pt; }");
+    QCOMPARE(additional_at, generated.size() + 1);
+    QVERIFY(additional_at < fonts_at && fonts_at < combo_at && combo_at < menu_at && menu_at < size_at);
+    QVERIFY(sheet.trimmed().endsWith("QComboBox QAbstractItemView::item { font-size: 12pt; }"));
+    QVERIFY(!application_style_sheet(setting, "serif", 30).contains("font-size: 30pt"));
+}
+
+void tst_Themes::program_sheets_accepted_by_qt_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("application, Dark") << application_style_sheet("Dark", "sans", 10);
+    QTest::newRow("application, Light") << application_style_sheet("Light", "serif", 14);
+    QTest::newRow("tool palette, light") << TOOLBAR_LIGHT_QSS;
+    QTest::newRow("tool palette, dark") << TOOLBAR_DARK_QSS;
+}
+
+// Qt reports a sheet it cannot parse, and properties it does not know, when a widget is polished.
+void tst_Themes::program_sheets_accepted_by_qt()
+{
+    QFETCH(QString, sheet);
+    QTest::failOnWarning(QRegularExpression("parse|Unknown property"));
+    QToolBar toolbar;
+    toolbar.setStyleSheet(sheet);
+    auto* button = new QPushButton("OK", &toolbar);
+    toolbar.addWidget(button);
+    toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+    button->ensurePolished();
+}
+
+void tst_Themes::combo_size_rule_bounds_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("has_rules");
+    QTest::newRow("7") << 7 << false;
+    QTest::newRow("8") << 8 << true;
+    QTest::newRow("13") << 13 << true;
+    QTest::newRow("18") << 18 << true;
+    QTest::newRow("19") << 19 << false;
+    QTest::newRow("-1") << -1 << false;
+}
+
+void tst_Themes::combo_size_rule_bounds()
+{
+    QFETCH(int, size);
+    QFETCH(bool, has_rules);
+    const QString rules = _ui_font_size_combo_qss(size);
+    if (!has_rules) {
+        QVERIFY(rules.isEmpty());
+        return;
+    }
+    const QString points = QStringLiteral("font-size: %1pt; }").arg(size);
+    QCOMPARE(rules.count(points), 3);
+    QVERIFY(rules.contains("QComboBox, QFontComboBox { " + points));
+    QVERIFY(rules.contains("QComboBox QAbstractItemView { " + points));
+    QVERIFY(rules.contains("QComboBox QAbstractItemView::item { " + points));
+    QVERIFY(rules.indexOf("/*") < rules.indexOf("QComboBox"));
+}
+
+void tst_Themes::font_rules_name_the_chain()
+{
+    const QString chain = '"' + families_for_role("serif").join("\", \"") + '"';
+    const QString snippet = ui_font_qss_snippet("serif");
+    QVERIFY(snippet.startsWith('\n') && snippet.endsWith('\n'));
+    const QStringList lines = snippet.trimmed().split('\n');
+    const QStringList selectors{"*",       "QComboBox QAbstractItemView", "QAbstractItemView", "QMenu", "QMenu::item",
+                                "QToolTip"};
+    QCOMPARE(lines.size(), selectors.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines[i], selectors[i] + " { font-family: " + chain + "; }");
+
+    const QString combo = forced_combobox_qss();
+    QVERIFY(combo.contains("QComboBox { font-family: \"" + families_for_role("sans").join("\", \"") + "\";"));
+    QVERIFY(combo.contains("image: url(\"" + resolve_asset("down.svg") + "\")"));
+    QVERIFY(forced_combobox_qss("serif").contains("font-family: " + chain + ";"));
+}
+
+void tst_Themes::every_custom_color_reaches_sheet_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("key");
+    QCOMPARE(CUSTOM_COLORS.keys(), QStringList({"dark", "light"}));
+    QCOMPARE(CUSTOM_COLORS.value("dark").keys(), CUSTOM_COLORS.value("light").keys());
+    QCOMPARE(CUSTOM_COLORS.value("dark").size(), 60);
+    for (const QString theme : {"dark", "light"}) {
+        for (const QString& key : CUSTOM_COLORS.value(theme).keys())
+            QTest::addRow("%s %s", qPrintable(theme), qPrintable(key)) << theme << key;
+    }
+}
+
+void tst_Themes::every_custom_color_reaches_sheet()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, key);
+    QMap<QString, QString> colours = CUSTOM_COLORS.value(theme);
+    const QString before = generate_style_sheet(theme, colours);
+    colours.insert(key, "#0a0b0c");
+    const QString after = generate_style_sheet(theme, colours);
+    QVERIFY2(before != after, qPrintable(key + " changes nothing"));
+    QVERIFY(after.contains("#0a0b0c"));
+}
+
+void tst_Themes::text_readable_in_both_themes_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QPalette::ColorRole>("text_role");
+    QTest::addColumn<QPalette::ColorRole>("background_role");
+    for (const QString theme : {"Dark", "Light"}) {
+        const auto row = [&](const char* widget, QPalette::ColorRole text, QPalette::ColorRole background) {
+            QTest::addRow("%s %s %d", qPrintable(theme), widget, int(text)) << theme << widget << text << background;
+        };
+        row("QWidget", QPalette::WindowText, QPalette::Window);
+        row("QLineEdit", QPalette::Text, QPalette::Base);
+        row("QLineEdit", QPalette::HighlightedText, QPalette::Highlight);
+        row("QTextEdit", QPalette::Text, QPalette::Base);
+        row("QListWidget", QPalette::Text, QPalette::Base);
+        row("QListWidget", QPalette::HighlightedText, QPalette::Highlight);
+        row("QTableWidget", QPalette::Text, QPalette::Base);
+        row("QPushButton", QPalette::ButtonText, QPalette::Button);
+        row("QMenu", QPalette::WindowText, QPalette::Window);
+        row("QComboBox", QPalette::ButtonText, QPalette::Button);
+    }
+}
+
+// Translucent colours are judged as drawn: over the widget's window colour.
+void tst_Themes::text_readable_in_both_themes()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, widget);
+    QFETCH(QPalette::ColorRole, text_role);
+    QFETCH(QPalette::ColorRole, background_role);
+    qApp->setStyleSheet(application_style_sheet(theme, "sans", 10));
+    const std::unique_ptr<QWidget> subject = make_widget(widget);
+    subject->ensurePolished();
+    const QPalette palette = subject->palette();
+    const auto opaque = [&](QColor colour, const QColor& under) {
+        const double a = colour.alphaF();
+        return QColor::fromRgbF(colour.redF() * a + under.redF() * (1 - a),
+                                colour.greenF() * a + under.greenF() * (1 - a),
+                                colour.blueF() * a + under.blueF() * (1 - a));
+    };
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    const QColor background = opaque(palette.color(QPalette::Active, background_role), window);
+    const QColor text = opaque(palette.color(QPalette::Active, text_role), background);
+    QVERIFY2(contrast(text, background) >= 3.0,
+             qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
+}
+
+void tst_Themes::missing_serif_files_fall_back()
+{
+    TempProgram program;  // a program folder without fonts
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Bundled font file missing: .* \\(family='(Lora2|Nunito "
+                                                          "Sans)', style='\\w+'\\)\\. Will fall back to system fonts "
+                                                          "for this role\\.$"));
+    for (int i = 0; i < 7; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Bundled font file missing: "));
+    QTest::ignoreMessage(QtWarningMsg, "No sans font files loaded successfully — relying on fallback chain: Segoe UI, "
+                                       "Helvetica Neue, Helvetica, DejaVu Sans, Arial, sans-serif");
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable("No serif font files loaded successfully — relying on fallback chain: " + SERIF_FALLBACKS));
+    register_bundled_fonts(true);
+    QCOMPARE(family_for_role("serif"), QString("Lora2"));
+    QCOMPARE(families_for_role("serif"), QStringList({"Lora2", "Georgia", "Cambria", "DejaVu Serif", "Liberation Serif",
+                                                      "Times New Roman", "serif"}));
+    QCOMPARE(families_for_role("sans").first(), QString("Nunito Sans"));
+}
+
+void tst_Themes::unknown_role_is_serif()
+{
+    QCOMPARE(family_for_role("mono"), QString("Serif"));
+    QCOMPARE(families_for_role("mono"), QStringList{"Serif"});
+    QCOMPARE(families_for_role(""), QStringList{"Serif"});
+}
+
+void tst_Themes::shipped_fonts_resolve_roles()
+{
+    QTemporaryDir home;
+    use_program_folder(home);
+    QCOMPARE(INTERFACE_FONTS.entries().size(), 22);
+    QTest::failOnWarning(QRegularExpression("Bundled font file missing|rejected bundled font|No \\w+ font files"));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^UI font 'sans' resolved to family '.+' \\(fallbacks: Segoe "
+                                                       "UI, Helvetica Neue, Helvetica, DejaVu Sans, Arial, "
+                                                       "sans-serif\\)$"));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^UI font 'serif' resolved to family '.+' \\(fallbacks: "
+                                                       + QRegularExpression::escape(SERIF_FALLBACKS) + "\\)$"));
+    register_bundled_fonts(true);
+    register_bundled_fonts(false);  // every shipped family, the interface ones a second time
+
+    const QStringList database = QFontDatabase::families();
+    for (const QString role : {"sans", "serif"}) {
+        const QString family = family_for_role(role);
+        QVERIFY2(database.contains(family), qPrintable(family));
+        QFont font;
+        font.setFamilies(families_for_role(role));
+        QCOMPARE(QFontInfo(font).family(), family);
+    }
+    QVERIFY(family_for_role("serif").startsWith("Lora"));
+    QVERIFY(family_for_role("sans").startsWith("Nunito Sans"));
+    QVERIFY(database.contains("Source Serif 4"));
+    install_asset_folders({QString(), false, QString(), std::nullopt});
+}
+
+void tst_Themes::ui_font_reaches_popups()
+{
+    QComboBox combo;
+    QMenu menu;
+    QListWidget list;
+    const QFont before = QApplication::font();
+    apply_ui_font("serif", 13);
+    const QFont font = QApplication::font();
+    QCOMPARE(font.families(), families_for_role("serif"));
+    QCOMPARE(font.pointSize(), 13);
+    QCOMPARE(font.styleStrategy(), QFont::PreferAntialias);
+    for (const QWidget* widget : std::initializer_list<const QWidget*>{&combo, combo.view(), &menu, &list}) {
+        QVERIFY(widget->testAttribute(Qt::WA_SetFont));
+        QCOMPARE(widget->font(), font);
+    }
+    QApplication::setFont(before);
+}
+
+void tst_Themes::theme_switch_restyles_open_widgets()
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* button = new QPushButton("Save", &window);
+    auto* edit = new QLineEdit(&window);
+    layout->addWidget(button);
+    layout->addWidget(edit);
+    window.resize(300, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    apply_theme(*qApp, "Light", "sans", 10);
+    QCOMPARE(window.grab().toImage().pixelColor(1, 1), QColor("#f8f6f2"));
+    QCOMPARE(edit->palette().color(QPalette::Base), QColor("#ffffff"));
+    const QColor light_button = button->grab().toImage().pixelColor(button->width() / 2, 3);
+
+    apply_theme(*qApp, "Dark", "sans", 10);
+    QCOMPARE(window.grab().toImage().pixelColor(1, 1), QColor("#282b2d"));
+    QCOMPARE(edit->palette().color(QPalette::Base), QColor("#424f5b"));
+    const QColor dark_button = button->grab().toImage().pixelColor(button->width() / 2, 3);
+    QVERIFY(luminance(dark_button) < luminance(light_button));
+}
+
+void tst_Themes::popup_frames_turn_white_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("white");
+    QTest::newRow("combo box popup") << "combo" << true;
+    QTest::newRow("plain frame window") << "frame" << false;
+    QTest::newRow("tool tip") << "tooltip" << false;
+    QTest::newRow("menu") << "menu" << false;
+}
+
+void tst_Themes::popup_frames_turn_white()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, white);
+    install_popup_frame_stripper();
+    install_popup_frame_stripper();  // once per run: a second call installs nothing more
+
+    QComboBox combo;
+    combo.addItems({"Draft", "Revised", "Final"});
+    QFrame frame;
+    QMenu menu;
+    menu.addAction("Open");
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+
+    QWidget* shown = nullptr;
+    if (kind == "combo") {
+        combo.showPopup();
+        shown = combo.view()->window();
+    } else if (kind == "frame") {
+        frame.show();
+        shown = &frame;
+    } else if (kind == "tooltip") {
+        QToolTip::showText(combo.mapToGlobal(QPoint(5, 5)), "A tip", &combo);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel"))
+                shown = top;
+        }
+    } else {
+        menu.popup(combo.mapToGlobal(QPoint(0, 0)));
+        shown = &menu;
+    }
+    QVERIFY(shown && shown->isVisible());
+    if (white) {
+        QTRY_COMPARE(shown->styleSheet(), POPUP_FRAME_QSS);
+        combo.hidePopup();
+    } else {
+        QTest::qWait(20);
+        QCOMPARE(shown->styleSheet(), QString());
+    }
+    QToolTip::hideText();
+}
+
+void tst_Themes::tinted_button_icon_is_white()
+{
+    QTemporaryDir folder;
+    const QString svg = folder.filePath("square.svg");
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // A dark square in the middle of a transparent drawing.
+    file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+               R"(<rect x="6" y="6" width="12" height="12" fill="#203040"/></svg>)");
+    file.close();
+
+    TintedToolButton button(svg, "Outliner (ctrl+Q)");
+    QCOMPARE(button.size(), QSize(40, 40));
+    QCOMPARE(button.iconSize(), QSize(24, 24));
+    QCOMPARE(button.toolTip(), QString("Outliner (ctrl+Q)"));
+    QCOMPARE(button.toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QVERIFY(!button.isCheckable());
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active}) {
+        const QImage image = button.icon().pixmap(QSize(24, 24), 1.0, mode).toImage();
+        QCOMPARE(image.pixelColor(12, 12), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(2, 2).alpha(), 0);
+    }
+    // A disabled button's icon is the same white shape, faded.
+    const QColor disabled = button.icon().pixmap(QSize(24, 24), 1.0, QIcon::Disabled).toImage().pixelColor(12, 12);
+    QCOMPARE(disabled.rgb(), QColor(Qt::white).rgb());
+    QVERIFY(disabled.alpha() > 0 && disabled.alpha() < 128);
+
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button.mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(&button, &enter);
+    QVERIFY(button.hovered());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
+    QVERIFY(!button.hovered());
+    QCOMPARE(button.icon().pixmap(QSize(24, 24), 1.0).toImage().pixelColor(12, 12), QColor(Qt::white));
+}
+
+void tst_Themes::tinted_button_without_svg_is_blank()
+{
+    TintedToolButton button("icons/no-such-icon.svg", "Missing");
+    const QImage image = button.icon().pixmap(QSize(24, 24), 1.0).toImage();
+    QCOMPARE(image.size(), QSize(24, 24));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(image.pixelColor(x, y).alpha(), 0);
+    }
+}
+
+QTEST_MAIN(tst_Themes)
+#include "tst_themes.moc"
