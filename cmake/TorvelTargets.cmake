@@ -18,6 +18,9 @@ endfunction()
 function(torvel_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PCH" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
+    # Most of a file's compile time goes to instantiating the same Qt and JSON templates; building
+    # a folder's files in a few batches does that once per batch.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     torvel_set_warnings(${name})
