@@ -7,7 +7,7 @@ TORVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TORVEL_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins
-    nlohmann-json3-dev libsodium-dev
+    nlohmann-json3-dev libsodium-dev libzip-dev
     # install_fonts (tools/fonts.sh): downloads, family-name checks, and the Debian font sources.
     curl ca-certificates fontconfig
     fonts-adf-gillius fonts-courier-prime fonts-freefont-ttf fonts-go fonts-junicode

@@ -1,0 +1,107 @@
+// Times saving and opening a large project file: the generated project plus 50 distinct images
+// of about 200 KB, each used by a Sources item and by a designer item. Prints the median of
+// several runs of the first save, a second save that reuses the file it replaces, writing the
+// bytes to disk, reading the file back, and a plain copy of the file for comparison.
+#include "generated_project.h"
+#include "model/project_container.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int RUNS = 5;
+constexpr int IMAGES = 50;
+constexpr int IMAGE_SIDE = 256;  // random RGB pixels do not compress: about 200 KB as PNG
+
+QByteArray noise_png(QRandomGenerator& random)
+{
+    QImage image(IMAGE_SIDE, IMAGE_SIDE, QImage::Format_RGB888);
+    for (int y = 0; y < IMAGE_SIDE; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < IMAGE_SIDE * 3; ++x)
+            line[x] = uchar(random.bounded(256));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The images go where the program keeps them: a Sources folder and the designer's items.
+void add_images(ordered_json& record, qint64& image_bytes)
+{
+    QRandomGenerator random(11);
+    ordered_json sources = ordered_json::array();
+    ordered_json items = ordered_json::array();
+    for (int i = 0; i < IMAGES; ++i) {
+        const QByteArray png = noise_png(random);
+        image_bytes += png.size();
+        const std::string base64 = png.toBase64().toStdString();
+        const std::string name = "picture-" + std::to_string(i + 1) + ".png";
+        sources.push_back({{"id", "source-" + std::to_string(i)}, {"name", name}, {"type", "image"}, {"b64", base64}});
+        items.push_back(
+            {{"id", "item-" + std::to_string(i)}, {"kind", "image"}, {"x", 10 * i}, {"pixmap_b64", base64}});
+    }
+    record["gallery_albums"] = ordered_json{{"Pictures", std::move(sources)}};
+    record["designer"] = ordered_json{{"items", std::move(items)}};
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("model.debug=false\nmodel.container.debug=false"));
+    configure_bench_core_keys();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("project.tvl");
+    const QString copy_path = dir.filePath("copy.tvl");
+
+    const Project project = generated_project();
+    qint64 image_bytes = 0;
+    ordered_json first = project.to_dict();
+    add_images(first, image_bytes);
+    // A later save seals anew, so "project.json" changes while the rest does not.
+    ordered_json second = project.to_dict();
+    second["gallery_albums"] = first["gallery_albums"];
+    second["designer"] = first["designer"];
+
+    QByteArray bytes;
+    const double first_ms = median_ms(RUNS, [&] { bytes = write_bytes(first); });
+    const double disk_ms = median_ms(RUNS, [&] { write_file(path, bytes); });
+    const double second_ms = median_ms(RUNS, [&] { write_bytes(second, path); });
+    size_t scenes_read = 0;
+    const double read_ms = median_ms(RUNS, [&] {
+        scenes_read = read_tvl_dict(path)["books"][0]["acts"][0]["chapters"].size() * GENERATED_SCENES_PER_CHAPTER;
+    });
+    const double copy_ms = median_ms(RUNS, [&] {
+        QFile::remove(copy_path);
+        if (!QFile::copy(path, copy_path))
+            qFatal("cannot copy %s", qPrintable(path));
+    });
+
+    std::printf("project: %d scenes, %d words, %d images of %.0f KB on average; archive %.1f MB\n", GENERATED_SCENES,
+                GENERATED_WORDS, IMAGES, double(image_bytes) / IMAGES / 1e3, double(bytes.size()) / 1e6);
+    std::printf("write_bytes, first save:           %8.1f ms (median of %d)\n", first_ms, RUNS);
+    std::printf("write_bytes, reusing previous:     %8.1f ms\n", second_ms);
+    std::printf("bytes to disk (QSaveFile):         %8.1f ms\n", disk_ms);
+    std::printf("read_tvl_dict:                     %8.1f ms (%zu scenes read)\n", read_ms, scenes_read);
+    std::printf("plain file copy, for comparison:   %8.1f ms\n", copy_ms);
+    return 0;
+}
