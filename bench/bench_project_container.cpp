@@ -1,9 +1,11 @@
 // Times saving and opening a large project file: the generated project plus 50 distinct images
 // of about 200 KB, each used by a Sources item and by a designer item. Prints the median of
 // several runs of the first save, a second save that reuses the file it replaces, writing the
-// bytes to disk, reading the file back, and a plain copy of the file for comparison.
+// bytes to disk, reading the file back, a whole save and open with the model, and a plain copy of
+// the file for comparison.
 #include "generated_project.h"
 #include "model/project_container.h"
+#include "model/project_file.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -90,6 +92,15 @@ int main(int argc, char* argv[])
     const double read_ms = median_ms(RUNS, [&] {
         scenes_read = read_tvl_dict(path)["books"][0]["acts"][0]["chapters"].size() * GENERATED_SCENES_PER_CHAPTER;
     });
+    // The whole of a save and an open as the program does them, the model included.
+    const double save_ms = median_ms(RUNS, [&] {
+        ordered_json record = project.to_dict();
+        record["gallery_albums"] = first["gallery_albums"];
+        record["designer"] = first["designer"];
+        write_project_file(path, record);
+    });
+    const double open_ms =
+        median_ms(RUNS, [&] { scenes_read = Project::from_dict(read_tvl_dict(path)).get_flat_scenes().size(); });
     const double copy_ms = median_ms(RUNS, [&] {
         QFile::remove(copy_path);
         if (!QFile::copy(path, copy_path))
@@ -102,6 +113,8 @@ int main(int argc, char* argv[])
     std::printf("write_bytes, reusing previous:     %8.1f ms\n", second_ms);
     std::printf("bytes to disk (QSaveFile):         %8.1f ms\n", disk_ms);
     std::printf("read_tvl_dict:                     %8.1f ms (%zu scenes read)\n", read_ms, scenes_read);
+    std::printf("save (to_dict + file written):     %8.1f ms\n", save_ms);
+    std::printf("open (file read + from_dict):      %8.1f ms (%zu scenes)\n", open_ms, scenes_read);
     std::printf("plain file copy, for comparison:   %8.1f ms\n", copy_ms);
     return 0;
 }

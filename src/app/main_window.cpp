@@ -9,6 +9,8 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/feature_placeholder.h"
+#include "platform/guarded.h"
+#include "model/recent_projects.h"
 #include "writer/editor_placeholders.h"
 
 #include <QComboBox>
@@ -41,17 +43,6 @@ constexpr int DEFAULT_UI_FONT_SIZE = 11;
 #else
 constexpr int DEFAULT_UI_FONT_SIZE = 10;
 #endif
-
-// Runs one optional step; a failure is logged and the caller goes on.
-template <typename Step>
-void guarded(const char* failure_message, Step step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        qCWarning(lcWindow) << failure_message << e.what();
-    }
-}
 
 }  // namespace
 
@@ -90,6 +81,8 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     undo_stack = new QUndoStack(this);
     undo_stack->setUndoLimit(UNDO_LIMIT);
     connect(undo_stack, &QUndoStack::cleanChanged, this, &MainWindow::update_window_title);
+    connect(undo_stack, &QUndoStack::indexChanged, this, &MainWindow::_note_change);
+    recent_projects_file = RecentProjects::default_file();
 
     setUpdatesEnabled(false);
     try {
@@ -100,14 +93,15 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     }
     setUpdatesEnabled(true);
     _apply_initial_view_settings();
+    setup_menu();
+    setup_shortcuts();
     update_window_title();
 
     showMaximized();  // the first show: starts the first-show timers
-    guarded("Could not re-apply the interface font to pop-ups", [] { force_font_on_popup_widgets(); });
-    guarded("Could not initialise clean project state at startup", [this] {
+    guarded(lcWindow(), "Could not re-apply the interface font to pop-ups", [] { force_font_on_popup_widgets(); });
+    guarded(lcWindow(), "Could not initialise clean project state at startup", [this] {
         undo_stack->clear();
-        undo_stack->setClean();
-        project_changed_ = false;
+        _mark_project_clean();
     });
     update_window_title();
     QTimer::singleShot(0, this, &MainWindow::_restyle_app);
@@ -127,21 +121,9 @@ void MainWindow::update_scene_title()
     retreat_scene_label->setText(scene_title_label->text());
 }
 
-bool MainWindow::is_project_dirty() const
-{
-    return project_changed_ || !undo_stack->isClean() || book_editor->editor->document()->isModified()
-           || screenplay_editor->document()->isModified();
-}
-
-void MainWindow::mark_project_changed()
-{
-    project_changed_ = true;
-    update_window_title();
-}
-
 void MainWindow::update_window_title()
 {
-    const QString mark = is_project_dirty() ? QStringLiteral(" *") : QString();
+    const QString mark = _is_project_dirty() ? QStringLiteral(" *") : QString();
     if (project && project->file_path)
         setWindowTitle(QStringLiteral("Torvel - ") + QFileInfo(*project->file_path).fileName() + mark);
     else
@@ -150,28 +132,31 @@ void MainWindow::update_window_title()
 
 void MainWindow::_apply_initial_view_settings()
 {
-    guarded("Initial view setting show_outliner failed:", [this] {
+    guarded(lcWindow(), "Initial view setting show_outliner failed:", [this] {
         const bool show = settings.flag("show_outliner", true);
         const QSignalBlocker block(outliner_toggle_btn);
         outliner_toggle_btn->setChecked(show);
         toggle_outliner(show);
     });
-    guarded("Initial view setting show_workarea failed:", [this] {
+    guarded(lcWindow(), "Initial view setting show_workarea failed:", [this] {
         const QSignalBlocker block(workarea_btn);
         workarea_btn->setChecked(settings.flag("show_workarea", true));
         restore_workarea_state();
     });
-    guarded("Initial view setting show_tabs failed:",
-            [this] { tabs->tabBar()->setVisible(settings.flag("show_tabs", true)); });
-    guarded("Initial view setting show_toolbar failed:",
-            [this] { toolbar->setVisible(settings.flag("show_toolbar", true)); });
-    guarded("Initial view setting default_zoom_level failed:",
-            [this] { zoom_level = int(std::clamp<qint64>(settings.integer("default_zoom_level", 100), 50, 200)); });
+    guarded(lcWindow(), "Initial view setting show_tabs failed:", [this] {
+        tabs->tabBar()->setVisible(settings.flag("show_tabs", true));
+    });
+    guarded(lcWindow(), "Initial view setting show_toolbar failed:", [this] {
+        toolbar->setVisible(settings.flag("show_toolbar", true));
+    });
+    guarded(lcWindow(), "Initial view setting default_zoom_level failed:", [this] {
+        zoom_level = int(std::clamp<qint64>(settings.integer("default_zoom_level", 100), 50, 200));
+    });
 }
 
 void MainWindow::_restyle_app()
 {
-    guarded("Font cascade fix failed", [this] {
+    guarded(lcWindow(), "Font cascade fix failed", [this] {
         const qint64 size = settings.integer("ui_font_size", DEFAULT_UI_FONT_SIZE);
         apply_ui_font(settings.string("ui_font_role", QStringLiteral("serif")), int(std::clamp<qint64>(size, 8, 18)));
         force_font_on_popup_widgets();
@@ -227,7 +212,7 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::_start_lazy_tab_prewarm()
 {
-    guarded("Lazy-tab pre-warm scheduler failed to start", [this] {
+    guarded(lcWindow(), "Lazy-tab pre-warm scheduler failed to start", [this] {
         if (_lazy_tab_placeholders.isEmpty() || _lazy_prewarm)
             return;
         _startup_stamp(
@@ -259,9 +244,4 @@ void MainWindow::show_welcome_dialog()
         return;
     }
     qCInfo(lcWindow) << "Welcome dialog: not part of this build yet; starting with the new project";
-}
-
-void MainWindow::open_project_with_path(const QString& path)
-{
-    throw std::runtime_error("opening project files is not part of this build yet: " + path.toStdString());
 }

@@ -25,6 +25,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QSplitter;
 class QStatusBar;
@@ -137,11 +138,48 @@ public:
     // The scene title shows the current scene's name, or "Untitled " and the user's Scene label.
     void update_scene_title();
 
-    // True while the project has changes that are not saved.
-    bool is_project_dirty() const;
-    // Marks a change made outside the undo stack and the editors.
+    // Project lifecycle: New, Open, Save, Save As, the unsaved-changes question and closing.
+    void new_project();
+    void open_project();
+    void open_project_with_path(const QString& path);
+    bool save_project();
+    bool save_as_project();
+    bool _save_to_file(const QString& path);
+    // True when it is safe to drop the open project's unsaved work: nothing unsaved, or the
+    // user chose Save (and it worked) or Discard.
+    bool confirm_save();
+
+    // True while the project has changes that are not saved, pending edits included.
+    bool _is_project_dirty() const;
+    void _mark_project_clean();
+    // Marks a change made outside the undo stack and the editors' documents (timelines,
+    // summaries, sidebar fields, continuous-view blocks, atlas and sources).
     void mark_project_changed();
+    // Components whose edits wait to be stored (a debounced store, a field committed on leaving
+    // it) register how to store them now; every save, close, New and Open runs them first.
+    void register_pending_edit_flush(std::function<void()> flush);
+    void commit_pending_edits();
     void update_window_title();
+
+    void save_recent_file(const QString& path);
+    void _rebuild_recent_projects_menu();
+    void _open_recent_project(const QString& path);
+    void _clear_recent_projects();
+
+    ordered_json get_ui_state() const;
+    void restore_ui_state(const ordered_json& state);
+    void apply_project_editor_settings();
+    void force_outliner_refresh();
+
+    static bool _has_tvl_extension(const QString& path);
+    static QString _ensure_tvl_extension(const QString& path);
+
+    // Where the recent-projects list is kept (tests point it elsewhere).
+    QString recent_projects_file;
+    // A designer state waiting for the Designer tab to be built.
+    std::optional<ordered_json> _pending_designer_state;
+    bool planner_show_tags = false;
+    bool planner_show_summaries = false;
 
     bool _is_lazy_placeholder(QWidget* widget) const;
     QList<QPointer<LazyTabPlaceholder>> lazy_tab_placeholders() const;
@@ -156,9 +194,6 @@ public:
     void on_tab_changed(int index);
 
     void show_welcome_dialog();
-    // Opens a project file; until opening is available it raises, and start-up falls back to
-    // the welcome dialog.
-    void open_project_with_path(const QString& path);
 
     void _restyle_app();
     void _apply_initial_view_settings();
@@ -168,6 +203,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void setup_ui();
@@ -184,8 +220,22 @@ private:
     QPointer<QWidget>& _page_for_key(const QString& key);
     void _apply_outliner_width();
     void _set_sidebar_visible(QWidget* page, bool visible);
+    void setup_menu();
+    void setup_shortcuts();
+    // Steps of New and Open after the new project is built.
+    void _open_path(const QString& path);
+    void _open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record);
+    void _install_project(std::unique_ptr<Project> built);
+    void _take_designer_state(const ordered_json& designer);
+    void _prepare_project_for_save();
+    // Marks the project clean after `delay_ms`, unless a real edit happened meanwhile.
+    void _schedule_late_clean(int delay_ms);
+    void _note_change();
 
     bool project_changed_ = false;
+    quint64 change_generation_ = 0;
+    QList<std::function<void()>> pending_edit_flushes_;
+    QMenu* recent_projects_menu = nullptr;
     bool first_show_done_ = false;
     bool tab_change_suspended_ = false;
     QPointer<QWidget> previous_tab_;

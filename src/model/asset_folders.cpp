@@ -1,6 +1,7 @@
 #include "model/asset_folders.h"
 
 #include "platform/executable_path.h"
+#include "platform/real_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +23,6 @@ void debug_print(const QString& line)
 {
     if (debug_paths())
         std::fprintf(stdout, "%s\n", qPrintable(line));
-}
-
-// The path with symbolic links resolved, as far as it exists; the rest is appended as written.
-QString real_path(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.canonicalFilePath();
-    const QString parent = info.absolutePath();
-    if (parent == info.absoluteFilePath())
-        return QDir::cleanPath(path);
-    return QDir::cleanPath(real_path(parent) + '/' + info.fileName());
 }
 
 bool same_folder(const QString& a, const QString& b) { return real_path(a) == real_path(b); }

@@ -8,9 +8,8 @@
 
 #include <variant>
 
-using OutlineObject =
-    std::variant<std::monostate, std::shared_ptr<Book>, std::shared_ptr<Act>, std::shared_ptr<Chapter>,
-                 std::shared_ptr<Scene>>;
+using OutlineObject = std::variant<std::monostate, std::shared_ptr<Book>, std::shared_ptr<Act>,
+                                   std::shared_ptr<Chapter>, std::shared_ptr<Scene>>;
 
 // The object's address, for identity comparisons; null for no object.
 inline const void* identity(const OutlineObject& object)

@@ -1,8 +1,9 @@
 #include "model/project_container.h"
 
+#include "platform/digest.h"
+
 #include "platform/json_text.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -66,12 +69,41 @@ constexpr std::array<Section, 4> SECTIONS{{
 }};
 const Section& PROJECT_SECTION = SECTIONS[0];
 
-std::string sha256_hex(std::string_view bytes)
-{
-    return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
-}
+// Image texts already seen in this run, with their hashes: a later save of the same project
+// compares texts (fast) instead of decoding and hashing them again. Keyed by the whole text, so a
+// hit is always exact; emptied when it holds more than its budget.
+class ImageHashCache {
+public:
+    static ImageHashCache& instance()
+    {
+        static ImageHashCache cache;
+        return cache;
+    }
+
+    std::optional<std::string> find(const std::string& text)
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = hashes_.find(text);
+        return it == hashes_.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+
+    void insert(const std::string& text, const std::string& hash)
+    {
+        std::lock_guard lock(mutex_);
+        if (held_bytes_ + text.size() > BUDGET_BYTES) {
+            hashes_.clear();
+            held_bytes_ = 0;
+        }
+        if (hashes_.emplace(text, hash).second)
+            held_bytes_ += text.size();
+    }
+
+private:
+    static constexpr size_t BUDGET_BYTES = 256 * 1024 * 1024;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::string> hashes_;
+    size_t held_bytes_ = 0;
+};
 
 std::string_view as_view(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
 
@@ -363,11 +395,15 @@ public:
         const std::string& text = field.get_ref<const std::string&>();
         auto known = hash_by_text_.find(text);
         if (known == hash_by_text_.end()) {
-            if (!read_base64(text))
-                return field;  // not an image we can store; kept inline as it is
-            std::string hash = sha256_hex(text);
-            assets_[hash] = &text;
-            known = hash_by_text_.emplace(text, std::move(hash)).first;
+            std::optional<std::string> hash = ImageHashCache::instance().find(text);
+            if (!hash) {
+                if (!read_base64(text))
+                    return field;  // not an image we can store; kept inline as it is
+                hash = sha256_hex(text);
+                ImageHashCache::instance().insert(text, *hash);
+            }
+            assets_[*hash] = &text;
+            known = hash_by_text_.emplace(text, std::move(*hash)).first;
         }
         return ASSET_MARKER_PREFIX + known->second;
     }

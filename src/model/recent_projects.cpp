@@ -1,0 +1,69 @@
+#include "model/recent_projects.h"
+
+#include "model/model_log.h"
+#include "platform/json_text.h"
+#include "platform/real_path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString RecentProjects::default_file() { return QDir::home().filePath(QStringLiteral(".fernwright_recent.json")); }
+
+RecentProjects::RecentProjects(QString file) : file_(std::move(file)) {}
+
+QStringList RecentProjects::read_entries() const
+{
+    QFile file(file_);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return {};
+    ordered_json list;
+    try {
+        list = loads(file.readAll().toStdString());
+    } catch (const JsonError& e) {
+        qCWarning(lcModel).noquote() << "MainWindow: Failed to parse recent files JSON: " + QString::fromUtf8(e.what());
+        return {};
+    }
+    QStringList entries;
+    if (list.is_array())
+        for (const auto& entry : list)
+            if (entry.is_string() && !to_qstring(entry).isEmpty())
+                entries.append(to_qstring(entry));
+    return entries;
+}
+
+bool RecentProjects::write_entries(const QStringList& entries) const
+{
+    ordered_json list = ordered_json::array();
+    for (const QString& entry : entries)
+        list.push_back(entry);
+    QSaveFile file(file_);
+    const std::string text = dumps(list);
+    return file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size())
+           && file.commit();
+}
+
+void RecentProjects::add(const QString& path) const
+{
+    const QString added = real_path(path);
+    QStringList kept{added};
+    for (const QString& entry : read_entries()) {
+        const QString real = real_path(entry);
+        if (!kept.contains(real) && QFileInfo(real).isFile())
+            kept.append(real);
+    }
+    if (!write_entries(kept.mid(0, MAX_ENTRIES)))
+        qCWarning(lcModel).noquote() << "MainWindow: save_recent_file failed: could not write " + file_;
+}
+
+QStringList RecentProjects::existing_entries() const
+{
+    QStringList existing;
+    for (const QString& entry : read_entries())
+        if (existing.size() < MAX_ENTRIES && QFileInfo(entry).isFile())
+            existing.append(entry);
+    return existing;
+}
+
+bool RecentProjects::clear() const { return write_entries({}); }

@@ -1,0 +1,322 @@
+// Objective: New, Open, Save and Save As replace and write the one open project as the user
+// expects: the unsaved-changes question guards every step that would drop work, errors are
+// shown with their texts and leave the open project alone, a failed save keeps the project
+// unsaved, and the window's view comes back with the file.
+#include "app/main_window.h"
+#include "model/project_container.h"
+#include "model/recent_projects.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "support/core_keys.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_program.h"
+
+#include <QTabWidget>
+#include <QUndoStack>
+#include <QtTest>
+
+class tst_ProjectLifecycle : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void confirm_save_answers_data();
+    void confirm_save_answers();
+    void cancelled_new_keeps_the_project();
+    void new_project_uses_template_and_labels();
+    void save_as_and_reopen();
+    void save_as_names_data();
+    void save_as_names();
+    void open_errors_data();
+    void open_errors();
+    void failed_save_keeps_the_project_unsaved();
+    void plain_json_project_saves_as_archive();
+    void late_clean_keeps_a_real_edit();
+    void edits_outside_the_undo_stack_are_guarded();
+
+private:
+    std::unique_ptr<MainWindow> make_window();
+
+    std::unique_ptr<TempProgram> program_;
+    ScriptedPrompts* prompts_ = nullptr;
+};
+
+namespace {
+
+QStringList outliner_names(const OutlinerModel& model, const QModelIndex& parent = {})
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        names.append(index.data().toString());
+        names.append(outliner_names(model, index));
+    }
+    return names;
+}
+
+}  // namespace
+
+void tst_ProjectLifecycle::initTestCase() { configure_test_core_keys(); }
+
+void tst_ProjectLifecycle::init()
+{
+    program_ = std::make_unique<TempProgram>();
+    QFile::copy(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/resources/default.tvl",
+                program_->path("program/default.tvl"));
+    prompts_ = &ScriptedPrompts::install();
+}
+
+void tst_ProjectLifecycle::cleanup()
+{
+    install_prompts(nullptr);
+    program_.reset();
+}
+
+std::unique_ptr<MainWindow> tst_ProjectLifecycle::make_window()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->recent_projects_file = program_->path("recent.json");
+    return window;
+}
+
+void tst_ProjectLifecycle::confirm_save_answers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("has_file");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("still_dirty");
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << true << false << true;
+    QTest::newRow("discard") << int(QMessageBox::Discard) << true << true << true;
+    QTest::newRow("save with a file") << int(QMessageBox::Save) << true << true << false;
+    QTest::newRow("save, Save As cancelled") << int(QMessageBox::Save) << false << false << true;
+}
+
+void tst_ProjectLifecycle::confirm_save_answers()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, has_file);
+    QFETCH(bool, result);
+    QFETCH(bool, still_dirty);
+    auto window = make_window();
+    if (has_file)
+        window->project->file_path = program_->path("story.tvl");
+    window->undo_stack->push(new QUndoCommand("edit"));
+    prompts_->answers.enqueue(QMessageBox::StandardButton(answer));
+    QCOMPARE(window->confirm_save(), result);
+    QCOMPARE(prompts_->shown.first().title, QStringLiteral("Unsaved changes"));
+    QCOMPARE(prompts_->shown.first().text, has_file ? QStringLiteral("'story.tvl' has unsaved changes.")
+                                                    : QStringLiteral("Save changes before closing?"));
+    QCOMPARE(window->_is_project_dirty(), still_dirty);
+    QCOMPARE(window->undo_stack->count(), 1);
+    QCOMPARE(QFileInfo::exists(program_->path("story.tvl")), has_file && !still_dirty);
+
+    // Nothing unsaved: no question at all.
+    prompts_->shown.clear();
+    window->undo_stack->setClean();
+    QVERIFY(window->confirm_save());
+    QVERIFY(prompts_->shown.isEmpty());
+}
+
+void tst_ProjectLifecycle::cancelled_new_keeps_the_project()
+{
+    auto window = make_window();
+    Project* before = window->project.get();
+    window->undo_stack->push(new QUndoCommand("edit"));
+    prompts_->answers.enqueue(QMessageBox::Cancel);
+    window->new_project();
+    QCOMPARE(window->project.get(), before);
+    QCOMPARE(window->undo_stack->count(), 1);
+    QVERIFY(window->windowTitle().endsWith(" *"));
+}
+
+void tst_ProjectLifecycle::new_project_uses_template_and_labels()
+{
+    program_->write("program/app_settings.json",
+                    R"({"writing_unit_label": "Beat", "sub_division_label": "Part", "default_scene_tab": "Planner"})");
+    auto window = make_window();
+    window->new_project();
+    QCOMPARE(outliner_names(*window->outliner_model),
+             QStringList({"Book 1", "Act 1", "Part 1", "Beat 1", "Beat 2", "Part 2", "Beat 1"}));
+    QCOMPARE(window->tabs->currentWidget(), window->planner_tab.data());
+    const QModelIndex current = window->outliner->currentIndex();
+    QCOMPARE(current.data().toString(), QStringLiteral("Beat 1"));
+    QCOMPARE(current.parent().data().toString(), QStringLiteral("Part 1"));
+    QVERIFY(!window->_is_project_dirty());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
+    QVERIFY(!window->project->tarnished);
+}
+
+void tst_ProjectLifecycle::save_as_and_reopen()
+{
+    auto window = make_window();
+    window->new_project();
+    window->project->books[0]->summary = "A summary";
+    const QString chapter_id = window->project->books[0]->acts[0]->chapters[1]->id;
+    window->mark_project_changed();
+    prompts_->file_names.enqueue(program_->path("novel"));
+    QVERIFY(window->save_project());
+    const QString path = program_->path("novel.tvl");
+    QVERIFY(is_container_file(path));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Torvel - novel.tvl"));
+    QCOMPARE(RecentProjects(program_->path("recent.json")).existing_entries(), QStringList{path});
+
+    // The view comes back with the file: the second chapter expanded and selected.
+    const QModelIndex chapter = window->outliner_model->_find_index(window->project->books[0]->acts[0]->chapters[1]);
+    window->outliner->collapseAll();
+    window->outliner->expand(chapter.parent().parent());
+    window->outliner->expand(chapter.parent());
+    window->outliner->expand(chapter);
+    window->outliner->setCurrentIndex(chapter);
+    QVERIFY(window->save_project());
+
+    auto reopened = make_window();
+    reopened->open_project_with_path(path);
+    QVERIFY2(prompts_->titles().indexOf("Error") < 0, qPrintable(prompts_->titles().join(',')));
+    QCOMPARE(reopened->project->books[0]->summary, QStringLiteral("A summary"));
+    QCOMPARE(reopened->project->books[0]->acts[0]->chapters[1]->id, chapter_id);
+    QVERIFY(!reopened->project->tarnished);
+    QCOMPARE(reopened->windowTitle(), QStringLiteral("Torvel - novel.tvl"));
+    const QModelIndex restored = reopened->outliner->currentIndex();
+    QCOMPARE(OutlinerModel::object_at(restored), OutlineObject(reopened->project->books[0]->acts[0]->chapters[1]));
+    QVERIFY(reopened->outliner->isExpanded(restored));
+    QVERIFY(!reopened->outliner->isExpanded(
+        reopened->outliner_model->_find_index(reopened->project->books[0]->acts[0]->chapters[0])));
+}
+
+void tst_ProjectLifecycle::save_as_names_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("answer");  // to "Overwrite Project?"; 0 when not asked
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("extension added") << "novel"
+                                     << "novel.tvl" << false << 0 << true;
+    QTest::newRow("other extension kept") << "draft.bak"
+                                          << "draft.bak.tvl" << false << 0 << true;
+    QTest::newRow("exists, replaced") << "novel"
+                                      << "novel.tvl" << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("exists, kept") << "novel"
+                                  << "novel.tvl" << true << int(QMessageBox::No) << false;
+    QTest::newRow("chosen with extension, confirmed by the dialog") << "novel.tvl"
+                                                                    << "novel.tvl" << true << 0 << true;
+}
+
+void tst_ProjectLifecycle::save_as_names()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(bool, existing);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    if (existing)
+        program_->write(written, "old");
+    auto window = make_window();
+    prompts_->file_names.enqueue(program_->path(chosen));
+    if (answer)
+        prompts_->answers.enqueue(QMessageBox::StandardButton(answer));
+    QCOMPARE(window->save_as_project(), saved);
+    QCOMPARE(prompts_->titles().contains("Overwrite Project?"), answer != 0);
+    QCOMPARE(is_container_file(program_->path(written)), saved);
+    QCOMPARE(window->project->file_path.value_or(QString()), saved ? program_->path(written) : QString());
+}
+
+void tst_ProjectLifecycle::open_errors_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");  // empty: the file does not exist
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text_start");
+    QTest::newRow("not a project") << "notes.txt" << QByteArray("text") << "Not a Torvel Project"
+                                   << "Torvel can only open .tvl project files.\n\nThis file isn't a .tvl:\n";
+    QTest::newRow("missing file") << "gone.tvl" << QByteArray() << "Error"
+                                  << "Invalid or non-existent file: ";
+    QTest::newRow("broken json") << "broken.tvl" << QByteArray("{\"books\": [") << "Error"
+                                 << "Failed to open: ";
+    QTest::newRow("record lacking a name") << "bad.tvl" << QByteArray(R"({"books": [{"acts": []}]})") << "Error"
+                                           << "Failed to open: book record lacks the required key 'name'";
+}
+
+void tst_ProjectLifecycle::open_errors()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, title);
+    QFETCH(QString, text_start);
+    if (!content.isEmpty())
+        program_->write(file, content);
+    auto window = make_window();
+    Project* before = window->project.get();
+    window->open_project_with_path(program_->path(file));
+    QCOMPARE(prompts_->shown.size(), 1);
+    QCOMPARE(prompts_->shown.first().title, title);
+    QVERIFY2(prompts_->shown.first().text.startsWith(text_start), qPrintable(prompts_->shown.first().text));
+    QCOMPARE(window->project.get(), before);
+    QVERIFY(!window->project->file_path);
+}
+
+void tst_ProjectLifecycle::failed_save_keeps_the_project_unsaved()
+{
+    auto window = make_window();
+    window->project->file_path = program_->path("no-such-folder/novel.tvl");
+    window->mark_project_changed();
+    QVERIFY(!window->save_project());
+    QCOMPARE(prompts_->shown.size(), 1);
+    QCOMPARE(prompts_->shown.first().title, QStringLiteral("Save Failed"));
+    QVERIFY(prompts_->shown.first().text.startsWith("Cannot open file for writing: "));
+    QVERIFY(window->windowTitle().endsWith(" *"));
+
+    // A folder where the file should be is no better.
+    QDir(program_->path("")).mkpath("taken.tvl");
+    window->project->file_path = program_->path("taken.tvl");
+    QVERIFY(!window->save_project());
+    QVERIFY(window->_is_project_dirty());
+}
+
+void tst_ProjectLifecycle::plain_json_project_saves_as_archive()
+{
+    Project written;
+    written.books[0]->name = "Plain";
+    const QString path = program_->path("old.tvl");
+    write_tvl_dict(path, written.to_dict());
+    QVERIFY(!is_container_file(path));
+    auto window = make_window();
+    window->open_project_with_path(path);
+    QCOMPARE(window->project->books[0]->name, QStringLiteral("Plain"));
+    QVERIFY(window->save_project());
+    QVERIFY(is_container_file(path));
+}
+
+void tst_ProjectLifecycle::late_clean_keeps_a_real_edit()
+{
+    const QString path = program_->path("novel.tvl");
+    write_tvl_dict(path, Project().to_dict(), true);
+    auto window = make_window();
+    window->open_project_with_path(path);
+    QVERIFY(!window->_is_project_dirty());
+    window->undo_stack->push(new QUndoCommand("a real edit right after opening"));
+    QTest::qWait(600);  // past the late clean marks
+    QVERIFY(window->_is_project_dirty());
+    QVERIFY(window->windowTitle().endsWith(" *"));
+}
+
+void tst_ProjectLifecycle::edits_outside_the_undo_stack_are_guarded()
+{
+    auto window = make_window();
+    bool flushed = false;
+    window->register_pending_edit_flush([&] {
+        flushed = true;
+        window->mark_project_changed();  // a field stored only when asked
+    });
+    QVERIFY(!window->windowTitle().endsWith(" *"));
+    prompts_->answers.enqueue(QMessageBox::Cancel);
+    QVERIFY(!window->close());
+    QVERIFY(flushed);
+    QCOMPARE(prompts_->titles(), QStringList{"Unsaved changes"});
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowTitle().endsWith(" *"));
+}
+
+QTEST_MAIN(tst_ProjectLifecycle)
+#include "tst_project_lifecycle.moc"

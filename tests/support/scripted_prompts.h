@@ -1,0 +1,81 @@
+// Prompts answered by the test: every prompt is recorded, and questions and file choosers take
+// their answers from queues the test fills beforehand (an empty queue answers the default or
+// cancels).
+#pragma once
+
+#include "platform/prompts.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+struct ShownPrompt {
+    QString kind;  // "critical", "warning", "information", "question", "open file", "save file", ...
+    QString title;
+    QString text;
+};
+
+class ScriptedPrompts : public Prompts {
+public:
+    QList<ShownPrompt> shown;
+    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<QString> file_names;
+
+    void critical(QWidget*, const QString& title, const QString& text, const QString& informative) override
+    {
+        shown.append({"critical", title, informative.isEmpty() ? text : text + "\n" + informative});
+    }
+    void warning(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.append({"warning", title, text});
+    }
+    void information(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.append({"information", title, text});
+    }
+    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton default_button) override
+    {
+        shown.append({"question", title, text});
+        return answers.isEmpty() ? default_button : answers.dequeue();
+    }
+    QString open_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        shown.append({"open file", caption, {}});
+        return file_names.isEmpty() ? QString() : file_names.dequeue();
+    }
+    QString save_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        shown.append({"save file", caption, {}});
+        return file_names.isEmpty() ? QString() : file_names.dequeue();
+    }
+    QString existing_directory(QWidget*, const QString& caption, const QString&) override
+    {
+        shown.append({"choose folder", caption, {}});
+        return file_names.isEmpty() ? QString() : file_names.dequeue();
+    }
+    std::optional<QString> text_input(QWidget*, const QString& title, const QString& label, const QString&) override
+    {
+        shown.append({"text input", title, label});
+        return file_names.isEmpty() ? std::nullopt : std::optional<QString>(file_names.dequeue());
+    }
+
+    // Installs a fresh instance as the process's prompts and returns it (owned by the prompt layer).
+    static ScriptedPrompts& install()
+    {
+        auto prompts = std::make_unique<ScriptedPrompts>();
+        ScriptedPrompts& installed = *prompts;
+        install_prompts(std::move(prompts));
+        return installed;
+    }
+
+    // The titles of everything shown, in order.
+    QStringList titles() const
+    {
+        QStringList list;
+        for (const ShownPrompt& prompt : shown)
+            list.append(prompt.title);
+        return list;
+    }
+};
