@@ -75,6 +75,7 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     project = std::make_unique<Project>();
     last_activity_time = app_start_time = QTime::currentTime();
     outliner_model = new OutlinerModel(project.get(), this);
+    outliner_model->main_window = this;
     spell_check_enabled = settings.flag("spell_check_enabled", false);
     spell_check_lang = settings.string("spell_check_lang", QStringLiteral("en_US"));
     typewriter_mode_enabled = settings.flag("writer_typewriter_default_on", true);
@@ -108,6 +109,23 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
 }
 
 MainWindow::~MainWindow() = default;
+
+QTreeView* MainWindow::outliner_view() { return outliner; }
+
+OutlineTree* MainWindow::outline_tree() { return outliner_model; }
+
+int MainWindow::words_per_page() const
+{
+    const qint64 words = settings.integer("words_per_page", 250);
+    return words > 0 ? int(words) : 250;
+}
+
+void MainWindow::sync_after_outliner_move()
+{
+    outliner_model->rebuild_project_from_tree();
+    refresh_planner();
+    _bubbles_dirty = true;
+}
 
 QString MainWindow::get_structure_label(const QString& internal_name) const
 {

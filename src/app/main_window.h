@@ -4,8 +4,11 @@
 #pragma once
 
 #include "model/app_settings.h"
+#include "model/command_host.h"
 #include "model/outline_object.h"
+#include "model/planner_refresh.h"
 #include "model/project.h"
+#include "outline/outliner_host.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -42,7 +45,7 @@ struct CanonicalTab {
     const char* title;
 };
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public OutlinerHost, public CommandHost {
     Q_OBJECT
 public:
     static constexpr int IDLE_THRESHOLD_SECONDS = 300;
@@ -133,6 +136,41 @@ public:
     QToolButton* exit_retreat_button = nullptr;
 
     static const std::array<CanonicalTab, 9> TAB_CANONICAL;
+
+    // The planner refresh protocol; the planner plugs in what each refresh does.
+    PlannerRefresh planner;
+    void refresh_planner() override { planner.refresh_planner(); }
+    void refresh_planner_for_containers(const QList<CardContainer>& containers)
+    {
+        planner.refresh_planner_for_containers(containers);
+    }
+    void refresh_planner_for_chapters(const QList<std::shared_ptr<Chapter>>& chapters)
+    {
+        planner.refresh_planner_for_chapters(chapters);
+    }
+    void refresh_planner_for_card(const std::shared_ptr<Card>& card) { planner.refresh_planner_for_card(card); }
+    [[nodiscard]] PlannerRefresh::Scope suspend_planner_refresh() { return planner.suspend_planner_refresh(); }
+    bool _planner_dirty = false;
+    bool _bubbles_dirty = false;
+
+    // OutlinerHost.
+    QUndoStack& undo_stack_for_outliner() override { return *undo_stack; }
+    QTreeView* outliner_view() override;
+    bool outliner_stats_mode() const override { return stats_mode_enabled; }
+    bool outliner_numbers_mode() const override { return numbers_mode_enabled; }
+    int words_per_page() const override;
+    // Rebuilds the project's lists from the outliner's tree, refreshes the planner, marks the
+    // mind map stale.
+    void sync_after_outliner_move() override;
+    void refresh_current_dynamic_texts() override {}  // the designer's dynamic texts, when the designer exists
+    void refresh_current_index_cards() override {}    // the index-card view, when it exists
+    void mark_planner_dirty() override { _planner_dirty = true; }
+
+    // CommandHost.
+    Project& command_project() override { return *project; }
+    PlannerRefresh& planner_refresh() override { return planner; }
+    OutlineTree* outline_tree() override;
+    void refresh_card_panel_for(const CardContainer&) override {}  // the Writer's card panel, when it exists
 
     QString get_structure_label(const QString& internal_name) const;
     // The scene title shows the current scene's name, or "Untitled " and the user's Scene label.

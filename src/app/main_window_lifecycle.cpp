@@ -43,18 +43,6 @@ QByteArray bytes_of(const ordered_json& state, std::string_view key)
     return QByteArray::fromBase64(json_string(state, key).toLatin1());
 }
 
-QString id_of(const OutlineObject& object)
-{
-    return std::visit(
-        [](const auto& held) -> QString {
-            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
-                return {};
-            else
-                return held->id;
-        },
-        object);
-}
-
 // Every index of the model, depth first, parents before children.
 void walk(const QAbstractItemModel* model, const QModelIndex& parent,
           const std::function<void(const QModelIndex&)>& visit)
@@ -435,7 +423,7 @@ ordered_json MainWindow::get_ui_state() const
     ordered_json expanded = ordered_json::array();
     walk(outliner_model, {}, [&](const QModelIndex& index) {
         if (outliner->isExpanded(index))
-            expanded.push_back(id_of(OutlinerModel::object_at(index)));
+            expanded.push_back(outline_id(OutlinerModel::object_at(index)));
     });
     const QModelIndexList selected = outliner->selectionModel()->selectedIndexes();
     ordered_json state;
@@ -449,8 +437,8 @@ ordered_json MainWindow::get_ui_state() const
     state["mode_index"] = mode_combo->currentIndex();
     state["outliner_header"] = base64_of(outliner->header()->saveState());
     state["expanded_ids"] = std::move(expanded);
-    state["selected_id"] =
-        selected.isEmpty() ? ordered_json(nullptr) : ordered_json(id_of(OutlinerModel::object_at(selected.first())));
+    state["selected_id"] = selected.isEmpty() ? ordered_json(nullptr)
+                                              : ordered_json(outline_id(OutlinerModel::object_at(selected.first())));
     state["planner_show_tags"] = planner_show_tags;
     state["planner_show_summaries"] = planner_show_summaries;
     return state;
@@ -478,14 +466,14 @@ void MainWindow::restore_ui_state(const ordered_json& state)
     if (json_find(state, "expanded_ids")) {
         const QStringList expanded = json_string_list(state, "expanded_ids");
         walk(outliner_model, {}, [&](const QModelIndex& index) {
-            if (expanded.contains(id_of(OutlinerModel::object_at(index))))
+            if (expanded.contains(outline_id(OutlinerModel::object_at(index))))
                 outliner->expand(index);
         });
     }
     if (const QString selected = json_string(state, "selected_id"); !selected.isEmpty()) {
         QModelIndex found;
         walk(outliner_model, {}, [&](const QModelIndex& index) {
-            if (!found.isValid() && id_of(OutlinerModel::object_at(index)) == selected)
+            if (!found.isValid() && outline_id(OutlinerModel::object_at(index)) == selected)
                 found = index;
         });
         if (found.isValid()) {

@@ -29,4 +29,14 @@ inline bool same_object(const OutlineObject& a, const OutlineObject& b)
     return identity(a) != nullptr && identity(a) == identity(b);
 }
 
+// "Book", "Act", "Chapter", "Scene", or empty for no object: the model's own level names.
+QString outline_type_name(const OutlineObject& object);
+QString outline_name(const OutlineObject& object);
+QString outline_id(const OutlineObject& object);
+void set_outline_name(const OutlineObject& object, const QString& name);
+// A new object of a level with a new id; no object for any other type name.
+OutlineObject new_outline_object(const QString& type, const QString& name);
+// The object's children in order: a book's acts, an act's chapters, a chapter's scenes.
+QList<OutlineObject> outline_children(const OutlineObject& object);
+
 Q_DECLARE_METATYPE(OutlineObject)

@@ -1,59 +1,172 @@
 #include "outline/outliner_model.h"
 
+#include "outline/outline_commands.h"
+#include "outline/outliner_host.h"
+#include "platform/svg_tint.h"
+
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QUndoStack>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcOutliner, "outline.model")
+
 namespace {
 
-QString name_of(const OutlineObject& object)
+const QColor ICON_COLOR(QStringLiteral("#787878"));
+const QColor BADGE_BACKGROUND(QStringLiteral("#787878"));
+constexpr int BADGE_SIDE = 22;
+
+QString normalised(const QString& name) { return name.trimmed().toLower(); }
+
+QIcon icon_for_type(const QString& type)
 {
-    return std::visit(
-        [](const auto& held) -> QString {
-            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
-                return {};
-            else
-                return held->name;
-        },
-        object);
+    static QHash<QString, QIcon> icons;
+    if (type.isEmpty())
+        return {};
+    if (!icons.contains(type))
+        icons.insert(type, QIcon(tinted_svg_pixmap(QStringLiteral("icons/%1.svg").arg(type.toLower()), QSize(16, 16),
+                                                   ICON_COLOR)));
+    return icons.value(type);
+}
+
+// Gives a parent these children: a book its acts, an act its chapters, a chapter its scenes.
+void assign_children(const OutlineObject& parent, const QList<OutlineObject>& children)
+{
+    const auto collect = [&](auto& list) {
+        using Pointer = typename std::decay_t<decltype(list)>::value_type;
+        list.clear();
+        for (const OutlineObject& child : children)
+            if (const auto* held = std::get_if<Pointer>(&child))
+                list.append(*held);
+    };
+    if (const auto* book = std::get_if<std::shared_ptr<Book>>(&parent))
+        collect((*book)->acts);
+    else if (const auto* act = std::get_if<std::shared_ptr<Act>>(&parent))
+        collect((*act)->chapters);
+    else if (const auto* chapter = std::get_if<std::shared_ptr<Chapter>>(&parent))
+        collect((*chapter)->scenes);
+}
+
+int count_words(const QString& html)
+{
+    static const QRegularExpression WHITESPACE(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    if (html.isEmpty())
+        return 0;
+    QTextDocument document;
+    document.setHtml(html);
+    const QString text = document.toPlainText().trimmed();
+    return text.isEmpty() ? 0 : int(text.split(WHITESPACE, Qt::SkipEmptyParts).size());
 }
 
 }  // namespace
 
+bool _is_paratext_act(const OutlineObject& object)
+{
+    const auto* act = std::get_if<std::shared_ptr<Act>>(&object);
+    return act && normalised((*act)->name) == QLatin1String("paratext");
+}
+
+bool _is_paratext_chapter(const OutlineObject& object, const OutlineObject& parent)
+{
+    const auto* chapter = std::get_if<std::shared_ptr<Chapter>>(&object);
+    if (!chapter || !_is_paratext_act(parent))
+        return false;
+    const QString name = normalised((*chapter)->name);
+    return name == QLatin1String("front matter") || name == QLatin1String("back matter");
+}
+
 OutlinerModel::OutlinerModel(Project* project, QObject* parent) : QStandardItemModel(parent), project(project)
 {
+    refresh_timer.setSingleShot(true);
+    connect(&refresh_timer, &QTimer::timeout, this, [this] {
+        if (main_window)
+            main_window->refresh_planner();
+    });
     build_tree();
-}
-
-QStandardItem* OutlinerModel::create_item(const OutlineObject& object) const
-{
-    auto* item = new QStandardItem(name_of(object));
-    item->setData(QVariant::fromValue(object), Qt::UserRole);
-    item->setEditable(true);
-    return item;
-}
-
-void OutlinerModel::build_tree()
-{
-    clear();
-    setHorizontalHeaderLabels({tr("Outliner")});
-    if (!project)
-        return;
-    for (const auto& book : project->books) {
-        QStandardItem* book_item = create_item(book);
-        for (const auto& act : book->acts) {
-            QStandardItem* act_item = create_item(act);
-            for (const auto& chapter : act->chapters) {
-                QStandardItem* chapter_item = create_item(chapter);
-                for (const auto& scene : chapter->scenes)
-                    chapter_item->appendRow(create_item(scene));
-                act_item->appendRow(chapter_item);
-            }
-            book_item->appendRow(act_item);
-        }
-        appendRow(book_item);
-    }
+    connect(this, &QStandardItemModel::rowsInserted, this, &OutlinerModel::on_structure_changed);
+    connect(this, &QStandardItemModel::rowsRemoved, this, &OutlinerModel::on_structure_changed);
+    connect(this, &QStandardItemModel::modelReset, this, &OutlinerModel::on_structure_changed);
+    connect(this, &QStandardItemModel::rowsMoved, this, &OutlinerModel::on_structure_changed);
+    connect(this, &QStandardItemModel::itemChanged, this, &OutlinerModel::on_structure_changed);
 }
 
 OutlineObject OutlinerModel::object_at(const QModelIndex& index)
 {
     return index.data(Qt::UserRole).value<OutlineObject>();
+}
+
+OutlineObject OutlinerModel::object_of(const QStandardItem* item)
+{
+    return item ? item->data(Qt::UserRole).value<OutlineObject>() : OutlineObject{};
+}
+
+void OutlinerModel::on_structure_changed()
+{
+    if (_suspend_sync)
+        return;
+    qCDebug(lcOutliner) << "Outliner structure changed – queuing deferred sync";
+    if (_sync_pending)
+        return;
+    _sync_pending = true;
+    QTimer::singleShot(0, this, &OutlinerModel::_deferred_sync);
+}
+
+void OutlinerModel::_deferred_sync()
+{
+    _sync_pending = false;
+    if (_suspend_sync || !main_window)
+        return;
+    const auto step = [](const char* failure, auto action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            qCWarning(lcOutliner) << failure << e.what();
+        }
+    };
+    step("sync_after_outliner_move failed", [this] { main_window->sync_after_outliner_move(); });
+    step("refresh_current_dynamic_texts failed", [this] { main_window->refresh_current_dynamic_texts(); });
+    step("refresh_current_index_cards failed", [this] { main_window->refresh_current_index_cards(); });
+}
+
+QStandardItem* OutlinerModel::create_item(const OutlineObject& object) const
+{
+    auto* item = new QStandardItem(icon_for_type(outline_type_name(object)), outline_name(object));
+    item->setData(QVariant::fromValue(object), Qt::UserRole);
+    item->setEditable(true);
+    return item;
+}
+
+void OutlinerModel::_populate_item_children(QStandardItem* item, const OutlineObject& object) const
+{
+    for (const OutlineObject& child : outline_children(object)) {
+        QStandardItem* child_item = create_item(child);
+        _populate_item_children(child_item, child);
+        item->appendRow(child_item);
+    }
+}
+
+void OutlinerModel::build_tree()
+{
+    const SuspendOutlineSync hold(*this);
+    clear();
+    setHorizontalHeaderLabels({tr("Outliner")});
+    if (!project)
+        return;
+    for (const auto& book : project->books) {
+        QStandardItem* item = create_item(book);
+        _populate_item_children(item, book);
+        appendRow(item);
+    }
+}
+
+QStandardItem* OutlinerModel::_find_item_for_obj(const OutlineObject& object)
+{
+    const QModelIndex index = _find_index(object);
+    return index.isValid() ? itemFromIndex(index) : nullptr;
 }
 
 QModelIndex OutlinerModel::_find_index(const OutlineObject& object, const QModelIndex& parent) const
@@ -66,4 +179,335 @@ QModelIndex OutlinerModel::_find_index(const OutlineObject& object, const QModel
             return found;
     }
     return {};
+}
+
+void OutlinerModel::rebuild_project_from_tree()
+{
+    if (!project)
+        return;
+    const std::function<void(QStandardItem*)> rebuild = [&](QStandardItem* parent) {
+        QList<OutlineObject> children;
+        for (int row = 0; row < parent->rowCount(); ++row) {
+            children.append(object_of(parent->child(row)));
+            rebuild(parent->child(row));
+        }
+        assign_children(object_of(parent), children);
+    };
+    QList<std::shared_ptr<Book>> books;
+    for (int row = 0; row < rowCount(); ++row) {
+        QStandardItem* item = this->item(row);
+        const OutlineObject object = object_of(item);
+        if (const auto* book = std::get_if<std::shared_ptr<Book>>(&object))
+            books.append(*book);
+        rebuild(item);
+    }
+    project->books = books;
+}
+
+void OutlinerModel::update_item_name(const OutlineObject& object)
+{
+    const QModelIndex index = _find_index(object);
+    if (index.isValid()) {
+        const SuspendOutlineSync hold(*this);
+        itemFromIndex(index)->setText(outline_name(object));
+    }
+    if (main_window)
+        main_window->mark_planner_dirty();
+}
+
+void OutlinerModel::add_child(const OutlineObject& parent, const OutlineObject& child)
+{
+    QStandardItem* parent_item = _find_item_for_obj(parent);
+    if (!parent_item) {
+        qCCritical(lcOutliner) << "Invalid parent for add_child";
+        return;
+    }
+    {
+        const SuspendOutlineSync hold(*this);
+        QList<OutlineObject> children = outline_children(parent);
+        children.append(child);
+        assign_children(parent, children);
+        QStandardItem* item = create_item(child);
+        _populate_item_children(item, child);
+        parent_item->appendRow(item);
+    }
+    if (main_window) {
+        main_window->refresh_current_index_cards();
+        main_window->mark_planner_dirty();
+    }
+}
+
+void OutlinerModel::remove_child(const OutlineObject& parent, const OutlineObject& child)
+{
+    QStandardItem* parent_item = _find_item_for_obj(parent);
+    if (!parent_item) {
+        qCCritical(lcOutliner).noquote()
+            << QStringLiteral("Invalid parent index for remove_child: %1 not found in tree").arg(outline_name(parent));
+        return;
+    }
+    const QModelIndex child_index = _find_index(child, parent_item->index());
+    if (!child_index.isValid() || child_index.parent() != parent_item->index()) {
+        qCCritical(lcOutliner) << "Invalid child for remove_child";
+        return;
+    }
+    {
+        const SuspendOutlineSync hold(*this);
+        QList<OutlineObject> children = outline_children(parent);
+        const auto kept = std::remove_if(children.begin(), children.end(),
+                                         [&](const OutlineObject& c) { return same_object(c, child); });
+        if (kept == children.end())
+            qCWarning(lcOutliner) << "remove_child: the child is not in its parent's list";
+        children.erase(kept, children.end());
+        assign_children(parent, children);
+        parent_item->removeRow(child_index.row());
+    }
+    if (main_window) {
+        main_window->refresh_current_index_cards();
+        main_window->mark_planner_dirty();
+    }
+}
+
+void OutlinerModel::reorder_children(const OutlineObject& parent, const QList<OutlineObject>& new_order)
+{
+    QStandardItem* parent_item = _find_item_for_obj(parent);
+    if (!parent_item) {
+        qCCritical(lcOutliner) << "Invalid parent for reorder_children";
+        return;
+    }
+    {
+        const SuspendOutlineSync hold(*this);
+        if (!new_order.isEmpty())
+            assign_children(parent, new_order);
+        _rebuild_subtree_from_project(parent_item, parent);
+    }
+    if (main_window) {
+        main_window->sync_after_outliner_move();
+        main_window->refresh_current_index_cards();
+        main_window->mark_planner_dirty();
+    }
+}
+
+void OutlinerModel::_rebuild_subtree_from_project(QStandardItem* parent_item, const OutlineObject& parent)
+{
+    parent_item->removeRows(0, parent_item->rowCount());
+    if (std::holds_alternative<std::shared_ptr<Scene>>(parent) || std::holds_alternative<std::monostate>(parent)) {
+        qCWarning(lcOutliner) << "_rebuild_subtree_from_project: no children for" << outline_type_name(parent);
+        return;
+    }
+    _populate_item_children(parent_item, parent);
+}
+
+bool OutlinerModel::is_valid_drop(const QString& type, const OutlineObject& parent)
+{
+    if (type == QLatin1String("Book"))
+        return std::holds_alternative<std::monostate>(parent);
+    if (type == QLatin1String("Act"))
+        return std::holds_alternative<std::shared_ptr<Book>>(parent);
+    if (type == QLatin1String("Chapter"))
+        return std::holds_alternative<std::shared_ptr<Act>>(parent);
+    if (type == QLatin1String("Scene"))
+        return std::holds_alternative<std::shared_ptr<Chapter>>(parent);
+    return false;
+}
+
+Qt::ItemFlags OutlinerModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
+    if (!std::holds_alternative<std::shared_ptr<Scene>>(object_at(index)))
+        flags |= Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+bool OutlinerModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                    const QModelIndex& parent) const
+{
+    if ((action != Qt::MoveAction && action != Qt::CopyAction) || dragged_type.isEmpty())
+        return false;
+    // Onto an item that cannot hold the dragged kind: the drop is taken by its parent.
+    if (row == -1 && parent.isValid() && !is_valid_drop(dragged_type, object_at(parent)))
+        return is_valid_drop(dragged_type, object_at(parent.parent()));
+    if (!is_valid_drop(dragged_type, object_at(parent)))
+        return false;
+    return QStandardItemModel::canDropMimeData(data, action, row, column, parent);
+}
+
+bool OutlinerModel::dropMimeData(const QMimeData*, Qt::DropAction action, int row, int, const QModelIndex& parent)
+{
+    // Only moves of the item the view dragged are taken; anything else would copy rows without
+    // their story objects and is refused.
+    if (action != Qt::MoveAction || !dragged_item || !main_window)
+        return false;
+    QStandardItem* new_parent = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
+    if (!is_valid_drop(dragged_type, object_of(new_parent == invisibleRootItem() ? nullptr : new_parent)))
+        return false;
+    QStandardItem* old_parent = dragged_item->parent() ? dragged_item->parent() : invisibleRootItem();
+    const int old_row = dragged_item->row();
+    int new_row = row == -1 ? new_parent->rowCount() : row;
+    if (new_parent == old_parent && new_row > old_row)
+        --new_row;  // the gap is counted before the item leaves its old place
+    try {
+        main_window->undo_stack_for_outliner().push(
+            new outliner_commands::MoveItemCommand(*this, old_parent->index(), old_row, new_parent->index(), new_row));
+    } catch (const std::exception& e) {
+        qCWarning(lcOutliner) << "Outliner drop failed:" << e.what();
+        return false;
+    }
+    dragged_type.clear();
+    dragged_item = nullptr;
+    return true;
+}
+
+bool OutlinerModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole)
+        return QStandardItemModel::setData(index, value, role);
+    try {
+        QStandardItem* item = itemFromIndex(index);
+        if (!item || !main_window)
+            return false;
+        main_window->undo_stack_for_outliner().push(new outliner_commands::RenameItemCommand(*item, value.toString()));
+        qCDebug(lcOutliner).noquote() << "Set name to " + value.toString();
+        main_window->refresh_planner();
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcOutliner).noquote() << "Error setting data: " + QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+QVariant OutlinerModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::BackgroundRole && role != Qt::DecorationRole)
+        return QStandardItemModel::data(index, role);
+    const OutlineObject object = object_at(index);
+    if (role == Qt::BackgroundRole
+        && (_is_paratext_act(object) || _is_paratext_chapter(object, object_at(index.parent()))))
+        return PARATEXT_ROW_COLOR;
+    const bool numbers = main_window && main_window->outliner_numbers_mode();
+    const bool stats = main_window && main_window->outliner_stats_mode();
+    if (role == Qt::DecorationRole && numbers && std::holds_alternative<std::shared_ptr<Chapter>>(object)
+        && !_in_paratext_subtree(itemFromIndex(index)))
+        if (const std::optional<int> number = _chapter_absolute_number(object))
+            return _chapter_number_icon(*number);
+    if (!stats)
+        return QStandardItemModel::data(index, role);
+    if (role == Qt::DisplayRole) {
+        const QString text = QStandardItemModel::data(index, role).toString();
+        try {
+            return text + _stats_suffix_for(object);
+        } catch (const std::exception& e) {
+            qCDebug(lcOutliner) << "Stats suffix failed:" << e.what();
+            return text;
+        }
+    }
+    if (role == Qt::BackgroundRole)
+        if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object)) {
+            const int version = (*scene)->current_version;
+            const QString status = is_version_slot(version) ? (*scene)->version_statuses[version] : QString("Final");
+            if (OUTLINER_STATUS_ROW_COLORS.contains(status))
+                return OUTLINER_STATUS_ROW_COLORS.value(status);
+        }
+    return QStandardItemModel::data(index, role);
+}
+
+int OutlinerModel::_scene_word_count(const Scene& scene)
+{
+    const int version = scene.current_version;
+    const QString html = is_version_slot(version) && !scene.book_versions[version].isEmpty()
+                             ? scene.book_versions[version]
+                             : scene.content;
+    try {
+        return count_words(html);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int OutlinerModel::_words_of(const OutlineObject& object) const
+{
+    if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object))
+        return _scene_word_count(**scene);
+    int words = 0;
+    for (const OutlineObject& child : outline_children(object))
+        words += _words_of(child);
+    return words;
+}
+
+QString OutlinerModel::_stats_suffix_for(const OutlineObject& object) const
+{
+    const int words = _words_of(object);
+    const int per_page = main_window ? main_window->words_per_page() : 250;
+    const int pages = words / (per_page > 0 ? per_page : 250);
+    if (std::holds_alternative<std::shared_ptr<Scene>>(object))
+        return QStringLiteral(" (%1)").arg(words);
+    if (std::holds_alternative<std::shared_ptr<Chapter>>(object))
+        return QStringLiteral(" (%1p)").arg(pages);
+    return QStringLiteral(" (%1p, %2w)").arg(pages).arg(words);
+}
+
+std::optional<int> OutlinerModel::_chapter_absolute_number(const OutlineObject& chapter) const
+{
+    if (!project)
+        return std::nullopt;
+    int number = 0;
+    for (const auto& book : project->books)
+        for (const auto& act : book->acts) {
+            if (_is_paratext_act(act))
+                continue;
+            for (const auto& candidate : act->chapters) {
+                ++number;
+                if (same_object(candidate, chapter))
+                    return number;
+            }
+        }
+    return std::nullopt;
+}
+
+std::optional<int> OutlinerModel::_scene_relative_number(const Scene& scene, const Chapter& chapter)
+{
+    if (!scene.publish)
+        return std::nullopt;
+    int number = 0;
+    for (const auto& candidate : chapter.scenes) {
+        if (candidate->publish)
+            ++number;
+        if (candidate.get() == &scene)
+            return number;
+    }
+    return std::nullopt;
+}
+
+bool OutlinerModel::_in_paratext_subtree(const QStandardItem* item)
+{
+    for (; item; item = item->parent())
+        if (_is_paratext_act(object_of(item)))
+            return true;
+    return false;
+}
+
+QIcon OutlinerModel::_chapter_number_icon(int number) const
+{
+    if (const auto cached = badge_cache_.find(number); cached != badge_cache_.end())
+        return *cached;
+    const qreal ratio = primary_device_pixel_ratio();
+    QPixmap pixmap(QSize(int(std::ceil(BADGE_SIDE * ratio)), int(std::ceil(BADGE_SIDE * ratio))));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BADGE_BACKGROUND);
+    painter.drawRoundedRect(QRectF(0, 0, BADGE_SIDE, BADGE_SIDE), BADGE_SIDE * 0.22, BADGE_SIDE * 0.22);
+    const QString text = QString::number(number);
+    const double scale = text.size() == 1 ? 0.62 : text.size() == 2 ? 0.5 : 0.4;
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(int(std::floor(BADGE_SIDE * scale)));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, BADGE_SIDE, BADGE_SIDE), Qt::AlignCenter, text);
+    painter.end();
+    return badge_cache_[number] = QIcon(pixmap);
 }

@@ -1,25 +1,87 @@
 // The outliner's item model: one column mirroring the project's books, acts, chapters and
-// scenes, each item holding its model object in Qt::UserRole.
+// scenes, each item holding its model object in Qt::UserRole. After a structural change of the
+// tree the project's lists are rebuilt from it, once per turn of the event loop.
 #pragma once
 
-#include "model/outline_object.h"
+#include "model/outline_tree.h"
 #include "model/project.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QStandardItemModel>
+#include <QTimer>
 
-class OutlinerModel : public QStandardItemModel {
+class OutlinerHost;
+
+inline const QColor PARATEXT_ROW_COLOR{QStringLiteral("#e1dbe6")};
+// Scene rows in stats mode by the status of the scene's current version; "Final" keeps the default.
+inline const QHash<QString, QColor> OUTLINER_STATUS_ROW_COLORS{
+    {QStringLiteral("Idea"), QColor(QStringLiteral("#e4f0f4"))},
+    {QStringLiteral("Draft"), QColor(QStringLiteral("#fbe8cf"))},
+    {QStringLiteral("Revision"), QColor(QStringLiteral("#dcedd3"))},
+};
+inline const QColor SCENE_NUMBER_COLOR{QStringLiteral("#c98e3f")};
+
+// Paratext: the act named "Paratext" and its "Front Matter" and "Back Matter" chapters.
+bool _is_paratext_act(const OutlineObject& object);
+bool _is_paratext_chapter(const OutlineObject& object, const OutlineObject& parent);
+
+class OutlinerModel : public QStandardItemModel, public OutlineTree {
     Q_OBJECT
 public:
     explicit OutlinerModel(Project* project, QObject* parent = nullptr);
 
-    // The project shown; re-point it and call build_tree when the project is replaced.
-    Project* project = nullptr;
-
-    // Rebuilds every item from the project, in list order.
-    void build_tree();
-    QStandardItem* create_item(const OutlineObject& object) const;
-    // The first index (pre-order) whose object is `object`, or an invalid index.
-    QModelIndex _find_index(const OutlineObject& object, const QModelIndex& parent = {}) const;
+    Project* project = nullptr;  // re-point it and call build_tree when the project is replaced
+    OutlinerHost* main_window = nullptr;
+    QString dragged_type;  // the class name of the object being dragged in the view
+    QStandardItem* dragged_item = nullptr;
+    QTimer refresh_timer;  // its timeout runs the window's full planner refresh
 
     static OutlineObject object_at(const QModelIndex& index);
+    static OutlineObject object_of(const QStandardItem* item);
+
+    void on_structure_changed();
+    void build_tree() override;
+    QStandardItem* create_item(const OutlineObject& object) const;
+    QStandardItem* _find_item_for_obj(const OutlineObject& object) override;
+    // The first index (pre-order) under `parent` whose object is `object`, or an invalid index.
+    QModelIndex _find_index(const OutlineObject& object, const QModelIndex& parent = {}) const;
+    void rebuild_project_from_tree();
+    void update_item_name(const OutlineObject& object) override;
+    void add_child(const OutlineObject& parent, const OutlineObject& child);
+    void remove_child(const OutlineObject& parent, const OutlineObject& child);
+    void reorder_children(const OutlineObject& parent, const QList<OutlineObject>& new_order);
+    static bool is_valid_drop(const QString& type, const OutlineObject& parent);
+
+    QStandardItemModel& item_model() override { return *this; }
+    bool sync_suspended() const override { return _suspend_sync; }
+    void set_sync_suspended(bool suspended) override { _suspend_sync = suspended; }
+
+    // Chapter numbers run through every book, skipping the paratext act; none when not found.
+    std::optional<int> _chapter_absolute_number(const OutlineObject& chapter) const;
+    // A scene's number among the published scenes of its chapter; none for an unpublished scene.
+    static std::optional<int> _scene_relative_number(const Scene& scene, const Chapter& chapter);
+    QString _stats_suffix_for(const OutlineObject& object) const;
+    static int _scene_word_count(const Scene& scene);
+    static bool _in_paratext_subtree(const QStandardItem* item);
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    void _deferred_sync();
+    void _populate_item_children(QStandardItem* item, const OutlineObject& object) const;
+    void _rebuild_subtree_from_project(QStandardItem* parent_item, const OutlineObject& parent);
+    QIcon _chapter_number_icon(int number) const;
+    int _words_of(const OutlineObject& object) const;
+
+    bool _suspend_sync = false;
+    bool _sync_pending = false;
+    mutable QHash<int, QIcon> badge_cache_;
 };

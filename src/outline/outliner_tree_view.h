@@ -1,4 +1,4 @@
-// The outliner's tree view: items move by internal drag and drop, one at a time.
+// The outliner's tree view: rows move by internal drag and drop; the model learns what is dragged.
 #pragma once
 
 #include <QTreeView>
@@ -9,4 +9,7 @@ public:
     explicit OutlinerTreeView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
+
+protected:
+    void startDrag(Qt::DropActions supported_actions) override;
 };

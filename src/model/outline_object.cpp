@@ -1,0 +1,72 @@
+#include "model/outline_object.h"
+
+namespace {
+
+template <typename Result, typename Visit>
+Result visit_held(const OutlineObject& object, Result none, Visit visit)
+{
+    return std::visit(
+        [&](const auto& held) -> Result {
+            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
+                return none;
+            else
+                return visit(*held);
+        },
+        object);
+}
+
+}  // namespace
+
+QString outline_type_name(const OutlineObject& object)
+{
+    static const char* const NAMES[]{"", "Book", "Act", "Chapter", "Scene"};
+    return QString::fromLatin1(NAMES[object.index()]);
+}
+
+QString outline_name(const OutlineObject& object)
+{
+    return visit_held<QString>(object, {}, [](const auto& held) { return held.name; });
+}
+
+QString outline_id(const OutlineObject& object)
+{
+    return visit_held<QString>(object, {}, [](const auto& held) { return held.id; });
+}
+
+void set_outline_name(const OutlineObject& object, const QString& name)
+{
+    std::visit(
+        [&](const auto& held) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
+                held->name = name;
+        },
+        object);
+}
+
+OutlineObject new_outline_object(const QString& type, const QString& name)
+{
+    if (type == QLatin1String("Book"))
+        return std::make_shared<Book>(name);
+    if (type == QLatin1String("Act"))
+        return std::make_shared<Act>(name);
+    if (type == QLatin1String("Chapter"))
+        return std::make_shared<Chapter>(name);
+    if (type == QLatin1String("Scene"))
+        return std::make_shared<Scene>(name);
+    return {};
+}
+
+QList<OutlineObject> outline_children(const OutlineObject& object)
+{
+    QList<OutlineObject> children;
+    if (const auto* book = std::get_if<std::shared_ptr<Book>>(&object))
+        for (const auto& act : (*book)->acts)
+            children.append(act);
+    else if (const auto* act = std::get_if<std::shared_ptr<Act>>(&object))
+        for (const auto& chapter : (*act)->chapters)
+            children.append(chapter);
+    else if (const auto* chapter = std::get_if<std::shared_ptr<Chapter>>(&object))
+        for (const auto& scene : (*chapter)->scenes)
+            children.append(scene);
+    return children;
+}

@@ -1,0 +1,39 @@
+// What the commands need of the outliner's item tree: the tree items of story objects, a full
+// rebuild, a rename of one row, and the switch that holds the tree's deferred project sync off.
+// The outliner's model implements it.
+#pragma once
+
+#include "model/outline_object.h"
+
+class QStandardItem;
+class QStandardItemModel;
+
+class OutlineTree {
+public:
+    virtual ~OutlineTree() = default;
+
+    virtual QStandardItemModel& item_model() = 0;
+    // The first item (depth first, from the root) whose object is `object`, or nullptr.
+    virtual QStandardItem* _find_item_for_obj(const OutlineObject& object) = 0;
+    virtual void build_tree() = 0;
+    // Sets the row text of the object's item to its name and marks the planner stale.
+    virtual void update_item_name(const OutlineObject& object) = 0;
+    virtual bool sync_suspended() const = 0;
+    virtual void set_sync_suspended(bool suspended) = 0;
+};
+
+// Holds the deferred sync off for a scope and restores the previous state, also on failure.
+class SuspendOutlineSync {
+public:
+    explicit SuspendOutlineSync(OutlineTree& tree) : tree_(tree), previous_(tree.sync_suspended())
+    {
+        tree_.set_sync_suspended(true);
+    }
+    ~SuspendOutlineSync() { tree_.set_sync_suspended(previous_); }
+    SuspendOutlineSync(const SuspendOutlineSync&) = delete;
+    SuspendOutlineSync& operator=(const SuspendOutlineSync&) = delete;
+
+private:
+    OutlineTree& tree_;
+    const bool previous_;
+};

@@ -1,0 +1,57 @@
+// How changes to cards, work boxes, scenes and chapters reach the boards: a full refresh, a
+// targeted refresh of card containers or of chapters, and a nesting scope that folds everything
+// asked for inside it into exactly one refresh at its outermost end. The planner plugs in what
+// each refresh does; until then the requests are harmless. Handlers receive distinct entries in
+// first-seen order (the loose cards once, no empty chapters) and are not called for none; a
+// planner without a chapter handler gets a full refresh instead.
+#pragma once
+
+#include "model/card_container.h"
+
+#include <QList>
+
+#include <functional>
+
+class PlannerRefresh {
+public:
+    struct Handlers {
+        std::function<void()> full;
+        std::function<void(const QList<CardContainer>&)> containers;
+        std::function<void(const QList<std::shared_ptr<Chapter>>&)> chapters;
+        // The container of a card, looked up by the card's id; no value when it is nowhere.
+        std::function<std::optional<CardContainer>(const std::shared_ptr<Card>&)> container_of;
+    };
+
+    void set_handlers(Handlers handlers);
+
+    void refresh_planner();
+    void refresh_planner_for_containers(const QList<CardContainer>& containers);
+    void refresh_planner_for_chapters(const QList<std::shared_ptr<Chapter>>& chapters);
+    void refresh_planner_for_card(const std::shared_ptr<Card>& card);
+
+    // While a scope lives the four calls above only record what they would do; when the
+    // outermost scope ends, also by an exception, exactly one refresh runs: a full one when a
+    // full or chapter refresh was asked for, else one targeted refresh of the distinct
+    // containers in first-seen order.
+    class Scope {
+    public:
+        explicit Scope(PlannerRefresh& refresh);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        PlannerRefresh& refresh_;
+    };
+    [[nodiscard]] Scope suspend_planner_refresh() { return Scope(*this); }
+
+    bool is_suspended() const { return suspended_ > 0; }
+
+private:
+    void _end_scope();
+
+    Handlers handlers_;
+    int suspended_ = 0;
+    bool pending_full_ = false;
+    QList<CardContainer> pending_containers_;
+};

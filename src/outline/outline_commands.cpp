@@ -1,0 +1,347 @@
+#include "outline/outline_commands.h"
+
+#include "outline/outliner_host.h"
+#include "outline/outliner_model.h"
+
+#include <QLoggingCategory>
+#include <QTreeView>
+
+Q_LOGGING_CATEGORY(lcOutlineCommands, "outline.commands")
+
+namespace {
+
+// The tree item standing for `parent` (the invisible root for no object), or nullptr when the
+// object has no row.
+QStandardItem* item_for_parent(OutlinerModel& model, const OutlineObject& parent)
+{
+    if (std::holds_alternative<std::monostate>(parent))
+        return model.invisibleRootItem();
+    QStandardItem* item = model._find_item_for_obj(parent);
+    if (!item)
+        qCWarning(lcOutlineCommands) << "No outliner row for" << outline_type_name(parent) << outline_name(parent);
+    return item;
+}
+
+OutlineObject object_at_index(const QModelIndex& index) { return OutlinerModel::object_at(index); }
+
+// The item with its subtree, built from the object.
+QList<QStandardItem*> new_row_for(OutlinerModel& model, const OutlineObject& object)
+{
+    QStandardItem* item = model.create_item(object);
+    for (const OutlineObject& child : outline_children(object))
+        item->appendRow(new_row_for(model, child));
+    return {item};
+}
+
+void delete_row(QList<QStandardItem*>& row)
+{
+    qDeleteAll(row);
+    row.clear();
+}
+
+// A book at the top level is also in the project's books right away.
+void add_root_book(OutlinerModel& model, const OutlineObject& parent, const OutlineObject& object)
+{
+    if (std::holds_alternative<std::monostate>(parent) && model.project)
+        if (const auto* book = std::get_if<std::shared_ptr<Book>>(&object))
+            model.project->books.append(*book);
+}
+
+void remove_root_book(OutlinerModel& model, const OutlineObject& parent, const OutlineObject& object)
+{
+    if (std::holds_alternative<std::monostate>(parent) && model.project)
+        if (const auto* book = std::get_if<std::shared_ptr<Book>>(&object))
+            model.project->books.removeAll(*book);
+}
+
+// Takes the object's row from wherever it is in the tree.
+QList<QStandardItem*> take_row_of(OutlinerModel& model, const OutlineObject& object)
+{
+    QStandardItem* item = model._find_item_for_obj(object);
+    if (!item)
+        return {};
+    QStandardItem* parent = item->parent() ? item->parent() : model.invisibleRootItem();
+    return parent->takeRow(item->row());
+}
+
+void insert_row_clamped(QStandardItem* parent, int row, const QList<QStandardItem*>& items)
+{
+    parent->insertRow(std::clamp(row, 0, parent->rowCount()), items);
+}
+
+// Renames the object and its row; the row's change notification starts the project sync.
+void apply_name(OutlinerModel& model, const OutlineObject& object, const QString& name)
+{
+    set_outline_name(object, name);
+    if (QStandardItem* item = model._find_item_for_obj(object))
+        item->setText(name);
+}
+
+}  // namespace
+
+namespace model_commands {
+
+AddItemCommand::AddItemCommand(OutlinerModel& model, const QModelIndex& parent, const QString& type,
+                               const QString& name)
+    : AddItemCommand(model, parent, -1, type, name, QStringLiteral("Add %1").arg(type))
+{
+}
+
+AddItemCommand::AddItemCommand(OutlinerModel& model, const QModelIndex& parent, int row, const QString& type,
+                               const QString& name, const QString& text)
+    : QUndoCommand(text), obj(new_outline_object(type, name)), model_(model), parent_(object_at_index(parent)),
+      row_(row)
+{
+}
+
+AddItemCommand::~AddItemCommand() { delete_row(taken_); }
+
+void AddItemCommand::redo()
+{
+    QStandardItem* parent = item_for_parent(model_, parent_);
+    if (!parent)
+        return;
+    QList<QStandardItem*> row = taken_.isEmpty() ? new_row_for(model_, obj) : std::exchange(taken_, {});
+    if (row_ < 0)
+        parent->appendRow(row);
+    else
+        insert_row_clamped(parent, row_, row);
+}
+
+void AddItemCommand::undo()
+{
+    QStandardItem* parent = item_for_parent(model_, parent_);
+    if (!parent || parent->rowCount() == 0)
+        return;
+    const int row = row_ < 0 ? parent->rowCount() - 1 : std::min(row_, parent->rowCount() - 1);
+    taken_ = parent->takeRow(row);
+}
+
+InsertItemCommand::InsertItemCommand(OutlinerModel& model, const QModelIndex& parent, int row, const QString& type,
+                                     const QString& name)
+    : AddItemCommand(model, parent, row, type, name, QStringLiteral("Insert %1").arg(type))
+{
+}
+
+DeleteItemCommand::DeleteItemCommand(OutlinerModel& model, const QModelIndex& index)
+    : QUndoCommand(QStringLiteral("Delete Item")), model_(model), parent_(object_at_index(index.parent())),
+      row_(index.row())
+{
+}
+
+DeleteItemCommand::~DeleteItemCommand() { delete_row(taken_); }
+
+void DeleteItemCommand::redo()
+{
+    if (QStandardItem* parent = item_for_parent(model_, parent_); parent && row_ < parent->rowCount())
+        taken_ = parent->takeRow(row_);
+}
+
+void DeleteItemCommand::undo()
+{
+    if (QStandardItem* parent = item_for_parent(model_, parent_); parent && !taken_.isEmpty())
+        insert_row_clamped(parent, row_, std::exchange(taken_, {}));
+}
+
+RenameItemCommand::RenameItemCommand(QStandardItem& item, const QString& new_name)
+    : QUndoCommand(QStringLiteral("Rename Item")), model_(*static_cast<OutlinerModel*>(item.model())),
+      obj_(OutlinerModel::object_of(&item)), old_name_(outline_name(obj_)), new_name_(new_name)
+{
+}
+
+void RenameItemCommand::_apply(const QString& name) { apply_name(model_, obj_, name); }
+
+void RenameItemCommand::redo() { _apply(new_name_); }
+void RenameItemCommand::undo() { _apply(old_name_); }
+
+MoveItemCommand::MoveItemCommand(OutlinerModel& model, const QModelIndex& old_parent, int old_row,
+                                 const QModelIndex& new_parent, int new_row)
+    : QUndoCommand(QStringLiteral("Move Item")), model_(model), old_parent_(object_at_index(old_parent)),
+      old_row_(old_row), new_parent_(object_at_index(new_parent)), new_row_(new_row)
+{
+}
+
+void MoveItemCommand::redo()
+{
+    QStandardItem* from = item_for_parent(model_, old_parent_);
+    QStandardItem* to = item_for_parent(model_, new_parent_);
+    if (!from || !to || old_row_ >= from->rowCount())
+        return;
+    QList<QStandardItem*> row = from->takeRow(old_row_);
+    moved_ = OutlinerModel::object_of(row.value(0));
+    insert_row_clamped(to, new_row_, row);
+}
+
+void MoveItemCommand::undo()
+{
+    QStandardItem* back = item_for_parent(model_, old_parent_);
+    QList<QStandardItem*> row = take_row_of(model_, moved_);
+    if (back && !row.isEmpty())
+        insert_row_clamped(back, old_row_, row);
+}
+
+}  // namespace model_commands
+
+namespace outliner_commands {
+
+namespace {
+
+// Row changes with the sync held off, then one announcement of the change.
+template <typename Change>
+void change_rows(OutlinerModel& model, Change change)
+{
+    {
+        const SuspendOutlineSync hold(model);
+        change();
+    }
+    model.on_structure_changed();
+}
+
+}  // namespace
+
+MoveItemCommand::MoveItemCommand(OutlinerModel& model, const QModelIndex& old_parent, int old_row,
+                                 const QModelIndex& new_parent, int new_row)
+    : model_(model), old_parent_(object_at_index(old_parent)), old_row_(old_row),
+      new_parent_(object_at_index(new_parent)), new_row_(new_row)
+{
+    if (old_parent.isValid())
+        setText(QStringLiteral("Move '%1'").arg(model.index(old_row, 0, old_parent).data().toString()));
+}
+
+void MoveItemCommand::redo()
+{
+    QStandardItem* moved = nullptr;
+    change_rows(model_, [&] {
+        QStandardItem* from = item_for_parent(model_, old_parent_);
+        QStandardItem* to = item_for_parent(model_, new_parent_);
+        if (!from || !to || old_row_ >= from->rowCount())
+            return;
+        QList<QStandardItem*> row = from->takeRow(old_row_);
+        moved = row.value(0);
+        moved_ = OutlinerModel::object_of(moved);
+        insert_row_clamped(to, new_row_, row);
+    });
+    if (moved && model_.main_window)
+        if (QTreeView* view = model_.main_window->outliner_view()) {
+            view->setCurrentIndex(moved->index());
+            view->scrollTo(moved->index());
+        }
+}
+
+void MoveItemCommand::undo()
+{
+    change_rows(model_, [&] {
+        QStandardItem* back = item_for_parent(model_, old_parent_);
+        QList<QStandardItem*> row = take_row_of(model_, moved_);
+        if (back && !row.isEmpty())
+            insert_row_clamped(back, old_row_, row);
+    });
+}
+
+InsertItemCommand::InsertItemCommand(OutlinerModel& model, const QModelIndex& parent, int row, const QString& type,
+                                     const QString& name)
+    : QUndoCommand(QStringLiteral("Insert %1").arg(type)), model_(model), parent_(object_at_index(parent)), row_(row),
+      type_(type), name_(name)
+{
+}
+
+void InsertItemCommand::redo()
+{
+    change_rows(model_, [&] {
+        QStandardItem* parent = item_for_parent(model_, parent_);
+        inserted_object = new_outline_object(type_, name_);
+        if (!parent || std::holds_alternative<std::monostate>(inserted_object))
+            return;
+        add_root_book(model_, parent_, inserted_object);
+        insert_row_clamped(parent, row_, new_row_for(model_, inserted_object));
+    });
+}
+
+void InsertItemCommand::undo()
+{
+    change_rows(model_, [&] {
+        QList<QStandardItem*> row = take_row_of(model_, inserted_object);
+        delete_row(row);
+        remove_root_book(model_, parent_, inserted_object);
+    });
+}
+
+BatchInsertItemsCommand::BatchInsertItemsCommand(OutlinerModel& model, const QModelIndex& parent, int start_row,
+                                                 const QString& type, const QStringList& names)
+    : QUndoCommand(QStringLiteral("Insert %1 %2%3").arg(names.size()).arg(type, names.size() == 1 ? "" : "s")),
+      model_(model), parent_(object_at_index(parent)), start_row_(start_row), type_(type), names_(names)
+{
+}
+
+void BatchInsertItemsCommand::redo()
+{
+    if (names_.isEmpty())
+        return;
+    change_rows(model_, [&] {
+        QStandardItem* parent = item_for_parent(model_, parent_);
+        if (!parent)
+            return;
+        int offset = 0;
+        for (const QString& name : names_) {
+            const OutlineObject object = new_outline_object(type_, name);
+            if (std::holds_alternative<std::monostate>(object))
+                continue;
+            add_root_book(model_, parent_, object);
+            insert_row_clamped(parent, start_row_ + offset++, new_row_for(model_, object));
+            inserted_objects.append(object);
+        }
+    });
+}
+
+void BatchInsertItemsCommand::undo()
+{
+    if (inserted_objects.isEmpty())
+        return;
+    change_rows(model_, [&] {
+        for (auto it = inserted_objects.crbegin(); it != inserted_objects.crend(); ++it) {
+            QList<QStandardItem*> row = take_row_of(model_, *it);
+            delete_row(row);
+            remove_root_book(model_, parent_, *it);
+        }
+        inserted_objects.clear();
+    });
+}
+
+DeleteItemCommand::DeleteItemCommand(OutlinerModel& model, const QModelIndex& index)
+    : QUndoCommand(QStringLiteral("Delete Item")), model_(model), parent_(object_at_index(index.parent())),
+      row_(index.row())
+{
+}
+
+DeleteItemCommand::~DeleteItemCommand() { delete_row(deleted_items); }
+
+void DeleteItemCommand::redo()
+{
+    change_rows(model_, [&] {
+        if (QStandardItem* parent = item_for_parent(model_, parent_); parent && row_ < parent->rowCount())
+            deleted_items = parent->takeRow(row_);
+    });
+}
+
+void DeleteItemCommand::undo()
+{
+    if (deleted_items.isEmpty())
+        return;
+    change_rows(model_, [&] {
+        if (QStandardItem* parent = item_for_parent(model_, parent_))
+            insert_row_clamped(parent, row_, std::exchange(deleted_items, {}));
+    });
+}
+
+RenameItemCommand::RenameItemCommand(QStandardItem& item, const QString& new_name)
+    : QUndoCommand(QStringLiteral("Rename to '%1'").arg(new_name)), model_(*static_cast<OutlinerModel*>(item.model())),
+      obj_(OutlinerModel::object_of(&item)), old_name_(item.text()), new_name_(new_name)
+{
+}
+
+void RenameItemCommand::_apply(const QString& name) { apply_name(model_, obj_, name); }
+
+void RenameItemCommand::redo() { _apply(new_name_); }
+void RenameItemCommand::undo() { _apply(old_name_); }
+
+}  // namespace outliner_commands

@@ -1,0 +1,326 @@
+// Objective: the outliner's tree mirrors the project, folds many row changes into one project
+// sync, refuses drops that would break the story's levels, moves rows where they were dropped
+// as one undo step, and shows the statistics, numbers and paratext tints as specified.
+#include "support/fake_outliner_host.h"
+
+#include <QMimeData>
+#include <QtTest>
+
+class tst_OutlinerModel : public QObject {
+    Q_OBJECT
+private slots:
+    void tree_mirrors_the_project();
+    void many_row_changes_give_one_sync();
+    void drops_data();
+    void drops();
+    void non_move_drops_are_refused();
+    void inline_rename_is_one_undo_step();
+    void stats_suffixes_data();
+    void stats_suffixes();
+    void scene_and_chapter_numbers();
+    void paratext_rows();
+    void lookups_and_child_edits();
+};
+
+namespace {
+
+// Books B1, B2, B3; B1 has act A1 with chapters C1 (scenes S1, S2, S3) and C2 (scene S4).
+Project sample_project()
+{
+    Project project;
+    project.books.clear();
+    for (const char* name : {"B1", "B2", "B3"})
+        project.books.append(std::make_shared<Book>(name));
+    auto act = std::make_shared<Act>("A1");
+    auto c1 = std::make_shared<Chapter>("C1");
+    auto c2 = std::make_shared<Chapter>("C2");
+    for (const char* name : {"S1", "S2", "S3"})
+        c1->scenes.append(std::make_shared<Scene>(name));
+    c2->scenes.append(std::make_shared<Scene>("S4"));
+    act->chapters = {c1, c2};
+    project.books[0]->acts.append(act);
+    return project;
+}
+
+QStringList names(const QList<std::shared_ptr<Scene>>& scenes)
+{
+    QStringList list;
+    for (const auto& scene : scenes)
+        list.append(scene->name);
+    return list;
+}
+
+QStringList book_names(const Project& project)
+{
+    QStringList list;
+    for (const auto& book : project.books)
+        list.append(book->name);
+    return list;
+}
+
+QString html_of_words(int words)
+{
+    QString html = "<p>";
+    for (int i = 0; i < words; ++i)
+        html += "word ";
+    return html + "</p>";
+}
+
+}  // namespace
+
+void tst_OutlinerModel::tree_mirrors_the_project()
+{
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Outliner"));
+    const QModelIndex chapter = model._find_index(project.books[0]->acts[0]->chapters[0]);
+    QCOMPARE(chapter.data().toString(), QStringLiteral("C1"));
+    QCOMPARE(model.rowCount(chapter), 3);
+    QVERIFY(same_object(OutlinerModel::object_at(model.index(2, 0, chapter)),
+                        project.books[0]->acts[0]->chapters[0]->scenes[2]));
+    QVERIFY(!model._find_index(std::make_shared<Scene>("elsewhere")).isValid());
+    QVERIFY(model.flags(model.index(0, 0, chapter)).testFlag(Qt::ItemIsDragEnabled));
+    QVERIFY(!model.flags(model.index(0, 0, chapter)).testFlag(Qt::ItemIsDropEnabled));
+    QVERIFY(model.flags(chapter).testFlag(Qt::ItemIsDropEnabled));
+}
+
+void tst_OutlinerModel::many_row_changes_give_one_sync()
+{
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    FakeOutlinerHost host(model);
+    QStandardItem* chapter = model._find_item_for_obj(project.books[0]->acts[0]->chapters[0]);
+    chapter->appendRow(chapter->takeRow(0));  // S1 to the end
+    chapter->appendRow(chapter->takeRow(0));  // S2 to the end
+    QCOMPARE(host.syncs, 0);                  // deferred to the event loop
+    QTRY_COMPARE(host.syncs, 1);
+    QTest::qWait(20);
+    QCOMPARE(host.syncs, 1);
+    QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S3", "S1", "S2"}));
+}
+
+void tst_OutlinerModel::drops_data()
+{
+    QTest::addColumn<QString>("dragged");  // name of the dragged row
+    QTest::addColumn<QString>("target");   // name of the drop parent, empty for the top level
+    QTest::addColumn<int>("row");          // the drop gap, -1 for a drop onto the target
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("result");  // the target's children afterwards, or the books
+
+    QTest::newRow("book to the gap after the second") << "B1"
+                                                      << "" << 2 << true << "B2,B1,B3";
+    QTest::newRow("scene onto its own chapter") << "S1"
+                                                << "C1" << -1 << true << "S2,S3,S1";
+    QTest::newRow("scene onto another chapter") << "S1"
+                                                << "C2" << -1 << true << "S4,S1";
+    QTest::newRow("scene between scenes") << "S3"
+                                          << "C1" << 1 << true << "S1,S3,S2";
+    QTest::newRow("chapter onto a book") << "C2"
+                                         << "B2" << -1 << false << "";
+    QTest::newRow("scene at the top level") << "S1"
+                                            << "" << 0 << false << "B1,B2,B3";
+    QTest::newRow("act among chapters") << "A1"
+                                        << "A1" << 0 << false << "C1,C2";
+}
+
+void tst_OutlinerModel::drops()
+{
+    QFETCH(QString, dragged);
+    QFETCH(QString, target);
+    QFETCH(int, row);
+    QFETCH(bool, accepted);
+    QFETCH(QString, result);
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    FakeOutlinerHost host(model);
+    const auto find = [&](const QString& name) {
+        QModelIndex found;
+        const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < model.rowCount(parent); ++r) {
+                const QModelIndex index = model.index(r, 0, parent);
+                if (index.data().toString() == name && !found.isValid())
+                    found = index;
+                walk(index);
+            }
+        };
+        walk({});
+        return found;
+    };
+    const QModelIndex dragged_index = find(dragged);
+    model.dragged_item = model.itemFromIndex(dragged_index);
+    model.dragged_type = outline_type_name(OutlinerModel::object_at(dragged_index));
+    const QModelIndex parent = target.isEmpty() ? QModelIndex() : find(target);
+    QMimeData data;
+    data.setData(QStringLiteral("application/x-qstandarditemmodeldatalist"), {});
+    const bool dropped = model.canDropMimeData(&data, Qt::MoveAction, row, 0, parent)
+                         && model.dropMimeData(&data, Qt::MoveAction, row, 0, parent);
+    QCOMPARE(dropped, accepted);
+    QCOMPARE(host.undo_stack.count(), accepted ? 1 : 0);
+    QTRY_COMPARE(host.syncs, accepted ? 1 : 0);
+    if (result.isEmpty())
+        return;
+    QStringList children;
+    for (int r = 0; r < model.rowCount(parent); ++r)
+        children.append(model.index(r, 0, parent).data().toString());
+    QCOMPARE(children.join(','), result);
+    if (accepted && target.isEmpty())
+        QCOMPARE(book_names(project).join(','), result);
+    if (accepted) {
+        host.undo_stack.undo();
+        QTRY_COMPARE(host.syncs, 2);
+        QCOMPARE(book_names(project), QStringList({"B1", "B2", "B3"}));
+        QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
+    }
+}
+
+void tst_OutlinerModel::non_move_drops_are_refused()
+{
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    FakeOutlinerHost host(model);
+    const QModelIndex chapter = model._find_index(project.books[0]->acts[0]->chapters[0]);
+    QMimeData* data = model.mimeData({model.index(0, 0, chapter)});
+    // A copy, or a move the view did not start, would add rows without their story objects.
+    QVERIFY(!model.dropMimeData(data, Qt::CopyAction, 0, 0, chapter));
+    QVERIFY(!model.dropMimeData(data, Qt::MoveAction, 0, 0, chapter));
+    QCOMPARE(model.rowCount(chapter), 3);
+    delete data;
+}
+
+void tst_OutlinerModel::inline_rename_is_one_undo_step()
+{
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    const QModelIndex book = model.index(0, 0);
+    QVERIFY(!model.setData(book, QStringLiteral("No window"), Qt::EditRole));  // a failed rename says so
+    FakeOutlinerHost host(model);
+    QVERIFY(model.setData(book, QStringLiteral("Saga"), Qt::EditRole));
+    QCOMPARE(host.undo_stack.count(), 1);
+    QCOMPARE(host.undo_stack.text(0), QStringLiteral("Rename to 'Saga'"));
+    QCOMPARE(project.books[0]->name, QStringLiteral("Saga"));
+    QCOMPARE(host.planner_refreshes, 1);
+    host.undo_stack.undo();
+    QCOMPARE(project.books[0]->name, QStringLiteral("B1"));
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("B1"));
+}
+
+void tst_OutlinerModel::stats_suffixes_data()
+{
+    QTest::addColumn<int>("per_page");
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("chapter");
+    QTest::addColumn<QString>("act");
+    QTest::newRow("250 words a page") << 250 << "S1 (300)"
+                                      << "C1 (2p)"
+                                      << "A1 (2p, 600w)";
+    QTest::newRow("zero counts as 250") << 0 << "S1 (300)"
+                                        << "C1 (2p)"
+                                        << "A1 (2p, 600w)";
+    QTest::newRow("100 words a page") << 100 << "S1 (300)"
+                                      << "C1 (6p)"
+                                      << "A1 (6p, 600w)";
+}
+
+void tst_OutlinerModel::stats_suffixes()
+{
+    QFETCH(int, per_page);
+    QFETCH(QString, scene);
+    QFETCH(QString, chapter);
+    QFETCH(QString, act);
+    Project project = sample_project();
+    auto& scenes = project.books[0]->acts[0]->chapters[0]->scenes;
+    scenes[0]->book_versions[1] = html_of_words(300);
+    scenes[1]->content = html_of_words(300);  // an empty current version falls back to content
+    scenes[2]->version_statuses[1] = "Draft";
+    OutlinerModel model(&project);
+    FakeOutlinerHost host(model);
+    host.per_page = per_page;
+    const QModelIndex chapter_index = model._find_index(project.books[0]->acts[0]->chapters[0]);
+    QCOMPARE(model.index(0, 0, chapter_index).data().toString(), QStringLiteral("S1"));  // stats off
+    host.stats = true;
+    QCOMPARE(model.index(0, 0, chapter_index).data().toString(), scene);
+    QCOMPARE(chapter_index.data().toString(), chapter);
+    QCOMPARE(chapter_index.parent().data().toString(), act);
+    QCOMPARE(model.index(2, 0, chapter_index).data(Qt::BackgroundRole).value<QColor>(), QColor("#fbe8cf"));
+    QVERIFY(!model.index(0, 0, chapter_index).data(Qt::BackgroundRole).isValid());  // "Final" keeps the default
+}
+
+void tst_OutlinerModel::scene_and_chapter_numbers()
+{
+    Project project = sample_project();
+    project.books[0]->acts[0]->chapters[0]->scenes[1]->publish = false;
+    auto second_book_act = std::make_shared<Act>("A2");
+    second_book_act->chapters.append(std::make_shared<Chapter>("C3"));
+    project.books[1]->acts.append(second_book_act);
+    auto paratext = std::make_shared<Act>(" PARATEXT ");
+    paratext->chapters.append(std::make_shared<Chapter>("Front Matter"));
+    project.books[1]->acts.prepend(paratext);
+
+    OutlinerModel model(&project);
+    const auto& c1 = *project.books[0]->acts[0]->chapters[0];
+    QCOMPARE(OutlinerModel::_scene_relative_number(*c1.scenes[0], c1), std::optional<int>(1));
+    QCOMPARE(OutlinerModel::_scene_relative_number(*c1.scenes[1], c1), std::nullopt);
+    QCOMPARE(OutlinerModel::_scene_relative_number(*c1.scenes[2], c1), std::optional<int>(2));
+    QCOMPARE(model._chapter_absolute_number(project.books[0]->acts[0]->chapters[1]), std::optional<int>(2));
+    QCOMPARE(model._chapter_absolute_number(second_book_act->chapters[0]), std::optional<int>(3));
+    QCOMPARE(model._chapter_absolute_number(paratext->chapters[0]), std::nullopt);
+
+    FakeOutlinerHost host(model);
+    host.numbers = true;
+    const QModelIndex c3 = model._find_index(second_book_act->chapters[0]);
+    QVERIFY(!c3.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(model._find_index(paratext->chapters[0]).data(Qt::DecorationRole).value<QIcon>().cacheKey()
+            != c3.data(Qt::DecorationRole).value<QIcon>().cacheKey());
+}
+
+void tst_OutlinerModel::paratext_rows()
+{
+    Project project = sample_project();
+    auto paratext = std::make_shared<Act>("  PARATEXT ");
+    for (const char* name : {"Front Matter", "Notes", "back matter"})
+        paratext->chapters.append(std::make_shared<Chapter>(name));
+    project.books[0]->acts.append(paratext);
+    OutlinerModel model(&project);
+    const QModelIndex act = model._find_index(paratext);
+    QCOMPARE(act.data(Qt::BackgroundRole).value<QColor>(), PARATEXT_ROW_COLOR);
+    QCOMPARE(model.index(0, 0, act).data(Qt::BackgroundRole).value<QColor>(), PARATEXT_ROW_COLOR);
+    QVERIFY(!model.index(1, 0, act).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(model.index(2, 0, act).data(Qt::BackgroundRole).value<QColor>(), PARATEXT_ROW_COLOR);
+    QVERIFY(OutlinerModel::_in_paratext_subtree(model.itemFromIndex(model.index(1, 0, act))));
+    QVERIFY(!_is_paratext_chapter(paratext->chapters[0], project.books[0]->acts[0]));
+}
+
+void tst_OutlinerModel::lookups_and_child_edits()
+{
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    FakeOutlinerHost host(model);
+    const auto chapter = project.books[0]->acts[0]->chapters[1];
+
+    auto added = std::make_shared<Scene>("S5");
+    model.add_child(chapter, added);
+    QCOMPARE(names(chapter->scenes), QStringList({"S4", "S5"}));
+    QCOMPARE(model.rowCount(model._find_index(chapter)), 2);
+
+    added->name = "Renamed";
+    model.update_item_name(added);
+    QCOMPARE(model._find_index(added).data().toString(), QStringLiteral("Renamed"));
+
+    model.reorder_children(chapter, {added, chapter->scenes[0]});
+    QCOMPARE(names(chapter->scenes), QStringList({"Renamed", "S4"}));
+    QCOMPARE(model.index(0, 0, model._find_index(chapter)).data().toString(), QStringLiteral("Renamed"));
+
+    model.remove_child(chapter, added);
+    QCOMPARE(names(chapter->scenes), QStringList({"S4"}));
+    QVERIFY(!model._find_index(added).isValid());
+
+    QTest::ignoreMessage(QtCriticalMsg, "Invalid parent for reorder_children");
+    model.reorder_children(OutlineObject{}, {});
+    QCOMPARE(book_names(project), QStringList({"B1", "B2", "B3"}));
+    QVERIFY(host.planner_dirty_marks >= 3);
+    QCOMPARE(host.undo_stack.count(), 0);  // none of these is an undo step
+}
+
+QTEST_MAIN(tst_OutlinerModel)
+#include "tst_outliner_model.moc"

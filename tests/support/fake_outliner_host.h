@@ -1,0 +1,46 @@
+// A stand-in for the main window as the outliner sees it: a real undo stack and view, the
+// display modes, and counters of the refreshes the outliner asks for. The sync rebuilds the
+// project from the tree, as the window does.
+#pragma once
+
+#include "outline/outliner_host.h"
+#include "outline/outliner_model.h"
+
+#include <QTreeView>
+#include <QUndoStack>
+
+class FakeOutlinerHost : public OutlinerHost {
+public:
+    explicit FakeOutlinerHost(OutlinerModel& model) : model_(model)
+    {
+        model.main_window = this;
+        view.setModel(&model);
+    }
+
+    QUndoStack undo_stack;
+    QTreeView view;
+    bool stats = false;
+    bool numbers = false;
+    int per_page = 250;
+    int syncs = 0;
+    int planner_refreshes = 0;
+    int planner_dirty_marks = 0;
+
+    QUndoStack& undo_stack_for_outliner() override { return undo_stack; }
+    QTreeView* outliner_view() override { return &view; }
+    bool outliner_stats_mode() const override { return stats; }
+    bool outliner_numbers_mode() const override { return numbers; }
+    int words_per_page() const override { return per_page; }
+    void sync_after_outliner_move() override
+    {
+        ++syncs;
+        model_.rebuild_project_from_tree();
+    }
+    void refresh_current_dynamic_texts() override {}
+    void refresh_current_index_cards() override {}
+    void refresh_planner() override { ++planner_refreshes; }
+    void mark_planner_dirty() override { ++planner_dirty_marks; }
+
+private:
+    OutlinerModel& model_;
+};
