@@ -37,7 +37,7 @@ function(_torvel_test_pch out_var)
     if(NOT TARGET ${pch_target})
         add_library(${pch_target} STATIC ${PROJECT_SOURCE_DIR}/tests/test_pch.cpp)
         target_link_libraries(${pch_target} PUBLIC
-            Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Test nlohmann_json::nlohmann_json)
+            Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Test nlohmann_json::nlohmann_json)
         target_precompile_headers(${pch_target} PRIVATE ${TORVEL_PCH_CORE} <QTest> <QSignalSpy>)
         torvel_set_warnings(${pch_target})
     endif()

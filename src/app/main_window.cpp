@@ -122,6 +122,7 @@ int MainWindow::words_per_page() const
 
 void MainWindow::sync_after_outliner_move()
 {
+    qCDebug(lcWindow) << "Syncing project after outliner move";
     outliner_model->rebuild_project_from_tree();
     refresh_planner();
     _bubbles_dirty = true;

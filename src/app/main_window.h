@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QTime>
 
 #include <array>
@@ -38,6 +39,14 @@ class QToolButton;
 class QUndoStack;
 class SceneEditorPlaceholder;
 class ScreenplayEditPlaceholder;
+
+// Which outliner rows are expanded and current, by object identity, to restore after a rebuild of
+// the tree from the same project objects.
+struct OutlinerExpansion {
+    QSet<const void*> expanded_ids;
+    const void* selected_id = nullptr;
+    int scroll_pos = 0;
+};
 
 // One tab of the fixed canonical table: its key and its title.
 struct CanonicalTab {
@@ -209,6 +218,30 @@ public:
     void apply_project_editor_settings();
     void force_outliner_refresh();
 
+    // Editing the story tree from the outliner pane.
+    void add_selected_child();
+    void add_book_at_root();
+    void add_child(const QModelIndex& parent_index);
+    void delete_item(const QModelIndex& index);
+    void delete_selected();
+    void move_selected_up();
+    void move_selected_down();
+    void on_add_items_clicked();
+    void on_stats_mode_toggled(bool checked);
+    void on_numbers_mode_toggled(bool checked);
+    void show_outliner_context_menu(const QPoint& position);
+    static bool _book_has_paratext(const std::shared_ptr<Book>& book);
+    void _add_paratext_to_book(const QModelIndex& book_index);
+    OutlinerExpansion _snapshot_outliner_expansion() const;
+    void _restore_outliner_expansion(const OutlinerExpansion& snapshot);
+
+    // Undo and redo act on the focused text field's own history first, else on the undo stack.
+    void focus_aware_undo();
+    void focus_aware_redo();
+    void _open_documentation();
+    // True when the documentation host answers on its port within the time-out.
+    bool _has_internet_for_docs(int timeout_ms = 2000) const;
+
     static bool _has_tvl_extension(const QString& path);
     static QString _ensure_tvl_extension(const QString& path);
 
@@ -262,6 +295,14 @@ private:
     void setup_shortcuts();
     // Steps of New and Open after the new project is built.
     void _open_path(const QString& path);
+    QModelIndex _selected_outliner_index() const;
+    std::optional<QString> _ask_for_name(const QString& type);
+    void _expand_after_add(const QModelIndex& parent);
+    void _insert_named(const QModelIndex& parent, int row, const QString& type);
+    void _move_selected_by(int step);
+    void _rebuild_module_menu();
+    void _toggle_tabs_via_menu();
+    void _toggle_tools_via_menu();
     void _open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record);
     void _install_project(std::unique_ptr<Project> built);
     void _take_designer_state(const ordered_json& designer);
@@ -274,6 +315,7 @@ private:
     quint64 change_generation_ = 0;
     QList<std::function<void()>> pending_edit_flushes_;
     QMenu* recent_projects_menu = nullptr;
+    QMenu* module_menu = nullptr;
     bool first_show_done_ = false;
     bool tab_change_suspended_ = false;
     QPointer<QWidget> previous_tab_;

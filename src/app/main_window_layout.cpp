@@ -66,13 +66,13 @@ void MainWindow::_build_tool_palette()
     outliner_toggle_btn = _add_tool_button(tr("Outliner (ctrl+Q)"), "icons/outliner.svg", true);
     connect(outliner_toggle_btn, &QToolButton::toggled, this, &MainWindow::toggle_outliner);
     numbers_btn = _add_tool_button(numbers_tip, "icons/numbering.svg", true);
-    numbers_btn->setEnabled(false);
+    connect(numbers_btn, &QToolButton::toggled, this, &MainWindow::on_numbers_mode_toggled);
     stats_btn = _add_tool_button(tr("Stats (ctrl+Y)"), "icons/chart-stats.svg", true);
-    stats_btn->setEnabled(false);
+    connect(stats_btn, &QToolButton::toggled, this, &MainWindow::on_stats_mode_toggled);
     jotter_btn = _add_tool_button(tr("Jotter (ctrl+J)"), "icons/jotter.svg", false);
     jotter_btn->setEnabled(false);
     add_items_btn = _add_tool_button(tr("Add Items (ctrl+E)"), "icons/folder-outline.svg", false);
-    add_items_btn->setEnabled(false);
+    connect(add_items_btn, &QToolButton::clicked, this, &MainWindow::on_add_items_clicked);
     workarea_btn = _add_tool_button(tr("Sidebar (ctrl+W)"), "icons/sidebar.svg", true);
     workarea_btn->setChecked(true);
     connect(workarea_btn, &QToolButton::toggled, this, &MainWindow::toggle_workarea);
@@ -136,10 +136,17 @@ void MainWindow::_build_outliner_pane()
     auto* layout = new QVBoxLayout(outliner_container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(outliner);
+    connect(outliner, &QWidget::customContextMenuRequested, this, &MainWindow::show_outliner_context_menu);
     auto* row = new QHBoxLayout;
-    for (const QString& text : {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("↑"), QStringLiteral("↓")}) {
+    const std::pair<QString, void (MainWindow::*)()> BUTTONS[]{
+        {QStringLiteral("+"), &MainWindow::add_selected_child},
+        {QStringLiteral("-"), &MainWindow::delete_selected},
+        {QStringLiteral("↑"), &MainWindow::move_selected_up},
+        {QStringLiteral("↓"), &MainWindow::move_selected_down},
+    };
+    for (const auto& [text, operation] : BUTTONS) {
         auto* button = new QPushButton(text);
-        button->setEnabled(false);  // outline editing is not built yet
+        connect(button, &QPushButton::clicked, this, operation);
         row->addWidget(button);
     }
     layout->addLayout(row);
@@ -280,6 +287,7 @@ void MainWindow::apply_tab_layout()
         tabs->setCurrentWidget(current);
     else if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
+    _rebuild_module_menu();
 }
 
 void MainWindow::on_tab_changed(int index)

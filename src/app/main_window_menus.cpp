@@ -1,13 +1,30 @@
-// The menu bar and the window-wide shortcuts.
+// The menu bar, the window-wide shortcuts, focus-aware undo and redo, and the documentation.
 #include "app/main_window.h"
 
+#include "model/asset_folders.h"
+#include "platform/desktop.h"
+#include "platform/prompts.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTcpSocket>
+#include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
+
+Q_LOGGING_CATEGORY(lcMenus, "app.menus")
 
 namespace {
 
@@ -16,6 +33,26 @@ void add_unavailable(QMenu* menu, const QStringList& entries)
 {
     for (const QString& entry : entries)
         menu->addAction(entry)->setEnabled(false);
+}
+
+enum class HistoryStep { Undo, Redo };
+
+template <typename Field>
+bool step_history_of(QWidget* widget, HistoryStep step)
+{
+    auto* field = qobject_cast<Field*>(widget);
+    if (!field)
+        return false;
+    step == HistoryStep::Undo ? field->undo() : field->redo();
+    return true;
+}
+
+// Text fields keep their own typing history; false when no text field has the focus.
+bool step_focused_text_history(HistoryStep step)
+{
+    QWidget* focused = QApplication::focusWidget();
+    return step_history_of<QTextEdit>(focused, step) || step_history_of<QPlainTextEdit>(focused, step)
+           || step_history_of<QLineEdit>(focused, step);
 }
 
 }  // namespace
@@ -40,6 +77,99 @@ void MainWindow::setup_menu()
     add_unavailable(export_menu, {tr("Word Document…"), tr("Scrivener Project…"), tr("Final Draft (.fdx)…")});
     export_menu->addSeparator();
     add_unavailable(export_menu, {tr("Treatment (PDF)…")});
+
+    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    QAction* undo = edit->addAction(tr("Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::ApplicationShortcut);
+    connect(undo, &QAction::triggered, this, &MainWindow::focus_aware_undo);
+    QAction* redo = edit->addAction(tr("Redo"));
+    // Windows lists Ctrl+Y among its redo keys, but that key belongs to the Stats button; two owners
+    // would make Qt treat it as ambiguous and neither would run.
+    QList<QKeySequence> redo_keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    redo_keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setShortcuts(redo_keys);
+    redo->setShortcutContext(Qt::ApplicationShortcut);
+    connect(redo, &QAction::triggered, this, &MainWindow::focus_aware_redo);
+
+    QMenu* writing = menuBar()->addMenu(tr("Writing"));
+    add_unavailable(writing, {tr("Retreat Mode\tCtrl+R"), tr("Compass Editor…")});
+    connect(writing->addAction(tr("Show/Hide Compass\tCtrl+W")), &QAction::triggered, workarea_btn,
+            &QToolButton::toggle);
+    add_unavailable(writing, {tr("Writing Goals…")});
+    QAction* comments = writing->addAction(tr("Show Comments"));
+    comments->setCheckable(true);
+    comments->setChecked(settings.flag("show_comments", true));
+    comments->setEnabled(false);
+    writing->addSeparator();
+    QMenu* display = writing->addMenu(tr("Display"));
+    auto* scopes = new QActionGroup(display);
+    for (const QString& scope :
+         {QStringLiteral("Scene"), QStringLiteral("Chapter"), QStringLiteral("Act"), QStringLiteral("Book")}) {
+        QAction* action = display->addAction(get_structure_label(scope));
+        action->setData(scope);
+        action->setCheckable(true);
+        action->setChecked(scope == QLatin1String("Scene"));
+        action->setEnabled(false);
+        scopes->addAction(action);
+    }
+    display->addSeparator();
+    QAction* separators = display->addAction(tr("Separator Lines"));
+    separators->setCheckable(true);
+    separators->setChecked(settings.flag("aggregate_separator_lines", true));
+    separators->setEnabled(false);
+    QAction* all_tools = writing->addAction(tr("Show All Tools"));
+    all_tools->setCheckable(true);
+    all_tools->setToolTip(tr("Headings, lists, tables and images in the Book writer toolbar (this session only)"));
+    all_tools->setEnabled(false);
+
+    module_menu = menuBar()->addMenu(tr("Module"));
+    _rebuild_module_menu();
+
+    QMenu* help = menuBar()->addMenu(tr("Help"));
+    connect(help->addAction(tr("Documentation")), &QAction::triggered, this, &MainWindow::_open_documentation);
+    add_unavailable(help, {tr("Create Certificate")});
+}
+
+void MainWindow::_rebuild_module_menu()
+{
+    if (!module_menu)
+        return;
+    module_menu->clear();
+    int number = 0;
+    for (const CanonicalTab& tab : TAB_CANONICAL) {
+        QWidget* page = _page_for_key(tab.key);
+        if (!page || tabs->indexOf(page) < 0)
+            continue;
+        QAction* action = module_menu->addAction(tr(tab.title));
+        if (++number <= 9) {
+            action->setShortcut(QKeySequence(Qt::Key_F1 + number - 1));
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        const QString key = tab.key;
+        connect(action, &QAction::triggered, this, [this, key] {
+            if (QWidget* target = _page_for_key(key); target && tabs->indexOf(target) >= 0)
+                tabs->setCurrentWidget(target);
+        });
+    }
+    module_menu->addSeparator();
+    connect(module_menu->addAction(tabs->tabBar()->isHidden() ? tr("Show Tabs") : tr("Hide Tabs")), &QAction::triggered,
+            this, &MainWindow::_toggle_tabs_via_menu);
+    connect(module_menu->addAction(toolbar->isHidden() ? tr("Show Tools") : tr("Hide Tools")), &QAction::triggered,
+            this, &MainWindow::_toggle_tools_via_menu);
+    module_menu->addAction(tr("Tab Editor…"))->setEnabled(false);
+}
+
+void MainWindow::_toggle_tabs_via_menu()
+{
+    tabs->tabBar()->setVisible(tabs->tabBar()->isHidden());
+    _rebuild_module_menu();
+}
+
+void MainWindow::_toggle_tools_via_menu()
+{
+    toolbar->setVisible(toolbar->isHidden());
+    _rebuild_module_menu();
 }
 
 void MainWindow::setup_shortcuts()
@@ -57,5 +187,55 @@ void MainWindow::setup_shortcuts()
 #endif
     bind(outliner_keys, [this] { outliner_toggle_btn->toggle(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { workarea_btn->toggle(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_T), [this] { tabs->tabBar()->setVisible(!tabs->tabBar()->isVisible()); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { stats_btn->toggle(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { numbers_btn->toggle(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::on_add_items_clicked);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_T), &MainWindow::_toggle_tabs_via_menu);
+}
+
+void MainWindow::focus_aware_undo()
+{
+    if (!step_focused_text_history(HistoryStep::Undo) && undo_stack->canUndo())
+        undo_stack->undo();
+}
+
+void MainWindow::focus_aware_redo()
+{
+    if (!step_focused_text_history(HistoryStep::Redo) && undo_stack->canRedo())
+        undo_stack->redo();
+}
+
+bool MainWindow::_has_internet_for_docs(int timeout_ms) const
+{
+    QTcpSocket socket;
+    socket.connectToHost(settings.string("documentation_host"), quint16(settings.integer("documentation_port", 443)));
+    const bool connected = socket.waitForConnected(timeout_ms);
+    socket.abort();
+    return connected;
+}
+
+void MainWindow::_open_documentation()
+{
+    try {
+        if (_has_internet_for_docs()) {
+            if (open_with_desktop(QUrl(settings.string("documentation_url"))))
+                return;
+            qCWarning(lcMenus) << "openUrl returned False for online docs; falling back to local.";
+        }
+        const QString local = QDir(_resource_dir()).filePath(QStringLiteral("help/docs.html"));
+        if (!QFileInfo::exists(local)) {
+            qCWarning(lcMenus) << "Local documentation missing:" << local;
+            prompts().warning(this, tr("Documentation"),
+                              tr("You appear to be offline and the local documentation file is missing.") + "\n\n"
+                                  + tr("Expected at: ") + local);
+            return;
+        }
+        if (!open_with_desktop(QUrl::fromLocalFile(local))) {
+            qCWarning(lcMenus) << "Could not open the local documentation" << local;
+            prompts().warning(this, tr("Documentation"), tr("Could not open the documentation in your browser."));
+        }
+    } catch (const std::exception& e) {
+        prompts().critical(this, tr("Documentation"),
+                           tr("Failed to open documentation: ") + QString::fromUtf8(e.what()));
+    }
 }

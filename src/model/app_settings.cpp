@@ -137,6 +137,10 @@ ordered_json default_settings()
         {"writing_unit_label", "Scene"},
         {"ui_font_role", "serif"},
         {"ui_font_size", DEFAULT_UI_FONT_SIZE},
+        // Documentation: the page that opens online, and the host the connection probe tries
+        {"documentation_url", "https://torvel.app/docs/"},
+        {"documentation_host", "torvel.app"},
+        {"documentation_port", 443},
         // Pane widths
         {"outliner_splitter_width", OUTLINER_PANE.fallback},
         {"planner_work_area_width", PLANNER_WORK_AREA.fallback},

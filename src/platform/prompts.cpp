@@ -1,8 +1,13 @@
 #include "platform/prompts.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -100,6 +105,30 @@ std::optional<QString> Prompts::text_input(QWidget* parent, const QString& title
     bool ok = false;
     const QString entered = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
     return ok ? std::optional<QString>(entered) : std::nullopt;
+}
+
+std::optional<QString> Prompts::lines_input(QWidget* parent, const QString& title, const QString& label,
+                                            const QString& placeholder, QSize size)
+{
+    if (nobody_can_answer()) {
+        echo("lines input", title, label);
+        return std::nullopt;
+    }
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.resize(size);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(label));
+    auto* box = new QPlainTextEdit;
+    box->setPlaceholderText(placeholder);
+    layout->addWidget(box, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box->toPlainText();
 }
 
 Prompts& prompts() { return *installed(); }

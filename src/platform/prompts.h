@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,10 @@ public:
     // The text the user entered, or no value when cancelled.
     virtual std::optional<QString> text_input(QWidget* parent, const QString& title, const QString& label,
                                               const QString& text = {});
+    // Several lines in a plain-text box (`placeholder` shows example lines), or no value when
+    // cancelled.
+    virtual std::optional<QString> lines_input(QWidget* parent, const QString& title, const QString& label,
+                                               const QString& placeholder, QSize size);
 };
 
 Prompts& prompts();

@@ -8,8 +8,7 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
-#include "support/scripted_prompts.h"
-#include "support/temp_program.h"
+#include "support/window_fixture.h"
 
 #include <QTabWidget>
 #include <QUndoStack>
@@ -36,10 +35,9 @@ private slots:
     void edits_outside_the_undo_stack_are_guarded();
 
 private:
-    std::unique_ptr<MainWindow> make_window();
+    std::unique_ptr<MainWindow> make_window() { return fixture_->make_window(); }
 
-    std::unique_ptr<TempProgram> program_;
-    ScriptedPrompts* prompts_ = nullptr;
+    std::unique_ptr<WindowFixture> fixture_;
 };
 
 namespace {
@@ -59,26 +57,9 @@ QStringList outliner_names(const OutlinerModel& model, const QModelIndex& parent
 
 void tst_ProjectLifecycle::initTestCase() { configure_test_core_keys(); }
 
-void tst_ProjectLifecycle::init()
-{
-    program_ = std::make_unique<TempProgram>();
-    QFile::copy(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/resources/default.tvl",
-                program_->path("program/default.tvl"));
-    prompts_ = &ScriptedPrompts::install();
-}
+void tst_ProjectLifecycle::init() { fixture_ = std::make_unique<WindowFixture>(); }
 
-void tst_ProjectLifecycle::cleanup()
-{
-    install_prompts(nullptr);
-    program_.reset();
-}
-
-std::unique_ptr<MainWindow> tst_ProjectLifecycle::make_window()
-{
-    auto window = std::make_unique<MainWindow>();
-    window->recent_projects_file = program_->path("recent.json");
-    return window;
-}
+void tst_ProjectLifecycle::cleanup() { fixture_.reset(); }
 
 void tst_ProjectLifecycle::confirm_save_answers_data()
 {
@@ -100,22 +81,22 @@ void tst_ProjectLifecycle::confirm_save_answers()
     QFETCH(bool, still_dirty);
     auto window = make_window();
     if (has_file)
-        window->project->file_path = program_->path("story.tvl");
+        window->project->file_path = fixture_->program.path("story.tvl");
     window->undo_stack->push(new QUndoCommand("edit"));
-    prompts_->answers.enqueue(QMessageBox::StandardButton(answer));
+    fixture_->prompts.answers.enqueue(QMessageBox::StandardButton(answer));
     QCOMPARE(window->confirm_save(), result);
-    QCOMPARE(prompts_->shown.first().title, QStringLiteral("Unsaved changes"));
-    QCOMPARE(prompts_->shown.first().text, has_file ? QStringLiteral("'story.tvl' has unsaved changes.")
-                                                    : QStringLiteral("Save changes before closing?"));
+    QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Unsaved changes"));
+    QCOMPARE(fixture_->prompts.shown.first().text, has_file ? QStringLiteral("'story.tvl' has unsaved changes.")
+                                                            : QStringLiteral("Save changes before closing?"));
     QCOMPARE(window->_is_project_dirty(), still_dirty);
     QCOMPARE(window->undo_stack->count(), 1);
-    QCOMPARE(QFileInfo::exists(program_->path("story.tvl")), has_file && !still_dirty);
+    QCOMPARE(QFileInfo::exists(fixture_->program.path("story.tvl")), has_file && !still_dirty);
 
     // Nothing unsaved: no question at all.
-    prompts_->shown.clear();
+    fixture_->prompts.shown.clear();
     window->undo_stack->setClean();
     QVERIFY(window->confirm_save());
-    QVERIFY(prompts_->shown.isEmpty());
+    QVERIFY(fixture_->prompts.shown.isEmpty());
 }
 
 void tst_ProjectLifecycle::cancelled_new_keeps_the_project()
@@ -123,7 +104,7 @@ void tst_ProjectLifecycle::cancelled_new_keeps_the_project()
     auto window = make_window();
     Project* before = window->project.get();
     window->undo_stack->push(new QUndoCommand("edit"));
-    prompts_->answers.enqueue(QMessageBox::Cancel);
+    fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
     window->new_project();
     QCOMPARE(window->project.get(), before);
     QCOMPARE(window->undo_stack->count(), 1);
@@ -132,8 +113,9 @@ void tst_ProjectLifecycle::cancelled_new_keeps_the_project()
 
 void tst_ProjectLifecycle::new_project_uses_template_and_labels()
 {
-    program_->write("program/app_settings.json",
-                    R"({"writing_unit_label": "Beat", "sub_division_label": "Part", "default_scene_tab": "Planner"})");
+    fixture_->program.write(
+        "program/app_settings.json",
+        R"({"writing_unit_label": "Beat", "sub_division_label": "Part", "default_scene_tab": "Planner"})");
     auto window = make_window();
     window->new_project();
     QCOMPARE(outliner_names(*window->outliner_model),
@@ -154,12 +136,12 @@ void tst_ProjectLifecycle::save_as_and_reopen()
     window->project->books[0]->summary = "A summary";
     const QString chapter_id = window->project->books[0]->acts[0]->chapters[1]->id;
     window->mark_project_changed();
-    prompts_->file_names.enqueue(program_->path("novel"));
+    fixture_->prompts.file_names.enqueue(fixture_->program.path("novel"));
     QVERIFY(window->save_project());
-    const QString path = program_->path("novel.tvl");
+    const QString path = fixture_->program.path("novel.tvl");
     QVERIFY(is_container_file(path));
     QCOMPARE(window->windowTitle(), QStringLiteral("Torvel - novel.tvl"));
-    QCOMPARE(RecentProjects(program_->path("recent.json")).existing_entries(), QStringList{path});
+    QCOMPARE(RecentProjects(fixture_->program.path("recent.json")).existing_entries(), QStringList{path});
 
     // The view comes back with the file: the second chapter expanded and selected.
     const QModelIndex chapter = window->outliner_model->_find_index(window->project->books[0]->acts[0]->chapters[1]);
@@ -172,7 +154,7 @@ void tst_ProjectLifecycle::save_as_and_reopen()
 
     auto reopened = make_window();
     reopened->open_project_with_path(path);
-    QVERIFY2(prompts_->titles().indexOf("Error") < 0, qPrintable(prompts_->titles().join(',')));
+    QVERIFY2(fixture_->prompts.titles().indexOf("Error") < 0, qPrintable(fixture_->prompts.titles().join(',')));
     QCOMPARE(reopened->project->books[0]->summary, QStringLiteral("A summary"));
     QCOMPARE(reopened->project->books[0]->acts[0]->chapters[1]->id, chapter_id);
     QVERIFY(!reopened->project->tarnished);
@@ -211,15 +193,15 @@ void tst_ProjectLifecycle::save_as_names()
     QFETCH(int, answer);
     QFETCH(bool, saved);
     if (existing)
-        program_->write(written, "old");
+        fixture_->program.write(written, "old");
     auto window = make_window();
-    prompts_->file_names.enqueue(program_->path(chosen));
+    fixture_->prompts.file_names.enqueue(fixture_->program.path(chosen));
     if (answer)
-        prompts_->answers.enqueue(QMessageBox::StandardButton(answer));
+        fixture_->prompts.answers.enqueue(QMessageBox::StandardButton(answer));
     QCOMPARE(window->save_as_project(), saved);
-    QCOMPARE(prompts_->titles().contains("Overwrite Project?"), answer != 0);
-    QCOMPARE(is_container_file(program_->path(written)), saved);
-    QCOMPARE(window->project->file_path.value_or(QString()), saved ? program_->path(written) : QString());
+    QCOMPARE(fixture_->prompts.titles().contains("Overwrite Project?"), answer != 0);
+    QCOMPARE(is_container_file(fixture_->program.path(written)), saved);
+    QCOMPARE(window->project->file_path.value_or(QString()), saved ? fixture_->program.path(written) : QString());
 }
 
 void tst_ProjectLifecycle::open_errors_data()
@@ -245,13 +227,14 @@ void tst_ProjectLifecycle::open_errors()
     QFETCH(QString, title);
     QFETCH(QString, text_start);
     if (!content.isEmpty())
-        program_->write(file, content);
+        fixture_->program.write(file, content);
     auto window = make_window();
     Project* before = window->project.get();
-    window->open_project_with_path(program_->path(file));
-    QCOMPARE(prompts_->shown.size(), 1);
-    QCOMPARE(prompts_->shown.first().title, title);
-    QVERIFY2(prompts_->shown.first().text.startsWith(text_start), qPrintable(prompts_->shown.first().text));
+    window->open_project_with_path(fixture_->program.path(file));
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown.first().title, title);
+    QVERIFY2(fixture_->prompts.shown.first().text.startsWith(text_start),
+             qPrintable(fixture_->prompts.shown.first().text));
     QCOMPARE(window->project.get(), before);
     QVERIFY(!window->project->file_path);
 }
@@ -259,17 +242,17 @@ void tst_ProjectLifecycle::open_errors()
 void tst_ProjectLifecycle::failed_save_keeps_the_project_unsaved()
 {
     auto window = make_window();
-    window->project->file_path = program_->path("no-such-folder/novel.tvl");
+    window->project->file_path = fixture_->program.path("no-such-folder/novel.tvl");
     window->mark_project_changed();
     QVERIFY(!window->save_project());
-    QCOMPARE(prompts_->shown.size(), 1);
-    QCOMPARE(prompts_->shown.first().title, QStringLiteral("Save Failed"));
-    QVERIFY(prompts_->shown.first().text.startsWith("Cannot open file for writing: "));
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Save Failed"));
+    QVERIFY(fixture_->prompts.shown.first().text.startsWith("Cannot open file for writing: "));
     QVERIFY(window->windowTitle().endsWith(" *"));
 
     // A folder where the file should be is no better.
-    QDir(program_->path("")).mkpath("taken.tvl");
-    window->project->file_path = program_->path("taken.tvl");
+    QDir(fixture_->program.path("")).mkpath("taken.tvl");
+    window->project->file_path = fixture_->program.path("taken.tvl");
     QVERIFY(!window->save_project());
     QVERIFY(window->_is_project_dirty());
 }
@@ -278,7 +261,7 @@ void tst_ProjectLifecycle::plain_json_project_saves_as_archive()
 {
     Project written;
     written.books[0]->name = "Plain";
-    const QString path = program_->path("old.tvl");
+    const QString path = fixture_->program.path("old.tvl");
     write_tvl_dict(path, written.to_dict());
     QVERIFY(!is_container_file(path));
     auto window = make_window();
@@ -290,7 +273,7 @@ void tst_ProjectLifecycle::plain_json_project_saves_as_archive()
 
 void tst_ProjectLifecycle::late_clean_keeps_a_real_edit()
 {
-    const QString path = program_->path("novel.tvl");
+    const QString path = fixture_->program.path("novel.tvl");
     write_tvl_dict(path, Project().to_dict(), true);
     auto window = make_window();
     window->open_project_with_path(path);
@@ -310,10 +293,10 @@ void tst_ProjectLifecycle::edits_outside_the_undo_stack_are_guarded()
         window->mark_project_changed();  // a field stored only when asked
     });
     QVERIFY(!window->windowTitle().endsWith(" *"));
-    prompts_->answers.enqueue(QMessageBox::Cancel);
+    fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
     QVERIFY(!window->close());
     QVERIFY(flushed);
-    QCOMPARE(prompts_->titles(), QStringList{"Unsaved changes"});
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Unsaved changes"});
     QVERIFY(window->isVisible());
     QVERIFY(window->windowTitle().endsWith(" *"));
 }

@@ -19,7 +19,7 @@ class ScriptedPrompts : public Prompts {
 public:
     QList<ShownPrompt> shown;
     QQueue<QMessageBox::StandardButton> answers;
-    QQueue<QString> file_names;
+    QQueue<QString> file_names;  // answers to file choosers and text inputs, in order
 
     void critical(QWidget*, const QString& title, const QString& text, const QString& informative) override
     {
@@ -55,9 +55,17 @@ public:
         shown.append({"choose folder", caption, {}});
         return file_names.isEmpty() ? QString() : file_names.dequeue();
     }
-    std::optional<QString> text_input(QWidget*, const QString& title, const QString& label, const QString&) override
+    std::optional<QString> text_input(QWidget*, const QString& title, const QString& label,
+                                      const QString& text) override
     {
-        shown.append({"text input", title, label});
+        shown.append({"text input", title, label + "\n" + text});
+        return file_names.isEmpty() ? std::nullopt : std::optional<QString>(file_names.dequeue());
+    }
+
+    std::optional<QString> lines_input(QWidget*, const QString& title, const QString& label, const QString& placeholder,
+                                       QSize) override
+    {
+        shown.append({"lines input", title, label + "\n" + placeholder});
         return file_names.isEmpty() ? std::nullopt : std::optional<QString>(file_names.dequeue());
     }
 

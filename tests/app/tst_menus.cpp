@@ -1,0 +1,241 @@
+// Objective: Undo and Redo act on what the writer is working in (a text field's typing first, the
+// story structure elsewhere), the window-wide keys reach their buttons, the Module menu numbers
+// the shown tabs with function keys, and Help > Documentation finds the online page, the local
+// page or says why neither opens.
+#include "app/main_window.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "platform/desktop.h"
+#include "support/core_keys.h"
+#include "support/window_fixture.h"
+#include "writer/editor_placeholders.h"
+
+#include <QMenuBar>
+#include <QTcpServer>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QtTest>
+
+class tst_Menus : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void menu_bar_order();
+    void undo_follows_focus();
+    void window_keys_toggle_buttons_data();
+    void window_keys_toggle_buttons();
+    void module_menu_numbers_shown_tabs();
+    void documentation_data();
+    void documentation();
+
+private:
+    void make_window(const QByteArray& settings = "{}");
+    QAction* menu_action(const QString& menu, const QString& entry) const;
+
+    std::unique_ptr<WindowFixture> fixture_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+void tst_Menus::initTestCase() { configure_test_core_keys(); }
+
+void tst_Menus::init() { fixture_ = std::make_unique<WindowFixture>(); }
+
+void tst_Menus::cleanup()
+{
+    window_.reset();
+    install_desktop_opener({});
+    fixture_.reset();
+}
+
+void tst_Menus::make_window(const QByteArray& settings)
+{
+    fixture_->program.write("program/app_settings.json", settings);
+    window_ = fixture_->make_window();
+    window_->new_project();
+    window_->undo_stack->clear();
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+QAction* tst_Menus::menu_action(const QString& menu, const QString& entry) const
+{
+    for (QAction* top : window_->menuBar()->actions())
+        if (top->text() == menu)
+            for (QAction* action : top->menu()->actions())
+                if (action->text() == entry)
+                    return action;
+    return nullptr;
+}
+
+void tst_Menus::menu_bar_order()
+{
+    make_window();
+    QStringList menus;
+    for (const QAction* top : window_->menuBar()->actions())
+        menus.append(top->text());
+    QCOMPARE(menus, QStringList({"File", "Edit", "Writing", "Module", "Help"}));
+    QVERIFY(menu_action("Help", "Documentation")->isEnabled());
+    // Entries of features still to come keep their place, greyed out.
+    QVERIFY(!menu_action("Help", "Create Certificate")->isEnabled());
+}
+
+void tst_Menus::undo_follows_focus()
+{
+    make_window();
+    const auto scene_names = [this] {
+        const QModelIndex chapter = window_->outliner_model->index(
+            0, 0, window_->outliner_model->index(0, 0, window_->outliner_model->index(0, 0)));
+        return QStringList{chapter.model()->index(0, 0, chapter).data().toString(),
+                           chapter.model()->index(1, 0, chapter).data().toString()};
+    };
+    window_->outliner->expandAll();
+    const QModelIndex act = window_->outliner_model->index(0, 0, window_->outliner_model->index(0, 0));
+    window_->outliner->setCurrentIndex(window_->outliner_model->index(0, 0, window_->outliner_model->index(0, 0, act)));
+    window_->move_selected_down();
+    QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
+
+    QTextEdit* field = window_->book_editor->editor;
+    window_->tabs->setCurrentWidget(window_->writer_tab);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, "Morning");
+    QAction* undo = menu_action("Edit", "Undo");
+    QAction* redo = menu_action("Edit", "Redo");
+    undo->trigger();
+    QCOMPARE(field->toPlainText(), QString());
+    QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
+    QCOMPARE(window_->undo_stack->index(), 1);
+    redo->trigger();
+    QCOMPARE(field->toPlainText(), QStringLiteral("Morning"));
+
+    window_->outliner->setFocus();
+    QTRY_VERIFY(window_->outliner->hasFocus());
+    undo->trigger();
+    QCOMPARE(scene_names(), QStringList({"Scene 1", "Scene 2"}));
+    QCOMPARE(field->toPlainText(), QStringLiteral("Morning"));
+    redo->trigger();
+    QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
+}
+
+void tst_Menus::window_keys_toggle_buttons_data()
+{
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("Ctrl+Y stats") << (Qt::CTRL | Qt::Key_Y) << "stats";
+    QTest::newRow("Ctrl+L numbers") << (Qt::CTRL | Qt::Key_L) << "numbers";
+    QTest::newRow("Ctrl+W sidebar") << (Qt::CTRL | Qt::Key_W) << "sidebar";
+    QTest::newRow("Ctrl+Q outliner") << (Qt::CTRL | Qt::Key_Q) << "outliner";
+}
+
+void tst_Menus::window_keys_toggle_buttons()
+{
+    QFETCH(QKeyCombination, keys);
+    QFETCH(QString, button);
+
+    make_window();
+    const QHash<QString, QToolButton*> buttons{{"stats", window_->stats_btn},
+                                               {"numbers", window_->numbers_btn},
+                                               {"sidebar", window_->workarea_btn},
+                                               {"outliner", window_->outliner_toggle_btn}};
+    QToolButton* target = buttons.value(button);
+    const bool before = target->isChecked();
+    window_->outliner->setFocus();
+    QTRY_VERIFY(window_->outliner->hasFocus());
+    QTest::keyClick(window_->outliner, keys.key(), keys.keyboardModifiers());
+    QCOMPARE(target->isChecked(), !before);
+    if (button == QLatin1String("stats"))
+        QVERIFY(window_->stats_mode_enabled);
+    if (button == QLatin1String("numbers"))
+        QVERIFY(window_->numbers_mode_enabled);
+}
+
+void tst_Menus::module_menu_numbers_shown_tabs()
+{
+    make_window(R"({"tab_layout": [{"key": "writer", "visible": false}, {"key": "planner", "visible": false}]})");
+    QAction* module = nullptr;
+    for (QAction* top : window_->menuBar()->actions())
+        if (top->text() == QLatin1String("Module"))
+            module = top;
+    QVERIFY(module);
+    QStringList entries;
+    for (const QAction* action : module->menu()->actions())
+        if (!action->isSeparator())
+            entries.append(action->shortcut().isEmpty() ? action->text()
+                                                        : action->text() + " " + action->shortcut().toString());
+    QCOMPARE(entries, QStringList({"Atlas F1", "Timeline F2", "Bubbles F3", "Sources F4", "Designer F5", "Publisher F6",
+                                   "Settings F7", "Hide Tabs", "Hide Tools", "Tab Editor…"}));
+
+    QTest::keyClick(window_.get(), Qt::Key_F7);
+    QCOMPARE(window_->tabs->tabText(window_->tabs->currentIndex()), QStringLiteral("Settings"));
+    menu_action("Module", "Hide Tabs")->trigger();
+    QVERIFY(window_->tabs->tabBar()->isHidden());
+    QVERIFY(menu_action("Module", "Show Tabs"));
+}
+
+void tst_Menus::documentation_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("local_file");
+    QTest::addColumn<bool>("opener_works");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("online") << true << true << true << QStringList{"https://docs.example/"} << QString();
+    QTest::newRow("browser refuses the online page, local page tried")
+        << true << true << false << QStringList{"https://docs.example/", "local"}
+        << "Could not open the documentation in your browser.";
+    QTest::newRow("offline with the local page") << false << true << true << QStringList{"local"} << QString();
+    QTest::newRow("offline without the local page")
+        << false << false << true << QStringList()
+        << "You appear to be offline and the local documentation file is missing.\n\nExpected at: ";
+}
+
+void tst_Menus::documentation()
+{
+    QFETCH(bool, online);
+    QFETCH(bool, local_file);
+    QFETCH(bool, opener_works);
+    QFETCH(QStringList, opened);
+    QFETCH(QString, message);
+
+    // The probe connects to a server of our own; a closed port stands in for being offline.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const quint16 port = server.serverPort();
+    if (!online)
+        server.close();
+    make_window(QStringLiteral(R"({"documentation_url": "https://docs.example/", "documentation_host": "127.0.0.1",
+                                   "documentation_port": %1})")
+                    .arg(port)
+                    .toUtf8());
+    const QString local_page = fixture_->program.path("program/help/docs.html");
+    if (local_file)
+        fixture_->program.write("program/help/docs.html", "<html><body>Help</body></html>");
+    QStringList requested;
+    install_desktop_opener([&](const QUrl& url) {
+        requested.append(url.isLocalFile() ? (url.toLocalFile() == local_page ? "local" : url.toLocalFile())
+                                           : url.toString());
+        return opener_works;
+    });
+
+    QVERIFY(menu_action("Help", "Documentation"));
+    menu_action("Help", "Documentation")->trigger();
+
+    QCOMPARE(requested, opened);
+    if (message.isEmpty()) {
+        QVERIFY(fixture_->prompts.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown.first().kind, QStringLiteral("warning"));
+    QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Documentation"));
+    QCOMPARE(fixture_->prompts.shown.first().text, message.endsWith(": ") ? message + local_page : message);
+}
+
+QTEST_MAIN(tst_Menus)
+#include "tst_menus.moc"

@@ -1,0 +1,370 @@
+// Objective: the outliner's buttons, Add Items, the context menu and the Paratext scaffold change
+// the story tree in the places a writer expects, each as one undo step, push nothing when there
+// is nothing to do, and the expansion snapshot survives a rebuild of the tree.
+#include "app/main_window.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "support/core_keys.h"
+#include "support/window_fixture.h"
+
+#include <QMenu>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QtTest>
+
+class tst_OutlineEditing : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void plus_button_data();
+    void plus_button();
+    void moves_data();
+    void moves();
+    void add_items_data();
+    void add_items();
+    void add_items_without_selection_says_so();
+    void paratext_is_one_undo_step();
+    void context_menu_entries_data();
+    void context_menu_entries();
+    void expansion_survives_rebuild();
+    void stats_toggle_shows_writer_statistics();
+
+private:
+    QModelIndex row_at(const QStringList& names) const;
+    QStringList children_of(const QStringList& names) const;
+    void select(const QStringList& names);
+    QStringList context_menu_at(const QPoint& position);
+
+    std::unique_ptr<WindowFixture> fixture_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+void tst_OutlineEditing::initTestCase() { configure_test_core_keys(); }
+
+void tst_OutlineEditing::init()
+{
+    fixture_ = std::make_unique<WindowFixture>();
+    window_ = fixture_->make_window();
+    // Book 1 > Act 1 > Chapter 1 (Scene 1, Scene 2), Chapter 2 (Scene 1)
+    window_->new_project();
+    window_->undo_stack->clear();
+    window_->outliner->clearSelection();
+    window_->outliner->setCurrentIndex({});
+}
+
+void tst_OutlineEditing::cleanup()
+{
+    window_.reset();
+    fixture_.reset();
+}
+
+QModelIndex tst_OutlineEditing::row_at(const QStringList& names) const
+{
+    QModelIndex index;
+    for (const QString& name : names) {
+        const QModelIndexList found = window_->outliner_model->match(window_->outliner_model->index(0, 0, index),
+                                                                     Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        if (found.isEmpty())
+            return {};
+        index = found.first();
+    }
+    return index;
+}
+
+QStringList tst_OutlineEditing::children_of(const QStringList& names) const
+{
+    const QModelIndex parent = names.isEmpty() ? QModelIndex() : row_at(names);
+    QStringList children;
+    for (int row = 0; row < window_->outliner_model->rowCount(parent); ++row)
+        children.append(window_->outliner_model->index(row, 0, parent).data().toString());
+    return children;
+}
+
+void tst_OutlineEditing::select(const QStringList& names)
+{
+    const QModelIndex index = row_at(names);
+    QVERIFY2(index.isValid(), qPrintable(names.join(" > ")));
+    window_->outliner->setCurrentIndex(index);
+}
+
+void tst_OutlineEditing::plus_button_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("parent");
+    QTest::addColumn<QStringList>("children");
+    QTest::addColumn<QString>("default_name");
+
+    QTest::newRow("nothing selected adds a book at the end")
+        << QStringList() << QStringList{"Sequel"} << QStringList() << QStringList{"Book 1", "Sequel"} << "New Book";
+    QTest::newRow("chapter gets a sibling right after it")
+        << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList{"Interlude"} << QStringList{"Book 1", "Act 1"}
+        << QStringList{"Chapter 1", "Interlude", "Chapter 2"} << "New Chapter";
+    QTest::newRow("first scene gets a sibling before the second")
+        << QStringList{"Book 1", "Act 1", "Chapter 1", "Scene 1"} << QStringList{"Arrival"}
+        << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList{"Scene 1", "Arrival", "Scene 2"} << "New Scene";
+    QTest::newRow("cancelled dialog adds nothing")
+        << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList() << QStringList{"Book 1", "Act 1"}
+        << QStringList{"Chapter 1", "Chapter 2"} << "New Chapter";
+    QTest::newRow("blank name adds nothing")
+        << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList{"   "} << QStringList{"Book 1", "Act 1"}
+        << QStringList{"Chapter 1", "Chapter 2"} << "New Chapter";
+}
+
+void tst_OutlineEditing::plus_button()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, parent);
+    QFETCH(QStringList, children);
+    QFETCH(QString, default_name);
+
+    if (!selected.isEmpty())
+        select(selected);
+    fixture_->prompts.file_names.append(answers);
+    window_->add_selected_child();
+
+    QCOMPARE(children_of(parent), children);
+    QCOMPARE(window_->undo_stack->count(), answers.isEmpty() || answers.first().trimmed().isEmpty() ? 0 : 1);
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown.first().title, "Add " + default_name.mid(4));
+    QCOMPARE(fixture_->prompts.shown.first().text, "Name:\n" + default_name);
+}
+
+void tst_OutlineEditing::moves_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("up at the first row") << "Scene 1" << -1 << QStringList{"Scene 1", "Scene 2"};
+    QTest::newRow("down at the last row") << "Scene 2" << 1 << QStringList{"Scene 1", "Scene 2"};
+    QTest::newRow("down from the first row") << "Scene 1" << 1 << QStringList{"Scene 2", "Scene 1"};
+    QTest::newRow("up from the last row") << "Scene 2" << -1 << QStringList{"Scene 2", "Scene 1"};
+}
+
+void tst_OutlineEditing::moves()
+{
+    QFETCH(QString, scene);
+    QFETCH(int, step);
+    QFETCH(QStringList, order);
+
+    const QStringList chapter{"Book 1", "Act 1", "Chapter 1"};
+    select(chapter + QStringList{scene});
+    if (step < 0)
+        window_->move_selected_up();
+    else
+        window_->move_selected_down();
+
+    QCOMPARE(children_of(chapter), order);
+    const bool moved = order.first() != QLatin1String("Scene 1");
+    QCOMPARE(window_->undo_stack->count(), moved ? 1 : 0);
+    if (moved) {
+        window_->undo_stack->undo();
+        QCOMPARE(children_of(chapter), QStringList({"Scene 1", "Scene 2"}));
+    }
+}
+
+void tst_OutlineEditing::add_items_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("parent");
+    QTest::addColumn<QStringList>("children");
+    QTest::addColumn<QString>("undo_text");
+    QTest::addColumn<QString>("asked");
+
+    const QStringList act{"Book 1", "Act 1"};
+    const QStringList chapter{"Book 1", "Act 1", "Chapter 1"};
+    const QString ask_chapters =
+        "lines input|Add Chapters to Act|Enter one chapter name per line:\nChapter 1\nChapter 2\nChapter 3";
+    QTest::newRow("lines trimmed, blanks dropped, after the existing children")
+        << act << QStringList{"One\n\n  Two  \n"} << act << QStringList{"Chapter 1", "Chapter 2", "One", "Two"}
+        << "Insert 2 Chapters" << ask_chapters;
+    QTest::newRow("only blank lines") << act << QStringList{" \n\n\t"} << act << QStringList{"Chapter 1", "Chapter 2"}
+                                      << QString() << ask_chapters;
+    QTest::newRow("cancelled") << act << QStringList() << act << QStringList{"Chapter 1", "Chapter 2"} << QString()
+                               << ask_chapters;
+    QTest::newRow("scenes under a chapter")
+        << chapter << QStringList{"Dawn\nDusk"} << chapter << QStringList{"Scene 1", "Scene 2", "Dawn", "Dusk"}
+        << "Insert 2 Scenes"
+        << "lines input|Add Scenes to Chapter|Enter one scene name per line:\nOpening scene\nMidpoint "
+           "confrontation\nClosing beat";
+    QTest::newRow("acts under a book") << QStringList{"Book 1"} << QStringList{"Second"} << QStringList{"Book 1"}
+                                       << QStringList{"Act 1", "Second"} << "Insert 1 Act"
+                                       << "lines input|Add Acts to Book|Enter one act name per line:\nAct I\nAct "
+                                          "II\nAct III";
+    QTest::newRow("a scene gets one sibling, trimmed")
+        << (chapter + QStringList{"Scene 1"}) << QStringList{"  Chase  "} << chapter
+        << QStringList{"Scene 1", "Chase", "Scene 2"} << "Insert Scene"
+        << "text input|Add Scene|Scene name:\nNew Scene";
+    QTest::newRow("a scene with a blank name")
+        << (chapter + QStringList{"Scene 1"}) << QStringList{"   "} << chapter << QStringList{"Scene 1", "Scene 2"}
+        << QString() << "text input|Add Scene|Scene name:\nNew Scene";
+}
+
+void tst_OutlineEditing::add_items()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, parent);
+    QFETCH(QStringList, children);
+    QFETCH(QString, undo_text);
+    QFETCH(QString, asked);
+
+    select(selected);
+    const QStringList before = children_of(parent);
+    fixture_->prompts.file_names.append(answers);
+    window_->on_add_items_clicked();
+
+    QCOMPARE(children_of(parent), children);
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    const ShownPrompt& prompt = fixture_->prompts.shown.first();
+    QCOMPARE(QStringList({prompt.kind, prompt.title, prompt.text}).join('|'), asked);
+    if (undo_text.isEmpty()) {
+        QCOMPARE(window_->undo_stack->count(), 0);
+        return;
+    }
+    QCOMPARE(window_->undo_stack->count(), 1);
+    QCOMPARE(window_->undo_stack->undoText(), undo_text);
+    window_->undo_stack->undo();
+    QCOMPARE(children_of(parent), before);
+}
+
+void tst_OutlineEditing::add_items_without_selection_says_so()
+{
+    window_->on_add_items_clicked();
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown.first().kind, QStringLiteral("information"));
+    QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Add Items"));
+    QCOMPARE(fixture_->prompts.shown.first().text, QStringLiteral("Please select an item in the outliner first."));
+    QCOMPARE(window_->undo_stack->count(), 0);
+}
+
+void tst_OutlineEditing::paratext_is_one_undo_step()
+{
+    const QModelIndex book = row_at({"Book 1"});
+    QVERIFY(!MainWindow::_book_has_paratext(window_->project->books.first()));
+    window_->_add_paratext_to_book(book);
+
+    QCOMPARE(window_->undo_stack->count(), 1);
+    QCOMPARE(window_->undo_stack->undoText(), QStringLiteral("Add Paratext"));
+    QCOMPARE(children_of({"Book 1"}), QStringList({"Act 1", "Paratext"}));
+    QCOMPARE(children_of({"Book 1", "Paratext"}), QStringList({"Front Matter", "Back Matter"}));
+    QCOMPARE(children_of({"Book 1", "Paratext", "Front Matter"}), QStringList({"Introduction"}));
+    QCOMPARE(children_of({"Book 1", "Paratext", "Back Matter"}), QStringList({"Index"}));
+    QCOMPARE(window_->outliner->currentIndex(), row_at({"Book 1", "Paratext"}));
+    QVERIFY(window_->outliner->isExpanded(row_at({"Book 1", "Paratext", "Back Matter"})));
+    QTRY_VERIFY(MainWindow::_book_has_paratext(window_->project->books.first()));
+
+    window_->undo_stack->undo();
+    QCOMPARE(children_of({"Book 1"}), QStringList({"Act 1"}));
+    QTRY_VERIFY(!MainWindow::_book_has_paratext(window_->project->books.first()));
+}
+
+QStringList tst_OutlineEditing::context_menu_at(const QPoint& position)
+{
+    QStringList entries;
+    QTimer::singleShot(0, this, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries.append(action->isEnabled() ? action->text() : "(" + action->text() + ")");
+        menu->close();
+    });
+    window_->show_outliner_context_menu(position);
+    return entries;
+}
+
+void tst_OutlineEditing::context_menu_entries_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<bool>("with_paratext");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("empty space") << QStringList() << false << QStringList{"Add Book", "(Jot Outline)"};
+    QTest::newRow("book") << QStringList{"Book 1"} << false
+                          << QStringList{"Edit Name", "Add Book",  "Add Paratext", "Add Act",
+                                         "Move Up",   "Move Down", "Delete"};
+    QTest::newRow("book with paratext") << QStringList{
+        "Book 1"} << true << QStringList{"Edit Name", "Add Book", "Add Act", "Move Up", "Move Down", "Delete"};
+    QTest::newRow("chapter") << QStringList{"Book 1", "Act 1", "Chapter 2"} << false
+                             << QStringList{"Edit Name", "Add Chapter", "Add Scene", "Move Up", "Move Down", "Delete"};
+    QTest::newRow("scene") << QStringList{"Book 1", "Act 1", "Chapter 1", "Scene 2"} << false
+                           << QStringList{"Edit Name", "Add Scene", "Move Up", "Move Down", "Delete"};
+}
+
+void tst_OutlineEditing::context_menu_entries()
+{
+    QFETCH(QStringList, row);
+    QFETCH(bool, with_paratext);
+    QFETCH(QStringList, entries);
+
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    if (with_paratext) {
+        window_->_add_paratext_to_book(row_at({"Book 1"}));
+        QTRY_VERIFY(MainWindow::_book_has_paratext(window_->project->books.first()));
+    }
+    window_->outliner->expandAll();
+    QPoint position(10, window_->outliner->viewport()->height() - 5);  // below the last row
+    if (!row.isEmpty()) {
+        const QModelIndex index = row_at(row);
+        window_->outliner->scrollTo(index);
+        position = window_->outliner->visualRect(index).center();
+    }
+    QCOMPARE(window_->outliner->indexAt(position).isValid(), !row.isEmpty());
+    QCOMPARE(context_menu_at(position), entries);
+}
+
+void tst_OutlineEditing::expansion_survives_rebuild()
+{
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->outliner->collapseAll();
+    for (const QStringList& path :
+         {QStringList{"Book 1"}, QStringList{"Book 1", "Act 1"}, QStringList{"Book 1", "Act 1", "Chapter 2"}})
+        window_->outliner->expand(row_at(path));
+    select({"Book 1", "Act 1", "Chapter 2", "Scene 1"});
+    const OutlinerExpansion snapshot = window_->_snapshot_outliner_expansion();
+    QCOMPARE(snapshot.expanded_ids.size(), 3);
+
+    window_->outliner_model->build_tree();
+    window_->outliner->collapseAll();
+    QVERIFY(!window_->outliner->isExpanded(row_at({"Book 1", "Act 1"})));
+    window_->_restore_outliner_expansion(snapshot);
+
+    QVERIFY(window_->outliner->isExpanded(row_at({"Book 1", "Act 1"})));
+    QVERIFY(window_->outliner->isExpanded(row_at({"Book 1", "Act 1", "Chapter 2"})));
+    QVERIFY(!window_->outliner->isExpanded(row_at({"Book 1", "Act 1", "Chapter 1"})));
+    const QModelIndex current = window_->outliner->currentIndex();
+    QCOMPARE(current.data().toString(), QStringLiteral("Scene 1"));
+    QCOMPARE(current.parent().data().toString(), QStringLiteral("Chapter 2"));
+    QCOMPARE(window_->outliner->selectionModel()->selectedIndexes(), QModelIndexList{current});
+}
+
+void tst_OutlineEditing::stats_toggle_shows_writer_statistics()
+{
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->stats_btn->toggle();
+    QVERIFY(window_->stats_mode_enabled);
+    QVERIFY(!window_->stats_right_group->isHidden());
+    window_->stats_btn->toggle();
+    QVERIFY(!window_->stats_mode_enabled);
+    QVERIFY(window_->stats_right_group->isHidden());
+
+    window_->numbers_btn->toggle();
+    QVERIFY(window_->numbers_mode_enabled);
+    QVERIFY(window_->outliner_numbers_mode());
+}
+
+QTEST_MAIN(tst_OutlineEditing)
+#include "tst_outline_editing.moc"
