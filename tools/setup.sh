@@ -8,6 +8,8 @@ TORVEL_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins
     nlohmann-json3-dev libsodium-dev libzip-dev
+    # spell checking: Enchant with its Hunspell provider and the US English dictionary
+    libenchant-2-dev hunspell-en-us
     # install_fonts (tools/fonts.sh): downloads, family-name checks, and the Debian font sources.
     curl ca-certificates fontconfig
     fonts-adf-gillius fonts-courier-prime fonts-freefont-ttf fonts-go fonts-junicode

@@ -1,0 +1,58 @@
+// The rich-text surface on which scene prose and notes are written: key handling with the
+// Enter rules, the writing statistics it feeds, its context menu, spell checking and the saved
+// form of its HTML.
+#pragma once
+
+#include <QTextCharFormat>
+#include <QTextEdit>
+
+class SpellHighlighter;
+class WriterHost;
+
+class PersistentFontTextEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    static constexpr int DEFAULT_TAB_STOP_PIXELS = 25;
+
+    explicit PersistentFontTextEdit(int tab_stop_pixels = DEFAULT_TAB_STOP_PIXELS, QWidget* parent = nullptr);
+    ~PersistentFontTextEdit() override;
+
+    // Set by the owning scene editor right after construction; statistics and host calls go
+    // through it. None in a bare editor.
+    WriterHost* main_window = nullptr;
+
+    // Values of 0 or less are ignored.
+    void set_tab_stop_pixels(int pixels);
+    int tab_stop_pixels() const { return _tab_stop_pixels; }
+
+    // The saved form (`BookSceneHtml`): Qt's HTML with table start tags stripped of borders.
+    QString toHtml() const;
+    void setHtml(const QString& html);
+
+    // Spell checking on (with a language such as "en_US") or off; off removes every mark.
+    void set_spell_check(bool enabled, const QString& lang = QStringLiteral("en_US"));
+    SpellHighlighter* spell_highlighter() const { return spell_highlighter_; }
+    // Schedules the debounced whole-document re-check; nothing without a highlighter.
+    void on_text_changed();
+    // The word Qt selects under `cursor`, with surrounding punctuation trimmed.
+    static QString word_at_cursor(QTextCursor cursor);
+    // Replaces the word under the text cursor when it still reads `old_word`; a capitalised
+    // `old_word` capitalises `new_word`.
+    void replace_word(const QString& old_word, const QString& new_word);
+
+    // The character format Enter carries into a new paragraph.
+    QTextCharFormat get_last_char_format() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void _handle_enter(QKeyEvent* event);
+    void _count_deleted_selection();
+
+    int _tab_stop_pixels = DEFAULT_TAB_STOP_PIXELS;
+    SpellHighlighter* spell_highlighter_ = nullptr;
+};
