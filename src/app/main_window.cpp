@@ -108,7 +108,12 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     QTimer::singleShot(0, this, &MainWindow::_restyle_app);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The undo stack dies with the window's children and announces its clean state on the way out;
+    // by then the editors it would ask about are gone.
+    undo_stack->disconnect(this);
+}
 
 QTreeView* MainWindow::outliner_view() { return outliner; }
 
