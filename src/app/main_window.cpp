@@ -174,7 +174,7 @@ void MainWindow::_apply_initial_view_settings()
         toolbar->setVisible(settings.flag("show_toolbar", true));
     });
     guarded(lcWindow(), "Initial view setting default_zoom_level failed:", [this] {
-        zoom_level = int(std::clamp<qint64>(settings.integer("default_zoom_level", 100), 50, 200));
+        _apply_zoom_to_editors(int(std::clamp<qint64>(settings.integer("default_zoom_level", 100), 50, 200)));
     });
 }
 

@@ -9,6 +9,7 @@
 #include "model/planner_refresh.h"
 #include "model/project.h"
 #include "outline/outliner_host.h"
+#include "writer/writer_host.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -37,7 +38,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QUndoStack;
-class SceneEditorPlaceholder;
+class SceneEditor;
 class ScreenplayEditPlaceholder;
 
 // Which outliner rows are expanded and current, by object identity, to restore after a rebuild of
@@ -54,7 +55,7 @@ struct CanonicalTab {
     const char* title;
 };
 
-class MainWindow : public QMainWindow, public OutlinerHost, public CommandHost {
+class MainWindow : public QMainWindow, public OutlinerHost, public CommandHost, public WriterHost {
     Q_OBJECT
 public:
     static constexpr int IDLE_THRESHOLD_SECONDS = 300;
@@ -127,7 +128,7 @@ public:
     QWidget* stats_right_group = nullptr;
     QSplitter* writer_splitter = nullptr;
     QSplitter* editor_area = nullptr;
-    SceneEditorPlaceholder* book_editor = nullptr;
+    SceneEditor* book_editor = nullptr;
     QWidget* cards_pane = nullptr;
     QScrollArea* cards_scroll = nullptr;
     QWidget* cards_panel_container = nullptr;
@@ -181,7 +182,33 @@ public:
     OutlineTree* outline_tree() override;
     void refresh_card_panel_for(const CardContainer&) override {}  // the Writer's card panel, when it exists
 
-    QString get_structure_label(const QString& internal_name) const;
+    // WriterHost.
+    Project* writer_project() override { return project.get(); }
+    std::shared_ptr<Scene> writer_current_scene() override { return current_scene; }
+    const AppSettings& writer_settings() const override { return settings; }
+    QString get_structure_label(const QString& internal_name) const override;
+    QTime writer_last_activity() const override { return last_activity_time; }
+    void set_writer_last_activity(QTime time) override { last_activity_time = time; }
+    int idle_threshold_seconds() const override { return IDLE_THRESHOLD_SECONDS; }
+    bool go_to_adjacent_scene(int) override { return false; }  // scene navigation, with the Writer host
+    void note_writer_enter() override { _writer_scroll_enter_pending = true; }
+    void invalidate_typewriter_anchor(const QString&) override {}  // the typewriter scroll, when it exists
+    bool zoom_wheel_step(int angle_delta) override;
+    SceneEditor* writer_book_editor() override { return book_editor; }
+    bool _writer_scroll_enter_pending = false;
+
+    // Spell checking of the Writer's editors, for the running program and the project.
+    void toggle_spell_check(bool enabled);
+
+    // The Writer's zoom (50 to 200 %), a view setting of this run.
+    void _apply_zoom_to_editors(int percent);
+    void zoom_by(int delta);
+    void zoom_in();
+    void zoom_out();
+    void zoom_reset();
+    void _on_zoom_combo_activated(int index);
+    void _on_zoom_combo_edited();
+
     // The scene title shows the current scene's name, or "Untitled " and the user's Scene label.
     void update_scene_title();
 

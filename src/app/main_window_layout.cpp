@@ -13,7 +13,7 @@
 #include "platform/feature_placeholder.h"
 #include "platform/svg_tint.h"
 #include "publishing/publisher_placeholder.h"
-#include "writer/editor_placeholders.h"
+#include "writer/scene_editor.h"
 
 #include <QHBoxLayout>
 #include <QLoggingCategory>

@@ -12,8 +12,10 @@
 #include "outline/outliner_tree_view.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
-#include "writer/editor_placeholders.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -500,14 +502,8 @@ void MainWindow::force_outliner_refresh()
 
 void MainWindow::apply_project_editor_settings()
 {
-    guarded(lcLifecycle(), "apply_project_editor_settings: book font failed:", [this] {
-        const QSignalBlocker block(book_editor->editor);
-        QFont font = book_editor->editor->font();
-        if (!project->book_font_family.isEmpty())
-            font.setFamily(project->book_font_family);
-        font.setPointSize(project->book_font_size);
-        book_editor->editor->setFont(font);
-    });
+    guarded(lcLifecycle(),
+            "apply_project_editor_settings: book font failed:", [this] { book_editor->_adopt_project_font(); });
     guarded(lcLifecycle(), "apply_project_editor_settings: screenplay font failed:", [this] {
         const int index = screenplay_font_combo->findText(project->screenplay_font_family);
         if (index < 0)
@@ -518,11 +514,16 @@ void MainWindow::apply_project_editor_settings()
         font.setFamily(project->screenplay_font_family);
         screenplay_editor->setFont(font);
     });
-    spell_check_enabled = project->spell_check_enabled;
-    {
+    guarded(lcLifecycle(), "apply_project_editor_settings: spell check failed:", [this] {
         const QSignalBlocker block(spell_toggle);
-        spell_toggle->setChecked(spell_check_enabled);
-    }
+        spell_toggle->setChecked(project->spell_check_enabled);
+        toggle_spell_check(project->spell_check_enabled);
+    });
+    guarded(lcLifecycle(), "apply_project_editor_settings: fixed width failed:", [this] {
+        const QSignalBlocker block(book_editor->fixed_width_check);
+        book_editor->fixed_width_check->setChecked(project->fixed_width_enabled);
+        book_editor->_apply_layout_geometry();
+    });
     qCDebug(lcLifecycle) << "Applied editor settings: book font" << project->book_font_family << project->book_font_size
                          << "screenplay font" << project->screenplay_font_family << "spell check"
                          << spell_check_enabled;

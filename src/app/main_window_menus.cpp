@@ -191,6 +191,10 @@ void MainWindow::setup_shortcuts()
     bind(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { numbers_btn->toggle(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::on_add_items_clicked);
     bind(QKeySequence(Qt::CTRL | Qt::Key_T), &MainWindow::_toggle_tabs_via_menu);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), &MainWindow::zoom_in);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), &MainWindow::zoom_in);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Minus), &MainWindow::zoom_out);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_0), &MainWindow::zoom_reset);
 }
 
 void MainWindow::focus_aware_undo()

@@ -3,8 +3,11 @@
 #include "app/main_window.h"
 
 #include "model/font_tables.h"
+#include "platform/guarded.h"
 #include "platform/svg_tint.h"
 #include "writer/editor_placeholders.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -13,11 +16,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 namespace {
 
@@ -62,7 +68,7 @@ QWidget* MainWindow::_build_writer_tab()
     writer_splitter = new QSplitter(Qt::Horizontal);
     editor_area = new QSplitter(Qt::Vertical);
     editor_area->setChildrenCollapsible(false);
-    book_editor = new SceneEditorPlaceholder;
+    book_editor = new SceneEditor(this);
     editor_area->addWidget(book_editor);
     editor_area->addWidget(_build_screenplay_pane());
     writer_splitter->addWidget(editor_area);
@@ -104,6 +110,7 @@ QWidget* MainWindow::_build_stats_bar()
     spell_toggle = toggle_button(QStringLiteral("icons/spell.svg"), tr("Spell"), tr("Toggle Spell Check (en_US)"),
                                  spell_check_enabled);
     bar->addWidget(spell_toggle);
+    connect(spell_toggle, &QToolButton::toggled, this, &MainWindow::toggle_spell_check);
     typewriter_toggle =
         toggle_button(QStringLiteral("icons/typewriter.svg"), QStringLiteral("TW"),
                       tr("Typewriter mode (ON: cursor stays at target ratio; OFF: snap-scroll when near bottom)"),
@@ -119,6 +126,10 @@ QWidget* MainWindow::_build_stats_bar()
     zoom_combo->setCurrentIndex(zoom_combo->findData(100));
     zoom_combo->setToolTip(
         tr("Zoom level — scales the preview page (does NOT change font size). Ctrl+=, Ctrl+-, Ctrl+0"));
+    // A typed zoom is applied, never added to the list of presets.
+    zoom_combo->setInsertPolicy(QComboBox::NoInsert);
+    connect(zoom_combo, &QComboBox::activated, this, &MainWindow::_on_zoom_combo_activated);
+    connect(zoom_combo->lineEdit(), &QLineEdit::editingFinished, this, &MainWindow::_on_zoom_combo_edited);
     bar->addWidget(zoom_combo);
 
     publish_check = new QCheckBox(tr("Publish"));
@@ -231,4 +242,13 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_scroll->setWidget(screenplay_container);
     layout->addWidget(screenplay_scroll, 1);
     return screenplay_pane;
+}
+
+void MainWindow::toggle_spell_check(bool enabled)
+{
+    spell_check_enabled = enabled;
+    if (project)
+        project->spell_check_enabled = enabled;
+    guarded(lcWindow(), "Failed to switch spell checking of the book editor",
+            [&] { book_editor->editor->set_spell_check(enabled, spell_check_lang); });
 }

@@ -1,16 +1,6 @@
 #include "writer/editor_placeholders.h"
 
 #include <QFontMetricsF>
-#include <QVBoxLayout>
-
-SceneEditorPlaceholder::SceneEditorPlaceholder(QWidget* parent) : QWidget(parent), editor(new QTextEdit(this))
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    editor->setLineWrapMode(QTextEdit::WidgetWidth);
-    editor->setPlaceholderText(tr("The scene editor is on its way."));
-    layout->addWidget(editor);
-}
 
 ScreenplayEditPlaceholder::ScreenplayEditPlaceholder(QWidget* parent) : QTextEdit(parent)
 {

@@ -1,20 +1,10 @@
-// Stand-ins for the Writer's editors until they are built: plain text surfaces that the
-// Writer frame holds, whose documents report changes like the real editors will.
+// A stand-in for the screenplay editor until it is built: a plain text surface that the Writer
+// frame holds, whose document reports changes like the real editor will.
 #pragma once
 
 #include <QTextEdit>
-#include <QWidget>
 
-// The book editor's stand-in: the real scene editor also owns a rich-text `editor`.
-class SceneEditorPlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    explicit SceneEditorPlaceholder(QWidget* parent = nullptr);
-
-    QTextEdit* const editor;
-};
-
-// The screenplay editor's stand-in: a typewriter-pitch page of 60 characters.
+// A typewriter-pitch page of 60 characters.
 class ScreenplayEditPlaceholder : public QTextEdit {
     Q_OBJECT
 public:

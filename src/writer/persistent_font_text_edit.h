@@ -6,6 +6,8 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+class QMenu;
+class SceneEditor;
 class SpellHighlighter;
 class WriterHost;
 
@@ -52,6 +54,11 @@ protected:
 private:
     void _handle_enter(QKeyEvent* event);
     void _count_deleted_selection();
+    SceneEditor* _owning_scene_editor() const;
+    // True when the editor shows a scene (a note editor never does).
+    bool _shown_scene() const;
+    void _add_spelling_section(QMenu& menu);
+    void _add_split_entry(QMenu& menu);
 
     int _tab_stop_pixels = DEFAULT_TAB_STOP_PIXELS;
     SpellHighlighter* spell_highlighter_ = nullptr;

@@ -6,7 +6,8 @@
 #include "outline/outliner_model.h"
 #include "platform/feature_placeholder.h"
 #include "support/temp_program.h"
-#include "writer/editor_placeholders.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
 
 #include <QSplitter>
 #include <QTabWidget>

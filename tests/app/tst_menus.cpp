@@ -8,7 +8,8 @@
 #include "platform/desktop.h"
 #include "support/core_keys.h"
 #include "support/window_fixture.h"
-#include "writer/editor_placeholders.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
 
 #include <QMenuBar>
 #include <QTcpServer>

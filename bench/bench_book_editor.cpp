@@ -1,0 +1,103 @@
+// Typing into a long scene: loads a 100,000-word scene into the Writer's book editor with spell
+// checking on, then types 200 characters at a typist's pace (with pauses that let the whole-document
+// spell check run between keys) and prints the load time and the worst and median time per keystroke.
+// A keystroke's time runs from the key press until its events are handled and the editor repainted.
+#include "app/main_window.h"
+#include "model/asset_folders.h"
+#include "model/project.h"
+#include "outline/outliner_tree_view.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
+#include "writer/spell_highlighter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int WORDS = 100'000;
+constexpr int WORDS_PER_PARAGRAPH = 100;
+constexpr int TYPED_CHARACTERS = 200;
+
+// Ordinary prose with the occasional misspelling, so the dictionary has work to do.
+QString generated_scene_html()
+{
+    const QStringList vocabulary =
+        QStringLiteral("the morning light fell across harbour where boats waited quietly for tide while gulls "
+                       "circled above old stone walls and she remembered letters never sent teh wierd silence "
+                       "of winter houses recieve definately")
+            .split(QLatin1Char(' '));
+    QString html = QStringLiteral("<html><body>");
+    for (int word = 0; word < WORDS; ++word) {
+        if (word % WORDS_PER_PARAGRAPH == 0)
+            html += word == 0 ? QStringLiteral("<p>") : QStringLiteral("</p><p>");
+        html += vocabulary[(word * 7 + word / 13) % vocabulary.size()];
+        html += word % WORDS_PER_PARAGRAPH == WORDS_PER_PARAGRAPH - 1 ? QString() : QStringLiteral(" ");
+    }
+    return html + QStringLiteral("</p></body></html>");
+}
+
+double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    install_asset_folders({QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"), false, QDir::homePath(), std::nullopt});
+
+    MainWindow window;
+    window.new_project();
+    window.resize(1400, 900);
+    window.show();
+    window.tabs->setCurrentWidget(window.writer_tab);
+    window.current_scene = window.project->get_flat_scenes().first();
+    PersistentFontTextEdit* editor = window.book_editor->editor;
+    const QString html = generated_scene_html();
+
+    QElapsedTimer load;
+    load.start();
+    editor->setHtml(html);
+    window.book_editor->apply_book_font_to_document();
+    editor->set_spell_check(true);
+    QCoreApplication::processEvents();
+    const double load_ms = milliseconds(load);
+    QElapsedTimer spell;
+    spell.start();
+    while (editor->spell_highlighter()->recheck_pending())
+        QCoreApplication::processEvents();
+    const double spell_ms = milliseconds(spell);
+
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(editor->document()->findBlockByNumber(editor->document()->blockCount() / 2).position());
+    editor->setTextCursor(cursor);
+    editor->setFocus();
+
+    const QString typed = QStringLiteral("She walked to the harbour and waited for the boats. ");
+    QList<double> keystrokes;
+    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
+        const QChar c = typed[i % typed.size()];
+        QElapsedTimer key;
+        key.start();
+        QTest::keyClick(editor, c.toLatin1());
+        QCoreApplication::processEvents();
+        keystrokes.append(milliseconds(key));
+        // A typist's pace, with a pause at the end of each sentence that lets the debounced
+        // whole-document check start; the following keys then share the loop with its slices.
+        QTest::qWait(c == QLatin1Char('.') ? 400 : 30);
+    }
+    std::sort(keystrokes.begin(), keystrokes.end());
+    std::printf("words: %d, paragraphs: %d\n", WORDS, editor->document()->blockCount());
+    std::printf("load (HTML, typography, spell check attached): %.1f ms\n", load_ms);
+    std::printf("first whole-document spell check, in slices: %.1f ms\n", spell_ms);
+    std::printf("keystrokes: %d, median %.2f ms, worst %.2f ms\n", int(keystrokes.size()),
+                keystrokes[keystrokes.size() / 2], keystrokes.last());
+    return 0;
+}

@@ -1,0 +1,100 @@
+#include "writer/note_scene_editor.h"
+
+#include "platform/guarded.h"
+#include "writer/ctrl_wheel_zoom_filter.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/writer_host.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLoggingCategory>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcNoteEditor, "writer.note_editor")
+
+NoteSceneEditor::NoteSceneEditor(WriterHost* main_window, QWidget* parent)
+    : SceneEditor(main_window, Traits{ALLOW_FIXED_WIDTH, COUNTS_PASTE_STATS}, parent)
+{
+    // Each step stands alone: a failure leaves the others in effect.
+    guarded(lcNoteEditor(), "NoteSceneEditor: toolbar reduction failed", [&] { _reduce_toolbar(); });
+    guarded(lcNoteEditor(), "NoteSceneEditor: change signal wiring failed", [&] {
+        connect(editor, &QTextEdit::textChanged, this, [this] {
+            if (!_loading)
+                emit note_changed();
+        });
+    });
+    guarded(lcNoteEditor(), "NoteSceneEditor: following the book editor failed", [&] { _follow_book_editor(); });
+    guarded(lcNoteEditor(), "NoteSceneEditor: fluid layout failed", [&] {
+        const QSignalBlocker blocker(fixed_width_check);
+        fixed_width_check->setChecked(false);
+        _apply_layout_geometry();
+    });
+    guarded(lcNoteEditor(), "NoteSceneEditor: zoom filter failed", [&] { _install_zoom_filter(); });
+}
+
+void NoteSceneEditor::_reduce_toolbar()
+{
+    const QList<QAction*> kept{bold_action, italic_action, underline_action};
+    for (QAction* action : format_toolbar->actions()) {
+        if (!kept.contains(action))
+            action->setVisible(false);
+    }
+}
+
+void NoteSceneEditor::_follow_book_editor()
+{
+    SceneEditor* book = main_window->writer_book_editor();
+    if (!book || book == this)
+        return;
+    user_font_size = book->user_font_size;
+    {
+        const QSignalBlocker blocker(fontsize);
+        fontsize->setCurrentText(book->fontsize->currentText());
+    }
+    set_book_font_family(book->fonts->currentText());
+    connect(book->fonts, &QComboBox::currentTextChanged, this, &SceneEditor::set_book_font_family);
+    connect(book->fontsize, &QComboBox::currentTextChanged, this, &SceneEditor::on_user_font_size_changed);
+}
+
+void NoteSceneEditor::_install_zoom_filter()
+{
+    _zoom_filter = new CtrlWheelZoomFilter([this](int steps, QPointF) { _zoom_by_steps(steps); }, this);
+    editor->viewport()->installEventFilter(_zoom_filter);
+    editor_scroll->viewport()->installEventFilter(_zoom_filter);
+}
+
+void NoteSceneEditor::_zoom_by_steps(int steps)
+{
+    const int current = int(std::lround(zoom_factor * 100));
+    const int target = std::clamp(current + steps * ZOOM_STEP_PERCENT, MIN_ZOOM_PERCENT, MAX_ZOOM_PERCENT);
+    if (target == current)
+        return;
+    const bool was_loading = std::exchange(_loading, true);
+    const auto restore = qScopeGuard([&] { _loading = was_loading; });
+    set_zoom_level(target);
+}
+
+void NoteSceneEditor::set_note_html(const QString& html)
+{
+    const bool was_loading = std::exchange(_loading, true);
+    const auto restore = qScopeGuard([&] { _loading = was_loading; });
+    editor->setHtml(html);
+    // Notes written by older editors take the writer's shape on their first opening.
+    guarded(lcNoteEditor(), "NoteSceneEditor: post-load normalise failed", [&] { normalize_book_document(true); });
+}
+
+QString NoteSceneEditor::get_note_html() const
+{
+    QString html;
+    if (!guarded(lcNoteEditor(), "NoteSceneEditor: get_note_html() failed; returning empty",
+                 [&] { html = editor->toHtml(); }))
+        return {};
+    return html;
+}

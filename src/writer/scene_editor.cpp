@@ -1,0 +1,702 @@
+#include "writer/scene_editor.h"
+
+#include "model/app_settings.h"
+#include "model/asset_folders.h"
+#include "model/font_tables.h"
+#include "model/project.h"
+#include "platform/guarded.h"
+#include "platform/rounding.h"
+#include "writer/block_fragments.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/writer_host.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcSceneEditor, "writer.scene_editor")
+
+namespace {
+
+const QString RETREAT_LABEL_QSS =
+    QStringLiteral("QLabel { background-color: #cee4d0; color: #5d5d5d; padding: 2px 10px; border-radius: 4px; "
+                   "font-style: italic; font-size: 14px; }");
+const QString EXIT_RETREAT_QSS = QStringLiteral(
+    "QPushButton { background-color: #0c6751; color: white; border: none; border-radius: 4px; padding: 4px 12px; "
+    "font-size: 13px; }QPushButton:hover { background-color: #0a543f; }");
+const QString SEARCH_HIGHLIGHT = QStringLiteral("#ffeaa3");
+
+constexpr int TOOLBAR_ICON_SIZE = 24;
+constexpr int FALLBACK_TAB_STOP_PIXELS = 25;
+constexpr double FALLBACK_EDITOR_FONT_SIZE = 12.0;
+constexpr double FALLBACK_EM_PER_POINT = 1.6;
+constexpr int FALLBACK_EM_PIXELS = 20;
+constexpr int TABLE_CELL_PADDING = 6;
+
+// The book editor with its viewport margins in reach: Qt keeps them protected, and the scene
+// editor scales them with the zoom.
+class SceneTextSurface : public PersistentFontTextEdit {
+public:
+    using PersistentFontTextEdit::PersistentFontTextEdit;
+    using QAbstractScrollArea::setViewportMargins;
+};
+
+int scaled_pixels(double base, double zoom) { return round_half_even_int(base * zoom); }
+
+bool block_in_table(const QTextBlock& block) { return QTextCursor(block).currentTable() != nullptr; }
+
+void collect_tables(QTextFrame* frame, QList<QTextTable*>& tables)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            tables.append(table);
+        collect_tables(child, tables);
+    }
+}
+
+void select_fragment(QTextCursor& cursor, const BlockFragment& fragment)
+{
+    cursor.setPosition(fragment.position);
+    cursor.setPosition(fragment.position + fragment.length, QTextCursor::KeepAnchor);
+}
+
+// Body text inside a table cell: the body size and normal weight; italic and underline stay.
+void stamp_cell_block(QTextCursor& cursor, const QTextBlock& block, const BookTypography& typography)
+{
+    for (const BlockFragment& fragment : _snapshot_block_fragments(block)) {
+        QTextCharFormat format = fragment.format;
+        apply_book_font(format, typography.family, typography.body_size);
+        format.setFontWeight(QFont::Normal);
+        select_fragment(cursor, fragment);
+        cursor.setCharFormat(format);
+    }
+    QTextCharFormat block_format = block.charFormat();
+    apply_book_font(block_format, typography.family, typography.body_size);
+    block_format.setFontWeight(QFont::Normal);
+    cursor.setPosition(block.position());
+    cursor.setBlockCharFormat(block_format);
+}
+
+void restyle_plain_table(QTextTable* table, const QString& border_color)
+{
+    QTextTableFormat format = table->format();
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(QColor(border_color));
+    format.setBorderCollapse(true);
+    format.setCellPadding(TABLE_CELL_PADDING);
+    format.setCellSpacing(0);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setAlignment(Qt::AlignLeft);
+    table->setFormat(format);
+}
+
+}  // namespace
+
+SceneEditor::SceneEditor(WriterHost* main_window, QWidget* parent) : SceneEditor(main_window, Traits{}, parent) {}
+
+SceneEditor::SceneEditor(WriterHost* host, Traits traits, QWidget* parent)
+    : QWidget(parent), main_window(host), allow_fixed_width_(traits.allow_fixed_width),
+      counts_paste_stats_(traits.counts_paste_stats)
+{
+    if (!main_window)
+        throw std::invalid_argument("a scene editor needs its main window");
+    structure_label_scene = main_window->get_structure_label(QStringLiteral("Scene"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    stacked_widget = new QStackedWidget(this);
+    outer->addWidget(stacked_widget);
+    scene_view = new QWidget;
+    scene_layout = new QVBoxLayout(scene_view);
+    scene_layout->setContentsMargins(0, 0, 0, 0);
+    scene_layout->setSpacing(0);
+    stacked_widget->addWidget(scene_view);
+    stacked_widget->addWidget(new QWidget);
+
+    _build_editor();
+    _build_toolbar();
+    _adopt_project_font();
+    _build_layout_toggle_and_retreat_exit();
+    update_format();
+    _build_scroll_area();
+}
+
+SceneEditor::~SceneEditor() = default;
+
+void SceneEditor::_build_editor()
+{
+    const AppSettings& settings = main_window->writer_settings();
+    const qint64 tab_stop = settings.integer("writer_tab_indent_pixels", FALLBACK_TAB_STOP_PIXELS);
+    editor = new SceneTextSurface(tab_stop > 0 ? int(tab_stop) : FALLBACK_TAB_STOP_PIXELS);
+    editor->main_window = main_window;
+    editor->installEventFilter(this);
+    // An asterisk or hyphen typed at the start of a plain paragraph starts a bulleted list.
+    editor->setAutoFormatting(QTextEdit::AutoAll);
+    // The document keeps the width the layout sets, whatever size the editor has meanwhile.
+    editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    connect(editor, &QTextEdit::selectionChanged, this, &SceneEditor::update_format);
+    connect(editor, &QTextEdit::cursorPositionChanged, this, &SceneEditor::update_format);
+
+    // The widget's own font: it also sets the height of a body line for paragraph spacing.
+    const double size = settings.number("default_font_size", FALLBACK_EDITOR_FONT_SIZE);
+    QFont font(settings.string("default_font_family", QStringLiteral("Arial")));
+    font.setPointSizeF(size > 0 ? size : FALLBACK_EDITOR_FONT_SIZE);
+    editor->setFont(font);
+    editor->document()->setDefaultFont(font);
+    editor->setCurrentFont(font);
+    _set_viewport_margins(_BASE_VP_MARGINS);
+    editor->document()->setDocumentMargin(0);
+}
+
+QAction* SceneEditor::_add_format_action(const QString& text, const QString& icon_file, bool checkable)
+{
+    auto* action = new QAction(text, this);
+    const QString icon_path = resolve_asset(QStringLiteral("writer/") + icon_file);
+    if (QFileInfo::exists(icon_path))
+        action->setIcon(QIcon(icon_path));
+    action->setCheckable(checkable);
+    // Shortcuts reach the scene editor and everything in it, not only the toolbar.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    format_toolbar->addAction(action);
+    return action;
+}
+
+void SceneEditor::_build_toolbar()
+{
+    format_toolbar = new QToolBar(tr("Format"), scene_view);
+    format_toolbar->setIconSize(QSize(TOOLBAR_ICON_SIZE, TOOLBAR_ICON_SIZE));
+    scene_layout->addWidget(format_toolbar);
+
+    retreat_scene_label = new QLabel;
+    retreat_scene_label->setStyleSheet(RETREAT_LABEL_QSS);
+    retreat_scene_label_action = format_toolbar->addWidget(retreat_scene_label);
+    retreat_scene_label_action->setVisible(false);
+    retreat_scene_label_separator = format_toolbar->addSeparator();
+    retreat_scene_label_separator->setVisible(false);
+
+    fonts = new QComboBox;
+    fonts->addItems(get_book_font_names());
+    fonts_action = format_toolbar->addWidget(fonts);
+    connect(fonts, &QComboBox::currentTextChanged, this, &SceneEditor::set_book_font_family);
+
+    fontsize = new QComboBox;
+    for (const int size : FONT_SIZES)
+        fontsize->addItem(QString::number(size));
+    fontsize->setMinimumContentsLength(3);
+    fontsize->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    fontsize_action = format_toolbar->addWidget(fontsize);
+    connect(fontsize, &QComboBox::currentTextChanged, this, &SceneEditor::on_user_font_size_changed);
+
+    bold_action = _add_format_action(tr("Bold"), QStringLiteral("bold.svg"), true);
+    bold_action->setShortcut(QKeySequence::Bold);
+    connect(bold_action, &QAction::toggled, this,
+            [this](bool on) { active_editor()->setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    italic_action = _add_format_action(tr("Italic"), QStringLiteral("italic.svg"), true);
+    italic_action->setShortcut(QKeySequence::Italic);
+    connect(italic_action, &QAction::toggled, this, [this](bool on) { active_editor()->setFontItalic(on); });
+    underline_action = _add_format_action(tr("Underline"), QStringLiteral("underline.svg"), true);
+    underline_action->setShortcut(QKeySequence::Underline);
+    connect(underline_action, &QAction::toggled, this, [this](bool on) { active_editor()->setFontUnderline(on); });
+
+    auto* alignments = new QActionGroup(this);
+    alignments->setExclusive(true);
+    const auto add_alignment = [&](const QString& text, const QString& icon, const QString& tip, Qt::Alignment align) {
+        QAction* action = _add_format_action(text, icon, true);
+        action->setStatusTip(tip);
+        alignments->addAction(action);
+        connect(action, &QAction::triggered, this, [this, align] { active_editor()->setAlignment(align); });
+        return action;
+    };
+    alignl_action = add_alignment(tr("Align left"), QStringLiteral("left.svg"), tr("Align text left"), Qt::AlignLeft);
+    alignc_action =
+        add_alignment(tr("Align center"), QStringLiteral("center.svg"), tr("Align text center"), Qt::AlignHCenter);
+    alignr_action =
+        add_alignment(tr("Align right"), QStringLiteral("right.svg"), tr("Align text right"), Qt::AlignRight);
+    alignj_action = add_alignment(tr("Justify"), QStringLiteral("justify.svg"), tr("Justify text"), Qt::AlignJustify);
+}
+
+void SceneEditor::_adopt_project_font()
+{
+    loaded_book_fonts = load_curated_book_fonts();
+    const AppSettings& settings = main_window->writer_settings();
+    Project* project = main_window->writer_project();
+    if (!project)
+        return;
+    // The size first, so the family below is applied once, at the size that shows.
+    user_font_size = project->book_font_size > 0 ? project->book_font_size
+                                                 : settings.number("default_font_size", FALLBACK_EDITOR_FONT_SIZE);
+    _show_size_in_combo(int(user_font_size));
+
+    if (project->book_font_family.isEmpty() || !font_tables().BOOK_FONTS.contains(project->book_font_family))
+        project->book_font_family = settings.string("default_book_font_family", QStringLiteral("Alegreya Sans"));
+    {
+        const QSignalBlocker blocker(fonts);
+        fonts->setCurrentText(project->book_font_family);
+    }
+    set_book_font_family(project->book_font_family);
+}
+
+void SceneEditor::_build_layout_toggle_and_retreat_exit()
+{
+    Project* project = main_window->writer_project();
+    fixed_width_check = new QCheckBox(tr("Fixed Width"));
+    fixed_width_check->setToolTip(tr("Use fixed width layout for ") + structure_label_scene + tr(" editor"));
+    fixed_width_check->setChecked(project && project->fixed_width_enabled);
+    connect(fixed_width_check, &QCheckBox::toggled, this, &SceneEditor::toggle_fixed_width);
+    fixed_width_action = format_toolbar->addWidget(fixed_width_check);
+
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    exit_retreat_spacer_action = format_toolbar->addWidget(spacer);
+    exit_retreat_spacer_action->setVisible(false);
+
+    exit_retreat_btn = new QPushButton(tr("Exit Retreat Mode"));
+    exit_retreat_btn->setToolTip(tr("Leave Retreat mode (Ctrl+R)"));
+    exit_retreat_btn->setCursor(Qt::PointingHandCursor);
+    exit_retreat_btn->setStyleSheet(EXIT_RETREAT_QSS);
+    connect(exit_retreat_btn, &QPushButton::clicked, this, &SceneEditor::_on_exit_retreat_clicked);
+    exit_retreat_btn_action = format_toolbar->addWidget(exit_retreat_btn);
+    exit_retreat_btn_action->setVisible(false);
+}
+
+void SceneEditor::_build_scroll_area()
+{
+    editor_scroll = new QScrollArea;
+    editor_scroll->setFrameShape(QFrame::NoFrame);
+    editor_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    _apply_width_limits();
+    editor_scroll->setWidget(editor);
+    editor_scroll->setWidgetResizable(true);
+    scene_layout->addWidget(editor_scroll, 1);
+    _set_text_width(std::max(0, editor_scroll->viewport()->width() - _FLUID_TEXT_INSET));
+}
+
+QTextEdit* SceneEditor::active_editor() const
+{
+    if (_external_target)
+        return _external_target.data();
+    return editor;
+}
+
+void SceneEditor::set_book_font_family(const QString& nice_name)
+{
+    if (nice_name.isEmpty() || !loaded_book_fonts.contains(nice_name)) {
+        qCWarning(lcSceneEditor).noquote() << "Book font not available:" << nice_name;
+        return;
+    }
+    Project* project = main_window->writer_project();
+    if (project)
+        project->book_font_family = nice_name;
+
+    QTextDocument* document = editor->document();
+    const bool was_modified = document->isModified();
+    const QString family = loaded_book_fonts.value(nice_name);
+    QFont default_font = document->defaultFont();
+    default_font.setFamily(family);
+    document->setDefaultFont(default_font);
+
+    QTextCharFormat body;
+    body.setFontFamilies(QStringList{family});
+    body.setFontPointSize(book_body_point_size(user_font_size, nice_name, zoom_factor));
+    body.setFontStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferQuality));
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(body);
+    cursor.endEditBlock();
+    // Merged rather than set, so a selection keeps its bold and italic.
+    editor->mergeCurrentCharFormat(body);
+
+    normalize_book_document(false);
+    document->setModified(was_modified);
+    editor->viewport()->update();
+    update_format();
+}
+
+void SceneEditor::apply_book_font_to_document()
+{
+    Project* project = main_window->writer_project();
+    if (project && !project->book_font_family.isEmpty())
+        set_book_font_family(project->book_font_family);
+}
+
+void SceneEditor::on_user_font_size_changed(const QString& size_text)
+{
+    bool ok = false;
+    const double size = size_text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(size)) {
+        qCWarning(lcSceneEditor).noquote() << "Invalid font size: " + size_text;
+        return;
+    }
+    user_font_size = size;
+    Project* project = main_window->writer_project();
+    if (!project)
+        return;
+    project->book_font_size = int(size);
+    set_book_font_family(project->book_font_family);
+}
+
+void SceneEditor::set_zoom_level(double percent)
+{
+    if (!std::isfinite(percent))
+        return;
+    const int whole = std::clamp(int(std::trunc(std::clamp(percent, -1e6, 1e6))), MIN_ZOOM_PERCENT, MAX_ZOOM_PERCENT);
+    zoom_factor = whole / 100.0;
+    _apply_layout_geometry();
+    apply_book_font_to_document();
+}
+
+void SceneEditor::toggle_fixed_width(bool checked)
+{
+    if (allow_fixed_width_) {
+        if (Project* project = main_window->writer_project())
+            project->fixed_width_enabled = checked;
+    }
+    _apply_layout_geometry();
+}
+
+bool SceneEditor::_fixed_layout() const
+{
+    const Project* project = main_window->writer_project();
+    return allow_fixed_width_ && project && project->fixed_width_enabled;
+}
+
+int SceneEditor::_text_width_for_layout() const
+{
+    const double zoom = zoom_factor > 0 ? zoom_factor : 1.0;
+    if (_fixed_layout()) {
+        const int page = scaled_pixels(FIXED_WIDTH, zoom);
+        return std::max(1, page - scaled_pixels(_FIXED_TEXT_INSET, zoom));
+    }
+    const int inset = scaled_pixels(_FLUID_TEXT_INSET, zoom);
+    int available = editor->width();
+    if (available <= inset + 1)
+        available = editor_scroll->viewport()->width();
+    return available > inset + 1 ? available - inset : 0;
+}
+
+void SceneEditor::_set_text_width(int width)
+{
+    // In this wrap mode the text edit keeps the width on its own resizes instead of
+    // following its viewport.
+    editor->setLineWrapColumnOrWidth(width);
+    editor->document()->setTextWidth(width);
+}
+
+void SceneEditor::_set_viewport_margins(const QMargins& margins)
+{
+    if (auto* surface = dynamic_cast<SceneTextSurface*>(editor))
+        surface->setViewportMargins(margins);
+}
+
+void SceneEditor::_apply_width_limits()
+{
+    if (_fixed_layout()) {
+        // The page is never wider than its width at this zoom; a narrower window shows less of it.
+        editor->setMaximumWidth(scaled_pixels(FIXED_WIDTH, zoom_factor > 0 ? zoom_factor : 1.0));
+        editor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    } else {
+        editor->setMaximumWidth(QWIDGETSIZE_MAX);
+        editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    editor->updateGeometry();
+}
+
+void SceneEditor::_apply_layout_geometry()
+{
+    const double zoom = zoom_factor > 0 ? zoom_factor : 1.0;
+    _set_viewport_margins(
+        QMargins(scaled_pixels(_BASE_VP_MARGINS.left(), zoom), scaled_pixels(_BASE_VP_MARGINS.top(), zoom),
+                 scaled_pixels(_BASE_VP_MARGINS.right(), zoom), scaled_pixels(_BASE_VP_MARGINS.bottom(), zoom)));
+    _apply_width_limits();
+    // The scroll area fits its widget on its own resizes only; this makes it fit the new limits now.
+    editor_scroll->setWidgetResizable(true);
+    updateGeometry();
+    QCoreApplication::processEvents();
+    // Measured after the events, when the editor has its new width.
+    _set_text_width(_text_width_for_layout());
+    QTextDocument* document = editor->document();
+    document->markContentsDirty(0, document->characterCount());
+    editor->viewport()->update();
+}
+
+void SceneEditor::_force_editor_height()
+{
+    const int document_height = int(std::ceil(editor->document()->size().height()));
+    editor->setMinimumHeight(std::max(stacked_widget->height() - 20, document_height));
+}
+
+void SceneEditor::apply_tab_indent_from_settings()
+{
+    const qint64 pixels = main_window->writer_settings().integer("writer_tab_indent_pixels", FALLBACK_TAB_STOP_PIXELS);
+    editor->set_tab_stop_pixels(pixels > 0 ? int(pixels) : FALLBACK_TAB_STOP_PIXELS);
+}
+
+std::optional<BookTypography> SceneEditor::book_typography() const
+{
+    const Project* project = main_window->writer_project();
+    if (!project)
+        return std::nullopt;
+    BookTypography typography;
+    typography.family = loaded_book_fonts.value(project->book_font_family);
+    if (typography.family.isEmpty())
+        typography.family = editor->document()->defaultFont().family();
+    if (typography.family.isEmpty())
+        typography.family = QStringLiteral("Sans Serif");
+    typography.body_size = book_body_point_size(user_font_size, project->book_font_family, zoom_factor);
+    typography.h1_size = book_heading_point_size(typography.body_size, 1);
+    typography.h2_size = book_heading_point_size(typography.body_size, 2);
+    typography.border_color = _writer_text_color_hex(main_window->writer_settings());
+    return typography;
+}
+
+void SceneEditor::normalize_book_document(bool preserve_modified)
+{
+    if (!editor)
+        return;
+    const std::optional<BookTypography> typography = book_typography();
+    if (!typography) {
+        qCWarning(lcSceneEditor) << "normalize_book_document: unable to resolve typography; skipping pass";
+        return;
+    }
+
+    QTextDocument* document = editor->document();
+    const bool was_modified = document->isModified();
+    const bool were_blocked = editor->blockSignals(true);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    _normalize_paragraphs(cursor, *typography);
+    guarded(lcSceneEditor(), "normalize_book_document: table walk failed",
+            [&] { _normalize_tables(cursor, *typography); });
+    cursor.endEditBlock();
+    editor->blockSignals(were_blocked);
+
+    if (preserve_modified)
+        document->setModified(was_modified);
+    document->markContentsDirty(0, document->characterCount());
+    editor->viewport()->update();
+}
+
+void SceneEditor::_normalize_paragraphs(QTextCursor& cursor, const BookTypography& typography)
+{
+    QTextDocument* document = editor->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        double size = typography.body_size;
+        std::optional<QFont::Weight> weight;  // body text keeps the user's bold
+        if (level == 1) {
+            size = typography.h1_size;
+            weight = QFont::Normal;
+        } else if (level == 2) {
+            size = typography.h2_size;
+            weight = QFont::Bold;
+        }
+        const auto stamp = [&](QTextCharFormat& format) {
+            apply_book_font(format, typography.family, size);
+            if (weight)
+                format.setFontWeight(*weight);
+        };
+        for (const BlockFragment& fragment : _snapshot_block_fragments(block)) {
+            QTextCharFormat format = fragment.format;
+            stamp(format);
+            select_fragment(cursor, fragment);
+            cursor.setCharFormat(format);
+        }
+        QTextCharFormat block_char_format = block.charFormat();
+        stamp(block_char_format);
+        cursor.setPosition(block.position());
+        cursor.setBlockCharFormat(block_char_format);
+        // Cells keep the table's own padding rather than paragraph spacing.
+        if (!block_in_table(block))
+            cursor.setBlockFormat(_apply_block_spacing(block.blockFormat(), level, _block_is_list_item(block)));
+    }
+}
+
+void SceneEditor::_normalize_tables(QTextCursor& cursor, const BookTypography& typography)
+{
+    QList<QTextTable*> tables;
+    collect_tables(editor->document()->rootFrame(), tables);
+    const QTextCharFormat cell_format = book_body_char_format(typography.family, typography.body_size);
+    for (QTextTable* table : tables) {
+        // Every table is a plain one until styled boxes exist, which keep a look of their own.
+        restyle_plain_table(table, typography.border_color);
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                if (!cell.isValid() || cell.row() != row || cell.column() != column)
+                    continue;  // covered by a spanning cell, visited at its origin
+                cell.setFormat(cell_format);
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    const QTextBlock block = it.currentBlock();
+                    if (block.isValid())  // nested tables are visited as tables of their own
+                        stamp_cell_block(cursor, block, typography);
+                }
+            }
+        }
+    }
+}
+
+QTextBlockFormat SceneEditor::_apply_block_spacing(QTextBlockFormat format, int heading_level, bool is_list_item) const
+{
+    double em = QFontMetrics(editor->font()).height();
+    if (!(em > 0)) {
+        const std::optional<BookTypography> typography = book_typography();
+        em = typography ? typography->body_size * FALLBACK_EM_PER_POINT : FALLBACK_EM_PIXELS;
+    }
+    if (!(em > 0))
+        em = FALLBACK_EM_PIXELS;
+    double top = _SPACING_BODY_TOP_EM;
+    double bottom = _SPACING_BODY_BOTTOM_EM;
+    if (is_list_item) {
+        top = _SPACING_LIST_TOP_EM;
+        bottom = _SPACING_LIST_BOTTOM_EM;
+    } else if (heading_level == 1) {
+        top = _SPACING_H1_TOP_EM;
+        bottom = _SPACING_H1_BOTTOM_EM;
+    } else if (heading_level == 2) {
+        top = _SPACING_H2_TOP_EM;
+        bottom = _SPACING_H2_BOTTOM_EM;
+    }
+    format.setTopMargin(round_half_even(em * top));
+    format.setBottomMargin(round_half_even(em * bottom));
+    return format;
+}
+
+QTextCharFormat SceneEditor::_body_char_format() const
+{
+    const std::optional<BookTypography> typography = book_typography();
+    if (!typography)
+        return editor->currentCharFormat();
+    return book_body_char_format(typography->family, typography->body_size);
+}
+
+bool SceneEditor::_block_is_list_item(const QTextBlock& block) { return block.isValid() && block.textList(); }
+
+int SceneEditor::highlight_matches(const QString& term, bool also_jump_to_first)
+{
+    editor->setExtraSelections({});
+    if (term.isEmpty())
+        return 0;
+    QTextDocument* document = editor->document();
+    // Plain-text offsets are document positions: every separator is one character there too.
+    const QString text = document->toPlainText();
+    QTextCharFormat highlight;
+    highlight.setBackground(QColor(SEARCH_HIGHLIGHT));
+    QList<QTextEdit::ExtraSelection> selections;
+    for (qsizetype from = text.indexOf(term, 0, Qt::CaseInsensitive); from >= 0;
+         from = text.indexOf(term, from + term.size(), Qt::CaseInsensitive)) {
+        QTextCursor match(document);
+        match.setPosition(int(from));
+        match.setPosition(int(from + term.size()), QTextCursor::KeepAnchor);
+        selections.append({match, highlight});
+    }
+    if (selections.isEmpty())
+        return 0;
+    editor->setExtraSelections(selections);
+    if (also_jump_to_first) {
+        QTextCursor caret(document);
+        caret.setPosition(selections.first().cursor.selectionStart());
+        editor->setTextCursor(caret);
+        editor->ensureCursorVisible();
+        // The editor grows with its text, so the scroll area is what scrolls.
+        const QRect caret_rect = editor->cursorRect(caret).translated(editor->viewport()->pos());
+        editor_scroll->ensureVisible(caret_rect.center().x(), caret_rect.center().y());
+    }
+    return int(selections.size());
+}
+
+void SceneEditor::_show_size_in_combo(int size)
+{
+    const QSignalBlocker blocker(fontsize);  // inserting may move the current index
+    const QString text = QString::number(size);
+    if (fontsize->findText(text) < 0) {
+        // A size saved in the project that the list does not offer still shows, in its place.
+        int index = 0;
+        while (index < fontsize->count() && fontsize->itemText(index).toInt() < size)
+            ++index;
+        fontsize->insertItem(index, text);
+    }
+    fontsize->setCurrentText(text);
+}
+
+void SceneEditor::update_format()
+{
+    QTextEdit* target = active_editor();
+    if (!target || !fonts)
+        return;
+    block_signals({fonts, fontsize, bold_action, italic_action, underline_action}, true);
+    const QTextCharFormat format = target->currentCharFormat();
+
+    const Project* project = main_window->writer_project();
+    QString family = project ? project->book_font_family : QString();
+    const QString current_family = format.property(QTextFormat::FontFamilies).toStringList().value(0);
+    for (auto it = loaded_book_fonts.cbegin(); it != loaded_book_fonts.cend(); ++it) {
+        if (it.value() == current_family) {
+            family = it.key();
+            break;
+        }
+    }
+    if (!family.isEmpty())
+        fonts->setCurrentText(family);
+
+    // Always the body size the user chose, also inside a heading.
+    if (std::isfinite(user_font_size) && user_font_size > 0)
+        _show_size_in_combo(int(user_font_size));
+    else if (project)
+        _show_size_in_combo(int(format.fontPointSize() / book_font_factor(project->book_font_family)));
+
+    italic_action->setChecked(format.fontItalic());
+    underline_action->setChecked(format.fontUnderline());
+    // A level-2 heading is bold by definition; the button shows the user's own bold only.
+    bold_action->setChecked(format.fontWeight() == QFont::Bold
+                            && target->textCursor().blockFormat().headingLevel() != 2);
+    block_signals({fonts, fontsize, bold_action, italic_action, underline_action}, false);
+
+    const Qt::Alignment alignment = target->alignment();
+    alignl_action->setChecked(alignment == Qt::AlignLeft);
+    alignc_action->setChecked(alignment == Qt::AlignHCenter);
+    alignr_action->setChecked(alignment == Qt::AlignRight);
+    alignj_action->setChecked(alignment == Qt::AlignJustify);
+}
+
+void SceneEditor::block_signals(std::initializer_list<QObject*> objects, bool blocked)
+{
+    for (QObject* object : objects) {
+        if (object)
+            object->blockSignals(blocked);
+    }
+}
+
+void SceneEditor::_on_exit_retreat_clicked() { emit exit_retreat_requested(); }
+
+bool SceneEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor && event->type() == QEvent::Resize && editor_scroll)
+        _set_text_width(_text_width_for_layout());
+    return QWidget::eventFilter(watched, event);
+}

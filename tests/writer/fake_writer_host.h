@@ -1,0 +1,54 @@
+// A stand-in for the main window as the Writer's editors see it: a real project and real
+// settings (the shipped defaults), the structure labels from those settings, and counters of the
+// host calls the editors make. Also points the process's folders at the staged program folder,
+// so the editors find the shipped fonts and icons.
+#pragma once
+
+#include "model/app_settings.h"
+#include "model/asset_folders.h"
+#include "model/project.h"
+#include "writer/writer_host.h"
+
+#include <QDir>
+
+// The build's program folder (fonts, icons, settings) becomes the process's resource folder.
+inline void use_staged_program_folder()
+{
+    const QString program_dir = qEnvironmentVariable("TORVEL_PROGRAM_DIR");
+    if (program_dir.isEmpty())
+        qFatal("TORVEL_PROGRAM_DIR is not set");
+    install_asset_folders(
+        {QDir(program_dir).filePath(QStringLiteral("torvel")), false, QDir::homePath(), std::nullopt});
+}
+
+class FakeWriterHost : public WriterHost {
+public:
+    FakeWriterHost() : settings(QString(), QString()) { settings.values = default_settings(); }
+
+    Project project;
+    AppSettings settings;
+    SceneEditor* book_editor = nullptr;
+    QTime last_activity;
+    int navigations = 0;
+    int enters = 0;
+
+    Project* writer_project() override { return &project; }
+    std::shared_ptr<Scene> writer_current_scene() override { return nullptr; }
+    const AppSettings& writer_settings() const override { return settings; }
+    QString get_structure_label(const QString& internal_name) const override
+    {
+        return settings.get_structure_label(internal_name);
+    }
+    QTime writer_last_activity() const override { return last_activity; }
+    void set_writer_last_activity(QTime time) override { last_activity = time; }
+    int idle_threshold_seconds() const override { return 300; }
+    bool go_to_adjacent_scene(int) override
+    {
+        ++navigations;
+        return false;
+    }
+    void note_writer_enter() override { ++enters; }
+    void invalidate_typewriter_anchor(const QString&) override {}
+    bool zoom_wheel_step(int) override { return false; }
+    SceneEditor* writer_book_editor() override { return book_editor; }
+};
