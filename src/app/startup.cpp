@@ -13,6 +13,7 @@
 #include "model/asset_folders.h"
 #include "platform/prompts.h"
 #include "platform/torvel_core.h"
+#include "writer/spell_dictionary.h"
 
 #include <QDir>
 #include <QThread>
@@ -56,19 +57,6 @@ QStringList arguments_of(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
-}
-
-// The spell checker's libraries may ship beside the program (Windows builds).
-void prepare_spell_checker_environment()
-{
-    const QDir prefix(QDir(asset_folders().app_dir()).filePath(QStringLiteral("enchant/data/mingw64")));
-    if (!prefix.exists())
-        return;
-    qputenv("ENCHANT_PREFIX_DIR", QDir::toNativeSeparators(prefix.absolutePath()).toLocal8Bit());
-    const QString bin = prefix.filePath(QStringLiteral("bin"));
-    if (QFileInfo(bin).isDir())
-        qputenv("PATH",
-                (QDir::toNativeSeparators(bin) + QDir::listSeparator() + qEnvironmentVariable("PATH")).toLocal8Bit());
 }
 
 // Logs what leaves a worker thread by an exception before the process ends.
@@ -359,7 +347,8 @@ bool check_installation()
 
 int run_torvel(int argc, char** argv)
 {
-    prepare_spell_checker_environment();
+    // The spell checker's libraries may ship beside the program (Windows and macOS packages).
+    prepare_spell_environment();
     if (const auto image = splash_mode_image(arguments_of(argc, argv)))
         return run_splash_child(argc, argv, *image);
     return run_studio(argc, argv);

@@ -51,6 +51,33 @@ Qt::Alignment body_alignment_before(const QTextBlock& block)
     return Qt::AlignLeft;
 }
 
+bool is_apostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
+
+// Qt's word selection stops at an apostrophe, while the spell checker reads "don't" as one word:
+// the selection takes in one inner apostrophe and the word part beyond it, as the checker does.
+void select_word_under(QTextCursor& cursor)
+{
+    cursor.select(QTextCursor::WordUnderCursor);
+    const QTextDocument* document = cursor.document();
+    const auto word_part_at = [document](int position) {
+        QTextCursor part(const_cast<QTextDocument*>(document));
+        part.setPosition(position);
+        part.select(QTextCursor::WordUnderCursor);
+        return part;
+    };
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    if (start == end)
+        return;
+    if (is_apostrophe(document->characterAt(end)) && document->characterAt(end + 1).isLetterOrNumber())
+        end = word_part_at(end + 1).selectionEnd();
+    else if (start >= 2 && is_apostrophe(document->characterAt(start - 1))
+             && document->characterAt(start - 2).isLetterOrNumber())
+        start = word_part_at(start - 2).selectionStart();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+}
+
 QString capitalised(const QString& word) { return word.left(1).toUpper() + word.mid(1).toLower(); }
 
 }  // namespace
@@ -105,7 +132,7 @@ void PersistentFontTextEdit::on_text_changed()
 
 QString PersistentFontTextEdit::word_at_cursor(QTextCursor cursor)
 {
-    cursor.select(QTextCursor::WordUnderCursor);
+    select_word_under(cursor);
     QString word = cursor.selectedText();
     qsizetype start = 0;
     qsizetype end = word.size();
@@ -119,7 +146,7 @@ QString PersistentFontTextEdit::word_at_cursor(QTextCursor cursor)
 void PersistentFontTextEdit::replace_word(const QString& old_word, const QString& new_word)
 {
     QTextCursor cursor = textCursor();
-    cursor.select(QTextCursor::WordUnderCursor);
+    select_word_under(cursor);
     if (cursor.selectedText().trimmed() != old_word)
         return;
     const bool capital = !old_word.isEmpty() && old_word.front().isUpper();

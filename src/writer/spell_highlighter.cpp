@@ -10,11 +10,12 @@
 
 namespace {
 
-// A word: letters, digits or underscores in any script, with one inner apostrophe ("don't").
+// A word: letters, digits or underscores in any script, with one inner apostrophe, typed or
+// typographic ("don't", "don’t").
 const QRegularExpression& spell_word_pattern()
 {
     static const QRegularExpression pattern = [] {
-        QRegularExpression compiled(QStringLiteral(R"(\b\w+(?:'\w+)?\b)"),
+        QRegularExpression compiled(QStringLiteral(R"(\b\w+(?:['’]\w+)?\b)"),
                                     QRegularExpression::UseUnicodePropertiesOption);
         compiled.optimize();
         return compiled;

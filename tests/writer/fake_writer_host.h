@@ -28,12 +28,14 @@ public:
     Project project;
     AppSettings settings;
     SceneEditor* book_editor = nullptr;
+    std::shared_ptr<Scene> current_scene;
     QTime last_activity;
+    bool navigates = false;  // whether go_to_adjacent_scene moves on
     int navigations = 0;
     int enters = 0;
 
     Project* writer_project() override { return &project; }
-    std::shared_ptr<Scene> writer_current_scene() override { return nullptr; }
+    std::shared_ptr<Scene> writer_current_scene() override { return current_scene; }
     const AppSettings& writer_settings() const override { return settings; }
     QString get_structure_label(const QString& internal_name) const override
     {
@@ -45,7 +47,7 @@ public:
     bool go_to_adjacent_scene(int) override
     {
         ++navigations;
-        return false;
+        return navigates;
     }
     void note_writer_enter() override { ++enters; }
     void invalidate_typewriter_anchor(const QString&) override {}

@@ -180,6 +180,7 @@ void tst_SpellHighlighter::marks_exact_spans_data()
     QTest::newRow("punctuation around words") << "(Teh) teh, \"qick\"." << QStringList{"Teh", "teh", "qick"};
     QTest::newRow("apostrophe inside a word") << "It isn't over, don't go" << QStringList{};
     QTest::newRow("apostrophe word misspelt whole") << "Teh's dn't" << QStringList{"Teh's", "dn't"};
+    QTest::newRow("typographic apostrophe inside a word") << "It isn’t over, dn’t go" << QStringList{"dn’t"};
     QTest::newRow("accented word looked up whole") << "She was naïve" << QStringList{"naïve"};
     QTest::newRow("other script one word") << "Ελλάδα again" << QStringList{"Ελλάδα"};
     QTest::newRow("underscore joins") << "a foo_bar here" << QStringList{"foo_bar"};
