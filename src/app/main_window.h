@@ -73,7 +73,7 @@ public:
     std::shared_ptr<Scene> current_scene;
     QTime last_activity_time;
     QTime app_start_time;
-    bool internal_copy_pending = false;
+    InternalClipboard internal_clipboard;
     int screenplay_project_lines = 0;
     bool spell_check_enabled = false;
     QString spell_check_lang;
@@ -195,6 +195,7 @@ public:
     void invalidate_typewriter_anchor(const QString&) override {}  // the typewriter scroll, when it exists
     bool zoom_wheel_step(int angle_delta) override;
     SceneEditor* writer_book_editor() override { return book_editor; }
+    InternalClipboard& writer_internal_clipboard() override { return internal_clipboard; }
     bool _writer_scroll_enter_pending = false;
 
     // Spell checking of the Writer's editors, for the running program and the project.

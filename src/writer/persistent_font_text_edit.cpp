@@ -9,13 +9,18 @@
 #include "writer/spell_highlighter.h"
 #include "writer/writer_host.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcBookEditor, "writer.book_editor")
 
@@ -164,6 +169,10 @@ void PersistentFontTextEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int key = event->key();
+    if ((key == Qt::Key_C || key == Qt::Key_X) && ctrl_only(event)) {
+        key == Qt::Key_C ? copy() : cut();
+        return;
+    }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         _count_deleted_selection();
         QTextEdit::keyPressEvent(event);
@@ -195,6 +204,80 @@ void PersistentFontTextEdit::_count_deleted_selection()
     _bump_scene_stat(main_window, QStringLiteral("book"), "deleted_words", words);
     if (Project* project = main_window ? main_window->writer_project() : nullptr; project && project->user_usage)
         project->user_usage->book_deleted_words += words;
+}
+
+// ---- Clipboard ----
+
+void PersistentFontTextEdit::copy()
+{
+    if (main_window)
+        main_window->writer_internal_clipboard().internal_copy_pending = true;
+    QTextEdit::copy();
+    _remember_internal_clipboard();
+}
+
+void PersistentFontTextEdit::cut()
+{
+    if (main_window)
+        main_window->writer_internal_clipboard().internal_copy_pending = true;
+    QTextEdit::cut();
+    _remember_internal_clipboard();
+}
+
+void PersistentFontTextEdit::_remember_internal_clipboard()
+{
+    if (main_window)
+        main_window->writer_internal_clipboard().internal_clipboard_words =
+            QGuiApplication::clipboard()->text().simplified();
+}
+
+QMimeData* PersistentFontTextEdit::createMimeDataFromSelection() const
+{
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    data->setData(QString::fromLatin1(TORVEL_BOOK_MIME), QByteArrayLiteral("1"));
+    return data;
+}
+
+void PersistentFontTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source && (source->hasHtml() || source->hasText())) {
+        QString plain_text = source->text();
+        if (source->hasHtml()) {
+            QTextDocument scratch;
+            scratch.setHtml(source->html());
+            plain_text = scratch.toPlainText();
+        }
+        guarded(lcBookEditor(), "PersistentFontTextEdit: paste counter update failed",
+                [&] { _count_paste(*source, plain_text); });
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+// Pastes of the application's own copies are not new writing: neither a book fragment, nor the
+// first paste after an application copy, nor the very words last copied in the application.
+void PersistentFontTextEdit::_count_paste(const QMimeData& source, const QString& plain_text)
+{
+    if (!main_window)
+        return;
+    InternalClipboard& clipboard = main_window->writer_internal_clipboard();
+    bool internal = source.hasFormat(QString::fromLatin1(TORVEL_BOOK_MIME));
+    if (internal) {
+        clipboard.internal_copy_pending = false;
+    } else {
+        internal = std::exchange(clipboard.internal_copy_pending, false);
+        if (!clipboard.internal_clipboard_words.isEmpty())
+            internal = plain_text.simplified() == clipboard.internal_clipboard_words;
+    }
+    const SceneEditor* scene_editor = _owning_scene_editor();
+    const bool counts = !scene_editor || scene_editor->counts_paste_stats();
+    if (plain_text.isEmpty() || internal || !counts)
+        return;
+    const int words = count_words(plain_text);
+    _bump_scene_stat(main_window, QStringLiteral("book"), "pasted_words", words);
+    if (words > 0)
+        _bump_scene_stat(main_window, QStringLiteral("book"), "paste_events");
+    if (Project* project = main_window->writer_project(); project && project->user_usage)
+        project->user_usage->book_pasted_words += words;
 }
 
 QTextCharFormat PersistentFontTextEdit::get_last_char_format() const

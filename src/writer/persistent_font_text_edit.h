@@ -7,9 +7,13 @@
 #include <QTextEdit>
 
 class QMenu;
+class QMimeData;
 class SceneEditor;
 class SpellHighlighter;
 class WriterHost;
+
+// Marks clipboard data copied from a book editor: pasting it back is never counted as pasted writing.
+inline constexpr char TORVEL_BOOK_MIME[] = "application/x-torvel-book-fragment";
 
 class PersistentFontTextEdit : public QTextEdit {
     Q_OBJECT
@@ -42,6 +46,11 @@ public:
     // `old_word` capitalises `new_word`.
     void replace_word(const QString& old_word, const QString& new_word);
 
+    // Copy and cut that remember what the application put on the clipboard.
+    void copy();
+    void cut();
+    void _remember_internal_clipboard();
+
     // The character format Enter carries into a new paragraph.
     QTextCharFormat get_last_char_format() const;
 
@@ -50,10 +59,13 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void _handle_enter(QKeyEvent* event);
     void _count_deleted_selection();
+    void _count_paste(const QMimeData& source, const QString& plain_text);
     SceneEditor* _owning_scene_editor() const;
     // True when the editor shows a scene (a note editor never does).
     bool _shown_scene() const;

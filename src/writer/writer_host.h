@@ -13,6 +13,16 @@ class Project;
 class Scene;
 class SceneEditor;
 
+// What the application itself last put on the clipboard, so that pasting it back is not counted
+// as pasted writing.
+struct InternalClipboard {
+    // An application copy or cut happened and no paste has consumed it yet.
+    bool internal_copy_pending = false;
+    // The clipboard's plain text after the last application copy or cut, white-space runs
+    // collapsed to one space and trimmed.
+    QString internal_clipboard_words;
+};
+
 class WriterHost {
 public:
     virtual ~WriterHost() = default;
@@ -38,6 +48,9 @@ public:
     virtual void invalidate_typewriter_anchor(const QString& mode) = 0;
     // Ctrl+wheel over an editor; false when the host does not zoom, so the editor scrolls.
     virtual bool zoom_wheel_step(int angle_delta) = 0;
+
+    // Shared by the book and screenplay editors.
+    virtual InternalClipboard& writer_internal_clipboard() = 0;
 
     // The Writer's own book editor, which note editors follow for font and size; may be none.
     virtual SceneEditor* writer_book_editor() = 0;

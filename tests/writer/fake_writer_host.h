@@ -30,6 +30,7 @@ public:
     SceneEditor* book_editor = nullptr;
     std::shared_ptr<Scene> current_scene;
     QTime last_activity;
+    InternalClipboard clipboard;
     bool navigates = false;  // whether go_to_adjacent_scene moves on
     int navigations = 0;
     int enters = 0;
@@ -53,4 +54,5 @@ public:
     void invalidate_typewriter_anchor(const QString&) override {}
     bool zoom_wheel_step(int) override { return false; }
     SceneEditor* writer_book_editor() override { return book_editor; }
+    InternalClipboard& writer_internal_clipboard() override { return clipboard; }
 };

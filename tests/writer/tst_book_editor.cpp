@@ -5,12 +5,14 @@
 #include "model/scene.h"
 #include "writer/book_scene_html.h"
 #include "writer/editor_module.h"
+#include "writer/note_scene_editor.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -77,6 +79,9 @@ private slots:
     void counting_data();
     void counting();
     void counting_without_a_scene_changes_nothing();
+    void paste_counting_data();
+    void paste_counting();
+    void note_editor_pastes_are_not_counted();
     void navigation_keys_data();
     void navigation_keys();
     void heading_enter_rules_data();
@@ -150,7 +155,7 @@ void tst_BookEditor::counting()
     QFETCH(QTestEventList, events);
     QFETCH(int, keystrokes);
     QFETCH(int, deleted_words);
-    QGuiApplication::clipboard()->setText(QStringLiteral("pasted words"));
+    QGuiApplication::clipboard()->clear();  // pastes are counted on their own
     BookFixture fixture;
     fixture.set_text(html, anchor, position);
 
@@ -172,6 +177,69 @@ void tst_BookEditor::counting_without_a_scene_changes_nothing()
     QCOMPARE(fixture.editor()->toPlainText(), QStringLiteral("typed"));
     QCOMPARE(shown->version_stats.book[1]["keystrokes"], 0);
     QVERIFY(!fixture.host.last_activity.isValid());
+}
+
+void tst_BookEditor::paste_counting_data()
+{
+    // Each step: "outside:<text>", "outside-html:<html>" (another program's copy) or "copy" (Ctrl+C of
+    // the editor's whole text), followed by a paste.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("pasted_words");
+    QTest::addColumn<int>("paste_events");
+
+    QTest::newRow("text from another program") << QStringList{"outside:three pasted words"} << 3 << 1;
+    QTest::newRow("HTML from another program")
+        << QStringList{"outside-html:<p>one <b>two</b></p><p>three</p>"} << 3 << 1;
+    QTest::newRow("white space only") << QStringList{"outside: \t "} << 0 << 0;
+    QTest::newRow("two outside pastes") << QStringList{"outside:a b", "outside:c d e"} << 5 << 2;
+    QTest::newRow("own copy pasted four times") << QStringList{"copy", "copy", "copy", "copy"} << 0 << 0;
+    QTest::newRow("own copy, then the same words from outside")
+        << QStringList{"copy", "outside:Once  upon\ta time"} << 0 << 0;
+    QTest::newRow("own copy, then new words from outside") << QStringList{"copy", "outside:new words"} << 2 << 1;
+}
+
+void tst_BookEditor::paste_counting()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, pasted_words);
+    QFETCH(int, paste_events);
+    BookFixture fixture;
+    fixture.set_text(QStringLiteral("<p>Once upon a time</p>"), 0, 0);
+
+    for (const QString& step : steps) {
+        const QString content = step.section(QLatin1Char(':'), 1);
+        if (step == QLatin1String("copy")) {
+            fixture.editor()->selectAll();
+            QTest::keyClick(fixture.editor(), Qt::Key_C, Qt::ControlModifier);
+            QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(TORVEL_BOOK_MIME)));
+        } else {
+            auto* data = new QMimeData;
+            if (step.startsWith(QLatin1String("outside-html:")))
+                data->setHtml(content);
+            else
+                data->setText(content);
+            QGuiApplication::clipboard()->setMimeData(data);
+        }
+        fixture.editor()->moveCursor(QTextCursor::End);
+        QTest::keyClick(fixture.editor(), Qt::Key_V, Qt::ControlModifier);
+    }
+
+    QCOMPARE(fixture.book_stat("pasted_words"), pasted_words);
+    QCOMPARE(fixture.book_stat("paste_events"), paste_events);
+    QCOMPARE(fixture.host.project.user_usage->book_pasted_words, pasted_words);
+    QCOMPARE(fixture.book_stat("keystrokes"), 0);
+}
+
+void tst_BookEditor::note_editor_pastes_are_not_counted()
+{
+    FakeWriterHost host;
+    host.current_scene = std::make_shared<Scene>(QStringLiteral("Harbour"));
+    NoteSceneEditor note(&host);
+    QGuiApplication::clipboard()->setText(QStringLiteral("words from elsewhere"));
+    note.editor->paste();
+    QCOMPARE(note.editor->toPlainText(), QStringLiteral("words from elsewhere"));
+    QCOMPARE(host.current_scene->version_stats.book[1]["pasted_words"], 0);
+    QCOMPARE(host.current_scene->version_stats.book[1]["paste_events"], 0);
 }
 
 void tst_BookEditor::navigation_keys_data()
