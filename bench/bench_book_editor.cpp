@@ -1,5 +1,5 @@
-// Typing into a long scene: loads a 100,000-word scene into the Writer's book editor with spell
-// checking on, then types 200 characters at a typist's pace (with pauses that let the whole-document
+// Typing into a long scene: loads a 100,000-word scene into the Writer with spell checking on,
+// as the Writer host loads a version, then types 200 characters at a typist's pace (with pauses that let the whole-document
 // spell check run between keys) and prints the load time and the worst and median time per keystroke.
 // A keystroke's time runs from the key press until its events are handled and the editor repainted.
 #include "app/main_window.h"
@@ -58,15 +58,19 @@ int main(int argc, char** argv)
     window.resize(1400, 900);
     window.show();
     window.tabs->setCurrentWidget(window.writer_tab);
-    window.current_scene = window.project->get_flat_scenes().first();
+    QCoreApplication::processEvents();
+    // The starter project's first scene is current; it receives the long text as its first version.
+    const std::shared_ptr<Scene> scene = window.current_scene;
+    if (!scene)
+        qFatal("the new project shows no scene");
     PersistentFontTextEdit* editor = window.book_editor->editor;
-    const QString html = generated_scene_html();
+    window.toggle_spell_check(true);
+    scene->book_versions[1] = generated_scene_html();
 
     QElapsedTimer load;
     load.start();
-    editor->setHtml(html);
-    window.book_editor->apply_book_font_to_document();
-    editor->set_spell_check(true);
+    window.load_version_content(1);
+    window.load_scene_content();
     QCoreApplication::processEvents();
     const double load_ms = milliseconds(load);
     QElapsedTimer spell;
@@ -95,7 +99,7 @@ int main(int argc, char** argv)
     }
     std::sort(keystrokes.begin(), keystrokes.end());
     std::printf("words: %d, paragraphs: %d\n", WORDS, editor->document()->blockCount());
-    std::printf("load (HTML, typography, spell check attached): %.1f ms\n", load_ms);
+    std::printf("load (version and scene load: HTML, typography): %.1f ms\n", load_ms);
     std::printf("first whole-document spell check, in slices: %.1f ms\n", spell_ms);
     std::printf("keystrokes: %d, median %.2f ms, worst %.2f ms\n", int(keystrokes.size()),
                 keystrokes[keystrokes.size() / 2], keystrokes.last());

@@ -35,10 +35,12 @@ class QScrollArea;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QUndoStack;
 class SceneEditor;
+class TrailingThrottle;
 class ScreenplayEditPlaceholder;
 
 // Which outliner rows are expanded and current, by object identity, to restore after a rebuild of
@@ -190,7 +192,7 @@ public:
     QTime writer_last_activity() const override { return last_activity_time; }
     void set_writer_last_activity(QTime time) override { last_activity_time = time; }
     int idle_threshold_seconds() const override { return IDLE_THRESHOLD_SECONDS; }
-    bool go_to_adjacent_scene(int) override { return false; }  // scene navigation, with the Writer host
+    bool go_to_adjacent_scene(int direction) override;
     void note_writer_enter() override { _writer_scroll_enter_pending = true; }
     void invalidate_typewriter_anchor(const QString&) override {}  // the typewriter scroll, when it exists
     bool zoom_wheel_step(int angle_delta) override;
@@ -198,6 +200,60 @@ public:
     InternalClipboard& writer_internal_clipboard() override { return internal_clipboard; }
     bool _writer_scroll_enter_pending = false;
 
+    // ---- The Writer host: which scene and version the editors show, loading and storing ----
+    // The scene and version whose text an editor holds: its stores go there, whatever scene is
+    // current by the time they run.
+    struct EditorBinding {
+        std::shared_ptr<Scene> scene;
+        int version = 1;
+    };
+    EditorBinding _book_binding;
+    EditorBinding _screenplay_binding;
+    // True while a version is being loaded, so the editors' change signals store nothing.
+    bool _suspend_content_save = false;
+    // True while the window itself moves the outliner's current item.
+    bool _syncing_selection = false;
+    static constexpr int SCREENPLAY_STORE_INTERVAL_MS = 400;
+    TrailingThrottle* _screenplay_store = nullptr;
+    // Writing HTML of a long scene takes longer than a keystroke may, so the book text is stored
+    // once typing pauses; everything that depends on it stores it first.
+    static constexpr int BOOK_STORE_PAUSE_MS = 500;
+    QTimer* _book_store = nullptr;
+
+    // The scene's (default: the current scene's) current version; empty without a scene.
+    QString get_current_book_content(const Scene* scene = nullptr) const;
+    QString get_current_screenplay_content(const Scene* scene = nullptr) const;
+    // Words of the HTML's plain text.
+    static int get_word_count(const QString& html);
+    QString current_writer_mode() const;  // "Book" or "Script"
+    void save_current_content_to_version();
+    // Stores every editor's waiting text into the scene it belongs to: before the scene, version,
+    // mode or spell checking changes, and before every save.
+    void _flush_writer_editors();
+    void load_version_content(int version);
+    void load_scene_content();
+    void on_version_changed(int index);
+    void on_status_changed(int index);
+    void on_publish_toggled(bool checked);
+    void update_version_ui();
+    void on_book_text_changed();
+    void on_screenplay_text_changed();
+    void change_mode(const QString& mode);
+    void on_mode_index_changed(int index);
+    void on_outliner_current_changed(const QModelIndex& current, const QModelIndex& previous);
+    // Advances the project's writing time without counting anything.
+    void register_activity();
+
+    // ---- Display scope and sidebar ----
+    QString _display_scope = QStringLiteral("Scene");
+    QHash<QString, QAction*> _display_actions;
+    // Scope "Scene", "Chapter", "Act" or "Book", shown around the current scene.
+    void _set_display_scope(const QString& scope);
+    void sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene);
+    void _apply_sidebar_visibility();
+    void _show_index_card_view(const OutlineObject& object);
+    void _hide_index_card_views();
+    void _sync_display_menu_labels();
     // Spell checking of the Writer's editors, for the running program and the project.
     void toggle_spell_check(bool enabled);
 
@@ -306,6 +362,15 @@ protected:
 
 private:
     void setup_ui();
+    void _connect_writer_host();
+    void _store_book_editor();
+    void _store_screenplay_editor();
+    // Sets an editor's text for a scene version and binds the editor to it.
+    void _load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
+    void _load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
+    // Shows the single editor of the current mode in the editor area and hides everything else.
+    void _show_mode_editor();
+    void _apply_spell_check_to_editors();
     void _build_tool_palette();
     QToolButton* _add_tool_button(const QString& tooltip, const QString& icon, bool checkable);
     void _build_outliner_pane();

@@ -135,6 +135,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::_install_project(std::unique_ptr<Project> built)
 {
     current_scene.reset();
+    _book_binding = {};
+    _screenplay_binding = {};
     project = std::move(built);
     last_activity_time = app_start_time = QTime::currentTime();
     outliner_model->project = project.get();
@@ -322,6 +324,7 @@ bool MainWindow::save_as_project()
 void MainWindow::_prepare_project_for_save()
 {
     commit_pending_edits();
+    register_activity();
     project->spell_check_enabled = spell_check_enabled;
     // The designer is not built here, so a pending state is the designer's state.
     if (_pending_designer_state)
@@ -524,6 +527,8 @@ void MainWindow::apply_project_editor_settings()
         book_editor->fixed_width_check->setChecked(project->fixed_width_enabled);
         book_editor->_apply_layout_geometry();
     });
+    guarded(lcLifecycle(), "apply_project_editor_settings: display prefs failed",
+            [this] { QTimer::singleShot(0, this, [this] { _set_display_scope(project->display_scope); }); });
     qCDebug(lcLifecycle) << "Applied editor settings: book font" << project->book_font_family << project->book_font_size
                          << "screenplay font" << project->screenplay_font_family << "spell check"
                          << spell_check_enabled;

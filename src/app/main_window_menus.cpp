@@ -103,6 +103,7 @@ void MainWindow::setup_menu()
     comments->setEnabled(false);
     writing->addSeparator();
     QMenu* display = writing->addMenu(tr("Display"));
+    connect(display, &QMenu::aboutToShow, this, &MainWindow::_sync_display_menu_labels);
     auto* scopes = new QActionGroup(display);
     for (const QString& scope :
          {QStringLiteral("Scene"), QStringLiteral("Chapter"), QStringLiteral("Act"), QStringLiteral("Book")}) {
@@ -110,8 +111,11 @@ void MainWindow::setup_menu()
         action->setData(scope);
         action->setCheckable(true);
         action->setChecked(scope == QLatin1String("Scene"));
-        action->setEnabled(false);
+        // Showing a chapter, act or book at once comes with the continuous view.
+        action->setEnabled(scope == QLatin1String("Scene"));
+        connect(action, &QAction::triggered, this, [this, scope] { _set_display_scope(scope); });
         scopes->addAction(action);
+        _display_actions.insert(scope, action);
     }
     display->addSeparator();
     QAction* separators = display->addAction(tr("Separator Lines"));

@@ -3,7 +3,6 @@
 #include "app/main_window.h"
 
 #include "model/font_tables.h"
-#include "platform/guarded.h"
 #include "platform/svg_tint.h"
 #include "writer/editor_placeholders.h"
 #include "writer/persistent_font_text_edit.h"
@@ -16,14 +15,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 namespace {
 
@@ -242,13 +238,4 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_scroll->setWidget(screenplay_container);
     layout->addWidget(screenplay_scroll, 1);
     return screenplay_pane;
-}
-
-void MainWindow::toggle_spell_check(bool enabled)
-{
-    spell_check_enabled = enabled;
-    if (project)
-        project->spell_check_enabled = enabled;
-    guarded(lcWindow(), "Failed to switch spell checking of the book editor",
-            [&] { book_editor->editor->set_spell_check(enabled, spell_check_lang); });
 }

@@ -39,6 +39,27 @@ int navigation_direction(const QKeyEvent* event)
 
 }  // namespace
 
+namespace {
+
+// Runs one bump through the native stand-in: adds the amount to the counters in `stats_json` and
+// advances the project's writing time and the host's activity clock. Returns the new counters.
+QString run_stat_bump(WriterHost& host, Project& project, const QString& stats_json, int version, const QString& mode,
+                      std::string_view key, qint64 amount)
+{
+    const QTime now = QTime::currentTime();
+    const torvel_core::StatBump bump =
+        torvel_core::bump_scene_stat(stats_json, version, mode, QString::fromUtf8(key.data(), qsizetype(key.size())),
+                                     amount, project.runtime_minutes, ms_since_midnight(host.writer_last_activity()),
+                                     ms_since_midnight(now), host.idle_threshold_seconds());
+    project.runtime_minutes = bump.running_minutes;
+    if (project.user_usage)
+        project.user_usage->runtime_minutes = bump.running_minutes;
+    host.set_writer_last_activity(now);
+    return bump.stats_json;
+}
+
+}  // namespace
+
 void _bump_scene_stat(WriterHost* host, const QString& mode, std::string_view key, qint64 amount)
 {
     if (!host)
@@ -47,17 +68,17 @@ void _bump_scene_stat(WriterHost* host, const QString& mode, std::string_view ke
     Project* project = host->writer_project();
     if (!scene || !project)
         return;
-    const QTime now = QTime::currentTime();
     const int version = scene->current_version > 0 ? scene->current_version : 1;
-    const torvel_core::StatBump bump = torvel_core::bump_scene_stat(
-        QString::fromStdString(dumps(scene->version_stats.to_json(), COMPACT_JSON)), version, mode,
-        QString::fromUtf8(key.data(), qsizetype(key.size())), amount, project->runtime_minutes,
-        ms_since_midnight(host->writer_last_activity()), ms_since_midnight(now), host->idle_threshold_seconds());
-    scene->version_stats = SceneStats::from_json(loads(bump.stats_json.toStdString()));
-    project->runtime_minutes = bump.running_minutes;
-    if (project->user_usage)
-        project->user_usage->runtime_minutes = bump.running_minutes;
-    host->set_writer_last_activity(now);
+    const QString stats =
+        run_stat_bump(*host, *project, QString::fromStdString(dumps(scene->version_stats.to_json(), COMPACT_JSON)),
+                      version, mode, key, amount);
+    scene->version_stats = SceneStats::from_json(loads(stats.toStdString()));
+}
+
+void advance_writing_time(WriterHost* host)
+{
+    if (Project* project = host ? host->writer_project() : nullptr)
+        run_stat_bump(*host, *project, QStringLiteral("{}"), 1, QStringLiteral("book"), "keystrokes", 0);
 }
 
 bool _maybe_navigate_scenes(WriterHost* host, const QKeyEvent* event)
@@ -92,6 +113,29 @@ bool is_printable_key_text(const QString& text)
             return false;
         default:
             break;
+        }
+    }
+    return true;
+}
+
+bool is_blank_html(const QString& html)
+{
+    const qsizetype body = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    bool in_tag = false;
+    for (qsizetype i = body < 0 ? 0 : body; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (in_tag) {
+            in_tag = c != QLatin1Char('>');
+        } else if (c == QLatin1Char('<')) {
+            if (QStringView(html).mid(i + 1, 3).compare(QLatin1String("img"), Qt::CaseInsensitive) == 0)
+                return false;  // a picture is content too
+            in_tag = true;
+        } else if (c == QLatin1Char('&')) {
+            if (!QStringView(html).mid(i).startsWith(QLatin1String("&nbsp;")))
+                return false;
+            i += 5;
+        } else if (!c.isSpace()) {
+            return false;
         }
     }
     return true;

@@ -129,6 +129,20 @@ void PersistentFontTextEdit::set_spell_check(bool enabled, const QString& lang)
         spell_highlighter_->set_language(lang);
 }
 
+PersistentFontTextEdit::SpellCheckPause::SpellCheckPause(PersistentFontTextEdit& editor) : editor_(editor)
+{
+    if (editor.spell_highlighter_) {
+        lang_ = editor.spell_highlighter_->lang;
+        editor.set_spell_check(false);
+    }
+}
+
+PersistentFontTextEdit::SpellCheckPause::~SpellCheckPause()
+{
+    if (!lang_.isEmpty())
+        editor_.set_spell_check(true, lang_);
+}
+
 void PersistentFontTextEdit::on_text_changed()
 {
     if (spell_highlighter_)

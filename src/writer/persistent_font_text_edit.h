@@ -38,6 +38,21 @@ public:
     // Spell checking on (with a language such as "en_US") or off; off removes every mark.
     void set_spell_check(bool enabled, const QString& lang = QStringLiteral("en_US"));
     SpellHighlighter* spell_highlighter() const { return spell_highlighter_; }
+    // While alive, spell checking is detached from the editor; it comes back at the end and then
+    // re-checks the whole text in slices. Wraps changes to the whole text (loading it, restyling
+    // it), which would otherwise be checked paragraph by paragraph while they run.
+    class SpellCheckPause {
+    public:
+        explicit SpellCheckPause(PersistentFontTextEdit& editor);
+        ~SpellCheckPause();
+        SpellCheckPause(const SpellCheckPause&) = delete;
+        SpellCheckPause& operator=(const SpellCheckPause&) = delete;
+
+    private:
+        PersistentFontTextEdit& editor_;
+        QString lang_;  // empty when spell checking was off
+    };
+
     // Schedules the debounced whole-document re-check; nothing without a highlighter.
     void on_text_changed();
     // The word Qt selects under `cursor`, with surrounding punctuation trimmed.

@@ -312,6 +312,7 @@ void SceneEditor::set_book_font_family(const QString& nice_name)
     Project* project = main_window->writer_project();
     if (project)
         project->book_font_family = nice_name;
+    const PersistentFontTextEdit::SpellCheckPause spelling_paused(*editor);
 
     QTextDocument* document = editor->document();
     const bool was_modified = document->isModified();
@@ -336,6 +337,15 @@ void SceneEditor::set_book_font_family(const QString& nice_name)
     document->setModified(was_modified);
     editor->viewport()->update();
     update_format();
+}
+
+void SceneEditor::load_html(const QString& html)
+{
+    const PersistentFontTextEdit::SpellCheckPause spelling_paused(*editor);
+    editor->setHtml(html);
+    editor->setExtraSelections({});
+    apply_book_font_to_document();
+    editor->document()->setModified(false);
 }
 
 void SceneEditor::apply_book_font_to_document()
@@ -485,6 +495,7 @@ void SceneEditor::normalize_book_document(bool preserve_modified)
         return;
     }
 
+    const PersistentFontTextEdit::SpellCheckPause spelling_paused(*editor);
     QTextDocument* document = editor->document();
     const bool was_modified = document->isModified();
     const bool were_blocked = editor->blockSignals(true);

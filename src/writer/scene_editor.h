@@ -119,6 +119,8 @@ public:
     // Takes the project's size and family (the settings' defaults when the project has none)
     // into the selectors, without their change handlers, and applies them.
     void _adopt_project_font();
+    // Shows a scene text in the project's typography, unmodified, checked for spelling after it shows.
+    void load_html(const QString& html);
     // Re-applies the project's family; the host calls it after every scene or version load.
     void apply_book_font_to_document();
     // The size chooser's slot: a new body size in points, as text.

@@ -1,0 +1,332 @@
+// Objective: the Writer shows the outliner's scene in the version chosen, stores every edit into the
+// scene and version it was made in (never into whatever is current by the time the store runs),
+// switches modes and versions without losing typing, and navigates between scenes without
+// disturbing its chrome.
+#include "app/main_window.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "support/window_fixture.h"
+#include "writer/editor_placeholders.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
+#include "writer/scene_status.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QString plain(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
+
+}  // namespace
+
+class tst_WriterHost : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void new_project_shows_its_first_scene();
+    void blank_version_shows_the_nearest_lower_one();
+    void version_then_mode_shows_the_new_versions_screenplay();
+    void screenplay_burst_is_stored_within_the_interval();
+    void switching_scene_stores_into_the_scene_typed_in_data();
+    void switching_scene_stores_into_the_scene_typed_in();
+    void spell_toggle_keeps_waiting_typing();
+    void status_of_one_version_data();
+    void status_of_one_version();
+    void publish_follows_the_scene();
+    void scene_navigation_data();
+    void scene_navigation();
+    void choosing_a_chapter_clears_the_scene();
+    void display_scope_is_kept_with_the_project();
+    void word_count_data();
+    void word_count();
+    void register_activity_advances_writing_time();
+
+private:
+    void select_scene(int flat_index);
+    void type_book(const QString& text);
+    std::shared_ptr<Scene> scene(int flat_index) const { return window_->project->get_flat_scenes().at(flat_index); }
+
+    std::unique_ptr<WindowFixture> fixture_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+void tst_WriterHost::init()
+{
+    fixture_ = std::make_unique<WindowFixture>();
+    window_ = fixture_->make_window();
+    window_->new_project();
+    window_->resize(1200, 800);
+    window_->show();
+    window_->tabs->setCurrentWidget(window_->writer_tab);
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void tst_WriterHost::cleanup()
+{
+    window_.reset();
+    fixture_.reset();
+}
+
+void tst_WriterHost::select_scene(int flat_index)
+{
+    const QModelIndex index = window_->outliner_model->_find_index(OutlineObject(scene(flat_index)));
+    QVERIFY(index.isValid());
+    window_->outliner->setCurrentIndex(index);
+    QCOMPARE(window_->current_scene, scene(flat_index));
+}
+
+void tst_WriterHost::type_book(const QString& text)
+{
+    PersistentFontTextEdit* editor = window_->book_editor->editor;
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, text);
+}
+
+void tst_WriterHost::new_project_shows_its_first_scene()
+{
+    QCOMPARE(window_->current_scene, scene(0));
+    QCOMPARE(window_->book_editor->current_item, scene(0));
+    QVERIFY(!window_->book_editor->editor->isReadOnly());
+    QCOMPARE(window_->version_combo->currentIndex(), 0);
+    QCOMPARE(window_->status_combo->currentText(), scene(0)->version_statuses[1]);
+
+    window_->outliner->setCurrentIndex({});
+    QVERIFY(!window_->current_scene);
+}
+
+void tst_WriterHost::blank_version_shows_the_nearest_lower_one()
+{
+    const std::shared_ptr<Scene> shown = scene(0);
+    shown->book_versions[2] = QStringLiteral("<p>second draft</p>");
+    shown->screenplay_versions[1] = QStringLiteral("<p>INT. HOUSE</p>");
+
+    window_->version_combo->setCurrentIndex(2);
+
+    QCOMPARE(shown->current_version, 3);
+    QCOMPARE(window_->book_editor->editor->toPlainText(), QStringLiteral("second draft"));
+    QCOMPARE(window_->screenplay_editor->toPlainText(), QStringLiteral("INT. HOUSE"));
+    type_book(QStringLiteral(" and third"));
+    window_->version_combo->setCurrentIndex(1);  // switching stores what waits first
+    QCOMPARE(plain(shown->book_versions[3]), QStringLiteral("second draft and third"));
+    QCOMPARE(plain(shown->book_versions[2]), QStringLiteral("second draft"));
+    QCOMPARE(window_->book_editor->editor->toPlainText(), QStringLiteral("second draft"));
+}
+
+void tst_WriterHost::version_then_mode_shows_the_new_versions_screenplay()
+{
+    const std::shared_ptr<Scene> shown = scene(0);
+    shown->screenplay_versions[1] = QStringLiteral("<p>FIRST</p>");
+    shown->screenplay_versions[2] = QStringLiteral("<p>SECOND</p>");
+    window_->version_combo->setCurrentIndex(1);
+
+    window_->mode_combo->setCurrentText(QStringLiteral("Script"));
+
+    QCOMPARE(window_->current_writer_mode(), QStringLiteral("Script"));
+    QCOMPARE(window_->screenplay_editor->toPlainText(), QStringLiteral("SECOND"));
+    QVERIFY(window_->screenplay_pane->isVisibleTo(window_.get()));
+    QVERIFY(!window_->book_editor->isVisibleTo(window_.get()));
+}
+
+void tst_WriterHost::screenplay_burst_is_stored_within_the_interval()
+{
+    window_->mode_combo->setCurrentText(QStringLiteral("Script"));
+    const std::shared_ptr<Scene> shown = scene(0);
+    window_->screenplay_editor->setFocus();
+    QTest::keyClicks(window_->screenplay_editor, QStringLiteral("FADE IN"));
+    QTest::keyClicks(window_->screenplay_editor, QStringLiteral(" ON A HARBOUR"));
+
+    // The trailing store comes one interval after the burst; the slack is for a busy test machine.
+    QTRY_COMPARE_WITH_TIMEOUT(plain(shown->screenplay_versions[1]), QStringLiteral("FADE IN ON A HARBOUR"),
+                              MainWindow::SCREENPLAY_STORE_INTERVAL_MS + 1500);
+    QCOMPARE(plain(shown->screenplay_content), QStringLiteral("FADE IN ON A HARBOUR"));
+}
+
+void tst_WriterHost::switching_scene_stores_into_the_scene_typed_in_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("Book") << "Book";
+    QTest::newRow("Script") << "Script";
+}
+
+void tst_WriterHost::switching_scene_stores_into_the_scene_typed_in()
+{
+    QFETCH(QString, mode);
+    window_->mode_combo->setCurrentText(mode);
+    scene(1)->book_versions[1] = QStringLiteral("<p>other scene</p>");
+    scene(1)->screenplay_versions[1] = QStringLiteral("<p>OTHER SCENE</p>");
+    QTextEdit* editor = mode == QLatin1String("Book") ? static_cast<QTextEdit*>(window_->book_editor->editor)
+                                                      : static_cast<QTextEdit*>(window_->screenplay_editor);
+    editor->setFocus();
+    // Two bursts: the second waits for its store when the scene changes.
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    QTest::keyClicks(editor, QStringLiteral(" here"));
+
+    select_scene(1);
+    QTest::qWait(MainWindow::SCREENPLAY_STORE_INTERVAL_MS + 100);  // any store still waiting has run
+
+    const auto text_of = [&](int index) {
+        return plain(mode == QLatin1String("Book") ? scene(index)->book_versions[1]
+                                                   : scene(index)->screenplay_versions[1]);
+    };
+    QCOMPARE(text_of(0), QStringLiteral("typed here"));
+    QCOMPARE(text_of(1), mode == QLatin1String("Book") ? QStringLiteral("other scene") : QStringLiteral("OTHER SCENE"));
+    QCOMPARE(editor->toPlainText(), text_of(1));
+}
+
+void tst_WriterHost::spell_toggle_keeps_waiting_typing()
+{
+    type_book(QStringLiteral("unsaved words"));
+    window_->spell_toggle->click();
+    QCOMPARE(plain(scene(0)->book_versions[1]), QStringLiteral("unsaved words"));
+    QCOMPARE(window_->book_editor->editor->toPlainText(), QStringLiteral("unsaved words"));
+    QVERIFY(window_->book_editor->editor->spell_highlighter());
+}
+
+void tst_WriterHost::status_of_one_version_data()
+{
+    QTest::addColumn<int>("status_index");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("Idea") << 0 << "QComboBox { background-color: #c2dee4; color: #545454; }";
+    QTest::newRow("Revision") << 2 << "QComboBox { background-color: #bed6b4; color: #545454; }";
+}
+
+void tst_WriterHost::status_of_one_version()
+{
+    QFETCH(int, status_index);
+    QFETCH(QString, style);
+    const std::shared_ptr<Scene> shown = scene(0);
+    shown->version_statuses = VersionSlots<QString>(QStringLiteral("Final"));
+    window_->version_combo->setCurrentIndex(1);
+
+    window_->status_combo->setCurrentIndex(status_index);
+
+    QCOMPARE(shown->version_statuses[2], window_->status_combo->itemText(status_index));
+    for (int version : {1, 3, 4})
+        QCOMPARE(shown->version_statuses[version], QStringLiteral("Final"));
+    QCOMPARE(window_->status_combo->styleSheet(), style);
+    QVERIFY(window_->_is_project_dirty());
+    // Back on version 1 the choice shows that version's own status.
+    window_->version_combo->setCurrentIndex(0);
+    QCOMPARE(window_->status_combo->currentText(), QStringLiteral("Final"));
+    QVERIFY(qobject_cast<StatusDelegate*>(window_->status_combo->itemDelegate()));
+}
+
+void tst_WriterHost::publish_follows_the_scene()
+{
+    window_->publish_check->setChecked(false);
+    QVERIFY(!scene(0)->publish);
+    select_scene(1);
+    QVERIFY(window_->publish_check->isChecked());
+    select_scene(0);
+    QVERIFY(!window_->publish_check->isChecked());
+}
+
+void tst_WriterHost::scene_navigation_data()
+{
+    QTest::addColumn<int>("start");  // -1: no current scene
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");  // -1: no current scene
+    QTest::newRow("Page Down to the next") << 0 << int(Qt::Key_PageDown) << 1;
+    QTest::newRow("across a chapter") << 1 << int(Qt::Key_PageDown) << 2;
+    QTest::newRow("Page Down on the last stays") << 2 << int(Qt::Key_PageDown) << 2;
+    QTest::newRow("Page Up on the first stays") << 0 << int(Qt::Key_PageUp) << 0;
+    QTest::newRow("Page Up without a scene goes to the last") << -1 << int(Qt::Key_PageUp) << 2;
+    QTest::newRow("Page Down without a scene goes to the first") << -1 << int(Qt::Key_PageDown) << 0;
+}
+
+void tst_WriterHost::scene_navigation()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    if (start >= 0)
+        select_scene(start);
+    else
+        window_->current_scene.reset();
+    QTest::qWait(50);
+    const QList<int> sizes = window_->writer_splitter->sizes();
+    const bool compass_shown = window_->cards_pane->isVisible();
+
+    QTest::keyClick(window_->book_editor->editor, Qt::Key(key));
+
+    QCOMPARE(window_->current_scene, scene(expected));
+    QCOMPARE(window_->outliner->currentIndex(), window_->outliner_model->_find_index(OutlineObject(scene(expected))));
+    QTest::qWait(50);
+    QCOMPARE(window_->writer_splitter->sizes(), sizes);
+    QCOMPARE(window_->cards_pane->isVisible(), compass_shown);
+}
+
+void tst_WriterHost::choosing_a_chapter_clears_the_scene()
+{
+    type_book(QStringLiteral("kept"));
+    const QModelIndex chapter = window_->outliner_model->_find_index(
+        OutlineObject(window_->project->books.first()->acts.first()->chapters.first()));
+
+    window_->outliner->setCurrentIndex(chapter);
+
+    QVERIFY(!window_->current_scene);
+    QCOMPARE(plain(scene(0)->book_versions[1]), QStringLiteral("kept"));
+    QVERIFY(!window_->book_editor->isVisibleTo(window_.get()));
+    QVERIFY(!window_->stats_bar->isVisibleTo(window_.get()));
+    select_scene(0);
+    QVERIFY(window_->book_editor->isVisibleTo(window_.get()));
+    QCOMPARE(window_->book_editor->editor->toPlainText(), QStringLiteral("kept"));
+}
+
+void tst_WriterHost::display_scope_is_kept_with_the_project()
+{
+    QAction* chapter_entry = window_->_display_actions.value(QStringLiteral("Chapter"));
+    QVERIFY(chapter_entry);
+    window_->settings.values["sub_division_label"] = "Sequence";
+    window_->_sync_display_menu_labels();
+    QCOMPARE(chapter_entry->text(), QStringLiteral("Sequence"));
+
+    window_->_set_display_scope(QStringLiteral("Chapter"));
+
+    QCOMPARE(window_->project->display_scope, QStringLiteral("Chapter"));
+    QVERIFY(chapter_entry->isChecked());
+    QCOMPARE(window_->current_scene, scene(0));
+    QVERIFY(window_->book_editor->isVisibleTo(window_.get()));
+}
+
+void tst_WriterHost::word_count_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("words");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("paragraphs") << "<p>one two</p><p>three</p>" << 3;
+    QTest::newRow("markup inside words") << "<p>a<b>b</b>c d</p>" << 2;
+    QTest::newRow("only white space") << "<p>   </p><p>&nbsp;</p>" << 0;
+}
+
+void tst_WriterHost::word_count()
+{
+    QFETCH(QString, html);
+    QFETCH(int, words);
+    QCOMPARE(MainWindow::get_word_count(html), words);
+}
+
+void tst_WriterHost::register_activity_advances_writing_time()
+{
+    window_->last_activity_time = QTime::currentTime().addSecs(-120);
+    const double before = window_->project->runtime_minutes;
+    window_->register_activity();
+    QVERIFY(window_->project->runtime_minutes - before >= 1.99);
+    QVERIFY(window_->last_activity_time.secsTo(QTime::currentTime()) <= 1);
+    const std::shared_ptr<Scene> shown = scene(0);
+    QCOMPARE(shown->version_stats.book[1]["keystrokes"], 0);
+}
+
+QTEST_MAIN(tst_WriterHost)
+#include "tst_writer_host.moc"
