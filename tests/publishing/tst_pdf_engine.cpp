@@ -1,8 +1,10 @@
 // Objective: HTML renders to PDF through the warm renderer: a page-size token sets the page size
 // and keeps the document's margins, an empty one leaves the size to the document; a render can
 // keep only its first pages and put a cover in front at the cover's own size; remote addresses
-// are refused without touching the network. Checked on real PDFs read back with qpdf.
+// are refused without touching the network; book and screenplay faces reach the PDF as their
+// real files. Checked on real PDFs read back with qpdf.
 #include "model/paper_sizes.h"
+#include "publishing/font_face_css.h"
 #include "publishing/pdf_engine.h"
 #include "support/staged_program.h"
 #include "pdf_facts.h"
@@ -32,6 +34,8 @@ private slots:
     void cover_in_front();
     void remote_addresses_refused_data();
     void remote_addresses_refused();
+    void real_faces_embedded_data();
+    void real_faces_embedded();
 };
 
 namespace {
@@ -261,6 +265,34 @@ void tst_PdfEngine::remote_addresses_refused()
     QCOMPARE(read_pdf(reply.pdf).page_count(), 1);
     QCOMPARE(reply.refused_addresses, refused.replaceInStrings("{server}", address));
     QVERIFY2(!server.waitForNewConnection(100), "the renderer connected to the network");
+}
+
+// A bold or italic run takes its real face, never one synthesised from the regular: the PDF
+// embeds one font per face file used, named after the family and the face. The families are
+// ones no system font answers to, so each face can only come from the rules.
+void tst_PdfEngine::real_faces_embedded_data()
+{
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QStringList>("fonts");
+    QTest::newRow("book family, four faces") << build_book_font_face_css("Torvel Lora") << "Lora"
+                                             << "Plain <b>bold</b> <i>italic</i> <b><i>both</i></b>"
+                                             << QStringList{"Lora", "Lora-Bold", "Lora-Bold-Italic", "Lora-Italic"};
+    QTest::newRow("screenplay family, two faces")
+        << build_screenplay_font_face_css("Torvel Clarity") << "Torvel Clarity"
+        << "PLAIN <b>BOLD</b>" << QStringList{"Torvel-Clarity", "Torvel-Clarity-Bold"};
+}
+
+void tst_PdfEngine::real_faces_embedded()
+{
+    QFETCH(QString, css);
+    QFETCH(QString, family);
+    QFETCH(QString, markup);
+    QFETCH(QStringList, fonts);
+    const QString html =
+        QStringLiteral("<style>%1\nbody { font-family: '%2' }</style><p>%3</p>").arg(css, family, markup);
+    QCOMPARE(read_pdf(html_to_pdf_bytes(html, "A5")).font_names, fonts);
 }
 
 QTEST_MAIN(tst_PdfEngine)
