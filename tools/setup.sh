@@ -10,6 +10,8 @@ TORVEL_PACKAGES=(
     nlohmann-json3-dev libsodium-dev libzip-dev
     # spell checking: Enchant with its Hunspell provider and the US English dictionary
     libenchant-2-dev hunspell-en-us
+    # PDF: WeasyPrint renders HTML (run by Debian's own python3), qpdf edits the pages
+    weasyprint libqpdf-dev
     # install_fonts (tools/fonts.sh): downloads, family-name checks, and the Debian font sources.
     curl ca-certificates fontconfig
     fonts-adf-gillius fonts-courier-prime fonts-freefont-ttf fonts-go fonts-junicode

@@ -11,6 +11,7 @@
 #include "platform/feature_placeholder.h"
 #include "platform/guarded.h"
 #include "model/recent_projects.h"
+#include "publishing/pdf_engine.h"
 #include "writer/editor_placeholders.h"
 
 #include <QComboBox>
@@ -23,11 +24,13 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 
 #include <algorithm>
+#include <chrono>
 
 Q_LOGGING_CATEGORY(lcWindow, "app.main_window")
 
@@ -250,7 +253,23 @@ void MainWindow::_start_lazy_tab_prewarm()
 
 void MainWindow::_start_pdf_engine_preload()
 {
-    qCDebug(lcWindow) << "PDF engine preload: publishing is not part of this build yet";
+    if (pdf_preload_started_)
+        return;
+    pdf_preload_started_ = true;
+    if (!qEnvironmentVariableIsEmpty("TORVEL_NO_PDF_PRELOAD")) {
+        qCInfo(lcWindow) << "PDF engine preload skipped (TORVEL_NO_PDF_PRELOAD is set)";
+        return;
+    }
+    _startup_stamp(QStringLiteral("[PREWARM] starting background PDF engine preload"));
+    // On the pool rather than a thread of our own: the pool is waited for when the application
+    // ends, so a preload still running then never outlives Qt.
+    QThreadPool::globalInstance()->start([] {
+        const auto started = std::chrono::steady_clock::now();
+        preload();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        qCInfo(lcWindow).noquote() << QStringLiteral("PDF engine preload finished in %1 ms").arg(elapsed.count());
+    });
 }
 
 void MainWindow::_prewarm_styles_editor()

@@ -410,6 +410,7 @@ private:
     QMenu* recent_projects_menu = nullptr;
     QMenu* module_menu = nullptr;
     bool first_show_done_ = false;
+    bool pdf_preload_started_ = false;
     bool tab_change_suspended_ = false;
     QPointer<QWidget> previous_tab_;
     QList<QPointer<LazyTabPlaceholder>> _lazy_tab_placeholders;

@@ -297,5 +297,7 @@ void MainWindow::on_tab_changed(int index)
     QWidget* page = tabs->widget(index);
     if (page == writer_tab)
         update_scene_title();
+    else if (page == publisher_widget)
+        _start_pdf_engine_preload();
     previous_tab_ = page;
 }

@@ -1,16 +1,19 @@
 // Objective: the main window builds its shell without start-up side effects, keeps its title's
 // unsaved mark in step with the undo stack and the editors, clamps the outliner width, builds
-// lazy tabs on first show or by the trickle, and keeps the Sidebar button the one truth.
+// lazy tabs on first show or by the trickle, keeps the Sidebar button the one truth, and preloads
+// the PDF engine once in the background unless told not to.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "outline/outliner_model.h"
 #include "platform/feature_placeholder.h"
+#include "publishing/pdf_engine.h"
 #include "support/temp_program.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 
 #include <QSplitter>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -27,6 +30,8 @@ private slots:
     void failed_factory_retries_on_next_show();
     void effective_tab_layout();
     void sidebar_button_rules_every_tab();
+    void pdf_engine_preloaded_once_data();
+    void pdf_engine_preloaded_once();
 };
 
 namespace {
@@ -211,6 +216,40 @@ void tst_MainWindow::sidebar_button_rules_every_tab()
     window.tabs->setCurrentWidget(window.atlas_tab);
     QTRY_VERIFY(!window._is_lazy_placeholder(window.atlas_tab));
     QVERIFY(!qobject_cast<FeaturePlaceholder*>(window.atlas_tab.data())->is_sidebar_visible());
+}
+
+// The temporary program folder has no render worker, so each preload starts a process that
+// fails at once; the count of processes started tells how many preloads ran.
+void tst_MainWindow::pdf_engine_preloaded_once_data()
+{
+    QTest::addColumn<QByteArray>("no_preload");
+    QTest::addColumn<bool>("enter_publisher");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("preloads");
+    QTest::newRow("called twice") << QByteArray() << false << 2 << 1;
+    QTest::newRow("entering the Publisher tab") << QByteArray() << true << 0 << 1;
+    QTest::newRow("skipped by the environment") << QByteArray("1") << true << 2 << 0;
+}
+
+void tst_MainWindow::pdf_engine_preloaded_once()
+{
+    QFETCH(QByteArray, no_preload);
+    QFETCH(bool, enter_publisher);
+    QFETCH(int, calls);
+    QFETCH(int, preloads);
+    TempProgram program;
+    qputenv("TORVEL_NO_PDF_PRELOAD", no_preload);
+    MainWindow window;
+    const int launches = pdf_renderer().launch_count();
+    if (!no_preload.isEmpty())
+        QTest::ignoreMessage(QtInfoMsg, "PDF engine preload skipped (TORVEL_NO_PDF_PRELOAD is set)");
+    if (enter_publisher)
+        window.tabs->setCurrentWidget(window.publisher_widget);
+    for (int call = 0; call < calls; ++call)
+        window._start_pdf_engine_preload();
+    QThreadPool::globalInstance()->waitForDone();
+    qunsetenv("TORVEL_NO_PDF_PRELOAD");
+    QCOMPARE(pdf_renderer().launch_count(), launches + preloads);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -5,21 +5,9 @@
 #pragma once
 
 #include "model/app_settings.h"
-#include "model/asset_folders.h"
 #include "model/project.h"
+#include "support/staged_program.h"
 #include "writer/writer_host.h"
-
-#include <QDir>
-
-// The build's program folder (fonts, icons, settings) becomes the process's resource folder.
-inline void use_staged_program_folder()
-{
-    const QString program_dir = qEnvironmentVariable("TORVEL_PROGRAM_DIR");
-    if (program_dir.isEmpty())
-        qFatal("TORVEL_PROGRAM_DIR is not set");
-    install_asset_folders(
-        {QDir(program_dir).filePath(QStringLiteral("torvel")), false, QDir::homePath(), std::nullopt});
-}
 
 class FakeWriterHost : public WriterHost {
 public:

@@ -1,0 +1,246 @@
+#include "platform/renderer_worker.h"
+
+#include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QThread>
+
+#include <nlohmann/json.hpp>
+
+Q_LOGGING_CATEGORY(lcRenderer, "platform.renderer")
+
+namespace {
+
+// Loading the renderer pulls in font, hyphenation and CSS machinery: seconds on a cold disk.
+constexpr int RENDERER_LOAD_TIMEOUT_MS = 120'000;
+constexpr int WORKER_EXIT_GRACE_MS = 3'000;
+
+// The child ended (or broke the protocol) before answering; the request may be sent again.
+class WorkerGone : public RendererError {
+public:
+    using RendererError::RendererError;
+};
+
+}  // namespace
+
+// Owns the child process; lives on the worker's thread, so every call on it runs there.
+class RendererSession : public QObject {
+public:
+    RendererSession(const QString& program, const QStringList& arguments, RendererWorkerCounters& counters)
+        : counters_(counters)
+    {
+        process_ = new QProcess(this);
+        process_->setProgram(program);
+        process_->setArguments(arguments);
+        process_->setReadChannel(QProcess::StandardOutput);
+        connect(process_, &QProcess::readyReadStandardError, this, &RendererSession::_forward_log);
+        connect(process_, &QProcess::finished, this, [this] {
+            counters_.process_id = 0;
+            qCInfo(lcRenderer).noquote() << "render worker" << _how_it_ended();
+        });
+    }
+
+    void start()
+    {
+        if (process_->state() != QProcess::NotRunning)
+            return;
+        _launch();
+    }
+
+    RenderReply render(const RenderRequest& request)
+    {
+        for (int attempt = 1;; ++attempt) {
+            start();
+            try {
+                return _exchange(request);
+            } catch (const WorkerGone& gone) {
+                _abandon();  // make sure it is gone, so that `start` launches a fresh one
+                if (attempt == 2)
+                    throw;  // a document that brings the worker down twice is reported, not retried
+                qCWarning(lcRenderer) << "render worker stopped during a render; starting it again:" << gone.what();
+            }
+        }
+    }
+
+    void stop()
+    {
+        if (process_->state() == QProcess::NotRunning)
+            return;
+        process_->closeWriteChannel();  // end of input: the worker leaves its request loop
+        if (!process_->waitForFinished(WORKER_EXIT_GRACE_MS)) {
+            process_->kill();
+            process_->waitForFinished();
+        }
+    }
+
+private:
+    void _launch()
+    {
+        process_->start();
+        if (!process_->waitForStarted()) {
+            throw RendererError("cannot start the renderer " + process_->program().toStdString() + ": "
+                                + process_->errorString().toStdString());
+        }
+        ++counters_.launch_count;
+        counters_.process_id = process_->processId();
+        nlohmann::json ready;
+        try {
+            ready = _read_header(RENDERER_LOAD_TIMEOUT_MS);
+        } catch (const WorkerGone& gone) {
+            throw RendererError(std::string("the renderer exited while loading: ") + gone.what());
+        }
+        if (!ready.value("ready", false)) {
+            process_->waitForFinished(WORKER_EXIT_GRACE_MS);
+            throw RendererError("the renderer could not be loaded: " + ready.value("error", std::string("no reason")));
+        }
+        qCInfo(lcRenderer).noquote() << QStringLiteral("renderer loaded (WeasyPrint %1, process %2)")
+                                            .arg(QString::fromStdString(ready.value("version", std::string("?"))))
+                                            .arg(process_->processId());
+    }
+
+    RenderReply _exchange(const RenderRequest& request)
+    {
+        _send(request);
+        const nlohmann::json reply = _read_header(-1);
+        if (!reply.value("ok", false))
+            throw RendererError(reply.value("error", std::string("the renderer failed without a reason")));
+        RenderReply result;
+        result.pdf = _read_exactly(reply.value("pdf_bytes", qint64(0)));
+        for (const auto& address : reply.value("refused", nlohmann::json::array()))
+            result.refused_addresses.append(QString::fromStdString(address.get<std::string>()));
+        return result;
+    }
+
+    void _send(const RenderRequest& request)
+    {
+        const QByteArray html = request.html.toUtf8();
+        const nlohmann::json header{{"html_bytes", html.size()}, {"stylesheet", request.stylesheet.toStdString()}};
+        process_->write(QByteArray::fromStdString(header.dump()) + '\n');
+        process_->write(html);
+        while (process_->bytesToWrite() > 0) {
+            if (!process_->waitForBytesWritten(-1))
+                throw WorkerGone("the render worker stopped reading its request");
+        }
+    }
+
+    // One JSON header line; `timeout_ms` of -1 waits as long as the worker runs.
+    nlohmann::json _read_header(int timeout_ms)
+    {
+        const QDeadlineTimer deadline(timeout_ms);
+        while (!process_->canReadLine()) {
+            if (process_->waitForReadyRead(int(deadline.remainingTime())) || process_->canReadLine())
+                continue;
+            if (process_->state() == QProcess::NotRunning)
+                throw WorkerGone("the render worker " + _how_it_ended().toStdString());
+            _abandon();
+            throw RendererError("the renderer did not answer in time");
+        }
+        try {
+            return nlohmann::json::parse(process_->readLine().toStdString());
+        } catch (const nlohmann::json::exception&) {
+            _abandon();  // out of step with the worker: only a fresh one can be trusted
+            throw WorkerGone("the render worker wrote something that is not a reply");
+        }
+    }
+
+    QByteArray _read_exactly(qint64 size)
+    {
+        while (process_->bytesAvailable() < size) {
+            if (!process_->waitForReadyRead(-1) && process_->bytesAvailable() < size)
+                throw WorkerGone("the render worker exited in the middle of its reply");
+        }
+        return process_->read(size);
+    }
+
+    QString _how_it_ended() const
+    {
+        return process_->exitStatus() == QProcess::CrashExit
+                   ? QStringLiteral("crashed")
+                   : QStringLiteral("exited with code %1").arg(process_->exitCode());
+    }
+
+    void _abandon()
+    {
+        process_->kill();
+        process_->waitForFinished();
+    }
+
+    // The worker's standard error is its log; each line goes to ours.
+    void _forward_log()
+    {
+        log_buffer_ += process_->readAllStandardError();
+        qsizetype end;
+        while ((end = log_buffer_.indexOf('\n')) >= 0) {
+            const QByteArray line = log_buffer_.left(end).trimmed();
+            log_buffer_.remove(0, end + 1);
+            if (!line.isEmpty())
+                qCWarning(lcRenderer).noquote() << "renderer:" << QString::fromUtf8(line);
+        }
+    }
+
+    RendererWorkerCounters& counters_;
+    QProcess* process_ = nullptr;
+    QByteArray log_buffer_;
+};
+
+RendererWorker::RendererWorker(const QString& program, const QStringList& arguments)
+    : thread_(std::make_unique<QThread>()), session_(new RendererSession(program, arguments, counters_))
+{
+    thread_->setObjectName(QStringLiteral("RendererWorker"));
+    session_->moveToThread(thread_.get());
+    QObject::connect(thread_.get(), &QThread::finished, session_, &QObject::deleteLater);
+    thread_->start();
+}
+
+RendererWorker::~RendererWorker() { stop(); }
+
+void RendererWorker::start()
+{
+    _run_on_worker_thread([this] { session_->start(); });
+}
+
+RenderReply RendererWorker::render(const RenderRequest& request)
+{
+    RenderReply reply;
+    _run_on_worker_thread([&] { reply = session_->render(request); });
+    return reply;
+}
+
+void RendererWorker::stop()
+{
+    std::lock_guard lock(calls_);
+    if (stopped_)
+        return;
+    stopped_ = true;
+    QMetaObject::invokeMethod(
+        session_, [this] { session_->stop(); }, Qt::BlockingQueuedConnection);
+    thread_->quit();
+    thread_->wait();
+    session_ = nullptr;
+}
+
+qint64 RendererWorker::process_id() const { return counters_.process_id; }
+
+int RendererWorker::launch_count() const { return counters_.launch_count; }
+
+void RendererWorker::_run_on_worker_thread(const std::function<void()>& work)
+{
+    // One call at a time: the worker serves one request at a time anyway, and the lock keeps
+    // a call from being queued to a thread that `stop` is ending.
+    std::lock_guard lock(calls_);
+    if (stopped_)
+        throw RendererError("the PDF renderer has been shut down");
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        session_,
+        [&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}

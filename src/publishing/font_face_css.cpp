@@ -1,0 +1,139 @@
+#include "publishing/font_face_css.h"
+
+#include "model/asset_folders.h"
+#include "model/font_tables.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcFontFaces, "publishing.font_faces")
+
+namespace {
+
+const QString TORVEL_PREFIX = QStringLiteral("Torvel ");
+
+struct FaceStyle {
+    const char* key;
+    const char* weight;
+    const char* style;
+};
+
+constexpr FaceStyle BOOK_FACE_STYLES[]{
+    {"regular", "normal", "normal"},
+    {"bold", "bold", "normal"},
+    {"italic", "normal", "italic"},
+    {"bold_italic", "bold", "italic"},
+};
+
+constexpr FaceStyle SCREENPLAY_FACE_STYLES[]{
+    {"regular", "normal", "normal"},
+    {"bold", "bold", "normal"},
+};
+
+// Relative font path -> file address, "" for a file that was not found. Only grows.
+class FontAddressCache {
+public:
+    QString address(const QString& relative_path)
+    {
+        QMutexLocker lock(&mutex_);
+        const auto known = addresses_.constFind(relative_path);
+        if (known != addresses_.cend())
+            return known.value();
+        const QString found = _locate(relative_path);
+        addresses_.insert(relative_path, found);
+        return found;
+    }
+
+private:
+    static QString _locate(const QString& relative_path)
+    {
+        const QString root = _app_root();
+        const QStringList candidates{
+            resolve_asset(relative_path),  // the user's copy first, then the shipped one
+            QDir(root).filePath(relative_path),
+            QDir(QDir(root).filePath(QStringLiteral(".."))).filePath(relative_path),
+            QDir::current().filePath(relative_path),
+        };
+        for (const QString& candidate : candidates) {
+            if (!QFileInfo::exists(candidate))
+                continue;
+            const QString canonical = QFileInfo(candidate).canonicalFilePath();
+            if (canonical.isEmpty()) {
+                qCWarning(lcFontFaces).noquote() << QStringLiteral("Cannot make a file address of '%1'").arg(candidate);
+                return QString();
+            }
+            // Quotes are escaped too, since the address is written inside url('...').
+            return QString::fromLatin1(QUrl::fromLocalFile(canonical).toEncoded()).replace('\'', QStringLiteral("%27"));
+        }
+        return QString();
+    }
+
+    QMutex mutex_;
+    QHash<QString, QString> addresses_;
+};
+
+FontAddressCache& font_addresses()
+{
+    static FontAddressCache cache;
+    return cache;
+}
+
+// A family name as the text of a CSS string in single quotes.
+QString css_string_text(QString text)
+{
+    return text.replace('\\', QStringLiteral("\\\\")).replace('\'', QStringLiteral("\\'"));
+}
+
+QString font_format(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".otf"), Qt::CaseInsensitive) ? QStringLiteral("opentype")
+                                                                      : QStringLiteral("truetype");
+}
+
+template <size_t N>
+QString font_face_rules(const QString& family, const FontTable& table, const FaceStyle (&styles)[N])
+{
+    const FontFaces* faces = table.faces(family);
+    if (!faces)
+        return QString();
+    QStringList rules;
+    for (const FaceStyle& style : styles) {
+        const QString path = faces->value(QString::fromLatin1(style.key));
+        const QString address = path.isEmpty() ? QString() : _font_file_to_data_uri(path);
+        if (address.isEmpty())
+            continue;
+        rules.append(QStringLiteral("@font-face { font-family: '%1'; font-weight: %2; font-style: %3; "
+                                    "src: url('%4') format('%5'); font-display: block; }")
+                         .arg(css_string_text(family), QLatin1String(style.weight), QLatin1String(style.style), address,
+                              font_format(path)));
+    }
+    return rules.join('\n');
+}
+
+}  // namespace
+
+QString build_book_font_face_css(const QString& family)
+{
+    const FontTable& book_fonts = font_tables().BOOK_FONTS;
+    QString key = family;
+    if (family.startsWith(TORVEL_PREFIX, Qt::CaseInsensitive) && book_fonts.contains(family.mid(TORVEL_PREFIX.size())))
+        key = family.mid(TORVEL_PREFIX.size());
+    return font_face_rules(key, book_fonts, BOOK_FACE_STYLES);
+}
+
+QString build_screenplay_font_face_css(const QString& family)
+{
+    return font_face_rules(family, font_tables().SCREENPLAY_FONTS, SCREENPLAY_FACE_STYLES);
+}
+
+QString _font_file_to_data_uri(const QString& relative_path) { return font_addresses().address(relative_path); }
+
+QString _app_root()
+{
+    const QString resource_dir = _resource_dir();
+    return resource_dir.isEmpty() ? QDir::currentPath() : resource_dir;
+}

@@ -1,0 +1,21 @@
+// The @font-face rules that point the renderer at the font files of a book or screenplay family
+// of the shared font tables. Fonts go in as file addresses, never inline data, so the renderer
+// parses and keeps each font once across renders. Safe to call from any thread.
+#pragma once
+
+#include <QString>
+
+// The rules of a BOOK_FONTS family, one per face found (regular, bold, italic, bold italic), on
+// separate lines; empty for a family the table lacks. "Torvel " in front of a book family (in
+// any case) is ignored, so "Torvel Lora" is Lora, while "Torvel Clarity" stays a screenplay name.
+QString build_book_font_face_css(const QString& family);
+
+// The same for a SCREENPLAY_FONTS family: regular and bold.
+QString build_screenplay_font_face_css(const QString& family);
+
+// The file address ("file:///...") of a font file given relative to the asset tree, or "" when
+// it cannot be found. Answers are remembered for the life of the process, misses included.
+QString _font_file_to_data_uri(const QString& relative_path);
+
+// The shipped resource folder; the working folder when that is not known.
+QString _app_root();

@@ -1,0 +1,106 @@
+// Objective: every page-size token turns into the CSS page size the renderer understands, a
+// malformed or unknown token falls back to A4 with a warning that names it, and the paper list
+// finds each sheet by its label.
+#include "model/paper_sizes.h"
+#include "publishing/pdf_engine.h"
+
+#include <QtTest>
+
+class tst_PageSizes : public QObject {
+    Q_OBJECT
+private slots:
+    void token_to_css_data();
+    void token_to_css();
+    void fallback_warns_data();
+    void fallback_warns();
+    void paper_list();
+};
+
+void tst_PageSizes::token_to_css_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("css");
+    QTest::newRow("empty") << ""
+                           << "A4";
+    QTest::newRow("A4") << "A4"
+                        << "A4";
+    QTest::newRow("A5") << "A5"
+                        << "A5";
+    QTest::newRow("A3") << "A3"
+                        << "A3";
+    QTest::newRow("Letter") << "Letter"
+                            << "Letter";
+    QTest::newRow("Legal") << "Legal"
+                           << "Legal";
+    QTest::newRow("Tabloid is the CSS Ledger") << "Tabloid"
+                                               << "Ledger";
+    QTest::newRow("6x9 inches") << "6x9"
+                                << "6in 9in";
+    QTest::newRow("whole millimetres get a decimal") << "mm:148x210"
+                                                     << "148.0mm 210.0mm";
+    QTest::newRow("decimals kept") << "mm:129.0x198.0"
+                                   << "129.0mm 198.0mm";
+    QTest::newRow("fractions kept shortest") << "mm:152.4x228.65"
+                                             << "152.4mm 228.65mm";
+    QTest::newRow("blanks around numbers") << "mm: 100 x 150 "
+                                           << "100.0mm 150.0mm";
+    QTest::newRow("tiny written out, not in exponent form") << "mm:0.00001x1"
+                                                            << "0.00001mm 1.0mm";
+}
+
+void tst_PageSizes::token_to_css()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, css);
+    QCOMPARE(page_size_to_css(token), css);
+}
+
+void tst_PageSizes::fallback_warns_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no height") << "mm:148"
+                               << "Malformed page size 'mm:148'; using A4";
+    QTest::newRow("not numbers") << "mm:axb"
+                                 << "Malformed page size 'mm:axb'; using A4";
+    QTest::newRow("upper-case cross") << "mm:148X210"
+                                      << "Malformed page size 'mm:148X210'; using A4";
+    QTest::newRow("zero width") << "mm:0x210"
+                                << "Malformed page size 'mm:0x210'; using A4";
+    QTest::newRow("negative height") << "mm:148x-210"
+                                     << "Malformed page size 'mm:148x-210'; using A4";
+    QTest::newRow("not a number") << "mm:nanx210"
+                                  << "Malformed page size 'mm:nanx210'; using A4";
+    QTest::newRow("infinite") << "mm:infx210"
+                              << "Malformed page size 'mm:infx210'; using A4";
+    QTest::newRow("unknown name") << "B5"
+                                  << "Unknown page size 'B5'; using A4";
+    QTest::newRow("names are case-sensitive") << "letter"
+                                              << "Unknown page size 'letter'; using A4";
+}
+
+void tst_PageSizes::fallback_warns()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, warning);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QCOMPARE(page_size_to_css(token), "A4");
+}
+
+// The paper box offers these sheets in this order; the preview draws them at 96 pixels per inch.
+void tst_PageSizes::paper_list()
+{
+    QStringList labels;
+    for (const PaperSize& size : PAPER_SIZES) {
+        labels.append(size.label);
+        QCOMPARE(_PAPER_BY_LABEL.value(size.label).token, size.token);
+    }
+    QCOMPARE(labels, (QStringList{"A4", "Letter (US)", "Legal (US)", "A5", "6x9 in (Trade)"}));
+    QCOMPARE(_PAPER_BY_LABEL.size(), PAPER_SIZES.size());
+    const PaperSize trade = _PAPER_BY_LABEL.value("6x9 in (Trade)");
+    QCOMPARE(trade.width_px, 576);
+    QCOMPARE(trade.height_px, 864);
+}
+
+QTEST_GUILESS_MAIN(tst_PageSizes)
+#include "tst_page_sizes.moc"

@@ -1,0 +1,21 @@
+// The build's staged program folder (fonts, icons, settings, scripts) as the process's resource
+// folder, so that tests find the shipped files.
+#pragma once
+
+#include "model/asset_folders.h"
+
+#include <QDir>
+
+inline QString staged_program_dir()
+{
+    const QString program_dir = qEnvironmentVariable("TORVEL_PROGRAM_DIR");
+    if (program_dir.isEmpty())
+        qFatal("TORVEL_PROGRAM_DIR is not set");
+    return program_dir;
+}
+
+inline void use_staged_program_folder()
+{
+    install_asset_folders(
+        {QDir(staged_program_dir()).filePath(QStringLiteral("torvel")), false, QDir::homePath(), std::nullopt});
+}
