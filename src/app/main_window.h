@@ -10,6 +10,7 @@
 #include "model/project.h"
 #include "outline/outliner_host.h"
 #include "writer/writer_host.h"
+#include "writer/writer_stats.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -219,6 +220,10 @@ public:
     // once typing pauses; everything that depends on it stores it first.
     static constexpr int BOOK_STORE_PAUSE_MS = 500;
     QTimer* _book_store = nullptr;
+    TrailingThrottle* _stats_refresh = nullptr;
+    static constexpr int STATS_RELAYOUT_DELAY_MS = 50;
+    QTimer* _stats_relayout = nullptr;  // re-tiers the figures once the bar stops being resized
+    WriterStatsCounter _stats_counter;
 
     // The scene's (default: the current scene's) current version; empty without a scene.
     QString get_current_book_content(const Scene* scene = nullptr) const;
@@ -243,6 +248,16 @@ public:
     void on_outliner_current_changed(const QModelIndex& current, const QModelIndex& previous);
     // Advances the project's writing time without counting anything.
     void register_activity();
+
+    // ---- The Writer bar's statistics ----
+    // Recounts and shows them, at most every STATS_REFRESH_INTERVAL_MS; the last request always
+    // runs. Nothing while another tab is current.
+    static constexpr int STATS_REFRESH_INTERVAL_MS = 400;
+    void update_stats();
+    // Shows the widest row of figures that fits the bar, from the last count.
+    void _refresh_stats_display();
+    std::optional<WriterStats> _stats_cache;
+    qint64 book_project_words = 0;
 
     // ---- Display scope and sidebar ----
     QString _display_scope = QStringLiteral("Scene");
@@ -371,6 +386,8 @@ private:
     // Shows the single editor of the current mode in the editor area and hides everything else.
     void _show_mode_editor();
     void _apply_spell_check_to_editors();
+    void _recount_stats();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void _build_tool_palette();
     QToolButton* _add_tool_button(const QString& tooltip, const QString& icon, bool checkable);
     void _build_outliner_pane();

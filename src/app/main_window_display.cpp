@@ -56,6 +56,7 @@ void MainWindow::sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene)
         const QScopedValueRollback syncing(_syncing_selection, true);
         outliner->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     });
+    update_stats();
 }
 
 void MainWindow::_apply_sidebar_visibility()

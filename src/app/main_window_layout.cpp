@@ -295,9 +295,10 @@ void MainWindow::on_tab_changed(int index)
     if (tab_change_suspended_)
         return;
     QWidget* page = tabs->widget(index);
-    if (page == writer_tab)
+    if (page == writer_tab) {
         update_scene_title();
-    else if (page == publisher_widget)
+        update_stats();
+    } else if (page == publisher_widget)
         _start_pdf_engine_preload();
     previous_tab_ = page;
 }

@@ -195,6 +195,7 @@ void MainWindow::on_stats_mode_toggled(bool checked)
     stats_mode_enabled = checked;
     outliner->viewport()->update();
     stats_right_group->setVisible(checked);
+    update_stats();
 }
 
 void MainWindow::on_numbers_mode_toggled(bool checked)

@@ -134,6 +134,9 @@ QWidget* MainWindow::_build_stats_bar()
 
     bar->addStretch(1);
     stats_right_group = new QWidget;
+    auto* figures = new QHBoxLayout(stats_right_group);
+    figures->setContentsMargins(0, 0, 0, 0);
+    figures->setSpacing(0);
     stats_right_group->hide();
     bar->addWidget(stats_right_group);
     return stats_bar;

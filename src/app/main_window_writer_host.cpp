@@ -43,11 +43,26 @@ int valid_version(int version) { return is_version_slot(version) ? version : 1; 
 void MainWindow::_connect_writer_host()
 {
     _screenplay_store = new TrailingThrottle(
-        std::chrono::milliseconds(SCREENPLAY_STORE_INTERVAL_MS), [this] { save_current_content_to_version(); }, this);
+        std::chrono::milliseconds(SCREENPLAY_STORE_INTERVAL_MS),
+        [this] {
+            save_current_content_to_version();
+            update_stats();
+        },
+        this);
     _book_store = new QTimer(this);
     _book_store->setSingleShot(true);
     _book_store->setInterval(BOOK_STORE_PAUSE_MS);
-    connect(_book_store, &QTimer::timeout, this, &MainWindow::save_current_content_to_version);
+    connect(_book_store, &QTimer::timeout, this, [this] {
+        save_current_content_to_version();
+        update_stats();
+    });
+    _stats_refresh = new TrailingThrottle(
+        std::chrono::milliseconds(STATS_REFRESH_INTERVAL_MS), [this] { _recount_stats(); }, this);
+    _stats_relayout = new QTimer(this);
+    _stats_relayout->setSingleShot(true);
+    _stats_relayout->setInterval(STATS_RELAYOUT_DELAY_MS);
+    connect(_stats_relayout, &QTimer::timeout, this, &MainWindow::_refresh_stats_display);
+    stats_bar->installEventFilter(this);
     connect(book_editor->editor, &QTextEdit::textChanged, this, &MainWindow::on_book_text_changed);
     connect(screenplay_editor, &QTextEdit::textChanged, this, &MainWindow::on_screenplay_text_changed);
     connect(version_combo, &QComboBox::currentIndexChanged, this, &MainWindow::on_version_changed);
@@ -178,6 +193,7 @@ void MainWindow::load_version_content(int version)
     _load_screenplay_editor(screenplay, scene, version);
     scene->content = book;
     scene->screenplay_content = screenplay;
+    update_stats();
 }
 
 void MainWindow::load_scene_content()
@@ -247,6 +263,7 @@ void MainWindow::on_status_changed(int index)
     refresh_current_index_cards();
     refresh_planner();
     refresh_current_dynamic_texts();
+    update_stats();
 }
 
 void MainWindow::on_publish_toggled(bool checked)

@@ -12,6 +12,7 @@
 #include "writer/scene_status.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,6 +51,7 @@ private slots:
     void word_count_data();
     void word_count();
     void register_activity_advances_writing_time();
+    void statistics_show_in_stats_mode();
 
 private:
     void select_scene(int flat_index);
@@ -326,6 +328,21 @@ void tst_WriterHost::register_activity_advances_writing_time()
     QVERIFY(window_->last_activity_time.secsTo(QTime::currentTime()) <= 1);
     const std::shared_ptr<Scene> shown = scene(0);
     QCOMPARE(shown->version_stats.book[1]["keystrokes"], 0);
+}
+
+void tst_WriterHost::statistics_show_in_stats_mode()
+{
+    type_book(QStringLiteral("one two three"));
+    window_->stats_btn->setChecked(true);
+
+    QTRY_VERIFY(window_->stats_right_group->isVisible());
+    QTRY_VERIFY(window_->_stats_cache && window_->_stats_cache->book_scene_words == 3);
+    const QList<QLabel*> labels = window_->stats_right_group->findChildren<QLabel*>();
+    QVERIFY(!labels.isEmpty());
+    QCOMPARE(labels.first()->text(), QStringLiteral("Scene: 3 words"));
+
+    window_->stats_btn->setChecked(false);
+    QVERIFY(!window_->stats_right_group->isVisible());
 }
 
 QTEST_MAIN(tst_WriterHost)

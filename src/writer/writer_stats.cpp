@@ -1,0 +1,151 @@
+#include "writer/writer_stats.h"
+
+#include "model/project.h"
+#include "model/scene.h"
+#include "writer/editor_module.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int SCRIPT_LINES_PER_PAGE = 60;
+constexpr int SCRIPT_LINE_CHARACTERS = 60;
+constexpr double SCRIPT_MARGIN_LINES = 5.0;
+
+qint64 book_pages(qint64 words, int words_per_page) { return words / (words_per_page > 0 ? words_per_page : 250); }
+
+qint64 script_pages(double lines) { return std::max<qint64>(1, qint64(std::ceil(lines / SCRIPT_LINES_PER_PAGE))); }
+
+int current_version_of(const Scene& scene)
+{
+    return is_version_slot(scene.current_version) ? scene.current_version : 1;
+}
+
+}  // namespace
+
+double estimate_screenplay_lines(const QString& html)
+{
+    if (html.isEmpty())
+        return 0.0;
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(12.0);
+    const QFontMetricsF metrics(font);
+    QTextDocument scratch;
+    scratch.setDefaultFont(font);
+    scratch.setTextWidth(SCRIPT_LINE_CHARACTERS * metrics.averageCharWidth());
+    scratch.setDocumentMargin(2 * metrics.lineSpacing());
+    scratch.setHtml(html);
+    return std::max(0.0, scratch.size().height() / metrics.lineSpacing() - SCRIPT_MARGIN_LINES);
+}
+
+qint64 WriterStatsCounter::words_of(const Scene& scene)
+{
+    const auto cached = words_.constFind(scene.id);
+    if (cached != words_.cend())
+        return *cached;
+    const QString& html = scene.book_versions[current_version_of(scene)];
+    const qint64 words = html.isEmpty() ? 0 : count_words(QTextDocumentFragment::fromHtml(html).toPlainText());
+    words_.insert(scene.id, words);
+    return words;
+}
+
+double WriterStatsCounter::lines_of(const Scene& scene)
+{
+    const auto cached = lines_.constFind(scene.id);
+    if (cached != lines_.cend())
+        return *cached;
+    const double lines = estimate_screenplay_lines(scene.screenplay_versions[current_version_of(scene)]);
+    lines_.insert(scene.id, lines);
+    return lines;
+}
+
+WriterStats WriterStatsCounter::count(const Project& project, const std::shared_ptr<Scene>& current,
+                                      const QString& mode, int words_per_page, std::optional<qint64> current_words)
+{
+    if (current) {
+        words_.remove(current->id);
+        lines_.remove(current->id);
+        if (current_words)
+            words_.insert(current->id, *current_words);
+    }
+    WriterStats stats;
+    stats.mode = mode;
+    double project_lines = 0.0;
+    for (const std::shared_ptr<Scene>& scene : project.get_flat_scenes()) {
+        stats.book_project_words += words_of(*scene);
+        project_lines += lines_of(*scene);
+    }
+    stats.screenplay_project_lines = qint64(project_lines);
+
+    // The first chapter holding the scene, in reading order, and that chapter's book.
+    double chapter_lines = 0.0;
+    double book_lines = 0.0;
+    bool found = false;
+    for (const auto& book : project.books) {
+        for (const auto& act : book->acts) {
+            for (const auto& chapter : act->chapters) {
+                if (found || !current || !chapter->scenes.contains(current))
+                    continue;
+                found = true;
+                for (const auto& scene : chapter->scenes) {
+                    stats.book_chapter_words += words_of(*scene);
+                    chapter_lines += lines_of(*scene);
+                }
+            }
+        }
+        if (found) {
+            for (const auto& act : book->acts)
+                for (const auto& chapter : act->chapters)
+                    for (const auto& scene : chapter->scenes) {
+                        stats.book_book_words += words_of(*scene);
+                        book_lines += lines_of(*scene);
+                    }
+            break;
+        }
+    }
+    double scene_lines = 0.0;
+    if (current) {
+        stats.book_scene_words = words_of(*current);
+        scene_lines = lines_of(*current);
+    }
+    stats.screenplay_scene_lines = qint64(scene_lines);
+    stats.book_scene_pages = book_pages(stats.book_scene_words, words_per_page);
+    stats.book_chapter_pages = book_pages(stats.book_chapter_words, words_per_page);
+    stats.book_book_pages = book_pages(stats.book_book_words, words_per_page);
+    stats.book_project_pages = book_pages(stats.book_project_words, words_per_page);
+    stats.screenplay_scene_pages = script_pages(scene_lines);
+    stats.screenplay_chapter_pages = script_pages(chapter_lines);
+    stats.screenplay_script_pages = script_pages(book_lines);
+    stats.screenplay_project_pages = script_pages(project_lines);
+    return stats;
+}
+
+QList<QStringList> stats_label_tiers(const WriterStats& stats, const StatsLevelLabels& labels)
+{
+    QStringList pieces;
+    QString short_form;
+    if (stats.mode == QLatin1String("Script")) {
+        pieces = {QStringLiteral("%1: %2 lines (%3 pages)")
+                      .arg(labels.scene)
+                      .arg(stats.screenplay_scene_lines)
+                      .arg(stats.screenplay_scene_pages),
+                  QStringLiteral("%1: %2 pages").arg(labels.chapter).arg(stats.screenplay_chapter_pages),
+                  QStringLiteral("%1: %2 pages").arg(labels.book).arg(stats.screenplay_script_pages)};
+        short_form = QStringLiteral("%1: %2 pg").arg(labels.scene).arg(stats.screenplay_scene_pages);
+    } else {
+        pieces = {QStringLiteral("%1: %2 words").arg(labels.scene).arg(stats.book_scene_words),
+                  QStringLiteral("%1: %2 pages").arg(labels.chapter).arg(stats.book_chapter_pages),
+                  QStringLiteral("%1: %2 words (%3 pages)")
+                      .arg(labels.book)
+                      .arg(stats.book_book_words)
+                      .arg(stats.book_book_pages)};
+        short_form = QStringLiteral("%1: %2 w").arg(labels.scene).arg(stats.book_scene_words);
+    }
+    return {pieces, pieces.mid(0, 2), pieces.mid(0, 1), {short_form}};
+}

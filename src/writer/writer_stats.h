@@ -1,0 +1,63 @@
+// The Writer bar's live statistics: words and pages of the current scene, its chapter, its book
+// and the project in Book mode; lines and pages of the screenplay in Script mode.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class Project;
+struct Scene;
+
+struct WriterStats {
+    QString mode;  // "Book" or "Script"
+    qint64 book_scene_words = 0;
+    qint64 book_scene_pages = 0;
+    qint64 book_chapter_words = 0;
+    qint64 book_chapter_pages = 0;
+    qint64 book_book_words = 0;
+    qint64 book_book_pages = 0;
+    qint64 book_project_words = 0;
+    qint64 book_project_pages = 0;
+    qint64 screenplay_scene_lines = 0;
+    qint64 screenplay_scene_pages = 0;
+    qint64 screenplay_chapter_pages = 0;
+    qint64 screenplay_script_pages = 0;
+    qint64 screenplay_project_lines = 0;
+    qint64 screenplay_project_pages = 0;
+};
+
+// Estimated screenplay lines of a scene's screenplay HTML: its height laid out in Courier New
+// 12 pt on a 60-character line, in lines, less the page margins; 0 for empty text.
+double estimate_screenplay_lines(const QString& html);
+
+// Counts a project, remembering the figures of every scene but the current one, whose figures
+// are counted afresh at each refresh.
+class WriterStatsCounter {
+public:
+    // The current scene's words can come from the open editor, which is quicker than parsing its
+    // stored text; without them its current book version is counted.
+    WriterStats count(const Project& project, const std::shared_ptr<Scene>& current, const QString& mode,
+                      int words_per_page, std::optional<qint64> current_words = std::nullopt);
+
+private:
+    qint64 words_of(const Scene& scene);
+    double lines_of(const Scene& scene);
+
+    QHash<QString, qint64> words_;  // by scene id
+    QHash<QString, double> lines_;
+};
+
+// The user's labels for the three levels shown.
+struct StatsLevelLabels {
+    QString scene;
+    QString chapter;
+    QString book;
+};
+
+// The rows the bar can show, widest first: the three pieces, the first two, the first one, and
+// the short form.
+QList<QStringList> stats_label_tiers(const WriterStats& stats, const StatsLevelLabels& labels);

@@ -1,0 +1,150 @@
+// Objective: the Writer bar's figures add up per scene, chapter, book and project, pages follow
+// the words per page and the 60-line script page, and the label rows narrow in the fixed order.
+#include "model/project.h"
+#include "model/scene.h"
+#include "writer/writer_stats.h"
+
+#include <QtTest>
+
+namespace {
+
+QString words(int count) { return QStringLiteral("<p>%1</p>").arg(QStringLiteral("word ").repeated(count).trimmed()); }
+
+std::shared_ptr<Scene> scene_with(int word_count)
+{
+    auto scene = std::make_shared<Scene>(QStringLiteral("Scene"));
+    scene->book_versions[1] = words(word_count);
+    return scene;
+}
+
+// Two books; the first has two chapters of scenes with 100 + 200 and 300 words, the second one
+// scene of 1000 words.
+Project sample_project()
+{
+    Project project;
+    const auto chapter = [](QList<std::shared_ptr<Scene>> scenes) {
+        auto made = std::make_shared<Chapter>(QStringLiteral("Chapter"));
+        made->scenes = std::move(scenes);
+        return made;
+    };
+    auto first = std::make_shared<Book>(QStringLiteral("One"));
+    auto act = std::make_shared<Act>(QStringLiteral("Act"));
+    act->chapters = {chapter({scene_with(100), scene_with(200)}), chapter({scene_with(300)})};
+    first->acts = {act};
+    auto second = std::make_shared<Book>(QStringLiteral("Two"));
+    auto other_act = std::make_shared<Act>(QStringLiteral("Act"));
+    other_act->chapters = {chapter({scene_with(1000)})};
+    second->acts = {other_act};
+    project.books = {first, second};
+    return project;
+}
+
+}  // namespace
+
+class tst_WriterStats : public QObject {
+    Q_OBJECT
+private slots:
+    void book_figures_add_up();
+    void current_words_from_the_editor_win();
+    void script_pages_round_up_data();
+    void script_pages_round_up();
+    void label_tiers_narrow_in_order();
+};
+
+void tst_WriterStats::book_figures_add_up()
+{
+    const Project project = sample_project();
+    const std::shared_ptr<Scene> current = project.books[0]->acts[0]->chapters[0]->scenes[1];
+    WriterStatsCounter counter;
+
+    const WriterStats stats = counter.count(project, current, QStringLiteral("Book"), 150);
+
+    QCOMPARE(stats.book_scene_words, 200);
+    QCOMPARE(stats.book_scene_pages, 1);
+    QCOMPARE(stats.book_chapter_words, 300);
+    QCOMPARE(stats.book_chapter_pages, 2);
+    QCOMPARE(stats.book_book_words, 600);
+    QCOMPARE(stats.book_book_pages, 4);
+    QCOMPARE(stats.book_project_words, 1600);
+    QCOMPARE(stats.book_project_pages, 10);
+    // Without a scene only the project counts.
+    const WriterStats none = counter.count(project, nullptr, QStringLiteral("Book"), 0);
+    QCOMPARE(none.book_scene_words, 0);
+    QCOMPARE(none.book_chapter_words, 0);
+    QCOMPARE(none.book_project_pages, 1600 / 250);
+}
+
+void tst_WriterStats::current_words_from_the_editor_win()
+{
+    const Project project = sample_project();
+    const std::shared_ptr<Scene> current = project.books[0]->acts[0]->chapters[1]->scenes[0];
+    const std::shared_ptr<Scene> other = project.books[0]->acts[0]->chapters[0]->scenes[0];
+    WriterStatsCounter counter;
+    counter.count(project, current, QStringLiteral("Book"), 250);
+
+    // Other scenes are remembered from the first count; the current one is counted afresh.
+    other->book_versions[1] = words(5);
+    current->book_versions[1] = words(10);
+    const WriterStats stats = counter.count(project, current, QStringLiteral("Book"), 250, 42);
+
+    QCOMPARE(stats.book_scene_words, 42);
+    QCOMPARE(stats.book_project_words, 100 + 200 + 42 + 1000);
+}
+
+void tst_WriterStats::script_pages_round_up_data()
+{
+    QTest::addColumn<int>("paragraphs");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("a few lines") << 3;
+    QTest::newRow("more than a page") << 80;
+}
+
+void tst_WriterStats::script_pages_round_up()
+{
+    QFETCH(int, paragraphs);
+    Project project = sample_project();
+    const std::shared_ptr<Scene> current = project.books[1]->acts[0]->chapters[0]->scenes[0];
+    current->screenplay_versions[1] = paragraphs ? QStringLiteral("<p>INT. HOUSE - DAY</p>").repeated(paragraphs) : "";
+    WriterStatsCounter counter;
+
+    const WriterStats stats = counter.count(project, current, QStringLiteral("Script"), 250);
+
+    const double lines = estimate_screenplay_lines(current->screenplay_versions[1]);
+    QCOMPARE(stats.screenplay_scene_lines, qint64(lines));
+    QCOMPARE(stats.screenplay_scene_pages, std::max<qint64>(1, qint64(std::ceil(lines / 60))));
+    if (paragraphs == 0)
+        QCOMPARE(lines, 0.0);
+    if (paragraphs == 80)
+        QVERIFY(stats.screenplay_scene_pages >= 2);
+    QCOMPARE(stats.screenplay_project_lines, qint64(lines));  // no other scene has a screenplay
+}
+
+void tst_WriterStats::label_tiers_narrow_in_order()
+{
+    WriterStats stats;
+    stats.mode = QStringLiteral("Book");
+    stats.book_scene_words = 1234;
+    stats.book_chapter_pages = 12;
+    stats.book_book_words = 56000;
+    stats.book_book_pages = 224;
+    const StatsLevelLabels labels{QStringLiteral("Passage"), QStringLiteral("Part"), QStringLiteral("Novel")};
+
+    const QList<QStringList> book = stats_label_tiers(stats, labels);
+    QCOMPARE(book.size(), 4);
+    QCOMPARE(book[0], QStringList({"Passage: 1234 words", "Part: 12 pages", "Novel: 56000 words (224 pages)"}));
+    QCOMPARE(book[1], book[0].mid(0, 2));
+    QCOMPARE(book[2], book[0].mid(0, 1));
+    QCOMPARE(book[3], QStringList{"Passage: 1234 w"});
+
+    stats.mode = QStringLiteral("Script");
+    stats.screenplay_scene_lines = 75;
+    stats.screenplay_scene_pages = 2;
+    stats.screenplay_chapter_pages = 5;
+    stats.screenplay_script_pages = 90;
+    const QList<QStringList> script = stats_label_tiers(stats, labels);
+    QCOMPARE(script[0], QStringList({"Passage: 75 lines (2 pages)", "Part: 5 pages", "Novel: 90 pages"}));
+    QCOMPARE(script[3], QStringList{"Passage: 2 pg"});
+}
+
+QTEST_MAIN(tst_WriterStats)
+#include "tst_writer_stats.moc"
