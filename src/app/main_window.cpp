@@ -96,6 +96,7 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     _apply_initial_view_settings();
     setup_menu();
     setup_shortcuts();
+    register_pending_edit_flush([this] { _commit_index_card_titles(); });
     update_window_title();
 
     showMaximized();  // the first show: starts the first-show timers

@@ -173,6 +173,8 @@ void MainWindow::on_add_items_clicked()
     undo_stack->push(new outliner_commands::BatchInsertItemsCommand(
         *outliner_model, selected, outliner_model->rowCount(selected), child_type, names));
     outliner->expand(selected);
+    // Queued behind the outliner's deferred sync, which brings the new rows into the project.
+    QTimer::singleShot(0, this, &MainWindow::_refresh_index_cards_if_visible);
 }
 
 void MainWindow::on_stats_mode_toggled(bool checked)
