@@ -130,13 +130,7 @@ void ChildItemWidget::_go_to_in_outliner()
 
 void ChildItemWidget::update_from_model()
 {
-    if (!title->hasFocus()) {
-        title->setText(outline_name(child_model));
-        title->setCursorPosition(0);
-    }
-    const QString summary = outline_summary(child_model);
-    if (!content->hasFocus() && content->toPlainText() != summary)
-        content->load_text(summary);
+    reload_index_card_fields(child_model, *title, *content);
     update_card_color();
 }
 

@@ -7,6 +7,8 @@
 
 #include <QModelIndex>
 
+class LimitedLineEdit;
+class LimitedTextEdit;
 class OutlinerModel;
 class QTreeView;
 
@@ -26,3 +28,5 @@ public:
 void rename_from_index_card(IndexCardHost& host, const OutlineObject& object, const QString& name);
 // A summary typed on an index card is the object's summary at once.
 void write_summary_from_index_card(IndexCardHost& host, const OutlineObject& object, const QString& summary);
+// Shows the object's name (caret at the start) and summary in the fields the user is not in.
+void reload_index_card_fields(const OutlineObject& object, LimitedLineEdit& title, LimitedTextEdit& summary);

@@ -64,16 +64,7 @@ IndexCardView::IndexCardView(IndexCardHost* host, const OutlineObject& object, Q
     connect(&outliner, &QAbstractItemModel::rowsMoved, this, [this] { _refresh_from_model(true); });
 }
 
-void IndexCardView::reload_header()
-{
-    if (!item_title->hasFocus()) {
-        item_title->setText(outline_name(item_model));
-        item_title->setCursorPosition(0);
-    }
-    const QString text = outline_summary(item_model);
-    if (!summary->hasFocus() && summary->toPlainText() != text)
-        summary->load_text(text);
-}
+void IndexCardView::reload_header() { reload_index_card_fields(item_model, *item_title, *summary); }
 
 void IndexCardView::_commit_title() { rename_from_index_card(host_, item_model, item_title->text()); }
 
