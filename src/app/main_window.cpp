@@ -100,6 +100,7 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     setup_menu();
     setup_shortcuts();
     _connect_writer_host();
+    register_pending_edit_flush([this] { _commit_index_card_titles(); });
     update_window_title();
 
     showMaximized();  // the first show: starts the first-show timers

@@ -8,6 +8,7 @@
 #include "model/outline_object.h"
 #include "model/planner_refresh.h"
 #include "model/project.h"
+#include "outline/index_card_host.h"
 #include "outline/outliner_host.h"
 #include "writer/writer_host.h"
 #include "writer/writer_stats.h"
@@ -22,6 +23,7 @@
 #include <memory>
 
 class FeaturePlaceholder;
+class IndexCardView;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
 class OutlinerModel;
@@ -58,7 +60,11 @@ struct CanonicalTab {
     const char* title;
 };
 
-class MainWindow : public QMainWindow, public OutlinerHost, public CommandHost, public WriterHost {
+class MainWindow : public QMainWindow,
+                   public OutlinerHost,
+                   public CommandHost,
+                   public WriterHost,
+                   public IndexCardHost {
     Q_OBJECT
 public:
     static constexpr int IDLE_THRESHOLD_SECONDS = 300;
@@ -176,8 +182,18 @@ public:
     // mind map stale.
     void sync_after_outliner_move() override;
     void refresh_current_dynamic_texts() override {}  // the designer's dynamic texts, when the designer exists
-    void refresh_current_index_cards() override {}    // the index-card view, when it exists
+    // The shown index-card view reloads its texts while a book, act or chapter is current.
+    void refresh_current_index_cards() override;
     void mark_planner_dirty() override { _planner_dirty = true; }
+
+    // IndexCardHost, and the index-card view shown in the Writer's editor area.
+    OutlinerModel& index_card_outliner() override { return *outliner_model; }
+    QModelIndex _outliner_index_for_obj(const OutlineObject& object) const override;
+    IndexCardView* _shown_index_card_view() const;
+    void _refresh_index_cards_if_visible();
+    // Reloads the view's texts, of every card or only of the card showing `object`.
+    void _sync_index_cards_text(const OutlineObject& object = {});
+    void _commit_index_card_titles();
 
     // CommandHost.
     Project& command_project() override { return *project; }
@@ -300,7 +316,7 @@ public:
     void _mark_project_clean();
     // Marks a change made outside the undo stack and the editors' documents (timelines,
     // summaries, sidebar fields, continuous-view blocks, atlas and sources).
-    void mark_project_changed();
+    void mark_project_changed() override;
     // Components whose edits wait to be stored (a debounced store, a field committed on leaving
     // it) register how to store them now; every save, close, New and Open runs them first.
     void register_pending_edit_flush(std::function<void()> flush);

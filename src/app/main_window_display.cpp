@@ -2,6 +2,7 @@
 // sidebar, the overview shown for a book, act or chapter, and the Writer's view switches.
 #include "app/main_window.h"
 
+#include "outline/index_card_view.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/guarded.h"
@@ -81,20 +82,32 @@ void MainWindow::_apply_sidebar_visibility()
     }
 }
 
-void MainWindow::_show_index_card_view(const OutlineObject&)
+void MainWindow::_show_index_card_view(const OutlineObject& object)
 {
     current_scene.reset();
     book_editor->hide();
     screenplay_container->hide();
     screenplay_scroll->hide();
     screenplay_pane->hide();
-    _hide_index_card_views();
+    // Later, not now: a card's own click may be what changed the outliner row.
+    for (IndexCardView* old_view : editor_area->findChildren<IndexCardView*>()) {
+        old_view->hide();
+        old_view->deleteLater();
+    }
+    guarded(lcDisplay(), "Could not show the index cards",
+            [&] { editor_area->addWidget(new IndexCardView(this, object)); });
     stats_bar->hide();
     cards_pane->hide();
     QTimer::singleShot(0, this, [this] { writer_splitter->setSizes({writer_splitter->width(), 0}); });
 }
 
-void MainWindow::_hide_index_card_views() {}
+void MainWindow::_hide_index_card_views()
+{
+    guarded(lcDisplay(), "Could not hide the index cards", [this] {
+        for (IndexCardView* view : editor_area->findChildren<IndexCardView*>())
+            view->hide();
+    });
+}
 
 void MainWindow::_sync_display_menu_labels()
 {

@@ -18,21 +18,6 @@ Q_LOGGING_CATEGORY(lcOutlineEditing, "app.outline_editing")
 
 namespace {
 
-// The type of a row's children: the top level holds books, a book acts, an act chapters, a
-// chapter scenes; a scene holds nothing.
-QString child_type_of(const OutlineObject& parent)
-{
-    if (std::holds_alternative<std::monostate>(parent))
-        return QStringLiteral("Book");
-    if (std::holds_alternative<std::shared_ptr<Book>>(parent))
-        return QStringLiteral("Act");
-    if (std::holds_alternative<std::shared_ptr<Act>>(parent))
-        return QStringLiteral("Chapter");
-    if (std::holds_alternative<std::shared_ptr<Chapter>>(parent))
-        return QStringLiteral("Scene");
-    return {};
-}
-
 // Example lines for Add Items under a parent of each kind.
 QStringList example_child_names(const QString& child_type, const QString& label)
 {
@@ -98,7 +83,7 @@ void MainWindow::add_book_at_root() { _insert_named({}, outliner_model->rowCount
 
 void MainWindow::add_child(const QModelIndex& parent_index)
 {
-    const QString type = child_type_of(OutlinerModel::object_at(parent_index));
+    const QString type = outline_child_type(OutlinerModel::object_at(parent_index));
     if (type.isEmpty()) {
         qCWarning(lcOutlineEditing) << "No valid child type for parent: Scene";
         return;
@@ -167,7 +152,7 @@ void MainWindow::on_add_items_clicked()
         }
         return;
     }
-    const QString child_type = child_type_of(object);
+    const QString child_type = outline_child_type(object);
     if (child_type.isEmpty()) {
         prompts().warning(this, tr("Add Items"), tr("Cannot add items under a '%1'.").arg(get_structure_label(type)));
         return;
@@ -188,6 +173,8 @@ void MainWindow::on_add_items_clicked()
     undo_stack->push(new outliner_commands::BatchInsertItemsCommand(
         *outliner_model, selected, outliner_model->rowCount(selected), child_type, names));
     outliner->expand(selected);
+    // Queued behind the outliner's deferred sync, which brings the new rows into the project.
+    QTimer::singleShot(0, this, &MainWindow::_refresh_index_cards_if_visible);
 }
 
 void MainWindow::on_stats_mode_toggled(bool checked)
@@ -262,7 +249,7 @@ void MainWindow::show_outliner_context_menu(const QPoint& position)
     });
     if (!index.isValid())
         menu.addAction(tr("Jot Outline"))->setEnabled(false);  // the Jotter is not built yet
-    const QString child_type = index.isValid() ? child_type_of(object) : QString();
+    const QString child_type = index.isValid() ? outline_child_type(object) : QString();
     if (!child_type.isEmpty()) {
         const auto* book = std::get_if<std::shared_ptr<Book>>(&object);
         if (book && !_book_has_paratext(*book))

@@ -43,6 +43,27 @@ void set_outline_name(const OutlineObject& object, const QString& name)
         object);
 }
 
+QString outline_summary(const OutlineObject& object)
+{
+    return visit_held<QString>(object, {}, [](const auto& held) { return held.summary; });
+}
+
+void set_outline_summary(const OutlineObject& object, const QString& summary)
+{
+    std::visit(
+        [&](const auto& held) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
+                held->summary = summary;
+        },
+        object);
+}
+
+QString outline_child_type(const OutlineObject& parent)
+{
+    static const char* const CHILD_TYPES[]{"Book", "Act", "Chapter", "Scene", ""};
+    return QString::fromLatin1(CHILD_TYPES[parent.index()]);
+}
+
 OutlineObject new_outline_object(const QString& type, const QString& name)
 {
     if (type == QLatin1String("Book"))

@@ -34,8 +34,13 @@ QString outline_type_name(const OutlineObject& object);
 QString outline_name(const OutlineObject& object);
 QString outline_id(const OutlineObject& object);
 void set_outline_name(const OutlineObject& object, const QString& name);
+QString outline_summary(const OutlineObject& object);
+void set_outline_summary(const OutlineObject& object, const QString& summary);
 // A new object of a level with a new id; no object for any other type name.
 OutlineObject new_outline_object(const QString& type, const QString& name);
+// The level of the object's children: books at the top level (no object), then acts, chapters
+// and scenes; empty for a scene, which holds none.
+QString outline_child_type(const OutlineObject& parent);
 // The object's children in order: a book's acts, an act's chapters, a chapter's scenes.
 QList<OutlineObject> outline_children(const OutlineObject& object);
 

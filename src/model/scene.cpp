@@ -40,6 +40,11 @@ void fill_blank_first_version(VersionSlots<QString>& versions, const QString& mi
 
 }  // namespace
 
+QString Scene::current_version_status() const
+{
+    return is_version_slot(current_version) ? version_statuses[current_version] : QStringLiteral("Final");
+}
+
 ordered_json SceneComments::to_dict() const
 {
     ordered_json d;

@@ -39,6 +39,9 @@ struct Scene {
 
     explicit Scene(QString name) : name(std::move(name)) {}
 
+    // The status of the current version; "Final" when the current version is not a slot.
+    QString current_version_status() const;
+
     ordered_json to_dict() const;
     static std::shared_ptr<Scene> from_dict(const ordered_json& d);
 };

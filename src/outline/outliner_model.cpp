@@ -16,22 +16,10 @@ Q_LOGGING_CATEGORY(lcOutliner, "outline.model")
 
 namespace {
 
-const QColor ICON_COLOR(QStringLiteral("#787878"));
 const QColor BADGE_BACKGROUND(QStringLiteral("#787878"));
 constexpr int BADGE_SIDE = 22;
 
 QString normalised(const QString& name) { return name.trimmed().toLower(); }
-
-QIcon icon_for_type(const QString& type)
-{
-    static QHash<QString, QIcon> icons;
-    if (type.isEmpty())
-        return {};
-    if (!icons.contains(type))
-        icons.insert(type, QIcon(tinted_svg_pixmap(QStringLiteral("icons/%1.svg").arg(type.toLower()), QSize(16, 16),
-                                                   ICON_COLOR)));
-    return icons.value(type);
-}
 
 // Gives a parent these children: a book its acts, an act its chapters, a chapter its scenes.
 void assign_children(const OutlineObject& parent, const QList<OutlineObject>& children)
@@ -63,6 +51,18 @@ int count_words(const QString& html)
 }
 
 }  // namespace
+
+QIcon get_icon_for_type(const QString& type, const QColor& colour)
+{
+    static QHash<QString, QIcon> icons;
+    if (type.isEmpty())
+        return {};
+    const QString key = type + colour.name(QColor::HexArgb);
+    if (!icons.contains(key))
+        icons.insert(
+            key, QIcon(tinted_svg_pixmap(QStringLiteral("icons/%1.svg").arg(type.toLower()), QSize(16, 16), colour)));
+    return icons.value(key);
+}
 
 bool _is_paratext_act(const OutlineObject& object)
 {
@@ -134,7 +134,8 @@ void OutlinerModel::_deferred_sync()
 
 QStandardItem* OutlinerModel::create_item(const OutlineObject& object) const
 {
-    auto* item = new QStandardItem(icon_for_type(outline_type_name(object)), outline_name(object));
+    auto* item =
+        new QStandardItem(get_icon_for_type(outline_type_name(object), OUTLINE_ICON_COLOR), outline_name(object));
     item->setData(QVariant::fromValue(object), Qt::UserRole);
     item->setEditable(true);
     return item;
@@ -404,8 +405,7 @@ QVariant OutlinerModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::BackgroundRole)
         if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object)) {
-            const int version = (*scene)->current_version;
-            const QString status = is_version_slot(version) ? (*scene)->version_statuses[version] : QString("Final");
+            const QString status = (*scene)->current_version_status();
             if (OUTLINER_STATUS_ROW_COLORS.contains(status))
                 return OUTLINER_STATUS_ROW_COLORS.value(status);
         }

@@ -20,7 +20,19 @@ inline const QHash<QString, QColor> OUTLINER_STATUS_ROW_COLORS{
     {QStringLiteral("Draft"), QColor(QStringLiteral("#fbe8cf"))},
     {QStringLiteral("Revision"), QColor(QStringLiteral("#dcedd3"))},
 };
+// Index cards by the status of the scene's current version; acts and chapters are white.
+inline const QHash<QString, QColor> INDEX_CARD_STATUS_COLORS{
+    {QStringLiteral("Idea"), QColor(QStringLiteral("#c2dee4"))},
+    {QStringLiteral("Draft"), QColor(QStringLiteral("#f6d9af"))},
+    {QStringLiteral("Revision"), QColor(QStringLiteral("#bed6b4"))},
+    {QStringLiteral("Final"), QColor(QStringLiteral("#ffffff"))},
+};
 inline const QColor SCENE_NUMBER_COLOR{QStringLiteral("#c98e3f")};
+
+// Icons of the outliner and the index cards are tinted grey.
+inline const QColor OUTLINE_ICON_COLOR{QStringLiteral("#787878")};
+// The level's icon ("Book", "Act", "Chapter", "Scene") in one colour; empty for any other type.
+QIcon get_icon_for_type(const QString& type, const QColor& colour);
 
 // Paratext: the act named "Paratext" and its "Front Matter" and "Back Matter" chapters.
 bool _is_paratext_act(const OutlineObject& object);

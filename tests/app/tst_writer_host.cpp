@@ -46,7 +46,7 @@ private slots:
     void publish_follows_the_scene();
     void scene_navigation_data();
     void scene_navigation();
-    void choosing_a_chapter_clears_the_scene();
+    void choosing_a_chapter_shows_its_cards();
     void display_scope_is_kept_with_the_project();
     void word_count_data();
     void word_count();
@@ -269,7 +269,7 @@ void tst_WriterHost::scene_navigation()
     QCOMPARE(window_->cards_pane->isVisible(), compass_shown);
 }
 
-void tst_WriterHost::choosing_a_chapter_clears_the_scene()
+void tst_WriterHost::choosing_a_chapter_shows_its_cards()
 {
     type_book(QStringLiteral("kept"));
     const QModelIndex chapter = window_->outliner_model->_find_index(
@@ -279,10 +279,12 @@ void tst_WriterHost::choosing_a_chapter_clears_the_scene()
 
     QVERIFY(!window_->current_scene);
     QCOMPARE(plain(scene(0)->book_versions[1]), QStringLiteral("kept"));
+    QVERIFY(window_->_shown_index_card_view());
     QVERIFY(!window_->book_editor->isVisibleTo(window_.get()));
     QVERIFY(!window_->stats_bar->isVisibleTo(window_.get()));
     select_scene(0);
     QVERIFY(window_->book_editor->isVisibleTo(window_.get()));
+    QVERIFY(!window_->_shown_index_card_view());
     QCOMPARE(window_->book_editor->editor->toPlainText(), QStringLiteral("kept"));
 }
 

@@ -1,0 +1,83 @@
+// The grid of index cards under a book, act or chapter: one card per child in the story's
+// order, laid out in as many columns as fit. Cards are added, deleted and reordered by dragging
+// through the outliner model, so the project and the outliner change with the grid at once.
+#pragma once
+
+#include "model/outline_object.h"
+#include "outline/child_item_widget.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class IndexCardHost;
+class OutlinerModel;
+class QGridLayout;
+class QMenu;
+class QPushButton;
+
+// The two fields of a card, in the order Tab visits them.
+enum class CardField { title, summary };
+
+class ChildItemContainer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int COLUMN_WIDTH = 320;
+    static constexpr int ROW_HEIGHT = 285;
+
+    ChildItemContainer(IndexCardHost& host, const OutlineObject& parent_object, QWidget* parent = nullptr);
+
+    IndexCardHost& host;
+    const OutlineObject item_model;
+    const QString child_type;  // "Act", "Chapter" or "Scene"
+    QList<ChildItemWidget*> item_widgets;
+    QGridLayout* grid = nullptr;
+    int max_cols = 1;
+    // The drop line on show: one card's edge, the two edges facing across a gap, or nothing.
+    QList<std::pair<QPointer<ChildItemWidget>, DropEdge>> highlighted;
+    QPushButton* add_button = nullptr;  // offered while there are no cards
+
+    // The parent's children as the project holds them.
+    QList<OutlineObject> items() const { return outline_children(item_model); }
+    // Cards for the children in the project's order: new children get a card, cards of removed
+    // children are discarded, the others are kept as they are (a field keeps its focus).
+    void populate_widgets();
+    void _update_layout();
+    // Adds a child named "New <label>", at the end or right after the card at `after_index`;
+    // returns its card, or nullptr when the outliner did not take it.
+    ChildItemWidget* add_item(std::optional<int> after_index = std::nullopt);
+    void remove_item(ChildItemWidget* card);
+    void focus_next_field(ChildItemWidget* card, CardField field, bool backward);
+    void _add_first_card();
+    ChildItemWidget* get_card_at_pos(const QPoint& point) const;
+    ChildItemWidget* _find_closest_card(const QPoint& point) const;
+    QMenu* create_context_menu(const QPoint& point);
+    bool has_field_focus() const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Where a drop at a point lands: before (left half) or after the card there or nearest.
+    struct DropSlot {
+        ChildItemWidget* target = nullptr;
+        int index = 0;
+        bool left_half = true;
+    };
+    std::optional<DropSlot> _drop_slot(const QPoint& point) const;
+    void _show_drop_highlight(const DropSlot& slot);
+    void _clear_drop_highlight();
+    // Runs an edit of the parent's children through the outliner, marks the project changed when
+    // the children changed, and brings the cards in line.
+    void _change_children(const std::function<void(OutlinerModel&)>& change);
+    void _focus_title_later(ChildItemWidget* card);
+    ChildItemWidget* _card_for(const OutlineObject& child) const;
+    QString _child_label() const;
+};

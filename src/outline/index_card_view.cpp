@@ -1,0 +1,99 @@
+#include "outline/index_card_view.h"
+
+#include "outline/child_item_container.h"
+#include "outline/index_card_host.h"
+#include "outline/limited_text_edits.h"
+#include "outline/outliner_model.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// "book", "act" or "chapter": the levels that have index cards.
+QString index_card_level(const OutlineObject& object)
+{
+    const QString type = outline_type_name(object);
+    if (type != QLatin1String("Book") && type != QLatin1String("Act") && type != QLatin1String("Chapter"))
+        throw std::invalid_argument("Invalid item type for IndexCardView");
+    return type.toLower();
+}
+
+}  // namespace
+
+IndexCardView::IndexCardView(IndexCardHost* host, const OutlineObject& object, QWidget* parent)
+    : QWidget(parent), item_model(object), level(index_card_level(object)), child_type(outline_child_type(object)),
+      host_(*host)
+{
+    const QString label = host_.get_structure_label(outline_type_name(item_model));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(20);
+
+    item_title = new LimitedLineEdit;
+    item_title->setFont(QFont(QStringLiteral("Arial"), 22));
+    item_title->setAlignment(Qt::AlignLeft);
+    item_title->setPlaceholderText(tr("Enter %1 Title").arg(label));
+    connect(item_title, &QLineEdit::editingFinished, this, &IndexCardView::_commit_title);
+    layout->addWidget(item_title);
+
+    summary = new LimitedTextEdit(SUMMARY_WORD_LIMIT);
+    summary->setFont(QFont(QStringLiteral("Arial"), 16));
+    summary->setMaximumHeight(100);
+    summary->setPlaceholderText(tr("%1 Summary (recommended max 150 words)").arg(label));
+    connect(summary, &QPlainTextEdit::textChanged, this,
+            [this] { write_summary_from_index_card(host_, item_model, summary->toPlainText()); });
+    layout->addWidget(summary);
+    reload_header();
+
+    items_container = new ChildItemContainer(host_, item_model);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(items_container);
+    layout->addWidget(scroll, 1);
+    items_container->populate_widgets();
+
+    refresh_timer.setSingleShot(true);
+    connect(&refresh_timer, &QTimer::timeout, this, &IndexCardView::_do_structural_refresh);
+    OutlinerModel& outliner = host_.index_card_outliner();
+    connect(&outliner, &QAbstractItemModel::dataChanged, this, [this] { _refresh_from_model(false); });
+    connect(&outliner, &QAbstractItemModel::rowsInserted, this, [this] { _refresh_from_model(true); });
+    connect(&outliner, &QAbstractItemModel::rowsRemoved, this, [this] { _refresh_from_model(true); });
+    connect(&outliner, &QAbstractItemModel::rowsMoved, this, [this] { _refresh_from_model(true); });
+}
+
+void IndexCardView::reload_header() { reload_index_card_fields(item_model, *item_title, *summary); }
+
+void IndexCardView::_commit_title() { rename_from_index_card(host_, item_model, item_title->text()); }
+
+void IndexCardView::commit_pending_titles()
+{
+    if (item_title->text() != outline_name(item_model))
+        _commit_title();
+    for (ChildItemWidget* card : std::as_const(items_container->item_widgets))
+        if (card->title->text() != outline_name(card->child_model))
+            card->_update_title();
+}
+
+void IndexCardView::_refresh_from_model(bool structural)
+{
+    reload_header();
+    // A rename in the outliner reaches the cards too, not only a change of rows.
+    for (ChildItemWidget* card : std::as_const(items_container->item_widgets))
+        card->update_from_model();
+    if (structural)
+        refresh_timer.start(STRUCTURAL_REFRESH_DELAY_MS);
+}
+
+void IndexCardView::_do_structural_refresh()
+{
+    // Never rebuild under the user's caret: try again once they have had a moment.
+    if (items_container->has_field_focus()) {
+        refresh_timer.start(BUSY_FIELD_RETRY_MS);
+        return;
+    }
+    items_container->populate_widgets();
+    items_container->updateGeometry();
+}
