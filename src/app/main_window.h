@@ -403,6 +403,7 @@ private:
     void _show_mode_editor();
     void _apply_spell_check_to_editors();
     void _recount_stats();
+    void _show_stats_row(const QStringList& pieces);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void _build_tool_palette();
     QToolButton* _add_tool_button(const QString& tooltip, const QString& icon, bool checkable);

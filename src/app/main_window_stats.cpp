@@ -17,17 +17,8 @@
 namespace {
 
 constexpr int CONTROLS_ALLOWANCE = 24;
-constexpr int PIECE_PADDING = 18;
 const QString PIECE_STYLE = QStringLiteral("color: #5d5d5d; padding: 3px 6px; font-size: 13px;");
 const QString SEPARATOR_STYLE = QStringLiteral("color: #b5b5b5; padding: 3px 2px; font-size: 13px;");
-
-int row_width(const QStringList& pieces, const QFontMetrics& metrics)
-{
-    int width = 0;
-    for (const QString& piece : pieces)
-        width += metrics.horizontalAdvance(piece) + PIECE_PADDING;
-    return width + int(pieces.size() - 1) * metrics.horizontalAdvance(QStringLiteral(" | "));
-}
 
 }  // namespace
 
@@ -61,43 +52,44 @@ void MainWindow::_refresh_stats_display()
 {
     if (!_stats_cache)
         return;
-    auto* row = qobject_cast<QHBoxLayout*>(stats_right_group->layout());
-    while (QLayoutItem* item = row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     int controls = 0;
     for (int i = 0; i < stats_bar->layout()->count(); ++i)
         if (QWidget* widget = stats_bar->layout()->itemAt(i)->widget(); widget && widget != stats_right_group)
-            controls += widget->sizeHint().width() + stats_bar->layout()->spacing();
+            controls += std::max(widget->sizeHint().width(), widget->minimumWidth()) + stats_bar->layout()->spacing();
     const int room = std::max(0, stats_bar->width() - controls - CONTROLS_ALLOWANCE);
 
     const QList<QStringList> tiers = stats_label_tiers(*_stats_cache, {get_structure_label(QStringLiteral("Scene")),
                                                                        get_structure_label(QStringLiteral("Chapter")),
                                                                        get_structure_label(QStringLiteral("Book"))});
-    const QFontMetrics metrics(font());
-    QStringList shown = tiers.last();
-    if (room == 0) {
-        shown = tiers.first();
-    } else {
-        for (const QStringList& tier : tiers) {
-            if (row_width(tier, metrics) <= room) {
-                shown = tier;
-                break;
-            }
-        }
+    // The widest row whose labels fit; measured as laid out, so their style's padding counts.
+    for (const QStringList& tier : tiers) {
+        _show_stats_row(tier);
+        if (room == 0 || stats_right_group->sizeHint().width() <= room)
+            break;
     }
-    for (qsizetype i = 0; i < shown.size(); ++i) {
+    stats_right_group->setVisible(stats_mode_enabled && stats_bar->isVisible());
+}
+
+void MainWindow::_show_stats_row(const QStringList& pieces)
+{
+    QLayout* row = stats_right_group->layout();
+    while (QLayoutItem* item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0) {
             auto* separator = new QLabel(QStringLiteral("|"));
             separator->setStyleSheet(SEPARATOR_STYLE);
             row->addWidget(separator);
+            separator->show();  // measured at once, as the layout would show it only later
         }
-        auto* piece = new QLabel(shown[i]);
+        auto* piece = new QLabel(pieces[i]);
         piece->setStyleSheet(PIECE_STYLE);
         row->addWidget(piece);
+        piece->show();
     }
-    stats_right_group->setVisible(stats_mode_enabled && stats_bar->isVisible());
+    row->activate();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
