@@ -341,7 +341,8 @@ void tst_WriterHost::statistics_show_in_stats_mode()
     QTRY_VERIFY(window_->_stats_cache && window_->_stats_cache->book_scene_words == 3);
     const QList<QLabel*> labels = window_->stats_right_group->findChildren<QLabel*>();
     QVERIFY(!labels.isEmpty());
-    QCOMPARE(labels.first()->text(), QStringLiteral("Scene: 3 words"));
+    // The full or the short form, whichever fits the bar.
+    QVERIFY2(labels.first()->text().startsWith(QLatin1String("Scene: 3 w")), qPrintable(labels.first()->text()));
 
     window_->stats_btn->setChecked(false);
     QVERIFY(!window_->stats_right_group->isVisible());
