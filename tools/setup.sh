@@ -10,8 +10,11 @@ TORVEL_PACKAGES=(
     nlohmann-json3-dev libsodium-dev libzip-dev
     # spell checking: Enchant with its Hunspell provider and the US English dictionary
     libenchant-2-dev hunspell-en-us
-    # PDF: WeasyPrint renders HTML (run by Debian's own python3), qpdf edits the pages
+    # PDF: WeasyPrint renders HTML (run by Debian's own python3), qpdf edits the pages, MuPDF
+    # draws them; Debian's static MuPDF declares none of the libraries it links against
     weasyprint libqpdf-dev
+    libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev libfreetype-dev
+    libharfbuzz-dev
     # install_fonts (tools/fonts.sh): downloads, family-name checks, and the Debian font sources.
     curl ca-certificates fontconfig
     fonts-adf-gillius fonts-courier-prime fonts-freefont-ttf fonts-go fonts-junicode

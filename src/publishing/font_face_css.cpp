@@ -95,7 +95,8 @@ QString font_format(const QString& path)
 }
 
 template <size_t N>
-QString font_face_rules(const QString& family, const FontTable& table, const FaceStyle (&styles)[N])
+QString font_face_rules(const QString& family, const FontTable& table, const FaceStyle (&styles)[N],
+                        const QString& declared_family)
 {
     const FontFaces* faces = table.faces(family);
     if (!faces)
@@ -108,26 +109,31 @@ QString font_face_rules(const QString& family, const FontTable& table, const Fac
             continue;
         rules.append(QStringLiteral("@font-face { font-family: '%1'; font-weight: %2; font-style: %3; "
                                     "src: url('%4') format('%5'); font-display: block; }")
-                         .arg(css_string_text(family), QLatin1String(style.weight), QLatin1String(style.style), address,
-                              font_format(path)));
+                         .arg(css_string_text(declared_family), QLatin1String(style.weight), QLatin1String(style.style),
+                              address, font_format(path)));
     }
     return rules.join('\n');
 }
 
 }  // namespace
 
-QString build_book_font_face_css(const QString& family)
+QString book_font_key(const QString& family)
 {
-    const FontTable& book_fonts = font_tables().BOOK_FONTS;
-    QString key = family;
-    if (family.startsWith(TORVEL_PREFIX, Qt::CaseInsensitive) && book_fonts.contains(family.mid(TORVEL_PREFIX.size())))
-        key = family.mid(TORVEL_PREFIX.size());
-    return font_face_rules(key, book_fonts, BOOK_FACE_STYLES);
+    const QString rest = family.mid(TORVEL_PREFIX.size());
+    return family.startsWith(TORVEL_PREFIX, Qt::CaseInsensitive) && font_tables().BOOK_FONTS.contains(rest) ? rest
+                                                                                                            : family;
+}
+
+QString build_book_font_face_css(const QString& family, const QString& declared_family)
+{
+    const QString key = book_font_key(family);
+    return font_face_rules(key, font_tables().BOOK_FONTS, BOOK_FACE_STYLES,
+                           declared_family.isEmpty() ? key : declared_family);
 }
 
 QString build_screenplay_font_face_css(const QString& family)
 {
-    return font_face_rules(family, font_tables().SCREENPLAY_FONTS, SCREENPLAY_FACE_STYLES);
+    return font_face_rules(family, font_tables().SCREENPLAY_FONTS, SCREENPLAY_FACE_STYLES, family);
 }
 
 QString _font_file_to_data_uri(const QString& relative_path) { return font_addresses().address(relative_path); }

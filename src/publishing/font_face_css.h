@@ -5,10 +5,15 @@
 
 #include <QString>
 
-// The rules of a BOOK_FONTS family, one per face found (regular, bold, italic, bold italic), on
-// separate lines; empty for a family the table lacks. "Torvel " in front of a book family (in
-// any case) is ignored, so "Torvel Lora" is Lora, while "Torvel Clarity" stays a screenplay name.
-QString build_book_font_face_css(const QString& family);
+// The BOOK_FONTS key of a family name: "Torvel " in front of a book family (in any case) is
+// dropped, so "Torvel Lora" is Lora, while "Torvel Clarity" stays a screenplay name.
+QString book_font_key(const QString& family);
+
+// The rules of a BOOK_FONTS family (found through book_font_key), one per face found (regular,
+// bold, italic, bold italic), on separate lines; empty for a family the table lacks. The rules
+// declare `declared_family` when given, so that they match the name a stylesheet asks for;
+// else the table's key.
+QString build_book_font_face_css(const QString& family, const QString& declared_family = {});
 
 // The same for a SCREENPLAY_FONTS family: regular and bold.
 QString build_screenplay_font_face_css(const QString& family);

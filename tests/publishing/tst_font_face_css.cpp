@@ -1,7 +1,8 @@
 // Objective: the @font-face rules of a family name each face that has a file, with its weight,
 // style, file address and format, in the exact text the renderer is given; "Torvel " in front
-// of a book family is ignored; font files are looked for in the asset folders, beside them and
-// in the working folder, and a miss is remembered.
+// of a book family is ignored, and the rules can declare the name a stylesheet asks for; font
+// files are looked for in the asset folders, beside them and in the working folder, and a miss
+// is remembered.
 #include "publishing/font_face_css.h"
 #include "support/temp_program.h"
 
@@ -15,6 +16,9 @@ private slots:
     void cleanupTestCase();
     void book_rules_data();
     void book_rules();
+    void book_font_key_data();
+    void book_font_key();
+    void rules_declare_the_asked_name();
     void screenplay_rules_data();
     void screenplay_rules();
     void font_file_candidates_data();
@@ -109,6 +113,38 @@ void tst_FontFaceCss::book_rules()
     QFETCH(QString, family);
     QFETCH(QString, css);
     QCOMPARE(build_book_font_face_css(family), css.replace("{root}", root_));
+}
+
+void tst_FontFaceCss::book_font_key_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("a key") << "Lora"
+                           << "Lora";
+    QTest::newRow("prefix dropped") << "Torvel Lora"
+                                    << "Lora";
+    QTest::newRow("prefix in any case") << "TORVEL No Bold"
+                                        << "No Bold";
+    QTest::newRow("screenplay family kept") << "Torvel Clarity"
+                                            << "Torvel Clarity";
+    QTest::newRow("the prefix alone kept") << "Torvel "
+                                           << "Torvel ";
+}
+
+void tst_FontFaceCss::book_font_key()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, key);
+    QCOMPARE(::book_font_key(family), key);
+}
+
+// A stylesheet that asks for "Torvel Lora" gets rules under that name, with Lora's files.
+void tst_FontFaceCss::rules_declare_the_asked_name()
+{
+    QString expected = LORA_RULES;
+    expected.replace("font-family: 'Lora'", "font-family: 'Torvel Lora'").replace("{root}", root_);
+    QCOMPARE(build_book_font_face_css("Lora", "Torvel Lora"), expected);
+    QCOMPARE(build_book_font_face_css("Comic Neue", "Comic Neue"), QString());
 }
 
 void tst_FontFaceCss::screenplay_rules_data()

@@ -1,0 +1,119 @@
+#include "publishing/list_icons.h"
+
+#include "model/asset_folders.h"
+#include "platform/safe_paths.h"
+#include "publishing/png_data_uri.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+namespace {
+
+// Drawn four times larger than shown, so the renderer scales it down sharply.
+constexpr int ICON_OVERSAMPLING = 4;
+// A marker size from a file is not trusted to be sane; larger markers are scaled up from this.
+constexpr int LARGEST_DRAWN_ICON = 256;
+
+class RecolouredIconCache {
+public:
+    std::optional<QString> find(const QString& key) const
+    {
+        QMutexLocker lock(&mutex_);
+        const auto known = icons_.constFind(key);
+        return known == icons_.cend() ? std::nullopt : std::optional<QString>(known.value());
+    }
+    void insert(const QString& key, const QString& address)
+    {
+        QMutexLocker lock(&mutex_);
+        icons_.insert(key, address);
+    }
+
+private:
+    mutable QMutex mutex_;
+    QHash<QString, QString> icons_;  // by file name, colour and size
+};
+
+RecolouredIconCache& icon_cache()
+{
+    static RecolouredIconCache cache;
+    return cache;
+}
+
+// Every fill and stroke, as attributes or as properties in style text, takes the colour; "none"
+// stays, so outlines and holes keep their shape.
+QString recoloured_svg(QString svg, const QString& colour)
+{
+    static const QRegularExpression ATTRIBUTE(QStringLiteral(R"((?<![\w-])(fill|stroke)(\s*=\s*)(["'])(.*?)\3)"));
+    static const QRegularExpression PROPERTY(QStringLiteral(R"((?<![\w-])(fill|stroke)(\s*:\s*)([^;"'}<>]+))"));
+    const auto recolour = [&](const QRegularExpression& pattern, int value_group, const auto& rebuild) {
+        QString result;
+        qsizetype last = 0;
+        for (auto it = pattern.globalMatch(svg); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            result += svg.mid(last, match.capturedStart() - last);
+            const bool keep =
+                match.captured(value_group).trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
+            result += keep ? match.captured(0) : rebuild(match);
+            last = match.capturedEnd();
+        }
+        svg = result + svg.mid(last);
+    };
+    recolour(ATTRIBUTE, 4, [&](const QRegularExpressionMatch& m) {
+        return m.captured(1) + m.captured(2) + m.captured(3) + colour + m.captured(3);
+    });
+    recolour(PROPERTY, 3, [&](const QRegularExpressionMatch& m) { return m.captured(1) + m.captured(2) + colour; });
+    return svg;
+}
+
+QString draw_icon(const QString& file_name, const QString& colour, int size)
+{
+    if (!is_plain_name(file_name) || size <= 0)
+        return QString();
+    QFile file(resolve_asset(LIST_ICONS_FOLDER + '/' + file_name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QSvgRenderer renderer(recoloured_svg(QString::fromUtf8(file.readAll()), colour).toUtf8());
+    if (!renderer.isValid())
+        return QString();
+    const int side = std::min(size, LARGEST_DRAWN_ICON) * ICON_OVERSAMPLING;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+    painter.end();
+    return png_data_uri(image);
+}
+
+}  // namespace
+
+QStringList discover_list_icons()
+{
+    QStringList names;
+    for (const QString& folder : merged_dirs(LIST_ICONS_FOLDER))
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            if (name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) && !names.contains(name))
+                names.append(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QString list_icon_data_uri(const QString& file_name, const QString& colour, int size)
+{
+    const QString key = QStringList{file_name, colour, QString::number(size)}.join(QChar(0));
+    if (const std::optional<QString> known = icon_cache().find(key))
+        return *known;
+    const QString address = draw_icon(file_name, colour, size);
+    if (!address.isEmpty())  // a file that appears later is drawn then
+        icon_cache().insert(key, address);
+    return address;
+}

@@ -1,0 +1,40 @@
+// The CSS pieces of a style's records, written as inline `style` attributes: declarations joined
+// by ";" without blanks. Every value passes through StyleValues' checks first.
+#pragma once
+
+#include "publishing/style_values.h"
+
+#include <QString>
+#include <QStringList>
+
+inline const QString FALLBACK_FONT_FAMILY = QStringLiteral("Georgia");
+inline const QStringList TEXT_ALIGNMENTS{"left", "center", "right", "justify"};
+
+// The declarations that are not empty, joined by ";".
+QString join_declarations(const QStringList& declarations);
+
+// Family, size, colour, weight, style and decoration; then letter and word spacing (whole
+// numbers other than 0) and a text transform other than "none". Reads the record's prefix
+// (`label_` for image labels).
+QString typography_css(const StyleValues& record);
+
+// Background colour (unless transparent), the four paddings, the border (uniform or per side)
+// and the corner radius.
+QString box_css(const StyleValues& record);
+
+// The top and bottom margins.
+QString margins_css(const StyleValues& record);
+
+// "width:auto" for a full-width record; else `width_value` percent (`missing_percent` when it is
+// missing or 0, clamped to 1..100), centred.
+QString width_css(const StyleValues& record, int missing_percent);
+
+// "width:<p>%;margin-left:auto;margin-right:auto".
+QString centred_width_css(double percent);
+
+// A percentage that is missing or 0 becomes `missing_percent`; the result is clamped to 1..100.
+double clamped_percent(std::optional<double> value, int missing_percent);
+
+// One border declaration, "border:1px solid #ccc", or "" for a width of 0; `side` "top" etc.
+// writes "border-top:".
+QString border_css(const StyleValues& record, const QString& side = {});
