@@ -1,7 +1,11 @@
-// Drag-and-drop format names of planner cards and work boxes; the payload is the object's id.
+// Drag-and-drop format names of the planner's scenes, chapters, cards and work boxes. Every
+// payload is UTF-8 text: the object's id, or for several cards their ids joined by ",".
 #pragma once
 
 #include <QString>
 
 inline const QString CARD_MIME = QStringLiteral("application/x-fernwright-card-id");
 inline const QString WORKBOX_MIME = QStringLiteral("application/x-fernwright-workbox-id");
+inline const QString SCENE_MIME = QStringLiteral("application/x-torvel-scene-id");
+inline const QString CHAPTER_MIME = QStringLiteral("application/x-torvel-chapter-id");
+inline const QString MULTI_CARD_MIME = QStringLiteral("application/x-torvel-multi-card-ids");
