@@ -48,7 +48,7 @@ void refresh_story_views(CommandHost& host, const QString& command, bool rebuild
 }
 
 template <typename T>
-std::shared_ptr<T> held(const StoryObject& object)
+std::shared_ptr<T> held_as(const StoryObject& object)
 {
     const auto* pointer = std::get_if<std::shared_ptr<T>>(&object);
     return pointer ? *pointer : nullptr;
@@ -189,10 +189,10 @@ void MergeBubblesCmd::_capture()
         consumed_children_.append(_children_attr_of(object));
     if (const QString* summary = story_summary(survivor_))
         survivor_summary_ = *summary;
-    if (const auto scene = held<Scene>(survivor_))
+    if (const auto scene = held_as<Scene>(survivor_))
         scene_text_ = SceneText{scene->book_versions, scene->screenplay_versions, scene->content,
                                 scene->screenplay_content, scene->notes};
-    if (const auto card = held<Card>(survivor_))
+    if (const auto card = held_as<Card>(survivor_))
         card_text_ = CardText{card->text, card->tags, card->theme};
     captured_ = true;
 }
@@ -211,7 +211,7 @@ void MergeBubblesCmd::_merge_scene_text(Scene& survivor)
 {
     QList<std::shared_ptr<Scene>> consumed;
     for (const StoryObject& object : consumed_)
-        consumed.append(held<Scene>(object));
+        consumed.append(held_as<Scene>(object));
     for (int slot = 1; slot <= VERSION_SLOT_COUNT; ++slot) {
         QStringList book{scene_text_->book_versions[slot]};
         QStringList screenplay{scene_text_->screenplay_versions[slot]};
@@ -238,7 +238,7 @@ void MergeBubblesCmd::_merge_card(Card& survivor)
     QStringList tags = card_text_->tags;
     QList<int> card_themes{card_text_->theme};
     for (const StoryObject& object : consumed_) {
-        const auto card = held<Card>(object);
+        const auto card = held_as<Card>(object);
         texts.append(card->text);
         for (const QString& tag : card->tags)
             if (!tag.isEmpty() && !tags.contains(tag))
@@ -256,9 +256,9 @@ void MergeBubblesCmd::redo()
         _capture();
     if (level_ != QLatin1String("Card"))
         _merge_children();
-    if (const auto scene = held<Scene>(survivor_))
+    if (const auto scene = held_as<Scene>(survivor_))
         _merge_scene_text(*scene);
-    if (const auto card = held<Card>(survivor_))
+    if (const auto card = held_as<Card>(survivor_))
         _merge_card(*card);
     if (QString* summary = story_summary(survivor_)) {
         QStringList summaries{survivor_summary_};
@@ -283,14 +283,14 @@ void MergeBubblesCmd::redo()
 
 void MergeBubblesCmd::_restore_fields()
 {
-    if (const auto scene = held<Scene>(survivor_)) {
+    if (const auto scene = held_as<Scene>(survivor_)) {
         scene->book_versions = scene_text_->book_versions;
         scene->screenplay_versions = scene_text_->screenplay_versions;
         scene->content = scene_text_->content;
         scene->screenplay_content = scene_text_->screenplay_content;
         scene->notes = scene_text_->notes;
     }
-    if (const auto card = held<Card>(survivor_)) {
+    if (const auto card = held_as<Card>(survivor_)) {
         card->text = card_text_->text;
         card->tags = card_text_->tags;
         card->theme = card_text_->theme;
