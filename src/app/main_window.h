@@ -9,6 +9,7 @@
 #include "model/planner_refresh.h"
 #include "model/project.h"
 #include "outline/outliner_host.h"
+#include "planning/planner_window.h"
 #include "writer/writer_host.h"
 
 #include <QMainWindow>
@@ -26,6 +27,7 @@ class LazyTabPrewarmScheduler;
 class OutlinerModel;
 class OutlinerTreeView;
 class PaneWidthMemory;
+class PlannerHost;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -55,7 +57,11 @@ struct CanonicalTab {
     const char* title;
 };
 
-class MainWindow : public QMainWindow, public OutlinerHost, public CommandHost, public WriterHost {
+class MainWindow : public QMainWindow,
+                   public OutlinerHost,
+                   public CommandHost,
+                   public WriterHost,
+                   public PlannerWindow {
     Q_OBJECT
 public:
     static constexpr int IDLE_THRESHOLD_SECONDS = 300;
@@ -162,6 +168,9 @@ public:
     [[nodiscard]] PlannerRefresh::Scope suspend_planner_refresh() { return planner.suspend_planner_refresh(); }
     bool _planner_dirty = false;
     bool _bubbles_dirty = false;
+    // The planner's selection, board and edits; plugged into the refresh protocol above, which it
+    // must not outlive.
+    std::unique_ptr<PlannerHost> planner_host;
 
     // OutlinerHost.
     QUndoStack& undo_stack_for_outliner() override { return *undo_stack; }
@@ -180,6 +189,7 @@ public:
     Project& command_project() override { return *project; }
     PlannerRefresh& planner_refresh() override { return planner; }
     OutlineTree* outline_tree() override;
+    std::function<void()> keep_outliner_expansion() override;
     void refresh_card_panel_for(const CardContainer&) override {}  // the Writer's card panel, when it exists
 
     // WriterHost.
@@ -196,6 +206,20 @@ public:
     bool zoom_wheel_step(int angle_delta) override;
     SceneEditor* writer_book_editor() override { return book_editor; }
     bool _writer_scroll_enter_pending = false;
+
+    // PlannerWindow.
+    CommandHost& planner_command_host() override { return *this; }
+    QUndoStack& planner_undo_stack() override { return *undo_stack; }
+    OutlinerModel* planner_outliner_model() override { return outliner_model; }
+    QTreeView* planner_outliner_view() override { return outliner_view(); }
+    const AppSettings& planner_settings() const override { return settings; }
+    bool show_planner_tags() const override { return planner_show_tags; }
+    bool show_planner_summaries() const override { return planner_show_summaries; }
+    void show_status_message(const QString& text, int timeout_ms) override;
+    QWidget* planner_dialog_parent() override { return this; }
+    void navigate_to_outliner_object(const OutlineObject& object) override;
+    void _mark_bubbles_changed() override;
+    void planner_refreshed() override {}  // the Timeline tab and the continuous view follow, when they exist
 
     // Spell checking of the Writer's editors, for the running program and the project.
     void toggle_spell_check(bool enabled);

@@ -9,6 +9,7 @@
 #include "designer/designer_placeholder.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/planner_host.h"
 #include "planning/planning_placeholders.h"
 #include "platform/feature_placeholder.h"
 #include "platform/svg_tint.h"
@@ -164,9 +165,10 @@ void MainWindow::_build_tabs()
 #endif
     splitter->addWidget(tabs);
 
-    auto* planner = new_planner_placeholder();
+    PlannerTab* planner = planner_host->make_tab();
     new PaneWidthMemory(planner->splitter(), 1, PLANNER_WORK_AREA, settings, this);
     planner_tab = planner;
+    _planner_dirty = true;  // the first visit shows the project the window starts with
     writer_tab = _build_writer_tab();
 
     _add_lazy_tab(atlas_tab, tr("Atlas"), [] { return new_atlas_placeholder(); });
@@ -297,5 +299,7 @@ void MainWindow::on_tab_changed(int index)
     QWidget* page = tabs->widget(index);
     if (page == writer_tab)
         update_scene_title();
+    if (page == planner_tab && std::exchange(_planner_dirty, false))
+        refresh_planner();
     previous_tab_ = page;
 }

@@ -4,6 +4,7 @@
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "outline/outliner_model.h"
+#include "planning/planner_tab.h"
 #include "platform/feature_placeholder.h"
 #include "support/temp_program.h"
 #include "writer/persistent_font_text_edit.h"
@@ -186,7 +187,7 @@ void tst_MainWindow::sidebar_button_rules_every_tab()
 {
     TempProgram program;
     MainWindow window;
-    auto* planner = qobject_cast<FeaturePlaceholder*>(window.planner_tab.data());
+    auto* planner = qobject_cast<PlannerTab*>(window.planner_tab.data());
     QVERIFY(planner);
 
     window.tabs->setCurrentWidget(window.planner_tab);
