@@ -217,6 +217,7 @@ public:
     bool show_planner_summaries() const override { return planner_show_summaries; }
     void show_status_message(const QString& text, int timeout_ms) override;
     QWidget* planner_dialog_parent() override { return this; }
+    int& planner_last_theme() override { return last_theme; }
     void navigate_to_outliner_object(const OutlineObject& object) override;
     void _mark_bubbles_changed() override;
     void planner_refreshed() override {}  // the Timeline tab and the continuous view follow, when they exist

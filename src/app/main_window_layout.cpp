@@ -80,7 +80,7 @@ void MainWindow::_build_tool_palette()
     add_cards_btn = _add_tool_button(tr("Add Card (ctrl+D)"), "icons/card-index-dividers.svg", false);
     add_cards_btn->setEnabled(false);
     add_stack_btn = _add_tool_button(tr("Add Stack (ctrl+G)"), "icons/layer-stack.svg", false);
-    add_stack_btn->setEnabled(false);
+    connect(add_stack_btn, &QToolButton::clicked, this, [this] { planner_host->add_stack(); });
     quick_publish_btn = _add_tool_button(tr("Quick Publish (ctrl+P)"), "icons/pdf.svg", false);
     quick_publish_btn->setEnabled(false);
 }

@@ -1,18 +1,23 @@
-// The planner's edits: card moves and deletes, and the add, rename and delete of scenes and
-// chapters, which go through the outliner's commands so that the tree and the project agree.
+// The planner's edits: card moves and deletes, Add Stack, and the add, rename and delete of scenes
+// and chapters, which go through the outliner's commands so that the tree and the project agree.
 #include "planning/planner_host.h"
 
 #include "model/card_commands.h"
 #include "outline/outline_commands.h"
 #include "outline/outliner_model.h"
+#include "planning/add_stack_dialog.h"
 #include "planning/move_cards_command.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_lookups.h"
+#include "planning/planning_log.h"
 #include "planning/scene_box.h"
+#include "planning/work_box_commands.h"
 #include "platform/prompts.h"
 
 #include <QTimer>
 #include <QUndoStack>
+
+#include <functional>
 
 namespace {
 
@@ -185,4 +190,51 @@ std::shared_ptr<Chapter> PlannerHost::planner_default_chapter_for_new_scene() co
             if (!act->chapters.isEmpty())
                 return act->chapters.last();
     return nullptr;
+}
+
+void PlannerHost::add_stack()
+{
+    try {
+        AddStackDialog dialog(window_.planner_last_theme(), window_.planner_dialog_parent());
+        if (dialog.exec() == QDialog::Accepted)
+            add_stack_from(dialog.request());
+    } catch (const std::exception& e) {
+        qCCritical(lcPlanning).noquote() << "Error in add_stack:" << e.what();
+        prompts().warning(window_.planner_dialog_parent(), tr("Error"),
+                          tr("Failed to open Add Stack dialog: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+bool PlannerHost::add_stack_from(const StackRequest& request)
+{
+    const QString name = request.box_name.trimmed();
+    if (name.isEmpty()) {
+        qCWarning(lcPlanning) << "No box name provided";
+        return false;
+    }
+    QString text = request.lines.trimmed();
+    const QStringList lines = text.replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    const auto blank = [](const QString& line) { return line.trimmed().isEmpty(); };
+    if (std::all_of(lines.cbegin(), lines.cend(), blank)) {
+        qCWarning(lcPlanning) << "No valid card text provided";
+        return false;
+    }
+    window_.planner_last_theme() = request.theme;
+    const auto box = std::make_shared<WorkBox>(name);
+    {
+        const auto scope = commands().planner_refresh().suspend_planner_refresh();
+        undo_stack().beginMacro(QStringLiteral("Add stack '%1'").arg(name));
+        undo_stack().push(new AddWorkBoxCommand(commands(), box));
+        // A blank line makes no card but uses up its number.
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!blank(lines[i]))
+                undo_stack().push(
+                    new AddCardCommand(commands(), box,
+                                       std::make_shared<Card>(stack_card_text(lines[i], int(i) + 1, request),
+                                                              request.tags, request.theme, request.icon)));
+        undo_stack().endMacro();
+    }
+    qCDebug(lcPlanning).noquote() << "Added stack" << name << "with"
+                                  << std::count_if(lines.cbegin(), lines.cend(), std::not_fn(blank)) << "cards";
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "planning/planner_target.h"
 #include "planning/planning_log.h"
 #include "planning/scene_box.h"
+#include "planning/work_area.h"
 
 #include <QItemSelectionModel>
 #include <QScopeGuard>
@@ -112,14 +113,13 @@ void PlannerHost::_apply(const SelectionChange& change)
 
 void PlannerHost::_repaint_selection_widgets(const QList<StoryObject>& objects)
 {
-    TimelineContentWidget* board = flow();
-    if (objects.isEmpty() || !board)
+    if (objects.isEmpty() || !tab_)
         return;
     const auto shows_one = [&](const StoryObject& target) {
         return std::any_of(objects.cbegin(), objects.cend(),
                            [&](const StoryObject& object) { return same_story_object(object, target); });
     };
-    for (QWidget* widget : board->findChildren<QWidget*>())
+    for (QWidget* widget : tab_->findChildren<QWidget*>())
         if (const StoryObject target = planner_target_of(widget); is_story_object(target) && shows_one(target))
             widget->update();
 }
@@ -152,6 +152,8 @@ void PlannerHost::_refresh_full()
     const Project& current = project();
     selection_.prune([&](const StoryObject& object) { return is_in_project(current, object); });
     _rebuild_flow();
+    if (tab_)
+        tab_->work_area->rebuild();
     window_.planner_refreshed();
     window_._mark_bubbles_changed();
     qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
@@ -188,11 +190,15 @@ void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)
     if (!board)
         return;
     const QList<SceneBox*> boxes = board->findChildren<SceneBox*>();
-    for (const CardContainer& container : containers)
-        if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&container))
+    for (const CardContainer& container : containers) {
+        if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&container)) {
             for (SceneBox* box : boxes)
                 if (box->scene == *scene)
                     box->rebuild();
+        } else {
+            tab_->work_area->rebuild_container(container);
+        }
+    }
     window_._mark_bubbles_changed();
     _resize_timeline_content();
 }

@@ -6,6 +6,7 @@
 #include "planning/card_filter.h"
 #include "planning/planner_heading_styles.h"
 #include "planning/planner_selection.h"
+#include "planning/stack_cards.h"
 #include "planning/planner_tab.h"
 #include "planning/planner_window.h"
 
@@ -80,6 +81,11 @@ public:
                                                         std::optional<int> insert_index = std::nullopt);
     std::shared_ptr<Act> planner_default_act_for_new_chapter() const;
     std::shared_ptr<Chapter> planner_default_chapter_for_new_scene() const;
+    // Opens the Add Stack dialog and adds what it asks for.
+    void add_stack();
+    // A new work box at the end of the board with a card per non-blank line, as one undo step;
+    // false, with only a log line, when the box has no name or no line has text.
+    bool add_stack_from(const StackRequest& request);
 
     // The card dialogs plug in here; while they are missing the board offers no Add or Edit Card.
     std::function<void(const std::shared_ptr<Card>& card, QWidget* anchor)> edit_card;

@@ -3,10 +3,10 @@
 #include "model/app_settings.h"
 #include "planning/planner_host.h"
 #include "planning/planner_target.h"
+#include "planning/work_area.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -96,7 +96,9 @@ void TimelineContentWidget::contextMenuEvent(QContextMenuEvent* event)
 
 PlannerTab::PlannerTab(PlannerHost& host, QWidget* parent)
     : QWidget(parent), planner_splitter(new QSplitter(Qt::Horizontal)), timeline_scroll(new QScrollArea),
-      timeline_content(new TimelineContentWidget(host)), work_container(new QWidget)
+      timeline_content(new TimelineContentWidget(host)), work_container(new QWidget), work_scroll(new QScrollArea),
+      work_area(new WorkArea(host)),
+      saved_work_width_(stored_pane_width(PLANNER_WORK_AREA, host.window().planner_settings()))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,22 +114,24 @@ PlannerTab::PlannerTab(PlannerHost& host, QWidget* parent)
     timeline_content->installEventFilter(this);
     planner_splitter->addWidget(timeline_scroll);
 
-    // The work area of boxes and loose cards comes with its own issue; until then its pane says so.
     work_container->setProperty("class", QStringLiteral("fixbg2"));
     work_container->setAttribute(Qt::WA_StyledBackground);
     auto* work_layout = new QVBoxLayout(work_container);
     work_layout->setContentsMargins(0, 0, 0, 0);
-    auto* note = new QLabel(tr("The work area of card boxes will live here."));
-    note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
-    note->setContentsMargins(24, 24, 24, 24);
-    work_layout->addWidget(note);
+    work_scroll->setWidgetResizable(true);
+    work_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    work_scroll->setFrameShape(QFrame::NoFrame);
+    work_scroll->setProperty("class", QStringLiteral("fixbg2"));
+    work_scroll->viewport()->setProperty("class", QStringLiteral("fixbg2"));
+    work_scroll->setWidget(work_area);
+    work_layout->addWidget(work_scroll);
     work_container->setMinimumWidth(PLANNER_WORK_AREA.minimum);
     work_container->setMaximumWidth(PLANNER_WORK_AREA.maximum);
     planner_splitter->addWidget(work_container);
     planner_splitter->setCollapsible(1, false);
     planner_splitter->setStretchFactor(0, 1);
     planner_splitter->setStretchFactor(1, 0);
+    planner_splitter->installEventFilter(this);
     schedule_resize();
 }
 
@@ -161,8 +165,26 @@ void PlannerTab::_resize_timeline_content()
         timeline_content->setFixedHeight(height);
 }
 
+void PlannerTab::_apply_planner_splitter_sizes(bool force)
+{
+    if (splitter_sized_ && !force)
+        return;
+    const int total = planner_splitter->width();
+    int target = std::clamp(saved_work_width_, PLANNER_WORK_AREA.minimum, PLANNER_WORK_AREA.maximum);
+    if (total < target + 100) {
+        if (total < 300)
+            return;  // the splitter has no real size yet
+        target = std::max(PLANNER_WORK_AREA.minimum, total - 100);
+    }
+    planner_splitter->setSizes({total - target, target});
+    splitter_sized_ = true;
+}
+
 bool PlannerTab::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == planner_splitter && !splitter_sized_
+        && (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        _apply_planner_splitter_sizes();
     const bool resize = event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest;
     if (resize && (watched == timeline_scroll->viewport() || watched == timeline_content))
         schedule_resize();

@@ -1,12 +1,13 @@
 // The Planner tab's page: the planner flow of act and chapter headings with their scenes in a
-// scroll area, beside the work area. The flow is sized to its viewport by hand, because its
-// height follows its width.
+// scroll area, beside the work area of card boxes. The flow is sized to its viewport by hand,
+// because its height follows its width.
 #pragma once
 
 #include <QWidget>
 
 class PlannerHost;
 class QScrollArea;
+class WorkArea;
 class QSplitter;
 class QVBoxLayout;
 
@@ -44,6 +45,8 @@ public:
     QScrollArea* timeline_scroll;
     TimelineContentWidget* timeline_content;
     QWidget* work_container;
+    QScrollArea* work_scroll;
+    WorkArea* work_area;
 
     QSplitter* splitter() const { return planner_splitter; }
     // The work area beside the flow, shown and hidden by the window's Sidebar button.
@@ -53,10 +56,15 @@ public:
     // Sizes the flow once the current burst of resize and layout events is over.
     void schedule_resize();
     void _resize_timeline_content();
+    // Gives the work area its remembered width once the splitter has a real size; after that the
+    // user's dragging decides. Forced, it applies the width again.
+    void _apply_planner_splitter_sizes(bool force = false);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool resize_scheduled_ = false;
+    const int saved_work_width_;
+    bool splitter_sized_ = false;
 };

@@ -29,6 +29,8 @@ public:
     virtual void show_status_message(const QString& text, int timeout_ms) = 0;
     // The parent of the planner's questions and dialogs.
     virtual QWidget* planner_dialog_parent() = 0;
+    // The colour theme last chosen in a card dialog, the first choice of the next one.
+    virtual int& planner_last_theme() = 0;
 
     // Opens the object's outliner row in the Writer.
     virtual void navigate_to_outliner_object(const OutlineObject& object) = 0;

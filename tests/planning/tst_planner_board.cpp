@@ -6,6 +6,7 @@
 #include "planning/merge_split_menu.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_lookups.h"
+#include "planning/work_area.h"
 #include "planning/summary_box.h"
 #include "atlas/tag_pill_bar.h"
 #include "support/core_keys.h"
@@ -29,6 +30,7 @@ private slots:
     void drop_on_card();
     void drop_into_scene_respects_filter_data();
     void drop_into_scene_respects_filter();
+    void drop_into_work_box_refreshes_only_touched_boxes();
     void filter_hides_scenes_and_chapters();
     void scene_drop_between_boxes_data();
     void scene_drop_between_boxes();
@@ -145,13 +147,8 @@ void tst_PlannerBoard::drop_on_card()
     QFETCH(QStringList, after);
 
     PlannerFixture& p = *planner_;
-    // Work-box cards are not on the flow: a card widget of its own stands for the box's card.
-    std::unique_ptr<CardWidget> loose_widget;
     CardWidget* widget = p.card_widget(target);
-    if (!widget) {
-        loose_widget = std::make_unique<CardWidget>(p.card(target), p.host());
-        widget = loose_widget.get();
-    }
+    QVERIFY(widget);
     QStringList ids;
     QList<std::shared_ptr<Card>> cards;
     for (const QString& name : dragged)
@@ -212,6 +209,22 @@ void tst_PlannerBoard::drop_into_scene_respects_filter()
     }
     QVERIFY(drop(box, point, *card_drag({p.card("x")->id})));
     QCOMPARE(p.card_texts(scene), after);
+}
+
+void tst_PlannerBoard::drop_into_work_box_refreshes_only_touched_boxes()
+{
+    PlannerFixture& p = *planner_;
+    const QList<WorkBoxWidget*> boxes = p.host().tab()->work_area->boxes();
+    QCOMPARE(boxes.size(), 2);
+    const QList<CardWidget*> scene_cards = p.scene_box("S1")->card_widgets();
+    WorkBoxWidget* w1 = boxes.first();
+    QVERIFY(drop(w1, QPoint(w1->width() / 2, w1->height() - 3), *card_drag({p.card("y")->id})));
+    QCOMPARE(p.card_texts("W1"), (QStringList{"p", "q", "y"}));
+    QCOMPARE(p.card_texts("loose"), QStringList{"x"});
+    QCOMPARE(w1->card_widgets().size(), 3);
+    QCOMPARE(boxes.last()->card_widgets().size(), 1);
+    QCOMPARE(p.host().tab()->work_area->boxes(), boxes);       // the boxes themselves stay
+    QCOMPARE(p.scene_box("S1")->card_widgets(), scene_cards);  // and so does every scene
 }
 
 void tst_PlannerBoard::filter_hides_scenes_and_chapters()

@@ -136,9 +136,10 @@ public:
                 return box;
         return nullptr;
     }
+    // On the flow or in the work area.
     CardWidget* card_widget(const QString& text) const
     {
-        for (CardWidget* widget : flow()->findChildren<CardWidget*>())
+        for (CardWidget* widget : host().tab()->findChildren<CardWidget*>())
             if (widget->card->text == text && !widget->isHidden())
                 return widget;
         return nullptr;
