@@ -1,5 +1,7 @@
 #include "planning/planner_heading_styles.h"
 
+#include <QColor>
+
 namespace {
 
 const QHash<QString, PlannerHeadingStyle> DEFAULT_STYLES{
@@ -8,17 +10,25 @@ const QHash<QString, PlannerHeadingStyle> DEFAULT_STYLES{
     {QStringLiteral("Scene"), {28, 10, "#d9d9d9", "#5e5e5e", 11, false, "#5e5e5e"}},
 };
 
+// A colour from the settings file, or the fallback. The colours end up inside style sheets, so
+// only a plain colour name is taken: anything else could smuggle in rules of its own.
+QString colour_override(const ordered_json& overrides, const char* key, const QString& fallback)
+{
+    const QString value = json_string(overrides, key, fallback).trimmed();
+    return QColor::isValidColorName(value) ? value : fallback;
+}
+
 // Each key present with a value of the right type replaces the default; others are ignored.
 void apply_overrides(PlannerHeadingStyle& style, const ordered_json& overrides)
 {
     style.height = int(json_int(overrides, "height", style.height));
     style.pad_h = int(json_int(overrides, "pad_h", style.pad_h));
-    style.bg = json_string(overrides, "bg", style.bg);
-    style.fg = json_string(overrides, "fg", style.fg);
+    style.bg = colour_override(overrides, "bg", style.bg);
+    style.fg = colour_override(overrides, "fg", style.fg);
     style.font_pt = json_double(overrides, "font_pt", style.font_pt);
     if (const ordered_json* bold = json_find(overrides, "bold"); bold && bold->is_boolean())
         style.bold = bold->get<bool>();
-    style.icon_colour = json_string(overrides, "icon_colour", style.icon_colour);
+    style.icon_colour = colour_override(overrides, "icon_colour", style.icon_colour);
 }
 
 }  // namespace

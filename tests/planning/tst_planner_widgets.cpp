@@ -1,8 +1,10 @@
 // Objective: the board's building blocks lay out and draw what the board needs: the flow layout
 // wraps items at the right edge, scene names fill two lines and are cut with "…", and a drag of
-// several cards shows up to three stacked layers with a badge of their number.
+// several cards shows up to three stacked layers with a badge of their number; heading styles take
+// the user's overrides key by key, colours only when they are plain colour names.
 #include "planning/card_widget.h"
 #include "planning/flow_layout.h"
+#include "planning/planner_heading_styles.h"
 #include "planning/scene_box.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@ private slots:
     void elided_title();
     void multi_card_drag_picture_data();
     void multi_card_drag_picture();
+    void heading_style_overrides_data();
+    void heading_style_overrides();
 };
 
 void tst_PlannerWidgets::flow_layout_data()
@@ -131,6 +135,48 @@ void tst_PlannerWidgets::multi_card_drag_picture()
     // Each layer below shows 4 px further down and right than the one above it.
     QCOMPARE(picture.pixelColor(101, 51).alpha() > 0, layers >= 2);
     QCOMPARE(picture.pixelColor(105, 55).alpha() > 0, layers >= 3);
+}
+
+void tst_PlannerWidgets::heading_style_overrides_data()
+{
+    QTest::addColumn<QString>("overrides");  // the settings' planner_heading_styles
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("bg");
+    QTest::addColumn<double>("font_pt");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("defaults") << "{}"
+                              << "Scene"
+                              << "#d9d9d9" << 11.0 << false;
+    QTest::newRow("key by key") << R"({"Scene": {"bg": "#112233", "font_pt": 13.5}})"
+                                << "Scene"
+                                << "#112233" << 13.5 << false;
+    QTest::newRow("wrong types ignored") << R"({"Act": {"bold": "no", "font_pt": "big", "bg": 7}})"
+                                         << "Act"
+                                         << "#d9d9d9" << 14.0 << true;
+    QTest::newRow("style sheet text refused") << R"({"Chapter": {"bg": "red; } QWidget { background: blue"}})"
+                                              << "Chapter"
+                                              << "#ffffff" << 12.0 << false;
+    QTest::newRow("other levels fall back to the act") << R"({"Book": {"bg": "#000000"}})"
+                                                       << "Book"
+                                                       << "#d9d9d9" << 14.0 << true;
+}
+
+void tst_PlannerWidgets::heading_style_overrides()
+{
+    QFETCH(QString, overrides);
+    QFETCH(QString, level);
+    QFETCH(QString, bg);
+    QFETCH(double, font_pt);
+    QFETCH(bool, bold);
+
+    AppSettings settings({}, {});
+    settings.values = ordered_json::object();
+    settings.values["planner_heading_styles"] = ordered_json::parse(overrides.toStdString());
+    const PlannerHeadingStyle& style = PlannerHeadingStyles(settings).get(level);
+    QCOMPARE(style.bg, bg);
+    QCOMPARE(style.font_pt, font_pt);
+    QCOMPARE(style.bold, bold);
 }
 
 QTEST_MAIN(tst_PlannerWidgets)
