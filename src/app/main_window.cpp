@@ -8,6 +8,7 @@
 #include "app/tinted_tool_button.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/planner_host.h"
 #include "platform/feature_placeholder.h"
 #include "platform/guarded.h"
 #include "model/recent_projects.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     undo_stack->setUndoLimit(UNDO_LIMIT);
     connect(undo_stack, &QUndoStack::cleanChanged, this, &MainWindow::update_window_title);
     connect(undo_stack, &QUndoStack::indexChanged, this, &MainWindow::_note_change);
+    planner_host = std::make_unique<PlannerHost>(*this);
     recent_projects_file = RecentProjects::default_file();
 
     setUpdatesEnabled(false);
@@ -207,6 +209,8 @@ void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
 {
     if (auto* placeholder = qobject_cast<FeaturePlaceholder*>(page))
         placeholder->set_sidebar_visible(visible);
+    else if (auto* planner = qobject_cast<PlannerTab*>(page))
+        planner->set_sidebar_visible(visible);
 }
 
 void MainWindow::toggle_workarea(bool checked)

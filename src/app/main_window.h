@@ -10,6 +10,7 @@
 #include "model/project.h"
 #include "outline/index_card_host.h"
 #include "outline/outliner_host.h"
+#include "planning/planner_window.h"
 #include "writer/writer_host.h"
 #include "writer/writer_stats.h"
 
@@ -29,6 +30,7 @@ class LazyTabPrewarmScheduler;
 class OutlinerModel;
 class OutlinerTreeView;
 class PaneWidthMemory;
+class PlannerHost;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -64,7 +66,8 @@ class MainWindow : public QMainWindow,
                    public OutlinerHost,
                    public CommandHost,
                    public WriterHost,
-                   public IndexCardHost {
+                   public IndexCardHost,
+                   public PlannerWindow {
     Q_OBJECT
 public:
     static constexpr int IDLE_THRESHOLD_SECONDS = 300;
@@ -171,6 +174,9 @@ public:
     [[nodiscard]] PlannerRefresh::Scope suspend_planner_refresh() { return planner.suspend_planner_refresh(); }
     bool _planner_dirty = false;
     bool _bubbles_dirty = false;
+    // The planner's selection, board and edits; plugged into the refresh protocol above, which it
+    // must not outlive.
+    std::unique_ptr<PlannerHost> planner_host;
 
     // OutlinerHost.
     QUndoStack& undo_stack_for_outliner() override { return *undo_stack; }
@@ -199,6 +205,7 @@ public:
     Project& command_project() override { return *project; }
     PlannerRefresh& planner_refresh() override { return planner; }
     OutlineTree* outline_tree() override;
+    std::function<void()> keep_outliner_expansion() override;
     void refresh_card_panel_for(const CardContainer&) override {}  // the Writer's card panel, when it exists
 
     // WriterHost.
@@ -285,6 +292,22 @@ public:
     void _show_index_card_view(const OutlineObject& object);
     void _hide_index_card_views();
     void _sync_display_menu_labels();
+
+    // PlannerWindow.
+    CommandHost& planner_command_host() override { return *this; }
+    QUndoStack& planner_undo_stack() override { return *undo_stack; }
+    OutlinerModel* planner_outliner_model() override { return outliner_model; }
+    QTreeView* planner_outliner_view() override { return outliner_view(); }
+    const AppSettings& planner_settings() const override { return settings; }
+    bool show_planner_tags() const override { return planner_show_tags; }
+    bool show_planner_summaries() const override { return planner_show_summaries; }
+    void show_status_message(const QString& text, int timeout_ms) override;
+    QWidget* planner_dialog_parent() override { return this; }
+    int& planner_last_theme() override { return last_theme; }
+    void navigate_to_outliner_object(const OutlineObject& object) override;
+    void _mark_bubbles_changed() override;
+    void planner_refreshed() override {}  // the Timeline tab and the continuous view follow, when they exist
+
     // Spell checking of the Writer's editors, for the running program and the project.
     void toggle_spell_check(bool enabled);
 
@@ -403,6 +426,8 @@ private:
     void _show_mode_editor();
     void _apply_spell_check_to_editors();
     void _recount_stats();
+    // A scene or chapter chosen in the outliner becomes the planner's selection.
+    void _mirror_outliner_choice_into_planner(const OutlineObject& object);
     void _show_stats_row(const QStringList& pieces);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void _build_tool_palette();

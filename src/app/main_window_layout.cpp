@@ -9,6 +9,7 @@
 #include "designer/designer_placeholder.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/planner_host.h"
 #include "planning/planning_placeholders.h"
 #include "platform/feature_placeholder.h"
 #include "platform/svg_tint.h"
@@ -79,7 +80,7 @@ void MainWindow::_build_tool_palette()
     add_cards_btn = _add_tool_button(tr("Add Card (ctrl+D)"), "icons/card-index-dividers.svg", false);
     add_cards_btn->setEnabled(false);
     add_stack_btn = _add_tool_button(tr("Add Stack (ctrl+G)"), "icons/layer-stack.svg", false);
-    add_stack_btn->setEnabled(false);
+    connect(add_stack_btn, &QToolButton::clicked, this, [this] { planner_host->add_stack(); });
     quick_publish_btn = _add_tool_button(tr("Quick Publish (ctrl+P)"), "icons/pdf.svg", false);
     quick_publish_btn->setEnabled(false);
 }
@@ -164,9 +165,10 @@ void MainWindow::_build_tabs()
 #endif
     splitter->addWidget(tabs);
 
-    auto* planner = new_planner_placeholder();
+    PlannerTab* planner = planner_host->make_tab();
     new PaneWidthMemory(planner->splitter(), 1, PLANNER_WORK_AREA, settings, this);
     planner_tab = planner;
+    _planner_dirty = true;  // the first visit shows the project the window starts with
     writer_tab = _build_writer_tab();
 
     _add_lazy_tab(atlas_tab, tr("Atlas"), [] { return new_atlas_placeholder(); });
@@ -300,5 +302,7 @@ void MainWindow::on_tab_changed(int index)
         update_stats();
     } else if (page == publisher_widget)
         _start_pdf_engine_preload();
+    if (page == planner_tab && std::exchange(_planner_dirty, false))
+        refresh_planner();
     previous_tab_ = page;
 }

@@ -141,6 +141,7 @@ void MainWindow::_install_project(std::unique_ptr<Project> built)
     last_activity_time = app_start_time = QTime::currentTime();
     outliner_model->project = project.get();
     outliner_model->build_tree();
+    refresh_planner();  // also drops the old project's objects from the planner's selection
 }
 
 void MainWindow::_take_designer_state(const ordered_json& designer)

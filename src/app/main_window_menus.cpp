@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "model/asset_folders.h"
+#include "planning/planner_host.h"
 #include "platform/desktop.h"
 #include "platform/prompts.h"
 
@@ -194,6 +195,7 @@ void MainWindow::setup_shortcuts()
     bind(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { stats_btn->toggle(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { numbers_btn->toggle(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::on_add_items_clicked);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { planner_host->add_stack(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_T), &MainWindow::_toggle_tabs_via_menu);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), &MainWindow::zoom_in);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), &MainWindow::zoom_in);

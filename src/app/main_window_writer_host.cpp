@@ -5,6 +5,7 @@
 
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/planner_host.h"
 #include "platform/guarded.h"
 #include "platform/trailing_throttle.h"
 #include "writer/editor_module.h"
@@ -345,9 +346,28 @@ void MainWindow::on_mode_index_changed(int index)
 
 // ---- Following the outliner ----
 
+void MainWindow::_mirror_outliner_choice_into_planner(const OutlineObject& object)
+{
+    guarded(lcWriterHost(), "Mirroring the outliner's choice into the planner failed", [&] {
+        std::optional<std::pair<StoryObject, PlannerLevel>> choice;
+        if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object))
+            choice.emplace(StoryObject(*scene), PlannerLevel::Scene);
+        else if (const auto* chapter = std::get_if<std::shared_ptr<Chapter>>(&object))
+            choice.emplace(StoryObject(*chapter), PlannerLevel::Chapter);
+        if (!choice)
+            return;
+        const auto& [story_object, level] = *choice;
+        const QList<StoryObject> selected = planner_host->planner_selection_items();
+        if (selected.size() != 1 || !planner_host->planner_is_selected(story_object)
+            || planner_host->planner_selection_level() != level)
+            planner_host->planner_set_single_selection(story_object, level);
+    });
+}
+
 void MainWindow::on_outliner_current_changed(const QModelIndex& current, const QModelIndex&)
 {
-    if (_syncing_selection)
+    // The window's own moves of the outliner row, and the planner's, load nothing.
+    if (_syncing_selection || (planner_host && planner_host->_syncing_selection))
         return;
     // The editors' text belongs to the scene they were loaded with, which need not be the
     // previous outliner row.
@@ -361,6 +381,8 @@ void MainWindow::on_outliner_current_changed(const QModelIndex& current, const Q
         return;
     }
     const OutlineObject object = current.data(Qt::UserRole).value<OutlineObject>();
+    if (planner_host)
+        _mirror_outliner_choice_into_planner(object);
     const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object);
     if (!scene || !*scene) {
         _show_index_card_view(object);

@@ -29,6 +29,12 @@ QList<std::shared_ptr<Card>>& card_list(Project& project, const CardContainer& c
     return project.uncategorized_cards;
 }
 
+const QList<std::shared_ptr<Card>>& card_list(const Project& project, const CardContainer& container)
+{
+    // Only the lookup is shared; the list handed out stays read-only.
+    return card_list(const_cast<Project&>(project), container);
+}
+
 bool same_container(const CardContainer& a, const CardContainer& b)
 {
     return card_container_address(a) == card_container_address(b);

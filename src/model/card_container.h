@@ -13,6 +13,7 @@ inline const CardContainer LOOSE_CARDS{};
 
 // The container's list of cards (the loose cards for no container).
 QList<std::shared_ptr<Card>>& card_list(Project& project, const CardContainer& container);
+const QList<std::shared_ptr<Card>>& card_list(const Project& project, const CardContainer& container);
 
 // Containers are the same when they are the same object; two loose-card containers are the same.
 bool same_container(const CardContainer& a, const CardContainer& b);

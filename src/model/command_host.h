@@ -4,6 +4,8 @@
 
 #include "model/planner_refresh.h"
 
+#include <functional>
+
 class OutlineTree;
 
 class CommandHost {
@@ -14,6 +16,9 @@ public:
     virtual PlannerRefresh& planner_refresh() = 0;
     // The outliner's tree, or nullptr when the window has none.
     virtual OutlineTree* outline_tree() = 0;
+    // Notes which outliner rows are expanded and returns how to expand them again once the tree
+    // is rebuilt from the same objects; nothing to restore when the host shows no outliner.
+    virtual std::function<void()> keep_outliner_expansion() { return {}; }
     // Rebuilds the Writer's card panel when it shows the container's scene.
     virtual void refresh_card_panel_for(const CardContainer& container) = 0;
 };

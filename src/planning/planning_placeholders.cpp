@@ -1,13 +1,5 @@
 #include "planning/planning_placeholders.h"
 
-FeaturePlaceholder* new_planner_placeholder(QWidget* parent)
-{
-    return new FeaturePlaceholder(QObject::tr("Planner"),
-                                  QObject::tr("The board of your chapters and scenes with their index cards, "
-                                              "and the work area of card boxes, will live here."),
-                                  true, parent);
-}
-
 FeaturePlaceholder* new_timeline_placeholder(QWidget* parent)
 {
     return new FeaturePlaceholder(QObject::tr("Timeline"),

@@ -107,6 +107,18 @@ std::optional<QString> Prompts::text_input(QWidget* parent, const QString& title
     return ok ? std::optional<QString>(entered) : std::nullopt;
 }
 
+std::optional<int> Prompts::int_input(QWidget* parent, const QString& title, const QString& label, int value,
+                                      int minimum, int maximum, int step)
+{
+    if (nobody_can_answer()) {
+        echo("number input", title, label);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int entered = QInputDialog::getInt(parent, title, label, value, minimum, maximum, step, &ok);
+    return ok ? std::optional<int>(entered) : std::nullopt;
+}
+
 std::optional<QString> Prompts::lines_input(QWidget* parent, const QString& title, const QString& label,
                                             const QString& placeholder, QSize size)
 {

@@ -29,6 +29,9 @@ public:
     // The text the user entered, or no value when cancelled.
     virtual std::optional<QString> text_input(QWidget* parent, const QString& title, const QString& label,
                                               const QString& text = {});
+    // A whole number between `minimum` and `maximum`, or no value when cancelled.
+    virtual std::optional<int> int_input(QWidget* parent, const QString& title, const QString& label, int value,
+                                         int minimum, int maximum, int step = 1);
     // Several lines in a plain-text box (`placeholder` shows example lines), or no value when
     // cancelled.
     virtual std::optional<QString> lines_input(QWidget* parent, const QString& title, const QString& label,

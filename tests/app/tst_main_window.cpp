@@ -5,6 +5,7 @@
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "outline/outliner_model.h"
+#include "planning/planner_tab.h"
 #include "platform/feature_placeholder.h"
 #include "publishing/pdf_engine.h"
 #include "support/temp_program.h"
@@ -191,7 +192,7 @@ void tst_MainWindow::sidebar_button_rules_every_tab()
 {
     TempProgram program;
     MainWindow window;
-    auto* planner = qobject_cast<FeaturePlaceholder*>(window.planner_tab.data());
+    auto* planner = qobject_cast<PlannerTab*>(window.planner_tab.data());
     QVERIFY(planner);
 
     window.tabs->setCurrentWidget(window.planner_tab);

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/planner_host.h"
 #include "support/window_fixture.h"
 #include "writer/editor_placeholders.h"
 #include "writer/persistent_font_text_edit.h"
@@ -280,11 +281,14 @@ void tst_WriterHost::choosing_a_chapter_shows_its_cards()
     QVERIFY(!window_->current_scene);
     QCOMPARE(plain(scene(0)->book_versions[1]), QStringLiteral("kept"));
     QVERIFY(window_->_shown_index_card_view());
+    QCOMPARE(window_->planner_host->planner_selection_items(),
+             QList<StoryObject>{StoryObject(window_->project->books.first()->acts.first()->chapters.first())});
     QVERIFY(!window_->book_editor->isVisibleTo(window_.get()));
     QVERIFY(!window_->stats_bar->isVisibleTo(window_.get()));
     select_scene(0);
     QVERIFY(window_->book_editor->isVisibleTo(window_.get()));
     QVERIFY(!window_->_shown_index_card_view());
+    QCOMPARE(window_->planner_host->planner_selection_level(), PlannerLevel::Scene);
     QCOMPARE(window_->book_editor->editor->toPlainText(), QStringLiteral("kept"));
 }
 

@@ -20,6 +20,7 @@ public:
     QList<ShownPrompt> shown;
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<QString> file_names;  // answers to file choosers and text inputs, in order
+    QQueue<int> numbers;         // answers to number inputs, in order
 
     void critical(QWidget*, const QString& title, const QString& text, const QString& informative) override
     {
@@ -60,6 +61,14 @@ public:
     {
         shown.append({"text input", title, label + "\n" + text});
         return file_names.isEmpty() ? std::nullopt : std::optional<QString>(file_names.dequeue());
+    }
+
+    std::optional<int> int_input(QWidget*, const QString& title, const QString& label, int value, int minimum,
+                                 int maximum, int) override
+    {
+        shown.append({"number input", title,
+                      QStringLiteral("%1\n%2 in %3..%4").arg(label).arg(value).arg(minimum).arg(maximum)});
+        return numbers.isEmpty() ? std::nullopt : std::optional<int>(numbers.dequeue());
     }
 
     std::optional<QString> lines_input(QWidget*, const QString& title, const QString& label, const QString& placeholder,

@@ -1,0 +1,137 @@
+#include "atlas/tag_pill_bar.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+constexpr int PILL_SIDE_PADDING = 7;
+constexpr int PILL_VERTICAL_PADDING = 2;
+constexpr int PILL_GAP = 4;
+constexpr qreal PILL_RADIUS = 6;
+
+QStringList without_repeats(const QStringList& tags)
+{
+    QStringList kept;
+    for (const QString& tag : tags)
+        if (!tag.isEmpty() && !kept.contains(tag))
+            kept.append(tag);
+    return kept;
+}
+
+}  // namespace
+
+QStringList collect_scene_tags(const Scene& scene)
+{
+    QStringList tags;
+    for (const auto& card : scene.cards)
+        tags += card->tags;
+    return without_repeats(tags);
+}
+
+QFont pill_font()
+{
+    QFont font;
+    font.setPointSize(9);
+    return font;
+}
+
+QSize measure_pill(const QFontMetrics& metrics, const QString& text)
+{
+    return {metrics.horizontalAdvance(text) + 2 * PILL_SIDE_PADDING, metrics.height() + 2 * PILL_VERTICAL_PADDING};
+}
+
+void paint_pill(QPainter& painter, const QRect& rect, const QString& text, const QColor& tint,
+                const QColor& text_colour)
+{
+    QColor fill = tint;
+    fill.setAlpha(60);
+    QColor outline = tint;
+    outline.setAlpha(200);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), PILL_RADIUS, PILL_RADIUS);
+    painter.setPen(text_colour);
+    painter.drawText(rect.adjusted(PILL_SIDE_PADDING, 0, -PILL_SIDE_PADDING, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     text);
+}
+
+TagPillBar::TagPillBar(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setFont(pill_font());
+}
+
+void TagPillBar::set_tags(const QStringList& tags)
+{
+    QStringList cleaned = without_repeats(tags);
+    if (cleaned == tags_)
+        return;
+    tags_ = std::move(cleaned);
+    updateGeometry();
+    update();
+}
+
+void TagPillBar::set_palette(const QColor& tint, const QColor& text)
+{
+    tint_ = tint;
+    text_ = text;
+    update();
+}
+
+QList<QRect> TagPillBar::_layout(int width) const
+{
+    const QFontMetrics metrics(font());
+    QList<QRect> places;
+    int x = 0;
+    int y = 0;
+    int line_height = 0;
+    for (const QString& tag : tags_) {
+        const QSize size = measure_pill(metrics, tag);
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            y += line_height + PILL_GAP;
+            line_height = 0;
+        }
+        places.append(QRect(QPoint(x, y), QSize(std::min(size.width(), std::max(1, width)), size.height())));
+        x += size.width() + PILL_GAP;
+        line_height = std::max(line_height, size.height());
+    }
+    return places;
+}
+
+int TagPillBar::heightForWidth(int width) const
+{
+    const QList<QRect> places = _layout(width);
+    return places.isEmpty() ? 0 : places.last().bottom() + 1;
+}
+
+QSize TagPillBar::sizeHint() const { return {width(), heightForWidth(std::max(1, width()))}; }
+
+void TagPillBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QList<QRect> places = _layout(width());
+    for (qsizetype i = 0; i < places.size(); ++i)
+        paint_pill(painter, places[i], tags_[i], tint_, text_);
+}
+
+bool TagPillBar::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QList<QRect> places = _layout(width());
+    for (qsizetype i = 0; i < places.size(); ++i)
+        if (places[i].contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), QStringLiteral("tag: ") + tags_[i], this);
+            return true;
+        }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}

@@ -1,0 +1,21 @@
+// HTML text shared by the boards, the mind map and the card dialogs: escaping typed text, the
+// test whether a text is HTML at all, and joining rich-text fragments.
+#pragma once
+
+#include <QStringList>
+
+// "&", "<", ">" and '"' as character references, so typed text survives as text in HTML.
+QString html_escape(const QString& text);
+// Plain text as one HTML paragraph: escaped, each line break a "<br/>" element.
+QString plain_text_as_html_paragraph(const QString& text);
+
+// False for an empty text or one without "<"; true when the first 300 characters, lower-cased,
+// hold a document start or one of the common inline and block tags.
+bool _looks_like_html(const QString& text);
+// True for an empty text or one whose plain text, read as rich text, is only white space.
+bool _html_is_empty(const QString& html);
+
+// The non-empty fragments as one rich-text document, each further fragment starting a new
+// paragraph after the previous ones; one fragment comes back unchanged, none gives an empty text.
+// Fragments are joined as documents, never as strings, so unbalanced markup cannot leak.
+QString _concat_html_contents(const QStringList& fragments);

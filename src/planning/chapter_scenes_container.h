@@ -1,0 +1,65 @@
+// A chapter's scenes on the planner board: its scene boxes wrapping left to right, then a button
+// that adds a scene. Scenes dragged here land in the gap under the pointer, shown by a bar.
+// Never rebuilt in place: the planner replaces the whole container when the chapter changes.
+#pragma once
+
+#include "model/story_tree.h"
+
+#include <QWidget>
+
+class FlowLayout;
+class PlannerHost;
+class SceneBox;
+
+class ChapterScenesContainer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int SCENE_LEFT_INDENT = 24;
+
+    ChapterScenesContainer(std::shared_ptr<Chapter> chapter, PlannerHost& host, QWidget* parent = nullptr);
+
+    const std::shared_ptr<Chapter> chapter;
+
+    QList<SceneBox*> scene_boxes() const;
+    // The slot in the chapter's scene list for a drop at `position`.
+    int _drop_index_for_pos(const QPoint& position) const;
+    // The drop bar for the gap before shown box `gap` (the count of boxes: after the last).
+    QRect _gap_rect_for_index(int gap) const;
+    std::optional<int> drop_gap() const { return drop_gap_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The gap among the shown boxes under a point: boxes grouped into rows by their tops.
+    int _gap_for_pos(const QPoint& position) const;
+
+    PlannerHost& host_;
+    FlowLayout* flow_;
+    std::optional<int> drop_gap_;
+};
+
+// The dashed "+" after a chapter's scenes: a left press adds a scene and starts naming it.
+class AddSceneButton : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int BUTTON_WIDTH = 28;
+
+    AddSceneButton(std::shared_ptr<Chapter> chapter, PlannerHost& host, QWidget* parent = nullptr);
+
+    const std::shared_ptr<Chapter> chapter;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    PlannerHost& host_;
+};

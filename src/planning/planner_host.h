@@ -1,0 +1,109 @@
+// The planner's side of the main window: the one selection of cards, scenes or chapters, what the
+// refresh protocol does to the board, and the card moves, deletes, adds and renames that the
+// board and the other card views use. The main window owns one and reaches it as `planner_host`.
+#pragma once
+
+#include "planning/card_filter.h"
+#include "planning/planner_heading_styles.h"
+#include "planning/planner_selection.h"
+#include "planning/stack_cards.h"
+#include "planning/planner_tab.h"
+#include "planning/planner_window.h"
+
+#include <QModelIndex>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QMimeData;
+
+class PlannerHost : public QObject {
+    Q_OBJECT
+public:
+    // Plugs the board into the window's refresh protocol.
+    explicit PlannerHost(PlannerWindow& window, QObject* parent = nullptr);
+    ~PlannerHost() override;
+
+    PlannerWindow& window() const { return window_; }
+    CommandHost& commands() const { return window_.planner_command_host(); }
+    Project& project() const { return commands().command_project(); }
+    QUndoStack& undo_stack() const { return window_.planner_undo_stack(); }
+    QString label(const QString& level) const { return window_.get_structure_label(level); }
+
+    // Builds the Planner tab's page, which the refreshes fill from then on.
+    PlannerTab* make_tab();
+    PlannerTab* tab() const { return tab_; }
+    TimelineContentWidget* flow() const;
+
+    // Selection. Widgets draw their own outline and ask `planner_is_selected` while painting.
+    std::optional<PlannerLevel> planner_selection_level() const { return selection_.level(); }
+    QList<StoryObject> planner_selection_items() const { return selection_.items(); }
+    bool planner_is_selected(const StoryObject& object) const { return selection_.contains(object); }
+    void planner_set_single_selection(const StoryObject& object, PlannerLevel level);
+    void planner_toggle_selection(const StoryObject& object, PlannerLevel level);
+    void planner_extend_selection_to(const StoryObject& object, PlannerLevel level);
+    void planner_clear_selection(bool repaint = true);
+    // Schedules repaints of the board widgets that show the objects.
+    void _repaint_selection_widgets(const QList<StoryObject>& objects);
+    // True only while the planner moves the outliner's current row to its selection; the
+    // outliner's handlers leave the Writer and the planner alone meanwhile.
+    bool _syncing_selection = false;
+
+    // The filter of the planner's flow; the filter row plugs in here, none filters nothing.
+    const CardFilter& timeline_filter() const;
+    void set_timeline_filter(const CardFilter* filter) { timeline_filter_ = filter; }
+    // Whether a scene passes the flow's filter: no filter, or one of its cards matches.
+    bool scene_passes_filter(const Scene& scene) const;
+    const PlannerHeadingStyle& get_planner_heading_style(const QString& level) const
+    {
+        return heading_styles_.get(level);
+    }
+    // Sizes the flow to its viewport once the current burst of layout changes is over.
+    void _resize_timeline_content();
+
+    // The outliner row (column 0) of a book, act, chapter or scene; invalid for none.
+    QModelIndex _outliner_index_for_obj(const StoryObject& object) const;
+
+    // Edits (planner_edits.cpp).
+    void move_multiple_cards(const QStringList& card_ids, const CardContainer& target_container, int target_insert_idx);
+    // Moves the dragged card, or every card of a multi-card drag, to the slot; false when the drag
+    // names no card of the project.
+    bool drop_cards(const QMimeData& mime, const CardContainer& target, int slot);
+    void delete_cards_by_objects(const QList<std::shared_ptr<Card>>& cards);
+    // Scenes or chapters, all of one kind.
+    void planner_delete_objs(const QList<StoryObject>& objs, bool confirm = true);
+    void planner_delete_obj(const StoryObject& obj, bool confirm = true);
+    void planner_rename_obj(const StoryObject& obj);
+    std::shared_ptr<Scene> planner_add_scene_to_chapter(const std::shared_ptr<Chapter>& chapter,
+                                                        const QString& name = {}, bool focus_for_rename = false);
+    std::shared_ptr<Chapter> planner_add_chapter_to_act(const std::shared_ptr<Act>& act, const QString& name = {},
+                                                        std::optional<int> insert_index = std::nullopt);
+    std::shared_ptr<Act> planner_default_act_for_new_chapter() const;
+    std::shared_ptr<Chapter> planner_default_chapter_for_new_scene() const;
+    // Opens the Add Stack dialog and adds what it asks for.
+    void add_stack();
+    // A new work box at the end of the board with a card per non-blank line, as one undo step;
+    // false, with only a log line, when the box has no name or no line has text.
+    bool add_stack_from(const StackRequest& request);
+
+    // The card dialogs plug in here; while they are missing the board offers no Add or Edit Card.
+    std::function<void(const std::shared_ptr<Card>& card, QWidget* anchor)> edit_card;
+    std::function<void(const CardContainer& container)> add_card;
+
+private:
+    void _apply(const SelectionChange& change);
+    void _sync_outliner_selection_from_planner(const StoryObject& object);
+    void _refresh_full();
+    void _rebuild_flow();
+    void _refresh_containers(const QList<CardContainer>& containers);
+    void _refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapters);
+    void _begin_rename_of_new_scene(const std::shared_ptr<Scene>& scene);
+    QString _delete_question(const QList<StoryObject>& objs, const QString& label) const;
+
+    PlannerWindow& window_;
+    PlannerSelection selection_;
+    PlannerHeadingStyles heading_styles_;
+    const CardFilter* timeline_filter_ = nullptr;
+    QPointer<PlannerTab> tab_;
+};

@@ -1,0 +1,43 @@
+// What the planner needs of the main window: the project and the model's commands, the undo
+// stack and the outliner, the user's level labels and settings, the status bar, the jump to the
+// Writer, and the tabs that follow the planner. The main window implements it.
+#pragma once
+
+#include "model/command_host.h"
+#include "model/outline_object.h"
+
+class AppSettings;
+class OutlinerModel;
+class QTreeView;
+class QUndoStack;
+class QWidget;
+
+class PlannerWindow {
+public:
+    virtual ~PlannerWindow() = default;
+
+    virtual CommandHost& planner_command_host() = 0;
+    virtual QUndoStack& planner_undo_stack() = 0;
+    // The outliner's model and view; none before the outliner exists.
+    virtual OutlinerModel* planner_outliner_model() = 0;
+    virtual QTreeView* planner_outliner_view() = 0;
+    virtual QString get_structure_label(const QString& internal_name) const = 0;
+    virtual const AppSettings& planner_settings() const = 0;
+    virtual bool show_planner_tags() const = 0;
+    virtual bool show_planner_summaries() const = 0;
+    // Skipped silently when the window has no status bar.
+    virtual void show_status_message(const QString& text, int timeout_ms) = 0;
+    // The parent of the planner's questions and dialogs.
+    virtual QWidget* planner_dialog_parent() = 0;
+    // The colour theme last chosen in a card dialog, the first choice of the next one.
+    virtual int& planner_last_theme() = 0;
+
+    // Opens the object's outliner row in the Writer.
+    virtual void navigate_to_outliner_object(const OutlineObject& object) = 0;
+    // The mind map shows an old state of the project: rebuilt at once when it is showing, else
+    // on its next visit.
+    virtual void _mark_bubbles_changed() = 0;
+    // After a full planner refresh: the other views of cards and of the story (the Timeline tab,
+    // the Writer's continuous view) follow.
+    virtual void planner_refreshed() = 0;
+};

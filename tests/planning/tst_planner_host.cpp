@@ -1,0 +1,347 @@
+// Objective: the planner host's edits do what a writer asks in one undo step — moving several
+// cards lands them together at the drop slot, bulk deletes ask once with the right words (never
+// for cards) — the real board follows the refresh protocol (inside nested scopes nothing is
+// rebuilt, at the outermost end exactly one refresh, targeted unless a structural change asked
+// for a full one), and the selection is mirrored into the outliner without loading the Writer.
+#include "model/card_commands.h"
+#include "model/structure_commands.h"
+#include "support/core_keys.h"
+#include "support/planner_fixture.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QtTest>
+
+class tst_PlannerHost : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void move_multiple_cards_data();
+    void move_multiple_cards();
+    void move_of_unknown_cards_makes_no_undo_step();
+    void bulk_delete_asks_once_data();
+    void bulk_delete_asks_once();
+    void card_delete_asks_nothing();
+    void nested_scopes_give_one_targeted_refresh();
+    void structural_change_in_scope_gives_one_full_refresh();
+    void failing_scope_still_refreshes();
+    void selection_mirrors_into_outliner();
+    void full_refresh_prunes_selection();
+    void added_scene_is_named_in_place();
+
+private:
+    std::unique_ptr<PlannerFixture> planner_;
+};
+
+namespace {
+
+// Counts full planner refreshes by the debug line each one writes.
+class FullRefreshCounter {
+public:
+    FullRefreshCounter()
+    {
+        count_ = 0;
+        QLoggingCategory::setFilterRules(QStringLiteral("planning.debug=true"));
+        previous_ = qInstallMessageHandler(&FullRefreshCounter::handle);
+    }
+    ~FullRefreshCounter()
+    {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    int count() const { return count_; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (message.contains(QLatin1String("Planner refreshed: Structure rebuilt with filters applied.")))
+            ++count_;
+    }
+    static inline int count_ = 0;
+    QtMessageHandler previous_;
+};
+
+QList<CardWidget*> widgets_of(SceneBox* box) { return box ? box->card_widgets() : QList<CardWidget*>(); }
+
+}  // namespace
+
+void tst_PlannerHost::initTestCase() { configure_test_core_keys(); }
+
+void tst_PlannerHost::init() { planner_ = std::make_unique<PlannerFixture>(); }
+
+void tst_PlannerHost::cleanup() { planner_.reset(); }
+
+void tst_PlannerHost::move_multiple_cards_data()
+{
+    QTest::addColumn<QStringList>("ids");  // card names
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QStringList>("after");  // "container=cards" for the containers that change
+
+    QTest::newRow("both ends before c") << QStringList{"a", "e"} << "S1" << 2 << QStringList{"S1=b,a,e,c,d"};
+    QTest::newRow("two to the end") << QStringList{"b", "d"} << "S1" << 5 << QStringList{"S1=a,c,e,b,d"};
+    QTest::newRow("from three containers, given order")
+        << QStringList{"f", "x", "b"} << "S1" << 0 << QStringList{"S1=f,x,b,a,c,d,e", "S2=", "loose=y"};
+    QTest::newRow("into a work box") << QStringList{"a", "p"} << "W1" << 1 << QStringList{"S1=b,c,d,e", "W1=a,p,q"};
+    QTest::newRow("unknown id dropped") << QStringList{"nope", "c"} << "S1" << 0 << QStringList{"S1=c,a,b,d,e"};
+}
+
+void tst_PlannerHost::move_multiple_cards()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QString, target);
+    QFETCH(int, slot);
+    QFETCH(QStringList, after);
+
+    PlannerFixture& p = *planner_;
+    const QStringList containers{"S1", "S2", "W1", "loose"};
+    QStringList before;
+    for (const QString& name : containers)
+        before << name + "=" + p.card_texts(name).join(',');
+    const auto expected = [&] {
+        QStringList lists = before;
+        for (const QString& change : after)
+            lists[containers.indexOf(change.section('=', 0, 0))] = change;
+        return lists;
+    }();
+    const auto state = [&] {
+        QStringList lists;
+        for (const QString& name : containers)
+            lists << name + "=" + p.card_texts(name).join(',');
+        return lists;
+    };
+    QStringList card_ids;
+    for (const QString& name : ids)
+        card_ids << (p.card(name) ? p.card(name)->id : name);
+    const CardContainer container = target == QLatin1String("W1") ? CardContainer(p.window->project->work_boxes.first())
+                                                                  : CardContainer(p.scene(target));
+    const std::shared_ptr<Card> first = p.card(ids.last());
+
+    p.host().move_multiple_cards(card_ids, container, slot);
+    QCOMPARE(state(), expected);
+    QCOMPARE(p.stack().count(), 1);
+    QCOMPARE(p.stack().text(0), QStringLiteral("Move Cards"));
+    p.stack().undo();
+    QCOMPARE(state(), before);
+    p.stack().redo();
+    QCOMPARE(state(), expected);
+    QCOMPARE(p.card(ids.last()), first);  // the same card objects, ids unchanged
+}
+
+void tst_PlannerHost::move_of_unknown_cards_makes_no_undo_step()
+{
+    planner_->host().move_multiple_cards({"nope"}, planner_->scene("S1"), 0);
+    planner_->host().move_multiple_cards({}, planner_->scene("S1"), 0);
+    QCOMPARE(planner_->stack().count(), 0);
+}
+
+void tst_PlannerHost::bulk_delete_asks_once_data()
+{
+    QTest::addColumn<QStringList>("objects");  // scene or chapter names
+    QTest::addColumn<QString>("label");        // the user's word for the level, empty for the default
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("left");  // the scenes of C1, or the chapters of A1
+
+    QTest::newRow("one scene") << QStringList{"S2"} << "" << true << "Delete Scene"
+                               << "Are you sure you want to delete this scene?\n\n\"S2\"" << QStringList{"S1", "S3"};
+    QTest::newRow("three scenes") << QStringList{"S1", "S2", "S3"} << "" << true << "Delete Scenes"
+                                  << "Are you sure you want to delete these 3 scenes?" << QStringList{};
+    QTest::newRow("user's label") << QStringList{"S1", "S3"} << "Beat" << true << "Delete Beats"
+                                  << "Are you sure you want to delete these 2 beats?" << QStringList{"S2"};
+    QTest::newRow("chapters, answered no")
+        << QStringList{"C1", "C2"} << "" << false << "Delete Chapters"
+        << "Are you sure you want to delete these 2 chapters?" << QStringList{"C1", "C2"};
+}
+
+void tst_PlannerHost::bulk_delete_asks_once()
+{
+    QFETCH(QStringList, objects);
+    QFETCH(QString, label);
+    QFETCH(bool, yes);
+    QFETCH(QString, title);
+    QFETCH(QString, question);
+    QFETCH(QStringList, left);
+
+    PlannerFixture& p = *planner_;
+    if (!label.isEmpty())
+        p.window->settings.values["writing_unit_label"] = label;
+    const bool chapters = objects.first().startsWith('C');
+    QList<StoryObject> selected;
+    for (const QString& name : objects)
+        selected << (chapters ? StoryObject(p.chapter(name)) : StoryObject(p.scene(name)));
+    const auto remaining = [&] { return chapters ? p.chapter_names("A1") : p.scene_names("C1"); };
+    const QStringList before = remaining();
+    for (const StoryObject& object : selected)
+        p.host().planner_toggle_selection(object, chapters ? PlannerLevel::Chapter : PlannerLevel::Scene);
+    p.fixture.prompts.answers.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
+
+    const FullRefreshCounter refreshes;
+    p.host().planner_delete_objs(selected);
+    PlannerFixture::settle();
+
+    QCOMPARE(p.fixture.prompts.shown.size(), 1);
+    QCOMPARE(p.fixture.prompts.shown.first().title, title);
+    QCOMPARE(p.fixture.prompts.shown.first().text, question);
+    QCOMPARE(remaining(), left);
+    if (!yes) {
+        QCOMPARE(p.stack().count(), 0);
+        QCOMPARE(refreshes.count(), 0);
+        return;
+    }
+    QCOMPARE(p.stack().count(), 1);
+    QCOMPARE(p.stack().text(0), title);
+    QCOMPARE(refreshes.count(), 1);  // the whole delete rebuilds the board once
+    QVERIFY(p.host().planner_selection_items().isEmpty());
+    p.stack().undo();
+    PlannerFixture::settle();
+    QCOMPARE(remaining(), before);
+    QCOMPARE(p.scene("S1") ? p.scene("S1")->cards.size() : 0, 5);
+}
+
+void tst_PlannerHost::card_delete_asks_nothing()
+{
+    PlannerFixture& p = *planner_;
+    p.host().planner_set_single_selection(p.card("b"), PlannerLevel::Card);
+    p.host().delete_cards_by_objects({p.card("b"), p.card("p")});
+    QVERIFY(p.fixture.prompts.shown.isEmpty());
+    QCOMPARE(p.stack().count(), 1);
+    QCOMPARE(p.stack().text(0), QStringLiteral("Delete 2 cards"));
+    QCOMPARE(p.card_texts("S1"), (QStringList{"a", "c", "d", "e"}));
+    QCOMPARE(p.card_texts("W1"), QStringList{"q"});
+    QVERIFY(p.host().planner_selection_items().isEmpty());
+    p.stack().undo();
+    QCOMPARE(p.card_texts("S1"), (QStringList{"a", "b", "c", "d", "e"}));
+    QCOMPARE(p.card_texts("W1"), (QStringList{"p", "q"}));
+
+    p.host().delete_cards_by_objects({p.card("a")});
+    QCOMPARE(p.stack().text(p.stack().count() - 1), QStringLiteral("Delete 1 card"));
+}
+
+void tst_PlannerHost::nested_scopes_give_one_targeted_refresh()
+{
+    PlannerFixture& p = *planner_;
+    const QList<CardWidget*> s1_before = widgets_of(p.scene_box("S1"));
+    const QList<CardWidget*> t1_before = widgets_of(p.scene_box("T1"));
+    const FullRefreshCounter refreshes;
+    {
+        const auto outer = p.window->suspend_planner_refresh();
+        p.stack().push(new MoveCardCommand(*p.window, p.scene("S1"), p.scene("S2"), p.card("a"), 0));
+        {
+            const auto inner = p.window->suspend_planner_refresh();
+            p.stack().push(new DeleteCardCommand(*p.window, p.card("b"), p.scene("S1")));
+            p.stack().push(new MoveCardCommand(*p.window, LOOSE_CARDS, p.scene("S2"), p.card("x"), 0));
+        }
+        // The inner end refreshes nothing: the board still shows the old cards.
+        QCOMPARE(widgets_of(p.scene_box("S1")), s1_before);
+        QCOMPARE(widgets_of(p.scene_box("S1")).size(), 5);
+    }
+    PlannerFixture::settle();
+    QCOMPARE(refreshes.count(), 0);
+    QStringList shown;
+    for (CardWidget* widget : widgets_of(p.scene_box("S1")) + widgets_of(p.scene_box("S2")))
+        shown << widget->card->text;
+    QCOMPARE(shown, (QStringList{"c", "d", "e", "x", "a", "f"}));
+    QCOMPARE(widgets_of(p.scene_box("T1")), t1_before);  // an untouched scene keeps its widgets
+}
+
+void tst_PlannerHost::structural_change_in_scope_gives_one_full_refresh()
+{
+    PlannerFixture& p = *planner_;
+    const FullRefreshCounter refreshes;
+    {
+        const auto outer = p.window->suspend_planner_refresh();
+        p.stack().push(new DeleteCardCommand(*p.window, p.card("f"), p.scene("S2")));
+        {
+            const auto inner = p.window->suspend_planner_refresh();
+            p.stack().push(new MoveSceneCommand(*p.window, p.scene("T1"), p.chapter("C2"), p.chapter("C1"), 0));
+            p.stack().push(new DeleteCardCommand(*p.window, p.card("a"), p.scene("S1")));
+        }
+        QCOMPARE(refreshes.count(), 0);
+    }
+    QCOMPARE(refreshes.count(), 1);
+    PlannerFixture::settle();
+    const QList<SceneBox*> boxes = p.scenes_of("C1")->scene_boxes();
+    QCOMPARE(boxes.size(), 4);
+    QCOMPARE(boxes.first()->scene->name, QStringLiteral("T1"));
+    QVERIFY(!p.scenes_of("C2"));  // its last scene left: the heading stands alone
+}
+
+void tst_PlannerHost::failing_scope_still_refreshes()
+{
+    PlannerFixture& p = *planner_;
+    const FullRefreshCounter refreshes;
+    try {
+        const auto scope = p.window->suspend_planner_refresh();
+        p.window->refresh_planner();
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    QCOMPARE(refreshes.count(), 1);
+    QVERIFY(!p.window->planner.is_suspended());
+    p.window->refresh_planner();
+    QCOMPARE(refreshes.count(), 2);
+}
+
+void tst_PlannerHost::selection_mirrors_into_outliner()
+{
+    PlannerFixture& p = *planner_;
+    QList<bool> guarded_changes;
+    connect(p.window->outliner->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [&] { guarded_changes << p.host()._syncing_selection; });
+    const QModelIndex before = p.window->outliner->currentIndex();
+
+    p.host().planner_set_single_selection(p.card("c"), PlannerLevel::Card);
+    QCOMPARE(p.window->outliner->currentIndex(), before);  // cards have no outliner row
+
+    p.host().planner_set_single_selection(p.scene("S2"), PlannerLevel::Scene);
+    QCOMPARE(OutlinerModel::object_at(p.window->outliner->currentIndex()), OutlineObject(p.scene("S2")));
+    QCOMPARE(guarded_changes, QList<bool>{true});
+    QVERIFY(!p.host()._syncing_selection);
+    QVERIFY(!p.window->current_scene);  // the Writer keeps what it had
+
+    p.host().planner_toggle_selection(p.chapter("C2"), PlannerLevel::Chapter);
+    QCOMPARE(OutlinerModel::object_at(p.window->outliner->currentIndex()), OutlineObject(p.chapter("C2")));
+}
+
+void tst_PlannerHost::full_refresh_prunes_selection()
+{
+    PlannerFixture& p = *planner_;
+    p.host().planner_set_single_selection(p.card("a"), PlannerLevel::Card);
+    p.host().planner_toggle_selection(p.card("p"), PlannerLevel::Card);
+    p.stack().push(new DeleteCardsCommand(*p.window, p.scene("S1")));
+    p.window->refresh_planner();
+    QCOMPARE(p.host().planner_selection_items(), QList<StoryObject>{p.card("p")});
+
+    p.fixture.prompts.answers.enqueue(QMessageBox::Discard);
+    p.window->new_project();
+    QCOMPARE(p.window->project->books.first()->name, QStringLiteral("Book 1"));
+    // Nothing of the old project stays selected; the new project's first scene, chosen in the
+    // outliner, is mirrored into the planner.
+    QCOMPARE(p.host().planner_selection_items(),
+             QList<StoryObject>{StoryObject(p.window->project->get_flat_scenes().first())});
+    QCOMPARE(p.host().planner_selection_level(), PlannerLevel::Scene);
+}
+
+void tst_PlannerHost::added_scene_is_named_in_place()
+{
+    PlannerFixture& p = *planner_;
+    const std::shared_ptr<Scene> added = p.host().planner_add_scene_to_chapter(p.chapter("C2"), {}, true);
+    QVERIFY(added);
+    QCOMPARE(added->name, QStringLiteral("Untitled Scene"));
+    QCOMPARE(p.stack().text(0), QStringLiteral("Insert Scene"));
+    QTRY_VERIFY(p.scene_box("Untitled Scene") && p.scene_box("Untitled Scene")->rename_editor());
+    QCOMPARE(p.scene_names("C2"), (QStringList{"T1", "Untitled Scene"}));
+    QLineEdit* editor = p.scene_box("Untitled Scene")->rename_editor();
+    QCOMPARE(editor->selectedText(), QStringLiteral("Untitled Scene"));
+
+    p.stack().undo();
+    PlannerFixture::settle();
+    QCOMPARE(p.scene_names("C2"), QStringList{"T1"});
+}
+
+QTEST_MAIN(tst_PlannerHost)
+#include "tst_planner_host.moc"

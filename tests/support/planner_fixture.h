@@ -1,0 +1,183 @@
+// A main window showing the Planner tab on a small story of our own, for tests of the planner
+// board and its host. Book "Saga": act "A1" with chapters "C1" (scenes S1 holding cards a, b, c,
+// d, e; S2 holding f; S3 empty) and "C2" (T1 holding t); act "A2" with chapters "C3" (no scenes)
+// and "C4" (U1 to U5). Work box "W1" holds p, q; the loose cards are x, y. A card's text is its
+// name.
+#pragma once
+
+#include "app/main_window.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "planning/card_widget.h"
+#include "planning/chapter_scenes_container.h"
+#include "planning/planner_heading_row.h"
+#include "planning/planner_host.h"
+#include "planning/scene_box.h"
+#include "support/window_fixture.h"
+
+#include <QTabWidget>
+#include <QTest>
+#include <QUndoStack>
+
+class PlannerFixture {
+public:
+    PlannerFixture() : window(fixture.make_window())
+    {
+        auto book = std::make_shared<Book>(QStringLiteral("Saga"));
+        book->acts = {_act("A1", {_chapter("C1", {"S1", "S2", "S3"}), _chapter("C2", {"T1"})}),
+                      _act("A2", {_chapter("C3", {}), _chapter("C4", {"U1", "U2", "U3", "U4", "U5"})})};
+        Project& project = *window->project;
+        project.books = {book};
+        scene("S1")->cards = _cards({"a", "b", "c", "d", "e"});
+        scene("S2")->cards = _cards({"f"});
+        scene("T1")->cards = _cards({"t"});
+        auto box = std::make_shared<WorkBox>(QStringLiteral("W1"));
+        box->cards = _cards({"p", "q"});
+        project.work_boxes = {box};
+        project.uncategorized_cards = _cards({"x", "y"});
+        window->resize(1400, 1000);
+        window->tabs->setCurrentWidget(window->planner_tab);
+        reload();
+        window->undo_stack->clear();
+    }
+
+    WindowFixture fixture;
+    std::unique_ptr<MainWindow> window;
+
+    PlannerHost& host() const { return *window->planner_host; }
+    QUndoStack& stack() const { return *window->undo_stack; }
+
+    // The outliner and the board built again from the project, and every deferred step run.
+    void reload()
+    {
+        window->outliner_model->build_tree();
+        window->outliner->expandAll();
+        window->refresh_planner();
+        settle();
+    }
+    // Runs the zero-delay steps (the outliner's project sync, the board's sizing, deletions).
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::qWait(1);
+        }
+    }
+
+    std::shared_ptr<Act> act(const QString& name) const
+    {
+        for (const auto& book : window->project->books)
+            for (const auto& act : book->acts)
+                if (act->name == name)
+                    return act;
+        return nullptr;
+    }
+    std::shared_ptr<Chapter> chapter(const QString& name) const
+    {
+        for (const auto& book : window->project->books)
+            for (const auto& act : book->acts)
+                for (const auto& chapter : act->chapters)
+                    if (chapter->name == name)
+                        return chapter;
+        return nullptr;
+    }
+    std::shared_ptr<Scene> scene(const QString& name) const
+    {
+        for (const auto& scene : window->project->get_flat_scenes())
+            if (scene->name == name)
+                return scene;
+        return nullptr;
+    }
+    std::shared_ptr<Card> card(const QString& text) const
+    {
+        const Project& project = *window->project;
+        QList<std::shared_ptr<Card>> cards = project.get_all_cards() + project.uncategorized_cards;
+        for (const auto& box : project.work_boxes)
+            cards += box->cards;
+        for (const auto& card : cards)
+            if (card->text == text)
+                return card;
+        return nullptr;
+    }
+    // A scene's name, a work box's name or "loose".
+    QStringList card_texts(const QString& container) const
+    {
+        QList<std::shared_ptr<Card>> cards = window->project->uncategorized_cards;
+        if (const auto found = scene(container))
+            cards = found->cards;
+        for (const auto& box : window->project->work_boxes)
+            if (box->name == container)
+                cards = box->cards;
+        QStringList texts;
+        for (const auto& card : cards)
+            texts << card->text;
+        return texts;
+    }
+    QStringList scene_names(const QString& chapter_name) const
+    {
+        QStringList names;
+        for (const auto& scene : chapter(chapter_name)->scenes)
+            names << scene->name;
+        return names;
+    }
+    QStringList chapter_names(const QString& act_name) const
+    {
+        QStringList names;
+        for (const auto& chapter : act(act_name)->chapters)
+            names << chapter->name;
+        return names;
+    }
+
+    TimelineContentWidget* flow() const { return host().flow(); }
+    SceneBox* scene_box(const QString& name) const
+    {
+        for (SceneBox* box : flow()->findChildren<SceneBox*>())
+            if (box->scene->name == name && !box->isHidden())
+                return box;
+        return nullptr;
+    }
+    // On the flow or in the work area.
+    CardWidget* card_widget(const QString& text) const
+    {
+        for (CardWidget* widget : host().tab()->findChildren<CardWidget*>())
+            if (widget->card->text == text && !widget->isHidden())
+                return widget;
+        return nullptr;
+    }
+    ChapterScenesContainer* scenes_of(const QString& chapter_name) const
+    {
+        for (auto* container : flow()->findChildren<ChapterScenesContainer*>())
+            if (container->chapter->name == chapter_name && !container->isHidden())
+                return container;
+        return nullptr;
+    }
+    PlannerHeadingRow* heading(const StoryObject& object) const
+    {
+        for (auto* row : flow()->findChildren<PlannerHeadingRow*>())
+            if (same_story_object(row->_planner_target_obj, object) && !row->isHidden())
+                return row;
+        return nullptr;
+    }
+
+private:
+    static std::shared_ptr<Chapter> _chapter(const char* name, const QStringList& scenes)
+    {
+        auto chapter = std::make_shared<Chapter>(QString::fromUtf8(name));
+        for (const QString& scene : scenes)
+            chapter->scenes.append(std::make_shared<Scene>(scene));
+        return chapter;
+    }
+    static std::shared_ptr<Act> _act(const char* name, const QList<std::shared_ptr<Chapter>>& chapters)
+    {
+        auto act = std::make_shared<Act>(QString::fromUtf8(name));
+        act->chapters = chapters;
+        return act;
+    }
+    static QList<std::shared_ptr<Card>> _cards(const QStringList& texts)
+    {
+        QList<std::shared_ptr<Card>> cards;
+        for (const QString& text : texts)
+            cards.append(std::make_shared<Card>(text));
+        return cards;
+    }
+};
