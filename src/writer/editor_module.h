@@ -1,12 +1,16 @@
 // Operations the book and screenplay editors share: counting writing events into the current
-// scene's statistics, the scene navigation keys, and small text helpers.
+// scene's statistics, the scene navigation keys, the application's own clipboard, and small text
+// helpers.
 #pragma once
 
 #include <QString>
 
+#include <functional>
 #include <string_view>
 
 class QKeyEvent;
+class QMenu;
+class QMimeData;
 class WriterHost;
 
 // Counts one writing event of `mode` ("book" or "screenplay") under counter `key` (one of
@@ -14,9 +18,35 @@ class WriterHost;
 // writing time. Nothing without a host or a current scene.
 void _bump_scene_stat(WriterHost* host, const QString& mode, std::string_view key, qint64 amount = 1);
 
+// Adds `words` deleted in `mode` to the scene's "deleted_words" and to the session's usage total;
+// nothing for no words.
+void _count_deleted_words(WriterHost* host, const QString& mode, int words);
+// Adds `words` pasted in `mode` to "pasted_words" (which also advances the writing time), one
+// paste event when there are words, and the words to the session's usage total.
+void _count_pasted_words(WriterHost* host, const QString& mode, int words);
+
 // Page Up/Down, and Ctrl+Up/Down, move the Writer to the previous or next scene. True when the
 // key was one of them and the host navigated.
 bool _maybe_navigate_scenes(WriterHost* host, const QKeyEvent* event);
+
+// An application copy or cut: `copy` puts the selection on the clipboard, and the host remembers
+// that a copy is pending and which words it holds, so that pasting them back counts as no writing.
+void _copy_to_internal_clipboard(WriterHost* host, const std::function<void()>& copy);
+// Whether a paste of `plain_text` is the application's own copy: the very words last copied in the
+// application, or (while none are remembered) the first paste after an application copy. Every
+// paste consumes the pending copy.
+bool _take_internal_paste(WriterHost* host, const QString& plain_text);
+// The plain text of clipboard or drop data: its HTML as a rich-text document reads it, else its text.
+QString mime_plain_text(const QMimeData& source);
+
+// The entry that splits the shown scene at the caret, with a separator; it keeps its place in
+// the menu until scenes can be split.
+void add_split_scene_entry(QMenu& menu, const WriterHost* host);
+
+// Return, or Enter on the keypad.
+bool is_enter_key(const QKeyEvent* event);
+// Ctrl held and no other modifier (the keypad flag aside).
+bool has_ctrl_only(const QKeyEvent* event);
 
 // True when a key's text is something typed: not empty, and no control, format, surrogate,
 // private-use, unassigned or separator character other than the ordinary space.
