@@ -58,6 +58,11 @@ bool opens_with_scene_slug(const QString& upper_text)
     return SLUG.match(upper_text).hasMatch();
 }
 
+bool reads_as_transition(const QString& upper_text, bool any_letter)
+{
+    return has_letter(upper_text, !any_letter) && upper_text.endsWith(QLatin1Char(':'));
+}
+
 std::optional<ElementType> recognise_element(const QString& paragraph_text, const ParagraphPlacement& placement,
                                              const CueColumns& columns, const RecognitionRules& rules)
 {
@@ -69,8 +74,7 @@ std::optional<ElementType> recognise_element(const QString& paragraph_text, cons
         return ElementType::PARENTHETICAL;
     if (opens_with_scene_slug(text))
         return ElementType::SCENE;
-    if ((has_letter(text, !rules.lenient) && text.endsWith(QLatin1Char(':')))
-        || (rules.lenient && placement.aligned_right))
+    if (reads_as_transition(text, rules.lenient) || (rules.lenient && placement.aligned_right))
         return ElementType::TRANSITION;
     if (near(placement.right_margin, columns.dialogue_right, tolerance)
         && near(placement.left_margin, columns.dialogue_left, tolerance))

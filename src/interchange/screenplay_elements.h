@@ -49,6 +49,9 @@ QString recognition_text(const QString& paragraph_text);
 // space or the end.
 bool opens_with_scene_slug(const QString& upper_text);
 
+// True when upper-cased text holds a letter (a cased one unless `any_letter`) and ends with ":".
+bool reads_as_transition(const QString& upper_text, bool any_letter = false);
+
 // The element of a paragraph, or none when its text is blank.
 std::optional<ElementType> recognise_element(const QString& paragraph_text, const ParagraphPlacement& placement,
                                              const CueColumns& columns, const RecognitionRules& rules = {});
