@@ -168,7 +168,11 @@ void ScreenplayEdit::_handle_enter(QKeyEvent* event, std::optional<ElementType> 
         return;
     }
     if (element == ElementType::DIALOGUE && shift_only) {
-        insertParentheticalBlock();
+        // Right under a cue the empty dialogue line becomes the parenthetical, leaving no gap.
+        if (is_blank_line(block))
+            setElementType(ElementType::PARENTHETICAL);
+        else
+            insertParentheticalBlock();
         return;
     }
     if (element == ElementType::ACTION && !shift_only && reads_as_transition(text.trimmed().toUpper())) {

@@ -153,6 +153,9 @@ void tst_ScreenplayEdit::element_keys_data()
     QTest::newRow("Shift+Enter in dialogue opens a parenthetical")
         << QStringList{"Dialogue: Hi."} << 0 << -1 << shift_enter << QStringList{"Dialogue: Hi.", "Parenthetical: ()"}
         << "1:1";
+    QTest::newRow("Shift+Enter on an empty dialogue line makes it the parenthetical")
+        << QStringList{"Character: ANN", "Dialogue: "} << 1 << 0 << shift_enter
+        << QStringList{"Character: ANN", "Parenthetical: ()"} << "1:1";
     QTest::newRow("int. makes a heading and drops the blank line above")
         << QStringList{"Action: He waits.", "Action: ", "Action: "} << 2 << 0 << clicks({}, QStringLiteral("int. k"))
         << QStringList{"Action: He waits.", "Scene Heading: INT. K"} << "1:6";
