@@ -11,7 +11,6 @@
 #include "platform/feature_placeholder.h"
 #include "platform/guarded.h"
 #include "model/recent_projects.h"
-#include "writer/editor_placeholders.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -5,9 +5,10 @@
 #include "model/font_tables.h"
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
-#include "writer/editor_placeholders.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
+#include "writer/screenplay_tool_binding.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -27,7 +28,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 namespace {
 
-constexpr int SCREENPLAY_PAGE_PADDING = 90 + 100;
 const QColor COMPASS_COLOUR(QStringLiteral("#e9dcc6"));
 
 // A small checkable bar button showing an SVG icon, or a short text when the icon is missing.
@@ -81,6 +81,12 @@ QWidget* MainWindow::_build_writer_tab()
     connect(book_editor->editor->document(), &QTextDocument::modificationChanged, this,
             &MainWindow::update_window_title);
     connect(screenplay_editor->document(), &QTextDocument::modificationChanged, this, &MainWindow::update_window_title);
+    // Script mode shows the screenplay pane in place of the book editor.
+    connect(mode_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const bool script = index == 1;
+        book_editor->setVisible(!script);
+        screenplay_pane->setVisible(script);
+    });
     return tab;
 }
 
@@ -187,10 +193,10 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_toolbar->addWidget(retreat_scene_label)->setVisible(false);
     screenplay_toolbar->addSeparator()->setVisible(false);
 
+    screenplay_editor = new ScreenplayEdit(this);
     screenplay_font_combo = new QComboBox;
     screenplay_font_combo->setFixedWidth(160);
     screenplay_font_combo->setToolTip(tr("Screenplay font family"));
-    screenplay_font_combo->addItems(get_screenplay_font_names());
     screenplay_toolbar->addWidget(screenplay_font_combo);
 
     auto* elements = new QActionGroup(this);
@@ -204,6 +210,7 @@ QWidget* MainWindow::_build_screenplay_pane()
         QAction* action = screenplay_toolbar->addAction(QIcon(QStringLiteral("writer/") + icon), tr(name));
         action->setCheckable(true);
         action->setChecked(QLatin1String(name) == QLatin1String("Action"));
+        action->setData(QLatin1String(name));
         elements->addAction(action);
         element_actions.append(action);
     }
@@ -217,6 +224,8 @@ QWidget* MainWindow::_build_screenplay_pane()
     character_autofill_action->setToolTip(tr("Character Autofill — suggest character names as you type"));
     character_autofill_action->setCheckable(true);
     character_autofill_action->setChecked(settings.flag("character_autofill_enabled", true));
+    screenplay_tools = new ScreenplayToolBinding(element_actions, scene_autofill_action, character_autofill_action,
+                                                 screenplay_font_combo, settings, this);
 
     auto* spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -233,12 +242,13 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     screenplay_scroll->setWidgetResizable(true);
     screenplay_container = new QWidget;
+    // Fixed in width: the editor sizes its page for every zoom.
+    screenplay_container->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* container_layout = new QVBoxLayout(screenplay_container);
     container_layout->setContentsMargins(0, 0, 0, 0);
-    screenplay_editor = new ScreenplayEditPlaceholder;
     container_layout->addWidget(screenplay_editor);
-    screenplay_container->setFixedWidth(int(screenplay_editor->page_width_chars() * screenplay_editor->char_width())
-                                        + SCREENPLAY_PAGE_PADDING);
+    screenplay_editor->set_zoom_level(zoom_level);
+    screenplay_tools->set_target(screenplay_editor);
     screenplay_scroll->setWidget(screenplay_container);
     layout->addWidget(screenplay_scroll, 1);
     return screenplay_pane;
@@ -251,4 +261,6 @@ void MainWindow::toggle_spell_check(bool enabled)
         project->spell_check_enabled = enabled;
     guarded(lcWindow(), "Failed to switch spell checking of the book editor",
             [&] { book_editor->editor->set_spell_check(enabled, spell_check_lang); });
+    guarded(lcWindow(), "Failed to switch spell checking of the screenplay editor",
+            [&] { screenplay_editor->set_spell_check(enabled, spell_check_lang); });
 }
