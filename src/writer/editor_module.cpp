@@ -7,12 +7,17 @@
 #include "writer/writer_host.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMimeData>
-#include <QTextDocument>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+#include <memory>
 
 #include <utility>
 
@@ -143,6 +148,22 @@ void add_split_scene_entry(QMenu& menu, const WriterHost* host)
     menu.addSeparator();
 }
 
+void exec_editor_menu(QMenu& menu, QTextEdit& editor, const QContextMenuEvent& event)
+{
+    const std::unique_ptr<QMenu> standard(editor.createStandardContextMenu(event.pos()));
+    for (QAction* action : standard->actions())
+        menu.addAction(action);
+    menu.exec(event.globalPos());
+}
+
+bool _zoom_on_ctrl_wheel(WriterHost* host, QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || !host || !host->zoom_wheel_step(event->angleDelta().y()))
+        return false;
+    event->accept();
+    return true;
+}
+
 bool is_enter_key(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
 
 bool has_ctrl_only(const QKeyEvent* event) { return (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier; }
@@ -170,6 +191,8 @@ bool is_printable_key_text(const QString& text)
     }
     return true;
 }
+
+bool is_blank_block(const QTextBlock& block) { return block.text().trimmed().isEmpty(); }
 
 int count_words(const QString& text)
 {

@@ -8,9 +8,13 @@
 #include <functional>
 #include <string_view>
 
+class QContextMenuEvent;
 class QKeyEvent;
 class QMenu;
 class QMimeData;
+class QTextBlock;
+class QTextEdit;
+class QWheelEvent;
 class WriterHost;
 
 // Counts one writing event of `mode` ("book" or "screenplay") under counter `key` (one of
@@ -42,6 +46,12 @@ QString mime_plain_text(const QMimeData& source);
 // The entry that splits the shown scene at the caret, with a separator; it keeps its place in
 // the menu until scenes can be split.
 void add_split_scene_entry(QMenu& menu, const WriterHost* host);
+// Adds the editor's standard edit actions below the entries of `menu` and opens it where the
+// event asked.
+void exec_editor_menu(QMenu& menu, QTextEdit& editor, const QContextMenuEvent& event);
+
+// Ctrl+wheel zooms the Writer: true when the host took the step, so the editor does not scroll.
+bool _zoom_on_ctrl_wheel(WriterHost* host, QWheelEvent* event);
 
 // Return, or Enter on the keypad.
 bool is_enter_key(const QKeyEvent* event);
@@ -51,6 +61,9 @@ bool has_ctrl_only(const QKeyEvent* event);
 // True when a key's text is something typed: not empty, and no control, format, surrogate,
 // private-use, unassigned or separator character other than the ordinary space.
 bool is_printable_key_text(const QString& text);
+
+// A paragraph with nothing but white space.
+bool is_blank_block(const QTextBlock& block);
 
 // Runs of non-white-space; a paragraph break counts as white space.
 int count_words(const QString& text);

@@ -20,13 +20,11 @@ Q_LOGGING_CATEGORY(lcBookEditor, "writer.book_editor")
 
 namespace {
 
-bool is_blank(const QTextBlock& block) { return block.text().trimmed().isEmpty(); }
-
 // The nearest earlier paragraph that is not blank, or an invalid block.
 QTextBlock previous_non_blank(QTextBlock block)
 {
     for (block = block.previous(); block.isValid(); block = block.previous())
-        if (!is_blank(block))
+        if (!is_blank_block(block))
             return block;
     return {};
 }
@@ -35,7 +33,7 @@ QTextBlock previous_non_blank(QTextBlock block)
 Qt::Alignment body_alignment_before(const QTextBlock& block)
 {
     for (QTextBlock earlier = block.previous(); earlier.isValid(); earlier = earlier.previous())
-        if (earlier.blockFormat().headingLevel() == 0 && !earlier.textList() && !is_blank(earlier))
+        if (earlier.blockFormat().headingLevel() == 0 && !earlier.textList() && !is_blank_block(earlier))
             return earlier.blockFormat().alignment();
     return Qt::AlignLeft;
 }
@@ -152,7 +150,7 @@ void PersistentFontTextEdit::_count_paste(const QMimeData& source, const QString
 QTextCharFormat PersistentFontTextEdit::get_last_char_format() const
 {
     QTextBlock block = textCursor().block();
-    while (block.isValid() && is_blank(block))
+    while (block.isValid() && is_blank_block(block))
         block = block.previous();
     if (!block.isValid())
         return currentCharFormat();
@@ -175,7 +173,7 @@ void PersistentFontTextEdit::_handle_enter(QKeyEvent* event)
     const QTextCursor before = textCursor();
     const int paragraphs_before = document()->blockCount();
     const int block_before = before.blockNumber();
-    const bool was_blank = is_blank(before.block());
+    const bool was_blank = is_blank_block(before.block());
     const bool was_in_list = before.block().textList() != nullptr;
     const int heading_before = before.blockFormat().headingLevel();
     const bool at_end = before.atBlockEnd() && !before.hasSelection();
@@ -248,12 +246,8 @@ void PersistentFontTextEdit::mousePressEvent(QMouseEvent* event)
 
 void PersistentFontTextEdit::wheelEvent(QWheelEvent* event)
 {
-    if ((event->modifiers() & Qt::ControlModifier) && main_window
-        && main_window->zoom_wheel_step(event->angleDelta().y())) {
-        event->accept();
-        return;
-    }
-    QTextEdit::wheelEvent(event);
+    if (!_zoom_on_ctrl_wheel(main_window, event))
+        QTextEdit::wheelEvent(event);
 }
 
 void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
@@ -262,11 +256,7 @@ void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
     spelling.add_suggestions(menu);
     if (main_window && _shown_scene())
         add_split_scene_entry(menu, main_window);
-    QMenu* standard = createStandardContextMenu(event->pos());
-    for (QAction* action : standard->actions())
-        menu.addAction(action);
-    menu.exec(event->globalPos());
-    delete standard;
+    exec_editor_menu(menu, *this, *event);
 }
 
 bool PersistentFontTextEdit::_shown_scene() const

@@ -4,6 +4,7 @@
 #include "model/font_tables.h"
 #include "platform/guarded.h"
 #include "platform/rounding.h"
+#include "writer/editor_module.h"
 #include "writer/screenplay_completer.h"
 #include "writer/writer_host.h"
 
@@ -116,8 +117,6 @@ bool is_upper_cased_element(ElementType element)
 {
     return element == ElementType::SCENE || element == ElementType::CHARACTER;
 }
-
-bool is_blank_paragraph(const QTextBlock& block) { return block.text().trimmed().isEmpty(); }
 
 }  // namespace
 
@@ -348,7 +347,7 @@ void ScreenplayEdit::checkForSceneHeading()
     setElementType(ElementType::SCENE);
     const QTextBlock previous = textCursor().block().previous();
     const std::optional<ElementType> previous_element = element_of(previous);
-    if (previous.isValid() && is_blank_paragraph(previous)
+    if (previous.isValid() && is_blank_block(previous)
         && (!previous_element || previous_element == ElementType::ACTION)) {
         _remove_blank_block(previous);
         _action_skipped_line_pending = false;

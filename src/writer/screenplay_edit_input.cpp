@@ -26,8 +26,6 @@ namespace {
 
 const QString SCREENPLAY_MODE = QStringLiteral("screenplay");
 
-bool is_blank_line(const QTextBlock& block) { return block.text().trimmed().isEmpty(); }
-
 Qt::KeyboardModifiers without_keypad(const QKeyEvent* event) { return event->modifiers() & ~Qt::KeypadModifier; }
 
 }  // namespace
@@ -131,13 +129,14 @@ void ScreenplayEdit::_handle_tab(bool action_skipped_line, bool dialogue_just_en
 {
     _snapshot();
     const QTextBlock block = textCursor().block();
-    if (action_skipped_line && block.previous().isValid() && is_blank_line(block.previous()) && is_blank_line(block)) {
+    if (action_skipped_line && block.previous().isValid() && is_blank_block(block.previous())
+        && is_blank_block(block)) {
         _remove_blank_block(block.previous());
         QTextCursor caret = textCursor();
         caret.movePosition(QTextCursor::StartOfBlock);
         setTextCursor(caret);
     }
-    if (dialogue_just_ended && getCurrentElement() == ElementType::CHARACTER && is_blank_line(textCursor().block())) {
+    if (dialogue_just_ended && getCurrentElement() == ElementType::CHARACTER && is_blank_block(textCursor().block())) {
         setElementType(ElementType::ACTION);
         return;
     }
@@ -169,7 +168,7 @@ void ScreenplayEdit::_handle_enter(QKeyEvent* event, std::optional<ElementType> 
     }
     if (element == ElementType::DIALOGUE && shift_only) {
         // Right under a cue the empty dialogue line becomes the parenthetical, leaving no gap.
-        if (is_blank_line(block))
+        if (is_blank_block(block))
             setElementType(ElementType::PARENTHETICAL);
         else
             insertParentheticalBlock();
@@ -178,7 +177,7 @@ void ScreenplayEdit::_handle_enter(QKeyEvent* event, std::optional<ElementType> 
     if (element == ElementType::ACTION && !shift_only && reads_as_transition(text.trimmed().toUpper())) {
         setElementType(ElementType::TRANSITION);
         _insert_block_after(textCursor().block(), ElementType::ACTION);
-    } else if (element == ElementType::ACTION && !shift_only && !is_blank_line(block)) {
+    } else if (element == ElementType::ACTION && !shift_only && !is_blank_block(block)) {
         // A blank Action line keeps action paragraphs apart; Tab takes it back for a cue.
         insertNewBlock();
         insertNewBlock();
@@ -243,12 +242,8 @@ void ScreenplayEdit::mousePressEvent(QMouseEvent* event)
 
 void ScreenplayEdit::wheelEvent(QWheelEvent* event)
 {
-    if ((event->modifiers() & Qt::ControlModifier) && main_window
-        && main_window->zoom_wheel_step(event->angleDelta().y())) {
-        event->accept();
-        return;
-    }
-    QTextEdit::wheelEvent(event);
+    if (!_zoom_on_ctrl_wheel(main_window, event))
+        QTextEdit::wheelEvent(event);
 }
 
 void ScreenplayEdit::focusOutEvent(QFocusEvent* event)
@@ -267,10 +262,7 @@ void ScreenplayEdit::contextMenuEvent(QContextMenuEvent* event)
         if (main_window && _shown_scene())
             add_split_scene_entry(menu, main_window);
     });
-    const std::unique_ptr<QMenu> standard(createStandardContextMenu(event->pos()));
-    for (QAction* action : standard->actions())
-        menu.addAction(action);
-    menu.exec(event->globalPos());
+    exec_editor_menu(menu, *this, *event);
 }
 
 // ---- Clipboard ----
@@ -382,7 +374,7 @@ bool ScreenplayEdit::_insert_fountain_text(const QString& text)
 void ScreenplayEdit::_insert_html(const QString& html)
 {
     QTextCursor cursor = textCursor();
-    const bool blank_target = !cursor.hasSelection() && is_blank_line(cursor.block());
+    const bool blank_target = !cursor.hasSelection() && is_blank_block(cursor.block());
     const int first_block = cursor.blockNumber();
     cursor.insertFragment(QTextDocumentFragment::fromHtml(html, document()));
     if (blank_target) {

@@ -25,7 +25,6 @@ public:
     // The editor the tools act on; it takes the autofill switches as they stand, and the font
     // chooser lists its families.
     void set_target(ScreenplayEdit* editor);
-    ScreenplayEdit* target() const { return target_; }
 
     // Lights the tool of `editor`'s caret element (Action when it has none).
     void update_element_combo(const ScreenplayEdit* editor);

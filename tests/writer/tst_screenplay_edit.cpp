@@ -63,6 +63,7 @@ private slots:
     void stored_text_is_recognised_after_zoom_and_font_change_data();
     void stored_text_is_recognised_after_zoom_and_font_change();
     void loaded_lower_case_cue_is_upper_cased_in_place();
+    void refreshing_elements_changes_no_text();
     void zoom_data();
     void zoom();
     void zoom_sizes_a_fixed_page();
@@ -276,6 +277,23 @@ void tst_ScreenplayEdit::loaded_lower_case_cue_is_upper_cased_in_place()
     fixture.editor->restore_block_data_from_margins();
     QCOMPARE(fixture.described(),
              (QStringList{"Action: He turns.", "Character: JOHN (O.S.)", "Scene Heading: INT. BAR"}));
+}
+
+void tst_ScreenplayEdit::refreshing_elements_changes_no_text()
+{
+    ScreenplayFixture fixture;
+    const int cue_left = qRound(fixture.editor->stored_grid().character_left_px());
+    const QString html =
+        QStringLiteral(
+            "<p>int. bar</p><p style=\"-qt-paragraph-type:empty\"><br /></p><p style=\"margin-left:%1px\">john</p>")
+            .arg(cue_left);
+    fixture.editor->setHtml(html);
+    const QString before = fixture.editor->document()->toHtml();
+
+    fixture.editor->refresh_block_data_after_undo();
+
+    QCOMPARE(fixture.described(), (QStringList{"Scene Heading: int. bar", "Action: ", "Character: john"}));
+    QCOMPARE(fixture.editor->document()->toHtml(), before);
 }
 
 void tst_ScreenplayEdit::zoom_data()
