@@ -2,7 +2,6 @@
 // screenplay pane, and the compass side pane.
 #include "app/main_window.h"
 
-#include "model/font_tables.h"
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
 #include "writer/persistent_font_text_edit.h"

@@ -77,7 +77,7 @@ public:
     ScreenplayMetrics screenplay_metrics() const;
     int zoom_percent() const { return zoom_percent_; }
 
-    // The stored form of the text (`ScreenplaySceneHtml`): Qt's HTML with every paragraph laid out
+    // The stored form of the text: Qt's HTML with every paragraph laid out
     // on the stored grid at the stored size.
     QString toHtml() const;
     // Loads HTML; the caller then recognises the elements (restore_block_data_from_margins).
