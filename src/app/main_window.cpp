@@ -13,7 +13,6 @@
 #include "platform/guarded.h"
 #include "model/recent_projects.h"
 #include "publishing/pdf_engine.h"
-#include "writer/editor_placeholders.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -45,8 +45,9 @@ class QToolBar;
 class QToolButton;
 class QUndoStack;
 class SceneEditor;
+class ScreenplayEdit;
+class ScreenplayToolBinding;
 class TrailingThrottle;
-class ScreenplayEditPlaceholder;
 
 // Which outliner rows are expanded and current, by object identity, to restore after a rebuild of
 // the tree from the same project objects.
@@ -149,7 +150,8 @@ public:
     QToolBar* screenplay_toolbar = nullptr;
     QScrollArea* screenplay_scroll = nullptr;
     QWidget* screenplay_container = nullptr;
-    ScreenplayEditPlaceholder* screenplay_editor = nullptr;
+    ScreenplayEdit* screenplay_editor = nullptr;
+    ScreenplayToolBinding* screenplay_tools = nullptr;
     QComboBox* screenplay_font_combo = nullptr;
     QList<QAction*> element_actions;
     QAction* scene_autofill_action = nullptr;

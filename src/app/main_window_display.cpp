@@ -6,9 +6,9 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/guarded.h"
-#include "writer/editor_placeholders.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
 
 #include <QAction>
 #include <QLoggingCategory>

@@ -14,6 +14,7 @@
 #include "platform/prompts.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -514,9 +515,7 @@ void MainWindow::apply_project_editor_settings()
             return;
         const QSignalBlocker block(screenplay_font_combo);
         screenplay_font_combo->setCurrentIndex(index);
-        QFont font = screenplay_editor->font();
-        font.setFamily(project->screenplay_font_family);
-        screenplay_editor->setFont(font);
+        screenplay_editor->_on_font_changed(project->screenplay_font_family);
     });
     guarded(lcLifecycle(), "apply_project_editor_settings: spell check failed:", [this] {
         const QSignalBlocker block(spell_toggle);

@@ -5,6 +5,7 @@
 #include "planning/planner_host.h"
 #include "platform/desktop.h"
 #include "platform/prompts.h"
+#include "writer/screenplay_edit.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -48,12 +49,22 @@ bool step_history_of(QWidget* widget, HistoryStep step)
     return true;
 }
 
+// The screenplay editor keeps its own snapshots rather than the document's history.
+bool step_screenplay_history(QWidget* widget, HistoryStep step)
+{
+    auto* editor = qobject_cast<ScreenplayEdit*>(widget);
+    if (!editor)
+        return false;
+    step == HistoryStep::Undo ? editor->_do_undo() : editor->_do_redo();
+    return true;
+}
+
 // Text fields keep their own typing history; false when no text field has the focus.
 bool step_focused_text_history(HistoryStep step)
 {
     QWidget* focused = QApplication::focusWidget();
-    return step_history_of<QTextEdit>(focused, step) || step_history_of<QPlainTextEdit>(focused, step)
-           || step_history_of<QLineEdit>(focused, step);
+    return step_screenplay_history(focused, step) || step_history_of<QTextEdit>(focused, step)
+           || step_history_of<QPlainTextEdit>(focused, step) || step_history_of<QLineEdit>(focused, step);
 }
 
 }  // namespace

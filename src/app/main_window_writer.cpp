@@ -4,9 +4,10 @@
 
 #include "model/font_tables.h"
 #include "platform/svg_tint.h"
-#include "writer/editor_placeholders.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
+#include "writer/screenplay_tool_binding.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int SCREENPLAY_PAGE_PADDING = 90 + 100;
 const QColor COMPASS_COLOUR(QStringLiteral("#e9dcc6"));
 
 // A small checkable bar button showing an SVG icon, or a short text when the icon is missing.
@@ -186,10 +186,10 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_toolbar->addWidget(retreat_scene_label)->setVisible(false);
     screenplay_toolbar->addSeparator()->setVisible(false);
 
+    screenplay_editor = new ScreenplayEdit(this);
     screenplay_font_combo = new QComboBox;
     screenplay_font_combo->setFixedWidth(160);
     screenplay_font_combo->setToolTip(tr("Screenplay font family"));
-    screenplay_font_combo->addItems(get_screenplay_font_names());
     screenplay_toolbar->addWidget(screenplay_font_combo);
 
     auto* elements = new QActionGroup(this);
@@ -203,6 +203,7 @@ QWidget* MainWindow::_build_screenplay_pane()
         QAction* action = screenplay_toolbar->addAction(QIcon(QStringLiteral("writer/") + icon), tr(name));
         action->setCheckable(true);
         action->setChecked(QLatin1String(name) == QLatin1String("Action"));
+        action->setData(QLatin1String(name));
         elements->addAction(action);
         element_actions.append(action);
     }
@@ -216,6 +217,8 @@ QWidget* MainWindow::_build_screenplay_pane()
     character_autofill_action->setToolTip(tr("Character Autofill — suggest character names as you type"));
     character_autofill_action->setCheckable(true);
     character_autofill_action->setChecked(settings.flag("character_autofill_enabled", true));
+    screenplay_tools = new ScreenplayToolBinding(element_actions, scene_autofill_action, character_autofill_action,
+                                                 screenplay_font_combo, settings, this);
 
     auto* spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -232,12 +235,13 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     screenplay_scroll->setWidgetResizable(true);
     screenplay_container = new QWidget;
+    // Fixed in width: the editor sizes its page for every zoom.
+    screenplay_container->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* container_layout = new QVBoxLayout(screenplay_container);
     container_layout->setContentsMargins(0, 0, 0, 0);
-    screenplay_editor = new ScreenplayEditPlaceholder;
     container_layout->addWidget(screenplay_editor);
-    screenplay_container->setFixedWidth(int(screenplay_editor->page_width_chars() * screenplay_editor->char_width())
-                                        + SCREENPLAY_PAGE_PADDING);
+    screenplay_editor->set_zoom_level(zoom_level);
+    screenplay_tools->set_target(screenplay_editor);
     screenplay_scroll->setWidget(screenplay_container);
     layout->addWidget(screenplay_scroll, 1);
     return screenplay_pane;

@@ -9,10 +9,10 @@
 #include "platform/guarded.h"
 #include "platform/trailing_throttle.h"
 #include "writer/editor_module.h"
-#include "writer/editor_placeholders.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/scene_status.h"
+#include "writer/screenplay_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +77,7 @@ void MainWindow::_connect_writer_host()
     connect(outliner->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MainWindow::on_outliner_current_changed);
     register_pending_edit_flush([this] { _flush_writer_editors(); });
+    _show_mode_editor();
     load_scene_content();
 }
 

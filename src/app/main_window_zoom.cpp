@@ -4,6 +4,7 @@
 
 #include "platform/guarded.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,6 +25,8 @@ void MainWindow::_apply_zoom_to_editors(int percent)
 {
     zoom_level = std::clamp(percent, MIN_ZOOM, MAX_ZOOM);
     guarded(lcZoom(), "Failed to apply zoom to book editor", [this] { book_editor->set_zoom_level(zoom_level); });
+    guarded(lcZoom(), "Failed to apply zoom to screenplay editor",
+            [this] { screenplay_editor->set_zoom_level(zoom_level); });
     guarded(lcZoom(), "Failed to sync zoom combo", [this] {
         const QSignalBlocker block(zoom_combo);
         const int preset = zoom_combo->findData(zoom_level);

@@ -12,8 +12,6 @@ const char* const HTML_MARKERS[]{"<!doctype", "<html", "<p ", "<p>",     "<span"
 
 }  // namespace
 
-QString html_escape(const QString& text) { return text.toHtmlEscaped(); }
-
 QString plain_text_as_html_paragraph(const QString& text)
 {
     QString lines = text;

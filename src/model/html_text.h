@@ -2,10 +2,10 @@
 // test whether a text is HTML at all, and joining rich-text fragments.
 #pragma once
 
+#include "platform/html_escape.h"
+
 #include <QStringList>
 
-// "&", "<", ">" and '"' as character references, so typed text survives as text in HTML.
-QString html_escape(const QString& text);
 // Plain text as one HTML paragraph: escaped, each line break a "<br/>" element.
 QString plain_text_as_html_paragraph(const QString& text);
 

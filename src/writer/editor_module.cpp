@@ -6,8 +6,20 @@
 #include "platform/torvel_core.h"
 #include "writer/writer_host.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+#include <memory>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcEditorModule, "writer.editors")
 
@@ -36,6 +48,14 @@ int navigation_direction(const QKeyEvent* event)
         return 0;
     }
 }
+
+UserUsage* usage_of(WriterHost* host)
+{
+    Project* project = host ? host->writer_project() : nullptr;
+    return project && project->user_usage ? &*project->user_usage : nullptr;
+}
+
+bool is_screenplay(const QString& mode) { return mode == QLatin1String("screenplay"); }
 
 }  // namespace
 
@@ -81,6 +101,24 @@ void advance_writing_time(WriterHost* host)
         run_stat_bump(*host, *project, QStringLiteral("{}"), 1, QStringLiteral("book"), "keystrokes", 0);
 }
 
+void _count_deleted_words(WriterHost* host, const QString& mode, int words)
+{
+    if (words <= 0)
+        return;
+    _bump_scene_stat(host, mode, "deleted_words", words);
+    if (UserUsage* usage = usage_of(host))
+        (is_screenplay(mode) ? usage->screenplay_deleted_words : usage->book_deleted_words) += words;
+}
+
+void _count_pasted_words(WriterHost* host, const QString& mode, int words)
+{
+    _bump_scene_stat(host, mode, "pasted_words", words);
+    if (words > 0)
+        _bump_scene_stat(host, mode, "paste_events");
+    if (UserUsage* usage = usage_of(host))
+        (is_screenplay(mode) ? usage->screenplay_pasted_words : usage->book_pasted_words) += words;
+}
+
 bool _maybe_navigate_scenes(WriterHost* host, const QKeyEvent* event)
 {
     const int direction = navigation_direction(event);
@@ -93,6 +131,63 @@ bool _maybe_navigate_scenes(WriterHost* host, const QKeyEvent* event)
         return true;
     }
 }
+
+void _copy_to_internal_clipboard(WriterHost* host, const std::function<void()>& copy)
+{
+    if (host)
+        host->writer_internal_clipboard().internal_copy_pending = true;
+    copy();
+    if (host)
+        host->writer_internal_clipboard().internal_clipboard_words = QGuiApplication::clipboard()->text().simplified();
+}
+
+bool _take_internal_paste(WriterHost* host, const QString& plain_text)
+{
+    if (!host)
+        return false;
+    InternalClipboard& clipboard = host->writer_internal_clipboard();
+    const bool pending = std::exchange(clipboard.internal_copy_pending, false);
+    if (!clipboard.internal_clipboard_words.isEmpty())
+        return plain_text.simplified() == clipboard.internal_clipboard_words;
+    return pending;
+}
+
+QString mime_plain_text(const QMimeData& source)
+{
+    if (!source.hasHtml())
+        return source.text();
+    QTextDocument scratch;
+    scratch.setHtml(source.html());
+    return scratch.toPlainText();
+}
+
+void add_split_scene_entry(QMenu& menu, const WriterHost* host)
+{
+    menu.addAction(QCoreApplication::translate("WriterEditors", "Split %1 Here…")
+                       .arg(get_structure_label(host, QStringLiteral("Scene"))))
+        ->setEnabled(false);
+    menu.addSeparator();
+}
+
+void exec_editor_menu(QMenu& menu, QTextEdit& editor, const QContextMenuEvent& event)
+{
+    const std::unique_ptr<QMenu> standard(editor.createStandardContextMenu(event.pos()));
+    for (QAction* action : standard->actions())
+        menu.addAction(action);
+    menu.exec(event.globalPos());
+}
+
+bool _zoom_on_ctrl_wheel(WriterHost* host, QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || !host || !host->zoom_wheel_step(event->angleDelta().y()))
+        return false;
+    event->accept();
+    return true;
+}
+
+bool is_enter_key(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+
+bool has_ctrl_only(const QKeyEvent* event) { return (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier; }
 
 bool is_printable_key_text(const QString& text)
 {
@@ -140,6 +235,8 @@ bool is_blank_html(const QString& html)
     }
     return true;
 }
+
+bool is_blank_block(const QTextBlock& block) { return block.text().trimmed().isEmpty(); }
 
 int count_words(const QString& text)
 {

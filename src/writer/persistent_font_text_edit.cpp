@@ -1,7 +1,6 @@
 #include "writer/persistent_font_text_edit.h"
 
 #include "model/app_settings.h"
-#include "model/project.h"
 #include "platform/guarded.h"
 #include "writer/book_scene_html.h"
 #include "writer/editor_module.h"
@@ -9,9 +8,7 @@
 #include "writer/spell_highlighter.h"
 #include "writer/writer_host.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -20,29 +17,15 @@
 #include <QTextList>
 #include <QTextTable>
 
-#include <utility>
-
 Q_LOGGING_CATEGORY(lcBookEditor, "writer.book_editor")
 
 namespace {
-
-constexpr int MAX_SUGGESTIONS = 8;
-
-// Punctuation trimmed from both ends of the word under the cursor.
-const QString WORD_EDGE_PUNCTUATION = QStringLiteral(".,!?;:\"'\u201C\u201D\u2018\u2019()[]{}\u2013\u2014-");
-
-bool is_blank(const QTextBlock& block) { return block.text().trimmed().isEmpty(); }
-
-bool is_enter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
-
-// Ctrl held and no other modifier (the keypad flag aside).
-bool ctrl_only(const QKeyEvent* event) { return (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier; }
 
 // The nearest earlier paragraph that is not blank, or an invalid block.
 QTextBlock previous_non_blank(QTextBlock block)
 {
     for (block = block.previous(); block.isValid(); block = block.previous())
-        if (!is_blank(block))
+        if (!is_blank_block(block))
             return block;
     return {};
 }
@@ -51,39 +34,10 @@ QTextBlock previous_non_blank(QTextBlock block)
 Qt::Alignment body_alignment_before(const QTextBlock& block)
 {
     for (QTextBlock earlier = block.previous(); earlier.isValid(); earlier = earlier.previous())
-        if (earlier.blockFormat().headingLevel() == 0 && !earlier.textList() && !is_blank(earlier))
+        if (earlier.blockFormat().headingLevel() == 0 && !earlier.textList() && !is_blank_block(earlier))
             return earlier.blockFormat().alignment();
     return Qt::AlignLeft;
 }
-
-bool is_apostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
-
-// Qt's word selection stops at an apostrophe, while the spell checker reads "don't" as one word:
-// the selection takes in one inner apostrophe and the word part beyond it, as the checker does.
-void select_word_under(QTextCursor& cursor)
-{
-    cursor.select(QTextCursor::WordUnderCursor);
-    const QTextDocument* document = cursor.document();
-    const auto word_part_at = [document](int position) {
-        QTextCursor part(const_cast<QTextDocument*>(document));
-        part.setPosition(position);
-        part.select(QTextCursor::WordUnderCursor);
-        return part;
-    };
-    int start = cursor.selectionStart();
-    int end = cursor.selectionEnd();
-    if (start == end)
-        return;
-    if (is_apostrophe(document->characterAt(end)) && document->characterAt(end + 1).isLetterOrNumber())
-        end = word_part_at(end + 1).selectionEnd();
-    else if (start >= 2 && is_apostrophe(document->characterAt(start - 1))
-             && document->characterAt(start - 2).isLetterOrNumber())
-        start = word_part_at(start - 2).selectionStart();
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-}
-
-QString capitalised(const QString& word) { return word.left(1).toUpper() + word.mid(1).toLower(); }
 
 }  // namespace
 
@@ -113,26 +67,10 @@ void PersistentFontTextEdit::setHtml(const QString& html) { QTextEdit::setHtml(h
 
 // ---- Spell checking ----
 
-void PersistentFontTextEdit::set_spell_check(bool enabled, const QString& lang)
-{
-    if (!enabled) {
-        if (spell_highlighter_) {
-            spell_highlighter_->setDocument(nullptr);
-            delete spell_highlighter_;
-            spell_highlighter_ = nullptr;
-        }
-        return;
-    }
-    if (!spell_highlighter_)
-        spell_highlighter_ = new SpellHighlighter(document(), lang);
-    else
-        spell_highlighter_->set_language(lang);
-}
-
 PersistentFontTextEdit::SpellCheckPause::SpellCheckPause(PersistentFontTextEdit& editor) : editor_(editor)
 {
-    if (editor.spell_highlighter_) {
-        lang_ = editor.spell_highlighter_->lang;
+    if (SpellHighlighter* highlighter = editor.spell_highlighter()) {
+        lang_ = highlighter->lang;
         editor.set_spell_check(false);
     }
 }
@@ -141,37 +79,6 @@ PersistentFontTextEdit::SpellCheckPause::~SpellCheckPause()
 {
     if (!lang_.isEmpty())
         editor_.set_spell_check(true, lang_);
-}
-
-void PersistentFontTextEdit::on_text_changed()
-{
-    if (spell_highlighter_)
-        spell_highlighter_->rehighlight_document();
-}
-
-QString PersistentFontTextEdit::word_at_cursor(QTextCursor cursor)
-{
-    select_word_under(cursor);
-    QString word = cursor.selectedText();
-    qsizetype start = 0;
-    qsizetype end = word.size();
-    while (start < end && WORD_EDGE_PUNCTUATION.contains(word[start]))
-        ++start;
-    while (end > start && WORD_EDGE_PUNCTUATION.contains(word[end - 1]))
-        --end;
-    return word.mid(start, end - start);
-}
-
-void PersistentFontTextEdit::replace_word(const QString& old_word, const QString& new_word)
-{
-    QTextCursor cursor = textCursor();
-    select_word_under(cursor);
-    if (cursor.selectedText().trimmed() != old_word)
-        return;
-    const bool capital = !old_word.isEmpty() && old_word.front().isUpper();
-    cursor.insertText(capital ? capitalised(new_word) : new_word);
-    setTextCursor(cursor);
-    on_text_changed();
 }
 
 // ---- Keys ----
@@ -183,22 +90,22 @@ void PersistentFontTextEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int key = event->key();
-    if ((key == Qt::Key_C || key == Qt::Key_X) && ctrl_only(event)) {
+    if ((key == Qt::Key_C || key == Qt::Key_X) && has_ctrl_only(event)) {
         key == Qt::Key_C ? copy() : cut();
         return;
     }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-        _count_deleted_selection();
+        _count_deleted_words(main_window, QStringLiteral("book"), count_words(textCursor().selectedText()));
         QTextEdit::keyPressEvent(event);
         return;
     }
-    if (key == Qt::Key_Space || is_enter(event))
+    if (key == Qt::Key_Space || is_enter_key(event))
         on_text_changed();
-    if (key == Qt::Key_V && ctrl_only(event)) {
+    if (key == Qt::Key_V && has_ctrl_only(event)) {
         QTextEdit::keyPressEvent(event);
         return;
     }
-    if (is_enter(event)) {
+    if (is_enter_key(event)) {
         _handle_enter(event);
         _bump_scene_stat(main_window, QStringLiteral("book"), "keystrokes");
         if (main_window)
@@ -210,39 +117,16 @@ void PersistentFontTextEdit::keyPressEvent(QKeyEvent* event)
     QTextEdit::keyPressEvent(event);
 }
 
-void PersistentFontTextEdit::_count_deleted_selection()
-{
-    const int words = count_words(textCursor().selectedText());
-    if (words <= 0)
-        return;
-    _bump_scene_stat(main_window, QStringLiteral("book"), "deleted_words", words);
-    if (Project* project = main_window ? main_window->writer_project() : nullptr; project && project->user_usage)
-        project->user_usage->book_deleted_words += words;
-}
-
 // ---- Clipboard ----
 
 void PersistentFontTextEdit::copy()
 {
-    if (main_window)
-        main_window->writer_internal_clipboard().internal_copy_pending = true;
-    QTextEdit::copy();
-    _remember_internal_clipboard();
+    _copy_to_internal_clipboard(main_window, [this] { QTextEdit::copy(); });
 }
 
 void PersistentFontTextEdit::cut()
 {
-    if (main_window)
-        main_window->writer_internal_clipboard().internal_copy_pending = true;
-    QTextEdit::cut();
-    _remember_internal_clipboard();
-}
-
-void PersistentFontTextEdit::_remember_internal_clipboard()
-{
-    if (main_window)
-        main_window->writer_internal_clipboard().internal_clipboard_words =
-            QGuiApplication::clipboard()->text().simplified();
+    _copy_to_internal_clipboard(main_window, [this] { QTextEdit::cut(); });
 }
 
 QMimeData* PersistentFontTextEdit::createMimeDataFromSelection() const
@@ -255,12 +139,7 @@ QMimeData* PersistentFontTextEdit::createMimeDataFromSelection() const
 void PersistentFontTextEdit::insertFromMimeData(const QMimeData* source)
 {
     if (source && (source->hasHtml() || source->hasText())) {
-        QString plain_text = source->text();
-        if (source->hasHtml()) {
-            QTextDocument scratch;
-            scratch.setHtml(source->html());
-            plain_text = scratch.toPlainText();
-        }
+        const QString plain_text = mime_plain_text(*source);
         guarded(lcBookEditor(), "PersistentFontTextEdit: paste counter update failed",
                 [&] { _count_paste(*source, plain_text); });
     }
@@ -273,31 +152,22 @@ void PersistentFontTextEdit::_count_paste(const QMimeData& source, const QString
 {
     if (!main_window)
         return;
-    InternalClipboard& clipboard = main_window->writer_internal_clipboard();
     bool internal = source.hasFormat(QString::fromLatin1(TORVEL_BOOK_MIME));
-    if (internal) {
-        clipboard.internal_copy_pending = false;
-    } else {
-        internal = std::exchange(clipboard.internal_copy_pending, false);
-        if (!clipboard.internal_clipboard_words.isEmpty())
-            internal = plain_text.simplified() == clipboard.internal_clipboard_words;
-    }
+    if (internal)
+        main_window->writer_internal_clipboard().internal_copy_pending = false;
+    else
+        internal = _take_internal_paste(main_window, plain_text);
     const SceneEditor* scene_editor = _owning_scene_editor();
     const bool counts = !scene_editor || scene_editor->counts_paste_stats();
     if (plain_text.isEmpty() || internal || !counts)
         return;
-    const int words = count_words(plain_text);
-    _bump_scene_stat(main_window, QStringLiteral("book"), "pasted_words", words);
-    if (words > 0)
-        _bump_scene_stat(main_window, QStringLiteral("book"), "paste_events");
-    if (Project* project = main_window->writer_project(); project && project->user_usage)
-        project->user_usage->book_pasted_words += words;
+    _count_pasted_words(main_window, QStringLiteral("book"), count_words(plain_text));
 }
 
 QTextCharFormat PersistentFontTextEdit::get_last_char_format() const
 {
     QTextBlock block = textCursor().block();
-    while (block.isValid() && is_blank(block))
+    while (block.isValid() && is_blank_block(block))
         block = block.previous();
     if (!block.isValid())
         return currentCharFormat();
@@ -320,7 +190,7 @@ void PersistentFontTextEdit::_handle_enter(QKeyEvent* event)
     const QTextCursor before = textCursor();
     const int paragraphs_before = document()->blockCount();
     const int block_before = before.blockNumber();
-    const bool was_blank = is_blank(before.block());
+    const bool was_blank = is_blank_block(before.block());
     const bool was_in_list = before.block().textList() != nullptr;
     const int heading_before = before.blockFormat().headingLevel();
     const bool at_end = before.atBlockEnd() && !before.hasSelection();
@@ -393,50 +263,17 @@ void PersistentFontTextEdit::mousePressEvent(QMouseEvent* event)
 
 void PersistentFontTextEdit::wheelEvent(QWheelEvent* event)
 {
-    if ((event->modifiers() & Qt::ControlModifier) && main_window
-        && main_window->zoom_wheel_step(event->angleDelta().y())) {
-        event->accept();
-        return;
-    }
-    QTextEdit::wheelEvent(event);
+    if (!_zoom_on_ctrl_wheel(main_window, event))
+        QTextEdit::wheelEvent(event);
 }
 
 void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    _add_spelling_section(menu);
-    _add_split_entry(menu);
-    QMenu* standard = createStandardContextMenu(event->pos());
-    for (QAction* action : standard->actions())
-        menu.addAction(action);
-    menu.exec(event->globalPos());
-    delete standard;
-}
-
-void PersistentFontTextEdit::_add_spelling_section(QMenu& menu)
-{
-    const QString word = word_at_cursor(textCursor());
-    if (word.isEmpty() || !spell_highlighter_ || !spell_highlighter_->has_dictionary()
-        || !spell_highlighter_->is_misspelt(word))
-        return;
-    menu.addSection(tr("Spelling Suggestions"));
-    const QStringList suggestions = spell_highlighter_->suggestions(word, MAX_SUGGESTIONS);
-    if (suggestions.isEmpty())
-        menu.addAction(tr("No suggestions"))->setEnabled(false);
-    for (const QString& suggestion : suggestions)
-        connect(menu.addAction(suggestion), &QAction::triggered, this,
-                [this, word, suggestion] { replace_word(word, suggestion); });
-    menu.addSeparator();
-}
-
-void PersistentFontTextEdit::_add_split_entry(QMenu& menu)
-{
-    if (!main_window || !_shown_scene())
-        return;
-    // Splitting a scene at the cursor comes with the scene split; the entry keeps its place.
-    menu.addAction(tr("Split %1 Here…").arg(get_structure_label(main_window, QStringLiteral("Scene"))))
-        ->setEnabled(false);
-    menu.addSeparator();
+    spelling.add_suggestions(menu);
+    if (main_window && _shown_scene())
+        add_split_scene_entry(menu, main_window);
+    exec_editor_menu(menu, *this, *event);
 }
 
 bool PersistentFontTextEdit::_shown_scene() const

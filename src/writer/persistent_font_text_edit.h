@@ -3,13 +3,13 @@
 // form of its HTML.
 #pragma once
 
+#include "writer/text_spelling.h"
+
 #include <QTextCharFormat>
 #include <QTextEdit>
 
-class QMenu;
 class QMimeData;
 class SceneEditor;
-class SpellHighlighter;
 class WriterHost;
 
 // Marks clipboard data copied from a book editor: pasting it back is never counted as pasted writing.
@@ -35,9 +35,13 @@ public:
     QString toHtml() const;
     void setHtml(const QString& html);
 
+    TextSpelling spelling{*this};
     // Spell checking on (with a language such as "en_US") or off; off removes every mark.
-    void set_spell_check(bool enabled, const QString& lang = QStringLiteral("en_US"));
-    SpellHighlighter* spell_highlighter() const { return spell_highlighter_; }
+    void set_spell_check(bool enabled, const QString& lang = QStringLiteral("en_US"))
+    {
+        spelling.set_spell_check(enabled, lang);
+    }
+    SpellHighlighter* spell_highlighter() const { return spelling.highlighter(); }
     // While alive, spell checking is detached from the editor; it comes back at the end and then
     // re-checks the whole text in slices. Wraps changes to the whole text (loading it, restyling
     // it), which would otherwise be checked paragraph by paragraph while they run.
@@ -54,17 +58,11 @@ public:
     };
 
     // Schedules the debounced whole-document re-check; nothing without a highlighter.
-    void on_text_changed();
-    // The word Qt selects under `cursor`, with surrounding punctuation trimmed.
-    static QString word_at_cursor(QTextCursor cursor);
-    // Replaces the word under the text cursor when it still reads `old_word`; a capitalised
-    // `old_word` capitalises `new_word`.
-    void replace_word(const QString& old_word, const QString& new_word);
+    void on_text_changed() { spelling.request_recheck(); }
 
     // Copy and cut that remember what the application put on the clipboard.
     void copy();
     void cut();
-    void _remember_internal_clipboard();
 
     // The character format Enter carries into a new paragraph.
     QTextCharFormat get_last_char_format() const;
@@ -79,14 +77,10 @@ protected:
 
 private:
     void _handle_enter(QKeyEvent* event);
-    void _count_deleted_selection();
     void _count_paste(const QMimeData& source, const QString& plain_text);
     SceneEditor* _owning_scene_editor() const;
     // True when the editor shows a scene (a note editor never does).
     bool _shown_scene() const;
-    void _add_spelling_section(QMenu& menu);
-    void _add_split_entry(QMenu& menu);
 
     int _tab_stop_pixels = DEFAULT_TAB_STOP_PIXELS;
-    SpellHighlighter* spell_highlighter_ = nullptr;
 };

@@ -1,12 +1,18 @@
-// The Writer bar's zoom and spell controls drive the book editor: typed, preset, key and wheel
-// zooms within 50 to 200 %, and spell checking switched for the running program and the project.
+// The Writer bar's zoom and spell controls drive the book and screenplay editors: typed, preset,
+// key and wheel zooms within 50 to 200 %, and spell checking switched for the running program and
+// the project. Script mode shows the screenplay editor with its toolbar.
 #include "app/main_window.h"
+#include "interchange/screenplay_metrics.h"
 #include "support/window_fixture.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QtTest>
 
@@ -19,6 +25,7 @@ private slots:
     void zoom_choices();
     void zoom_keys_reach_the_editor();
     void spell_toggle_switches_the_editor_and_the_project();
+    void script_mode_shows_the_screenplay_editor();
 
 private:
     std::unique_ptr<WindowFixture> fixture_;
@@ -85,6 +92,9 @@ void tst_WriterBar::zoom_choices()
 
     QCOMPARE(window_->zoom_level, zoom);
     QCOMPARE(window_->book_editor->zoom_factor, zoom / 100.0);
+    QCOMPARE(window_->screenplay_editor->zoom_percent(), zoom);
+    QCOMPARE(window_->screenplay_container->maximumWidth(),
+             qRound(60 * window_->screenplay_editor->char_width() + 190 * zoom / 100.0));
     QCOMPARE(window_->zoom_combo->currentText(), shown);
     QCOMPARE(window_->zoom_combo->count(), 9);  // a typed zoom is never added to the presets
 }
@@ -113,16 +123,49 @@ void tst_WriterBar::spell_toggle_switches_the_editor_and_the_project()
     QVERIFY(window_->spell_check_enabled);
     QVERIFY(window_->project->spell_check_enabled);
     QVERIFY(editor->spell_highlighter());
+    QVERIFY(window_->screenplay_editor->spell_highlighter());
 
     window_->spell_toggle->click();
     QVERIFY(!window_->project->spell_check_enabled);
     QVERIFY(!editor->spell_highlighter());
+    QVERIFY(!window_->screenplay_editor->spell_highlighter());
 
     // A project saved with spell checking on turns it on when its settings are applied.
     window_->project->spell_check_enabled = true;
     window_->apply_project_editor_settings();
     QVERIFY(window_->spell_toggle->isChecked());
     QVERIFY(editor->spell_highlighter());
+}
+
+void tst_WriterBar::script_mode_shows_the_screenplay_editor()
+{
+    ScreenplayEdit* script = window_->screenplay_editor;
+    window_->tabs->setCurrentWidget(window_->writer_tab);
+    window_->mode_combo->setCurrentIndex(1);
+    QVERIFY(window_->screenplay_pane->isVisible());
+    QVERIFY(script->isVisible());
+    QVERIFY(!window_->book_editor->isVisible());
+    QCOMPARE(resolve_screenplay_metrics({window_.get()}).source, QStringLiteral("live_editor"));
+
+    // The toolbar's font chooser lists the editor's families and shows its family.
+    QCOMPARE(window_->screenplay_font_combo->count(), script->font_families.size());
+    QCOMPARE(window_->screenplay_font_combo->currentText(), script->current_font_family);
+
+    // Typing goes through the editor's element rules; the Edit menu's Undo uses its history.
+    script->clear();
+    script->activateWindow();
+    script->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), script);
+    QTest::keyClicks(script, QStringLiteral("int. dock"));
+    QCOMPARE(ScreenplayEdit::element_of(script->document()->firstBlock()), ElementType::SCENE);
+    QCOMPARE(script->toPlainText(), QStringLiteral("INT. DOCK"));
+    QVERIFY(window_->element_actions.first()->isChecked());
+    window_->focus_aware_undo();
+    QCOMPARE(script->toPlainText(), QStringLiteral("INT."));
+
+    window_->mode_combo->setCurrentIndex(0);
+    QVERIFY(window_->book_editor->isVisible());
+    QVERIFY(!window_->screenplay_pane->isVisible());
 }
 
 QTEST_MAIN(tst_WriterBar)

@@ -7,10 +7,10 @@
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
 #include "support/window_fixture.h"
-#include "writer/editor_placeholders.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/scene_status.h"
+#include "writer/screenplay_edit.h"
 
 #include <QCheckBox>
 #include <QLabel>

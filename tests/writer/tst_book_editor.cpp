@@ -394,11 +394,11 @@ void tst_BookEditor::misspelt_word_marked_and_replaced()
     QVERIFY(fixture.editor()->spell_highlighter()->suggestions(QStringLiteral("Recieve"), 8).contains("Receive"));
 
     // A suggestion for a word that no longer stands under the caret changes nothing.
-    fixture.editor()->replace_word(QStringLiteral("cat"), QStringLiteral("dog"));
+    fixture.editor()->spelling.replace_word(QStringLiteral("cat"), QStringLiteral("dog"));
     QCOMPARE(fixture.editor()->toPlainText(), QStringLiteral("Recieve the cat."));
 
     // A capitalised misspelling gets a capitalised correction.
-    fixture.editor()->replace_word(QStringLiteral("Recieve"), QStringLiteral("RECEIVE"));
+    fixture.editor()->spelling.replace_word(QStringLiteral("Recieve"), QStringLiteral("RECEIVE"));
     QCOMPARE(fixture.editor()->toPlainText(), QStringLiteral("Receive the cat."));
     QCOMPARE(fixture.editor()->textCursor().position(), 7);
     wait_for_spell_check(*fixture.editor());
@@ -446,7 +446,7 @@ void tst_BookEditor::word_at_cursor_trims_punctuation()
     QTextDocument document(text);
     QTextCursor cursor(&document);
     cursor.setPosition(caret);
-    QCOMPARE(PersistentFontTextEdit::word_at_cursor(cursor), word);
+    QCOMPARE(TextSpelling::word_at_cursor(cursor), word);
 }
 
 void tst_BookEditor::strip_table_borders_data()

@@ -1,0 +1,148 @@
+#include "interchange/screenplay_html.h"
+
+#include "interchange/screenplay_grid.h"
+#include "platform/html_escape.h"
+#include "platform/rounding.h"
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+// The head Qt's rich-text writer emits, so stored text looks the same whoever wrote it.
+QString document_head(const ScreenplayMetrics& metrics)
+{
+    return QStringLiteral(
+               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" \"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
+               "<html><head><meta name=\"qrichtext\" content=\"1\" /><meta charset=\"utf-8\" />"
+               "<style type=\"text/css\">\n"
+               "p, li { white-space: pre-wrap; }\n"
+               "hr { height: 1px; border-width: 0; }\n"
+               "li.unchecked::marker { content: \"\\2610\"; }\n"
+               "li.checked::marker { content: \"\\2612\"; }\n"
+               "</style></head><body style=\" font-family:'%1'; font-size:%2pt; font-weight:400; "
+               "font-style:normal;\">")
+        .arg(metrics.font_family)
+        .arg(metrics.font_point_size);
+}
+
+struct ParaBox {
+    int top = 0;
+    int left = 0;
+    int right = 0;
+    bool aligned_right = false;
+    bool structural = false;  // upper case, and bold that comes from the element, not the run
+};
+
+ParaBox box_of(const std::optional<ElementType>& type, const std::optional<ElementType>& previous,
+               const ScreenplayMetrics& metrics)
+{
+    const int line = metrics.line_height;
+    const int half_line = std::max(1, round_half_even_int(metrics.line_height / 2.0));
+    if (!type)
+        return {line, 0, 0, false, false};
+    switch (*type) {
+    case ElementType::SCENE:
+        return {line, 0, 0, false, true};
+    case ElementType::ACTION:
+        if (previous == ElementType::SCENE)
+            return {half_line, 0, 0, false, false};
+        return {previous == ElementType::ACTION ? 0 : line, 0, 0, false, false};
+    case ElementType::CHARACTER:
+        return {half_line, metrics.character_left, 0, false, true};
+    case ElementType::DIALOGUE:
+        return {0, metrics.dialogue_left, metrics.dialogue_right, false, false};
+    case ElementType::PARENTHETICAL:
+        return {0, metrics.parenthetical_left, metrics.dialogue_right, false, false};
+    case ElementType::TRANSITION:
+        return {line, 0, 0, true, false};
+    }
+    return {line, 0, 0, false, false};
+}
+
+QString span_of(const Run& run, const ParaBox& box, const QString& family)
+{
+    QString style = QStringLiteral(" font-family:'%1';").arg(family);
+    if (run.bold && !box.structural)
+        style += QLatin1String(" font-weight:700;");
+    if (run.underline)
+        style += QLatin1String(" text-decoration:underline;");
+    QString text = box.structural ? run.text.toUpper() : run.text;
+    text = html_escape(text).replace(QLatin1Char('\n'), QLatin1String("<br />"));
+    return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text);
+}
+
+QString paragraph_of(const Para& para, const ParaBox& box, const QString& family)
+{
+    QString html = QStringLiteral("<p");
+    if (box.aligned_right)
+        html += QLatin1String(" align=\"right\"");
+    html += QStringLiteral(" style=\" margin-top:%1px; margin-bottom:0px; margin-left:%2px; margin-right:%3px; "
+                           "-qt-block-indent:0; text-indent:0px;\">")
+                .arg(box.top)
+                .arg(box.left)
+                .arg(box.right);
+    if (para.runs.isEmpty())
+        html += span_of(Run{}, box, family);
+    for (const Run& run : para.runs)
+        html += span_of(run, box, family);
+    return html + QLatin1String("</p>");
+}
+
+QList<Run> runs_of(const QTextBlock& block, bool structural)
+{
+    QList<Run> runs;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.text().isEmpty())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        QString text = fragment.text();
+        text.replace(QChar(0x2028), QLatin1Char('\n')).replace(QChar(0x2029), QLatin1Char('\n'));
+        runs.append({text, !structural && format.fontWeight() >= QFont::DemiBold, false, format.fontUnderline()});
+    }
+    if (runs.isEmpty())
+        runs.append({block.text()});
+    return runs;
+}
+
+}  // namespace
+
+QString paras_to_screenplay_html(const QList<Para>& paras, const ScreenplayMetrics& metrics)
+{
+    QStringList lines{document_head(metrics)};
+    std::optional<ElementType> previous;
+    for (const Para& para : paras) {
+        const std::optional<ElementType> type = element_from_name(para.type);
+        lines.append(paragraph_of(para, box_of(type, previous, metrics), metrics.font_family));
+        previous = type;
+    }
+    lines.append(QStringLiteral("</body></html>"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QList<Para> screenplay_html_to_paras(const QString& html, const ScreenplayMetrics& metrics)
+{
+    QList<Para> paras;
+    if (html.trimmed().isEmpty())
+        return paras;
+    QTextDocument document;
+    document.setHtml(html);
+    const double char_width = metrics.char_width > 0 ? metrics.char_width : FALLBACK_CHAR_WIDTH;
+    const RecognitionRules rules{std::max(6.0, double(round_half_even_int(char_width))), true};
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (recognition_text(block.text()).isEmpty())
+            continue;
+        const QTextBlockFormat format = block.blockFormat();
+        const ParagraphPlacement placement{format.leftMargin(), format.rightMargin(),
+                                           bool(format.alignment() & Qt::AlignRight)};
+        const ElementType type =
+            recognise_element(block.text(), placement, metrics.cue_columns(), rules).value_or(ElementType::ACTION);
+        const bool structural = type == ElementType::SCENE || type == ElementType::CHARACTER;
+        paras.append({element_name(type), runs_of(block, structural)});
+    }
+    return paras;
+}

@@ -1,0 +1,13 @@
+// Typed paragraphs to the stored screenplay text of a scene and back, on the grid of given
+// metrics. Importers write scenes with the first, exporters and publishing read them with the second.
+#pragma once
+
+#include "interchange/screenplay_metrics.h"
+#include "interchange/screenplay_para.h"
+
+// One HTML document in the form Qt's rich-text writer gives, one paragraph per element line.
+QString paras_to_screenplay_html(const QList<Para>& paras, const ScreenplayMetrics& metrics);
+
+// The non-blank paragraphs of stored screenplay text, each typed by its text and margins; blank
+// or empty text gives none.
+QList<Para> screenplay_html_to_paras(const QString& html, const ScreenplayMetrics& metrics);

@@ -1,0 +1,549 @@
+#include "writer/screenplay_edit.h"
+
+#include "model/app_settings.h"
+#include "model/font_tables.h"
+#include "platform/guarded.h"
+#include "platform/rounding.h"
+#include "writer/editor_module.h"
+#include "writer/screenplay_completer.h"
+#include "writer/writer_host.h"
+
+#include <QLoggingCategory>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcScreenplayEdit, "writer.screenplay_edit")
+
+namespace {
+
+// Set on the paragraphs this editor laid out on its live grid. Paragraphs read from HTML lack it:
+// their margins are on the grid of the text they came from.
+constexpr int LIVE_GRID_PROPERTY = QTextFormat::UserProperty + 1;
+
+const QStringList BASE_FONT_FAMILIES{"Courier Prime", "Courier New", "Menlo", "Monaco", "Courier", "monospace"};
+
+const QString DEFAULT_SCREENPLAY_FAMILY = QStringLiteral("Courier Prime");
+
+// The space above a paragraph of `element` that follows one of `previous`.
+double top_margin_of(ElementType element, std::optional<ElementType> previous, const ScreenplayGrid& grid)
+{
+    switch (element) {
+    case ElementType::SCENE:
+        return grid.line_height;
+    case ElementType::ACTION:
+        if (!previous || previous == ElementType::ACTION)
+            return 0.0;
+        return previous == ElementType::SCENE ? grid.line_height / 2 : grid.line_height;
+    case ElementType::CHARACTER:
+        return grid.line_height / 2;
+    case ElementType::DIALOGUE:
+    case ElementType::PARENTHETICAL:
+    case ElementType::TRANSITION:
+        break;
+    }
+    return 0.0;
+}
+
+// The whole layout of a paragraph of `element` (Action when none) after one of `previous`.
+QTextBlockFormat element_block_format(std::optional<ElementType> element, std::optional<ElementType> previous,
+                                      const ScreenplayGrid& grid)
+{
+    const ElementType type = element.value_or(ElementType::ACTION);
+    QTextBlockFormat format;
+    format.setTopMargin(top_margin_of(type, previous, grid));
+    format.setBottomMargin(0);
+    format.setAlignment(type == ElementType::TRANSITION ? Qt::AlignRight : Qt::AlignLeft);
+    switch (type) {
+    case ElementType::SCENE:
+        format.setLeftMargin(grid.scene_left_px());
+        break;
+    case ElementType::ACTION:
+    case ElementType::TRANSITION:
+        format.setLeftMargin(grid.action_left_px());
+        break;
+    case ElementType::CHARACTER:
+        format.setLeftMargin(grid.character_left_px());
+        break;
+    case ElementType::DIALOGUE:
+        format.setLeftMargin(grid.dialogue_left_px());
+        format.setRightMargin(grid.dialogue_right_px());
+        break;
+    case ElementType::PARENTHETICAL:
+        format.setLeftMargin(grid.parenthetical_left_px());
+        format.setRightMargin(grid.dialogue_right_px());
+        break;
+    }
+    return format;
+}
+
+ElementType element_after_tab(std::optional<ElementType> element)
+{
+    switch (element.value_or(ElementType::ACTION)) {
+    case ElementType::SCENE:
+        return ElementType::ACTION;
+    case ElementType::ACTION:
+        return ElementType::CHARACTER;
+    case ElementType::CHARACTER:
+        return ElementType::DIALOGUE;
+    case ElementType::DIALOGUE:
+    case ElementType::PARENTHETICAL:
+    case ElementType::TRANSITION:
+        break;
+    }
+    return ElementType::ACTION;
+}
+
+ElementType element_after_enter(std::optional<ElementType> element)
+{
+    switch (element.value_or(ElementType::ACTION)) {
+    case ElementType::CHARACTER:
+    case ElementType::PARENTHETICAL:
+        return ElementType::DIALOGUE;
+    case ElementType::DIALOGUE:
+        return ElementType::CHARACTER;
+    case ElementType::SCENE:
+    case ElementType::ACTION:
+    case ElementType::TRANSITION:
+        break;
+    }
+    return ElementType::ACTION;
+}
+
+bool is_upper_cased_element(ElementType element)
+{
+    return element == ElementType::SCENE || element == ElementType::CHARACTER;
+}
+
+}  // namespace
+
+ScreenplayEdit::ScreenplayEdit(WriterHost* main_window, QWidget* parent) : QTextEdit(parent), main_window(main_window)
+{
+    setStyleSheet(QStringLiteral("QTextEdit { border-color: #cfcfcf; }"));
+    setAcceptRichText(true);
+    setWordWrapMode(QTextOption::WordWrap);
+    // The page keeps its width in columns whatever the widget's width.
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setUndoRedoEnabled(false);
+    stored_grid_ = ScreenplayGrid::stored(_base_font(STORED_POINT_SIZE));
+    _register_fonts();
+    _apply_zoom(100);
+    setElementType(ElementType::SCENE);
+    document()->setModified(false);
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        updateCursorFormat();
+        _check_completers_after_caret_move();
+    });
+}
+
+ScreenplayEdit::~ScreenplayEdit() = default;
+
+QFont ScreenplayEdit::_base_font(double point_size) const
+{
+    QFont font;
+    font.setFamilies(BASE_FONT_FAMILIES);
+    font.setPointSizeF(point_size);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+
+void ScreenplayEdit::_register_fonts()
+{
+    font_families = load_screenplay_fonts();
+    const QString wanted =
+        main_window ? main_window->writer_settings().string("default_screenplay_font_family", DEFAULT_SCREENPLAY_FAMILY)
+                    : DEFAULT_SCREENPLAY_FAMILY;
+    current_font_family = font_tables().SCREENPLAY_FONTS.contains(wanted) ? wanted : DEFAULT_SCREENPLAY_FAMILY;
+    if (!font_families.contains(current_font_family))
+        current_font_family = font_families.firstKey();
+}
+
+ScreenplayMetrics ScreenplayEdit::screenplay_metrics() const
+{
+    return metrics_of_grid(stored_grid_, current_font_family, STORED_POINT_SIZE, QStringLiteral("live_editor"));
+}
+
+std::shared_ptr<Scene> ScreenplayEdit::_shown_scene() const
+{
+    if (current_item)
+        return current_item;
+    return main_window ? main_window->writer_current_scene() : nullptr;
+}
+
+// ---- Stored form ----
+
+std::unique_ptr<QTextDocument> ScreenplayEdit::_stored_form() const
+{
+    std::unique_ptr<QTextDocument> stored(document()->clone());
+    stored->setDefaultFont(_base_font(STORED_POINT_SIZE));
+    QTextCharFormat stored_size;
+    stored_size.setFontPointSize(STORED_POINT_SIZE);
+    QTextCursor cursor(stored.get());
+    cursor.beginEditBlock();
+    std::optional<ElementType> previous;
+    for (QTextBlock live = document()->begin(), copy = stored->begin(); live.isValid() && copy.isValid();
+         live = live.next(), copy = copy.next()) {
+        const std::optional<ElementType> element = element_of(live);
+        cursor.setPosition(copy.position());
+        cursor.setBlockFormat(element_block_format(element, previous, stored_grid_));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        if (cursor.hasSelection())
+            cursor.mergeCharFormat(stored_size);
+        previous = element;
+    }
+    cursor.endEditBlock();
+    return stored;
+}
+
+QString ScreenplayEdit::toHtml() const { return _stored_form()->toHtml(); }
+
+void ScreenplayEdit::setHtml(const QString& html)
+{
+    hide_completers();
+    QTextEdit::setHtml(html);
+}
+
+// ---- Elements ----
+
+std::optional<ElementType> ScreenplayEdit::element_of(const QTextBlock& block)
+{
+    if (const auto* data = dynamic_cast<const BlockData*>(block.userData()))
+        return data->element_type;
+    return std::nullopt;
+}
+
+std::optional<ElementType> ScreenplayEdit::getCurrentElement() const { return element_of(textCursor().block()); }
+
+void ScreenplayEdit::_set_element(const QTextBlock& block, ElementType element)
+{
+    QTextBlock(block).setUserData(new BlockData(element));
+}
+
+void ScreenplayEdit::setElementType(ElementType element)
+{
+    QTextCursor edit = textCursor();
+    edit.beginEditBlock();
+    const QTextBlock block = edit.block();
+    const QString text = block.text();
+    const int offset = edit.positionInBlock();
+    std::optional<int> caret;
+    _set_element(block, element);
+    if (element == ElementType::PARENTHETICAL) {
+        const QString trimmed = text.trimmed();
+        const bool wrap = !trimmed.startsWith(QLatin1Char('('));
+        const QString parenthetical = wrap ? QLatin1Char('(') + trimmed + QLatin1Char(')') : trimmed;
+        if (parenthetical != text) {
+            _replace_block_text(block, parenthetical);
+            caret = wrap ? int(parenthetical.size()) - 1 : std::min(offset, int(parenthetical.size()));
+        }
+    } else if (is_upper_cased_element(element) && text != text.toUpper()) {
+        _replace_block_text(block, text.toUpper());
+        caret = offset;
+    }
+    _apply_element_font(block);
+    _set_next_top_margin(block.next(), element);
+    if (caret) {
+        QTextCursor moved(block);
+        moved.setPosition(block.position() + *caret);
+        setTextCursor(moved);
+    }
+    edit.endEditBlock();
+    ensureCursorVisible();
+    emit element_changed();
+}
+
+void ScreenplayEdit::cycleElement() { setElementType(element_after_tab(getCurrentElement())); }
+
+void ScreenplayEdit::insertNewBlock()
+{
+    const std::optional<ElementType> current = getCurrentElement();
+    const ElementType next = element_after_enter(current);
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertBlock();
+    setTextCursor(cursor);
+    setElementType(next);
+    cursor.endEditBlock();
+    if (current == ElementType::DIALOGUE && next == ElementType::CHARACTER)
+        _dialogue_just_ended_pending = true;
+}
+
+void ScreenplayEdit::insertParentheticalBlock()
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("()"));
+    const QTextBlock block = cursor.block();
+    _set_element(block, ElementType::PARENTHETICAL);
+    _apply_element_font(block);
+    cursor.setPosition(block.position() + 1);
+    setTextCursor(cursor);
+    cursor.endEditBlock();
+    emit element_changed();
+}
+
+void ScreenplayEdit::updateBlockFormat(const QTextBlock& block)
+{
+    QTextBlockFormat format = element_block_format(element_of(block), element_of(block.previous()), grid_);
+    format.setProperty(LIVE_GRID_PROPERTY, true);
+    QTextCursor cursor(block);
+    cursor.setBlockFormat(format);
+    cursor.setBlockCharFormat(QTextCharFormat());
+}
+
+void ScreenplayEdit::_set_next_top_margin(const QTextBlock& next, ElementType element)
+{
+    if (!next.isValid())
+        return;
+    QTextBlockFormat format = next.blockFormat();
+    format.setTopMargin(top_margin_of(element_of(next).value_or(ElementType::ACTION), element, grid_));
+    QTextCursor(next).setBlockFormat(format);
+}
+
+void ScreenplayEdit::_replace_block_text(const QTextBlock& block, const QString& text)
+{
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+void ScreenplayEdit::_remove_blank_block(const QTextBlock& blank)
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    if (blank.previous().isValid()) {
+        // Removing the break before it folds it into the paragraph above, whose layout stays.
+        cursor.setPosition(blank.position() - 1);
+        cursor.setPosition(blank.position() + blank.length() - 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else {
+        // The first paragraph: the one below moves up into its place and keeps its own layout.
+        const QTextBlock next = blank.next();
+        const QTextBlockFormat format = next.blockFormat();
+        const std::optional<ElementType> element = element_of(next);
+        cursor.setPosition(0);
+        cursor.setPosition(blank.length(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(format);
+        if (element)
+            _set_element(cursor.block(), *element);
+    }
+    cursor.endEditBlock();
+}
+
+void ScreenplayEdit::checkForSceneHeading()
+{
+    const QTextBlock block = textCursor().block();
+    const QString upper = block.text().toUpper();
+    if (!upper.startsWith(QLatin1String("INT.")) && !upper.startsWith(QLatin1String("EXT.")))
+        return;
+    setElementType(ElementType::SCENE);
+    const QTextBlock previous = textCursor().block().previous();
+    const std::optional<ElementType> previous_element = element_of(previous);
+    if (previous.isValid() && is_blank_block(previous)
+        && (!previous_element || previous_element == ElementType::ACTION)) {
+        _remove_blank_block(previous);
+        _action_skipped_line_pending = false;
+        updateBlockFormat(textCursor().block());
+    }
+}
+
+std::optional<ElementType> ScreenplayEdit::_recognise(const QTextBlock& block, const ScreenplayGrid& html_grid) const
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const ScreenplayGrid& grid = format.boolProperty(LIVE_GRID_PROPERTY) ? grid_ : html_grid;
+    return recognise_element(block.text(), {format.leftMargin(), format.rightMargin()},
+                             {grid.character_left_px(), grid.dialogue_left_px(), grid.dialogue_right_px()});
+}
+
+std::optional<ElementType> ScreenplayEdit::_infer_element_for_block(const QTextBlock& block) const
+{
+    return _recognise(block, stored_grid_);
+}
+
+void ScreenplayEdit::restore_block_data_from_margins() { _restore_elements(stored_grid_); }
+
+void ScreenplayEdit::_restore_elements(const ScreenplayGrid& html_grid)
+{
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const ElementType element = _recognise(block, html_grid).value_or(ElementType::ACTION);
+        _set_element(block, element);
+        if (is_upper_cased_element(element) && block.text() != block.text().toUpper())
+            _replace_block_text(block, block.text().toUpper());
+        _apply_element_font(block);
+    }
+    edit.endEditBlock();
+    viewport()->update();
+}
+
+void ScreenplayEdit::refresh_block_data_after_undo()
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (const std::optional<ElementType> element = _infer_element_for_block(block))
+            _set_element(block, *element);
+        else if (!element_of(block))
+            _set_element(block, ElementType::ACTION);
+    }
+}
+
+// ---- Fonts ----
+
+std::optional<QTextCharFormat> ScreenplayEdit::_variant_format(FontVariant variant) const
+{
+    const auto faces = font_families.constFind(current_font_family);
+    if (faces == font_families.cend() || !faces->loaded())
+        return std::nullopt;
+    const bool bold = variant == FontVariant::BOLD;
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{bold ? faces->bold_family : faces->regular_family});
+    format.setFontPointSize(round_half_even(current_font_point_size));
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    return format;
+}
+
+void ScreenplayEdit::_apply_font_variant_to_block(const QTextBlock& block, FontVariant variant)
+{
+    // The layout is re-stamped even without a screenplay font, so the grid follows the zoom.
+    updateBlockFormat(block);
+    const std::optional<QTextCharFormat> font = _variant_format(variant);
+    if (!font)
+        return;
+    if (block.length() > 1) {
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(*font);
+    }
+    if (textCursor().block() == block && !textCursor().hasSelection())
+        mergeCurrentCharFormat(*font);
+}
+
+void ScreenplayEdit::_apply_element_font(const QTextBlock& block)
+{
+    _apply_font_variant_to_block(block,
+                                 element_of(block) == ElementType::SCENE ? FontVariant::BOLD : FontVariant::REGULAR);
+}
+
+void ScreenplayEdit::updateCursorFormat()
+{
+    if (_updating_cursor_format)
+        return;
+    const QScopedValueRollback guard(_updating_cursor_format, true);
+    const QTextBlock block = textCursor().block();
+    if (!element_of(block)) {
+        _set_element(block, _infer_element_for_block(block).value_or(ElementType::ACTION));
+        _apply_element_font(block);
+        return;
+    }
+    // Typing takes the element's font; moving the caret changes nothing in the text.
+    const std::optional<QTextCharFormat> font =
+        _variant_format(element_of(block) == ElementType::SCENE ? FontVariant::BOLD : FontVariant::REGULAR);
+    if (font && !textCursor().hasSelection())
+        mergeCurrentCharFormat(*font);
+}
+
+void ScreenplayEdit::_on_font_changed(const QString& name)
+{
+    if (!font_families.contains(name))
+        return;
+    current_font_family = name;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        _apply_element_font(block);
+    edit.endEditBlock();
+    updateCursorFormat();
+    viewport()->update();
+}
+
+// ---- Zoom ----
+
+void ScreenplayEdit::_apply_zoom(int percent)
+{
+    zoom_percent_ = std::clamp(percent, MIN_ZOOM_PERCENT, MAX_ZOOM_PERCENT);
+    const double factor = zoom_percent_ / 100.0;
+    const int point_size = std::max(6, round_half_even_int(_BASE_FONT_POINT_SIZE * factor));
+    const QFont font = _base_font(point_size);
+    grid_ = ScreenplayGrid::of_font(font);
+    current_font_point_size = point_size;
+    setViewportMargins(round_half_even_int(_BASE_VIEWPORT_MARGINS.left() * factor),
+                       round_half_even_int(_BASE_VIEWPORT_MARGINS.top() * factor),
+                       round_half_even_int(_BASE_VIEWPORT_MARGINS.right() * factor),
+                       round_half_even_int(_BASE_VIEWPORT_MARGINS.bottom() * factor));
+    setFont(font);
+    setLineWrapColumnOrWidth(int(std::ceil(grid_.page_width_px() + 2 * document()->documentMargin())));
+    QWidget* page = parentWidget();
+    if (page && page->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed) {
+        const int width = round_half_even_int(grid_.page_width_px() + PAGE_SIDE_ROOM * factor);
+        page->setMinimumWidth(width);
+        page->setMaximumWidth(width);
+    }
+}
+
+void ScreenplayEdit::set_zoom_level(int percent)
+{
+    const bool modified = document()->isModified();
+    _apply_zoom(percent);
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        _apply_element_font(block);
+    edit.endEditBlock();
+    document()->setModified(modified);
+    updateCursorFormat();
+    viewport()->update();
+}
+
+// ---- Undo history ----
+
+ScreenplaySnapshot ScreenplayEdit::_present_state() const
+{
+    return {QTextEdit::toHtml(), textCursor().position(), grid_};
+}
+
+void ScreenplayEdit::_snapshot()
+{
+    if (!_applying_snapshot)
+        history_.push(_present_state());
+}
+
+void ScreenplayEdit::_do_undo()
+{
+    if (history_.undo_count() == 0)
+        return;
+    if (const std::optional<ScreenplaySnapshot> snapshot = history_.undo(_present_state()))
+        _apply_snapshot(*snapshot);
+}
+
+void ScreenplayEdit::_do_redo()
+{
+    if (history_.redo_count() == 0)
+        return;
+    if (const std::optional<ScreenplaySnapshot> snapshot = history_.redo(_present_state()))
+        _apply_snapshot(*snapshot);
+}
+
+void ScreenplayEdit::_clear_undo_history() { history_.clear(); }
+
+void ScreenplayEdit::_apply_snapshot(const ScreenplaySnapshot& snapshot)
+{
+    const QScopedValueRollback guard(_applying_snapshot, true);
+    hide_completers();
+    QTextEdit::setHtml(snapshot.html);
+    guarded(lcScreenplayEdit(), "ScreenplayEdit: recognising the elements after undo failed",
+            [&] { _restore_elements(snapshot.grid); });
+    QTextCursor caret(document());
+    caret.setPosition(std::clamp(snapshot.caret, 0, document()->characterCount() - 1));
+    setTextCursor(caret);
+    ensureCursorVisible();
+    // An undo is an edit of the scene like any other.
+    document()->setModified(true);
+}

@@ -1,0 +1,101 @@
+// Fountain lines to screenplay elements: each test of the line ladder, the blocks that gather
+// several lines, and the title page.
+#include "interchange/fountain_lines.h"
+
+#include <QtTest>
+
+namespace {
+
+// "Type: text" for each element, the type as its element name.
+QStringList described(const QList<FountainElement>& elements)
+{
+    QStringList lines;
+    for (const FountainElement& element : elements)
+        lines.append(element_name(element.etype) + QStringLiteral(": ") + element.text);
+    return lines;
+}
+
+}  // namespace
+
+class tst_FountainLines : public QObject {
+    Q_OBJECT
+private slots:
+    void lines_to_elements_data();
+    void lines_to_elements();
+    void title_page_data();
+    void title_page();
+};
+
+void tst_FountainLines::lines_to_elements_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("elements");
+
+    QTest::newRow("scene heading, trimmed")
+        << QStringList{"  INT. PARK - DAY  "} << QStringList{"Scene Heading: INT. PARK - DAY"};
+    QTest::newRow("lower-case int. is a heading")
+        << QStringList{"int. kitchen"} << QStringList{"Scene Heading: int. kitchen"};
+    QTest::newRow("EST and a full stop") << QStringList{"EST. CITY"} << QStringList{"Scene Heading: EST. CITY"};
+    QTest::newRow("I/E and a blank") << QStringList{"I/E CAR"} << QStringList{"Scene Heading: I/E CAR"};
+    QTest::newRow("a word that merely begins with EST")
+        << QStringList{"ESTIMATE the damage."} << QStringList{"Action: ESTIMATE the damage."};
+    QTest::newRow("transitions") << QStringList{"CUT TO:", "", "fade out.", "", "Fade to black:", "", "BACK TO:"}
+                                 << QStringList{"Transition: CUT TO:", "Transition: fade out.",
+                                                "Transition: Fade to black:", "Transition: BACK TO:"};
+    QTest::newRow("any words then TO:") << QStringList{"She walks to:"} << QStringList{"Transition: She walks to:"};
+    QTest::newRow("cue, parenthetical and speech")
+        << QStringList{"", "JOHN (O.S.)", "(quietly)", "Come here.", "Now."}
+        << QStringList{"Character: JOHN (O.S.)", "Parenthetical: (quietly)", "Dialogue: Come here.", "Dialogue: Now."};
+    QTest::newRow("a shout is no cue") << QStringList{"", "STOP!", "He stops."}
+                                       << QStringList{"Action: STOP!\nHe stops."};
+    QTest::newRow("camera talk is no cue")
+        << QStringList{"", "CLOSE UP ON JOHN", "His eyes."} << QStringList{"Action: CLOSE UP ON JOHN\nHis eyes."};
+    QTest::newRow("a cue-like line before a blank line is action")
+        << QStringList{"JOHN", "", "He waits."} << QStringList{"Action: JOHN", "Action: He waits."};
+    QTest::newRow("a cue-like line ends an action, but is a cue only after a blank line")
+        << QStringList{"He turns.", "MARY", "Hello."} << QStringList{"Action: He turns.", "Action: MARY\nHello."};
+    QTest::newRow("a lone parenthetical") << QStringList{"(beat)"} << QStringList{"Parenthetical: (beat)"};
+    QTest::newRow("indented speech joined with single blanks")
+        << QStringList{"\tWell,", "    I think", "so.", "", "JOHN", "Yes."}
+        << QStringList{"Dialogue: Well, I think so.", "Character: JOHN", "Dialogue: Yes."};
+    QTest::newRow("action keeps its lines and ends at a heading")
+        << QStringList{"A dog runs.  ", "It barks.", "EXT. STREET - DAY"}
+        << QStringList{"Action: A dog runs.  \nIt barks.", "Scene Heading: EXT. STREET - DAY"};
+    QTest::newRow("indented speech ends at a cue-like line")
+        << QStringList{"    Wait", "JOHN", "No."} << QStringList{"Dialogue: Wait", "Action: JOHN\nNo."};
+    QTest::newRow("blank lines only") << QStringList{"", "  ", "\t"} << QStringList{};
+}
+
+void tst_FountainLines::lines_to_elements()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, elements);
+    QCOMPARE(described(parse_fountain_lines(lines)), elements);
+}
+
+void tst_FountainLines::title_page_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("skip_title_page");
+    QTest::addColumn<QStringList>("elements");
+
+    const QStringList script{"", "Title: Harbour", "Author : Ann Lee", "", "INT. DOCK - NIGHT"};
+    QTest::newRow("skipped") << script << true << QStringList{"Scene Heading: INT. DOCK - NIGHT"};
+    QTest::newRow("kept as action") << script << false
+                                    << QStringList{"Action: Title: Harbour\nAuthor : Ann Lee",
+                                                   "Scene Heading: INT. DOCK - NIGHT"};
+    QTest::newRow("no key on the first line")
+        << QStringList{"Harbour", "Title: later", "", "EXT. SEA"} << true
+        << QStringList{"Action: Harbour\nTitle: later", "Scene Heading: EXT. SEA"};
+}
+
+void tst_FountainLines::title_page()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, skip_title_page);
+    QFETCH(QStringList, elements);
+    QCOMPARE(described(parse_fountain_lines(lines, skip_title_page)), elements);
+}
+
+QTEST_GUILESS_MAIN(tst_FountainLines)
+#include "tst_fountain_lines.moc"
