@@ -40,6 +40,7 @@ class QScrollArea;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
+class QTextEdit;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -232,6 +233,8 @@ public:
     struct EditorBinding {
         std::shared_ptr<Scene> scene;
         int version = 1;
+        int revision = -1;  // the document's revision when last loaded or stored
+        QString text;       // the text then loaded or stored
     };
     EditorBinding _book_binding;
     EditorBinding _screenplay_binding;
@@ -419,6 +422,8 @@ protected:
 private:
     void setup_ui();
     void _connect_writer_host();
+    void _store_editor(QTextEdit* editor, EditorBinding& bound, VersionSlots<QString> Scene::*versions,
+                       QString Scene::*mirror);
     void _store_book_editor();
     void _store_screenplay_editor();
     // Sets an editor's text for a scene version and binds the editor to it.

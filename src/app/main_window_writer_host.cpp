@@ -109,26 +109,30 @@ QString MainWindow::current_writer_mode() const
 
 // ---- Storing ----
 
+void MainWindow::_store_editor(QTextEdit* editor, EditorBinding& bound, VersionSlots<QString> Scene::*versions,
+                               QString Scene::*mirror)
+{
+    // Writing a long scene's HTML costs a frame or more; an editor unchanged since its last load
+    // or store has nothing new to give.
+    const int revision = editor->document()->revision();
+    if (!bound.scene || revision == bound.revision)
+        return;
+    const QString html = editor->toHtml();
+    ((*bound.scene).*versions)[bound.version] = html;
+    if (bound.scene->current_version == bound.version)
+        (*bound.scene).*mirror = html;
+    bound.revision = revision;
+    bound.text = html;
+}
+
 void MainWindow::_store_book_editor()
 {
-    const EditorBinding& bound = _book_binding;
-    if (!bound.scene)
-        return;
-    const QString html = book_editor->editor->toHtml();
-    bound.scene->book_versions[bound.version] = html;
-    if (bound.scene->current_version == bound.version)
-        bound.scene->content = html;
+    _store_editor(book_editor->editor, _book_binding, &Scene::book_versions, &Scene::content);
 }
 
 void MainWindow::_store_screenplay_editor()
 {
-    const EditorBinding& bound = _screenplay_binding;
-    if (!bound.scene)
-        return;
-    const QString html = screenplay_editor->toHtml();
-    bound.scene->screenplay_versions[bound.version] = html;
-    if (bound.scene->current_version == bound.version)
-        bound.scene->screenplay_content = html;
+    _store_editor(screenplay_editor, _screenplay_binding, &Scene::screenplay_versions, &Scene::screenplay_content);
 }
 
 void MainWindow::save_current_content_to_version()
@@ -143,11 +147,13 @@ void MainWindow::save_current_content_to_version()
 
 void MainWindow::_flush_writer_editors()
 {
+    _book_store->stop();
     if (_suspend_content_save)
         return;
-    _book_store->stop();
-    _screenplay_store->flush();
-    save_current_content_to_version();
+    // Each editor's text goes to the version it came from, whichever mode is showing; a store
+    // still waiting finds nothing new afterwards.
+    _store_book_editor();
+    _store_screenplay_editor();
 }
 
 void MainWindow::on_book_text_changed()
@@ -167,7 +173,7 @@ void MainWindow::on_screenplay_text_changed()
 void MainWindow::_load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
     book_editor->load_html(html);
-    _book_binding = {scene, version};
+    _book_binding = {scene, version, book_editor->editor->document()->revision(), html};
 }
 
 void MainWindow::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
@@ -179,7 +185,7 @@ void MainWindow::_load_screenplay_editor(const QString& html, const std::shared_
             [this] { screenplay_editor->restore_block_data_from_margins(); });
     screenplay_editor->_clear_undo_history();
     screenplay_editor->document()->setModified(false);
-    _screenplay_binding = {scene, version};
+    _screenplay_binding = {scene, version, screenplay_editor->document()->revision(), html};
 }
 
 void MainWindow::load_version_content(int version)
@@ -206,8 +212,9 @@ void MainWindow::load_scene_content()
         const int version = valid_version(current_scene->current_version);
         // The editors may already hold exactly these texts (a version load just before); laying
         // out a long scene twice would be felt.
-        if (_book_binding.scene != current_scene || _book_binding.version != version || editor->document()->isModified()
-            || current_scene->content != editor->toHtml())
+        const EditorBinding& bound = _book_binding;
+        if (bound.scene != current_scene || bound.version != version || bound.revision != editor->document()->revision()
+            || bound.text != current_scene->content)
             _load_book_editor(current_scene->content, current_scene, version);
         _load_screenplay_editor(current_scene->screenplay_content, current_scene, version);
         editor->setReadOnly(false);
@@ -302,13 +309,7 @@ void MainWindow::change_mode(const QString& mode)
     if (previous_scope != QLatin1String("Scene"))
         guarded(lcWriterHost(), "change_mode: could not collapse aggregate view",
                 [this] { _set_display_scope(QStringLiteral("Scene")); });
-    // Each editor's text goes to its own version first, whichever mode was showing.
-    _book_store->stop();
-    _screenplay_store->flush();
-    if (current_scene && !_suspend_content_save) {
-        _store_book_editor();
-        _store_screenplay_editor();
-    }
+    _flush_writer_editors();
     {
         const QSignalBlocker block(mode_combo);
         mode_combo->setCurrentText(mode);
@@ -373,10 +374,6 @@ void MainWindow::on_outliner_current_changed(const QModelIndex& current, const Q
     // The editors' text belongs to the scene they were loaded with, which need not be the
     // previous outliner row.
     _flush_writer_editors();
-    if (current_scene && !_suspend_content_save) {
-        _store_book_editor();
-        _store_screenplay_editor();
-    }
     if (!current.isValid()) {
         current_scene.reset();
         return;

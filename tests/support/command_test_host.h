@@ -5,6 +5,7 @@
 
 #include "model/command_host.h"
 #include "model/outline_tree.h"
+#include "support/story_builders.h"
 
 #include <QStandardItemModel>
 
@@ -122,15 +123,15 @@ public:
     CommandTestHost()
     {
         auto book = std::make_shared<Book>(QStringLiteral("B1"));
-        book->acts = {_act("A1", {_chapter("C1", {"S1", "S2", "S3"}), _chapter("C2", {"T1"})}),
-                      _act("A2", {_chapter("C3", {}), _chapter("C4", {"U1"})})};
+        book->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2", "S3"}), story_chapter("C2", {"T1"})}),
+                      story_act("A2", {story_chapter("C3", {}), story_chapter("C4", {"U1"})})};
         project.books = {book};
-        scene("S1")->cards = _cards({"a", "b", "c"});
-        scene("S2")->cards = _cards({"d"});
+        scene("S1")->cards = story_cards({"a", "b", "c"});
+        scene("S2")->cards = story_cards({"d"});
         project.work_boxes = {std::make_shared<WorkBox>(QStringLiteral("W1")),
                               std::make_shared<WorkBox>(QStringLiteral("W2"))};
-        box("W1")->cards = _cards({"p", "q"});
-        project.uncategorized_cards = _cards({"x", "y"});
+        box("W1")->cards = story_cards({"p", "q"});
+        project.uncategorized_cards = story_cards({"x", "y"});
 
         refresh.set_handlers({
             .full = [this] { log << QStringLiteral("full"); },
@@ -222,16 +223,7 @@ public:
         return QStringLiteral("loose");
     }
     // The card with this text, wherever it is.
-    std::shared_ptr<Card> card(const QString& text) const
-    {
-        QList<std::shared_ptr<Card>> cards = project.get_all_cards() + project.uncategorized_cards;
-        for (const auto& box : project.work_boxes)
-            cards += box->cards;
-        for (const auto& card : cards)
-            if (card->text == text)
-                return card;
-        return nullptr;
-    }
+    std::shared_ptr<Card> card(const QString& text) const { return card_with_text(project, text); }
     QStringList card_texts(const QString& container_name)
     {
         QStringList texts;
@@ -252,27 +244,5 @@ public:
         for (const auto& chapter : act(act_name)->chapters)
             names << chapter->name;
         return names;
-    }
-
-private:
-    static std::shared_ptr<Chapter> _chapter(const char* name, const QStringList& scenes)
-    {
-        auto chapter = std::make_shared<Chapter>(QString::fromUtf8(name));
-        for (const QString& scene : scenes)
-            chapter->scenes.append(std::make_shared<Scene>(scene));
-        return chapter;
-    }
-    static std::shared_ptr<Act> _act(const char* name, const QList<std::shared_ptr<Chapter>>& chapters)
-    {
-        auto act = std::make_shared<Act>(QString::fromUtf8(name));
-        act->chapters = chapters;
-        return act;
-    }
-    static QList<std::shared_ptr<Card>> _cards(const QStringList& texts)
-    {
-        QList<std::shared_ptr<Card>> cards;
-        for (const QString& text : texts)
-            cards.append(std::make_shared<Card>(text));
-        return cards;
     }
 };

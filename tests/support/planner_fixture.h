@@ -13,6 +13,7 @@
 #include "planning/planner_heading_row.h"
 #include "planning/planner_host.h"
 #include "planning/scene_box.h"
+#include "support/story_builders.h"
 #include "support/window_fixture.h"
 
 #include <QTabWidget>
@@ -24,17 +25,17 @@ public:
     PlannerFixture() : window(fixture.make_window())
     {
         auto book = std::make_shared<Book>(QStringLiteral("Saga"));
-        book->acts = {_act("A1", {_chapter("C1", {"S1", "S2", "S3"}), _chapter("C2", {"T1"})}),
-                      _act("A2", {_chapter("C3", {}), _chapter("C4", {"U1", "U2", "U3", "U4", "U5"})})};
+        book->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2", "S3"}), story_chapter("C2", {"T1"})}),
+                      story_act("A2", {story_chapter("C3", {}), story_chapter("C4", {"U1", "U2", "U3", "U4", "U5"})})};
         Project& project = *window->project;
         project.books = {book};
-        scene("S1")->cards = _cards({"a", "b", "c", "d", "e"});
-        scene("S2")->cards = _cards({"f"});
-        scene("T1")->cards = _cards({"t"});
+        scene("S1")->cards = story_cards({"a", "b", "c", "d", "e"});
+        scene("S2")->cards = story_cards({"f"});
+        scene("T1")->cards = story_cards({"t"});
         auto box = std::make_shared<WorkBox>(QStringLiteral("W1"));
-        box->cards = _cards({"p", "q"});
+        box->cards = story_cards({"p", "q"});
         project.work_boxes = {box};
-        project.uncategorized_cards = _cards({"x", "y"});
+        project.uncategorized_cards = story_cards({"x", "y"});
         window->resize(1400, 1000);
         window->tabs->setCurrentWidget(window->planner_tab);
         reload();
@@ -88,17 +89,7 @@ public:
                 return scene;
         return nullptr;
     }
-    std::shared_ptr<Card> card(const QString& text) const
-    {
-        const Project& project = *window->project;
-        QList<std::shared_ptr<Card>> cards = project.get_all_cards() + project.uncategorized_cards;
-        for (const auto& box : project.work_boxes)
-            cards += box->cards;
-        for (const auto& card : cards)
-            if (card->text == text)
-                return card;
-        return nullptr;
-    }
+    std::shared_ptr<Card> card(const QString& text) const { return card_with_text(*window->project, text); }
     // A scene's name, a work box's name or "loose".
     QStringList card_texts(const QString& container) const
     {
@@ -157,27 +148,5 @@ public:
             if (same_story_object(row->_planner_target_obj, object) && !row->isHidden())
                 return row;
         return nullptr;
-    }
-
-private:
-    static std::shared_ptr<Chapter> _chapter(const char* name, const QStringList& scenes)
-    {
-        auto chapter = std::make_shared<Chapter>(QString::fromUtf8(name));
-        for (const QString& scene : scenes)
-            chapter->scenes.append(std::make_shared<Scene>(scene));
-        return chapter;
-    }
-    static std::shared_ptr<Act> _act(const char* name, const QList<std::shared_ptr<Chapter>>& chapters)
-    {
-        auto act = std::make_shared<Act>(QString::fromUtf8(name));
-        act->chapters = chapters;
-        return act;
-    }
-    static QList<std::shared_ptr<Card>> _cards(const QStringList& texts)
-    {
-        QList<std::shared_ptr<Card>> cards;
-        for (const QString& text : texts)
-            cards.append(std::make_shared<Card>(text));
-        return cards;
     }
 };
