@@ -20,7 +20,6 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 
@@ -97,10 +96,7 @@ QString MainWindow::get_current_screenplay_content(const Scene* scene) const
     return scene ? scene->screenplay_versions[valid_version(scene->current_version)] : QString();
 }
 
-int MainWindow::get_word_count(const QString& html)
-{
-    return html.isEmpty() ? 0 : count_words(QTextDocumentFragment::fromHtml(html).toPlainText());
-}
+int MainWindow::get_word_count(const QString& html) { return count_html_words(html); }
 
 QString MainWindow::current_writer_mode() const
 {

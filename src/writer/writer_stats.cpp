@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +48,7 @@ qint64 WriterStatsCounter::words_of(const Scene& scene)
     const auto cached = words_.constFind(scene.id);
     if (cached != words_.cend())
         return *cached;
-    const QString& html = scene.book_versions[current_version_of(scene)];
-    const qint64 words = html.isEmpty() ? 0 : count_words(QTextDocumentFragment::fromHtml(html).toPlainText());
+    const qint64 words = count_html_words(scene.book_versions[current_version_of(scene)]);
     words_.insert(scene.id, words);
     return words;
 }
