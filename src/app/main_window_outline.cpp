@@ -7,10 +7,12 @@
 #include "outline/outliner_tree_view.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
+#include "platform/trailing_throttle.h"
 
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -182,7 +184,9 @@ void MainWindow::on_stats_mode_toggled(bool checked)
     stats_mode_enabled = checked;
     outliner->viewport()->update();
     stats_right_group->setVisible(checked);
-    update_stats();
+    // Labels that were hidden may hold old figures: count now rather than when the throttle allows.
+    if (checked && tabs->currentWidget() == writer_tab)
+        guarded(lcOutlineEditing(), "update_stats after toggle failed:", [this] { _stats_refresh->run_now(); });
 }
 
 void MainWindow::on_numbers_mode_toggled(bool checked)

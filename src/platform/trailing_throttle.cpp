@@ -4,7 +4,7 @@ TrailingThrottle::TrailingThrottle(std::chrono::milliseconds interval, std::func
     : QObject(parent), interval_(interval), action_(std::move(action))
 {
     trailing_.setSingleShot(true);
-    connect(&trailing_, &QTimer::timeout, this, &TrailingThrottle::run);
+    connect(&trailing_, &QTimer::timeout, this, &TrailingThrottle::run_now);
 }
 
 void TrailingThrottle::request()
@@ -13,7 +13,7 @@ void TrailingThrottle::request()
         return;  // the waiting run will see this request's effect too
     const qint64 elapsed = since_last_run_.isValid() ? since_last_run_.elapsed() : interval_.count();
     if (elapsed >= interval_.count())
-        run();
+        run_now();
     else
         trailing_.start(int(interval_.count() - elapsed));
 }
@@ -21,10 +21,10 @@ void TrailingThrottle::request()
 void TrailingThrottle::flush()
 {
     if (trailing_.isActive())
-        run();
+        run_now();
 }
 
-void TrailingThrottle::run()
+void TrailingThrottle::run_now()
 {
     trailing_.stop();
     since_last_run_.start();

@@ -18,11 +18,11 @@ public:
     void request();
     // Runs a waiting request now; nothing when none waits.
     void flush();
+    // Runs the action now, whenever it last ran, and drops any waiting request it covers.
+    void run_now();
     bool pending() const { return trailing_.isActive(); }
 
 private:
-    void run();
-
     std::chrono::milliseconds interval_;
     std::function<void()> action_;
     QElapsedTimer since_last_run_;

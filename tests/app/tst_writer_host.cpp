@@ -350,6 +350,12 @@ void tst_WriterHost::statistics_show_in_stats_mode()
 
     window_->stats_btn->setChecked(false);
     QVERIFY(!window_->stats_right_group->isVisible());
+
+    // Turning the labels on counts at once, even right after a throttled count.
+    window_->update_stats();
+    type_book(QStringLiteral(" four"));
+    window_->stats_btn->setChecked(true);
+    QCOMPARE(window_->_stats_cache->book_scene_words, 4);
 }
 
 QTEST_MAIN(tst_WriterHost)
