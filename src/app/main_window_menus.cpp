@@ -10,6 +10,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTcpSocket>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -92,7 +94,7 @@ void MainWindow::setup_menu()
 
     QMenu* edit = menuBar()->addMenu(tr("Edit"));
     QAction* undo = edit->addAction(tr("Undo"));
-    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcuts(QKeySequence::Undo);
     undo->setShortcutContext(Qt::ApplicationShortcut);
     connect(undo, &QAction::triggered, this, &MainWindow::focus_aware_undo);
     QAction* redo = edit->addAction(tr("Redo"));
@@ -228,9 +230,20 @@ void MainWindow::focus_aware_redo()
 
 bool MainWindow::_has_internet_for_docs(int timeout_ms) const
 {
+    // waitForConnected would resolve the host name with a blocking lookup that ignores the time-out;
+    // connecting from a local loop keeps the lookup inside the time-out too.
     QTcpSocket socket;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
     socket.connectToHost(settings.string("documentation_host"), quint16(settings.integer("documentation_port", 443)));
-    const bool connected = socket.waitForConnected(timeout_ms);
+    deadline.start(timeout_ms);
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool connected = socket.state() == QAbstractSocket::ConnectedState;
     socket.abort();
     return connected;
 }

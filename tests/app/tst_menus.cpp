@@ -106,7 +106,7 @@ void tst_Menus::undo_follows_focus()
     QTest::keyClicks(field, "Morning");
     QAction* undo = menu_action("Edit", "Undo");
     QAction* redo = menu_action("Edit", "Redo");
-    undo->trigger();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(field->toPlainText(), QString());
     QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
     QCOMPARE(window_->undo_stack->index(), 1);
@@ -115,9 +115,11 @@ void tst_Menus::undo_follows_focus()
 
     window_->outliner->setFocus();
     QTRY_VERIFY(window_->outliner->hasFocus());
-    undo->trigger();
+    QTest::keyClick(window_->outliner, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(scene_names(), QStringList({"Scene 1", "Scene 2"}));
     QCOMPARE(field->toPlainText(), QStringLiteral("Morning"));
+    undo->trigger();
+    QCOMPARE(scene_names(), QStringList({"Scene 1", "Scene 2"}));
     redo->trigger();
     QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
 }
@@ -204,13 +206,13 @@ void tst_Menus::documentation()
     QFETCH(QStringList, opened);
     QFETCH(QString, message);
 
-    // The probe connects to a server of our own; a closed port stands in for being offline.
+    // The probe connects by host name to a server of our own; a closed port stands in for being offline.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     const quint16 port = server.serverPort();
     if (!online)
         server.close();
-    make_window(QStringLiteral(R"({"documentation_url": "https://docs.example/", "documentation_host": "127.0.0.1",
+    make_window(QStringLiteral(R"({"documentation_url": "https://docs.example/", "documentation_host": "localhost",
                                    "documentation_port": %1})")
                     .arg(port)
                     .toUtf8());
