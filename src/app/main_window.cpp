@@ -70,7 +70,7 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
         setGeometry(QRect(available.center() - QPoint(size.width() / 2, size.height() / 2), size));
     }
     setMinimumSize(800, 600);
-    settings.load();
+    load_settings();
     setAttribute(Qt::WA_QuitOnClose);
 
     _build_tool_palette();
@@ -194,6 +194,14 @@ void MainWindow::_restyle_app()
 }
 
 void MainWindow::_apply_outliner_width() { outliner_width_memory_->apply(); }
+
+void MainWindow::load_settings() { settings.load(); }
+
+void MainWindow::save_settings() { settings.save(); }
+
+void MainWindow::_persist_outliner_splitter_width() { outliner_width_memory_->record_now(); }
+
+void MainWindow::_persist_planner_splitter_sizes() { planner_width_memory_->record_now(); }
 
 void MainWindow::toggle_outliner(bool checked)
 {

@@ -398,6 +398,13 @@ public:
     bool _is_lazy_placeholder(QWidget* widget) const;
     QList<QPointer<LazyTabPlaceholder>> lazy_tab_placeholders() const;
 
+    // Settings: `load_settings` refills `settings` in place (readers hold it by reference) from the
+    // defaults and the file; `save_settings` writes it, logging a failure.
+    void load_settings();
+    void save_settings();
+    // Remember the current pane widths now (normally 400 ms after a splitter drag ends).
+    void _persist_outliner_splitter_width();
+    void _persist_planner_splitter_sizes();
     void toggle_outliner(bool checked);
     void toggle_workarea(bool checked);
     void restore_workarea_state();
@@ -482,5 +489,6 @@ private:
     QList<QPointer<LazyTabPlaceholder>> _lazy_tab_placeholders;
     LazyTabPrewarmScheduler* _lazy_prewarm = nullptr;
     PaneWidthMemory* outliner_width_memory_ = nullptr;
+    PaneWidthMemory* planner_width_memory_ = nullptr;
     QHash<QString, QIcon> tab_icons_;
 };

@@ -166,7 +166,7 @@ void MainWindow::_build_tabs()
     splitter->addWidget(tabs);
 
     PlannerTab* planner = planner_host->make_tab();
-    new PaneWidthMemory(planner->splitter(), 1, PLANNER_WORK_AREA, settings, this);
+    planner_width_memory_ = new PaneWidthMemory(planner->splitter(), 1, PLANNER_WORK_AREA, settings, this);
     planner_tab = planner;
     _planner_dirty = true;  // the first visit shows the project the window starts with
     writer_tab = _build_writer_tab();
