@@ -290,6 +290,8 @@ public:
     // ---- Display scope and sidebar ----
     QString _display_scope = QStringLiteral("Scene");
     QHash<QString, QAction*> _display_actions;
+    // Shows whether the continuous view draws lines between its scenes; follows the project.
+    QAction* separator_lines_action = nullptr;
     // Scope "Scene", "Chapter", "Act" or "Book", shown around the current scene.
     void _set_display_scope(const QString& scope);
     void sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene);
@@ -342,6 +344,8 @@ public:
     // True while the project has changes that are not saved, pending edits included.
     bool _is_project_dirty() const;
     void _mark_project_clean();
+    // Either editor's modified flag went up or down: only the title follows.
+    void _on_editor_modification_changed(bool modified);
     // Marks a change made outside the undo stack and the editors' documents (timelines,
     // summaries, sidebar fields, continuous-view blocks, atlas and sources).
     void mark_project_changed() override;
@@ -385,6 +389,8 @@ public:
     // True when the documentation host answers on its port within the time-out.
     bool _has_internet_for_docs(int timeout_ms = 2000) const;
 
+    // The record of a project file, an archive or the older plain JSON.
+    static ordered_json _read_project_data(const QString& path);
     static bool _has_tvl_extension(const QString& path);
     static QString _ensure_tvl_extension(const QString& path);
 

@@ -88,13 +88,17 @@ void MainWindow::_mark_project_clean()
 void MainWindow::_schedule_late_clean(int delay_ms)
 {
     // Editors that finish loading late would leave the project looking changed; an edit the user
-    // made in the meantime must keep it changed.
+    // made in the meantime must keep it changed, so text typed but not yet stored is stored first
+    // and counts as a change.
     const quint64 generation = change_generation_;
     QTimer::singleShot(delay_ms, this, [this, generation] {
+        commit_pending_edits();
         if (change_generation_ == generation)
             _mark_project_clean();
     });
 }
+
+void MainWindow::_on_editor_modification_changed(bool) { update_window_title(); }
 
 void MainWindow::register_pending_edit_flush(std::function<void()> flush)
 {
@@ -116,8 +120,8 @@ bool MainWindow::confirm_save()
         project->file_path ? QStringLiteral("'%1' has unsaved changes.").arg(QFileInfo(*project->file_path).fileName())
                            : tr("Save changes before closing?");
     const QMessageBox::StandardButton answer =
-        prompts().question(this, tr("Unsaved changes"), text,
-                           QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        prompts().warning_question(this, tr("Unsaved changes"), text,
+                                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)
         return save_project();
     return answer == QMessageBox::Discard;
@@ -136,13 +140,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::_install_project(std::unique_ptr<Project> built)
 {
     current_scene.reset();
-    _book_binding = {};
-    _screenplay_binding = {};
     project = std::move(built);
     last_activity_time = app_start_time = QTime::currentTime();
     outliner_model->project = project.get();
     outliner_model->build_tree();
-    refresh_planner();  // also drops the old project's objects from the planner's selection
+    // Rebuilding the tree moves no current row, so nothing else would reload the Writer: without
+    // a scene chosen it must neither show nor take typing for the previous project's scene.
+    _show_mode_editor();
+    load_scene_content();
 }
 
 void MainWindow::_take_designer_state(const ordered_json& designer)
@@ -167,6 +172,7 @@ void MainWindow::new_project()
     auto built = std::make_unique<Project>(new_project_from_template(settings));
     const ordered_json designer = built->designer_state_cached.value_or(ordered_json::object());
     _install_project(std::move(built));
+    refresh_planner();  // also drops the old project's objects from the planner's selection
     update_window_title();
     _take_designer_state(designer);
 
@@ -252,7 +258,7 @@ void MainWindow::_open_path(const QString& path)
         return;
     }
     try {
-        const ordered_json record = read_tvl_dict(path);
+        const ordered_json record = _read_project_data(path);
         auto built = std::make_unique<Project>(Project::from_dict(record));
         _open_built_project(std::move(built), path, record);
     } catch (const std::exception& e) {
@@ -270,6 +276,8 @@ void MainWindow::_open_built_project(std::unique_ptr<Project> built, const QStri
     project->file_path = path;
     restore_ui_state(json_object(record, "ui_state"));
     status_bar->showMessage(tr("Ready"));
+    // After the view state, whose "Show tags" and "Show summaries" the rebuilt boxes follow.
+    refresh_planner();
     update_window_title();
     apply_project_editor_settings();
     _take_designer_state(json_object(record, "designer"));
@@ -367,6 +375,8 @@ bool MainWindow::_save_to_file(const QString& path)
     return saved;
 }
 
+ordered_json MainWindow::_read_project_data(const QString& path) { return read_tvl_dict(path); }
+
 bool MainWindow::_has_tvl_extension(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).suffix().compare(QLatin1String("tvl"), Qt::CaseInsensitive) == 0;
@@ -406,7 +416,11 @@ void MainWindow::_open_recent_project(const QString& path)
         _rebuild_recent_projects_menu();
         return;
     }
-    open_project_with_path(path);
+    const QByteArray failure = ("Failed to open recent project: " + path).toUtf8();
+    guarded(lcLifecycle(), failure.constData(), [&] {
+        open_project_with_path(path);
+        save_recent_file(path);
+    });
 }
 
 void MainWindow::_clear_recent_projects()
@@ -500,9 +514,11 @@ void MainWindow::force_outliner_refresh()
     const QModelIndexList selected = outliner->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    const QModelIndex first = selected.first();
-    outliner->selectionModel()->clearSelection();
-    outliner->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
+    // Choosing the row that is already current signals nothing; leaving it first makes every
+    // handler of the current row (the Writer's included) run for it again.
+    const QModelIndex first = selected.first().siblingAtColumn(0);
+    outliner->selectionModel()->clear();
+    outliner->setCurrentIndex(first);
 }
 
 void MainWindow::apply_project_editor_settings()
@@ -527,8 +543,11 @@ void MainWindow::apply_project_editor_settings()
         book_editor->fixed_width_check->setChecked(project->fixed_width_enabled);
         book_editor->_apply_layout_geometry();
     });
-    guarded(lcLifecycle(), "apply_project_editor_settings: display prefs failed",
-            [this] { QTimer::singleShot(0, this, [this] { _set_display_scope(project->display_scope); }); });
+    guarded(lcLifecycle(), "apply_project_editor_settings: display prefs failed", [this] {
+        const QSignalBlocker block(separator_lines_action);
+        separator_lines_action->setChecked(project->aggregate_separator_lines);
+        QTimer::singleShot(0, this, [this] { _set_display_scope(project->display_scope); });
+    });
     qCDebug(lcLifecycle) << "Applied editor settings: book font" << project->book_font_family << project->book_font_size
                          << "screenplay font" << project->screenplay_font_family << "spell check"
                          << spell_check_enabled;

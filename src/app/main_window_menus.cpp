@@ -132,10 +132,10 @@ void MainWindow::setup_menu()
         _display_actions.insert(scope, action);
     }
     display->addSeparator();
-    QAction* separators = display->addAction(tr("Separator Lines"));
-    separators->setCheckable(true);
-    separators->setChecked(settings.flag("aggregate_separator_lines", true));
-    separators->setEnabled(false);
+    separator_lines_action = display->addAction(tr("Separator Lines"));
+    separator_lines_action->setCheckable(true);
+    separator_lines_action->setChecked(settings.flag("aggregate_separator_lines", true));
+    separator_lines_action->setEnabled(false);
     QAction* all_tools = writing->addAction(tr("Show All Tools"));
     all_tools->setCheckable(true);
     all_tools->setToolTip(tr("Headings, lists, tables and images in the Book writer toolbar (this session only)"));

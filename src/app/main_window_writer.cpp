@@ -75,8 +75,9 @@ QWidget* MainWindow::_build_writer_tab()
     layout->addWidget(writer_splitter, 1);
 
     connect(book_editor->editor->document(), &QTextDocument::modificationChanged, this,
-            &MainWindow::update_window_title);
-    connect(screenplay_editor->document(), &QTextDocument::modificationChanged, this, &MainWindow::update_window_title);
+            &MainWindow::_on_editor_modification_changed);
+    connect(screenplay_editor->document(), &QTextDocument::modificationChanged, this,
+            &MainWindow::_on_editor_modification_changed);
     return tab;
 }
 

@@ -119,6 +119,9 @@ void MainWindow::_store_editor(QTextEdit* editor, EditorBinding& bound, VersionS
         (*bound.scene).*mirror = html;
     bound.revision = revision;
     bound.text = html;
+    // The next load clears the editor's modified flag; the project keeps the edit as a change.
+    if (editor->document()->isModified())
+        mark_project_changed();
 }
 
 void MainWindow::_store_book_editor()
@@ -214,12 +217,16 @@ void MainWindow::load_scene_content()
             _load_book_editor(current_scene->content, current_scene, version);
         _load_screenplay_editor(current_scene->screenplay_content, current_scene, version);
         editor->setReadOnly(false);
+        screenplay_editor->setReadOnly(false);
         editor->setPlaceholderText({});
     } else {
+        // Text typed here would belong to no scene and be lost.
         editor->clear();
         screenplay_editor->clear();
         editor->setReadOnly(true);
+        screenplay_editor->setReadOnly(true);
         editor->setPlaceholderText(tr("Select a scene to edit."));
+        book_editor->current_item.reset();
         _book_binding = {};
         _screenplay_binding = {};
     }

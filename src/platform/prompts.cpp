@@ -68,6 +68,17 @@ QMessageBox::StandardButton Prompts::question(QWidget* parent, const QString& ti
     return QMessageBox::question(parent, title, text, buttons, default_button);
 }
 
+QMessageBox::StandardButton Prompts::warning_question(QWidget* parent, const QString& title, const QString& text,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton default_button)
+{
+    if (nobody_can_answer()) {
+        echo("warning question", title, text);
+        return default_button;
+    }
+    return QMessageBox::warning(parent, title, text, buttons, default_button);
+}
+
 QString Prompts::open_file_name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
     if (nobody_can_answer()) {

@@ -22,6 +22,10 @@ public:
     virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton default_button);
+    // A question with the warning icon, for a step that would drop the user's work.
+    virtual QMessageBox::StandardButton warning_question(QWidget* parent, const QString& title, const QString& text,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         QMessageBox::StandardButton default_button);
     virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& path, const QString& filter);

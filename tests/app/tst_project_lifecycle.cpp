@@ -9,8 +9,15 @@
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
 #include "support/window_fixture.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -30,12 +37,26 @@ private slots:
     void open_errors_data();
     void open_errors();
     void failed_save_keeps_the_project_unsaved();
+    void save_into_read_only_folder_fails();
     void plain_json_project_saves_as_archive();
     void late_clean_keeps_a_real_edit();
+    void typing_right_after_open_data();
+    void typing_right_after_open();
+    void typing_then_choosing_another_scene_stays_unsaved();
+    void open_without_a_chosen_scene_empties_the_writer();
+    void outliner_refresh_reloads_the_writer();
+    void planner_rebuilds_with_the_opened_flags();
+    void separator_lines_follow_the_project_data();
+    void separator_lines_follow_the_project();
+    void recent_project_returns_to_the_top_even_when_broken();
     void edits_outside_the_undo_stack_are_guarded();
 
 private:
     std::unique_ptr<MainWindow> make_window() { return fixture_->make_window(); }
+    // A shown window on the Writer tab, so that typing reaches its editors.
+    std::unique_ptr<MainWindow> make_writer_window();
+    // A project file whose view state chooses its first scene, plus `ui_state` fields given.
+    QString write_project(const QString& name, const Project& project, ordered_json ui_state = ordered_json::object());
 
     std::unique_ptr<WindowFixture> fixture_;
 };
@@ -53,7 +74,43 @@ QStringList outliner_names(const OutlinerModel& model, const QModelIndex& parent
     return names;
 }
 
+QString plain(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
+
+void type_into(QWidget* editor, const QString& text)
+{
+    editor->setFocus();
+    QTest::keyClicks(editor, text);
+}
+
+// Records the planner's view flags each time the planner has been rebuilt.
+class PlannerWatchingWindow : public MainWindow {
+public:
+    QList<std::pair<bool, bool>> flags_at_rebuild;
+    void planner_refreshed() override { flags_at_rebuild.append({planner_show_tags, planner_show_summaries}); }
+};
+
 }  // namespace
+
+std::unique_ptr<MainWindow> tst_ProjectLifecycle::make_writer_window()
+{
+    auto window = make_window();
+    window->resize(1200, 800);
+    window->show();
+    window->tabs->setCurrentWidget(window->writer_tab);
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("The window was not exposed");
+    return window;
+}
+
+QString tst_ProjectLifecycle::write_project(const QString& name, const Project& project, ordered_json ui_state)
+{
+    ui_state["selected_id"] = project.get_flat_scenes().first()->id;
+    ordered_json record = project.to_dict();
+    record["ui_state"] = std::move(ui_state);
+    const QString path = fixture_->program.path(name);
+    write_tvl_dict(path, record, true);
+    return path;
+}
 
 void tst_ProjectLifecycle::initTestCase() { configure_test_core_keys(); }
 
@@ -85,6 +142,7 @@ void tst_ProjectLifecycle::confirm_save_answers()
     window->undo_stack->push(new QUndoCommand("edit"));
     fixture_->prompts.answers.enqueue(QMessageBox::StandardButton(answer));
     QCOMPARE(window->confirm_save(), result);
+    QCOMPARE(fixture_->prompts.shown.first().kind, QStringLiteral("warning question"));
     QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Unsaved changes"));
     QCOMPARE(fixture_->prompts.shown.first().text, has_file ? QStringLiteral("'story.tvl' has unsaved changes.")
                                                             : QStringLiteral("Save changes before closing?"));
@@ -257,6 +315,27 @@ void tst_ProjectLifecycle::failed_save_keeps_the_project_unsaved()
     QVERIFY(window->_is_project_dirty());
 }
 
+void tst_ProjectLifecycle::save_into_read_only_folder_fails()
+{
+    const QString folder = fixture_->program.path("locked");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto unlock =
+        qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly))
+        QSKIP("This user may write into a read-only folder (as root does), so the failure cannot happen");
+
+    auto window = make_window();
+    window->project->file_path = folder + "/novel.tvl";
+    window->mark_project_changed();
+    QVERIFY(!window->save_project());
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Save Failed"});
+    QVERIFY(fixture_->prompts.shown.first().text.startsWith("Cannot open file for writing: "));
+    QVERIFY(window->_is_project_dirty());
+    QVERIFY(window->windowTitle().endsWith(" *"));
+    QVERIFY(!QFileInfo::exists(folder + "/novel.tvl"));
+}
+
 void tst_ProjectLifecycle::plain_json_project_saves_as_archive()
 {
     Project written;
@@ -282,6 +361,149 @@ void tst_ProjectLifecycle::late_clean_keeps_a_real_edit()
     QTest::qWait(600);  // past the late clean marks
     QVERIFY(window->_is_project_dirty());
     QVERIFY(window->windowTitle().endsWith(" *"));
+}
+
+void tst_ProjectLifecycle::typing_right_after_open_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nothing typed") << QString();
+    QTest::newRow("typed before the late clean marks") << "fresh words";
+}
+
+void tst_ProjectLifecycle::typing_right_after_open()
+{
+    QFETCH(QString, typed);
+    Project written;
+    written.get_flat_scenes().first()->book_versions[1] = QStringLiteral("<p>Opening line.</p>");
+    const QString path = write_project("novel.tvl", written);
+    auto window = make_writer_window();
+    window->open_project_with_path(path);
+    QVERIFY(!window->_is_project_dirty());
+
+    PersistentFontTextEdit* editor = window->book_editor->editor;
+    editor->moveCursor(QTextCursor::End);
+    type_into(editor, typed);
+    QTest::qWait(1000);  // past the outliner refresh and the late clean marks, with slack for a busy machine
+
+    const QString expected = QStringLiteral("Opening line.") + typed;
+    QCOMPARE(editor->toPlainText(), expected);
+    QCOMPARE(plain(window->project->get_flat_scenes().first()->book_versions[1]), expected);
+    QCOMPARE(window->_is_project_dirty(), !typed.isEmpty());
+    QCOMPARE(window->windowTitle().endsWith(" *"), !typed.isEmpty());
+}
+
+void tst_ProjectLifecycle::typing_then_choosing_another_scene_stays_unsaved()
+{
+    auto window = make_writer_window();
+    window->new_project();
+    QTest::qWait(300);  // past the late clean mark of New
+    QVERIFY(!window->_is_project_dirty());
+    const QList<std::shared_ptr<Scene>> scenes = window->project->get_flat_scenes();
+    QVERIFY(scenes.size() > 1);
+
+    type_into(window->book_editor->editor, QStringLiteral("words worth keeping"));
+    window->outliner->setCurrentIndex(window->outliner_model->_find_index(OutlineObject(scenes[1])));
+    QCOMPARE(window->current_scene, scenes[1]);
+    QVERIFY(!window->book_editor->editor->document()->isModified());  // the load cleared the editor's flag
+
+    QCOMPARE(plain(scenes[0]->book_versions[1]), QStringLiteral("words worth keeping"));
+    QVERIFY(window->_is_project_dirty());
+    QVERIFY(window->windowTitle().endsWith(" *"));
+    fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
+    QVERIFY(!window->close());
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Unsaved changes"});
+}
+
+void tst_ProjectLifecycle::open_without_a_chosen_scene_empties_the_writer()
+{
+    const QString path = fixture_->program.path("plain.tvl");
+    write_tvl_dict(path, Project().to_dict());  // an older file: no view state, so no scene is chosen
+    auto window = make_writer_window();
+    window->new_project();
+    type_into(window->book_editor->editor, QStringLiteral("previous story"));
+    window->screenplay_editor->insertPlainText(QStringLiteral("PREVIOUS SCRIPT"));
+
+    fixture_->prompts.answers.enqueue(QMessageBox::Discard);
+    window->open_project_with_path(path);
+    QCOMPARE(window->project->file_path.value_or(QString()), path);
+
+    QVERIFY(!window->current_scene);
+    QVERIFY(!window->book_editor->current_item);
+    for (QTextEdit* editor :
+         {static_cast<QTextEdit*>(window->book_editor->editor), static_cast<QTextEdit*>(window->screenplay_editor)}) {
+        QVERIFY(editor->toPlainText().isEmpty());
+        QVERIFY(editor->isReadOnly());
+    }
+    QTest::qWait(1000);  // the late steps of Open choose nothing either
+    QVERIFY(window->book_editor->editor->toPlainText().isEmpty());
+    QVERIFY(!window->_is_project_dirty());
+}
+
+void tst_ProjectLifecycle::outliner_refresh_reloads_the_writer()
+{
+    auto window = make_writer_window();
+    window->new_project();
+    const std::shared_ptr<Scene> shown = window->current_scene;
+    QVERIFY(shown);
+    // Changed behind the Writer's back: only a handler run for the current row shows it.
+    shown->book_versions[2] = QStringLiteral("<p>second draft</p>");
+    shown->current_version = 2;
+
+    window->force_outliner_refresh();
+
+    QCOMPARE(window->current_scene, shown);
+    QCOMPARE(window->version_combo->currentIndex(), 1);
+    QCOMPARE(window->book_editor->editor->toPlainText(), QStringLiteral("second draft"));
+    QCOMPARE(window->outliner->currentIndex(), window->outliner_model->_find_index(OutlineObject(shown)));
+    QCOMPARE(window->outliner->selectionModel()->selectedRows().size(), 1);
+}
+
+void tst_ProjectLifecycle::planner_rebuilds_with_the_opened_flags()
+{
+    const QString path =
+        write_project("novel.tvl", Project(), {{"planner_show_tags", true}, {"planner_show_summaries", true}});
+    PlannerWatchingWindow window;
+    window.recent_projects_file = fixture_->program.path("recent.json");
+    window.flags_at_rebuild.clear();
+    window.open_project_with_path(path);
+    QVERIFY(!window.flags_at_rebuild.isEmpty());
+    for (const auto& [tags, summaries] : window.flags_at_rebuild) {
+        QVERIFY(tags);
+        QVERIFY(summaries);
+    }
+}
+
+void tst_ProjectLifecycle::separator_lines_follow_the_project_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void tst_ProjectLifecycle::separator_lines_follow_the_project()
+{
+    QFETCH(bool, shown);
+    Project written;
+    written.aggregate_separator_lines = shown;
+    const QString path = write_project("novel.tvl", written);
+    auto window = make_window();
+    window->separator_lines_action->setChecked(!shown);
+    window->open_project_with_path(path);
+    QCOMPARE(window->separator_lines_action->isChecked(), shown);
+}
+
+void tst_ProjectLifecycle::recent_project_returns_to_the_top_even_when_broken()
+{
+    const QString kept = write_project("kept.tvl", Project());
+    const QString broken = fixture_->program.path("broken.tvl");
+    fixture_->program.write("broken.tvl", "{\"books\": [");
+    RecentProjects recent(fixture_->program.path("recent.json"));
+    recent.add(broken);
+    recent.add(kept);
+    auto window = make_window();
+    window->_open_recent_project(broken);
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Error"});
+    QCOMPARE(recent.existing_entries(), QStringList({broken, kept}));
 }
 
 void tst_ProjectLifecycle::edits_outside_the_undo_stack_are_guarded()

@@ -10,7 +10,7 @@
 #include <QStringList>
 
 struct ShownPrompt {
-    QString kind;  // "critical", "warning", "information", "question", "open file", "save file", ...
+    QString kind;  // "critical", "warning", "information", "question", "warning question", "open file", ...
     QString title;
     QString text;
 };
@@ -38,8 +38,13 @@ public:
                                          QMessageBox::StandardButtons,
                                          QMessageBox::StandardButton default_button) override
     {
-        shown.append({"question", title, text});
-        return answers.isEmpty() ? default_button : answers.dequeue();
+        return ask("question", title, text, default_button);
+    }
+    QMessageBox::StandardButton warning_question(QWidget*, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons,
+                                                 QMessageBox::StandardButton default_button) override
+    {
+        return ask("warning question", title, text, default_button);
     }
     QString open_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
     {
@@ -94,5 +99,13 @@ public:
         for (const ShownPrompt& prompt : shown)
             list.append(prompt.title);
         return list;
+    }
+
+private:
+    QMessageBox::StandardButton ask(const QString& kind, const QString& title, const QString& text,
+                                    QMessageBox::StandardButton default_button)
+    {
+        shown.append({kind, title, text});
+        return answers.isEmpty() ? default_button : answers.dequeue();
     }
 };
