@@ -6,6 +6,7 @@
 #include "app/startup_log.h"
 #include "app/themes.h"
 #include "app/tinted_tool_button.h"
+#include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
@@ -71,6 +72,10 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     }
     setMinimumSize(800, 600);
     settings.load();
+    guarded(lcWindow(), "Could not apply atlas icon size at startup:", [this] {
+        const ordered_json* size = json_find(settings.values, "atlas_icon_size");
+        set_pill_icon_size(size ? *size : ordered_json("Medium"));
+    });
     setAttribute(Qt::WA_QuitOnClose);
 
     _build_tool_palette();
