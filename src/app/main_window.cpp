@@ -292,9 +292,8 @@ void MainWindow::show_welcome_dialog()
         qCDebug(lcWindow) << "Welcome dialog skipped: a project was opened from the command line";
         return;
     }
-    if (!settings.flag("show_welcome_on_startup", true)) {
-        qCDebug(lcWindow) << "Welcome dialog off: starting with the new project";
-        return;
-    }
-    qCInfo(lcWindow) << "Welcome dialog: not part of this build yet; starting with the new project";
+    // Until the welcome dialog exists, the writer lands where its New Project button leads.
+    if (settings.flag("show_welcome_on_startup", true))
+        qCInfo(lcWindow) << "Welcome dialog: not part of this build yet; starting a new project";
+    guarded(lcWindow(), "new_project() failed during silent startup", [this] { new_project(); });
 }
