@@ -6,6 +6,7 @@
 #include "app/startup_log.h"
 #include "app/themes.h"
 #include "app/tinted_tool_button.h"
+#include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
@@ -71,6 +72,10 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     }
     setMinimumSize(800, 600);
     load_settings();
+    guarded(lcWindow(), "Could not apply atlas icon size at startup:", [this] {
+        const ordered_json* size = json_find(settings.values, "atlas_icon_size");
+        set_pill_icon_size(size ? *size : ordered_json("Medium"));
+    });
     setAttribute(Qt::WA_QuitOnClose);
 
     _build_tool_palette();
@@ -295,9 +300,8 @@ void MainWindow::show_welcome_dialog()
         qCDebug(lcWindow) << "Welcome dialog skipped: a project was opened from the command line";
         return;
     }
-    if (!settings.flag("show_welcome_on_startup", true)) {
-        qCDebug(lcWindow) << "Welcome dialog off: starting with the new project";
-        return;
-    }
-    qCInfo(lcWindow) << "Welcome dialog: not part of this build yet; starting with the new project";
+    // Until the welcome dialog exists, the writer lands where its New Project button leads.
+    if (settings.flag("show_welcome_on_startup", true))
+        qCInfo(lcWindow) << "Welcome dialog: not part of this build yet; starting a new project";
+    guarded(lcWindow(), "new_project() failed during silent startup", [this] { new_project(); });
 }

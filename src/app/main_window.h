@@ -448,6 +448,8 @@ private:
     void _recount_stats();
     // A scene or chapter chosen in the outliner becomes the planner's selection.
     void _mirror_outliner_choice_into_planner(const OutlineObject& object);
+    // A rename in the outliner (or its undo) shows at once in the Writer's scene title.
+    void _refresh_title_of_renamed_scene(const QModelIndex& top_left, const QModelIndex& bottom_right);
     void _show_stats_row(const QStringList& pieces);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void _build_tool_palette();

@@ -75,6 +75,7 @@ void MainWindow::_connect_writer_host()
     connect(mode_combo, &QComboBox::currentIndexChanged, this, &MainWindow::on_mode_index_changed);
     connect(outliner->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MainWindow::on_outliner_current_changed);
+    connect(outliner_model, &QAbstractItemModel::dataChanged, this, &MainWindow::_refresh_title_of_renamed_scene);
     register_pending_edit_flush([this] { _flush_writer_editors(); });
     _show_mode_editor();
     load_scene_content();
@@ -400,6 +401,23 @@ void MainWindow::on_outliner_current_changed(const QModelIndex& current, const Q
     _apply_spell_check_to_editors();
     load_scene_content();
     _apply_sidebar_visibility();
+}
+
+void MainWindow::_refresh_title_of_renamed_scene(const QModelIndex& top_left, const QModelIndex& bottom_right)
+{
+    if (!current_scene)
+        return;
+    guarded(lcWriterHost(), "Live scene-title refresh on rename failed", [&] {
+        const QModelIndex parent = top_left.parent();
+        for (int row = top_left.row(); row <= bottom_right.row(); ++row) {
+            const OutlineObject object =
+                OutlinerModel::object_at(outliner_model->index(row, top_left.column(), parent));
+            if (same_object(object, current_scene)) {
+                update_scene_title();
+                return;
+            }
+        }
+    });
 }
 
 bool MainWindow::go_to_adjacent_scene(int direction)

@@ -11,12 +11,13 @@
 #include "app/window_chrome.h"
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
+#include "platform/json_text.h"
 #include "platform/prompts.h"
 #include "platform/torvel_core.h"
 #include "writer/spell_dictionary.h"
 
 #include <QDir>
-#include <QThread>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
@@ -29,9 +30,11 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcStartup, "app.startup")
@@ -57,6 +60,26 @@ QStringList arguments_of(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
+}
+
+// The folder the installation check misses, for the message hook below, which is a plain function.
+QString missing_installation_folder;
+QtMessageHandler handler_before_installation_box = nullptr;
+
+// Without a display or a platform plugin, Qt ends the process with a fatal message while creating
+// the application: the installation box cannot be shown, so its plain text goes to standard error.
+void report_installation_without_gui(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (handler_before_installation_box)
+        handler_before_installation_box(type, context, message);
+    if (type != QtFatalMsg)
+        return;
+    std::fprintf(stderr,
+                 "Torvel: installation incomplete. Could not find required folder:\n  %s\n\n"
+                 "Please keep Torvel inside its original folder alongside its data files.\n",
+                 qPrintable(missing_installation_folder));
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 // Logs what leaves a worker thread by an exception before the process ends.
@@ -222,18 +245,17 @@ private:
 };
 
 // The interface font and the application style sheet, before any window exists.
-void apply_early_look(QApplication& app, const AppSettings& settings)
+void apply_early_look(QApplication& app)
 {
     try {
         register_bundled_fonts(true);
     } catch (const std::exception& e) {
         qCWarning(lcStartup) << "Bundled UI font setup failed — falling back to system fonts" << e.what();
     }
-    const QString role = settings.string("ui_font_role", QStringLiteral("serif"));
-    const int size = clamp_ui_font_size(json_find(settings.values, "ui_font_size"), START_UI_FONT_SIZE);
+    const StartupLook look = read_startup_look(QDir(_data_dir()).filePath(SETTINGS_FILE_NAME));
     try {
-        apply_ui_font(role, size);
-        const QString sheet = application_style_sheet(settings.string("theme", QStringLiteral("Dark")), role, size);
+        apply_ui_font(look.font_role, look.ui_font_size);
+        const QString sheet = application_style_sheet(look.theme, look.font_role, look.ui_font_size);
         app.setStyleSheet(sheet);
         _startup_stamp(QStringLiteral("early stylesheet applied (%1 chars)").arg(sheet.size()));
     } catch (const std::exception& e) {
@@ -258,17 +280,11 @@ bool configure_core(const AppSettings& settings)
 
 int run_studio(int argc, char** argv)
 {
-    open_fault_log();
-    install_log_handler();
-    qCInfo(lcStartup).noquote() << "Logging initialized; crash log dir = "
-                                       + (crash_log_dir().isEmpty() ? QStringLiteral("(disabled)") : crash_log_dir());
-    install_last_resort_hooks();
-
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    if (!check_installation(argc, argv))
+        return 1;
     TorvelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvel"));
-    if (!check_installation())
-        return 1;
     if (!QDir::setCurrent(_resource_dir()))
         qCWarning(lcStartup) << "Could not change to the resource folder" << _resource_dir();
     asset_folders().data_dir();  // moves old settings into place and seeds them, inside a bundle
@@ -288,11 +304,12 @@ int run_studio(int argc, char** argv)
 #endif
     QApplication::setWindowIcon(QIcon(QDir(_resource_dir()).filePath(QStringLiteral("z_icon.png"))));
 
+    // Before the settings are first loaded: loading writes a missing file, and the early look only reads it.
+    apply_early_look(app);
     AppSettings settings = AppSettings::for_data_folder();
     settings.load();
     if (!configure_core(settings))
         return 1;
-    apply_early_look(app, settings);
     sequence.build_window();
     return QApplication::exec();
 }
@@ -327,21 +344,37 @@ QString installation_incomplete_details(const QString& missing_folder, bool maco
            + missing_folder;
 }
 
-bool check_installation()
+StartupLook read_startup_look(const QString& settings_path)
+{
+    StartupLook look{QStringLiteral("serif"), QStringLiteral("Light"), START_UI_FONT_SIZE};
+    QFile file(settings_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return look;
+    ordered_json values;
+    try {
+        values = loads(file.readAll().toStdString());
+    } catch (const JsonError& e) {
+        qCWarning(lcStartup) << "Could not read the settings for the start-up look:" << e.what();
+        return look;
+    }
+    look.font_role = json_string(values, "ui_font_role", look.font_role);
+    look.theme = json_string(values, "theme", look.theme);
+    look.ui_font_size = clamp_ui_font_size(json_find(values, "ui_font_size"), look.ui_font_size);
+    return look;
+}
+
+bool check_installation(int& argc, char** argv)
 {
     const QString folder = QDir(_resource_dir()).filePath(RESOURCE_SENTINEL);
     if (QFileInfo(folder).isDir())
         return true;
-    if (QGuiApplication::instance()) {
-        prompts().critical(nullptr, QObject::tr("Torvel — Installation incomplete"),
-                           QObject::tr("Torvel can't find its data files."),
-                           installation_incomplete_details(folder, IS_MAC));
-    } else {
-        std::fprintf(stderr,
-                     "Torvel: installation incomplete. Could not find required folder:\n  %s\n\n"
-                     "Please keep Torvel inside its original folder alongside its data files.\n",
-                     qPrintable(folder));
-    }
+    missing_installation_folder = folder;
+    handler_before_installation_box = qInstallMessageHandler(report_installation_without_gui);
+    const QApplication gui(argc, argv);
+    qInstallMessageHandler(handler_before_installation_box);
+    prompts().critical(nullptr, QObject::tr("Torvel — Installation incomplete"),
+                       QObject::tr("Torvel can't find its data files."),
+                       installation_incomplete_details(folder, IS_MAC));
     return false;
 }
 
@@ -349,7 +382,14 @@ int run_torvel(int argc, char** argv)
 {
     // The spell checker's libraries may ship beside the program (Windows and macOS packages).
     prepare_spell_environment();
-    if (const auto image = splash_mode_image(arguments_of(argc, argv)))
-        return run_splash_child(argc, argv, *image);
+    const std::optional<QString> splash_image = splash_mode_image(arguments_of(argc, argv));
+    if (!splash_image)
+        open_fault_log();
+    install_log_handler();
+    qCInfo(lcStartup).noquote() << "Logging initialized; crash log dir = "
+                                       + (crash_log_dir().isEmpty() ? QStringLiteral("(disabled)") : crash_log_dir());
+    install_last_resort_hooks();
+    if (splash_image)
+        return run_splash_child(argc, argv, *splash_image);
     return run_studio(argc, argv);
 }

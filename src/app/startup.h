@@ -18,6 +18,20 @@ int clamp_ui_font_size(const ordered_json* value, int start_size);
 // The text of the installation-incomplete box for a missing folder, per platform.
 QString installation_incomplete_details(const QString& missing_folder, bool macos);
 
+// The interface font and theme of the application style sheet set before any window exists.
+struct StartupLook {
+    QString font_role;
+    QString theme;
+    int ui_font_size;
+};
+
+// Role "serif", theme "Light" and the platform's start size, overridden by what the settings file
+// holds; a missing or unreadable file keeps them. Only reads the file: the main window loads the
+// settings, and completes or rewrites the file, later.
+StartupLook read_startup_look(const QString& settings_path);
+
 // True when the resource folder holds the "inserts" folder; otherwise reports the broken
-// installation (a message box, or standard error when no box can be shown) and returns false.
-bool check_installation();
+// installation and returns false. Runs before the studio's application exists: it creates one
+// for the message box, and when no GUI can start, prints the report on standard error and ends
+// the process with status 1.
+bool check_installation(int& argc, char** argv);

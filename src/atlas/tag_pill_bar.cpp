@@ -4,12 +4,33 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 constexpr int PILL_SIDE_PADDING = 7;
 constexpr int PILL_VERTICAL_PADDING = 2;
 constexpr int PILL_GAP = 4;
 constexpr qreal PILL_RADIUS = 6;
+
+constexpr int MEDIUM_PILL_ICON_SIZE = 42;
+// Larger pictures would not fit a planner row, and a mistyped size should not cost a huge pixmap.
+constexpr double MAX_PILL_ICON_SIZE = 512;
+int current_pill_icon_size = MEDIUM_PILL_ICON_SIZE;
+
+int pill_icon_size_for(const ordered_json& size)
+{
+    if (size.is_number()) {
+        const double pixels = size.get<double>();
+        return pixels >= 1 && pixels <= MAX_PILL_ICON_SIZE ? int(std::lround(pixels)) : MEDIUM_PILL_ICON_SIZE;
+    }
+    const QString name = to_qstring(size);
+    if (name == QLatin1String("Small"))
+        return 30;
+    if (name == QLatin1String("Large"))
+        return 60;
+    return MEDIUM_PILL_ICON_SIZE;
+}
 
 QStringList without_repeats(const QStringList& tags)
 {
@@ -29,6 +50,10 @@ QStringList collect_scene_tags(const Scene& scene)
         tags += card->tags;
     return without_repeats(tags);
 }
+
+int pill_icon_size() { return current_pill_icon_size; }
+
+void set_pill_icon_size(const ordered_json& size) { current_pill_icon_size = pill_icon_size_for(size); }
 
 QFont pill_font()
 {

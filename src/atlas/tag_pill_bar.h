@@ -3,12 +3,21 @@
 #pragma once
 
 #include "model/scene.h"
+#include "platform/json.h"
 
 #include <QColor>
 #include <QWidget>
 
 // The tags of a scene's cards in order of first appearance, each once, empty tags skipped.
 QStringList collect_scene_tags(const Scene& scene);
+
+// The side in pixels of a tag picture in a pill, the same on the planner and the timelines; 42
+// until set_pill_icon_size() changes it. GUI thread only.
+int pill_icon_size();
+// Sets the picture size of every pill drawn afterwards from the setting `atlas_icon_size`: the
+// names "Small" (30), "Medium" (42) and "Large" (60), or a number of pixels up to 512. Anything
+// else counts as "Medium".
+void set_pill_icon_size(const ordered_json& size);
 
 // The pill text font, 9 pt.
 QFont pill_font();

@@ -1,6 +1,7 @@
 #include "writer/spell_dictionary.h"
 
 #include "model/asset_folders.h"
+#include "platform/executable_path.h"
 #include "platform/guarded.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,6 @@
 #include <QThread>
 
 #include <enchant.h>
-
-#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcSpell, "writer.spell")
 
@@ -35,13 +34,12 @@ constexpr Qt::CaseSensitivity SEARCH_PATH_CASE = Qt::CaseSensitive;
 
 QString clean_search_folder(const QString& path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
 
-bool search_path_holds(const QString& search_path, const QString& folder)
+// Preparing twice (at start-up and when Enchant first starts) must not grow PATH.
+bool search_path_starts_with(const QString& search_path, const QString& folder)
 {
-    const QString wanted = clean_search_folder(folder);
     const QStringList entries = search_path.split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    return std::any_of(entries.cbegin(), entries.cend(), [&](const QString& entry) {
-        return clean_search_folder(entry).compare(wanted, SEARCH_PATH_CASE) == 0;
-    });
+    return !entries.isEmpty()
+           && clean_search_folder(entries.first()).compare(clean_search_folder(folder), SEARCH_PATH_CASE) == 0;
 }
 
 // The folder the shipped Enchant is looked for in: beside the program, or beside the .app bundle.
@@ -62,7 +60,6 @@ void apply_spell_environment(const QHash<QString, QString>& changes)
     }
 }
 
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
 QHash<QString, QString> current_spell_environment(std::initializer_list<QString> names)
 {
     QHash<QString, QString> environment;
@@ -71,7 +68,6 @@ QHash<QString, QString> current_spell_environment(std::initializer_list<QString>
             environment.insert(name, qEnvironmentVariable(name.toLocal8Bit().constData()));
     return environment;
 }
-#endif
 
 std::shared_ptr<EnchantBroker> spell_broker()
 {
@@ -168,11 +164,12 @@ QHash<QString, QString> bundled_enchant_environment(const QString& executable_di
     const QDir prefix(QDir(enchant_base_dir(executable_dir)).filePath(BUNDLED_ENCHANT_DIR));
     if (!QFileInfo(prefix.path()).isDir())
         return changes;
-    if (environment.value(ENCHANT_PREFIX_VARIABLE).isEmpty())
-        changes.insert(ENCHANT_PREFIX_VARIABLE, QDir::toNativeSeparators(prefix.path()));
+    const QString native_prefix = QDir::toNativeSeparators(prefix.path());
+    if (environment.value(ENCHANT_PREFIX_VARIABLE) != native_prefix)
+        changes.insert(ENCHANT_PREFIX_VARIABLE, native_prefix);
     const QString bin = prefix.filePath(QStringLiteral("bin"));
     const QString search_path = environment.value(SEARCH_PATH_VARIABLE);
-    if (!search_path_holds(search_path, bin))
+    if (QFileInfo(bin).isDir() && !search_path_starts_with(search_path, bin))
         changes.insert(SEARCH_PATH_VARIABLE, search_path.isEmpty()
                                                  ? QDir::toNativeSeparators(bin)
                                                  : QDir::toNativeSeparators(bin) + QDir::listSeparator() + search_path);
@@ -181,11 +178,10 @@ QHash<QString, QString> bundled_enchant_environment(const QString& executable_di
 
 void prepare_spell_environment()
 {
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // Runs before the application object exists, so the program's folder does not come from Qt.
     apply_spell_environment(
-        bundled_enchant_environment(QCoreApplication::applicationDirPath(),
+        bundled_enchant_environment(QFileInfo(executable_path()).absolutePath(),
                                     current_spell_environment({ENCHANT_PREFIX_VARIABLE, SEARCH_PATH_VARIABLE})));
-#endif
     const QString dictionaries = QDir(_resource_dir()).filePath(QStringLiteral("dictionaries"));
     if (QFileInfo(dictionaries).isDir())
         apply_spell_environment({{ENCHANT_DICTIONARIES_VARIABLE, QDir::toNativeSeparators(dictionaries)}});

@@ -39,14 +39,15 @@ private:
     mutable QHash<QString, bool> verdicts_;
 };
 
-// What the packaged Windows and macOS program changes in the environment so that Enchant uses
-// the copy shipped beside it: ENCHANT_PREFIX_DIR (unless set) and that copy's `bin` first on PATH
-// (unless PATH holds it). `executable_dir` is the program's folder; inside a macOS bundle
+// What the program changes in the environment so that Enchant uses the copy packaged beside it
+// (Windows and macOS packages): ENCHANT_PREFIX_DIR points at that copy, and its `bin`, when it
+// has one, comes first on PATH. `executable_dir` is the program's folder; inside a macOS bundle
 // (…/Contents/MacOS) the folder holding the bundle is searched instead. Returns only the
 // variables to change, with their new values; empty when no copy is shipped.
 QHash<QString, QString> bundled_enchant_environment(const QString& executable_dir,
                                                     const QHash<QString, QString>& environment);
 
-// Runs before Enchant starts: applies bundled_enchant_environment() in the packaged program and
-// points ENCHANT_DICTIONARIES_PATH at the resource folder's `dictionaries` when it has one.
+// Runs before Enchant starts, also before any Qt application exists: applies
+// bundled_enchant_environment() for the running program's folder and points
+// ENCHANT_DICTIONARIES_PATH at the resource folder's `dictionaries` when it has one.
 void prepare_spell_environment();

@@ -4,6 +4,7 @@
 // the PDF engine once in the background unless told not to.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
+#include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "planning/planner_tab.h"
 #include "platform/feature_placeholder.h"
@@ -23,6 +24,8 @@ class tst_MainWindow : public QObject {
     Q_OBJECT
 private slots:
     void construction_has_no_startup_side_effects();
+    void construction_applies_pill_icon_size_data();
+    void construction_applies_pill_icon_size();
     void title_marks_unsaved_changes();
     void outliner_width_clamped_data();
     void outliner_width_clamped();
@@ -58,6 +61,26 @@ void tst_MainWindow::construction_has_no_startup_side_effects()
     QCOMPARE(window.undo_stack->undoLimit(), MainWindow::UNDO_LIMIT);
     QCOMPARE(window.project->books.size(), 1);
     QCOMPARE(window.outliner_model->rowCount(), 1);
+}
+
+void tst_MainWindow::construction_applies_pill_icon_size_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("side");
+    QTest::newRow("large") << QByteArray(R"({"atlas_icon_size": "Large"})") << 60;
+    QTest::newRow("pixels") << QByteArray(R"({"atlas_icon_size": 48})") << 48;
+    QTest::newRow("missing") << QByteArray("{}") << 42;
+}
+
+void tst_MainWindow::construction_applies_pill_icon_size()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, side);
+    TempProgram program;
+    write_settings(program, settings);
+    set_pill_icon_size(ordered_json("Small"));
+    MainWindow window;
+    QCOMPARE(pill_icon_size(), side);
 }
 
 void tst_MainWindow::title_marks_unsaved_changes()

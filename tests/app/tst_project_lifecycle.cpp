@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -31,6 +32,9 @@ private slots:
     void confirm_save_answers();
     void cancelled_new_keeps_the_project();
     void new_project_uses_template_and_labels();
+    void startup_welcome_step_starts_a_new_project_data();
+    void startup_welcome_step_starts_a_new_project();
+    void startup_welcome_step_keeps_a_command_line_project();
     void save_as_and_reopen();
     void save_as_names_data();
     void save_as_names();
@@ -185,6 +189,47 @@ void tst_ProjectLifecycle::new_project_uses_template_and_labels()
     QVERIFY(!window->_is_project_dirty());
     QCOMPARE(window->windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
     QVERIFY(!window->project->tarnished);
+}
+
+void tst_ProjectLifecycle::startup_welcome_step_starts_a_new_project_data()
+{
+    QTest::addColumn<QByteArray>("show_welcome");
+    QTest::newRow("welcome screen off") << QByteArray("false");
+    QTest::newRow("welcome screen on, dialog not built") << QByteArray("true");
+}
+
+void tst_ProjectLifecycle::startup_welcome_step_starts_a_new_project()
+{
+    QFETCH(QByteArray, show_welcome);
+    fixture_->program.write("program/app_settings.json",
+                            R"({"writing_unit_label": "Beat", "default_scene_tab": "Writer", "default_writer_mode": )"
+                            R"("Script", "enable_stats_by_default": true, "show_welcome_on_startup": )"
+                                + show_welcome + "}");
+    auto window = make_window();
+    window->show_welcome_dialog();
+    // The template's scenes, named with the user's label.
+    const auto scenes = window->project->get_flat_scenes();
+    QStringList scene_names;
+    for (const auto& scene : scenes)
+        scene_names.append(scene->name);
+    QCOMPARE(scene_names, QStringList({"Beat 1", "Beat 2", "Beat 1"}));
+    QCOMPARE(window->current_scene, scenes.first());
+    QCOMPARE(window->tabs->currentWidget(), window->writer_tab.data());
+    QCOMPARE(window->mode_combo->currentText(), QStringLiteral("Script"));
+    QVERIFY(window->stats_btn->isChecked());
+    QVERIFY(fixture_->prompts.shown.isEmpty());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
+}
+
+void tst_ProjectLifecycle::startup_welcome_step_keeps_a_command_line_project()
+{
+    fixture_->program.write("program/app_settings.json", R"({"show_welcome_on_startup": false})");
+    auto window = make_window();
+    window->new_project();
+    window->project->file_path = fixture_->program.path("story.tvl");
+    const Project* opened = window->project.get();
+    window->show_welcome_dialog();
+    QCOMPARE(window->project.get(), opened);
 }
 
 void tst_ProjectLifecycle::save_as_and_reopen()

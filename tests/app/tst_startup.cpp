@@ -1,6 +1,7 @@
-// Objective: the entry point reads its command line as specified, clamps the interface font
-// size, runs the splash child until its pipe closes, refuses a broken installation with status
-// 1 before any window or splash appears, and starts the studio with its start-up milestones.
+// Objective: the entry point reads its command line as specified, reads the start-up look without
+// touching the settings file, runs the splash child (with the shared logging) until its pipe
+// closes, refuses a broken installation with status 1 before any window or splash appears, also
+// without a display, and starts the studio with its start-up milestones.
 #include "app/command_line.h"
 #include "app/splash_child.h"
 #include "app/startup.h"
@@ -18,10 +19,14 @@ private slots:
     void splash_arguments();
     void ui_font_size_clamp_data();
     void ui_font_size_clamp();
+    void startup_look_data();
+    void startup_look();
     void retina_variant_names();
     void splash_child_without_image_exits_at_once();
     void splash_child_ends_when_its_pipe_closes();
     void missing_inserts_ends_with_status_one();
+    void missing_inserts_without_display_data();
+    void missing_inserts_without_display();
     void studio_starts_with_milestones();
 
 private:
@@ -32,6 +37,12 @@ private:
 namespace {
 
 QString program_dir() { return qEnvironmentVariable("TORVEL_PROGRAM_DIR"); }
+
+#ifdef Q_OS_MACOS
+constexpr int START_UI_FONT_SIZE = 11;
+#else
+constexpr int START_UI_FONT_SIZE = 10;
+#endif
 
 void touch(const QString& path)
 {
@@ -120,6 +131,54 @@ void tst_Startup::ui_font_size_clamp()
     QCOMPARE(clamp_ui_font_size(&parsed, 10), size);
 }
 
+void tst_Startup::startup_look_data()
+{
+    QTest::addColumn<QByteArray>("file");  // empty: no settings file
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<int>("size");
+    QTest::newRow("no file") << QByteArray() << "serif"
+                             << "Light" << START_UI_FONT_SIZE;
+    QTest::newRow("no theme key") << QByteArray(R"({"ui_font_role": "sans", "ui_font_size": 12})") << "sans"
+                                  << "Light" << 12;
+    QTest::newRow("dark, size clamped") << QByteArray(R"({"theme": "Dark", "ui_font_size": 30})") << "serif"
+                                        << "Dark" << 18;
+    QTest::newRow("values of the wrong kind")
+        << QByteArray(R"({"theme": 5, "ui_font_role": null, "ui_font_size": "big"})") << "serif"
+        << "Light" << START_UI_FONT_SIZE;
+    QTest::newRow("not JSON") << QByteArray(R"({"theme": "Dark",)") << "serif"
+                              << "Light" << START_UI_FONT_SIZE;
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << "serif"
+                                   << "Light" << START_UI_FONT_SIZE;
+}
+
+void tst_Startup::startup_look()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, role);
+    QFETCH(QString, theme);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("app_settings.json");
+    if (!file.isEmpty()) {
+        QFile settings(path);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(file);
+    }
+    const StartupLook look = read_startup_look(path);
+    QCOMPARE(look.font_role, role);
+    QCOMPARE(look.theme, theme);
+    QCOMPARE(look.ui_font_size, size);
+    // Only read: neither created, completed nor replaced.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             file.isEmpty() ? QStringList() : QStringList{"app_settings.json"});
+    if (!file.isEmpty()) {
+        QFile settings(path);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), file);
+    }
+}
+
 void tst_Startup::retina_variant_names()
 {
     QCOMPARE(retina_variant_path("/r/welcome/img.png"), QStringLiteral("/r/welcome/img_retina.png"));
@@ -133,6 +192,11 @@ void tst_Startup::splash_child_without_image_exits_at_once()
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
+    // The child prepares logging as the studio does.
+    const QString errors = QString::fromUtf8(child.readAllStandardError());
+    QVERIFY2(errors.contains(
+                 QRegularExpression(R"(\[INFO\] MainThread app\.startup: Logging initialized; crash log dir = )")),
+             qPrintable(errors));
 }
 
 void tst_Startup::splash_child_ends_when_its_pipe_closes()
@@ -161,6 +225,37 @@ void tst_Startup::missing_inserts_ends_with_status_one()
     QVERIFY(errors.contains("Expected to find: " + dir.filePath("inserts")));
     QVERIFY(!errors.contains("splash subprocess spawned"));
     QVERIFY(!errors.contains("constructing MainWindow"));
+}
+
+void tst_Startup::missing_inserts_without_display_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("unknown platform plugin") << "no-such-platform";
+    QTest::newRow("X11 without a display") << "xcb";
+}
+
+void tst_Startup::missing_inserts_without_display()
+{
+    QFETCH(QString, platform);
+    QTemporaryDir dir;
+    const QString program = make_program_folder(dir, {"welcome", "default_settings.json"});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", platform);
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    QProcess studio;
+    studio.setProcessEnvironment(environment);
+    studio.start(program, {});
+    QVERIFY(studio.waitForFinished(20000));
+    const QString errors = QString::fromUtf8(studio.readAllStandardError());
+    QCOMPARE(studio.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(studio.exitCode() == 1, qPrintable(errors));
+    QVERIFY2(errors.contains("Torvel: installation incomplete. Could not find required folder:\n  "
+                             + dir.filePath("inserts")
+                             + "\n\nPlease keep Torvel inside its original folder alongside its data files.\n"),
+             qPrintable(errors));
+    QVERIFY(!errors.contains("Torvel can't find its data files."));
+    QVERIFY(!errors.contains("splash subprocess spawned"));
 }
 
 void tst_Startup::studio_starts_with_milestones()

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -36,6 +37,7 @@ private slots:
     void init();
     void cleanup();
     void new_project_shows_its_first_scene();
+    void renaming_the_current_scene_retitles_the_writer();
     void blank_version_shows_the_nearest_lower_one();
     void version_then_mode_shows_the_new_versions_screenplay();
     void screenplay_burst_is_stored_within_the_interval();
@@ -106,6 +108,24 @@ void tst_WriterHost::new_project_shows_its_first_scene()
 
     window_->outliner->setCurrentIndex({});
     QVERIFY(!window_->current_scene);
+}
+
+void tst_WriterHost::renaming_the_current_scene_retitles_the_writer()
+{
+    const QString first_name = scene(0)->name;
+    const QModelIndex current = window_->outliner->currentIndex();
+    QVERIFY(window_->outliner_model->setData(current, QStringLiteral("Arrival")));
+    QCOMPARE(window_->scene_title_label->text(), QStringLiteral("Arrival"));
+    QCOMPARE(window_->retreat_scene_label->text(), QStringLiteral("Arrival"));
+
+    window_->undo_stack->undo();
+    QCOMPARE(window_->scene_title_label->text(), first_name);
+
+    // Another scene's new name is not the Writer's title.
+    const QModelIndex other = window_->outliner_model->_find_index(OutlineObject(scene(1)));
+    QVERIFY(window_->outliner_model->setData(other, QStringLiteral("Departure")));
+    QCOMPARE(scene(1)->name, QStringLiteral("Departure"));
+    QCOMPARE(window_->scene_title_label->text(), first_name);
 }
 
 void tst_WriterHost::blank_version_shows_the_nearest_lower_one()

@@ -2,6 +2,7 @@
 // wraps items at the right edge, scene names fill two lines and are cut with "…", and a drag of
 // several cards shows up to three stacked layers with a badge of their number; heading styles take
 // the user's overrides key by key, colours only when they are plain colour names.
+#include "atlas/tag_pill_bar.h"
 #include "planning/card_widget.h"
 #include "planning/flow_layout.h"
 #include "planning/planner_heading_styles.h"
@@ -21,6 +22,8 @@ private slots:
     void multi_card_drag_picture();
     void heading_style_overrides_data();
     void heading_style_overrides();
+    void pill_icon_size_data();
+    void pill_icon_size();
 };
 
 void tst_PlannerWidgets::flow_layout_data()
@@ -177,6 +180,32 @@ void tst_PlannerWidgets::heading_style_overrides()
     QCOMPARE(style.bg, bg);
     QCOMPARE(style.font_pt, font_pt);
     QCOMPARE(style.bold, bold);
+}
+
+void tst_PlannerWidgets::pill_icon_size_data()
+{
+    QTest::addColumn<QByteArray>("setting");  // the JSON value of `atlas_icon_size`
+    QTest::addColumn<int>("side");
+    QTest::newRow("small") << QByteArray(R"("Small")") << 30;
+    QTest::newRow("medium") << QByteArray(R"("Medium")") << 42;
+    QTest::newRow("large") << QByteArray(R"("Large")") << 60;
+    QTest::newRow("unknown name") << QByteArray(R"("Huge")") << 42;
+    QTest::newRow("pixels") << QByteArray("50") << 50;
+    QTest::newRow("whole float") << QByteArray("36.0") << 36;
+    QTest::newRow("zero") << QByteArray("0") << 42;
+    QTest::newRow("negative") << QByteArray("-5") << 42;
+    QTest::newRow("absurdly large") << QByteArray("100000") << 42;
+    QTest::newRow("not a size") << QByteArray("true") << 42;
+}
+
+void tst_PlannerWidgets::pill_icon_size()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(int, side);
+    set_pill_icon_size(ordered_json(7));
+    QCOMPARE(::pill_icon_size(), 7);
+    set_pill_icon_size(ordered_json::parse(setting.toStdString()));
+    QCOMPARE(::pill_icon_size(), side);
 }
 
 QTEST_MAIN(tst_PlannerWidgets)

@@ -466,7 +466,7 @@ void tst_SpellHighlighter::large_document_recheck_keeps_event_loop_turning()
 }
 
 // Objective: the packaged program's own Enchant is found beside the program or beside its macOS
-// bundle, and what the user already set is kept.
+// bundle, its `bin` goes first on PATH only when it exists, and preparing twice changes nothing.
 void tst_SpellHighlighter::bundled_enchant_environment_data()
 {
     QTest::addColumn<QStringList>("folders");
@@ -474,38 +474,43 @@ void tst_SpellHighlighter::bundled_enchant_environment_data()
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QStringList>("expected");
     const QString prefix = QStringLiteral("{root}/prog/enchant/data/mingw64");
-    QTest::newRow("plain folder") << QStringList{"prog/enchant/data/mingw64/bin"} << "prog"
-                                  << QStringList{"PATH=/usr/bin"}
+    const QString shipped = QStringLiteral("prog/enchant/data/mingw64/bin");
+    QTest::newRow("plain folder") << QStringList{shipped} << "prog" << QStringList{"PATH=/usr/bin"}
                                   << QStringList{"ENCHANT_PREFIX_DIR=" + prefix,
                                                  "PATH=" + prefix + "/bin{sep}/usr/bin"};
+    QTest::newRow("without bin") << QStringList{"prog/enchant/data/mingw64"} << "prog" << QStringList{"PATH=/usr/bin"}
+                                 << QStringList{"ENCHANT_PREFIX_DIR=" + prefix};
     QTest::newRow("nothing shipped") << QStringList{"prog"} << "prog" << QStringList{"PATH=/usr/bin"} << QStringList{};
     QTest::newRow("only part of the path")
         << QStringList{"prog/enchant/data"} << "prog" << QStringList{"PATH=/usr/bin"} << QStringList{};
-    QTest::newRow("beside the bundle") << QStringList{"Apps/Torvel.app/Contents/MacOS", "Apps/enchant/data/mingw64"}
+    QTest::newRow("beside the bundle") << QStringList{"Apps/Torvel.app/Contents/MacOS", "Apps/enchant/data/mingw64/bin"}
                                        << "Apps/Torvel.app/Contents/MacOS" << QStringList{"PATH=/usr/bin"}
                                        << QStringList{"ENCHANT_PREFIX_DIR={root}/Apps/enchant/data/mingw64",
                                                       "PATH={root}/Apps/enchant/data/mingw64/bin{sep}/usr/bin"};
     QTest::newRow("inside the bundle is not looked at")
-        << QStringList{"Apps/Torvel.app/Contents/MacOS/enchant/data/mingw64"} << "Apps/Torvel.app/Contents/MacOS"
+        << QStringList{"Apps/Torvel.app/Contents/MacOS/enchant/data/mingw64/bin"} << "Apps/Torvel.app/Contents/MacOS"
         << QStringList{"PATH=/usr/bin"} << QStringList{};
     QTest::newRow("MacOS without Contents is a plain folder")
-        << QStringList{"x/MacOS/enchant/data/mingw64"} << "x/MacOS" << QStringList{}
+        << QStringList{"x/MacOS/enchant/data/mingw64/bin"} << "x/MacOS" << QStringList{}
         << QStringList{"ENCHANT_PREFIX_DIR={root}/x/MacOS/enchant/data/mingw64",
                        "PATH={root}/x/MacOS/enchant/data/mingw64/bin"};
-    QTest::newRow("PATH holds bin") << QStringList{"prog/enchant/data/mingw64"} << "prog"
-                                    << QStringList{"PATH=/usr/bin{sep}" + prefix + "/bin"}
-                                    << QStringList{"ENCHANT_PREFIX_DIR=" + prefix};
-    QTest::newRow("PATH holds bin with a trailing slash")
-        << QStringList{"prog/enchant/data/mingw64"} << "prog" << QStringList{"PATH=" + prefix + "/bin/{sep}/usr/bin"}
+    QTest::newRow("PATH starts with bin")
+        << QStringList{shipped} << "prog" << QStringList{"PATH=" + prefix + "/bin{sep}/usr/bin"}
         << QStringList{"ENCHANT_PREFIX_DIR=" + prefix};
-    QTest::newRow("PATH holds only a longer folder")
-        << QStringList{"prog/enchant/data/mingw64"} << "prog" << QStringList{"PATH=" + prefix + "/bin2"}
+    QTest::newRow("PATH starts with bin and a trailing slash")
+        << QStringList{shipped} << "prog" << QStringList{"PATH=" + prefix + "/bin/{sep}/usr/bin"}
+        << QStringList{"ENCHANT_PREFIX_DIR=" + prefix};
+    QTest::newRow("PATH holds bin further on")
+        << QStringList{shipped} << "prog" << QStringList{"PATH=/usr/bin{sep}" + prefix + "/bin"}
+        << QStringList{"ENCHANT_PREFIX_DIR=" + prefix, "PATH=" + prefix + "/bin{sep}/usr/bin{sep}" + prefix + "/bin"};
+    QTest::newRow("PATH starts with a longer folder")
+        << QStringList{shipped} << "prog" << QStringList{"PATH=" + prefix + "/bin2"}
         << QStringList{"ENCHANT_PREFIX_DIR=" + prefix, "PATH=" + prefix + "/bin{sep}" + prefix + "/bin2"};
-    QTest::newRow("prefix already set") << QStringList{"prog/enchant/data/mingw64"} << "prog"
-                                        << QStringList{"ENCHANT_PREFIX_DIR=/opt/enchant", "PATH=/usr/bin"}
-                                        << QStringList{"PATH=" + prefix + "/bin{sep}/usr/bin"};
-    QTest::newRow("both already set") << QStringList{"prog/enchant/data/mingw64"} << "prog"
-                                      << QStringList{"ENCHANT_PREFIX_DIR=/opt/enchant", "PATH=" + prefix + "/bin"}
+    QTest::newRow("another prefix is replaced")
+        << QStringList{shipped} << "prog" << QStringList{"ENCHANT_PREFIX_DIR=/opt/enchant", "PATH=/usr/bin"}
+        << QStringList{"ENCHANT_PREFIX_DIR=" + prefix, "PATH=" + prefix + "/bin{sep}/usr/bin"};
+    QTest::newRow("already prepared") << QStringList{shipped} << "prog"
+                                      << QStringList{"ENCHANT_PREFIX_DIR=" + prefix, "PATH=" + prefix + "/bin"}
                                       << QStringList{};
 }
 
