@@ -20,6 +20,9 @@ private slots:
     void scene_and_chapter_numbers();
     void paratext_rows();
     void lookups_and_child_edits();
+    void children_of_the_wrong_kind_are_refused();
+    void structure_labels();
+    void rebuild_names_each_chapters_scenes();
 };
 
 namespace {
@@ -320,6 +323,59 @@ void tst_OutlinerModel::lookups_and_child_edits()
     QCOMPARE(book_names(project), QStringList({"B1", "B2", "B3"}));
     QVERIFY(host.planner_dirty_marks >= 3);
     QCOMPARE(host.undo_stack.count(), 0);  // none of these is an undo step
+}
+
+// Objective: each level's child list is named after its children's level, and add_child and
+// reorder_children refuse children that do not belong in the parent's list, leaving both the
+// list and the rows as they were.
+void tst_OutlinerModel::children_of_the_wrong_kind_are_refused()
+{
+    QCOMPARE(get_child_list_name("Act"), QStringLiteral("acts"));
+    QCOMPARE(get_child_list_name("Chapter"), QStringLiteral("chapters"));
+    QCOMPARE(get_child_list_name("Scene"), QStringLiteral("scenes"));
+    QVERIFY(get_child_list_name("Book").isEmpty());
+    QVERIFY(get_child_list_name("Card").isEmpty());
+
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    FakeOutlinerHost host(model);
+    const auto book = project.books[0];
+    QTest::ignoreMessage(QtCriticalMsg, "Invalid child for add_child: Book 'B1' cannot hold a Scene");
+    model.add_child(book, std::make_shared<Scene>("Stray"));
+    QTest::ignoreMessage(QtCriticalMsg, "Invalid order for reorder_children: Book 'B1' cannot hold a Chapter");
+    model.reorder_children(book, {book->acts[0]->chapters[0]});
+    QCOMPARE(book->acts.size(), 1);
+    QCOMPARE(model.rowCount(model._find_index(book)), 1);
+    QCOMPARE(names(book->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
+    QCOMPARE(host.planner_dirty_marks, 0);
+}
+
+// Objective: the outline asks the window for the user's level labels; without a window every
+// name comes back as it is.
+void tst_OutlinerModel::structure_labels()
+{
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    for (const char* name : {"Project", "Book", "Act", "Chapter", "Scene", "Card"})
+        QCOMPARE(get_structure_label(model.main_window, name), QString::fromLatin1(name));
+    FakeOutlinerHost host(model);
+    host.labels = {{"Book", "Screenplay"}, {"Chapter", "Sequence"}};
+    QCOMPARE(get_structure_label(model.main_window, "Chapter"), QStringLiteral("Sequence"));
+    QCOMPARE(get_structure_label(model.main_window, "Scene"), QStringLiteral("Scene"));
+}
+
+// Objective: rebuilding the project from the tree writes one debug line per chapter naming its
+// scenes in order.
+void tst_OutlinerModel::rebuild_names_each_chapters_scenes()
+{
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    QLoggingCategory::setFilterRules(QStringLiteral("outline.model.debug=true"));
+    QTest::ignoreMessage(QtDebugMsg, "Chapter 'C1' scenes: S1, S2, S3");
+    QTest::ignoreMessage(QtDebugMsg, "Chapter 'C2' scenes: S4");
+    model.rebuild_project_from_tree();
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
 }
 
 QTEST_MAIN(tst_OutlinerModel)
