@@ -248,11 +248,6 @@ QString AppSettings::get_structure_label(const QString& internal_name) const
     return internal_name;
 }
 
-QString get_structure_label(const AppSettings* settings, const QString& internal_name)
-{
-    return settings ? settings->get_structure_label(internal_name) : internal_name;
-}
-
 std::optional<int> pane_width_to_record(const PaneWidthRule& rule, int pane_width)
 {
     if (pane_width < COLLAPSED_PANE_WIDTH)

@@ -2,6 +2,7 @@
 // held by the main window for the whole run and shared by reference with every reader.
 #pragma once
 
+#include "model/structure_label.h"
 #include "platform/json.h"
 
 #include <QString>
@@ -51,9 +52,6 @@ private:
     QString file_path_;
     QString factory_path_;
 };
-
-// The label through a settings object that may be absent (components without a window).
-QString get_structure_label(const AppSettings* settings, const QString& internal_name);
 
 // A pane whose width the window remembers between runs.
 struct PaneWidthRule {

@@ -64,9 +64,28 @@ QList<QStandardItem*> take_row_of(OutlinerModel& model, const OutlineObject& obj
     return parent->takeRow(item->row());
 }
 
+// Takes the object's row from among the parent's own rows, never whatever sits at a remembered
+// row: the index cards reorder, add and remove rows outside the undo stack. Empty when the
+// object is not there.
+QList<QStandardItem*> take_child_row(QStandardItem* parent, const OutlineObject& object)
+{
+    if (!parent)
+        return {};
+    for (int row = 0; row < parent->rowCount(); ++row)
+        if (same_object(OutlinerModel::object_of(parent->child(row)), object))
+            return parent->takeRow(row);
+    return {};
+}
+
+// Where an insert at `row` lands: a row outside 0 … the row count appends, as the list helpers do.
+int insert_position(const QStandardItem* parent, int row)
+{
+    return row < 0 || row > parent->rowCount() ? parent->rowCount() : row;
+}
+
 void insert_row_clamped(QStandardItem* parent, int row, const QList<QStandardItem*>& items)
 {
-    parent->insertRow(std::clamp(row, 0, parent->rowCount()), items);
+    parent->insertRow(insert_position(parent, row), items);
 }
 
 // Renames the object and its row; the row's change notification starts the project sync.
@@ -101,20 +120,13 @@ void AddItemCommand::redo()
     QStandardItem* parent = item_for_parent(model_, parent_);
     if (!parent)
         return;
-    QList<QStandardItem*> row = taken_.isEmpty() ? new_row_for(model_, obj) : std::exchange(taken_, {});
-    if (row_ < 0)
-        parent->appendRow(row);
-    else
-        insert_row_clamped(parent, row_, row);
+    insert_row_clamped(parent, row_, taken_.isEmpty() ? new_row_for(model_, obj) : std::exchange(taken_, {}));
 }
 
 void AddItemCommand::undo()
 {
-    QStandardItem* parent = item_for_parent(model_, parent_);
-    if (!parent || parent->rowCount() == 0)
-        return;
-    const int row = row_ < 0 ? parent->rowCount() - 1 : std::min(row_, parent->rowCount() - 1);
-    taken_ = parent->takeRow(row);
+    if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, parent_), obj); !row.isEmpty())
+        taken_ = row;
 }
 
 InsertItemCommand::InsertItemCommand(OutlinerModel& model, const QModelIndex& parent, int row, const QString& type,
@@ -125,7 +137,7 @@ InsertItemCommand::InsertItemCommand(OutlinerModel& model, const QModelIndex& pa
 
 DeleteItemCommand::DeleteItemCommand(OutlinerModel& model, const QModelIndex& index)
     : QUndoCommand(QStringLiteral("Delete Item")), model_(model), parent_(object_at_index(index.parent())),
-      row_(index.row())
+      deleted_(object_at_index(index)), row_(index.row())
 {
 }
 
@@ -133,8 +145,8 @@ DeleteItemCommand::~DeleteItemCommand() { delete_row(taken_); }
 
 void DeleteItemCommand::redo()
 {
-    if (QStandardItem* parent = item_for_parent(model_, parent_); parent && row_ < parent->rowCount())
-        taken_ = parent->takeRow(row_);
+    if (taken_.isEmpty())
+        taken_ = take_child_row(item_for_parent(model_, parent_), deleted_);
 }
 
 void DeleteItemCommand::undo()
@@ -157,19 +169,18 @@ void RenameItemCommand::undo() { _apply(old_name_); }
 MoveItemCommand::MoveItemCommand(OutlinerModel& model, const QModelIndex& old_parent, int old_row,
                                  const QModelIndex& new_parent, int new_row)
     : QUndoCommand(QStringLiteral("Move Item")), model_(model), old_parent_(object_at_index(old_parent)),
-      old_row_(old_row), new_parent_(object_at_index(new_parent)), new_row_(new_row)
+      old_row_(old_row), new_parent_(object_at_index(new_parent)), new_row_(new_row),
+      moved_(object_at_index(model.index(old_row, 0, old_parent)))
 {
 }
 
 void MoveItemCommand::redo()
 {
-    QStandardItem* from = item_for_parent(model_, old_parent_);
     QStandardItem* to = item_for_parent(model_, new_parent_);
-    if (!from || !to || old_row_ >= from->rowCount())
+    if (!to)
         return;
-    QList<QStandardItem*> row = from->takeRow(old_row_);
-    moved_ = OutlinerModel::object_of(row.value(0));
-    insert_row_clamped(to, new_row_, row);
+    if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, old_parent_), moved_); !row.isEmpty())
+        insert_row_clamped(to, new_row_, row);
 }
 
 void MoveItemCommand::undo()
@@ -202,7 +213,8 @@ void change_rows(OutlinerModel& model, Change change)
 MoveItemCommand::MoveItemCommand(OutlinerModel& model, const QModelIndex& old_parent, int old_row,
                                  const QModelIndex& new_parent, int new_row)
     : model_(model), old_parent_(object_at_index(old_parent)), old_row_(old_row),
-      new_parent_(object_at_index(new_parent)), new_row_(new_row)
+      new_parent_(object_at_index(new_parent)), new_row_(new_row),
+      moved_(object_at_index(model.index(old_row, 0, old_parent)))
 {
     if (old_parent.isValid())
         setText(QStringLiteral("Move '%1'").arg(model.index(old_row, 0, old_parent).data().toString()));
@@ -212,13 +224,13 @@ void MoveItemCommand::redo()
 {
     QStandardItem* moved = nullptr;
     change_rows(model_, [&] {
-        QStandardItem* from = item_for_parent(model_, old_parent_);
         QStandardItem* to = item_for_parent(model_, new_parent_);
-        if (!from || !to || old_row_ >= from->rowCount())
+        if (!to)
             return;
-        QList<QStandardItem*> row = from->takeRow(old_row_);
-        moved = row.value(0);
-        moved_ = OutlinerModel::object_of(moved);
+        QList<QStandardItem*> row = take_child_row(item_for_parent(model_, old_parent_), moved_);
+        if (row.isEmpty())
+            return;
+        moved = row.first();
         insert_row_clamped(to, new_row_, row);
     });
     if (moved && model_.main_window)
@@ -232,8 +244,9 @@ void MoveItemCommand::undo()
 {
     change_rows(model_, [&] {
         QStandardItem* back = item_for_parent(model_, old_parent_);
-        QList<QStandardItem*> row = take_row_of(model_, moved_);
-        if (back && !row.isEmpty())
+        if (!back)
+            return;
+        if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, new_parent_), moved_); !row.isEmpty())
             insert_row_clamped(back, old_row_, row);
     });
 }
@@ -281,13 +294,13 @@ void BatchInsertItemsCommand::redo()
         QStandardItem* parent = item_for_parent(model_, parent_);
         if (!parent)
             return;
-        int offset = 0;
+        int row = insert_position(parent, start_row_);
         for (const QString& name : names_) {
             const OutlineObject object = new_outline_object(type_, name);
             if (std::holds_alternative<std::monostate>(object))
                 continue;
             add_root_book(model_, parent_, object);
-            insert_row_clamped(parent, start_row_ + offset++, new_row_for(model_, object));
+            parent->insertRow(row++, new_row_for(model_, object));
             inserted_objects.append(object);
         }
     });
@@ -309,7 +322,7 @@ void BatchInsertItemsCommand::undo()
 
 DeleteItemCommand::DeleteItemCommand(OutlinerModel& model, const QModelIndex& index)
     : QUndoCommand(QStringLiteral("Delete Item")), model_(model), parent_(object_at_index(index.parent())),
-      row_(index.row())
+      deleted_(object_at_index(index)), row_(index.row())
 {
 }
 
@@ -318,8 +331,8 @@ DeleteItemCommand::~DeleteItemCommand() { delete_row(deleted_items); }
 void DeleteItemCommand::redo()
 {
     change_rows(model_, [&] {
-        if (QStandardItem* parent = item_for_parent(model_, parent_); parent && row_ < parent->rowCount())
-            deleted_items = parent->takeRow(row_);
+        if (deleted_items.isEmpty())
+            deleted_items = take_child_row(item_for_parent(model_, parent_), deleted_);
     });
 }
 

@@ -2,8 +2,9 @@
 // at the next deferred sync. Two families with the same names: the model family lets every row
 // change announce itself; the outliner family holds the sync off while it changes rows and then
 // announces the change once. Positions are kept as the parent's story object (none for the top
-// level) and a row, and rows are found again by their objects, so the commands stay right when
-// the tree is rebuilt from the project in between.
+// level) and a row, and rows are taken by their objects, never by a remembered row, so the
+// commands stay right when the tree is rebuilt or its rows are reordered in between. An insert
+// at a row outside 0 … the parent's row count appends.
 #pragma once
 
 #include "model/outline_object.h"
@@ -34,7 +35,7 @@ protected:
 private:
     OutlinerModel& model_;
     const OutlineObject parent_;
-    const int row_;                // -1: the parent's end
+    const int row_;                // outside 0 … the row count: the parent's end
     QList<QStandardItem*> taken_;  // the row while it is out of the tree, owned
 };
 
@@ -55,7 +56,8 @@ public:
 private:
     OutlinerModel& model_;
     const OutlineObject parent_;
-    const int row_;
+    const OutlineObject deleted_;
+    const int row_;                // where undo puts it back
     QList<QStandardItem*> taken_;  // owned while the row is out of the tree
 };
 
@@ -88,7 +90,7 @@ private:
     const int old_row_;
     const OutlineObject new_parent_;
     const int new_row_;
-    OutlineObject moved_;
+    const OutlineObject moved_;
 };
 
 }  // namespace model_commands
@@ -108,7 +110,7 @@ private:
     const int old_row_;
     const OutlineObject new_parent_;
     const int new_row_;
-    OutlineObject moved_;
+    const OutlineObject moved_;
 };
 
 // Inserts a new, empty object at `row` of the parent; every redo makes a fresh object.
@@ -157,7 +159,8 @@ public:
 private:
     OutlinerModel& model_;
     const OutlineObject parent_;
-    const int row_;
+    const OutlineObject deleted_;
+    const int row_;                       // where undo puts it back
     QList<QStandardItem*> deleted_items;  // owned while the row is out of the tree
 };
 

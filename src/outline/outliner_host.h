@@ -1,7 +1,12 @@
 // What the outliner needs of the main window: the undo stack and the view, the display modes,
-// and the refreshes that follow a change of the tree.
+// the user's level labels, and the refreshes that follow a change of the tree. The outline's
+// components ask for a label with get_structure_label(model.main_window, name), which gives the
+// name itself while no window is set.
 #pragma once
 
+#include "model/structure_label.h"
+
+class QString;
 class QTreeView;
 class QUndoStack;
 
@@ -15,6 +20,8 @@ public:
     virtual bool outliner_numbers_mode() const = 0;
     // The settings' words per page: 250 when missing, zero or not a number.
     virtual int words_per_page() const = 0;
+    // The user's word for "Book", "Act", "Chapter" or "Scene"; other names come back unchanged.
+    virtual QString get_structure_label(const QString& internal_name) const = 0;
 
     // Rebuilds the project's lists from the tree, refreshes the planner, marks the mind map stale.
     virtual void sync_after_outliner_move() = 0;

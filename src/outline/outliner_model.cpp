@@ -21,6 +21,21 @@ constexpr int BADGE_SIDE = 22;
 
 QString normalised(const QString& name) { return name.trimmed().toLower(); }
 
+// Whether `child` belongs in one of `parent`'s child lists: an act in a book's acts, a chapter in
+// an act's chapters, a scene in a chapter's scenes.
+bool fits_child_list(const OutlineObject& parent, const OutlineObject& child)
+{
+    const QString list = get_child_list_name(outline_type_name(child));
+    return !list.isEmpty() && list == get_child_list_name(outline_child_type(parent));
+}
+
+void log_wrong_child(const char* failure, const OutlineObject& parent, const OutlineObject& child)
+{
+    qCCritical(lcOutliner).noquote() << QStringLiteral("%1: %2 '%3' cannot hold a %4")
+                                            .arg(QLatin1String(failure), outline_type_name(parent),
+                                                 outline_name(parent), outline_type_name(child));
+}
+
 // Gives a parent these children: a book its acts, an act its chapters, a chapter its scenes.
 void assign_children(const OutlineObject& parent, const QList<OutlineObject>& children)
 {
@@ -51,6 +66,17 @@ int count_words(const QString& html)
 }
 
 }  // namespace
+
+QString get_child_list_name(const QString& type)
+{
+    if (type == QLatin1String("Act"))
+        return QStringLiteral("acts");
+    if (type == QLatin1String("Chapter"))
+        return QStringLiteral("chapters");
+    if (type == QLatin1String("Scene"))
+        return QStringLiteral("scenes");
+    return {};
+}
 
 QIcon get_icon_for_type(const QString& type, const QColor& colour)
 {
@@ -192,7 +218,15 @@ void OutlinerModel::rebuild_project_from_tree()
             children.append(object_of(parent->child(row)));
             rebuild(parent->child(row));
         }
-        assign_children(object_of(parent), children);
+        const OutlineObject parent_object = object_of(parent);
+        assign_children(parent_object, children);
+        if (std::holds_alternative<std::shared_ptr<Chapter>>(parent_object)) {
+            QStringList scenes;
+            for (const OutlineObject& scene : children)
+                scenes.append(outline_name(scene));
+            qCDebug(lcOutliner).noquote()
+                << QStringLiteral("Chapter '%1' scenes: %2").arg(outline_name(parent_object), scenes.join(", "));
+        }
     };
     QList<std::shared_ptr<Book>> books;
     for (int row = 0; row < rowCount(); ++row) {
@@ -221,6 +255,10 @@ void OutlinerModel::add_child(const OutlineObject& parent, const OutlineObject& 
     QStandardItem* parent_item = _find_item_for_obj(parent);
     if (!parent_item) {
         qCCritical(lcOutliner) << "Invalid parent for add_child";
+        return;
+    }
+    if (!fits_child_list(parent, child)) {
+        log_wrong_child("Invalid child for add_child", parent, child);
         return;
     }
     {
@@ -273,6 +311,13 @@ void OutlinerModel::reorder_children(const OutlineObject& parent, const QList<Ou
     QStandardItem* parent_item = _find_item_for_obj(parent);
     if (!parent_item) {
         qCCritical(lcOutliner) << "Invalid parent for reorder_children";
+        return;
+    }
+    // A list of the wrong kind would leave the parent's own list empty.
+    const auto stray = std::find_if_not(new_order.cbegin(), new_order.cend(),
+                                        [&](const OutlineObject& child) { return fits_child_list(parent, child); });
+    if (stray != new_order.cend()) {
+        log_wrong_child("Invalid order for reorder_children", parent, *stray);
         return;
     }
     {

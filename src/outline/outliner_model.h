@@ -34,6 +34,10 @@ inline const QColor OUTLINE_ICON_COLOR{QStringLiteral("#787878")};
 // The level's icon ("Book", "Act", "Chapter", "Scene") in one colour; empty for any other type.
 QIcon get_icon_for_type(const QString& type, const QColor& colour);
 
+// The name of the child list an object of `type` lives in: "acts", "chapters" or "scenes"; empty
+// for a book (the project's books are not a child list of the tree) and any other type.
+QString get_child_list_name(const QString& type);
+
 // Paratext: the act named "Paratext" and its "Front Matter" and "Back Matter" chapters.
 bool _is_paratext_act(const OutlineObject& object);
 bool _is_paratext_chapter(const OutlineObject& object, const OutlineObject& parent);

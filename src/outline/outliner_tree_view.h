@@ -3,6 +3,8 @@
 
 #include <QTreeView>
 
+class QDrag;
+
 class OutlinerTreeView : public QTreeView {
     Q_OBJECT
 public:
@@ -11,5 +13,14 @@ public:
     void setModel(QAbstractItemModel* model) override;
 
 protected:
+    // The view runs the drag itself. Qt's own drag removes the selected rows after a move that
+    // landed here, but by then the outliner model has moved the real row, and the moved row is
+    // the selected one; so nothing is removed after the drag.
     void startDrag(Qt::DropActions supported_actions) override;
+    // The platform's drag loop; drops arrive through dropEvent while it runs.
+    virtual void exec_drag(QDrag& drag);
+
+private:
+    // The model forgets the dragged row: a drop has cleared it already, a cancelled drag has not.
+    void _finish_drag();
 };

@@ -257,11 +257,6 @@ int count_html_words(const QString& html)
     return html.isEmpty() ? 0 : count_words(QTextDocumentFragment::fromHtml(html).toPlainText());
 }
 
-QString get_structure_label(const WriterHost* host, const QString& internal_name)
-{
-    return host ? host->get_structure_label(internal_name) : internal_name;
-}
-
 QString splitext(const QString& path)
 {
 #ifdef Q_OS_WIN

@@ -3,6 +3,8 @@
 // helpers.
 #pragma once
 
+#include "model/structure_label.h"
+
 #include <QString>
 
 #include <functional>
@@ -75,9 +77,6 @@ bool is_blank_block(const QTextBlock& block);
 int count_words(const QString& text);
 // Words of an HTML text as it reads (0 for empty text).
 int count_html_words(const QString& html);
-
-// The host's label for a structure level, or the name itself without a host.
-QString get_structure_label(const WriterHost* host, const QString& internal_name);
 
 // The extension of a path's last component with its dot, in lower case ("" when none); a dot
 // that starts the file name does not begin an extension.

@@ -227,7 +227,8 @@ void tst_AppSettings::structure_labels()
     settings.values["project_type_label"] = "Novel";
     QCOMPARE(settings.get_structure_label(name), label);
     QCOMPARE(get_structure_label(&settings, name), label);
-    QCOMPARE(get_structure_label(nullptr, name), name);
+    const AppSettings* no_settings = nullptr;
+    QCOMPARE(get_structure_label(no_settings, name), name);
 }
 
 void tst_AppSettings::pane_widths_data()

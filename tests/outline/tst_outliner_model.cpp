@@ -1,8 +1,11 @@
 // Objective: the outliner's tree mirrors the project, folds many row changes into one project
 // sync, refuses drops that would break the story's levels, moves rows where they were dropped
-// as one undo step, and shows the statistics, numbers and paratext tints as specified.
+// as one undo step (also through a drag in the view, which never removes the moved row), and
+// shows the statistics, numbers and paratext tints as specified.
+#include "outline/outliner_tree_view.h"
 #include "support/fake_outliner_host.h"
 
+#include <QDrag>
 #include <QMimeData>
 #include <QtTest>
 
@@ -14,12 +17,17 @@ private slots:
     void drops_data();
     void drops();
     void non_move_drops_are_refused();
+    void drags_in_the_view_data();
+    void drags_in_the_view();
     void inline_rename_is_one_undo_step();
     void stats_suffixes_data();
     void stats_suffixes();
     void scene_and_chapter_numbers();
     void paratext_rows();
     void lookups_and_child_edits();
+    void children_of_the_wrong_kind_are_refused();
+    void structure_labels();
+    void rebuild_names_each_chapters_scenes();
 };
 
 namespace {
@@ -57,6 +65,75 @@ QStringList book_names(const Project& project)
         list.append(book->name);
     return list;
 }
+
+bool project_holds(const Project& project, const OutlineObject& object)
+{
+    const std::function<bool(const OutlineObject&)> holds = [&](const OutlineObject& node) {
+        const QList<OutlineObject> children = outline_children(node);
+        return same_object(node, object) || std::any_of(children.cbegin(), children.cend(), holds);
+    };
+    return std::any_of(project.books.cbegin(), project.books.cend(), [&](const auto& book) { return holds(book); });
+}
+
+// The first row (pre-order) whose text is `name`.
+QModelIndex index_named(const QAbstractItemModel& model, const QString& name, const QModelIndex& parent = {})
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (index.data().toString() == name)
+            return index;
+        if (const QModelIndex found = index_named(model, name, index); found.isValid())
+            return found;
+    }
+    return {};
+}
+
+QStringList child_names(const QAbstractItemModel& model, const QModelIndex& parent)
+{
+    QStringList list;
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        list.append(model.index(row, 0, parent).data().toString());
+    return list;
+}
+
+// The outliner's view with the platform's drag loop replaced by a drop at one point of its
+// viewport, where the user lets go (no drop for a null point: the drag was cancelled).
+class DroppingView : public OutlinerTreeView {
+public:
+    using OutlinerTreeView::startDrag;
+    QPoint drop_point;
+    bool drop_accepted = false;
+
+protected:
+    void exec_drag(QDrag& drag) override
+    {
+        if (drop_point.isNull())
+            return;
+        // Offscreen no platform drag runs, so the events cannot name this view as their source,
+        // and an internal-move view ignores drags from other sources; while the pointer enters,
+        // moves and lets go the view takes drags from anywhere, which leaves its drop path as it is.
+        setDragDropMode(QAbstractItemView::DragDrop);
+        const QMimeData* data = drag.mimeData();
+        QDragEnterEvent enter(drop_point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &enter);
+        QDragMoveEvent move(drop_point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &move);
+        QDropEvent drop(drop_point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &drop);
+        setDragDropMode(QAbstractItemView::InternalMove);
+        drop_accepted = drop.isAccepted() && drop.dropAction() == Qt::MoveAction;
+    }
+};
+
+// The window as the outliner sees it, with the dragging view as its outliner.
+class DragHost : public FakeOutlinerHost {
+public:
+    DragHost(OutlinerModel& model, QTreeView& outliner) : FakeOutlinerHost(model), outliner_(outliner) {}
+    QTreeView* outliner_view() override { return &outliner_; }
+
+private:
+    QTreeView& outliner_;
+};
 
 QString html_of_words(int words)
 {
@@ -134,23 +211,10 @@ void tst_OutlinerModel::drops()
     Project project = sample_project();
     OutlinerModel model(&project);
     FakeOutlinerHost host(model);
-    const auto find = [&](const QString& name) {
-        QModelIndex found;
-        const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-            for (int r = 0; r < model.rowCount(parent); ++r) {
-                const QModelIndex index = model.index(r, 0, parent);
-                if (index.data().toString() == name && !found.isValid())
-                    found = index;
-                walk(index);
-            }
-        };
-        walk({});
-        return found;
-    };
-    const QModelIndex dragged_index = find(dragged);
+    const QModelIndex dragged_index = index_named(model, dragged);
     model.dragged_item = model.itemFromIndex(dragged_index);
     model.dragged_type = outline_type_name(OutlinerModel::object_at(dragged_index));
-    const QModelIndex parent = target.isEmpty() ? QModelIndex() : find(target);
+    const QModelIndex parent = target.isEmpty() ? QModelIndex() : index_named(model, target);
     QMimeData data;
     data.setData(QStringLiteral("application/x-qstandarditemmodeldatalist"), {});
     const bool dropped = model.canDropMimeData(&data, Qt::MoveAction, row, 0, parent)
@@ -160,10 +224,7 @@ void tst_OutlinerModel::drops()
     QTRY_COMPARE(host.syncs, accepted ? 1 : 0);
     if (result.isEmpty())
         return;
-    QStringList children;
-    for (int r = 0; r < model.rowCount(parent); ++r)
-        children.append(model.index(r, 0, parent).data().toString());
-    QCOMPARE(children.join(','), result);
+    QCOMPARE(child_names(model, parent).join(','), result);
     if (accepted && target.isEmpty())
         QCOMPARE(book_names(project).join(','), result);
     if (accepted) {
@@ -186,6 +247,92 @@ void tst_OutlinerModel::non_move_drops_are_refused()
     QVERIFY(!model.dropMimeData(data, Qt::MoveAction, 0, 0, chapter));
     QCOMPARE(model.rowCount(chapter), 3);
     delete data;
+}
+
+// Objective: a drag started in the view and dropped on it moves the real row once, as one undo
+// step: the moved row, which the move makes current, survives the end of the drag, and so does
+// its object in the project. A refused or cancelled drag changes nothing. Either way the model
+// forgets the drag.
+void tst_OutlinerModel::drags_in_the_view_data()
+{
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<QString>("target");  // the row dropped on
+    QTest::addColumn<QString>("where");   // "on", "above" or "below" the target, or "nowhere"
+    QTest::addColumn<QString>("parent");  // the row whose children to check, empty for the books
+    QTest::addColumn<QString>("after");   // those children after the drag
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("scene onto another chapter") << "S1"
+                                                << "C2"
+                                                << "on"
+                                                << "C2"
+                                                << "S4,S1" << true;
+    QTest::newRow("scene above a scene") << "S3"
+                                         << "S1"
+                                         << "above"
+                                         << "C1"
+                                         << "S3,S1,S2" << true;
+    QTest::newRow("book below the last book") << "B1"
+                                              << "B3"
+                                              << "below"
+                                              << ""
+                                              << "B2,B3,B1" << true;
+    QTest::newRow("chapter onto a book is refused") << "C2"
+                                                    << "B2"
+                                                    << "on"
+                                                    << "A1"
+                                                    << "C1,C2" << false;
+    QTest::newRow("cancelled drag") << "S1"
+                                    << "S2"
+                                    << "nowhere"
+                                    << "C1"
+                                    << "S1,S2,S3" << false;
+}
+
+void tst_OutlinerModel::drags_in_the_view()
+{
+    QFETCH(QString, dragged);
+    QFETCH(QString, target);
+    QFETCH(QString, where);
+    QFETCH(QString, parent);
+    QFETCH(QString, after);
+    QFETCH(bool, moved);
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    DroppingView view;
+    DragHost host(model, view);
+    view.setModel(&model);
+    view.resize(300, 500);
+    view.expandAll();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QModelIndex dragged_index = index_named(model, dragged);
+    const OutlineObject object = OutlinerModel::object_at(dragged_index);
+    const QRect target_rect = view.visualRect(index_named(model, target));
+    view.drop_point = where == "on"      ? target_rect.center()
+                      : where == "above" ? QPoint(target_rect.center().x(), target_rect.top() + 1)
+                      : where == "below" ? QPoint(target_rect.center().x(), target_rect.bottom() - 1)
+                                         : QPoint();
+    view.setCurrentIndex(dragged_index);
+    view.startDrag(Qt::MoveAction);
+
+    QCOMPARE(view.drop_accepted, moved);
+    QCOMPARE(host.undo_stack.count(), moved ? 1 : 0);
+    QVERIFY(model.dragged_type.isEmpty());
+    QVERIFY(!model.dragged_item);
+    const QModelIndex parent_index = parent.isEmpty() ? QModelIndex() : index_named(model, parent);
+    QCOMPARE(child_names(model, parent_index).join(','), after);
+    QTRY_COMPARE(host.syncs, moved ? 1 : 0);
+    QVERIFY(project_holds(project, object));
+    if (!moved)
+        return;
+    QCOMPARE(view.currentIndex(), model._find_index(object));  // the row Qt's own drag would remove
+    QCOMPARE(child_names(model, parent_index).join(','), after);
+
+    host.undo_stack.undo();
+    QTRY_COMPARE(host.syncs, 2);
+    QCOMPARE(book_names(project), QStringList({"B1", "B2", "B3"}));
+    QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
 }
 
 void tst_OutlinerModel::inline_rename_is_one_undo_step()
@@ -320,6 +467,59 @@ void tst_OutlinerModel::lookups_and_child_edits()
     QCOMPARE(book_names(project), QStringList({"B1", "B2", "B3"}));
     QVERIFY(host.planner_dirty_marks >= 3);
     QCOMPARE(host.undo_stack.count(), 0);  // none of these is an undo step
+}
+
+// Objective: each level's child list is named after its children's level, and add_child and
+// reorder_children refuse children that do not belong in the parent's list, leaving both the
+// list and the rows as they were.
+void tst_OutlinerModel::children_of_the_wrong_kind_are_refused()
+{
+    QCOMPARE(get_child_list_name("Act"), QStringLiteral("acts"));
+    QCOMPARE(get_child_list_name("Chapter"), QStringLiteral("chapters"));
+    QCOMPARE(get_child_list_name("Scene"), QStringLiteral("scenes"));
+    QVERIFY(get_child_list_name("Book").isEmpty());
+    QVERIFY(get_child_list_name("Card").isEmpty());
+
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    FakeOutlinerHost host(model);
+    const auto book = project.books[0];
+    QTest::ignoreMessage(QtCriticalMsg, "Invalid child for add_child: Book 'B1' cannot hold a Scene");
+    model.add_child(book, std::make_shared<Scene>("Stray"));
+    QTest::ignoreMessage(QtCriticalMsg, "Invalid order for reorder_children: Book 'B1' cannot hold a Chapter");
+    model.reorder_children(book, {book->acts[0]->chapters[0]});
+    QCOMPARE(book->acts.size(), 1);
+    QCOMPARE(model.rowCount(model._find_index(book)), 1);
+    QCOMPARE(names(book->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
+    QCOMPARE(host.planner_dirty_marks, 0);
+}
+
+// Objective: the outline asks the window for the user's level labels; without a window every
+// name comes back as it is.
+void tst_OutlinerModel::structure_labels()
+{
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    for (const char* name : {"Project", "Book", "Act", "Chapter", "Scene", "Card"})
+        QCOMPARE(get_structure_label(model.main_window, name), QString::fromLatin1(name));
+    FakeOutlinerHost host(model);
+    host.labels = {{"Book", "Screenplay"}, {"Chapter", "Sequence"}};
+    QCOMPARE(get_structure_label(model.main_window, "Chapter"), QStringLiteral("Sequence"));
+    QCOMPARE(get_structure_label(model.main_window, "Scene"), QStringLiteral("Scene"));
+}
+
+// Objective: rebuilding the project from the tree writes one debug line per chapter naming its
+// scenes in order.
+void tst_OutlinerModel::rebuild_names_each_chapters_scenes()
+{
+    Project project = sample_project();
+    OutlinerModel model(&project);
+    QLoggingCategory::setFilterRules(QStringLiteral("outline.model.debug=true"));
+    QTest::ignoreMessage(QtDebugMsg, "Chapter 'C1' scenes: S1, S2, S3");
+    QTest::ignoreMessage(QtDebugMsg, "Chapter 'C2' scenes: S4");
+    model.rebuild_project_from_tree();
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
 }
 
 QTEST_MAIN(tst_OutlinerModel)

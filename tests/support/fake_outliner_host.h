@@ -6,6 +6,7 @@
 #include "outline/outliner_host.h"
 #include "outline/outliner_model.h"
 
+#include <QHash>
 #include <QTreeView>
 #include <QUndoStack>
 
@@ -22,6 +23,7 @@ public:
     bool stats = false;
     bool numbers = false;
     int per_page = 250;
+    QHash<QString, QString> labels;  // the user's words for levels; a level without one keeps its name
     int syncs = 0;
     int planner_refreshes = 0;
     int planner_dirty_marks = 0;
@@ -31,6 +33,10 @@ public:
     bool outliner_stats_mode() const override { return stats; }
     bool outliner_numbers_mode() const override { return numbers; }
     int words_per_page() const override { return per_page; }
+    QString get_structure_label(const QString& internal_name) const override
+    {
+        return labels.value(internal_name, internal_name);
+    }
     void sync_after_outliner_move() override
     {
         ++syncs;
