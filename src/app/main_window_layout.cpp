@@ -54,7 +54,7 @@ void MainWindow::_build_tool_palette()
     toolbar->setOrientation(Qt::Vertical);
     toolbar->setIconSize(QSize(24, 24));
     toolbar->setMovable(false);
-    toolbar->setStyleSheet(settings.string("theme") == QLatin1String("Dark") ? TOOLBAR_DARK_QSS : TOOLBAR_LIGHT_QSS);
+    style_tool_palette(*toolbar, settings.string("theme"));
     addToolBar(Qt::LeftToolBarArea, toolbar);
 
 #ifdef Q_OS_MACOS

@@ -5,8 +5,13 @@
 #include "platform/qss_generator.h"
 
 #include <QApplication>
+#include <QToolBar>
 
 namespace {
+
+const char* const TOOL_PALETTE_PROPERTY = "torvelToolPalette";
+
+bool is_dark(const QString& theme_setting) { return theme_setting == QLatin1String("Dark"); }
 
 struct ColorRow {
     const char* key;
@@ -305,14 +310,28 @@ QString _ui_font_size_combo_qss(int point_size)
 
 QString application_style_sheet(const QString& theme_setting, const QString& font_role, int ui_font_size)
 {
-    const bool dark = theme_setting == QLatin1String("Dark");
+    const bool dark = is_dark(theme_setting);
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     return generate_style_sheet(theme, CUSTOM_COLORS.value(theme)) + '\n'
            + (dark ? ADDITIONAL_DARK_QSS : ADDITIONAL_QSS) + ui_font_qss_snippet(font_role) + forced_combobox_qss()
            + forced_menu_qss() + _ui_font_size_combo_qss(ui_font_size);
 }
 
+void style_tool_palette(QToolBar& palette, const QString& theme_setting)
+{
+    palette.setProperty(TOOL_PALETTE_PROPERTY, true);
+    palette.setStyleSheet(is_dark(theme_setting) ? TOOLBAR_DARK_QSS : TOOLBAR_LIGHT_QSS);
+}
+
 void apply_theme(QApplication& app, const QString& theme_setting, const QString& font_role, int ui_font_size)
 {
     app.setStyleSheet(application_style_sheet(theme_setting, font_role, ui_font_size));
+    // A tool palette carries the rules of the theme it was styled for in a sheet of its own.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* palette = qobject_cast<QToolBar*>(widget);
+        if (palette && palette->property(TOOL_PALETTE_PROPERTY).toBool())
+            style_tool_palette(*palette, theme_setting);
+    }
+    // Restyling gave the pop-ups the sheet's fonts over the ones set on them directly.
+    apply_ui_font(font_role, ui_font_size);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QApplication;
+class QToolBar;
 
 // Per generator theme ("dark", "light"): colour role -> "#RRGGBB" or "#RRGGBBAA".
 extern const QMap<QString, QMap<QString, QString>> CUSTOM_COLORS;
@@ -19,6 +20,10 @@ extern const QString ADDITIONAL_DARK_QSS;
 // The window's vertical tool palette (a QToolBar) and its buttons.
 extern const QString TOOLBAR_LIGHT_QSS;
 extern const QString TOOLBAR_DARK_QSS;
+
+// Gives a window's tool palette the palette rules of the theme, and marks it so that apply_theme
+// restyles it with the palette rules of the theme it sets.
+void style_tool_palette(QToolBar& palette, const QString& theme_setting);
 
 // `font-family` rules for the role's family chain, for every widget and the pop-ups style
 // sheets reach separately.
@@ -33,6 +38,8 @@ QString _ui_font_size_combo_qss(int point_size);
 // one otherwise, then the program's rules, fonts, combo boxes, menus and the combo box size.
 QString application_style_sheet(const QString& theme_setting, const QString& font_role, int ui_font_size);
 
-// Sets the application sheet on the running program; every open widget is restyled, which takes
-// a while on a populated window.
+// Sets the application sheet on the running program and the palette rules on the tool palettes
+// styled by style_tool_palette, then lands the interface font of `font_role` at `ui_font_size` on
+// the program and its pop-ups again; every open widget is restyled, which takes a while on a
+// populated window.
 void apply_theme(QApplication& app, const QString& theme_setting, const QString& font_role, int ui_font_size);

@@ -5,12 +5,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -18,11 +21,14 @@
 #include <dwmapi.h>
 #endif
 
+Q_LOGGING_CATEGORY(lcChrome, "app.chrome")
+
 namespace {
 
 const char* const CHROMED_PROPERTY = "torvelChromed";
 const char* const TITLE_BAR_PROPERTY = "torvelTitleBar";
 const char* const MENU_BAR_PROPERTY = "torvelMenuBar";
+const QLatin1String HEADER_NAME("framelessHeader");
 
 const QColor EDGE_COLOUR(0x85, 0x85, 0x85);
 
@@ -132,6 +138,172 @@ private:
     bool resizing_ = false;
 };
 
+Qt::CursorShape resize_cursor(Qt::Edges edges)
+{
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical) {
+        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    }
+    return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+// Lets the pointer resize a frameless window from the band of RESIZE_MARGIN pixels along its
+// borders: a resize cursor while it hovers there, and a left-button drag that the window system
+// carries out where it can (it then also snaps and respects the screen), else this filter by
+// moving the dragged edges. It watches the window's QWindow, which sees the pointer before the
+// child widgets that cover the band do; the events it handles reach no widget.
+class ChromeEdgeResizer : public QObject {
+public:
+    explicit ChromeEdgeResizer(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        watch_native_window();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_) {
+            if (event->type() == QEvent::Show)  // the native window exists (anew) from here on
+                watch_native_window();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            return on_move(*static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonPress:
+            return on_press(*static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonDblClick:
+            return edges_at(static_cast<QMouseEvent*>(event)->position().toPoint()) != Qt::Edges();
+        case QEvent::MouseButtonRelease:
+            return on_release(*static_cast<QMouseEvent*>(event));
+        case QEvent::Leave:
+            show_cursor_for({}, QPoint(-1, -1));
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    struct Drag {
+        Qt::Edges edges;
+        QPoint press;  // global
+        QRect start;
+    };
+
+    void watch_native_window()
+    {
+        QWindow* handle = window_->windowHandle();
+        if (handle == handle_)
+            return;
+        if (handle_)
+            handle_->removeEventFilter(this);
+        handle_ = handle;
+        if (handle_)
+            handle_->installEventFilter(this);
+    }
+
+    // Only directions in which the window's size is free can be dragged.
+    Qt::Edges edges_at(QPoint pos) const
+    {
+        if (window_->isMaximized() || window_->isFullScreen())
+            return {};
+        Qt::Edges edges;
+        if (window_->minimumWidth() != window_->maximumWidth()) {
+            if (pos.x() < RESIZE_MARGIN)
+                edges |= Qt::LeftEdge;
+            else if (pos.x() >= window_->width() - RESIZE_MARGIN)
+                edges |= Qt::RightEdge;
+        }
+        if (window_->minimumHeight() != window_->maximumHeight()) {
+            if (pos.y() < RESIZE_MARGIN)
+                edges |= Qt::TopEdge;
+            else if (pos.y() >= window_->height() - RESIZE_MARGIN)
+                edges |= Qt::BottomEdge;
+        }
+        return edges;
+    }
+
+    // Leaving the band gives the window the cursor of the widget under the pointer back.
+    void show_cursor_for(Qt::Edges edges, QPoint pos)
+    {
+        if (edges == hover_edges_ || !handle_)
+            return;
+        hover_edges_ = edges;
+        if (edges) {
+            handle_->setCursor(resize_cursor(edges));
+            return;
+        }
+        QWidget* under = window_->rect().contains(pos) ? window_->childAt(pos) : nullptr;
+        handle_->setCursor((under ? under : window_)->cursor());
+    }
+
+    bool on_move(const QMouseEvent& event)
+    {
+        if (drag_) {
+            window_->setGeometry(dragged_geometry(event.globalPosition().toPoint()));
+            return true;
+        }
+        if (event.buttons() != Qt::NoButton)
+            return false;  // a press inside the window goes on dragging whatever it pressed
+        const QPoint pos = event.position().toPoint();
+        const Qt::Edges edges = edges_at(pos);
+        show_cursor_for(edges, pos);
+        return edges != Qt::Edges();
+    }
+
+    bool on_press(const QMouseEvent& event)
+    {
+        if (event.button() != Qt::LeftButton)
+            return false;
+        const Qt::Edges edges = edges_at(event.position().toPoint());
+        if (!edges)
+            return false;
+        if (!handle_->startSystemResize(edges))
+            drag_ = Drag{edges, event.globalPosition().toPoint(), window_->geometry()};
+        return true;
+    }
+
+    bool on_release(const QMouseEvent& event)
+    {
+        if (!drag_)
+            return false;
+        drag_.reset();
+        const QPoint pos = event.position().toPoint();
+        show_cursor_for(edges_at(pos), pos);
+        return true;
+    }
+
+    // The dragged edges follow the pointer as far as the window's size limits allow; the
+    // opposite edges stay where they were.
+    QRect dragged_geometry(QPoint global) const
+    {
+        const QPoint delta = global - drag_->press;
+        QSize wanted = drag_->start.size();
+        if (drag_->edges & Qt::LeftEdge)
+            wanted.rwidth() -= delta.x();
+        if (drag_->edges & Qt::RightEdge)
+            wanted.rwidth() += delta.x();
+        if (drag_->edges & Qt::TopEdge)
+            wanted.rheight() -= delta.y();
+        if (drag_->edges & Qt::BottomEdge)
+            wanted.rheight() += delta.y();
+        const QSize size = QLayout::closestAcceptableSize(window_, wanted);
+        const QRect& start = drag_->start;
+        const int x = drag_->edges & Qt::LeftEdge ? start.x() + start.width() - size.width() : start.x();
+        const int y = drag_->edges & Qt::TopEdge ? start.y() + start.height() - size.height() : start.y();
+        return {QPoint(x, y), size};
+    }
+
+    QWidget* const window_;
+    QPointer<QWindow> handle_;
+    Qt::Edges hover_edges_;
+    std::optional<Drag> drag_;
+};
+
 // Best effort: without the desktop composition the window simply has no shadow.
 void request_shadow(QWidget* window)
 {
@@ -174,31 +346,88 @@ void make_frameless(QWidget* window)
         window->setWindowTitle(title);
 }
 
+QMenuBar* kept_menu_bar(const QMainWindow* window)
+{
+    return qobject_cast<QMenuBar*>(window->property(MENU_BAR_PROPERTY).value<QObject*>());
+}
+
+// The menus of `from` (owned by it when made with addMenu) go over to `to`, before its own.
+void carry_menus(QMenuBar& from, QMenuBar& to)
+{
+    const QList<QAction*> actions = from.actions();
+    for (QObject* child : from.children()) {
+        if (auto* menu = qobject_cast<QMenu*>(child))
+            menu->setParent(&to, menu->windowFlags());
+        else if (auto* action = qobject_cast<QAction*>(child))
+            action->setParent(&to);
+    }
+    to.insertActions(to.actions().value(0), actions);
+}
+
+// The header of a chromed main window: the title bar with the menu bar below it, installed as the
+// window's menu widget. QMainWindow::menuBar() finds no menu bar there, so it installs a new one
+// and deletes the header later; that deletion is watched, and the header is built again around the
+// same title bar and the new bar before the old header goes.
+class ChromeHeader : public QObject {
+public:
+    ChromeHeader(QMainWindow* window, FramelessTitleBar* bar) : QObject(window), window_(window), bar_(bar) {}
+
+    void install(QWidget* menu)
+    {
+        auto* header = new QWidget(window_);
+        header->setObjectName(HEADER_NAME);
+        auto* layout = new QVBoxLayout(header);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(bar_);
+        if (menu) {
+            // Moving the menu into the header takes it out of the window's menu area, so
+            // installing the header does not delete it as it deletes a menu widget it replaces.
+            layout->addWidget(menu);
+        }
+        window_->setProperty(MENU_BAR_PROPERTY, QVariant::fromValue<QObject*>(qobject_cast<QMenuBar*>(menu)));
+        window_->setMenuWidget(header);
+        header->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && bar_ && window_->menuWidget() != watched)
+            rebuild(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void rebuild(const QWidget* replaced_header)
+    {
+        qCWarning(lcChrome).nospace() << "QMainWindow::menuBar() replaced the title bar of the chromed window "
+                                      << window_->windowTitle() << "; use chromed_menu_bar() instead";
+        QWidget* menu = window_->menuWidget();
+        QMenuBar* old_bar = kept_menu_bar(window_);
+        auto* new_bar = qobject_cast<QMenuBar*>(menu);
+        if (old_bar && new_bar && old_bar->parent() == replaced_header)
+            carry_menus(*old_bar, *new_bar);
+        install(menu);
+    }
+
+    QMainWindow* const window_;
+    QPointer<FramelessTitleBar> bar_;
+};
+
 FramelessTitleBar* chrome_main_window(QMainWindow* window, bool show_min, bool show_max)
 {
-    auto* header = new QWidget(window);
-    header->setObjectName(QStringLiteral("framelessHeader"));
-    auto* layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* bar = new FramelessTitleBar(window, show_min, show_max, header);
-    layout->addWidget(bar);
+    auto* bar = new FramelessTitleBar(window, show_min, show_max, window);
     mark_chromed(window, bar);
-
     auto* menu_bar = qobject_cast<QMenuBar*>(window->menuWidget());
-    if (menu_bar && !menu_bar->actions().isEmpty()) {
-        // Moving the bar into the header takes it out of the window's menu area, so installing
-        // the header below does not delete it as it deletes a menu widget it replaces.
-        layout->addWidget(menu_bar);
-        window->setProperty(MENU_BAR_PROPERTY, QVariant::fromValue<QObject*>(menu_bar));
-    }
     const bool visible = window->isVisible();
     make_frameless(window);
-    window->setMenuWidget(header);
+    (new ChromeHeader(window, bar))->install(menu_bar && !menu_bar->actions().isEmpty() ? menu_bar : nullptr);
     if (CHROME_EDGE_WIDTH > 0) {
         window->setContentsMargins(CHROME_EDGE_WIDTH, CHROME_EDGE_WIDTH, CHROME_EDGE_WIDTH, CHROME_EDGE_WIDTH);
         window->installEventFilter(new EdgePainter(window));
     }
+    new ChromeEdgeResizer(window);
     request_shadow(window);
     if (visible)
         window->show();
@@ -237,6 +466,7 @@ FramelessTitleBar* chrome_widget(QWidget* widget, bool show_min, bool show_max)
 
     apply_room(widget, make_room_for_chrome(minimum, maximum, size));
     widget->installEventFilter(new ChromeResizeFilter(widget));
+    new ChromeEdgeResizer(widget);
     request_shadow(widget);
     if (visible)
         widget->show();
@@ -456,7 +686,14 @@ QObject* install_dialog_chrome(QApplication* app)
 
 QMenuBar* chromed_menu_bar(QMainWindow* window)
 {
-    if (auto* kept = qobject_cast<QMenuBar*>(window->property(MENU_BAR_PROPERTY).value<QObject*>()))
+    if (QMenuBar* kept = kept_menu_bar(window))
         return kept;
-    return window->menuBar();
+    QWidget* header = window->menuWidget();
+    if (!header || header->objectName() != HEADER_NAME)
+        return window->menuBar();
+    // A chromed window that had no menus: its first bar goes into the header below the title bar.
+    auto* bar = new QMenuBar(header);
+    header->layout()->addWidget(bar);
+    window->setProperty(MENU_BAR_PROPERTY, QVariant::fromValue<QObject*>(bar));
+    return bar;
 }

@@ -32,6 +32,9 @@ inline constexpr int CHROME_EDGE_WIDTH = 0;
 
 inline constexpr int TITLE_BAR_HEIGHT = 36;
 inline constexpr int TITLE_BUTTON_WIDTH = 46;
+// The band along a chromed window's borders where the pointer resizes it, as the system frame
+// would; the window manager offers no such frame around a frameless window.
+inline constexpr int RESIZE_MARGIN = 6;
 
 // The bar serves one window: it shows its title, minimises, maximises and closes it, and moves
 // it when dragged.
@@ -84,7 +87,8 @@ ChromeRoom make_room_for_chrome(QSize minimum, QSize maximum, QSize size, int ed
 
 // Gives a top-level window the title bar, once, and returns it (the same bar when called again).
 // Call it after the window's layouts and menus exist. A QMainWindow's header takes the title bar
-// and its menu bar; any other widget is framed around its existing layout.
+// and its menu bar; any other widget is framed around its existing layout. Either way the window
+// can be resized from its borders unless its size is fixed in that direction.
 FramelessTitleBar* apply_frameless_titlebar(QWidget* window, bool show_min = true, bool show_max = true);
 // The widget path with a close button only: a minimised frameless modal dialog keeps the input
 // grab on Linux and freezes the desktop.
@@ -93,6 +97,12 @@ FramelessTitleBar* apply_chrome_to_dialog(QDialog* dialog);
 // where the chrome is off.
 QObject* install_dialog_chrome(QApplication* app);
 
-// The menu bar that the header of a chromed main window holds, else the window's own. Use it
-// instead of QMainWindow::menuBar(), which would put a new, empty bar in the header's place.
+// The menu bar in the header of a chromed main window, made there below the title bar when the
+// window had none; for a window without the chrome, its own menuBar().
+//
+// Use it instead of QMainWindow::menuBar() on a chromed window. The header sits in the window's
+// menu area, so menuBar() finds no menu bar there, installs a new one and deletes the header with
+// the title bar and the kept menu bar in it. The chrome notices that deletion, warns, and builds
+// the header again around the same title bar with the new bar below it, carrying the old bar's
+// menus over; the window therefore keeps working, but the warning marks a call to fix.
 QMenuBar* chromed_menu_bar(QMainWindow* window);

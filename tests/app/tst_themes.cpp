@@ -1,19 +1,26 @@
 // Objective: the application style sheet is composed in its fixed order for both themes and Qt
 // accepts it; the program's custom colours all reach the generated sheet and leave text readable;
 // the interface font roles fall back along their chains when files are missing and land on the
-// shipped families when present; switching the theme restyles open widgets; combo box popups
-// get the white frame; the tool palette's buttons show their icon in white.
+// shipped families when present; switching the theme restyles open widgets, the main window's
+// tool palette included; a card keeps its colour theme and the status choice's list its status
+// colours under both themes; combo box popups get the white frame; the tool palette's buttons
+// show their icon in white.
 #include "app/interface_fonts.h"
 #include "app/themes.h"
 #include "app/tinted_tool_button.h"
 #include "model/asset_folders.h"
 #include "platform/qss_generator.h"
+#include "support/core_keys.h"
+#include "support/planner_fixture.h"
 #include "support/temp_program.h"
+#include "support/window_fixture.h"
+#include "writer/scene_status.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -28,6 +35,7 @@
 class tst_Themes : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void sheet_composed_in_order_data();
     void sheet_composed_in_order();
@@ -46,6 +54,11 @@ private slots:
     void shipped_fonts_resolve_roles();
     void ui_font_reaches_popups();
     void theme_switch_restyles_open_widgets();
+    void theme_switch_restyles_the_main_window();
+    void card_colours_hold_under_both_themes_data();
+    void card_colours_hold_under_both_themes();
+    void status_colours_hold_in_the_popup_data();
+    void status_colours_hold_in_the_popup();
     void popup_frames_turn_white_data();
     void popup_frames_turn_white();
     void tinted_button_icon_is_white();
@@ -92,9 +105,18 @@ void use_program_folder(const QTemporaryDir& home)
     install_asset_folders({QDir(program).filePath("torvel"), false, home.path(), std::nullopt});
 }
 
+void add_theme_rows()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("Light") << "Light";
+    QTest::newRow("Dark") << "Dark";
+}
+
 const QString SERIF_FALLBACKS = "Georgia, Cambria, DejaVu Serif, Liberation Serif, Times New Roman, serif";
 
 }  // namespace
+
+void tst_Themes::initTestCase() { configure_test_core_keys(); }
 
 void tst_Themes::cleanup() { qApp->setStyleSheet(QString()); }
 
@@ -372,6 +394,91 @@ void tst_Themes::theme_switch_restyles_open_widgets()
     QCOMPARE(edit->palette().color(QPalette::Base), QColor("#424f5b"));
     const QColor dark_button = button->grab().toImage().pixelColor(button->width() / 2, 3);
     QVERIFY(luminance(dark_button) < luminance(light_button));
+}
+
+// The palette carries its own sheet, which outranks the application sheet; a main window started
+// in one theme follows a switch to the other and back. The interface font given lands on the
+// program and on the item views, which carry a font of their own.
+void tst_Themes::theme_switch_restyles_the_main_window()
+{
+    WindowFixture fixture;
+    const std::unique_ptr<MainWindow> window = fixture.make_window();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QToolBar* palette = window->toolbar;
+    const auto background = [palette] { return palette->grab().toImage().pixelColor(2, palette->height() - 3); };
+
+    apply_theme(*qApp, "Light", "sans", 13);
+    QCOMPARE(palette->styleSheet(), TOOLBAR_LIGHT_QSS);
+    QCOMPARE(background(), QColor("#0c634f"));
+    QCOMPARE(QApplication::font().families(), families_for_role("sans"));
+    QCOMPARE(QApplication::font().pointSize(), 13);
+    QCOMPARE(window->outliner->font().pointSize(), 13);
+
+    apply_theme(*qApp, "Dark", "serif", 11);
+    QCOMPARE(palette->styleSheet(), TOOLBAR_DARK_QSS);
+    QCOMPARE(background(), QColor("#2c3e50"));
+    QCOMPARE(QApplication::font().families(), families_for_role("serif"));
+    QCOMPARE(window->outliner->font().pointSize(), 11);
+    apply_theme(*qApp, "Light", "sans", 10);
+    QCOMPARE(background(), QColor("#0c634f"));
+}
+
+void tst_Themes::card_colours_hold_under_both_themes_data() { add_theme_rows(); }
+
+// A planner card of colour theme 4 keeps its face, border and text colours whatever the
+// application sheet says about labels.
+void tst_Themes::card_colours_hold_under_both_themes()
+{
+    QFETCH(QString, theme);
+    PlannerFixture planner;
+    planner.card("a")->theme = 4;
+    planner.reload();
+    apply_theme(*qApp, theme, "sans", 10);
+    CardWidget* card = planner.card_widget("a");
+    QVERIFY(card);
+    QVERIFY(QTest::qWaitForWindowExposed(planner.window.get()));
+
+    const QColor background("#96bca7");
+    const QColor text_and_border("#106a2d");
+    const auto* face = card->findChild<QLabel*>();
+    QVERIFY(face);
+    QCOMPARE(face->palette().color(QPalette::WindowText), text_and_border);
+    const QImage picture = card->grab().toImage();
+    const QRect area = face->geometry();
+    const int middle = area.center().y();
+    QCOMPARE(picture.pixelColor(area.left(), middle), text_and_border);
+    QCOMPARE(picture.pixelColor(area.right(), middle), text_and_border);
+    QCOMPARE(picture.pixelColor(area.right() - 5, middle), background);
+    QCOMPARE(picture.pixelColor(area.center().x(), area.bottom() - 3), background);
+}
+
+void tst_Themes::status_colours_hold_in_the_popup_data() { add_theme_rows(); }
+
+// The status choice's list paints each status in its colours, the current one ("Final") in its
+// hover colour, through the application sheet's combo box rules.
+void tst_Themes::status_colours_hold_in_the_popup()
+{
+    QFETCH(QString, theme);
+    WindowFixture fixture;
+    const std::unique_ptr<MainWindow> window = fixture.make_window();
+    window->tabs->setCurrentWidget(window->writer_tab);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    apply_theme(*qApp, theme, "sans", 10);
+    QComboBox* combo = window->status_combo;
+    QCOMPARE(combo->currentText(), QString("Final"));
+
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QImage picture = list->viewport()->grab().toImage();
+    for (int row = 0; row < combo->count(); ++row) {
+        const SceneStatus& status = scene_statuses()[size_t(row)];
+        QCOMPARE(combo->itemText(row), status.name);
+        const QRect item = list->visualRect(combo->model()->index(row, 0));
+        const QColor expected = row == combo->currentIndex() ? status.hover : status.background;
+        QCOMPARE(picture.pixelColor(item.right() - 3, item.center().y()), expected);
+    }
+    combo->hidePopup();
 }
 
 void tst_Themes::popup_frames_turn_white_data()

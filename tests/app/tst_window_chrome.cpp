@@ -1,7 +1,9 @@
 // Objective: dialogs get the program's title bar exactly once, with close only, and room is made
 // for it so no content is clipped, also when content grows later; the bar follows the window's
 // title and state, moves the window when dragged and maximises on double click only where it has
-// a maximise button; a dialog that draws its own frame and a main window's menu bar are kept.
+// a maximise button; the pointer resizes a chromed window from its borders, with resize cursors,
+// within its size limits and never in a fixed direction; a dialog that draws its own frame and a
+// main window's menu bar are kept, also when QMainWindow::menuBar() is called after chroming.
 #include "app/window_chrome.h"
 
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 class tst_WindowChrome : public QObject {
@@ -30,8 +33,15 @@ private slots:
     void double_click_toggles_only_with_maximise_data();
     void double_click_toggles_only_with_maximise();
     void bar_follows_title_and_state();
+    void pointer_moves_and_resizes_the_window_data();
+    void pointer_moves_and_resizes_the_window();
+    void resizing_stops_at_the_minimum_size();
+    void fixed_directions_do_not_resize_data();
+    void fixed_directions_do_not_resize();
     void frameless_dialog_gets_no_bar();
     void main_window_keeps_its_menu_bar();
+    void menu_bar_call_keeps_the_title_bar();
+    void first_menu_bar_goes_into_the_header();
 
 private:
     QObject* dialog_filter_ = nullptr;
@@ -72,6 +82,39 @@ void drag(FramelessTitleBar* bar, QPoint from, QPoint by)
 }
 
 const QSize EXTRA(2 * CHROME_EDGE_WIDTH, TITLE_BAR_HEIGHT + 2 * CHROME_EDGE_WIDTH);
+
+// Hovers `at`, then drags from there by `by` with the left button, all through the dialog's
+// native window as the window system would deliver it; returns the cursor shown while hovering.
+Qt::CursorShape hover_and_drag(const QDialog& dialog, QPoint at, QPoint by)
+{
+    QWindow* window = dialog.windowHandle();
+    QTest::mouseMove(window, at);
+    const Qt::CursorShape hovered = window->cursor().shape();
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    const QPoint end = window->mapToGlobal(at + by);
+    QTest::mouseMove(window, at + by);
+    // Where the pointer is now, in the moved or resized window: a release elsewhere would come
+    // with a move there.
+    QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(end));
+    return hovered;
+}
+
+// A chromed 400 by 300 dialog at (100, 100), shown.
+void show_dialog(QDialog& dialog)
+{
+    add_content(dialog);
+    dialog.resize(400, 300);
+    dialog.move(100, 100);
+    dialog.show();
+}
+
+QStringList menu_titles(const QMenuBar& bar)
+{
+    QStringList titles;
+    for (const QAction* action : bar.actions())
+        titles << action->text();
+    return titles;
+}
 
 }  // namespace
 
@@ -327,6 +370,93 @@ void tst_WindowChrome::bar_follows_title_and_state()
     QCOMPARE(bar->maximize_button()->text(), QString("☐"));
 }
 
+void tst_WindowChrome::pointer_moves_and_resizes_the_window_data()
+{
+    QTest::addColumn<QPoint>("at");  // in the 400 by 300 dialog
+    QTest::addColumn<QPoint>("by");
+    QTest::addColumn<QPoint>("moved");
+    QTest::addColumn<QSize>("grown");
+    QTest::addColumn<Qt::CursorShape>("cursor");
+    QTest::newRow("title bar") << QPoint(40, 12) << QPoint(30, 20) << QPoint(30, 20) << QSize(0, 0) << Qt::ArrowCursor;
+    QTest::newRow("right edge") << QPoint(398, 150) << QPoint(-40, 0) << QPoint(0, 0) << QSize(-40, 0)
+                                << Qt::SizeHorCursor;
+    QTest::newRow("bottom edge") << QPoint(200, 299) << QPoint(0, -30) << QPoint(0, 0) << QSize(0, -30)
+                                 << Qt::SizeVerCursor;
+    QTest::newRow("bottom right corner") << QPoint(395, 295) << QPoint(-40, -30) << QPoint(0, 0) << QSize(-40, -30)
+                                         << Qt::SizeFDiagCursor;
+    QTest::newRow("left edge, the right edge stays")
+        << QPoint(1, 150) << QPoint(30, 5) << QPoint(30, 0) << QSize(-30, 0) << Qt::SizeHorCursor;
+    QTest::newRow("top right corner, over the close button")
+        << QPoint(398, 2) << QPoint(-40, 20) << QPoint(0, 20) << QSize(-40, -20) << Qt::SizeBDiagCursor;
+}
+
+void tst_WindowChrome::pointer_moves_and_resizes_the_window()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QPoint, by);
+    QFETCH(QPoint, moved);
+    QFETCH(QSize, grown);
+    QFETCH(Qt::CursorShape, cursor);
+    QDialog dialog;
+    show_dialog(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(bars_of(dialog).size(), 1);
+    const QRect start = dialog.geometry();
+    QCOMPARE(start.size(), QSize(400, 300));
+
+    QCOMPARE(hover_and_drag(dialog, at, by), cursor);
+    QCOMPARE(dialog.geometry(), QRect(start.topLeft() + moved, start.size() + grown));
+    // Back inside, the pointer shows the content's own cursor again.
+    QTest::mouseMove(dialog.windowHandle(), QPoint(200, 150));
+    QCOMPARE(dialog.windowHandle()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void tst_WindowChrome::resizing_stops_at_the_minimum_size()
+{
+    QDialog dialog;
+    dialog.setMinimumSize(300, 200);
+    show_dialog(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect start = dialog.geometry();
+
+    hover_and_drag(dialog, QPoint(2, 297), QPoint(250, -250));
+    QCOMPARE(dialog.size(), QSize(300, 200) + EXTRA);
+    QCOMPARE(dialog.geometry().right(), start.right());  // the left edge went only as far as allowed
+    QCOMPARE(dialog.geometry().top(), start.top());
+}
+
+void tst_WindowChrome::fixed_directions_do_not_resize_data()
+{
+    QTest::addColumn<bool>("fixed_width");
+    QTest::addColumn<QSize>("grown");
+    QTest::addColumn<Qt::CursorShape>("cursor");
+    QTest::newRow("fixed size") << true << QSize(0, 0) << Qt::ArrowCursor;
+    QTest::newRow("fixed height") << false << QSize(-40, 0) << Qt::SizeHorCursor;
+}
+
+// The bottom right corner of a dialog fixed in height resizes only its width; one fixed in size
+// has no resizing border at all.
+void tst_WindowChrome::fixed_directions_do_not_resize()
+{
+    QFETCH(bool, fixed_width);
+    QFETCH(QSize, grown);
+    QFETCH(Qt::CursorShape, cursor);
+    QDialog dialog;
+    add_content(dialog);
+    if (fixed_width)
+        dialog.setFixedSize(400, 264);
+    else
+        dialog.setFixedHeight(264);
+    dialog.resize(400, 264);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect start = dialog.geometry();
+    QCOMPARE(start.size(), QSize(400, 300));
+
+    QCOMPARE(hover_and_drag(dialog, QPoint(397, 297), QPoint(-40, -30)), cursor);
+    QCOMPARE(dialog.geometry(), QRect(start.topLeft(), start.size() + grown));
+}
+
 void tst_WindowChrome::frameless_dialog_gets_no_bar()
 {
     QDialog welcome(nullptr, Qt::FramelessWindowHint);
@@ -363,6 +493,55 @@ void tst_WindowChrome::main_window_keeps_its_menu_bar()
     QCOMPARE(chromed_menu_bar(&window), menu_bar.data());
     QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(bar->title_label()->text(), QString("Scrivener import"));
+}
+
+// menuBar() finds the header where it expects a menu bar and replaces it; the header comes back
+// around the same title bar with the new bar, which carries the menus made before.
+void tst_WindowChrome::menu_bar_call_keeps_the_title_bar()
+{
+    QMainWindow window;
+    window.setWindowTitle("Scrivener import");
+    QMenu* file = window.menuBar()->addMenu("File");
+    file->addAction("Open");
+    window.setCentralWidget(new QLabel("Content"));
+    QPointer<FramelessTitleBar> bar = apply_frameless_titlebar(&window);
+    QVERIFY(bar);
+
+    QTest::ignoreMessage(QtWarningMsg, "QMainWindow::menuBar() replaced the title bar of the chromed window "
+                                       "\"Scrivener import\"; use chromed_menu_bar() instead");
+    QPointer<QMenuBar> replacement = window.menuBar();
+    replacement->addMenu("Help");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(bar);
+    QVERIFY(replacement);
+    QWidget* header = window.menuWidget();
+    QCOMPARE(header->objectName(), QString("framelessHeader"));
+    QCOMPARE(header->layout()->indexOf(bar.data()), 0);
+    QCOMPARE(header->layout()->indexOf(replacement.data()), 1);
+    QCOMPARE(chromed_menu_bar(&window), replacement.data());
+    QCOMPARE(menu_titles(*replacement), QStringList({"File", "Help"}));
+    QCOMPARE(replacement->actions().first()->menu(), file);
+    QCOMPARE(file->actions().first()->text(), QString("Open"));
+    QCOMPARE(bars_of(window).size(), 1);
+}
+
+void tst_WindowChrome::first_menu_bar_goes_into_the_header()
+{
+    QMainWindow window;
+    window.setCentralWidget(new QLabel("Content"));
+    QPointer<FramelessTitleBar> bar = apply_frameless_titlebar(&window);
+    QWidget* header = window.menuWidget();
+    QCOMPARE(header->objectName(), QString("framelessHeader"));
+
+    QMenuBar* menu_bar = chromed_menu_bar(&window);
+    QCOMPARE(chromed_menu_bar(&window), menu_bar);
+    menu_bar->addMenu("File");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(bar);
+    QCOMPARE(window.menuWidget(), header);
+    QCOMPARE(header->layout()->indexOf(bar.data()), 0);
+    QCOMPARE(header->layout()->indexOf(menu_bar), 1);
 }
 
 QTEST_MAIN(tst_WindowChrome)
