@@ -21,6 +21,7 @@ private slots:
     void lenient_project_keys();
     void lenient_scene_keys_data();
     void lenient_scene_keys();
+    void timelines_kept_under_their_keys();
     void required_keys_fail_the_read_data();
     void required_keys_fail_the_read();
     void blank_first_version_filled_from_mirror();
@@ -98,7 +99,7 @@ Project populated_project()
     timeline.max_scene = 7;
     timeline.strips.append(Strip("Hero", 3, "hero"));
     timeline.strips.last().collapsed = true;
-    project.timelines.append(timeline);
+    project.timelines.insert(timeline.name, timeline);
     project.reports.append(Report("Report", parse(R"({"x":1})")));
     project.book_font_family = "Lora";
     project.book_font_size = 14;
@@ -138,7 +139,8 @@ void tst_ProjectModel::fresh_project_shape()
     for (const QString& status : scene->version_statuses)
         QCOMPARE(status, "Final");
     QCOMPARE(project.timelines.size(), 1);
-    QCOMPARE(project.timelines[0].name, "Timeline 1");
+    QCOMPARE(project.timelines.begin()->key, "Timeline 1");
+    QCOMPARE(project.timelines.begin()->timeline.name, "Timeline 1");
     QCOMPARE(project.atlas["categories"].size(), 6u);
     QCOMPARE(project.atlas["orders"].size(), 2u);
     QVERIFY(project.created_at >= before);
@@ -166,7 +168,8 @@ void tst_ProjectModel::populated_project_round_trips()
     QCOMPARE(scenes[1]->name, "Scene 2 — ünïcode");
     QCOMPARE(read.uncategorized_cards[0]->image_name, std::optional<QString>("pic.png"));
     QCOMPARE(read.work_boxes[0]->cards[0]->id, original.work_boxes[0]->cards[0]->id);
-    QCOMPARE(read.timelines[1].strips[0].collapsed, true);
+    QVERIFY(read.timelines.find("Plot line"));
+    QCOMPARE(read.timelines.find("Plot line")->strips[0].collapsed, true);
     QCOMPARE(written["designer"]["mode"], "page");
 
     // The file's key order is part of the format.
@@ -237,7 +240,7 @@ void tst_ProjectModel::lenient_project_keys_data()
     QTest::newRow("no books") << QByteArray("{}") << "books"
                               << "0";
     QTest::newRow("timelines missing") << QByteArray("{}") << "timelines"
-                                       << "Timeline 1";
+                                       << "Timeline 1/Timeline 1";
     QTest::newRow("timelines empty") << QByteArray(R"({"timelines": {}})") << "timelines"
                                      << "";
     QTest::newRow("legacy atlas") << QByteArray("{}") << "atlas"
@@ -278,8 +281,8 @@ void tst_ProjectModel::lenient_project_keys()
         {"timelines",
          [](const Project& p) {
              QStringList names;
-             for (const Timeline& t : p.timelines)
-                 names.append(t.name);
+             for (const auto& [key, timeline] : p.timelines)
+                 names.append(key + '/' + timeline.name);
              return names.join(',');
          }},
         {"atlas", [&](const Project& p) { return json(p.atlas); }},
@@ -355,6 +358,30 @@ void tst_ProjectModel::lenient_scene_keys()
     };
     QVERIFY(probes.contains(probe));
     QCOMPARE(probes[probe](*Scene::from_dict(parse(scene))), expected);
+}
+
+// A timeline is identified by the key it is stored under, not by the name inside its record:
+// a key that differs from the inner name saves back unchanged, and two records with the same
+// inner name both survive a save.
+void tst_ProjectModel::timelines_kept_under_their_keys()
+{
+    const ordered_json timelines = parse(R"({
+        "Plot": {"name": "Old plot", "strips": [], "max_scene": 2},
+        "A": {"name": "X", "strips": [{"name": "one", "theme": 1, "tags": "", "collapsed": false}], "max_scene": 0},
+        "B": {"name": "X", "strips": [{"name": "two", "theme": 2, "tags": "", "collapsed": false}], "max_scene": 0}})");
+    ordered_json file;
+    file["timelines"] = timelines;
+    const Project project = Project::from_dict(file);
+
+    QStringList keys;
+    for (const auto& entry : project.timelines)
+        keys.append(entry.key);
+    QCOMPARE(keys, QStringList({"Plot", "A", "B"}));
+    QVERIFY(project.timelines.find("Plot") && project.timelines.find("B"));
+    QCOMPARE(project.timelines.find("Plot")->name, "Old plot");
+    QCOMPARE(project.timelines.find("B")->strips[0].name, "two");
+    QCOMPARE(project.to_dict()["timelines"], timelines);
+    QCOMPARE(Project::from_dict(loads(dumps(project.to_dict()))).to_dict()["timelines"], timelines);
 }
 
 void tst_ProjectModel::required_keys_fail_the_read_data()
@@ -582,7 +609,7 @@ void tst_ProjectModel::template_without_books_keeps_fresh_book()
     QCOMPARE(project.books.size(), 1);
     QCOMPARE(first_scene(project)->name, "Scene 1");
     QCOMPARE(project.atlas["categories"].size(), 6u);
-    QCOMPARE(project.timelines[0].name, "Timeline 1");
+    QCOMPARE(project.timelines.begin()->key, "Timeline 1");
 }
 
 void tst_ProjectModel::thumbnail_made_once_and_kept()
