@@ -81,6 +81,7 @@ Project populated_project()
     scene->publish = false;
     scene->comments.book[3].push_back(parse(R"({"id":"abcdef012345","start":0,"end":5,"anchor_text":"Later",
                                                "text":"Check","theme":2})"));
+    scene->comments.screenplay[6].push_back(parse(R"({"id":"0123456789ab","start":1,"end":2})"));
     scene->cards.append(std::make_shared<Card>("<p>Scene card</p>", QStringList{"hero"}, 2, 4));
     project.books[0]->summary = "Book summary";
     project.books[0]->acts[0]->summary = "Act summary";
@@ -164,6 +165,7 @@ void tst_ProjectModel::populated_project_round_trips()
     QCOMPARE(scenes[0]->book_versions[3], "<p>Later</p>");
     QCOMPARE(scenes[0]->version_statuses[2], "Revision");
     QCOMPARE(scenes[0]->current_version, 3);
+    QCOMPARE(scenes[0]->comments.screenplay[6][0]["id"], "0123456789ab");
     QCOMPARE(scenes[0]->cards[0]->icon, std::optional<int>(4));
     QCOMPARE(scenes[1]->name, "Scene 2 — ünïcode");
     QCOMPARE(read.uncategorized_cards[0]->image_name, std::optional<QString>("pic.png"));
@@ -324,6 +326,12 @@ void tst_ProjectModel::lenient_scene_keys_data()
                                         << "comments"
                                         << R"({"book":{"1":[],"2":[{"id":"a"}],"3":[],"4":[]},)"
                                            R"("screenplay":{"1":[],"2":[],"3":[],"4":[]}})";
+    QTest::newRow("comments other whole-number slots kept")
+        << QByteArray(R"({"name": "s", "comments": {"book": {"5": [{"id": "f"}], "0": [{"id": "z"}], "-1": "x",
+                          "2.5": [1], "07": [{"id": "s"}]}}})")
+        << "comments"
+        << R"({"book":{"-1":[],"0":[{"id":"z"}],"1":[],"2":[],"3":[],"4":[],"5":[{"id":"f"}],"7":[{"id":"s"}]},)"
+           R"("screenplay":{"1":[],"2":[],"3":[],"4":[]}})";
     QTest::newRow("card wrong types") << QByteArray(R"({"name": "s", "cards": [{"text": "t", "theme": "x",
                                                         "icon": "3", "tags": "a", "image_b64": 5}]})")
                                       << "card"
