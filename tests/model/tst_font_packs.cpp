@@ -74,11 +74,14 @@ void tst_FontPacks::later_pack_and_user_pack_win()
     const QString shipped = "Apps/Torvel.app/Contents/Resources/fonts/";
     program.write(shipped + "fonts_a.txt", R"(BOOK_FONTS = {"X": {"regular": "fonts/a.ttf"}})");
     program.write(shipped + "fonts_b.txt", R"(BOOK_FONTS = {"X": {"regular": "fonts/b.ttf"}})");
-    program.write(shipped + "other.txt", R"(BOOK_FONTS = {"Y": {"regular": "fonts/y.ttf"}})");  // not a pack name
+    // Not pack names: the prefix and the extension are matched with their case.
+    program.write(shipped + "other.txt", R"(BOOK_FONTS = {"Y": {"regular": "fonts/y.ttf"}})");
+    program.write(shipped + "FONTS_c.txt", R"(BOOK_FONTS = {"Y": {"regular": "fonts/y.ttf"}})");
+    program.write(shipped + "fonts_d.TXT", R"(BOOK_FONTS = {"Y": {"regular": "fonts/y.ttf"}})");
 
     const FontPackContents in_resources = discover_font_packs(_resource_dir());
     QCOMPARE(in_resources.book_fonts.faces("X")->value("regular"), "fonts/b.ttf");
-    QVERIFY(!in_resources.book_fonts.contains("Y"));
+    QCOMPARE(in_resources.book_fonts.families(), QStringList{"X"});
 
     program.write("home/Library/Application Support/Torvel/fonts/fonts_0.txt",
                   R"(BOOK_FONTS = {"X": {"regular": "fonts/user.ttf"}})");
