@@ -232,7 +232,12 @@ qint64 AppSettings::integer(const char* key, qint64 fallback) const { return jso
 
 double AppSettings::number(const char* key, double fallback) const { return json_double(values, key, fallback); }
 
-bool AppSettings::flag(const char* key, bool fallback) const { return json_truthy(values, key, fallback); }
+// Only a JSON true or false counts: a hand-edited "no" or null must not switch a feature on or off.
+bool AppSettings::flag(const char* key, bool fallback) const
+{
+    const ordered_json* value = json_find(values, key);
+    return value && value->is_boolean() ? value->get<bool>() : fallback;
+}
 
 QString AppSettings::get_structure_label(const QString& internal_name) const
 {

@@ -34,6 +34,7 @@ public:
 
     ordered_json values;
 
+    // A value of the key's type, or `fallback` when the key is missing or holds another type.
     QString string(const char* key, const QString& fallback = {}) const;
     qint64 integer(const char* key, qint64 fallback) const;
     double number(const char* key, double fallback) const;

@@ -178,7 +178,9 @@ FontPackContents discover_font_packs(const QString& root)
     const QDir fonts(QDir(root).filePath(QStringLiteral("fonts")));
     if (!fonts.exists())
         return contents;
-    const QStringList packs = fonts.entryList({QStringLiteral("fonts_*.txt")}, QDir::Files, QDir::Name);
+    // Qt matches name filters without regard to case unless told; "FONTS_A.TXT" is no pack.
+    const QStringList packs =
+        fonts.entryList({QStringLiteral("fonts_*.txt")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
     for (const QString& name : packs)
         read_pack(fonts.filePath(name), contents);
     return contents;

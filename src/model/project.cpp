@@ -11,14 +11,6 @@ namespace {
 
 const QString FIRST_TIMELINE = QStringLiteral("Timeline 1");
 
-QList<Timeline> read_timelines(const ordered_json& d)
-{
-    QList<Timeline> timelines;
-    for (const auto& record : json_object(d, "timelines"))
-        timelines.append(Timeline::from_dict(record));
-    return timelines;
-}
-
 QList<Report> read_reports(const ordered_json& d)
 {
     QList<Report> reports;
@@ -54,7 +46,7 @@ Project::Project()
     auto book = std::make_shared<Book>(QStringLiteral("Book 1"));
     book->acts.append(act);
     books.append(book);
-    timelines.append(Timeline(FIRST_TIMELINE));
+    timelines.insert(FIRST_TIMELINE, Timeline(FIRST_TIMELINE));
 }
 
 QList<std::shared_ptr<Scene>> Project::get_flat_scenes() const
@@ -104,10 +96,7 @@ ordered_json Project::to_dict() const
     d["uncategorized_cards"] = write_shared_records(uncategorized_cards);
     d["work_boxes"] = write_shared_records(work_boxes);
     d["gallery_albums"] = gallery_albums;
-    ordered_json timeline_records = ordered_json::object();
-    for (const Timeline& timeline : timelines)
-        timeline_records[timeline.name.toStdString()] = timeline.to_dict();
-    d["timelines"] = std::move(timeline_records);
+    d["timelines"] = timelines.to_dict();
     d["atlas"] = atlas;
     ordered_json report_records = ordered_json::array();
     for (const Report& report : reports)
@@ -174,7 +163,8 @@ Project Project::from_dict(const ordered_json& d)
     Project project;
     project.books = read_shared_records<Book>(d, "books");
     project._read_cards_sources_and_reports(d);
-    project.timelines = json_find(d, "timelines") ? read_timelines(d) : QList<Timeline>{Timeline(FIRST_TIMELINE)};
+    if (const ordered_json* timelines = json_find(d, "timelines"))
+        project.timelines = TimelineMap::from_dict(*timelines);
     project.atlas = json_find(d, "atlas") ? json_object(d, "atlas") : legacy_atlas();
     complete_atlas(project.atlas);
 
@@ -202,8 +192,8 @@ Project Project::from_template_dict(const ordered_json& d)
     if (!books.isEmpty())
         project.books = std::move(books);
     project._read_cards_sources_and_reports(d);
-    if (json_find(d, "timelines"))
-        project.timelines = read_timelines(d);
+    if (const ordered_json* timelines = json_find(d, "timelines"))
+        project.timelines = TimelineMap::from_dict(*timelines);
     if (const ordered_json* atlas = json_find(d, "atlas"); atlas && atlas->is_object()) {
         project.atlas = *atlas;
         complete_atlas(project.atlas);

@@ -39,7 +39,7 @@ public:
     QList<std::shared_ptr<Card>> uncategorized_cards;      // the loose cards
     QList<std::shared_ptr<WorkBox>> work_boxes;            // in work-area order
     ordered_json gallery_albums = ordered_json::object();  // Sources folder name -> items
-    QList<Timeline> timelines;                             // each written under its name
+    TimelineMap timelines;
     ordered_json atlas;
     QList<Report> reports;
     qint64 created_at = 0;  // whole seconds since the epoch

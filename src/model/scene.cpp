@@ -1,5 +1,7 @@
 #include "model/scene.h"
 
+#include <charconv>
+#include <optional>
 #include <string>
 
 namespace {
@@ -22,13 +24,14 @@ VersionSlots<QString> read_text_slots(const ordered_json& d, std::string_view ke
     return versions;
 }
 
-VersionSlots<ordered_json> read_comment_slots(const ordered_json& d, std::string_view mode)
+// The whole number a slot key spells ("0", "5", "-1"), or none.
+std::optional<int> slot_number(const std::string& key)
 {
-    VersionSlots<ordered_json> versions(ordered_json::array());
-    const ordered_json& record = json_object(d, mode);
-    for (int slot = 1; slot <= VERSION_SLOT_COUNT; ++slot)
-        versions[slot] = json_array(record, std::to_string(slot));
-    return versions;
+    int number = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+    if (error != std::errc() || end != key.data() + key.size())
+        return std::nullopt;
+    return number;
 }
 
 // Files from before the versions existed keep their text only in the mirror field.
@@ -45,11 +48,30 @@ QString Scene::current_version_status() const
     return is_version_slot(current_version) ? version_statuses[current_version] : QStringLiteral("Final");
 }
 
+ordered_json CommentSlots::to_dict() const
+{
+    ordered_json d = ordered_json::object();
+    for (const auto& [slot, records] : slots_)
+        d[std::to_string(slot)] = records;
+    return d;
+}
+
+CommentSlots CommentSlots::from_dict(const ordered_json& d)
+{
+    CommentSlots comments;
+    if (!d.is_object())
+        return comments;
+    for (auto it = d.begin(); it != d.end(); ++it)
+        if (const std::optional<int> slot = slot_number(it.key()))
+            comments[*slot] = it.value().is_array() ? it.value() : ordered_json::array();
+    return comments;
+}
+
 ordered_json SceneComments::to_dict() const
 {
     ordered_json d;
-    d["book"] = write_slots(book);
-    d["screenplay"] = write_slots(screenplay);
+    d["book"] = book.to_dict();
+    d["screenplay"] = screenplay.to_dict();
     return d;
 }
 
@@ -58,8 +80,8 @@ SceneComments SceneComments::from_dict(const ordered_json& d)
     SceneComments comments;
     if (!d.is_object())
         return comments;
-    comments.book = read_comment_slots(d, "book");
-    comments.screenplay = read_comment_slots(d, "screenplay");
+    comments.book = CommentSlots::from_dict(json_object(d, "book"));
+    comments.screenplay = CommentSlots::from_dict(json_object(d, "screenplay"));
     return comments;
 }
 

@@ -8,11 +8,30 @@
 
 #include <QList>
 
-// Comment records per mode and version, each slot an array of comment records whose keys the
-// comments feature owns; the model only carries them.
+#include <map>
+
+// One mode's comment records by version slot, each slot an array of records whose keys the
+// comments feature owns. Slots 1 to 4 always exist; any other whole-numbered slot a file holds
+// is carried along, so saving never drops comments this program does not show.
+class CommentSlots {
+public:
+    // The records of `slot`, created empty when the slot does not exist yet.
+    ordered_json& operator[](int slot) { return slots_.try_emplace(slot, ordered_json::array()).first->second; }
+
+    // Slots in ascending order, keyed by their number as text.
+    ordered_json to_dict() const;
+    // Slots whose key is a whole number; values that are not arrays read empty.
+    static CommentSlots from_dict(const ordered_json& d);
+
+private:
+    std::map<int, ordered_json> slots_{
+        {1, ordered_json::array()}, {2, ordered_json::array()}, {3, ordered_json::array()}, {4, ordered_json::array()}};
+};
+
+// Comment records per mode; the model only carries them.
 struct SceneComments {
-    VersionSlots<ordered_json> book{ordered_json::array()};
-    VersionSlots<ordered_json> screenplay{ordered_json::array()};
+    CommentSlots book;
+    CommentSlots screenplay;
 
     ordered_json to_dict() const;
     // A value that is not an object gives empty comments; slots that are not arrays read empty.

@@ -42,3 +42,38 @@ Timeline Timeline::from_dict(const ordered_json& d)
     timeline.max_scene = int(json_int(d, "max_scene", 0));
     return timeline;
 }
+
+Timeline& TimelineMap::insert(const QString& key, Timeline timeline)
+{
+    for (Entry& entry : entries_)
+        if (entry.key == key)
+            return entry.timeline = std::move(timeline);
+    entries_.append({key, std::move(timeline)});
+    return entries_.last().timeline;
+}
+
+const Timeline* TimelineMap::find(const QString& key) const
+{
+    for (const Entry& entry : entries_)
+        if (entry.key == key)
+            return &entry.timeline;
+    return nullptr;
+}
+
+ordered_json TimelineMap::to_dict() const
+{
+    ordered_json d = ordered_json::object();
+    for (const Entry& entry : entries_)
+        d[entry.key.toStdString()] = entry.timeline.to_dict();
+    return d;
+}
+
+TimelineMap TimelineMap::from_dict(const ordered_json& records)
+{
+    TimelineMap timelines;
+    if (!records.is_object())
+        return timelines;
+    for (auto it = records.begin(); it != records.end(); ++it)
+        timelines.insert(QString::fromStdString(it.key()), Timeline::from_dict(it.value()));
+    return timelines;
+}

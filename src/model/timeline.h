@@ -1,5 +1,5 @@
 // Named timelines of strips. A strip is a row that shows the project's cards matching its tag
-// filter; timelines own no cards.
+// filter; timelines own no cards. The project keeps its timelines in a TimelineMap.
 #pragma once
 
 #include "platform/json.h"
@@ -28,4 +28,33 @@ struct Timeline {
 
     ordered_json to_dict() const;
     static Timeline from_dict(const ordered_json& d);
+};
+
+// The project's timelines under their names, in the order they were added. The name under which
+// a timeline is kept is its identity: the file stores the timeline under it and the timeline
+// chooser lists it. A timeline's own `name` is carried as read, so a file whose key and inner
+// name differ saves back as it was. Names are unique, so no timeline can hide another on save.
+class TimelineMap {
+public:
+    struct Entry {
+        QString key;
+        Timeline timeline;
+    };
+
+    // Keeps `timeline` under `key`: in place of the timeline already kept there, else at the end.
+    Timeline& insert(const QString& key, Timeline timeline);
+    // The timeline kept under `key`, or nullptr.
+    const Timeline* find(const QString& key) const;
+
+    qsizetype size() const { return entries_.size(); }
+    QList<Entry>::const_iterator begin() const { return entries_.cbegin(); }
+    QList<Entry>::const_iterator end() const { return entries_.cend(); }
+
+    // An object from key to timeline record, in order.
+    ordered_json to_dict() const;
+    // Every entry of `records` under its key; `records` that is not an object gives no timelines.
+    static TimelineMap from_dict(const ordered_json& records);
+
+private:
+    QList<Entry> entries_;
 };

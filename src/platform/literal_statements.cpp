@@ -1,196 +1,11 @@
 #include "platform/literal_statements.h"
 
-#include <QHash>
+#include "platform/statement_grammar.h"
+#include "platform/statement_tokens.h"
 
 namespace {
 
-struct Token {
-    enum class Type { Name, Number, String, Op, Newline, End };
-    Type type = Type::End;
-    QString text;            // names, operators, number text, decoded string value
-    bool bytes = false;      // a b"..." string
-    bool formatted = false;  // an f"..." string, which needs evaluation
-    int line = 0;
-};
-
-[[noreturn]] void syntax_error(int line, const QString& what)
-{
-    throw LiteralSyntaxError(QStringLiteral("line %1: %2").arg(line).arg(what).toStdString());
-}
-
-bool is_name_start(QChar c) { return c.isLetter() || c == '_'; }
-bool is_name_char(QChar c) { return c.isLetterOrNumber() || c == '_'; }
-
-// Splits the text into tokens; newlines inside brackets and after a backslash join lines.
-class Tokenizer {
-public:
-    explicit Tokenizer(const QString& text) : s_(text) {}
-
-    std::vector<Token> run()
-    {
-        std::vector<Token> tokens;
-        while (i_ < s_.size()) {
-            const QChar c = s_[i_];
-            if (c == '\n') {
-                if (brackets_.isEmpty())
-                    tokens.push_back({Token::Type::Newline, {}, false, false, line_});
-                ++line_;
-                ++i_;
-            } else if (c == '#') {
-                while (i_ < s_.size() && s_[i_] != '\n')
-                    ++i_;
-            } else if (c == '\\' && i_ + 1 < s_.size() && s_[i_ + 1] == '\n') {
-                i_ += 2;
-                ++line_;
-            } else if (c.isSpace()) {
-                ++i_;
-            } else if (is_string_start()) {
-                tokens.push_back(read_string());
-            } else if (is_name_start(c)) {
-                const qsizetype start = i_;
-                while (i_ < s_.size() && is_name_char(s_[i_]))
-                    ++i_;
-                tokens.push_back({Token::Type::Name, s_.mid(start, i_ - start), false, false, line_});
-            } else if (c.isDigit() || (c == '.' && i_ + 1 < s_.size() && s_[i_ + 1].isDigit())) {
-                tokens.push_back(read_number());
-            } else {
-                tokens.push_back(read_operator());
-            }
-        }
-        if (!brackets_.isEmpty())
-            syntax_error(line_, QStringLiteral("'%1' was never closed").arg(brackets_.last()));
-        tokens.push_back({Token::Type::Newline, {}, false, false, line_});
-        tokens.push_back({Token::Type::End, {}, false, false, line_});
-        return tokens;
-    }
-
-private:
-    bool is_string_start() const
-    {
-        qsizetype k = i_;
-        while (k < s_.size() && k - i_ < 2 && QStringLiteral("rRbBuUfF").contains(s_[k]))
-            ++k;
-        return k < s_.size() && (s_[k] == '\'' || s_[k] == '"');
-    }
-
-    Token read_string()
-    {
-        Token token{Token::Type::String, {}, false, false, line_};
-        bool raw = false;
-        while (s_[i_] != '\'' && s_[i_] != '"') {
-            const QChar p = s_[i_].toLower();
-            raw = raw || p == 'r';
-            token.bytes = token.bytes || p == 'b';
-            token.formatted = token.formatted || p == 'f';
-            ++i_;
-        }
-        const QChar quote = s_[i_];
-        const bool triple = s_.mid(i_, 3) == QString(3, quote);
-        i_ += triple ? 3 : 1;
-        while (true) {
-            if (i_ >= s_.size())
-                syntax_error(token.line, QStringLiteral("unterminated string"));
-            const QChar c = s_[i_];
-            if (triple ? s_.mid(i_, 3) == QString(3, quote) : c == quote) {
-                i_ += triple ? 3 : 1;
-                return token;
-            }
-            if (c == '\n') {
-                if (!triple)
-                    syntax_error(token.line, QStringLiteral("unterminated string"));
-                ++line_;
-            }
-            if (c == '\\' && i_ + 1 < s_.size()) {
-                if (raw) {
-                    token.text += s_.mid(i_, 2);
-                    i_ += 2;
-                } else {
-                    read_escape(token.text);
-                }
-                continue;
-            }
-            token.text += c;
-            ++i_;
-        }
-    }
-
-    void read_escape(QString& out)
-    {
-        static const QHash<QChar, QChar> SIMPLE{{'n', '\n'},  {'t', '\t'}, {'r', '\r'},    {'\\', '\\'},
-                                                {'\'', '\''}, {'"', '"'},  {'a', '\a'},    {'b', '\b'},
-                                                {'f', '\f'},  {'v', '\v'}, {'0', QChar(0)}};
-        const QChar e = s_[i_ + 1];
-        i_ += 2;
-        if (e == '\n') {  // a backslash before a line end joins the lines
-            ++line_;
-        } else if (SIMPLE.contains(e)) {
-            out += SIMPLE.value(e);
-        } else if (e == 'x' || e == 'u' || e == 'U') {
-            const int digits = e == 'x' ? 2 : e == 'u' ? 4 : 8;
-            bool ok = false;
-            const uint code = s_.mid(i_, digits).toUInt(&ok, 16);
-            if (!ok || s_.mid(i_, digits).size() != digits)
-                syntax_error(line_, QStringLiteral("truncated \\%1 escape").arg(e));
-            i_ += digits;
-            const char32_t cp = char32_t(code);
-            out += QString::fromUcs4(&cp, 1);
-        } else {
-            out += '\\';  // unknown escapes stay as written
-            out += e;
-        }
-    }
-
-    // Digits, letters (prefixes, exponents), points and underscores; a sign only right after
-    // the exponent of a decimal number. The parser checks what the text amounts to.
-    Token read_number()
-    {
-        const qsizetype start = i_;
-        const bool hexadecimal = s_.mid(start, 2).compare(QStringLiteral("0x"), Qt::CaseInsensitive) == 0;
-        while (i_ < s_.size()) {
-            const QChar c = s_[i_];
-            const bool exponent_sign =
-                (c == '+' || c == '-') && !hexadecimal && (s_[i_ - 1] == 'e' || s_[i_ - 1] == 'E');
-            if (!(c.isLetterOrNumber() || c == '.' || c == '_' || exponent_sign))
-                break;
-            ++i_;
-        }
-        return {Token::Type::Number, s_.mid(start, i_ - start), false, false, line_};
-    }
-
-    Token read_operator()
-    {
-        static const QStringList TWO_CHARS{
-            "==", "!=", "<=", ">=", "**", "//", "->", ":=", "+=", "-=", "*=", "/=", "<<", ">>", "%=", "&=", "|=", "^="};
-        static const QString SINGLE = QStringLiteral("()[]{},:=.+-*/%<>&|^~@;");
-        const QString two = s_.mid(i_, 2);
-        if (TWO_CHARS.contains(two)) {
-            i_ += 2;
-            return {Token::Type::Op, two, false, false, line_};
-        }
-        const QChar c = s_[i_];
-        if (!SINGLE.contains(c))
-            syntax_error(line_, QStringLiteral("invalid character '%1'").arg(c));
-        if (c == ';' && brackets_.isEmpty()) {  // statements may share a line
-            ++i_;
-            return {Token::Type::Newline, {}, false, false, line_};
-        }
-        if (c == '(' || c == '[' || c == '{') {
-            brackets_.append(c);
-        } else if (c == ')' || c == ']' || c == '}') {
-            static const QHash<QChar, QChar> OPENER{{')', '('}, {']', '['}, {'}', '{'}};
-            if (brackets_.isEmpty() || brackets_.last() != OPENER.value(c))
-                syntax_error(line_, QStringLiteral("unmatched '%1'").arg(c));
-            brackets_.removeLast();
-        }
-        ++i_;
-        return {Token::Type::Op, QString(c), false, false, line_};
-    }
-
-    const QString& s_;
-    qsizetype i_ = 0;
-    int line_ = 1;
-    QList<QChar> brackets_;
-};
+using statement_syntax::Token;
 
 class NotLiteral : public std::runtime_error {
 public:
@@ -386,44 +201,23 @@ private:
     const size_t end_;
 };
 
-bool is_op(const Token& token, const char* op) { return token.type == Token::Type::Op && token.text == op; }
-
 }  // namespace
 
 QList<LiteralAssignment> read_literal_assignments(const QString& text, const QSet<QString>& names)
 {
-    const std::vector<Token> tokens = Tokenizer(text).run();
+    const std::vector<Token> tokens = statement_syntax::tokenize(text);
     QList<LiteralAssignment> assignments;
-    size_t start = 0;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].type != Token::Type::Newline && tokens[i].type != Token::Type::End)
+    for (const statement_syntax::PlainAssignment& plain : statement_syntax::top_level_plain_assignments(tokens)) {
+        const Token& name = tokens[plain.name];
+        if (!names.contains(name.text))
             continue;
-        const size_t end = i;
-        // NAME = value, with no second "=" at the top level (several targets).
-        if (end - start >= 3 && tokens[start].type == Token::Type::Name && names.contains(tokens[start].text)
-            && is_op(tokens[start + 1], "=")) {
-            LiteralAssignment assignment{tokens[start].text, tokens[start].line, std::nullopt, {}};
-            int depth = 0;
-            bool chained = false;
-            for (size_t k = start + 2; k < end; ++k) {
-                const Token& token = tokens[k];
-                if (is_op(token, "(") || is_op(token, "[") || is_op(token, "{"))
-                    ++depth;
-                else if (is_op(token, ")") || is_op(token, "]") || is_op(token, "}"))
-                    --depth;
-                else if (depth == 0 && is_op(token, "="))
-                    chained = true;
-            }
-            if (!chained) {
-                try {
-                    assignment.value = LiteralParser(tokens, start + 2, end).parse_all();
-                } catch (const NotLiteral& e) {
-                    assignment.error = QString::fromUtf8(e.what());
-                }
-                assignments.append(assignment);
-            }
+        LiteralAssignment assignment{name.text, name.line, std::nullopt, {}};
+        try {
+            assignment.value = LiteralParser(tokens, plain.value_begin, plain.value_end).parse_all();
+        } catch (const NotLiteral& e) {
+            assignment.error = QString::fromUtf8(e.what());
         }
-        start = i + 1;
+        assignments.append(assignment);
     }
     return assignments;
 }

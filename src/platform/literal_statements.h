@@ -1,6 +1,7 @@
-// Reads assignments of literal values from a data file written in a Python-like notation, as
-// font packs are, without ever running anything: `NAME = {...}` with maps, lists, strings,
-// numbers, True, False and None. Every other statement is skipped unread.
+// Reads assignments of literal values from a data file written in Python notation, as font packs
+// are, without ever running anything: top-level `NAME = {...}` with maps, lists, strings, numbers,
+// True, False and None. Every other statement is checked for its syntax only: definitions,
+// imports, calls and the statements inside any block are never looked at further.
 #pragma once
 
 #include <QList>
@@ -34,12 +35,13 @@ struct LiteralAssignment {
     QString error;                 // why the value is not a literal
 };
 
-// The text is not a valid sequence of statements (an unterminated string, unbalanced brackets,
-// a character that no statement may hold).
+// The text is not a valid sequence of statements: a malformed token, unbalanced brackets, an
+// indentation that opens or closes no block, or a line that is no statement.
 class LiteralSyntaxError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The assignments to any of `names` in file order, each with exactly one plain-name target.
+// The top-level assignments to any of `names` in file order, each with exactly one plain-name
+// target. Throws LiteralSyntaxError when any part of the text is not a valid statement.
 QList<LiteralAssignment> read_literal_assignments(const QString& text, const QSet<QString>& names);

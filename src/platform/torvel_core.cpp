@@ -65,6 +65,17 @@ QByteArray decode_key(const QString& base64, int expected_size, const char* sett
     return decoded.decoded;
 }
 
+// Seals `message` to `public_key`. libsodium refuses a key it cannot seal to (a low-order point
+// such as all zeros) and then leaves the output unwritten, so its refusal must stop the caller.
+QByteArray seal_to(const QByteArray& public_key, const QByteArray& message)
+{
+    ensure_sodium();
+    QByteArray sealed(message.size() + crypto_box_SEALBYTES, Qt::Uninitialized);
+    if (crypto_box_seal(bytes(sealed), bytes(message), size_t(message.size()), bytes(public_key)) != 0)
+        throw std::runtime_error("torvel_core: the certificate public key cannot be sealed to");
+    return sealed;
+}
+
 // The object under `key`, created (or replacing a value of another type) when needed.
 ordered_json& object_member(ordered_json& parent, const std::string& key)
 {
@@ -87,6 +98,7 @@ void configure(const Keys& keys)
     if (keys.integrity_key.size() != crypto_kdf_KEYBYTES
         || keys.certificate_public_key.size() != crypto_box_PUBLICKEYBYTES)
         throw std::runtime_error("torvel_core: keys of the wrong size");
+    seal_to(keys.certificate_public_key, {});  // a trial seal refuses an unusable key now, not at certificate time
     std::lock_guard lock(keys_mutex);
     configured_keys = keys;
 }
@@ -192,12 +204,7 @@ StatBump bump_scene_stat(const QString& stats_json, int version, const QString& 
 
 QString encrypt_certificate(const QString& certificate_text)
 {
-    ensure_sodium();
-    const Keys keys = current_keys();
-    const QByteArray message = certificate_text.toUtf8();
-    QByteArray sealed(message.size() + crypto_box_SEALBYTES, Qt::Uninitialized);
-    crypto_box_seal(bytes(sealed), bytes(message), size_t(message.size()), bytes(keys.certificate_public_key));
-    return QString::fromLatin1(sealed.toBase64());
+    return QString::fromLatin1(seal_to(current_keys().certificate_public_key, certificate_text.toUtf8()).toBase64());
 }
 
 }  // namespace torvel_core

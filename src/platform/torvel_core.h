@@ -25,6 +25,7 @@ struct Keys {
 // Reads both keys from their Base64 setting texts; throws std::runtime_error when either is
 // missing or of the wrong size, so a broken setting is reported instead of sealing badly.
 Keys keys_from_base64(const QString& integrity_key, const QString& certificate_public_key);
+// Throws std::runtime_error for keys of the wrong size or a public key nothing can be sealed to.
 void configure(const Keys& keys);
 bool is_configured();
 
@@ -49,6 +50,7 @@ StatBump bump_scene_stat(const QString& stats_json, int version, const QString& 
                          double running_minutes, qint64 last_activity_ms, qint64 now_ms, int idle_cap_seconds);
 
 // Seals the certificate text to the reader's public key; only the reader's secret key opens it.
+// Throws std::runtime_error when the text cannot be sealed.
 QString encrypt_certificate(const QString& certificate_text);
 
 }  // namespace torvel_core

@@ -16,6 +16,8 @@ private slots:
     void missing_file_created_with_defaults();
     void partial_file_completed_and_not_rewritten();
     void unknown_keys_dropped_known_extras_kept();
+    void flags_read_only_true_and_false_data();
+    void flags_read_only_true_and_false();
     void writer_mode_normalised_data();
     void writer_mode_normalised();
     void unreadable_file_kept_aside_data();
@@ -89,6 +91,35 @@ void tst_AppSettings::unknown_keys_dropped_known_extras_kept()
     QCOMPARE(again.flag("show_comments", true), false);
     QCOMPARE(again.integer("publisher_preview_max_pages", 10), 20);
     QCOMPARE(again.values["planner_heading_styles"]["Act"]["bg"], "#112233");
+}
+
+// A boolean setting holding anything but a JSON true or false reads as the reader's fallback,
+// whichever way the value would lean as a truth value.
+void tst_AppSettings::flags_read_only_true_and_false_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("fallback");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("true") << QByteArray("true") << false << true;
+    QTest::newRow("false") << QByteArray("false") << true << false;
+    QTest::newRow("null") << QByteArray("null") << true << true;
+    QTest::newRow("text no") << QByteArray(R"("no")") << false << false;
+    QTest::newRow("text empty") << QByteArray(R"("")") << true << true;
+    QTest::newRow("zero") << QByteArray("0") << true << true;
+    QTest::newRow("one") << QByteArray("1") << false << false;
+    QTest::newRow("list") << QByteArray("[true]") << false << false;
+}
+
+void tst_AppSettings::flags_read_only_true_and_false()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, fallback);
+    QFETCH(bool, read);
+    TempProgram program;
+    program.write("program/app_settings.json", R"({"show_outliner": )" + stored + "}");
+    AppSettings settings = settings_in(program);
+    settings.load();
+    QCOMPARE(settings.flag("show_outliner", fallback), read);
 }
 
 void tst_AppSettings::writer_mode_normalised_data()

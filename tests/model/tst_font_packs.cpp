@@ -14,6 +14,8 @@ private slots:
     void later_pack_and_user_pack_win();
     void invalid_entries_skipped_with_warnings();
     void code_is_never_run_and_syntax_errors_skip_the_file();
+    void syntax_error_anywhere_skips_the_pack_data();
+    void syntax_error_anywhere_skips_the_pack();
     void unreadable_pack_skipped_others_load();
     void paths_must_stay_in_the_asset_folders_data();
     void paths_must_stay_in_the_asset_folders();
@@ -74,11 +76,14 @@ void tst_FontPacks::later_pack_and_user_pack_win()
     const QString shipped = "Apps/Torvel.app/Contents/Resources/fonts/";
     program.write(shipped + "fonts_a.txt", R"(BOOK_FONTS = {"X": {"regular": "fonts/a.ttf"}})");
     program.write(shipped + "fonts_b.txt", R"(BOOK_FONTS = {"X": {"regular": "fonts/b.ttf"}})");
-    program.write(shipped + "other.txt", R"(BOOK_FONTS = {"Y": {"regular": "fonts/y.ttf"}})");  // not a pack name
+    // Not pack names: the prefix and the extension are matched with their case.
+    program.write(shipped + "other.txt", R"(BOOK_FONTS = {"Y": {"regular": "fonts/y.ttf"}})");
+    program.write(shipped + "FONTS_c.txt", R"(BOOK_FONTS = {"Y": {"regular": "fonts/y.ttf"}})");
+    program.write(shipped + "fonts_d.TXT", R"(BOOK_FONTS = {"Y": {"regular": "fonts/y.ttf"}})");
 
     const FontPackContents in_resources = discover_font_packs(_resource_dir());
     QCOMPARE(in_resources.book_fonts.faces("X")->value("regular"), "fonts/b.ttf");
-    QVERIFY(!in_resources.book_fonts.contains("Y"));
+    QCOMPARE(in_resources.book_fonts.families(), QStringList{"X"});
 
     program.write("home/Library/Application Support/Torvel/fonts/fonts_0.txt",
                   R"(BOOK_FONTS = {"X": {"regular": "fonts/user.ttf"}})");
@@ -117,6 +122,10 @@ void tst_FontPacks::code_is_never_run_and_syntax_errors_skip_the_file()
                       .arg(marker)
                       .toUtf8());
     program.write("program/fonts/fonts_broken.txt", "BOOK_FONTS = {\"B\": {\"regular\": \"fonts/b.ttf\"}}\nx = (\n");
+    // Inside a definition or a branch an assignment is code, not a top-level value.
+    program.write("program/fonts/fonts_nested.txt",
+                  "def install():\n    BOOK_FONTS = {\"N\": {\"regular\": \"fonts/n.ttf\"}}\n"
+                  "if True:\n    SCREENPLAY_FONTS = {\"T\": {\"regular\": \"fonts/t.ttf\"}}\n");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Font pack fonts_broken.txt has a syntax error: "));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^Font pack fonts_code.txt: BOOK_FONTS has a non-literal value, skipping"));
@@ -124,6 +133,37 @@ void tst_FontPacks::code_is_never_run_and_syntax_errors_skip_the_file()
     QVERIFY(!QFileInfo::exists(marker));
     QVERIFY(packs.book_fonts.isEmpty());
     QCOMPARE(packs.screenplay_fonts.families(), QStringList{"S"});
+}
+
+// A pack whose text is not a valid sequence of statements at any point contributes nothing, even
+// its valid assignments before the fault; the other packs still load.
+void tst_FontPacks::syntax_error_anywhere_skips_the_pack_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<int>("line");  // of the fault, in the whole pack
+    QTest::newRow("words that are no statement") << QByteArray("these words are no python\n") << 3;
+    QTest::newRow("doubled equals sign") << QByteArray("x = = 1\n") << 3;
+    QTest::newRow("map entry without value") << QByteArray("SCREENPLAY_FONTS = {\"A\": }\n") << 3;
+    QTest::newRow("unexpected indent") << QByteArray("    x = 1\n") << 3;
+    QTest::newRow("dedent to no outer level") << QByteArray("if x:\n        y = 1\n    z = 2\n") << 5;
+    QTest::newRow("error inside a definition") << QByteArray("def f():\n    return = 1\n") << 4;
+    QTest::newRow("block never opened") << QByteArray("class K:\nx = 1\n") << 4;
+}
+
+void tst_FontPacks::syntax_error_anywhere_skips_the_pack()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(int, line);
+    TempProgram program;
+    program.write("program/fonts/fonts_bad.txt",
+                  "# valid first\nBOOK_FONTS = {\"Bad\": {\"regular\": \"fonts/bad.ttf\"}}\n" + fault);
+    program.write("program/fonts/fonts_good.txt", R"(BOOK_FONTS = {"Good": {"regular": "fonts/good.ttf"}})");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Font pack fonts_bad.txt has a syntax "
+                                                                         "error: line %1: ")
+                                                              .arg(line)));
+    const FontPackContents packs = discover_font_packs(program.path("program"));
+    QCOMPARE(packs.book_fonts.families(), QStringList{"Good"});
+    QVERIFY(packs.screenplay_fonts.isEmpty());
 }
 
 void tst_FontPacks::unreadable_pack_skipped_others_load()

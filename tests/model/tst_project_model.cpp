@@ -21,6 +21,7 @@ private slots:
     void lenient_project_keys();
     void lenient_scene_keys_data();
     void lenient_scene_keys();
+    void timelines_kept_under_their_keys();
     void required_keys_fail_the_read_data();
     void required_keys_fail_the_read();
     void blank_first_version_filled_from_mirror();
@@ -80,6 +81,7 @@ Project populated_project()
     scene->publish = false;
     scene->comments.book[3].push_back(parse(R"({"id":"abcdef012345","start":0,"end":5,"anchor_text":"Later",
                                                "text":"Check","theme":2})"));
+    scene->comments.screenplay[6].push_back(parse(R"({"id":"0123456789ab","start":1,"end":2})"));
     scene->cards.append(std::make_shared<Card>("<p>Scene card</p>", QStringList{"hero"}, 2, 4));
     project.books[0]->summary = "Book summary";
     project.books[0]->acts[0]->summary = "Act summary";
@@ -98,7 +100,7 @@ Project populated_project()
     timeline.max_scene = 7;
     timeline.strips.append(Strip("Hero", 3, "hero"));
     timeline.strips.last().collapsed = true;
-    project.timelines.append(timeline);
+    project.timelines.insert(timeline.name, timeline);
     project.reports.append(Report("Report", parse(R"({"x":1})")));
     project.book_font_family = "Lora";
     project.book_font_size = 14;
@@ -138,7 +140,8 @@ void tst_ProjectModel::fresh_project_shape()
     for (const QString& status : scene->version_statuses)
         QCOMPARE(status, "Final");
     QCOMPARE(project.timelines.size(), 1);
-    QCOMPARE(project.timelines[0].name, "Timeline 1");
+    QCOMPARE(project.timelines.begin()->key, "Timeline 1");
+    QCOMPARE(project.timelines.begin()->timeline.name, "Timeline 1");
     QCOMPARE(project.atlas["categories"].size(), 6u);
     QCOMPARE(project.atlas["orders"].size(), 2u);
     QVERIFY(project.created_at >= before);
@@ -162,11 +165,13 @@ void tst_ProjectModel::populated_project_round_trips()
     QCOMPARE(scenes[0]->book_versions[3], "<p>Later</p>");
     QCOMPARE(scenes[0]->version_statuses[2], "Revision");
     QCOMPARE(scenes[0]->current_version, 3);
+    QCOMPARE(scenes[0]->comments.screenplay[6][0]["id"], "0123456789ab");
     QCOMPARE(scenes[0]->cards[0]->icon, std::optional<int>(4));
     QCOMPARE(scenes[1]->name, "Scene 2 — ünïcode");
     QCOMPARE(read.uncategorized_cards[0]->image_name, std::optional<QString>("pic.png"));
     QCOMPARE(read.work_boxes[0]->cards[0]->id, original.work_boxes[0]->cards[0]->id);
-    QCOMPARE(read.timelines[1].strips[0].collapsed, true);
+    QVERIFY(read.timelines.find("Plot line"));
+    QCOMPARE(read.timelines.find("Plot line")->strips[0].collapsed, true);
     QCOMPARE(written["designer"]["mode"], "page");
 
     // The file's key order is part of the format.
@@ -237,7 +242,7 @@ void tst_ProjectModel::lenient_project_keys_data()
     QTest::newRow("no books") << QByteArray("{}") << "books"
                               << "0";
     QTest::newRow("timelines missing") << QByteArray("{}") << "timelines"
-                                       << "Timeline 1";
+                                       << "Timeline 1/Timeline 1";
     QTest::newRow("timelines empty") << QByteArray(R"({"timelines": {}})") << "timelines"
                                      << "";
     QTest::newRow("legacy atlas") << QByteArray("{}") << "atlas"
@@ -278,8 +283,8 @@ void tst_ProjectModel::lenient_project_keys()
         {"timelines",
          [](const Project& p) {
              QStringList names;
-             for (const Timeline& t : p.timelines)
-                 names.append(t.name);
+             for (const auto& [key, timeline] : p.timelines)
+                 names.append(key + '/' + timeline.name);
              return names.join(',');
          }},
         {"atlas", [&](const Project& p) { return json(p.atlas); }},
@@ -321,6 +326,12 @@ void tst_ProjectModel::lenient_scene_keys_data()
                                         << "comments"
                                         << R"({"book":{"1":[],"2":[{"id":"a"}],"3":[],"4":[]},)"
                                            R"("screenplay":{"1":[],"2":[],"3":[],"4":[]}})";
+    QTest::newRow("comments other whole-number slots kept")
+        << QByteArray(R"({"name": "s", "comments": {"book": {"5": [{"id": "f"}], "0": [{"id": "z"}], "-1": "x",
+                          "2.5": [1], "07": [{"id": "s"}]}}})")
+        << "comments"
+        << R"({"book":{"-1":[],"0":[{"id":"z"}],"1":[],"2":[],"3":[],"4":[],"5":[{"id":"f"}],"7":[{"id":"s"}]},)"
+           R"("screenplay":{"1":[],"2":[],"3":[],"4":[]}})";
     QTest::newRow("card wrong types") << QByteArray(R"({"name": "s", "cards": [{"text": "t", "theme": "x",
                                                         "icon": "3", "tags": "a", "image_b64": 5}]})")
                                       << "card"
@@ -355,6 +366,30 @@ void tst_ProjectModel::lenient_scene_keys()
     };
     QVERIFY(probes.contains(probe));
     QCOMPARE(probes[probe](*Scene::from_dict(parse(scene))), expected);
+}
+
+// A timeline is identified by the key it is stored under, not by the name inside its record:
+// a key that differs from the inner name saves back unchanged, and two records with the same
+// inner name both survive a save.
+void tst_ProjectModel::timelines_kept_under_their_keys()
+{
+    const ordered_json timelines = parse(R"({
+        "Plot": {"name": "Old plot", "strips": [], "max_scene": 2},
+        "A": {"name": "X", "strips": [{"name": "one", "theme": 1, "tags": "", "collapsed": false}], "max_scene": 0},
+        "B": {"name": "X", "strips": [{"name": "two", "theme": 2, "tags": "", "collapsed": false}], "max_scene": 0}})");
+    ordered_json file;
+    file["timelines"] = timelines;
+    const Project project = Project::from_dict(file);
+
+    QStringList keys;
+    for (const auto& entry : project.timelines)
+        keys.append(entry.key);
+    QCOMPARE(keys, QStringList({"Plot", "A", "B"}));
+    QVERIFY(project.timelines.find("Plot") && project.timelines.find("B"));
+    QCOMPARE(project.timelines.find("Plot")->name, "Old plot");
+    QCOMPARE(project.timelines.find("B")->strips[0].name, "two");
+    QCOMPARE(project.to_dict()["timelines"], timelines);
+    QCOMPARE(Project::from_dict(loads(dumps(project.to_dict()))).to_dict()["timelines"], timelines);
 }
 
 void tst_ProjectModel::required_keys_fail_the_read_data()
@@ -582,7 +617,7 @@ void tst_ProjectModel::template_without_books_keeps_fresh_book()
     QCOMPARE(project.books.size(), 1);
     QCOMPARE(first_scene(project)->name, "Scene 1");
     QCOMPARE(project.atlas["categories"].size(), 6u);
-    QCOMPARE(project.timelines[0].name, "Timeline 1");
+    QCOMPARE(project.timelines.begin()->key, "Timeline 1");
 }
 
 void tst_ProjectModel::thumbnail_made_once_and_kept()

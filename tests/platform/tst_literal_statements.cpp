@@ -1,6 +1,6 @@
 // Objective: literal assignments are read from pack files without running anything; other
-// statements are skipped, values that are not literals are reported, and text that is no
-// valid sequence of statements is refused as a whole.
+// statements, and everything inside a block, are skipped, values that are not literals are
+// reported, and text that is no valid sequence of statements anywhere is refused as a whole.
 #include "platform/literal_statements.h"
 
 #include <QtTest>
@@ -113,6 +113,34 @@ void tst_LiteralStatements::statements_data()
     QTest::newRow("comparison is no assignment") << "A == 1" << QStringList{};
     QTest::newRow("attribute target skipped") << "A.x = 1" << QStringList{};
     QTest::newRow("both kept in order") << "B = 1; A = 2\nA = 3" << QStringList{"B=1", "A=2", "A=3"};
+    QTest::newRow("assignments inside blocks are not top level")
+        << "def f():\n    A = 1\nif False:\n    A = 2\nelif x:\n    A = 3\nelse:\n    A = 4\nclass C:\n    A = 5\n"
+           "for x in y:\n    A = 6\nwhile 0:\n    A = 7\ntry:\n    A = 8\nexcept E as e:\n    A = 9\n"
+           "finally:\n    A = 10\nwith o as p:\n    if q:\n        A = 11\nB = 12\n"
+        << QStringList{"B=12"};
+    QTest::newRow("one-line block") << "if True: A = 1\nB = 2" << QStringList{"B=2"};
+    QTest::newRow("semicolon after a header stays in the block") << "def f(): pass; A = 1\nB = 2" << QStringList{"B=2"};
+    QTest::newRow("annotated assignment skipped") << "A: dict = {}" << QStringList{};
+    QTest::newRow("augmented assignment skipped") << "A += {}" << QStringList{};
+    QTest::newRow("tuple target skipped") << "A, B = 1, 2" << QStringList{};
+    QTest::newRow("method call is an expression") << "A.update({'x': 1})" << QStringList{};
+    QTest::newRow("blank and comment lines open no block")
+        << "def f():\n\n        # deeper comment\n    return 1\n  # shallower comment\nA = 1\n"
+        << QStringList{"A=1"};
+    QTest::newRow("the rest of the language is valid")
+        << "from __future__ import annotations\nfrom . import (a, b as c,)\nimport os.path as p, sys\n"
+           "@decorate(x=1)\nasync def g(a: int, /, b=2, *args, c, **kw) -> None:\n"
+           "    global z\n    async with s as (t, u):\n        await v\n"
+           "    async for i in w:\n        yield i\n    x = yield from q\n"
+           "    return [k for k in range(3) if k], {k: v for k, v in d.items()}, {*s}\n"
+           "class K(Base, metaclass=M):\n    '''doc'''\n    n: int = 0\n    def m(self): ...\n"
+           "lst[1:2, ::3] = f'{x}' r'\\d' 'y'\nx = lambda *a, k=1: a if k else not a\n"
+           "y = (n := 10) > 5 and x is not None or 1 not in s\nz = -2 ** ~3 // 4 @ m | 5 ^ 6 & 7 << 1\n"
+           "del lst[0], obj.attr\nassert z, 'message'\nraise E from None\nfirst, *rest = 1, 2, 3\n"
+           "total = 1 + \\\n    2\ntry:\n    pass\nexcept* (A, B):\n    pass\nelse:\n    pass\n"
+           "print(*args, **kw, sep='')\nvalue = 0x_1F + 0b1_0 + 0o7 + 1_000.5e-3 + 2j + .5 + 1.5.real\n"
+           "with (open(a) as b, open(c) as d):\n    pass\nwith (a, b) as c:\n    pass\nA = 1\n"
+        << QStringList{"A=1"};
 }
 
 void tst_LiteralStatements::statements()
@@ -134,6 +162,29 @@ void tst_LiteralStatements::syntax_errors_data()
     QTest::newRow("stray closer") << "A = 1)";
     QTest::newRow("invalid character") << "A = 1 $ 2";
     QTest::newRow("error after valid lines") << "A = 1\nB = 2\n`x`";
+    QTest::newRow("words that are no statement") << "A = {'x': 1}\nthese words are no python";
+    QTest::newRow("doubled equals sign") << "A = 1\nx = = 1";
+    QTest::newRow("map entry without value") << "A = {\"A\": }";
+    QTest::newRow("missing comma") << "A = [1 2]";
+    QTest::newRow("two names side by side") << "A = B C";
+    QTest::newRow("stray semicolons") << "A = 1;;";
+    QTest::newRow("unexpected indent") << "A = 1\n  B = 2";
+    QTest::newRow("indented first line") << "  A = 1";
+    QTest::newRow("dedent to no outer level") << "if x:\n    y = 1\n  A = 2";
+    QTest::newRow("header without block") << "def f():\nA = 1";
+    QTest::newRow("else without if") << "else:\n    A = 1";
+    QTest::newRow("try without handler") << "try:\n    pass\nA = 1";
+    QTest::newRow("error inside a definition") << "def f():\n    return = 1\nA = 1";
+    QTest::newRow("assignment to a literal") << "1 = A";
+    QTest::newRow("assignment to a call") << "f() = 1";
+    QTest::newRow("keyword as a name") << "class = 1";
+    QTest::newRow("malformed number") << "A = 1abc";
+    QTest::newRow("leading zero") << "A = 0777";
+    QTest::newRow("bytes joined with text") << "A = b'x' 'y'";
+    QTest::newRow("unknown string prefix") << "A = ub'x'";
+    QTest::newRow("tab and spaces in one block") << "if x:\n\tA = 1\n        B = 2";
+    QTest::newRow("positional argument after keyword") << "A = f(a=1, 2)";
+    QTest::newRow("parameter without default after one with") << "def f(a=1, b):\n    pass";
 }
 
 void tst_LiteralStatements::syntax_errors()

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <optional>
+
 class tst_TorvelCore : public QObject {
     Q_OBJECT
 private slots:
@@ -22,10 +24,33 @@ private slots:
     void certificate_opens_with_the_secret_key();
     void shipped_default_keys_are_usable();
     void malformed_key_settings_are_refused();
+    void unusable_certificate_key_is_refused_data();
+    void unusable_certificate_key_is_refused();
 
 private:
     TestCoreKeys keys_;
 };
+
+namespace {
+
+// The certificate text opened with the reader's key pair, or no value when it does not open.
+std::optional<QString> open_certificate(const QString& certificate, const QByteArray& public_key,
+                                        const QByteArray& secret_key)
+{
+    const QByteArray sealed = QByteArray::fromBase64(certificate.toLatin1());
+    if (sealed.size() < qsizetype(crypto_box_SEALBYTES))
+        return std::nullopt;
+    QByteArray opened(sealed.size() - crypto_box_SEALBYTES, '\0');
+    if (crypto_box_seal_open(reinterpret_cast<unsigned char*>(opened.data()),
+                             reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()),
+                             reinterpret_cast<const unsigned char*>(public_key.constData()),
+                             reinterpret_cast<const unsigned char*>(secret_key.constData()))
+        != 0)
+        return std::nullopt;
+    return QString::fromUtf8(opened);
+}
+
+}  // namespace
 
 void tst_TorvelCore::initTestCase() { keys_ = configure_test_core_keys(); }
 
@@ -142,22 +167,14 @@ void tst_TorvelCore::bump_rejects_malformed_stats()
 void tst_TorvelCore::certificate_opens_with_the_secret_key()
 {
     const QString text = QStringLiteral("project:book;user:Ann;title:Ærø;");
-    const QByteArray sealed = QByteArray::fromBase64(torvel_core::encrypt_certificate(text).toLatin1());
-    QByteArray opened(sealed.size() - crypto_box_SEALBYTES, '\0');
-    const auto* pk = reinterpret_cast<const unsigned char*>(keys_.certificate_public_key.constData());
-    const auto* sk = reinterpret_cast<const unsigned char*>(keys_.certificate_secret_key.constData());
-    QCOMPARE(crypto_box_seal_open(reinterpret_cast<unsigned char*>(opened.data()),
-                                  reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()), pk,
-                                  sk),
-             0);
-    QCOMPARE(QString::fromUtf8(opened), text);
+    const QString certificate = torvel_core::encrypt_certificate(text);
+    QCOMPARE(open_certificate(certificate, keys_.certificate_public_key, keys_.certificate_secret_key),
+             std::optional<QString>(text));
 
-    unsigned char other_pk[crypto_box_PUBLICKEYBYTES], other_sk[crypto_box_SECRETKEYBYTES];
-    crypto_box_keypair(other_pk, other_sk);
-    QVERIFY(crypto_box_seal_open(reinterpret_cast<unsigned char*>(opened.data()),
-                                 reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()),
-                                 other_pk, other_sk)
-            != 0);
+    QByteArray other_pk(crypto_box_PUBLICKEYBYTES, '\0'), other_sk(crypto_box_SECRETKEYBYTES, '\0');
+    crypto_box_keypair(reinterpret_cast<unsigned char*>(other_pk.data()),
+                       reinterpret_cast<unsigned char*>(other_sk.data()));
+    QVERIFY(!open_certificate(certificate, other_pk, other_sk));
 }
 
 void tst_TorvelCore::shipped_default_keys_are_usable()
@@ -177,6 +194,28 @@ void tst_TorvelCore::malformed_key_settings_are_refused()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, torvel_core::keys_from_base64("", good));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, torvel_core::keys_from_base64(good, "c2hvcnQ="));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, torvel_core::keys_from_base64("%%%", good));
+}
+
+// A public key of the right size that no certificate can be sealed to (a low-order point) is
+// refused when the keys are configured, and the keys already in use stay in force.
+void tst_TorvelCore::unusable_certificate_key_is_refused_data()
+{
+    QTest::addColumn<QByteArray>("public_key");
+    QTest::newRow("all zeros") << QByteArray(crypto_box_PUBLICKEYBYTES, '\0');
+    QTest::newRow("order four point") << QByteArray(1, '\1') + QByteArray(crypto_box_PUBLICKEYBYTES - 1, '\0');
+}
+
+void tst_TorvelCore::unusable_certificate_key_is_refused()
+{
+    QFETCH(QByteArray, public_key);
+    const auto keys = torvel_core::keys_from_base64(QString::fromLatin1(keys_.integrity_key.toBase64()),
+                                                    QString::fromLatin1(public_key.toBase64()));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, torvel_core::configure(keys));
+
+    const QString text = QStringLiteral("project:script;user:Bo;title:T;");
+    QCOMPARE(open_certificate(torvel_core::encrypt_certificate(text), keys_.certificate_public_key,
+                              keys_.certificate_secret_key),
+             std::optional<QString>(text));
 }
 
 QTEST_APPLESS_MAIN(tst_TorvelCore)
