@@ -75,6 +75,20 @@ void append_utf8(std::string& out, char32_t cp)
     }
 }
 
+// Where the run from `from` of bytes a JSON string holds as they are ends: printable ASCII other
+// than the quote and the backslash.
+size_t plain_run_end(std::string_view s, size_t from)
+{
+    size_t i = from;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+            break;
+        ++i;
+    }
+    return i;
+}
+
 void append_u_escape(std::string& out, char32_t unit)
 {
     static constexpr char HEX[] = "0123456789abcdef";
@@ -125,13 +139,12 @@ public:
         out_ += '"';
         size_t i = 0;
         while (i < s.size()) {
-            const auto c = static_cast<unsigned char>(s[i]);
-            if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-                out_ += char(c);  // the common case: plain printable ASCII
-                ++i;
-                continue;
-            }
-            append_code_point(next_code_point(s, i));
+            // The common case, plain printable ASCII, is copied in runs rather than byte by byte.
+            const size_t run_end = plain_run_end(s, i);
+            out_.append(s, i, run_end - i);
+            i = run_end;
+            if (i < s.size())
+                append_code_point(next_code_point(s, i));
         }
         out_ += '"';
     }
