@@ -97,6 +97,31 @@ void append_u_escape(std::string& out, char32_t unit)
         out += HEX[(unit >> shift) & 0xF];
 }
 
+// About what the one-line text of `value` takes: the text is then allocated once instead of being
+// doubled and copied again and again, which for a large section costs more than writing it.
+size_t compact_size_estimate(const ordered_json& value)
+{
+    constexpr size_t SCALAR_BYTES = 8;
+    switch (value.type()) {
+    case ordered_json::value_t::object: {
+        size_t size = 2;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            size += it.key().size() + 4 + compact_size_estimate(it.value());
+        return size;
+    }
+    case ordered_json::value_t::array: {
+        size_t size = 2;
+        for (const ordered_json& item : value)
+            size += 1 + compact_size_estimate(item);
+        return size;
+    }
+    case ordered_json::value_t::string:
+        return value.get_ref<const std::string&>().size() + 2;
+    default:
+        return SCALAR_BYTES;
+    }
+}
+
 class JsonWriter {
 public:
     JsonWriter(const JsonFormat& format, std::string& out)
@@ -317,6 +342,8 @@ private:
 std::string dumps(const ordered_json& value, const JsonFormat& format)
 {
     std::string out;
+    const size_t estimate = compact_size_estimate(value);
+    out.reserve(estimate + estimate / 16);  // room for escapes
     JsonWriter(format, out).write(value, 0);
     return out;
 }
