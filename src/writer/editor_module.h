@@ -73,8 +73,6 @@ bool is_blank_block(const QTextBlock& block);
 
 // Runs of non-white-space; a paragraph break counts as white space.
 int count_words(const QString& text);
-// Words of an HTML text as it reads (0 for empty text).
-int count_html_words(const QString& html);
 
 // The host's label for a structure level, or the name itself without a host.
 QString get_structure_label(const WriterHost* host, const QString& internal_name);
