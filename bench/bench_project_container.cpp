@@ -97,12 +97,17 @@ int main(int argc, char* argv[])
     const double to_dict_ms = median_ms(RUNS, [&] { (void)project.to_dict(); });
     const double save_ms = median_ms(RUNS, [&] { write_project_file(path, project.to_dict()); });
     // What the main window adds around it: every scene's words for the usage record, then the
-    // styles the project refers to.
+    // styles the project refers to. The first count is timed alone: it is what the first save of a
+    // session pays.
     qint64 words_counted = 0;
-    const double window_save_ms = median_ms(RUNS, [&] {
+    const auto count_words = [&] {
         words_counted = 0;
         for (const auto& scene : project.get_flat_scenes())
             words_counted += count_words_in_html(scene->content);
+    };
+    const double count_ms = median_ms(1, count_words);
+    const double window_save_ms = median_ms(RUNS, [&] {
+        count_words();
         ordered_json record = project.to_dict();
         record["embedded_styles"] = _collect_embedded_styles_for_save(project);
         write_project_file(path, record);
@@ -123,8 +128,9 @@ int main(int argc, char* argv[])
     std::printf("read_tvl_dict:                     %8.1f ms (%zu scenes read)\n", read_ms, scenes_read);
     std::printf("to_dict alone:                     %8.1f ms\n", to_dict_ms);
     std::printf("save (to_dict + file written):     %8.1f ms\n", save_ms);
-    std::printf("save with the window's own steps:  %8.1f ms (%lld words counted)\n", window_save_ms,
+    std::printf("first word count of every scene:   %8.1f ms (%lld words)\n", count_ms,
                 static_cast<long long>(words_counted));
+    std::printf("save with the window's own steps:  %8.1f ms\n", window_save_ms);
     std::printf("open (file read + from_dict):      %8.1f ms (%zu scenes)\n", open_ms, scenes_read);
     std::printf("plain file copy, for comparison:   %8.1f ms\n", copy_ms);
     std::printf("save / copy %.1f, save with the window's steps / copy %.1f, open / copy %.1f\n", save_ms / copy_ms,

@@ -73,9 +73,12 @@ constexpr std::array<Section, 4> SECTIONS{{
 }};
 const Section& PROJECT_SECTION = SECTIONS[0];
 
-// Image texts already seen in this run, with their hashes: a later save of the same project
-// compares texts (fast) instead of decoding and hashing them again. Keyed by the whole text, so a
-// hit is always exact; emptied when it holds more than its budget.
+// The hashes of image texts saved before in this run. Every save (autosave included) must name each
+// image by the SHA-256 of its Base64 text; hashing all of a project's images again on each save
+// costs more than the rest of the archive, while finding a text here costs one ordinary hash and
+// one comparison. Keyed by the whole text, so a hit is always exact; the texts it holds are copies,
+// so it is emptied whenever they would exceed a modest budget (a project with more images than
+// that simply hashes them anew). Shared by every thread that saves, hence the lock.
 class ImageHashCache {
 public:
     static ImageHashCache& instance()
@@ -93,6 +96,8 @@ public:
 
     void insert(const std::string& text, const std::string& hash)
     {
+        if (text.size() > BUDGET_BYTES)
+            return;
         std::lock_guard lock(mutex_);
         if (held_bytes_ + text.size() > BUDGET_BYTES) {
             hashes_.clear();
@@ -103,7 +108,7 @@ public:
     }
 
 private:
-    static constexpr size_t BUDGET_BYTES = 256 * 1024 * 1024;
+    static constexpr size_t BUDGET_BYTES = 64 * 1024 * 1024;
     std::mutex mutex_;
     std::unordered_map<std::string, std::string> hashes_;
     size_t held_bytes_ = 0;
@@ -203,7 +208,6 @@ bool read_base64(std::string_view text, QByteArray* out = nullptr)
 
 struct ZipFree {
     void operator()(zip_t* archive) const { zip_discard(archive); }
-    void operator()(zip_source_t* source) const { zip_source_free(source); }
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
@@ -707,8 +711,8 @@ ordered_json read_archive(const QString& path)
     return std::move(*record);
 }
 
-// `before_writing` learns the archive's size just before it is written.
-void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+// Writes the archive of `data` to `out`; `before_writing` learns its size just before.
+void build_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
                    const std::function<void(qint64 size)>& before_writing)
 {
     if (!data.is_object())
@@ -750,13 +754,13 @@ QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& p
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     // Grown once to its final size rather than doubling from empty.
-    write_archive(data, previous_path, buffer, [&](qint64 size) { bytes.reserve(size); });
+    build_archive(data, previous_path, buffer, [&](qint64 size) { bytes.reserve(size); });
     return bytes;
 }
 
 void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out)
 {
-    write_archive(data, previous_path, out, {});
+    build_archive(data, previous_path, out, {});
 }
 
 std::optional<ordered_json> read_container(const QString& path)

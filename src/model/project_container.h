@@ -1,6 +1,7 @@
 // The project file: the project dictionary stored as a ".tvl" ZIP archive of canonical JSON
 // sections with the large images kept apart as hash-named entries, and the one reader of project
-// files in either that form or the older plain-JSON form. Free of shared state: safe on any thread.
+// files in either that form or the older plain-JSON form. Safe on any thread: the one thing calls
+// share is a bounded, locked memory of image hashes.
 #pragma once
 
 #include "platform/json.h"
