@@ -1,11 +1,14 @@
 // Times saving and opening a large project file: the generated project plus 50 distinct images
 // of about 200 KB, each used by a Sources item and by a designer item. Prints the median of
 // several runs of the first save, a second save that reuses the file it replaces, writing the
-// bytes to disk, reading the file back, a whole save and open with the model, and a plain copy of
-// the file for comparison.
+// bytes to disk, reading the file back, a whole save and open with the model, the save with the
+// main window's own steps (the word count of every scene for the usage record, the embedded
+// styles), and a plain copy of the file for comparison.
 #include "generated_project.h"
+#include "model/embedded_styles.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
+#include "model/text_statistics.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -39,7 +42,7 @@ QByteArray noise_png(QRandomGenerator& random)
 }
 
 // The images go where the program keeps them: a Sources folder and the designer's items.
-void add_images(ordered_json& record, qint64& image_bytes)
+void add_images(Project& project, qint64& image_bytes)
 {
     QRandomGenerator random(11);
     ordered_json sources = ordered_json::array();
@@ -53,8 +56,8 @@ void add_images(ordered_json& record, qint64& image_bytes)
         items.push_back(
             {{"id", "item-" + std::to_string(i)}, {"kind", "image"}, {"x", 10 * i}, {"pixmap_b64", base64}});
     }
-    record["gallery_albums"] = ordered_json{{"Pictures", std::move(sources)}};
-    record["designer"] = ordered_json{{"items", std::move(items)}};
+    project.gallery_albums = ordered_json{{"Pictures", std::move(sources)}};
+    project.designer_state_cached = ordered_json{{"items", std::move(items)}};
 }
 
 void write_file(const QString& path, const QByteArray& bytes)
@@ -75,14 +78,12 @@ int main(int argc, char* argv[])
     const QString path = dir.filePath("project.tvl");
     const QString copy_path = dir.filePath("copy.tvl");
 
-    const Project project = generated_project();
+    Project project = generated_project();
     qint64 image_bytes = 0;
-    ordered_json first = project.to_dict();
-    add_images(first, image_bytes);
+    add_images(project, image_bytes);
+    const ordered_json first = project.to_dict();
     // A later save seals anew, so "project.json" changes while the rest does not.
-    ordered_json second = project.to_dict();
-    second["gallery_albums"] = first["gallery_albums"];
-    second["designer"] = first["designer"];
+    const ordered_json second = project.to_dict();
 
     QByteArray bytes;
     const double first_ms = median_ms(RUNS, [&] { bytes = write_bytes(first); });
@@ -93,10 +94,22 @@ int main(int argc, char* argv[])
         scenes_read = read_tvl_dict(path)["books"][0]["acts"][0]["chapters"].size() * GENERATED_SCENES_PER_CHAPTER;
     });
     // The whole of a save and an open as the program does them, the model included.
-    const double save_ms = median_ms(RUNS, [&] {
+    const double to_dict_ms = median_ms(RUNS, [&] { (void)project.to_dict(); });
+    const double save_ms = median_ms(RUNS, [&] { write_project_file(path, project.to_dict()); });
+    // What the main window adds around it: every scene's words for the usage record, then the
+    // styles the project refers to. The first count is timed alone: it is what the first save of a
+    // session pays.
+    qint64 words_counted = 0;
+    const auto count_words = [&] {
+        words_counted = 0;
+        for (const auto& scene : project.get_flat_scenes())
+            words_counted += count_words_in_html(scene->content);
+    };
+    const double count_ms = median_ms(1, count_words);
+    const double window_save_ms = median_ms(RUNS, [&] {
+        count_words();
         ordered_json record = project.to_dict();
-        record["gallery_albums"] = first["gallery_albums"];
-        record["designer"] = first["designer"];
+        record["embedded_styles"] = _collect_embedded_styles_for_save(project);
         write_project_file(path, record);
     });
     const double open_ms =
@@ -113,8 +126,14 @@ int main(int argc, char* argv[])
     std::printf("write_bytes, reusing previous:     %8.1f ms\n", second_ms);
     std::printf("bytes to disk (QSaveFile):         %8.1f ms\n", disk_ms);
     std::printf("read_tvl_dict:                     %8.1f ms (%zu scenes read)\n", read_ms, scenes_read);
+    std::printf("to_dict alone:                     %8.1f ms\n", to_dict_ms);
     std::printf("save (to_dict + file written):     %8.1f ms\n", save_ms);
+    std::printf("first word count of every scene:   %8.1f ms (%lld words)\n", count_ms,
+                static_cast<long long>(words_counted));
+    std::printf("save with the window's own steps:  %8.1f ms\n", window_save_ms);
     std::printf("open (file read + from_dict):      %8.1f ms (%zu scenes)\n", open_ms, scenes_read);
     std::printf("plain file copy, for comparison:   %8.1f ms\n", copy_ms);
+    std::printf("save / copy %.1f, save with the window's steps / copy %.1f, open / copy %.1f\n", save_ms / copy_ms,
+                window_save_ms / copy_ms, open_ms / copy_ms);
     return 0;
 }

@@ -3,6 +3,7 @@
 // version, status and publish controls, following the outliner, and scene navigation.
 #include "app/main_window.h"
 
+#include "model/text_statistics.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
@@ -97,7 +98,7 @@ QString MainWindow::get_current_screenplay_content(const Scene* scene) const
     return scene ? scene->screenplay_versions[valid_version(scene->current_version)] : QString();
 }
 
-int MainWindow::get_word_count(const QString& html) { return count_html_words(html); }
+int MainWindow::get_word_count(const QString& html) { return count_words_in_html(html); }
 
 QString MainWindow::current_writer_mode() const
 {

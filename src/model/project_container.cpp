@@ -4,6 +4,7 @@
 
 #include "platform/json_text.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -29,6 +32,7 @@ constexpr int FORMAT_VERSION = 2;
 const std::string MANIFEST_ENTRY = "manifest.json";
 const std::string ASSET_FOLDER = "assets/";
 const std::string ASSET_MARKER_PREFIX = "asset:";
+constexpr size_t SHA256_HEX_DIGITS = 64;
 
 // Every entry gets the same time and attributes, so unchanged content gives unchanged bytes.
 // 1980-01-01 00:00:00 is the earliest time a ZIP entry can hold.
@@ -69,9 +73,12 @@ constexpr std::array<Section, 4> SECTIONS{{
 }};
 const Section& PROJECT_SECTION = SECTIONS[0];
 
-// Image texts already seen in this run, with their hashes: a later save of the same project
-// compares texts (fast) instead of decoding and hashing them again. Keyed by the whole text, so a
-// hit is always exact; emptied when it holds more than its budget.
+// The hashes of image texts saved before in this run. Every save (autosave included) must name each
+// image by the SHA-256 of its Base64 text; hashing all of a project's images again on each save
+// costs more than the rest of the archive, while finding a text here costs one ordinary hash and
+// one comparison. Keyed by the whole text, so a hit is always exact; the texts it holds are copies,
+// so it is emptied whenever they would exceed a modest budget (a project with more images than
+// that simply hashes them anew). Shared by every thread that saves, hence the lock.
 class ImageHashCache {
 public:
     static ImageHashCache& instance()
@@ -89,6 +96,8 @@ public:
 
     void insert(const std::string& text, const std::string& hash)
     {
+        if (text.size() > BUDGET_BYTES)
+            return;
         std::lock_guard lock(mutex_);
         if (held_bytes_ + text.size() > BUDGET_BYTES) {
             hashes_.clear();
@@ -99,7 +108,7 @@ public:
     }
 
 private:
-    static constexpr size_t BUDGET_BYTES = 256 * 1024 * 1024;
+    static constexpr size_t BUDGET_BYTES = 64 * 1024 * 1024;
     std::mutex mutex_;
     std::unordered_map<std::string, std::string> hashes_;
     size_t held_bytes_ = 0;
@@ -199,7 +208,6 @@ bool read_base64(std::string_view text, QByteArray* out = nullptr)
 
 struct ZipFree {
     void operator()(zip_t* archive) const { zip_discard(archive); }
-    void operator()(zip_source_t* source) const { zip_source_free(source); }
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
@@ -271,25 +279,100 @@ private:
     std::unique_ptr<zip_t, ZipFree> archive_;
 };
 
-// Builds an archive in memory: every entry stored, with the fixed time and attributes.
-class ZipWriter {
+// Where libzip writes an archive: straight into a device (the save file itself, or a buffer), so
+// the archive is never held whole in memory. libzip writes each entry's header again once the
+// entry's data is written, so the device must be able to seek back.
+class DeviceOutput {
 public:
-    ZipWriter()
+    explicit DeviceOutput(QIODevice& out) : out_(out), start_(out.pos()) { zip_error_init(&error_); }
+    ~DeviceOutput() { zip_error_fini(&error_); }
+    DeviceOutput(const DeviceOutput&) = delete;
+    DeviceOutput& operator=(const DeviceOutput&) = delete;
+
+    // What the device said when it refused to write or seek; empty when it never did.
+    const QString& device_error() const { return device_error_; }
+
+    static zip_int64_t command(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd)
     {
-        ZipErrorText error;
-        source_.reset(zip_source_buffer_create(nullptr, 0, 0, error.get()));
-        if (source_)
-            archive_.reset(zip_open_from_source(source_.get(), ZIP_CREATE | ZIP_TRUNCATE, error.get()));
-        if (!archive_)
-            throw ContainerError("Cannot build the .tvl archive: " + error.text());
-        zip_source_keep(source_.get());  // the archive now shares it; we read the result from it
+        return static_cast<DeviceOutput*>(state)->run(data, length, cmd);
     }
 
-    // The bytes are read when the archive is finished: data wrapped with fromRawData must live
+private:
+    zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t cmd)
+    {
+        switch (cmd) {
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        case ZIP_SOURCE_STAT:
+            // There is no archive to read yet: libzip then starts a new one.
+            zip_error_set(&error_, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_BEGIN_WRITE:
+        case ZIP_SOURCE_COMMIT_WRITE:
+        case ZIP_SOURCE_ROLLBACK_WRITE:  // the caller discards what was written
+        case ZIP_SOURCE_REMOVE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_WRITE:
+            if (out_.write(static_cast<const char*>(data), qint64(length)) != qint64(length))
+                return device_failed(ZIP_ER_WRITE);
+            return zip_int64_t(length);
+        case ZIP_SOURCE_TELL_WRITE:
+            return out_.pos() - start_;
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const zip_int64_t offset = zip_source_seek_compute_offset(
+                zip_uint64_t(out_.pos() - start_), zip_uint64_t(out_.size() - start_), data, length, &error_);
+            if (offset < 0)
+                return -1;
+            return out_.seek(start_ + offset) ? 0 : device_failed(ZIP_ER_SEEK);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error_, data, length);
+        default:  // reading: never asked of an archive that is only written
+            zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    zip_int64_t device_failed(int zip_error)
+    {
+        device_error_ = out_.errorString();
+        zip_error_set(&error_, zip_error, 0);
+        return -1;
+    }
+
+    QIODevice& out_;
+    const qint64 start_;
+    zip_error_t error_;
+    QString device_error_;
+};
+
+// Writes an archive to a device: every entry stored, with the fixed time and attributes.
+class ZipWriter {
+    static constexpr qint64 LOCAL_HEADER_BYTES = 30;
+    static constexpr qint64 DIRECTORY_ENTRY_BYTES = 46;
+    static constexpr qint64 END_RECORD_BYTES = 22;
+
+public:
+    explicit ZipWriter(QIODevice& out) : output_(out)
+    {
+        ZipErrorText error;
+        zip_source_t* source = zip_source_function_create(&DeviceOutput::command, &output_, error.get());
+        if (source) {
+            archive_.reset(zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, error.get()));
+            if (!archive_)
+                zip_source_free(source);  // a failed open leaves the source with us
+        }
+        if (!archive_)
+            throw ContainerError("Cannot build the .tvl archive: " + error.text());
+    }
+
+    // The bytes are read when the archive is closed: data wrapped with fromRawData must live
     // until then.
     void add(const std::string& name, const QByteArray& bytes)
     {
         held_.push_back(bytes);
+        expected_size_ += bytes.size() + LOCAL_HEADER_BYTES + DIRECTORY_ENTRY_BYTES + 2 * qint64(name.size());
         zip_t* archive = archive_.get();
         zip_source_t* source = zip_source_buffer(archive, held_.back().constData(), zip_uint64_t(bytes.size()), 0);
         const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, 0) : -1;
@@ -302,35 +385,27 @@ public:
             throw ContainerError("Cannot add " + name + " to the .tvl archive: " + zip_strerror(archive));
     }
 
-    QByteArray finish()
+    // What the archive will take once written: stored entries make no extra fields.
+    qint64 expected_size() const { return expected_size_ + END_RECORD_BYTES; }
+
+    // Writes the whole archive to the device.
+    void close()
     {
-        if (zip_close(archive_.get()) != 0)
-            throw ContainerError(std::string("Cannot build the .tvl archive: ") + zip_strerror(archive_.get()));
+        if (zip_close(archive_.get()) != 0) {
+            const QString& device_error = output_.device_error();
+            throw ContainerError(device_error.isEmpty()
+                                     ? std::string("Cannot build the .tvl archive: ") + zip_strerror(archive_.get())
+                                     : device_error.toStdString());
+        }
         archive_.release();  // zip_close freed it
         held_.clear();
-        zip_source_t* source = source_.get();
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(source) != 0)
-            throw_source_error();
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        const zip_int64_t n = zip_source_read(source, bytes.data(), stat.size);
-        zip_source_close(source);
-        if (n != zip_int64_t(stat.size))
-            throw_source_error();
-        return bytes;
     }
 
 private:
-    [[noreturn]] void throw_source_error()
-    {
-        throw ContainerError(std::string("Cannot read back the .tvl archive: ")
-                             + zip_error_strerror(zip_source_error(source_.get())));
-    }
-
-    std::unique_ptr<zip_source_t, ZipFree> source_;  // declared first: outlives the archive
+    DeviceOutput output_;  // declared first: outlives the archive that writes to it
     std::unique_ptr<zip_t, ZipFree> archive_;
     std::vector<QByteArray> held_;  // libzip reads the entries' bytes only when the archive closes
+    qint64 expected_size_ = 0;
 };
 
 // A copy of a section value in which every image field holds `replace(field)`. Images are looked
@@ -366,9 +441,19 @@ ordered_json with_images_replaced(const ordered_json& value, const ImagePlaces& 
     return copy;
 }
 
+// "asset:" and the 64 lowercase hexadecimal digits of a SHA-256, nothing else: the hash becomes an
+// entry name, so a text such as "asset:../x" from an outside file must stay plain text.
 bool is_marker(const ordered_json& field)
 {
-    return field.is_string() && field.get_ref<const std::string&>().starts_with(ASSET_MARKER_PREFIX);
+    if (!field.is_string())
+        return false;
+    const std::string_view text = field.get_ref<const std::string&>();
+    if (!text.starts_with(ASSET_MARKER_PREFIX))
+        return false;
+    const std::string_view hash = text.substr(ASSET_MARKER_PREFIX.size());
+    return hash.size() == SHA256_HEX_DIGITS && std::all_of(hash.begin(), hash.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string marker_hash(const ordered_json& field)
@@ -390,9 +475,12 @@ public:
             assets_.try_emplace(marker_hash(field));
             return field;
         }
-        if (!field.is_string() || field.get_ref<const std::string&>().empty())
+        if (!field.is_string())
             return field;
         const std::string& text = field.get_ref<const std::string&>();
+        // A colon never occurs in Base64: a text that only looks like a marker is kept as it is.
+        if (text.empty() || text.starts_with(ASSET_MARKER_PREFIX))
+            return field;
         auto known = hash_by_text_.find(text);
         if (known == hash_by_text_.end()) {
             std::optional<std::string> hash = ImageHashCache::instance().find(text);
@@ -623,9 +711,9 @@ ordered_json read_archive(const QString& path)
     return std::move(*record);
 }
 
-}  // namespace
-
-QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& previous_path)
+// Writes the archive of `data` to `out`; `before_writing` learns its size just before.
+void build_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+                   const std::function<void(qint64 size)>& before_writing)
 {
     if (!data.is_object())
         throw ContainerError("Cannot save: the project record is not a JSON object");
@@ -633,7 +721,7 @@ QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& p
     const std::array<std::string, SECTIONS.size()> texts = section_texts(data, assets);
 
     std::optional<PreviousArchive> previous = previous_path ? PreviousArchive::open(*previous_path) : std::nullopt;
-    ZipWriter zip;  // reads the section texts only when it finishes, below
+    ZipWriter zip(out);  // reads the section texts only when it closes, below
     ordered_json manifest_sections = ordered_json::array();
     int reused = 0;
     for (size_t i = 0; i < SECTIONS.size(); ++i) {
@@ -651,10 +739,28 @@ QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& p
                                 {"version", FORMAT_VERSION}};
     const std::string manifest_text = dumps(manifest, CANONICAL_JSON);
     zip.add(MANIFEST_ENTRY, QByteArray::fromRawData(manifest_text.data(), qsizetype(manifest_text.size())));
-    QByteArray bytes = zip.finish();
+    if (before_writing)
+        before_writing(zip.expected_size());
+    zip.close();
     if (previous)
         qCDebug(lcContainer, "tvl incremental save: reused %d/%d sections verbatim", reused, int(SECTIONS.size()));
+}
+
+}  // namespace
+
+QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& previous_path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Grown once to its final size rather than doubling from empty.
+    build_archive(data, previous_path, buffer, [&](qint64 size) { bytes.reserve(size); });
     return bytes;
+}
+
+void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out)
+{
+    build_archive(data, previous_path, out, {});
 }
 
 std::optional<ordered_json> read_container(const QString& path)

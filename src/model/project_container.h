@@ -1,11 +1,13 @@
 // The project file: the project dictionary stored as a ".tvl" ZIP archive of canonical JSON
 // sections with the large images kept apart as hash-named entries, and the one reader of project
-// files in either that form or the older plain-JSON form. Free of shared state: safe on any thread.
+// files in either that form or the older plain-JSON form. Safe on any thread: the one thing calls
+// share is a bounded, locked memory of image hashes.
 #pragma once
 
 #include "platform/json.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <optional>
@@ -22,6 +24,9 @@ public:
 // names the file about to be replaced: sections whose hash is unchanged and images it already
 // holds are copied from it instead of being made again. `data` is never changed.
 QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& previous_path = std::nullopt);
+// The same archive written to `out` as it is made, without a copy of the whole in memory. Throws
+// ContainerError, also when `out` refuses the bytes.
+void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out);
 
 // The project dictionary of an archive with every image back in Base64, or no value when the
 // file does not start with the ZIP magic. Throws ContainerError when the file cannot be read, is

@@ -11,18 +11,12 @@ void write_project_file(const QString& path, const ordered_json& record)
     if (!file.open(QIODevice::WriteOnly))
         throw SaveError(
             QStringLiteral("Cannot open file for writing: %1\n%2").arg(path, file.errorString()).toStdString());
-    QByteArray bytes;
     try {
         const std::optional<QString> previous = QFileInfo(path).isFile() ? std::optional<QString>(path) : std::nullopt;
-        bytes = write_bytes(record, previous);
+        write_archive(record, previous, file);
     } catch (const std::exception& e) {
         file.cancelWriting();
         throw SaveError(std::string("Error writing file:\n") + e.what());
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        throw SaveError(QStringLiteral("Error writing file:\n%1").arg(error).toStdString());
     }
     if (!file.commit())
         throw SaveError(QStringLiteral("Failed to commit save: %1").arg(file.errorString()).toStdString());

@@ -3,6 +3,6 @@
 
 #include <QString>
 
-// The number of whitespace-separated words in the plain text of `html`. Counts are remembered
-// per text, so saving a large project again only counts the scenes that changed.
+// The number of whitespace-separated words in the plain text of `html`, read in one pass over the
+// text without building a document: a save counts every scene of the project this way.
 int count_words_in_html(const QString& html);

@@ -1,13 +1,12 @@
 #include "outline/outliner_model.h"
 
 #include "outline/outline_commands.h"
+#include "model/text_statistics.h"
 #include "outline/outliner_host.h"
 #include "platform/svg_tint.h"
 
 #include <QLoggingCategory>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QTextDocument>
 #include <QUndoStack>
 
 #include <cmath>
@@ -52,17 +51,6 @@ void assign_children(const OutlineObject& parent, const QList<OutlineObject>& ch
         collect((*act)->chapters);
     else if (const auto* chapter = std::get_if<std::shared_ptr<Chapter>>(&parent))
         collect((*chapter)->scenes);
-}
-
-int count_words(const QString& html)
-{
-    static const QRegularExpression WHITESPACE(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    if (html.isEmpty())
-        return 0;
-    QTextDocument document;
-    document.setHtml(html);
-    const QString text = document.toPlainText().trimmed();
-    return text.isEmpty() ? 0 : int(text.split(WHITESPACE, Qt::SkipEmptyParts).size());
 }
 
 }  // namespace
@@ -464,7 +452,7 @@ int OutlinerModel::_scene_word_count(const Scene& scene)
                              ? scene.book_versions[version]
                              : scene.content;
     try {
-        return count_words(html);
+        return count_words_in_html(html);
     } catch (...) {
         return 0;
     }

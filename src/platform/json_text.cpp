@@ -75,12 +75,51 @@ void append_utf8(std::string& out, char32_t cp)
     }
 }
 
+// Where the run from `from` of bytes a JSON string holds as they are ends: printable ASCII other
+// than the quote and the backslash.
+size_t plain_run_end(std::string_view s, size_t from)
+{
+    size_t i = from;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+            break;
+        ++i;
+    }
+    return i;
+}
+
 void append_u_escape(std::string& out, char32_t unit)
 {
     static constexpr char HEX[] = "0123456789abcdef";
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4)
         out += HEX[(unit >> shift) & 0xF];
+}
+
+// About what the one-line text of `value` takes: the text is then allocated once instead of being
+// doubled and copied again and again, which for a large section costs more than writing it.
+size_t compact_size_estimate(const ordered_json& value)
+{
+    constexpr size_t SCALAR_BYTES = 8;
+    switch (value.type()) {
+    case ordered_json::value_t::object: {
+        size_t size = 2;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            size += it.key().size() + 4 + compact_size_estimate(it.value());
+        return size;
+    }
+    case ordered_json::value_t::array: {
+        size_t size = 2;
+        for (const ordered_json& item : value)
+            size += 1 + compact_size_estimate(item);
+        return size;
+    }
+    case ordered_json::value_t::string:
+        return value.get_ref<const std::string&>().size() + 2;
+    default:
+        return SCALAR_BYTES;
+    }
 }
 
 class JsonWriter {
@@ -125,13 +164,12 @@ public:
         out_ += '"';
         size_t i = 0;
         while (i < s.size()) {
-            const auto c = static_cast<unsigned char>(s[i]);
-            if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-                out_ += char(c);  // the common case: plain printable ASCII
-                ++i;
-                continue;
-            }
-            append_code_point(next_code_point(s, i));
+            // The common case, plain printable ASCII, is copied in runs rather than byte by byte.
+            const size_t run_end = plain_run_end(s, i);
+            out_.append(s, i, run_end - i);
+            i = run_end;
+            if (i < s.size())
+                append_code_point(next_code_point(s, i));
         }
         out_ += '"';
     }
@@ -304,6 +342,8 @@ private:
 std::string dumps(const ordered_json& value, const JsonFormat& format)
 {
     std::string out;
+    const size_t estimate = compact_size_estimate(value);
+    out.reserve(estimate + estimate / 16);  // room for escapes
     JsonWriter(format, out).write(value, 0);
     return out;
 }

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
-#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QWheelEvent>
 
@@ -250,11 +249,6 @@ int count_words(const QString& text)
         in_word = !space;
     }
     return words;
-}
-
-int count_html_words(const QString& html)
-{
-    return html.isEmpty() ? 0 : count_words(QTextDocumentFragment::fromHtml(html).toPlainText());
 }
 
 QString splitext(const QString& path)

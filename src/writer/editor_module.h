@@ -75,8 +75,6 @@ bool is_blank_block(const QTextBlock& block);
 
 // Runs of non-white-space; a paragraph break counts as white space.
 int count_words(const QString& text);
-// Words of an HTML text as it reads (0 for empty text).
-int count_html_words(const QString& html);
 
 // The extension of a path's last component with its dot, in lower case ("" when none); a dot
 // that starts the file name does not begin an extension.

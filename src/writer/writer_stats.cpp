@@ -2,7 +2,7 @@
 
 #include "model/project.h"
 #include "model/scene.h"
-#include "writer/editor_module.h"
+#include "model/text_statistics.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -48,7 +48,7 @@ qint64 WriterStatsCounter::words_of(const Scene& scene)
     const auto cached = words_.constFind(scene.id);
     if (cached != words_.cend())
         return *cached;
-    const qint64 words = count_html_words(scene.book_versions[current_version_of(scene)]);
+    const qint64 words = count_words_in_html(scene.book_versions[current_version_of(scene)]);
     words_.insert(scene.id, words);
     return words;
 }

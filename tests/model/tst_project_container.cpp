@@ -31,6 +31,8 @@ private slots:
     void unusable_previous_file_data();
     void unusable_previous_file();
     void missing_asset_keeps_marker();
+    void malformed_markers_read_as_text_data();
+    void malformed_markers_read_as_text();
     void malformed_archive_fails_data();
     void malformed_archive_fails();
     void lenient_base64_decoding_data();
@@ -537,6 +539,35 @@ void tst_ProjectContainer::missing_asset_keeps_marker()
     QCOMPARE(read["designer"]["items"][2]["pixmap_b64"], missing);
 }
 
+// Objective: a stored field that only looks like a marker reads back as the text it is, even when
+// an entry of the name it spells exists; nothing is reported missing.
+void tst_ProjectContainer::malformed_markers_read_as_text_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("entry");  // an entry planted under the name the field spells
+    QTest::newRow("parent folder") << "asset:../x"
+                                   << "assets/../x";
+    QTest::newRow("capitals") << "asset:" + QString(64, 'A') << "assets/" + QString(64, 'A');
+    QTest::newRow("short") << "asset:" + QString(8, 'a') << "assets/" + QString(8, 'a');
+}
+
+void tst_ProjectContainer::malformed_markers_read_as_text()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, entry);
+    const ordered_json designer{{"items", ordered_json::array({ordered_json{{"pixmap_b64", field}}})}};
+    const ordered_json gallery{{"Folder", ordered_json::array({ordered_json{{"b64", field}}})}};
+    const QByteArray archive = make_archive({{"project.json", R"({"integrity_blob":"x"})"},
+                                             {"designer/state.json", canonical(designer)},
+                                             {"gallery/albums.json", canonical(gallery)},
+                                             {entry, decoded(IMAGE_A)}});
+    LogCapture log;
+    const ordered_json read = read_back(archive);
+    QCOMPARE(log.messages(), QStringList{});
+    QCOMPARE(read["designer"]["items"][0]["pixmap_b64"], field.toStdString());
+    QCOMPARE(read["gallery_albums"]["Folder"][0]["b64"], field.toStdString());
+}
+
 // Objective: an archive that cannot be read, lacks "project.json" or holds a section that is not
 // JSON fails both readers with a ContainerError that says what is wrong.
 void tst_ProjectContainer::malformed_archive_fails_data()
@@ -611,11 +642,19 @@ void tst_ProjectContainer::lenient_base64_decoding()
     QCOMPARE(read_back(archive)["designer"]["items"][0]["pixmap_b64"], bytes.toBase64().toStdString());
 }
 
-// Objective: an image field that is empty, not text, or Base64 with a wrong padding stays in its
-// section as it is, and no asset is written for it.
+// Objective: an image field that is empty, not text, Base64 with a wrong padding, or "asset:"
+// without exactly 64 lowercase hexadecimal digits stays in its section as it is, and no asset is
+// written for it.
 void tst_ProjectContainer::image_fields_kept_inline_data()
 {
     QTest::addColumn<QByteArray>("value");  // JSON text
+    const auto quoted = [](const std::string& text) { return QByteArray::fromStdString('"' + text + '"'); };
+    QTest::newRow("marker with a path") << quoted("asset:../x");
+    QTest::newRow("marker in capitals") << quoted("asset:" + std::string(64, 'F'));
+    QTest::newRow("marker one digit short") << quoted("asset:" + std::string(63, 'a'));
+    QTest::newRow("marker one digit over") << quoted("asset:" + std::string(65, 'a'));
+    QTest::newRow("marker and a path") << quoted("asset:" + std::string(64, 'a') + "/../x");
+    QTest::newRow("marker of Base64 letters") << quoted("asset:abc");
     QTest::newRow("empty") << QByteArray(R"("")");
     QTest::newRow("number") << QByteArray("42");
     QTest::newRow("null") << QByteArray("null");
