@@ -9,6 +9,7 @@
 #include "outline/index_card_view.h"
 #include "outline/limited_text_edits.h"
 #include "support/fake_outliner_host.h"
+#include "support/story_builders.h"
 
 #include <QDir>
 #include <QFrame>
@@ -139,13 +140,7 @@ void tst_IndexCardView::cleanup()
     host_.reset();
 }
 
-QStringList tst_IndexCardView::scene_names() const
-{
-    QStringList names;
-    for (const auto& scene : chapter()->scenes)
-        names << scene->name;
-    return names;
-}
+QStringList tst_IndexCardView::scene_names() const { return names_of(chapter()->scenes); }
 
 QStringList tst_IndexCardView::outliner_rows() const
 {

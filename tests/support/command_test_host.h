@@ -144,10 +144,7 @@ public:
                 },
             .chapters =
                 [this](const QList<std::shared_ptr<Chapter>>& chapters) {
-                    QStringList names;
-                    for (const auto& chapter : chapters)
-                        names << chapter->name;
-                    log << QStringLiteral("chapters: ") + names.join(QStringLiteral(", "));
+                    log << QStringLiteral("chapters: ") + names_of(chapters).join(QStringLiteral(", "));
                 },
             .container_of = [this](const std::shared_ptr<Card>& card) { return find_card_container(project, card); },
         });
@@ -174,46 +171,12 @@ public:
         return *tree;
     }
 
-    std::shared_ptr<Act> act(const QString& name) const
-    {
-        for (const auto& book : project.books)
-            for (const auto& act : book->acts)
-                if (act->name == name)
-                    return act;
-        return nullptr;
-    }
-    std::shared_ptr<Chapter> chapter(const QString& name) const
-    {
-        for (const auto& book : project.books)
-            for (const auto& act : book->acts)
-                for (const auto& chapter : act->chapters)
-                    if (chapter->name == name)
-                        return chapter;
-        return nullptr;
-    }
-    std::shared_ptr<Scene> scene(const QString& name) const
-    {
-        for (const auto& scene : project.get_flat_scenes())
-            if (scene->name == name)
-                return scene;
-        return nullptr;
-    }
-    std::shared_ptr<WorkBox> box(const QString& name) const
-    {
-        for (const auto& box : project.work_boxes)
-            if (box->name == name)
-                return box;
-        return nullptr;
-    }
+    std::shared_ptr<Act> act(const QString& name) const { return find_act(project, name); }
+    std::shared_ptr<Chapter> chapter(const QString& name) const { return find_chapter(project, name); }
+    std::shared_ptr<Scene> scene(const QString& name) const { return find_scene(project, name); }
+    std::shared_ptr<WorkBox> box(const QString& name) const { return find_box(project, name); }
     // "loose", a scene's name or a work box's name.
-    CardContainer container(const QString& name) const
-    {
-        if (auto found = scene(name))
-            return found;
-        if (auto found = box(name))
-            return found;
-        return LOOSE_CARDS;
-    }
+    CardContainer container(const QString& name) const { return container_named(project, name); }
     QString container_name(const CardContainer& container) const
     {
         if (const auto* held = std::get_if<std::shared_ptr<Scene>>(&container); held && *held)
@@ -224,25 +187,7 @@ public:
     }
     // The card with this text, wherever it is.
     std::shared_ptr<Card> card(const QString& text) const { return card_with_text(project, text); }
-    QStringList card_texts(const QString& container_name)
-    {
-        QStringList texts;
-        for (const auto& card : card_list(project, container(container_name)))
-            texts << card->text;
-        return texts;
-    }
-    QStringList scene_names(const QString& chapter_name) const
-    {
-        QStringList names;
-        for (const auto& scene : chapter(chapter_name)->scenes)
-            names << scene->name;
-        return names;
-    }
-    QStringList chapter_names(const QString& act_name) const
-    {
-        QStringList names;
-        for (const auto& chapter : act(act_name)->chapters)
-            names << chapter->name;
-        return names;
-    }
+    QStringList card_texts(const QString& container_name) const { return card_texts_in(project, container_name); }
+    QStringList scene_names(const QString& chapter_name) const { return names_of(chapter(chapter_name)->scenes); }
+    QStringList chapter_names(const QString& act_name) const { return names_of(act(act_name)->chapters); }
 };

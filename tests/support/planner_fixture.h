@@ -65,59 +65,14 @@ public:
         }
     }
 
-    std::shared_ptr<Act> act(const QString& name) const
-    {
-        for (const auto& book : window->project->books)
-            for (const auto& act : book->acts)
-                if (act->name == name)
-                    return act;
-        return nullptr;
-    }
-    std::shared_ptr<Chapter> chapter(const QString& name) const
-    {
-        for (const auto& book : window->project->books)
-            for (const auto& act : book->acts)
-                for (const auto& chapter : act->chapters)
-                    if (chapter->name == name)
-                        return chapter;
-        return nullptr;
-    }
-    std::shared_ptr<Scene> scene(const QString& name) const
-    {
-        for (const auto& scene : window->project->get_flat_scenes())
-            if (scene->name == name)
-                return scene;
-        return nullptr;
-    }
+    std::shared_ptr<Act> act(const QString& name) const { return find_act(*window->project, name); }
+    std::shared_ptr<Chapter> chapter(const QString& name) const { return find_chapter(*window->project, name); }
+    std::shared_ptr<Scene> scene(const QString& name) const { return find_scene(*window->project, name); }
     std::shared_ptr<Card> card(const QString& text) const { return card_with_text(*window->project, text); }
     // A scene's name, a work box's name or "loose".
-    QStringList card_texts(const QString& container) const
-    {
-        QList<std::shared_ptr<Card>> cards = window->project->uncategorized_cards;
-        if (const auto found = scene(container))
-            cards = found->cards;
-        for (const auto& box : window->project->work_boxes)
-            if (box->name == container)
-                cards = box->cards;
-        QStringList texts;
-        for (const auto& card : cards)
-            texts << card->text;
-        return texts;
-    }
-    QStringList scene_names(const QString& chapter_name) const
-    {
-        QStringList names;
-        for (const auto& scene : chapter(chapter_name)->scenes)
-            names << scene->name;
-        return names;
-    }
-    QStringList chapter_names(const QString& act_name) const
-    {
-        QStringList names;
-        for (const auto& chapter : act(act_name)->chapters)
-            names << chapter->name;
-        return names;
-    }
+    QStringList card_texts(const QString& container) const { return card_texts_in(*window->project, container); }
+    QStringList scene_names(const QString& chapter_name) const { return names_of(chapter(chapter_name)->scenes); }
+    QStringList chapter_names(const QString& act_name) const { return names_of(act(act_name)->chapters); }
 
     TimelineContentWidget* flow() const { return host().flow(); }
     SceneBox* scene_box(const QString& name) const

@@ -1,7 +1,8 @@
-// Small stories for tests: chapters, acts and cards built from names, and cards found by their
-// text wherever they are in a project.
+// Small stories for tests: chapters, acts and cards built from names, and story objects found by
+// their names (cards by their text) wherever they are in a project.
 #pragma once
 
+#include "model/card_container.h"
 #include "model/project.h"
 
 #include <QStringList>
@@ -40,4 +41,66 @@ inline std::shared_ptr<Card> card_with_text(const Project& project, const QStrin
         if (card->text == text)
             return card;
     return nullptr;
+}
+
+inline std::shared_ptr<Act> find_act(const Project& project, const QString& name)
+{
+    for (const auto& book : project.books)
+        for (const auto& act : book->acts)
+            if (act->name == name)
+                return act;
+    return nullptr;
+}
+
+inline std::shared_ptr<Chapter> find_chapter(const Project& project, const QString& name)
+{
+    for (const auto& book : project.books)
+        for (const auto& act : book->acts)
+            for (const auto& chapter : act->chapters)
+                if (chapter->name == name)
+                    return chapter;
+    return nullptr;
+}
+
+inline std::shared_ptr<Scene> find_scene(const Project& project, const QString& name)
+{
+    for (const auto& scene : project.get_flat_scenes())
+        if (scene->name == name)
+            return scene;
+    return nullptr;
+}
+
+inline std::shared_ptr<WorkBox> find_box(const Project& project, const QString& name)
+{
+    for (const auto& box : project.work_boxes)
+        if (box->name == name)
+            return box;
+    return nullptr;
+}
+
+// A scene's name, a work box's name, or anything else ("loose") for the loose cards.
+inline CardContainer container_named(const Project& project, const QString& name)
+{
+    if (auto found = find_scene(project, name))
+        return found;
+    if (auto found = find_box(project, name))
+        return found;
+    return LOOSE_CARDS;
+}
+
+inline QStringList card_texts_in(const Project& project, const QString& container_name)
+{
+    QStringList texts;
+    for (const auto& card : card_list(project, container_named(project, container_name)))
+        texts << card->text;
+    return texts;
+}
+
+template <typename Named>
+QStringList names_of(const QList<std::shared_ptr<Named>>& objects)
+{
+    QStringList names;
+    for (const auto& object : objects)
+        names << object->name;
+    return names;
 }
