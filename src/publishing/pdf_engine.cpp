@@ -77,6 +77,11 @@ QString page_size_to_css(const QString& token)
     return DEFAULT_PAGE_CSS;
 }
 
+QString millimetre_page_size_token(double width_mm, double height_mm)
+{
+    return MILLIMETRE_PREFIX + decimal_text(width_mm) + u'x' + decimal_text(height_mm);
+}
+
 RenderReply render_html_document(const QString& html, const QString& page_size)
 {
     RenderRequest request{html, QString()};
