@@ -133,15 +133,17 @@ QList<SceneBox*> PlannerHost::_scene_boxes() const
     return boxes;
 }
 
-void PlannerHost::_on_show_planner_tags_toggled(bool)
+void PlannerHost::_on_show_planner_tags_toggled(bool checked)
 {
+    window_.set_show_planner_tags(checked);
     for (SceneBox* box : _scene_boxes())
         box->rebuild();
     _resize_timeline_content();
 }
 
-void PlannerHost::set_show_planner_summaries(bool)
+void PlannerHost::set_show_planner_summaries(bool checked)
 {
+    window_.set_show_planner_summaries(checked);
     for (SceneBox* box : _scene_boxes())
         box->refresh_summary();
     if (TimelineContentWidget* board = flow())

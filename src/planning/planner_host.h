@@ -76,9 +76,9 @@ public:
     void toggle_workarea_expanded(bool expanded);
     // Centres the flow on the object's heading or box; nothing for objects it does not show.
     void _scroll_planner_to_object(const StoryObject& object);
-    // Shows or hides the scenes' tag pills as the switch says.
+    // Stores the switch and shows or hides the scenes' tag pills.
     void _on_show_planner_tags_toggled(bool checked);
-    // Shows or hides every summary note of the flow as the switch says.
+    // Stores the switch and shows or hides every summary note of the flow.
     void set_show_planner_summaries(bool checked);
 
     // The outliner row (column 0) of a book, act, chapter or scene; invalid for none.

@@ -2,9 +2,12 @@
 // a gap between chapter blocks lands in that act and slot (beside itself: nothing, no undo step),
 // a scene dropped on a chapter heading becomes its first scene, Alt-clicking a heading brings the
 // selected scenes in as one undo step, Delete asks once for chapters and never for cards — and
-// shows the story as it is: notes under headings, an add button under an empty chapter, collapsed
-// chapters, and on a long board the chapters near the view built first.
+// shows the story as it is: notes under headings, tags and summaries as the switches say, an add
+// button under an empty chapter, collapsed chapters, and on a long board the chapters near the
+// view built first.
+#include "atlas/tag_pill_bar.h"
 #include "model/mime_types.h"
+#include "planning/filter_widget.h"
 #include "planning/planner_drag.h"
 #include "planning/summary_box.h"
 #include "support/core_keys.h"
@@ -12,6 +15,7 @@
 #include "support/menu_actions.h"
 #include "support/planner_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -40,6 +44,7 @@ private slots:
     void long_board_builds_near_the_view();
     void outliner_choice_scrolls_the_flow();
     void expanded_work_area();
+    void switches_show_tags_and_summaries();
 
 private:
     std::unique_ptr<PlannerFixture> planner_;
@@ -419,6 +424,38 @@ void tst_PlannerFlow::expanded_work_area()
     QVERIFY(!tab->timeline_filter->expand_btn->isChecked());
     QCOMPARE(tab->work_container->minimumWidth(), 200);
     QCOMPARE(tab->work_container->maximumWidth(), 1000);
+}
+
+void tst_PlannerFlow::switches_show_tags_and_summaries()
+{
+    PlannerFixture& p = *planner_;
+    p.card("a")->tags = {"storm"};
+    p.scene("S1")->summary = QStringLiteral("The storm comes.");
+    p.chapter("C1")->summary = QStringLiteral("The crossing");
+    p.reload();
+    FilterWidget& row = *p.host().timeline_filter();
+    QVERIFY(!row.show_tags_cb->isChecked());
+    QVERIFY(p.scene_box("S1")->tag_bar()->isHidden());
+
+    row.show_tags_cb->click();
+    QVERIFY(p.window->planner_show_tags);
+    QVERIFY(!p.scene_box("S1")->tag_bar()->isHidden());
+    row.show_summaries_cb->click();
+    QVERIFY(p.window->planner_show_summaries);
+    QVERIFY(!p.scene_box("S1")->summary_box()->isHidden());
+    QCOMPARE(p.flow()->summary_notes().size(), 1);
+
+    row.show_summaries_cb->click();
+    QVERIFY(!p.window->planner_show_summaries);
+    QVERIFY(p.scene_box("S1")->summary_box()->isHidden());
+    QVERIFY(p.flow()->summary_notes().isEmpty());
+
+    // A project opened with other switches: the boxes follow the window's flags.
+    p.window->planner_show_tags = false;
+    p.window->planner_show_summaries = true;
+    p.reload();
+    QVERIFY(!row.show_tags_cb->isChecked());
+    QVERIFY(row.show_summaries_cb->isChecked());
 }
 
 QTEST_MAIN(tst_PlannerFlow)
