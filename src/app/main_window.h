@@ -40,7 +40,7 @@ class QScrollArea;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
-class QTextEdit;
+class QTextDocument;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -435,8 +435,10 @@ protected:
 private:
     void setup_ui();
     void _connect_writer_host();
-    void _store_editor(QTextEdit* editor, EditorBinding& bound, VersionSlots<QString> Scene::*versions,
-                       QString Scene::*mirror);
+    // Stores `stored_html()` of an editor whose document is `document`, when it changed since
+    // its last load or store; each editor gives its own stored form.
+    void _store_editor(const QTextDocument& document, const std::function<QString()>& stored_html,
+                       EditorBinding& bound, VersionSlots<QString> Scene::*versions, QString Scene::*mirror);
     void _store_book_editor();
     void _store_screenplay_editor();
     // Sets an editor's text for a scene version and binds the editor to it.
@@ -444,6 +446,8 @@ private:
     void _load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
     // Shows the single editor of the current mode in the editor area and hides everything else.
     void _show_mode_editor();
+    // Scrolls the screenplay page sideways, when it is wider than its pane, to show the caret.
+    void _keep_screenplay_caret_in_view();
     void _apply_spell_check_to_editors();
     void _recount_stats();
     // A scene or chapter chosen in the outliner becomes the planner's selection.

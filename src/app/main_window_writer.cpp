@@ -26,6 +26,9 @@ namespace {
 
 const QColor COMPASS_COLOUR(QStringLiteral("#e9dcc6"));
 
+// Room kept beside the caret when the page scrolls sideways to show it.
+constexpr int CARET_SIDE_ROOM = 60;
+
 // A small checkable bar button showing an SVG icon, or a short text when the icon is missing.
 QToolButton* toggle_button(const QString& icon_path, const QString& fallback_text, const QString& tooltip, bool checked)
 {
@@ -231,7 +234,9 @@ QWidget* MainWindow::_build_screenplay_pane()
     layout->addWidget(screenplay_toolbar);
 
     screenplay_scroll = new QScrollArea;
-    screenplay_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page keeps its columns: a pane narrower than the page scrolls sideways instead of
+    // cutting the page's right side off.
+    screenplay_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     screenplay_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     screenplay_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     screenplay_scroll->setWidgetResizable(true);
@@ -245,5 +250,14 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_tools->set_target(screenplay_editor);
     screenplay_scroll->setWidget(screenplay_container);
     layout->addWidget(screenplay_scroll, 1);
+    connect(screenplay_editor, &QTextEdit::cursorPositionChanged, this, &MainWindow::_keep_screenplay_caret_in_view);
     return screenplay_pane;
+}
+
+void MainWindow::_keep_screenplay_caret_in_view()
+{
+    // The editor scrolls up and down itself; sideways only the page's scroll area can.
+    const QPoint origin = screenplay_editor->viewport()->mapTo(screenplay_container, QPoint(0, 0));
+    const QRect caret = screenplay_editor->cursorRect().translated(origin);
+    screenplay_scroll->ensureVisible(caret.center().x(), caret.center().y(), CARET_SIDE_ROOM, 0);
 }
