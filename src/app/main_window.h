@@ -396,6 +396,12 @@ public:
 
     // Where the recent-projects list is kept (tests point it elsewhere).
     QString recent_projects_file;
+    // The folder the Open and Save As dialogs start in: the folder last chosen in them, else the
+    // folder of the most recent project, else the user's documents folder; never the program's
+    // own folder, where a first save would land among its resources.
+    QString _dialog_start_folder() const;
+    // True for a path inside the program's resource folder, whose files a save must never replace.
+    static bool _is_program_resource(const QString& path);
     // A designer state waiting for the Designer tab to be built.
     std::optional<ordered_json> _pending_designer_state;
     bool planner_show_tags = false;
@@ -493,6 +499,7 @@ private:
     quint64 change_generation_ = 0;
     QList<std::function<void()>> pending_edit_flushes_;
     QMenu* recent_projects_menu = nullptr;
+    QString last_dialog_folder_;  // the folder of the last file chosen in Open or Save As
     QMenu* module_menu = nullptr;
     bool first_show_done_ = false;
     bool pdf_preload_started_ = false;
