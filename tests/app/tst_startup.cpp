@@ -7,6 +7,7 @@
 #include "app/splash_child.h"
 #include "app/startup.h"
 #include "model/app_settings.h"
+#include "support/temp_program.h"
 
 #include <QDir>
 #include <QProcess>
@@ -56,18 +57,6 @@ void touch(const QString& path)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-bool copy_tree(const QString& from, const QString& to)
-{
-    const QFileInfo source(from);
-    if (source.isFile())
-        return QFile::copy(from, to);
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (!copy_tree(entry.absoluteFilePath(), QDir(to).filePath(entry.fileName())))
-            return false;
-    return true;
 }
 
 }  // namespace

@@ -222,13 +222,6 @@ QStringList colours_of(const QString& sheet, const QString& selector, const QStr
     return colours;
 }
 
-void copy_folder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files))
-        QFile::copy(entry.absoluteFilePath(), QDir(to).filePath(entry.fileName()));
-}
-
 }  // namespace
 
 void tst_Themes::initTestCase() { configure_test_core_keys(); }
@@ -738,9 +731,8 @@ void tst_Themes::window_chrome_reads()
     WindowFixture fixture;
     const QString program = fixture.program.path("program");
     const QDir staged(qEnvironmentVariable("TORVEL_PROGRAM_DIR"));
-    for (const char* folder : {"icons", "tabs", "writer"})
-        copy_folder(staged.filePath(folder), QDir(program).filePath(folder));
-    QFile::copy(staged.filePath("down.svg"), QDir(program).filePath("down.svg"));
+    for (const char* name : {"icons", "tabs", "writer", "down.svg"})
+        QVERIFY(copy_tree(staged.filePath(name), QDir(program).filePath(name)));
     // The studio runs in its resource folder, where the icons are found by their relative paths.
     const QString start_folder = QDir::currentPath();
     const auto leave = qScopeGuard([&] { QDir::setCurrent(start_folder); });
