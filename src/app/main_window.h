@@ -40,7 +40,7 @@ class QScrollArea;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
-class QTextEdit;
+class QTextDocument;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -396,6 +396,12 @@ public:
 
     // Where the recent-projects list is kept (tests point it elsewhere).
     QString recent_projects_file;
+    // The folder the Open and Save As dialogs start in: the folder last chosen in them, else the
+    // folder of the most recent project, else the user's documents folder; never the program's
+    // own folder, where a first save would land among its resources.
+    QString _dialog_start_folder() const;
+    // True for a path inside the program's resource folder, whose files a save must never replace.
+    static bool _is_program_resource(const QString& path);
     // A designer state waiting for the Designer tab to be built.
     std::optional<ordered_json> _pending_designer_state;
     bool planner_show_tags = false;
@@ -435,8 +441,10 @@ protected:
 private:
     void setup_ui();
     void _connect_writer_host();
-    void _store_editor(QTextEdit* editor, EditorBinding& bound, VersionSlots<QString> Scene::*versions,
-                       QString Scene::*mirror);
+    // Stores `stored_html()` of an editor whose document is `document`, when it changed since
+    // its last load or store; each editor gives its own stored form.
+    void _store_editor(const QTextDocument& document, const std::function<QString()>& stored_html,
+                       EditorBinding& bound, VersionSlots<QString> Scene::*versions, QString Scene::*mirror);
     void _store_book_editor();
     void _store_screenplay_editor();
     // Sets an editor's text for a scene version and binds the editor to it.
@@ -444,6 +452,8 @@ private:
     void _load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
     // Shows the single editor of the current mode in the editor area and hides everything else.
     void _show_mode_editor();
+    // Scrolls the screenplay page sideways, when it is wider than its pane, to show the caret.
+    void _keep_screenplay_caret_in_view();
     void _apply_spell_check_to_editors();
     void _recount_stats();
     // A scene or chapter chosen in the outliner becomes the planner's selection.
@@ -489,6 +499,7 @@ private:
     quint64 change_generation_ = 0;
     QList<std::function<void()>> pending_edit_flushes_;
     QMenu* recent_projects_menu = nullptr;
+    QString last_dialog_folder_;  // the folder of the last file chosen in Open or Save As
     QMenu* module_menu = nullptr;
     bool first_show_done_ = false;
     bool pdf_preload_started_ = false;

@@ -2,6 +2,7 @@
 // question, closing, the recent projects and the view state kept in the project file.
 #include "app/main_window.h"
 
+#include "model/asset_folders.h"
 #include "model/embedded_styles.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
@@ -12,6 +13,7 @@
 #include "outline/outliner_tree_view.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
+#include "platform/real_path.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
@@ -20,12 +22,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -39,6 +43,12 @@ namespace {
 constexpr int NEW_PROJECT_LATE_CLEAN_MS = 100;
 constexpr int OPEN_LATE_CLEAN_MS = 400;
 constexpr int OPEN_OUTLINER_REFRESH_MS = 300;
+
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseSensitive;
+#endif
 
 QString base64_of(const QByteArray& state) { return QString::fromLatin1(state.toBase64()); }
 QByteArray bytes_of(const ordered_json& state, std::string_view key)
@@ -233,9 +243,12 @@ void MainWindow::open_project()
 {
     if (!confirm_save())
         return;
-    const QString path = prompts().open_file_name(this, tr("Open Project"), QString(), tr("Torvel Projects (*.tvl)"));
-    if (!path.isEmpty())
-        _open_path(path);  // the question was asked above and is not asked twice
+    const QString path =
+        prompts().open_file_name(this, tr("Open Project"), _dialog_start_folder(), tr("Torvel Projects (*.tvl)"));
+    if (path.isEmpty())
+        return;
+    last_dialog_folder_ = QFileInfo(path).absolutePath();
+    _open_path(path);  // the question was asked above and is not asked twice
 }
 
 void MainWindow::open_project_with_path(const QString& path)
@@ -257,14 +270,29 @@ void MainWindow::_open_path(const QString& path)
         prompts().warning(this, tr("Error"), tr("Invalid or non-existent file: ") + path);
         return;
     }
+    // The reasons a writer can act on; what exactly went wrong goes to the log.
+    const auto refuse = [&](const QString& reason, const QString& detail) {
+        qCWarning(lcLifecycle).noquote() << "MainWindow: Failed to open: " + path + ": " + detail;
+        prompts().warning(this, tr("Error"), tr("Failed to open: ") + QFileInfo(path).fileName() + "\n\n" + reason);
+    };
+    if (!QFileInfo(path).isReadable()) {
+        refuse(tr("The file could not be read. You may not have permission to open it."),
+               QStringLiteral("not readable"));
+        return;
+    }
+    ordered_json record;
+    std::unique_ptr<Project> built;
     try {
-        const ordered_json record = _read_project_data(path);
-        auto built = std::make_unique<Project>(Project::from_dict(record));
+        record = _read_project_data(path);
+        built = std::make_unique<Project>(Project::from_dict(record));
+    } catch (const std::exception& e) {
+        refuse(tr("The file is not a Torvel project, or it is damaged."), QString::fromUtf8(e.what()));
+        return;
+    }
+    try {
         _open_built_project(std::move(built), path, record);
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
-        qCWarning(lcLifecycle).noquote() << "MainWindow: Failed to open: " + error;
-        prompts().warning(this, tr("Error"), tr("Failed to open: ") + error);
+        refuse(tr("Torvel could not finish opening the project."), QString::fromUtf8(e.what()));
     }
 }
 
@@ -309,9 +337,13 @@ bool MainWindow::save_project()
 
 bool MainWindow::save_as_project()
 {
-    QString path = prompts().save_file_name(this, tr("Save Project As"), QString(), tr("Torvel Project (*.tvl)"));
+    const QString suggested = project->file_path && !_is_program_resource(*project->file_path)
+                                  ? *project->file_path
+                                  : _dialog_start_folder();
+    QString path = prompts().save_file_name(this, tr("Save Project As"), suggested, tr("Torvel Project (*.tvl)"));
     if (path.isEmpty())
         return false;
+    last_dialog_folder_ = QFileInfo(path).absolutePath();
     const QString with_extension = _ensure_tvl_extension(path);
     if (with_extension != path && QFileInfo::exists(with_extension)) {
         const QMessageBox::StandardButton answer = prompts().question(
@@ -352,6 +384,13 @@ void MainWindow::_prepare_project_for_save()
 
 bool MainWindow::_save_to_file(const QString& path)
 {
+    if (_is_program_resource(path)) {
+        qCWarning(lcLifecycle).noquote() << "Save refused inside the program's resource folder: " + path;
+        prompts().critical(this, tr("Save Failed"),
+                           tr("Torvel keeps its own files in this folder, so your project cannot be saved here."),
+                           tr("Please use Save As and choose another folder, such as your Documents folder."));
+        return false;
+    }
     bool saved = false;
     try {
         _prepare_project_for_save();
@@ -376,6 +415,23 @@ bool MainWindow::_save_to_file(const QString& path)
 }
 
 ordered_json MainWindow::_read_project_data(const QString& path) { return read_tvl_dict(path); }
+
+QString MainWindow::_dialog_start_folder() const
+{
+    if (!last_dialog_folder_.isEmpty() && QFileInfo(last_dialog_folder_).isDir())
+        return last_dialog_folder_;
+    const QStringList recent = RecentProjects(recent_projects_file).existing_entries();
+    if (!recent.isEmpty())
+        return QFileInfo(recent.first()).absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+bool MainWindow::_is_program_resource(const QString& path)
+{
+    const QString resources = real_path(_resource_dir());
+    return !resources.isEmpty() && real_path(path).startsWith(resources + '/', PATH_CASE);
+}
 
 bool MainWindow::_has_tvl_extension(const QString& path)
 {

@@ -83,7 +83,8 @@ public:
 
     // The project dictionary's model keys in file order, with a fresh seal.
     ordered_json to_dict() const;
-    // Throws ModelReadError when a record lacks a required key; a bad seal only tarnishes.
+    // Throws ModelReadError when the record is not an object or a record in it lacks a required
+    // key; a bad seal only tarnishes.
     static Project from_dict(const ordered_json& d);
     // A new project from a template: new story-tree ids, no seal, default compass sections.
     static Project from_template_dict(const ordered_json& d);

@@ -12,7 +12,7 @@
 struct ShownPrompt {
     QString kind;  // "critical", "warning", "information", "question", "warning question", "open file", ...
     QString title;
-    QString text;
+    QString text;  // for a file or folder chooser, the folder or path it starts at
 };
 
 class ScriptedPrompts : public Prompts {
@@ -46,19 +46,19 @@ public:
     {
         return ask("warning question", title, text, default_button);
     }
-    QString open_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString open_file_name(QWidget*, const QString& caption, const QString& folder, const QString&) override
     {
-        shown.append({"open file", caption, {}});
+        shown.append({"open file", caption, folder});
         return file_names.isEmpty() ? QString() : file_names.dequeue();
     }
-    QString save_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString save_file_name(QWidget*, const QString& caption, const QString& path, const QString&) override
     {
-        shown.append({"save file", caption, {}});
+        shown.append({"save file", caption, path});
         return file_names.isEmpty() ? QString() : file_names.dequeue();
     }
-    QString existing_directory(QWidget*, const QString& caption, const QString&) override
+    QString existing_directory(QWidget*, const QString& caption, const QString& folder) override
     {
-        shown.append({"choose folder", caption, {}});
+        shown.append({"choose folder", caption, folder});
         return file_names.isEmpty() ? QString() : file_names.dequeue();
     }
     std::optional<QString> text_input(QWidget*, const QString& title, const QString& label,
