@@ -4,6 +4,7 @@
 #include "model/font_packs.h"
 #include "support/temp_program.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 class tst_FontPacks : public QObject {
@@ -17,6 +18,7 @@ private slots:
     void syntax_error_anywhere_skips_the_pack_data();
     void syntax_error_anywhere_skips_the_pack();
     void unreadable_pack_skipped_others_load();
+    void large_pack_reads_in_linear_time();
     void paths_must_stay_in_the_asset_folders_data();
     void paths_must_stay_in_the_asset_folders();
     void drop_cap_designs();
@@ -148,6 +150,10 @@ void tst_FontPacks::syntax_error_anywhere_skips_the_pack_data()
     QTest::newRow("dedent to no outer level") << QByteArray("if x:\n        y = 1\n    z = 2\n") << 5;
     QTest::newRow("error inside a definition") << QByteArray("def f():\n    return = 1\n") << 4;
     QTest::newRow("block never opened") << QByteArray("class K:\nx = 1\n") << 4;
+    // Nesting that would exhaust the stack, and did on every start until the pack was deleted.
+    QTest::newRow("nested 60,000 deep") << "SCREENPLAY_FONTS = " + QByteArray(60'000, '[') + QByteArray(60'000, ']') + "\n"
+                                        << 3;
+    QTest::newRow("60,000 negations") << "x = " + QByteArray("not ").repeated(60'000) + "1\n" << 3;
 }
 
 void tst_FontPacks::syntax_error_anywhere_skips_the_pack()
@@ -164,6 +170,31 @@ void tst_FontPacks::syntax_error_anywhere_skips_the_pack()
     const FontPackContents packs = discover_font_packs(program.path("program"));
     QCOMPARE(packs.book_fonts.families(), QStringList{"Good"});
     QVERIFY(packs.screenplay_fonts.isEmpty());
+}
+
+// Objective: reading a pack takes time in proportion to its size: a pack of 120,000 families
+// (which took minutes when every entry was looked up in a list) loads in a few seconds at most.
+void tst_FontPacks::large_pack_reads_in_linear_time()
+{
+    QByteArray pack = "BOOK_FONTS = {\n";
+    QByteArray scaling = "BOOK_FONT_SCALING = {\n";
+    constexpr int FAMILIES = 120'000;
+    for (int i = 0; i < FAMILIES; ++i) {
+        pack += "    \"Family " + QByteArray::number(i) + "\": {\"regular\": \"fonts/f" + QByteArray::number(i)
+                + ".ttf\"},\n";
+        scaling += "    \"Family " + QByteArray::number(i) + "\": 1.0" + QByteArray::number(i % 10) + ",\n";
+    }
+    TempProgram program;
+    program.write("program/fonts/fonts_large.txt", pack + "}\n" + scaling + "}\n");
+    QElapsedTimer timer;
+    timer.start();
+    const FontPackContents packs = discover_font_packs(program.path("program"));
+    const qint64 elapsed = timer.elapsed();
+    qInfo() << "read a pack of" << FAMILIES << "families in" << elapsed << "ms";
+    QCOMPARE(packs.book_fonts.entries().size(), FAMILIES);
+    QCOMPARE(packs.scaling.size(), FAMILIES);
+    QCOMPARE(packs.book_fonts.faces("Family 119999")->value("regular"), "fonts/f119999.ttf");
+    QVERIFY2(elapsed < 15'000, qPrintable(QString::number(elapsed)));
 }
 
 void tst_FontPacks::unreadable_pack_skipped_others_load()
