@@ -5,6 +5,7 @@
 #include "model/project_container.h"
 #include "platform/file_limits.h"
 #include "platform/json_text.h"
+#include "support/foreign_archive.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -70,7 +71,6 @@ private:
 
 namespace {
 
-using NamedBytes = QList<std::pair<QString, QByteArray>>;
 
 const QStringList SECTION_ENTRIES{"project.json", "writing/books.json", "designer/state.json", "gallery/albums.json"};
 const JsonFormat SORTED_JSON{.ensure_ascii = false, .sort_keys = true};
@@ -240,32 +240,6 @@ std::optional<QByteArray> entry_bytes(const QByteArray& archive, const QString& 
 ordered_json entry_json(const QByteArray& archive, const QString& name)
 {
     return parse(entry_bytes(archive, name).value());
-}
-
-// An archive of the given entries as another writer might make it (deflated, current time).
-QByteArray make_archive(const NamedBytes& entries)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* zip = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    zip_source_keep(source);
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* data = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (zip_file_add(zip, name.toUtf8().constData(), data, 0) < 0)
-            qFatal("cannot add %s", qPrintable(name));
-    }
-    if (zip_close(zip) != 0)
-        qFatal("cannot close the archive");
-    zip_stat_t stat;
-    zip_source_stat(source, &stat);
-    QByteArray archive(qsizetype(stat.size), '\0');
-    zip_source_open(source);
-    zip_source_read(source, archive.data(), stat.size);
-    zip_source_close(source);
-    zip_source_free(source);
-    return archive;
 }
 
 // The archive's entries with some replaced, added (`replace` names a new entry) or removed (null bytes).

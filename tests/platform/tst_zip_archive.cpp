@@ -4,12 +4,11 @@
 // whole entries of an archive whose end is cut off.
 #include "platform/file_limits.h"
 #include "platform/zip_archive.h"
+#include "support/foreign_archive.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <zip.h>
 
 class tst_ZipArchive : public QObject {
     Q_OBJECT
@@ -56,28 +55,6 @@ QByteArray archive_of(ZipCompression compression)
     writer.add("empty", QByteArray(), compression);
     writer.close();
     return bytes;
-}
-
-// An archive another program made, with whatever names it chose.
-QByteArray foreign_archive(const QList<std::pair<std::string, QByteArray>>& entries)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* zip = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
-    zip_source_keep(source);
-    for (const auto& [name, bytes] : entries)
-        zip_file_add(zip, name.c_str(), zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0), 0);
-    zip_close(zip);
-    zip_stat_t stat;
-    zip_source_stat(source, &stat);
-    QByteArray archive(qsizetype(stat.size), '\0');
-    zip_source_open(source);
-    zip_source_read(source, archive.data(), stat.size);
-    zip_source_close(source);
-    zip_source_free(source);
-    zip_error_fini(&error);
-    return archive;
 }
 
 QStringList names_of(const ZipReader& reader)
@@ -157,7 +134,7 @@ void tst_ZipArchive::safe_entry_names()
 
 void tst_ZipArchive::unsafe_entries_left_out()
 {
-    ZipReader reader(save(foreign_archive({{"good.txt", "good"}, {"../evil.txt", "evil"}, {"/abs.txt", "abs"}})));
+    ZipReader reader(save(make_archive({{"good.txt", "good"}, {"../evil.txt", "evil"}, {"/abs.txt", "abs"}})));
     QCOMPARE(names_of(reader), QStringList{"good.txt"});
     QVERIFY(!reader.read("../evil.txt", 100, "evil"));
 }
