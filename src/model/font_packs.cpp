@@ -134,9 +134,9 @@ void read_pack(const QString& path, FontPackContents& contents)
     }
 
     QMap<QString, Literal> values;  // a later assignment to a name replaces the earlier one
-    for (const LiteralAssignment& assignment : assignments) {
+    for (LiteralAssignment& assignment : assignments) {
         if (assignment.value)
-            values.insert(assignment.name, *assignment.value);
+            values.insert(assignment.name, std::move(*assignment.value));
         else
             qCWarning(lcModel).noquote() << QStringLiteral("Font pack %1: %2 has a non-literal value, skipping (%3)")
                                                 .arg(file, assignment.name, assignment.error);

@@ -299,6 +299,13 @@ private:
     std::unordered_map<std::string_view, std::string> hash_by_text_;
 };
 
+// What the writer is told about a part that could not be read: a size refusal gives both sizes,
+// anything else `otherwise`.
+QString damage_note(const std::runtime_error& error, const QString& otherwise)
+{
+    return dynamic_cast<const TooLargeError*>(&error) ? QString::fromUtf8(error.what()) : otherwise;
+}
+
 // Puts the Base64 text back for the markers of one read; each image is encoded once however often
 // it is used. An image that is missing, damaged or too large keeps its marker, so a later save
 // carries it on, and is noted in `damage`.
@@ -335,8 +342,7 @@ private:
                 damage_.append(what + QStringLiteral(" is missing: the file ends before it"));
         } catch (const std::runtime_error& e) {
             qCCritical(lcContainer).noquote() << "tvl: unreadable image" << QString::fromStdString(entry) << e.what();
-            damage_.append(dynamic_cast<const TooLargeError*>(&e) ? QString::fromUtf8(e.what())
-                                                                   : what + QStringLiteral(" is damaged"));
+            damage_.append(damage_note(e, what + QStringLiteral(" is damaged")));
         }
         return std::nullopt;
     }
@@ -541,8 +547,7 @@ std::optional<ordered_json> read_section(ZipReader& archive, const Section& sect
         if (section.needed_for_story)
             throw;
         qCCritical(lcContainer).noquote() << "tvl: unreadable section" << section.entry << e.what();
-        damage.append(dynamic_cast<const TooLargeError*>(&e) ? QString::fromUtf8(e.what())
-                                                              : what + QStringLiteral(" could not be read"));
+        damage.append(damage_note(e, what + QStringLiteral(" could not be read")));
         return section.holds_list ? ordered_json::array() : ordered_json::object();
     }
     return value;

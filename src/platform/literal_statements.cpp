@@ -217,7 +217,7 @@ QList<LiteralAssignment> read_literal_assignments(const QString& text, const QSe
         } catch (const NotLiteral& e) {
             assignment.error = QString::fromUtf8(e.what());
         }
-        assignments.append(assignment);
+        assignments.append(std::move(assignment));
     }
     return assignments;
 }

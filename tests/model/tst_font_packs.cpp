@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <limits>
+
 class tst_FontPacks : public QObject {
     Q_OBJECT
 private slots:
@@ -172,29 +174,36 @@ void tst_FontPacks::syntax_error_anywhere_skips_the_pack()
     QVERIFY(packs.screenplay_fonts.isEmpty());
 }
 
-// Objective: reading a pack takes time in proportion to its size: a pack of 120,000 families
-// (which took minutes when every entry was looked up in a list) loads in a few seconds at most.
+// Objective: reading a pack takes time in proportion to its size. Four times the families take
+// about four times as long (when every entry was looked up in a list it was sixteen: 20,000
+// families took 6.5 s); the best of two runs keeps a busy machine from deciding.
 void tst_FontPacks::large_pack_reads_in_linear_time()
 {
-    QByteArray pack = "BOOK_FONTS = {\n";
-    QByteArray scaling = "BOOK_FONT_SCALING = {\n";
-    constexpr int FAMILIES = 120'000;
-    for (int i = 0; i < FAMILIES; ++i) {
-        pack += "    \"Family " + QByteArray::number(i) + "\": {\"regular\": \"fonts/f" + QByteArray::number(i)
-                + ".ttf\"},\n";
-        scaling += "    \"Family " + QByteArray::number(i) + "\": 1.0" + QByteArray::number(i % 10) + ",\n";
-    }
-    TempProgram program;
-    program.write("program/fonts/fonts_large.txt", pack + "}\n" + scaling + "}\n");
-    QElapsedTimer timer;
-    timer.start();
-    const FontPackContents packs = discover_font_packs(program.path("program"));
-    const qint64 elapsed = timer.elapsed();
-    qInfo() << "read a pack of" << FAMILIES << "families in" << elapsed << "ms";
-    QCOMPARE(packs.book_fonts.entries().size(), FAMILIES);
-    QCOMPARE(packs.scaling.size(), FAMILIES);
-    QCOMPARE(packs.book_fonts.faces("Family 119999")->value("regular"), "fonts/f119999.ttf");
-    QVERIFY2(elapsed < 15'000, qPrintable(QString::number(elapsed)));
+    const auto best_read_ms = [](int families) {
+        QByteArray pack = "BOOK_FONTS = {\n";
+        QByteArray scaling = "BOOK_FONT_SCALING = {\n";
+        for (int i = 0; i < families; ++i) {
+            const QByteArray family = "\"Family " + QByteArray::number(i) + "\"";
+            pack += "    " + family + ": {\"regular\": \"fonts/f" + QByteArray::number(i) + ".ttf\"},\n";
+            scaling += "    " + family + ": 1.0" + QByteArray::number(i % 10) + ",\n";
+        }
+        TempProgram program;
+        program.write("program/fonts/fonts_large.txt", pack + "}\n" + scaling + "}\n");
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 2; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const FontPackContents packs = discover_font_packs(program.path("program"));
+            best = std::min(best, timer.elapsed());
+            if (packs.book_fonts.entries().size() != families || packs.scaling.size() != families)
+                qFatal("the pack of %d families did not read whole", families);
+        }
+        return std::max<qint64>(best, 1);
+    };
+    const qint64 small = best_read_ms(10'000);
+    const qint64 large = best_read_ms(40'000);
+    qInfo() << "10,000 families:" << small << "ms; 40,000 families:" << large << "ms";
+    QVERIFY2(large < 8 * small, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(small).arg(large)));
 }
 
 void tst_FontPacks::unreadable_pack_skipped_others_load()
