@@ -481,7 +481,7 @@ private:
     void _open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record,
                              const QStringList& damage);
     // Tells the writer what did not open and how the damaged original is kept.
-    void _report_open_problems(const QStringList& damage, const QStringList& refused_styles);
+    void _report_open_problems(const QString& path, const QStringList& damage, const QStringList& refused_styles);
     void _install_project(std::unique_ptr<Project> built);
     void _take_designer_state(const ordered_json& designer);
     void _prepare_project_for_save();

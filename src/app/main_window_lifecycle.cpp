@@ -294,10 +294,11 @@ void MainWindow::_open_built_project(std::unique_ptr<Project> built, const QStri
         _mark_project_clean();
     });
     _schedule_late_clean(OPEN_LATE_CLEAN_MS);
-    _report_open_problems(damage, refused_styles);
+    _report_open_problems(path, damage, refused_styles);
 }
 
-void MainWindow::_report_open_problems(const QStringList& damage, const QStringList& refused_styles)
+void MainWindow::_report_open_problems(const QString& path, const QStringList& damage,
+                                       const QStringList& refused_styles)
 {
     if (damage.isEmpty() && refused_styles.isEmpty())
         return;
@@ -308,8 +309,9 @@ void MainWindow::_report_open_problems(const QStringList& damage, const QStringL
             lines << QStringLiteral("• ") + part;
         lines << QString()
               << tr("The rest of the project opened normally. Before the first save over this file, the original is "
-                    "kept beside it as \"<name>.damaged-<date and time>.tvl\", so nothing that could still be "
-                    "recovered is lost.");
+                    "kept beside it as \"%1.damaged-<date and time>.tvl\", so nothing that could still be recovered "
+                    "is lost.")
+                     .arg(QFileInfo(path).completeBaseName());
     }
     if (!refused_styles.isEmpty()) {
         if (!lines.isEmpty())
