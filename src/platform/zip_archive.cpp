@@ -155,7 +155,7 @@ public:
         const ZipEntryInfo& info = entries_[found->second];
         if (info.size > max_bytes)
             throw_too_large(what, info.size, max_bytes);
-        return archive_ ? read_listed(found->second, name, max_bytes, what)
+        return archive_ ? read_listed(found->second, name)
                         : read_local(local_[found->second], name, max_bytes, what);
     }
 
@@ -228,29 +228,32 @@ private:
         }
     }
 
-    QByteArray read_listed(size_t position, const std::string& name, qint64 max_bytes, const QString& what)
+    QByteArray read_listed(size_t position, const std::string& name)
     {
         std::unique_ptr<zip_file_t, ZipFree> file(zip_fopen_index(archive_.get(), directory_index_[position], 0));
         if (!file)
             throw_damaged(name, zip_strerror(archive_.get()));
-        QByteArray bytes;
-        bytes.reserve(qsizetype(entries_[position].size));
-        while (true) {
-            const qsizetype before = bytes.size();
-            const qsizetype room = qsizetype(std::min<qint64>(ENTRY_READ_CHUNK_BYTES, max_bytes + 1 - before));
-            bytes.resize(before + room);
-            // libzip checks the checksum when a read reaches the end of the entry.
-            const zip_int64_t n = zip_fread(file.get(), bytes.data() + before, zip_uint64_t(room));
+        // The declared size is within the limit (checked by the caller), so it may be allocated;
+        // data beyond it, or short of it, is damage: the real size never exceeds the limit.
+        const qint64 declared = entries_[position].size;
+        QByteArray bytes(qsizetype(declared), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < declared) {
+            const zip_int64_t n = zip_fread(file.get(), bytes.data() + got,
+                                            zip_uint64_t(std::min(ENTRY_READ_CHUNK_BYTES, declared - got)));
             if (n < 0)
                 throw_damaged(name, zip_file_strerror(file.get()));
-            bytes.resize(before + qsizetype(n));
-            if (bytes.size() > max_bytes)
-                throw_too_large(what, -1, max_bytes);
             if (n == 0)
-                break;
+                throw_damaged(name, "it is shorter than the archive's directory says");
+            got += n;
         }
-        if (bytes.size() != entries_[position].size)
-            throw_damaged(name, "its length does not match the archive's directory");
+        // libzip checks the checksum when a read reaches the end of the entry.
+        char past_end = 0;
+        const zip_int64_t more = zip_fread(file.get(), &past_end, 1);
+        if (more < 0)
+            throw_damaged(name, zip_file_strerror(file.get()));
+        if (more > 0)
+            throw_damaged(name, "it is longer than the archive's directory says");
         return bytes;
     }
 
