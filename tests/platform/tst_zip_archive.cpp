@@ -57,6 +57,14 @@ QByteArray archive_of(ZipCompression compression)
     return bytes;
 }
 
+// Every behaviour holds for stored and for deflated entries alike.
+void add_compression_rows()
+{
+    QTest::addColumn<int>("compression");
+    QTest::newRow("stored") << int(ZipCompression::Stored);
+    QTest::newRow("deflated") << int(ZipCompression::Deflated);
+}
+
 QStringList names_of(const ZipReader& reader)
 {
     QStringList names;
@@ -78,9 +86,7 @@ QString tst_ZipArchive::save(const QByteArray& bytes)
 
 void tst_ZipArchive::entries_read_back_data()
 {
-    QTest::addColumn<int>("compression");
-    QTest::newRow("stored") << int(ZipCompression::Stored);
-    QTest::newRow("deflated") << int(ZipCompression::Deflated);
+    add_compression_rows();
 }
 
 void tst_ZipArchive::entries_read_back()
@@ -143,9 +149,7 @@ void tst_ZipArchive::unsafe_entries_left_out()
 // reading; the refusal says in words what was too large.
 void tst_ZipArchive::entry_size_limit_data()
 {
-    QTest::addColumn<int>("compression");
-    QTest::newRow("stored") << int(ZipCompression::Stored);
-    QTest::newRow("deflated") << int(ZipCompression::Deflated);
+    add_compression_rows();
 }
 
 void tst_ZipArchive::entry_size_limit()
@@ -173,9 +177,7 @@ void tst_ZipArchive::damaged_entry_reported()
 // entry that is whole; the entry the cut runs through is damaged, later ones are missing.
 void tst_ZipArchive::cut_off_archive_salvaged_data()
 {
-    QTest::addColumn<int>("compression");
-    QTest::newRow("stored") << int(ZipCompression::Stored);
-    QTest::newRow("deflated") << int(ZipCompression::Deflated);
+    add_compression_rows();
 }
 
 void tst_ZipArchive::cut_off_archive_salvaged()
