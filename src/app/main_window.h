@@ -8,6 +8,7 @@
 #include "model/outline_object.h"
 #include "model/planner_refresh.h"
 #include "model/project.h"
+#include "model/project_container.h"
 #include "outline/index_card_host.h"
 #include "outline/outliner_host.h"
 #include "planning/planner_window.h"
@@ -389,8 +390,8 @@ public:
     // True when the documentation host answers on its port within the time-out.
     bool _has_internet_for_docs(int timeout_ms = 2000) const;
 
-    // The record of a project file, an archive or the older plain JSON.
-    static ordered_json _read_project_data(const QString& path);
+    // The record of a project file, an archive or the older plain JSON, with what of it was damaged.
+    static ProjectRead _read_project_data(const QString& path);
     static bool _has_tvl_extension(const QString& path);
     static QString _ensure_tvl_extension(const QString& path);
 
@@ -487,7 +488,10 @@ private:
     void _rebuild_module_menu();
     void _toggle_tabs_via_menu();
     void _toggle_tools_via_menu();
-    void _open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record);
+    void _open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record,
+                             const QStringList& damage);
+    // Tells the writer what did not open and how the damaged original is kept.
+    void _report_open_problems(const QString& path, const QStringList& damage, const QStringList& refused_styles);
     void _install_project(std::unique_ptr<Project> built);
     void _take_designer_state(const ordered_json& designer);
     void _prepare_project_for_save();
@@ -495,6 +499,9 @@ private:
     void _schedule_late_clean(int delay_ms);
     void _note_change();
 
+    // A project file that opened damaged, until its original has been kept aside by the first
+    // save over it.
+    std::optional<QString> damaged_original_;
     bool project_changed_ = false;
     quint64 change_generation_ = 0;
     QList<std::function<void()>> pending_edit_flushes_;

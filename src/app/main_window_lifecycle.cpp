@@ -11,6 +11,7 @@
 #include "model/text_statistics.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "platform/file_limits.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
 #include "platform/real_path.h"
@@ -149,6 +150,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::_install_project(std::unique_ptr<Project> built)
 {
+    damaged_original_.reset();
     current_scene.reset();
     project = std::move(built);
     last_activity_time = app_start_time = QTime::currentTime();
@@ -280,28 +282,35 @@ void MainWindow::_open_path(const QString& path)
                QStringLiteral("not readable"));
         return;
     }
-    ordered_json record;
+    ProjectRead read;
     std::unique_ptr<Project> built;
     try {
-        record = _read_project_data(path);
-        built = std::make_unique<Project>(Project::from_dict(record));
+        read = _read_project_data(path);
+        built = std::make_unique<Project>(Project::from_dict(read.record));
+    } catch (const TooLargeError& e) {
+        // Already in words: what was too large, and how large it may be.
+        refuse(QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
+        return;
     } catch (const std::exception& e) {
         refuse(tr("The file is not a Torvel project, or it is damaged."), QString::fromUtf8(e.what()));
         return;
     }
     try {
-        _open_built_project(std::move(built), path, record);
+        _open_built_project(std::move(built), path, read.record, read.damage);
     } catch (const std::exception& e) {
         refuse(tr("Torvel could not finish opening the project."), QString::fromUtf8(e.what()));
     }
 }
 
-void MainWindow::_open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record)
+void MainWindow::_open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record,
+                                     const QStringList& damage)
 {
+    QStringList refused_styles;
     guarded(lcLifecycle(), "Embedded style restore failed (open continues)",
-            [&] { _restore_missing_styles_from_embedded(json_object(record, "embedded_styles")); });
+            [&] { _restore_missing_styles_from_embedded(json_object(record, "embedded_styles"), &refused_styles); });
     _install_project(std::move(built));
     project->file_path = path;
+    damaged_original_ = damage.isEmpty() ? std::nullopt : std::optional<QString>(path);
     restore_ui_state(json_object(record, "ui_state"));
     status_bar->showMessage(tr("Ready"));
     // After the view state, whose "Show tags" and "Show summaries" the rebuilt boxes follow.
@@ -318,6 +327,35 @@ void MainWindow::_open_built_project(std::unique_ptr<Project> built, const QStri
         _mark_project_clean();
     });
     _schedule_late_clean(OPEN_LATE_CLEAN_MS);
+    _report_open_problems(path, damage, refused_styles);
+}
+
+void MainWindow::_report_open_problems(const QString& path, const QStringList& damage,
+                                       const QStringList& refused_styles)
+{
+    if (damage.isEmpty() && refused_styles.isEmpty())
+        return;
+    QStringList lines;
+    if (!damage.isEmpty()) {
+        lines << tr("Some parts of this project could not be read and open as missing:") << QString();
+        for (const QString& part : damage)
+            lines << QStringLiteral("• ") + part;
+        lines << QString()
+              << tr("The rest of the project opened normally. Before the first save over this file, the original is "
+                    "kept beside it as \"%1.damaged-<date and time>.tvl\", so nothing that could still be recovered "
+                    "is lost.")
+                     .arg(QFileInfo(path).completeBaseName());
+    }
+    if (!refused_styles.isEmpty()) {
+        if (!lines.isEmpty())
+            lines << QString();
+        for (const QString& style : refused_styles)
+            lines << style;
+    }
+    for (const QString& line : lines)
+        if (!line.isEmpty())
+            qCWarning(lcLifecycle).noquote() << "Open:" << line;
+    prompts().warning(this, damage.isEmpty() ? tr("Styles Not Added") : tr("Damaged Project"), lines.join('\n'));
 }
 
 // ---- Save ----
@@ -400,6 +438,11 @@ bool MainWindow::_save_to_file(const QString& path)
         guarded(lcLifecycle(), "Collecting the embedded styles failed:", [&] {
             record["embedded_styles"] = _collect_embedded_styles_for_save(*project);
         });
+        if (damaged_original_ && *damaged_original_ == path) {
+            const QString kept = keep_damaged_original(path);
+            qCWarning(lcLifecycle).noquote() << "Kept the damaged original as" << kept;
+            damaged_original_.reset();
+        }
         write_project_file(path, record);
         qCDebug(lcLifecycle).noquote() << "Successfully saved project to: " + path;
         saved = true;
@@ -414,7 +457,7 @@ bool MainWindow::_save_to_file(const QString& path)
     return saved;
 }
 
-ordered_json MainWindow::_read_project_data(const QString& path) { return read_tvl_dict(path); }
+ProjectRead MainWindow::_read_project_data(const QString& path) { return read_project_file(path); }
 
 QString MainWindow::_dialog_start_folder() const
 {

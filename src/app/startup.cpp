@@ -272,19 +272,23 @@ void apply_early_look(QApplication& app, const AppSettings& settings)
     }
 }
 
-// Without the keys of the integrity seal the studio cannot read or write a project.
-bool configure_core(const AppSettings& settings)
+// A wrong key setting stops only what needs that key (the seal, the certificate): the writer is
+// told which setting it is, and everything else works.
+void configure_core(const AppSettings& settings)
 {
-    try {
-        torvel_core::configure(torvel_core::keys_from_base64(settings.string("integrity_seal_key"),
-                                                             settings.string("certificate_public_key")));
-        return true;
-    } catch (const std::exception& e) {
-        prompts().critical(nullptr, QObject::tr("Torvel — Installation incomplete"),
-                           QObject::tr("The native extension could not be loaded. Please reinstall Torvel."),
-                           QString::fromUtf8(e.what()));
-        return false;
-    }
+    const QStringList problems = torvel_core::configure_from_settings(settings.string("integrity_seal_key"),
+                                                                      settings.string("certificate_public_key"));
+    if (problems.isEmpty())
+        return;
+    for (const QString& problem : problems)
+        qCWarning(lcStartup).noquote() << "Key settings:" << problem;
+    prompts().warning(nullptr, QObject::tr("Torvel — Settings Problem"),
+                      QObject::tr("Some key settings are wrong:") + "\n\n• " + problems.join(QStringLiteral("\n• "))
+                          + "\n\n"
+                          + QObject::tr("Torvel works as usual, but projects are saved without a new integrity seal "
+                                        "and writing certificates cannot be made until the settings are fixed in "
+                                        "%1.")
+                                .arg(settings.file_path()));
 }
 
 int run_studio(int argc, char** argv)
@@ -319,8 +323,7 @@ int run_studio(int argc, char** argv)
     AppSettings settings = AppSettings::for_data_folder();
     settings.load();
     apply_early_look(app, settings);
-    if (!configure_core(settings))
-        return 1;
+    configure_core(settings);
     sequence.build_window();
     return QApplication::exec();
 }

@@ -61,6 +61,9 @@ public:
     bool tarnished = false;
     QString tarnish_reason;
     double runtime_minutes = 0.0;  // counted writing time
+    // The blob as the file held it, while the integrity key is not set up: it can be neither
+    // opened nor renewed, so it is written back unchanged rather than lost.
+    std::optional<QString> unopened_integrity_blob;
 
     // Runtime only.
     std::optional<QString> file_path;                   // none until first saved

@@ -30,6 +30,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void damaged_image_opens_and_original_is_kept();
     void confirm_save_answers_data();
     void confirm_save_answers();
     void cancelled_new_keeps_the_project();
@@ -498,6 +499,45 @@ void tst_ProjectLifecycle::save_into_read_only_folder_fails()
     QVERIFY(window->_is_project_dirty());
     QVERIFY(window->windowTitle().endsWith(" *"));
     QVERIFY(!QFileInfo::exists(folder + "/novel.tvl"));
+}
+
+// Objective: one flipped byte in one image no longer refuses the novel: the project opens, the
+// writer is told which part was damaged, the image keeps its marker, and the first save over the
+// file keeps the damaged original beside it (only the first).
+void tst_ProjectLifecycle::damaged_image_opens_and_original_is_kept()
+{
+    Project written;
+    written.books[0]->name = "Whole Story";
+    const QByteArray image = QByteArray("\x89PNG\r\n\x1a\n") + QByteArray("sunset").repeated(50);
+    written.gallery_albums = ordered_json{{"Places", ordered_json::array({ordered_json{{"name", "Harbour"},
+                                                                                     {"b64", image.toBase64().toStdString()}}})}};
+    const QString path = fixture_->program.path("novel.tvl");
+    QByteArray archive = write_bytes(written.to_dict());
+    const qsizetype at = archive.indexOf("sunsetsunset");
+    QVERIFY(at > 0);
+    archive[at + 3] = 'X';
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
+    file.close();
+
+    auto window = make_window();
+    window->open_project_with_path(path);
+    QCOMPARE(window->project->books[0]->name, QStringLiteral("Whole Story"));
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Damaged Project"});
+    QVERIFY2(fixture_->prompts.shown.first().text.contains("• An image of the Sources folders (assets/"),
+             qPrintable(fixture_->prompts.shown.first().text));
+    const std::string kept_marker = to_qstring(window->project->gallery_albums["Places"][0]["b64"]).toStdString();
+    QVERIFY(kept_marker.starts_with("asset:"));
+
+    window->mark_project_changed();
+    QVERIFY(window->save_project());
+    QVERIFY(window->save_project());
+    const QStringList aside = QDir(fixture_->program.path("")).entryList({"novel.damaged-*.tvl"});
+    QCOMPARE(aside.size(), 1);
+    QFile original(fixture_->program.path(aside.first()));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), archive);
+    QCOMPARE(read_tvl_dict(path)["gallery_albums"]["Places"][0]["b64"], kept_marker);
 }
 
 void tst_ProjectLifecycle::plain_json_project_saves_as_archive()
