@@ -3,6 +3,7 @@
 // written to standard error and answered with its default so that nothing ever hangs.
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
@@ -40,6 +41,8 @@ public:
     // cancelled.
     virtual std::optional<QString> lines_input(QWidget* parent, const QString& title, const QString& label,
                                                const QString& placeholder, QSize size);
+    // A valid colour the user chose, starting at `initial`, or no value when cancelled.
+    virtual std::optional<QColor> color(QWidget* parent, const QString& title, const QColor& initial);
 };
 
 Prompts& prompts();

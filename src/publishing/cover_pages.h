@@ -5,6 +5,10 @@
 
 #include <QString>
 
+// A cover reference that names a page drawn in the Designer: the prefix, the content's id, "/"
+// and the page's name.
+inline const QString DESIGNER_COVER_PREFIX = QStringLiteral("designer://");
+
 struct CoverFragment {
     QString html;                    // a cover that fills the first page; empty for none
     QString pending_designer_cover;  // "designer://<content id>/<page>": painted into a PDF of its own

@@ -1,5 +1,6 @@
 #include "publishing/publish_document.h"
 
+#include "publishing/document_frame.h"
 #include "publishing/publisher_log.h"
 #include "publishing/publisher_settings.h"
 #include "publishing/quick_publish_mode.h"

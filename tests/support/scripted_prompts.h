@@ -21,6 +21,7 @@ public:
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<QString> file_names;  // answers to file choosers and text inputs, in order
     QQueue<int> numbers;         // answers to number inputs, in order
+    QQueue<QColor> colors;       // answers to colour choosers, in order
 
     void critical(QWidget*, const QString& title, const QString& text, const QString& informative) override
     {
@@ -81,6 +82,12 @@ public:
     {
         shown.append({"lines input", title, label + "\n" + placeholder});
         return file_names.isEmpty() ? std::nullopt : std::optional<QString>(file_names.dequeue());
+    }
+
+    std::optional<QColor> color(QWidget*, const QString& title, const QColor& initial) override
+    {
+        shown.append({"colour", title, initial.name()});
+        return colors.isEmpty() ? std::nullopt : std::optional<QColor>(colors.dequeue());
     }
 
     // Installs a fresh instance as the process's prompts and returns it (owned by the prompt layer).
