@@ -184,7 +184,7 @@ int main(int argc, char** argv)
     const ImportLog quiet = [](const QString&) {};
     QList<StructureAct> acts;
     std::printf("  smart detection and scene text         %8.1f ms\n",
-                median_ms(RUNS, [&] { acts = *detect_structure_smart(*paragraphs, {}, quiet); }));
+                median_ms(RUNS, [&] { acts = detect_structure_smart(*paragraphs, {}, quiet)->acts; }));
     ManualRules rules;
     rules.chapter.method = DividerMethod::SmartAutoDetect;
     std::printf("  rule detection and scene text          %8.1f ms\n",

@@ -36,7 +36,7 @@ public:
     {
     }
 
-    QList<StructureAct> run()
+    WordStructure run()
     {
         const std::set<qsizetype> act_dividers = dividers(rules_.act, QStringLiteral("Act"));
         const std::set<qsizetype> chapter_dividers = dividers(rules_.chapter, QStringLiteral("Chapter"));
@@ -46,7 +46,7 @@ public:
         all.erase(std::unique(all.begin(), all.end()), all.end());
         if (all.empty()) {
             log_(QStringLiteral("No dividers found: the whole text becomes one chapter"));
-            return default_structure(paragraphs_, limits_);
+            return {default_structure(paragraphs_, limits_)};
         }
 
         QList<StructureAct> acts{{QStringLiteral("Main Story"), {}}};
@@ -54,8 +54,9 @@ public:
             const qsizetype divider = all[i];
             const ParagraphSpan content{divider + 1, i + 1 < all.size() ? all[i + 1] : paragraphs_.size()};
             if (act_dividers.count(divider)) {
-                open_act(acts, divider);
-                if (i + 1 == all.size() && !content.is_empty())
+                const bool last = i + 1 == all.size();
+                open_act(acts, divider, last ? ParagraphSpan{} : content);
+                if (last && !content.is_empty())
                     add_chapter(acts, QStringLiteral("Final Chapter"), content);
             } else {
                 const QString title = titled(divider, rules_.chapter);
@@ -68,9 +69,10 @@ public:
         acts.removeIf([](const StructureAct& act) { return act.chapters.isEmpty(); });
         if (acts.isEmpty()) {
             log_(QStringLiteral("⚠ No structure detected, creating default single chapter"));
-            return default_structure(paragraphs_, limits_);
+            return {default_structure(paragraphs_, limits_)};
         }
-        return acts;
+        open_with_preamble(ParagraphSpan{0, all.front()}, acts);
+        return with_words_left_out(paragraphs_, std::move(acts), QList<qsizetype>(all.begin(), all.end()));
     }
 
 private:
@@ -125,12 +127,25 @@ private:
         return title.trimmed();
     }
 
-    // An act divider's own text is a part title page, not prose: only its name is kept.
-    void open_act(QList<StructureAct>& acts, qsizetype divider) const
+    // The text between an act divider and the next divider is a part's epigraph or blurb: it
+    // becomes the act's summary.
+    void open_act(QList<StructureAct>& acts, qsizetype divider, ParagraphSpan summary) const
     {
         const QString title = titled(divider, rules_.act);
-        acts.append({title.isEmpty() ? QStringLiteral("Act %1").arg(acts.size()) : title, {}});
+        acts.append(act_with_summary(paragraphs_, title.isEmpty() ? QStringLiteral("Act %1").arg(acts.size()) : title,
+                                     summary));
         log_(QStringLiteral("ACT: %1").arg(acts.last().title));
+    }
+
+    // Text before the first divider (a title page, a prologue without a heading) starts the
+    // book's first scene rather than being lost.
+    void open_with_preamble(ParagraphSpan preamble, QList<StructureAct>& acts) const
+    {
+        if (preamble.is_empty())
+            return;
+        prepend_to_scene(paragraphs_, preamble, acts.first().chapters.first().scenes.first());
+        log_(QStringLiteral("Text before the first divider (%1 words) opens the first scene")
+                 .arg(paragraphs_.words(preamble)));
     }
 
     void add_chapter(QList<StructureAct>& acts, const QString& title, ParagraphSpan content) const
@@ -177,8 +192,8 @@ bool is_automatic_divider(const WordParagraphs& paragraphs, qsizetype index)
     return text == text.toUpper() && words <= LONGEST_CAPITALS_LINE_WORDS && paragraphs.is_isolated(index);
 }
 
-QList<StructureAct> detect_structure_manual(const WordParagraphs& paragraphs, const ManualRules& rules,
-                                            SceneLimits limits, const ImportLog& log)
+WordStructure detect_structure_manual(const WordParagraphs& paragraphs, const ManualRules& rules, SceneLimits limits,
+                                      const ImportLog& log)
 {
     return ManualDetection(paragraphs, rules, limits, log).run();
 }

@@ -26,5 +26,7 @@ struct ManualRules {
 // a numbered title ("12. The Harbour"), or a line in capitals standing alone.
 bool is_automatic_divider(const WordParagraphs& paragraphs, qsizetype index);
 
-QList<StructureAct> detect_structure_manual(const WordParagraphs& paragraphs, const ManualRules& rules,
-                                            SceneLimits limits, const ImportLog& log);
+// Text before the first divider opens the book's first scene; what stands between an act divider
+// and the next divider becomes the act's summary.
+WordStructure detect_structure_manual(const WordParagraphs& paragraphs, const ManualRules& rules, SceneLimits limits,
+                                      const ImportLog& log);

@@ -67,8 +67,9 @@ struct Candidate {
 };
 
 struct Heading {
-    qsizetype index;  // its first line
-    qsizetype last;   // its last line, when a title runs over several
+    qsizetype index;          // its first line
+    qsizetype last;           // its last line, when a title runs over several
+    QList<qsizetype> lines;   // every line of the title
     QString title;
     HeadingType type;
     bool ornament;
@@ -81,7 +82,7 @@ public:
     {
     }
 
-    std::optional<QList<StructureAct>> run()
+    std::optional<WordStructure> run()
     {
         const std::optional<FormattingSignature> body = body_style();
         if (!body) {
@@ -95,10 +96,13 @@ public:
         acts.removeIf([](const StructureAct& act) { return act.chapters.isEmpty(); });
         if (acts.isEmpty()) {
             log_(QStringLiteral("⚠ No structure detected, creating default single chapter"));
-            return default_structure(paragraphs_, limits_);
+            return WordStructure{default_structure(paragraphs_, limits_)};
         }
         gather_uncaptured_text(headings, acts);
-        return acts;
+        QList<qsizetype> titles;
+        for (const Heading& heading : headings)
+            titles += heading.lines;
+        return with_words_left_out(paragraphs_, std::move(acts), titles);
     }
 
 private:
@@ -217,13 +221,18 @@ private:
         QList<Heading> headings;
         for (qsizetype i = 0; i < candidates_.size();) {
             const Candidate& first = candidates_[i];
-            Heading heading{first.index, first.index, paragraphs_.text(first.index), families_[first.family].type,
+            Heading heading{first.index,
+                            first.index,
+                            {first.index},
+                            paragraphs_.text(first.index),
+                            families_[first.family].type,
                             is_ornament(paragraphs_.text(first.index))};
             for (++i; i < candidates_.size() && candidates_[i].family == first.family &&
                       candidates_[i].index - heading.last <= 2;
                  ++i) {
                 heading.title += u' ' + paragraphs_.text(candidates_[i].index);
                 heading.last = candidates_[i].index;
+                heading.lines.append(heading.last);
             }
             headings.append(heading);
         }
@@ -264,7 +273,8 @@ private:
                 heading.type == HeadingType::Act ||
                 (heading.type == HeadingType::Chapter && !prose && content.end - content.begin < FEWEST_PARAGRAPHS_OF_A_CHAPTER);
             if (act_like && !prose && followed_by_lower[size_t(k)]) {
-                acts.append({heading.title, {}});
+                // A part's epigraph or blurb is kept as what the act is about.
+                acts.append(act_with_summary(paragraphs_, heading.title, content));
                 log_(QStringLiteral("ACT: %1").arg(heading.title));
             } else if (heading.type != HeadingType::Scene) {
                 if (acts.isEmpty())
@@ -318,8 +328,8 @@ private:
 
 }  // namespace
 
-std::optional<QList<StructureAct>> detect_structure_smart(const WordParagraphs& paragraphs, SceneLimits limits,
-                                                          const ImportLog& log)
+std::optional<WordStructure> detect_structure_smart(const WordParagraphs& paragraphs, SceneLimits limits,
+                                                    const ImportLog& log)
 {
     return SmartDetection(paragraphs, limits, log).run();
 }

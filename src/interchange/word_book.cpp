@@ -26,6 +26,7 @@ std::shared_ptr<Book> book_from_structure(const QString& title, const QList<Stru
     auto book = std::make_shared<Book>(title);
     for (const StructureAct& act_structure : acts) {
         auto act = std::make_shared<Act>(act_structure.title);
+        act->summary = act_structure.summary;
         for (const StructureChapter& chapter_structure : act_structure.chapters) {
             auto chapter = std::make_shared<Chapter>(chapter_structure.title);
             for (const StructureScene& scene : chapter_structure.scenes)

@@ -1,5 +1,5 @@
 // An imported structure as a new book of the project: every scene's text as its first book
-// version, credited as imported and pasted words rather than typed ones.
+// version, credited as imported and pasted words rather than typed ones, and the acts' summaries.
 #pragma once
 
 #include "interchange/word_structure.h"

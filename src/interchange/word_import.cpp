@@ -17,19 +17,22 @@ QString word_book_title(const QString& path, const QString& typed_title, const W
     return QFileInfo(path).completeBaseName().replace(u'_', u' ');
 }
 
-std::shared_ptr<Book> build_word_book(const WordParagraphs& paragraphs, const QString& title,
-                                      const WordImportOptions& options, const ImportLog& log)
+WordImportResult build_word_book(const WordParagraphs& paragraphs, const QString& title,
+                                 const WordImportOptions& options, const ImportLog& log)
 {
-    std::optional<QList<StructureAct>> acts;
+    std::optional<WordStructure> structure;
     if (options.smart_detection) {
         log(QString());
         log(QStringLiteral("=== SMART FORMATTING DETECTION ==="));
-        acts = detect_structure_smart(paragraphs, options.limits, log);
+        structure = detect_structure_smart(paragraphs, options.limits, log);
     }
-    if (!acts) {
+    if (!structure) {
         log(QString());
         log(QStringLiteral("=== MANUAL DETECTION MODE ==="));
-        acts = detect_structure_manual(paragraphs, options.manual, options.limits, log);
+        structure = detect_structure_manual(paragraphs, options.manual, options.limits, log);
     }
-    return book_from_structure(title, *acts);
+    if (structure->words_left_out > 0)
+        log(QStringLiteral("⚠ %1 words could not be placed in the book and were left out")
+                .arg(structure->words_left_out));
+    return {book_from_structure(title, structure->acts), structure->words_left_out};
 }

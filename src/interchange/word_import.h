@@ -20,7 +20,12 @@ WordParagraphs read_word_document(const QString& path);
 // name without its extension and with underscores as blanks.
 QString word_book_title(const QString& path, const QString& typed_title, const WordParagraphs& paragraphs);
 
+struct WordImportResult {
+    std::shared_ptr<Book> book;
+    int words_left_out = 0;  // of text the structure found no place for
+};
+
 // Detects the structure as the options say (by formatting, falling back to the rules when the
 // document has no body text) and builds the book.
-std::shared_ptr<Book> build_word_book(const WordParagraphs& paragraphs, const QString& title,
-                                      const WordImportOptions& options, const ImportLog& log);
+WordImportResult build_word_book(const WordParagraphs& paragraphs, const QString& title,
+                                 const WordImportOptions& options, const ImportLog& log);

@@ -54,9 +54,9 @@ void WordImportJob::import()
     const QString title = word_book_title(path_, options_.typed_title, *paragraphs);
     log(QStringLiteral("Book title: %1").arg(title));
     try {
-        std::shared_ptr<Book> book = build_word_book(*paragraphs, title, options_, log);
+        const WordImportResult result = build_word_book(*paragraphs, title, options_, log);
         if (!cancelled_)
-            emit book_built(book);
+            emit book_built(result.book, result.words_left_out);
     } catch (const std::exception& e) {
         if (!cancelled_)
             emit import_failed(QStringLiteral("Failed to create book:"), QString::fromUtf8(e.what()));

@@ -30,7 +30,8 @@ signals:
     void title_read(const QString& title, int score);
     // `message` is the first line of the error box, `error` the reason.
     void import_failed(const QString& message, const QString& error);
-    void book_built(const std::shared_ptr<Book>& book);
+    // `words_left_out`: words of text the structure found no place for.
+    void book_built(const std::shared_ptr<Book>& book, int words_left_out);
 
 private:
     WordImportJob(Kind kind, QString path, WordImportOptions options);

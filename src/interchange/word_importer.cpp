@@ -361,13 +361,21 @@ void WordImporter::import_failed(const QString& message, const QString& error)
     prompts().critical(this, QStringLiteral("Error"), message + u'\n' + error);
 }
 
-void WordImporter::finish_import(const std::shared_ptr<Book>& book)
+void WordImporter::finish_import(const std::shared_ptr<Book>& book, int words_left_out)
 {
     if (!is_current_import())
         return;
     import_job_.reset();
     if (writer_mode_check_->isChecked())
         apply_writer_mode();
+    // The log closes with the window: what did not come across is said where it stays seen.
+    if (words_left_out > 0)
+        prompts().warning(this, QStringLiteral("Import Word Document"),
+                          QStringLiteral("“%1” was imported, but %2 words of the document could not be placed "
+                                         "in its acts, chapters and scenes and were left out. Importing again "
+                                         "with other detection settings may place them.")
+                              .arg(book->name)
+                              .arg(words_left_out));
     emit book_imported(book);
     close();
 }

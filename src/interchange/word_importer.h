@@ -75,7 +75,7 @@ private:
     bool is_current_import() const;
     void append_log_of_import(const QString& line);
     void import_failed(const QString& message, const QString& error);
-    void finish_import(const std::shared_ptr<Book>& book);
+    void finish_import(const std::shared_ptr<Book>& book, int words_left_out);
     void apply_writer_mode();
     void set_busy(bool busy);
     void stop_jobs();

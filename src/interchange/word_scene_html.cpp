@@ -30,11 +30,10 @@ QString run_html(const DocxRun& run)
     return html;
 }
 
-}  // namespace
-
-QString word_scene_html(const WordParagraphs& paragraphs, ParagraphSpan span)
+// Four lines a paragraph: the start tag, a tab for running prose (not for the first paragraph
+// of a block), the content and the end tag.
+void append_span(const WordParagraphs& paragraphs, ParagraphSpan span, QStringList& lines)
 {
-    QStringList lines{rich_text_head(SCENE_FONT_FAMILY, SCENE_FONT_POINTS)};
     for (qsizetype index = span.begin; index < span.end; ++index) {
         // Blank lines between paragraphs stay, and the prose after them starts a new block.
         const qsizetype blank_lines = index == span.begin ? 0 : paragraphs.position(index) - paragraphs.position(index - 1) - 1;
@@ -49,6 +48,15 @@ QString word_scene_html(const WordParagraphs& paragraphs, ParagraphSpan span)
         lines.append(content);
         lines.append(QStringLiteral("</p>"));
     }
+}
+
+}  // namespace
+
+QString word_scene_html(const WordParagraphs& paragraphs, const QList<ParagraphSpan>& spans)
+{
+    QStringList lines{rich_text_head(SCENE_FONT_FAMILY, SCENE_FONT_POINTS)};
+    for (const ParagraphSpan& span : spans)
+        append_span(paragraphs, span, lines);
     lines.append(QStringLiteral("</body></html>"));
     return lines.join(u'\n');
 }

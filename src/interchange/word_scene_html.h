@@ -5,6 +5,6 @@
 
 #include "interchange/word_paragraphs.h"
 
-// The paragraphs of `span` as one document in the form Qt's rich-text writer gives; no paragraphs
-// give the head and an empty body.
-QString word_scene_html(const WordParagraphs& paragraphs, ParagraphSpan span);
+// The paragraphs of `spans` as one document in the form Qt's rich-text writer gives, each span
+// starting a block of its own; no paragraphs give the head and an empty body.
+QString word_scene_html(const WordParagraphs& paragraphs, const QList<ParagraphSpan>& spans);

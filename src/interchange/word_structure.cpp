@@ -4,7 +4,22 @@
 
 StructureScene scene_of(const WordParagraphs& paragraphs, ParagraphSpan span, const QString& title)
 {
-    return {title, paragraphs.words(span), word_scene_html(paragraphs, span)};
+    return {title, paragraphs.words(span), word_scene_html(paragraphs, {span}), {span}};
+}
+
+void prepend_to_scene(const WordParagraphs& paragraphs, ParagraphSpan span, StructureScene& scene)
+{
+    scene.spans.prepend(span);
+    scene.word_count += paragraphs.words(span);
+    scene.html = word_scene_html(paragraphs, scene.spans);
+}
+
+StructureAct act_with_summary(const WordParagraphs& paragraphs, const QString& title, ParagraphSpan span)
+{
+    QStringList lines;
+    for (qsizetype index = span.begin; index < span.end; ++index)
+        lines.append(paragraphs.text(index));
+    return {title, {}, lines.join(u'\n'), span};
 }
 
 QList<ParagraphSpan> split_by_word_count(const WordParagraphs& paragraphs, ParagraphSpan span, SceneLimits limits)
@@ -55,4 +70,27 @@ int words_of(const QList<StructureAct>& acts)
             for (const StructureScene& scene : chapter.scenes)
                 words += scene.word_count;
     return words;
+}
+
+WordStructure with_words_left_out(const WordParagraphs& paragraphs, QList<StructureAct> acts,
+                                  const QList<qsizetype>& titles)
+{
+    std::vector<bool> placed(size_t(paragraphs.size()), false);
+    const auto place = [&](ParagraphSpan span) {
+        for (qsizetype index = span.begin; index < span.end; ++index)
+            placed[size_t(index)] = true;
+    };
+    for (const qsizetype title : titles)
+        placed[size_t(title)] = true;
+    for (const StructureAct& act : acts) {
+        place(act.summary_span);
+        for (const StructureChapter& chapter : act.chapters)
+            for (const StructureScene& scene : chapter.scenes)
+                for (const ParagraphSpan& span : scene.spans)
+                    place(span);
+    }
+    int left_out = 0;
+    for (qsizetype index = 0; index < paragraphs.size(); ++index)
+        left_out += placed[size_t(index)] ? 0 : paragraphs.words(index);
+    return {std::move(acts), left_out};
 }

@@ -63,6 +63,7 @@ QStringList outline(const QList<StructureAct>& acts)
     }
     return lines;
 }
+QStringList outline(const WordStructure& structure) { return outline(structure.acts); }
 
 // The scene text as the editor shows it: one line per paragraph.
 QStringList shown_text(const QString& html)
@@ -195,7 +196,7 @@ void tst_WordDetection::scene_html_as_the_editor_stores_it()
     styled.runs.append({"bold-italic", true, true, false, {}, {}, {}});
     styled.runs.append({" <under> & line\r\nbreak\n", false, false, true, {}, {}, {}});
     const WordParagraphs document({paragraph("First."), styled, DocxParagraph{}, DocxParagraph{}, paragraph("After.")});
-    const QString html = word_scene_html(document, document.everything());
+    const QString html = word_scene_html(document, {document.everything()});
     const QString paragraph_start = "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
                                     "margin-right:0px; -qt-block-indent:0; text-indent:0px;\">";
     const QString empty = "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
@@ -211,7 +212,11 @@ void tst_WordDetection::scene_html_as_the_editor_stores_it()
                                 "</body></html>"}));
     QVERIFY(html.contains("<body style=\" font-family:'Arial'; font-size:12pt; font-weight:400; font-style:normal;\">"));
     const WordParagraphs nothing({});
-    QVERIFY(word_scene_html(nothing, nothing.everything()).endsWith("font-style:normal;\">\n</body></html>"));
+    QVERIFY(word_scene_html(nothing, {nothing.everything()}).endsWith("font-style:normal;\">\n</body></html>"));
+    // Each span opens a block of its own: no tab, and no blank lines carried across.
+    const QString two_spans = word_scene_html(document, {{2, 3}, {0, 1}});
+    QCOMPARE(two_spans.mid(two_spans.indexOf("font-style:normal;\">") + 20).split('\n'),
+             QStringList({"", paragraph_start, "After.", "</p>", paragraph_start, "First.", "</p>", "</body></html>"}));
 }
 
 // What the editor makes of the stored text: the lines of the source are no line breaks, running
@@ -222,7 +227,7 @@ void tst_WordDetection::scene_html_reads_back_in_the_editor()
     emphasis.runs.append({"she", false, true, false, {}, {}, {}});
     emphasis.runs.append({" ran.", false, false, false, {}, {}, {}});
     const WordParagraphs document({paragraph("It rained."), emphasis, DocxParagraph{}, paragraph("Morning.")});
-    const QString html = word_scene_html(document, document.everything());
+    const QString html = word_scene_html(document, {document.everything()});
     QCOMPARE(shown_text(html), QStringList({"It rained.", "\tThen she ran.", "", "Morning."}));
     QTextDocument loaded;
     loaded.setHtml(html);
@@ -260,11 +265,14 @@ void tst_WordDetection::chapter_headings_by_their_words()
     QVERIFY(logged.contains("  CHAPTER: Chapter 2 (1 scenes)"));
 }
 
+// What stands between a part's heading and its first chapter (an epigraph) is the act's summary.
 void tst_WordDetection::parts_become_acts_over_chapters()
 {
     QList<DocxParagraph> paragraphs;
     for (int part = 1; part <= 2; ++part) {
         paragraphs.append(paragraph(QStringLiteral("Part %1").arg(part), PART));
+        if (part == 1)
+            paragraphs += QList{paragraph("The sea remembers."), paragraph("— an old saying")};
         for (int chapter = 1; chapter <= 2; ++chapter)
             paragraphs += QList{paragraph(QStringLiteral("Chapter %1").arg(chapter), CHAPTER)} + prose(5);
     }
@@ -273,6 +281,9 @@ void tst_WordDetection::parts_become_acts_over_chapters()
     QCOMPARE(outline(*acts), QStringList({"Part 1", "  Chapter 1", "    Scene 1 (500)", "  Chapter 2",
                                           "    Scene 1 (500)", "Part 2", "  Chapter 1", "    Scene 1 (500)",
                                           "  Chapter 2", "    Scene 1 (500)"}));
+    QCOMPARE(acts->acts[0].summary, QString("The sea remembers.\n— an old saying"));
+    QVERIFY(acts->acts[1].summary.isEmpty());
+    QCOMPARE(acts->words_left_out, 0);
     QVERIFY(logged.contains("ACT: Part 2"));
 }
 
@@ -336,7 +347,7 @@ void tst_WordDetection::two_line_title_is_one_heading()
     QVERIFY(acts);
     QCOMPARE(outline(*acts), QStringList({"Main Story", "  Chapter 1 The Crossing", "    Scene 1 (500)",
                                           "  Chapter 2 Landfall", "    Scene 1 (500)"}));
-    QVERIFY(!shown_text(acts->first().chapters.first().scenes.first().html).contains("The Crossing"));
+    QVERIFY(!shown_text(acts->acts.first().chapters.first().scenes.first().html).contains("The Crossing"));
     QVERIFY(logged.contains("After merging: 2 headings"));
 }
 
@@ -355,7 +366,7 @@ void tst_WordDetection::ornament_starts_a_numbered_scene()
 }
 
 // More than a tenth of the words before the first heading: they are kept, as the last chapter's
-// last scene; a short opening line is left out.
+// last scene; a short opening is left out, and counted as such.
 void tst_WordDetection::text_before_first_heading_kept_when_much()
 {
     QList<DocxParagraph> paragraphs = prose(3);
@@ -365,6 +376,7 @@ void tst_WordDetection::text_before_first_heading_kept_when_much()
     QVERIFY(acts);
     QCOMPARE(outline(*acts).mid(3), QStringList({"  Chapter 2", "    Scene 1 (500)", "    Scene 2 (300)"}));
     QVERIFY(logged.contains("⚠ Warning: 304 words not captured, adding to final chapter"));
+    QCOMPARE(acts->words_left_out, 0);
 
     logged.clear();
     paragraphs.removeFirst();
@@ -372,6 +384,7 @@ void tst_WordDetection::text_before_first_heading_kept_when_much()
     acts = detect_structure_smart(WordParagraphs(paragraphs), {800, 2000}, LOG);
     QCOMPARE(outline(*acts).mid(3), QStringList({"  Chapter 2", "    Scene 1 (500)"}));
     QVERIFY(logged.filter("not captured").isEmpty());
+    QCOMPARE(acts->words_left_out, 100);
 }
 
 void tst_WordDetection::document_without_body_text_falls_back()
@@ -412,23 +425,31 @@ void tst_WordDetection::marker_dividers_name_chapters()
     ManualRules rules;
     rules.act = {DividerMethod::TextMarker, 1, "###"};
     rules.chapter = {DividerMethod::TextMarker, 1, "#"};
-    QList<DocxParagraph> paragraphs{paragraph("Front matter is not imported.")};
+    QList<DocxParagraph> paragraphs{paragraph("Front matter opens the book.")};
     paragraphs += QList{paragraph("### Book One"), paragraph("An epigraph."), paragraph("# Arrival")} + prose(3);
     paragraphs += QList{paragraph("#")} + prose(2);
     paragraphs += QList{paragraph("# Empty")};
     paragraphs += QList{paragraph("###")} + QList{paragraph("#  Departure ")} + prose(1);
-    const auto acts = detect_structure_manual(WordParagraphs(paragraphs), rules, {800, 2000}, LOG);
-    QCOMPARE(outline(acts), QStringList({"Book One", "  Arrival", "    Scene 1 (300)", "  Untitled Chapter",
+    const WordParagraphs document(paragraphs);
+    const WordStructure acts = detect_structure_manual(document, rules, {800, 2000}, LOG);
+    // The text before the first divider opens the first scene, as a block of its own.
+    QCOMPARE(outline(acts), QStringList({"Book One", "  Arrival", "    Scene 1 (305)", "  Untitled Chapter",
                                          "    Scene 1 (200)", "Act 2", "  Departure", "    Scene 1 (100)"}));
+    QCOMPARE(shown_text(acts.acts[0].chapters[0].scenes[0].html).mid(0, 2),
+             QStringList({"Front matter opens the book.", document.text(4)}));
+    QCOMPARE(acts.acts[0].summary, QString("An epigraph."));
+    QCOMPARE(acts.words_left_out, 0);
     QVERIFY(logged.contains("⚠ Skipped chapter “Empty”: no text follows it"));
     QVERIFY(logged.contains("  Paragraph 2: ### Book One"));
 
     rules.chapter.marker = "  ";
     logged.clear();
-    const auto without_marker = detect_structure_manual(WordParagraphs(paragraphs), rules, {800, 2000}, LOG);
+    const WordStructure without_marker = detect_structure_manual(document, rules, {800, 2000}, LOG);
     QVERIFY(logged.contains("  No marker given, so no chapter dividers"));
-    // The first act keeps nothing of its text; the text after the last act is its chapter.
-    QCOMPARE(outline(without_marker), QStringList({"Act 2", "  Final Chapter", "    Scene 1 (102)"}));
+    // The first act holds no chapter and goes, with the words of its summary counted as left out;
+    // the text after the last act is its chapter, opened by the text before the first divider.
+    QCOMPARE(outline(without_marker), QStringList({"Act 2", "  Final Chapter", "    Scene 1 (107)"}));
+    QCOMPARE(without_marker.words_left_out, 2 + 2 + 300 + 1 + 200 + 2);
 }
 
 void tst_WordDetection::last_chapter_appears_once()
@@ -483,11 +504,12 @@ void tst_WordDetection::no_dividers_gives_one_chapter()
 void tst_WordDetection::book_carries_scenes_as_imported_text()
 {
     const WordParagraphs document(prose(2, 30));
-    const QList<StructureAct> acts{{"Act", {{"Chapter", {scene_of(document, document.everything(), "Scene 1")}}}},
+    const QList<StructureAct> acts{{"Act", {{"Chapter", {scene_of(document, document.everything(), "Scene 1")}}}, "Landfall"},
                                    {"Empty act", {{"Empty chapter", {scene_of(document, {0, 0}, "Blank")}}}}};
     const std::shared_ptr<Book> book = book_from_structure("The Salt Road", acts);
     QCOMPARE(book->name, QString("The Salt Road"));
     QCOMPARE(book->acts.size(), 2);
+    QCOMPARE(book->acts[0]->summary, QString("Landfall"));
     const Scene& scene = *book->acts[0]->chapters[0]->scenes[0];
     QCOMPARE(scene.name, QString("Scene 1"));
     QCOMPARE(scene.content, acts[0].chapters[0].scenes[0].html);

@@ -96,6 +96,7 @@ private slots:
 
     void window_as_opened();
     void manual_rules_follow_the_chosen_method();
+    void browse_chooses_through_the_open_dialog();
     void chosen_file_proposes_its_title_data();
     void chosen_file_proposes_its_title();
     void import_without_file_is_refused();
@@ -104,6 +105,7 @@ private slots:
     void writer_mode_data();
     void writer_mode();
     void manual_rules_used_when_smart_is_off();
+    void words_left_out_are_told();
     void closed_window_hands_out_nothing();
     void imported_book_survives_save_and_reopen();
 
@@ -223,6 +225,23 @@ void tst_WordImporter::manual_rules_follow_the_chosen_method()
     for (QWidget* control : std::initializer_list<QWidget*>{act_method, act_level, act_marker, chapter_method,
                                                              chapter_level, chapter_marker})
         QVERIFY(!control->isEnabled());
+}
+
+void tst_WordImporter::browse_chooses_through_the_open_dialog()
+{
+    WordImporter& window = *window_;
+    button(window, "Browse…")->click();  // cancelled
+    QCOMPARE(child<QLabel>(window, "fileNameLabel")->text(), QString("No file selected"));
+    prompts_->file_names.enqueue(write(novel(), "salt_road.docx"));
+    button(window, "Browse…")->click();
+    QCOMPARE(prompts_->shown.size(), 2);
+    QCOMPARE(prompts_->shown[1].kind, QString("open file"));
+    QCOMPARE(prompts_->shown[1].title, QString("Select Word Document"));
+    QCOMPARE(child<QLabel>(window, "fileNameLabel")->text(), QString("salt_road.docx"));
+    QTRY_COMPARE(child<QLineEdit>(window, "titleEdit")->text(), QString("THE SALT ROAD"));
+    // The next choice starts beside the file chosen before.
+    button(window, "Browse…")->click();
+    QCOMPARE(prompts_->shown[2].text, dir_.path());
 }
 
 void tst_WordImporter::chosen_file_proposes_its_title_data()
@@ -380,6 +399,30 @@ void tst_WordImporter::manual_rules_used_when_smart_is_off()
     QCOMPARE(chapters[1]->name, QString("Lighthouse"));
     QVERIFY(log.contains("=== MANUAL DETECTION MODE ==="));
     QVERIFY(!log.contains("SMART"));
+}
+
+// Text the structure has no place for is counted, and the writer told, while the book still comes.
+void tst_WordImporter::words_left_out_are_told()
+{
+    WordImporter& window = *window_;
+    DocxBuilder builder;
+    builder.paragraph("Written in the spring of that long year.");  // 8 words before the first heading
+    for (int chapter = 1; chapter <= 3; ++chapter) {
+        builder.paragraph(QStringLiteral("Chapter %1").arg(chapter), {}, docx::style("Heading2"));
+        for (int i = 0; i < 10; ++i)
+            builder.paragraph(docx::words(100, i));
+    }
+    window.choose_file(write(builder, "spring.docx"));
+    QString log;
+    const std::shared_ptr<Book> book = import_book(window, &log);
+    QVERIFY(book);
+    QCOMPARE(book->acts[0]->chapters.size(), 3);
+    QVERIFY2(log.contains("⚠ 8 words could not be placed in the book and were left out"), qPrintable(log));
+    const QList<ShownPrompt> warnings = prompts_->shown;
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings[0].kind, QString("warning"));
+    QCOMPARE(warnings[0].title, QString("Import Word Document"));
+    QVERIFY2(warnings[0].text.contains("“spring” was imported, but 8 words"), qPrintable(warnings[0].text));
 }
 
 // Closing while the import runs: the work ends unheard, and no book reaches the project.
