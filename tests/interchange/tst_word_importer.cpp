@@ -6,9 +6,11 @@
 // imported-word counts survive a save and a reopen of the project.
 #include "interchange/importer_host.h"
 #include "interchange/word_importer.h"
+#include "model/imported_book_command.h"
 #include "model/project.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
+#include "support/command_test_host.h"
 #include "support/core_keys.h"
 #include "support/docx_builder.h"
 #include "support/scripted_prompts.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -441,15 +444,22 @@ void tst_WordImporter::closed_window_hands_out_nothing()
     QCOMPARE(books.size(), 0);
 }
 
+// The book reaches the project as one undo step, as the main window adds it, and its text and
+// imported-word counts survive a save and a reopen; undo takes it out again.
 void tst_WordImporter::imported_book_survives_save_and_reopen()
 {
+    CommandTestHost host;
+    QUndoStack stack;
+    connect(window_, &WordImporter::book_imported, &stack,
+            [&](const std::shared_ptr<Book>& book) { stack.push(new AddImportedBookCommand(host, book)); });
     window_->choose_file(write(novel()));
     const std::shared_ptr<Book> book = import_book(*window_);
     QVERIFY(book);
-    Project project;
-    project.books.append(book);
+    QCOMPARE(stack.count(), 1);
+    QCOMPARE(host.project.books.size(), 2);
+    QCOMPARE(host.project.books.last(), book);
     const QString path = dir_.filePath("imported.tvl");
-    write_project_file(path, project.to_dict());
+    write_project_file(path, host.project.to_dict());
 
     const Project reopened = Project::from_dict(read_project_file(path).record);
     QVERIFY(!reopened.tarnished);
@@ -464,6 +474,9 @@ void tst_WordImporter::imported_book_survives_save_and_reopen()
     QCOMPARE(after.book_versions[1], before.book_versions[1]);
     QCOMPARE(after.version_stats, before.version_stats);
     QCOMPARE(after.version_stats.book[1]["imported_words"], qint64(8 * 90));
+
+    stack.undo();
+    QCOMPARE(host.project.books.size(), 1);
 }
 
 QTEST_MAIN(tst_WordImporter)
