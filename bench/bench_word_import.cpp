@@ -1,7 +1,8 @@
 // The Word import of a 500,000-word novel (title page, parts, chapters, scene breaks, emphasis):
 // reading the .docx, proposing its title, the smart and the rule-based detection with the scene
 // text they write, building the book, and, through the window, the longest time the GUI thread is
-// kept from its events while a file is chosen and imported. With a folder argument it also keeps
+// kept from its events while a file is chosen and imported, and adding the imported book to the
+// 1,000-scene project as one undo step with the outliner rebuilt. With a folder argument it also keeps
 // the generated document there and writes pictures of the window under both themes.
 #include "app/interface_fonts.h"
 #include "app/themes.h"
@@ -13,6 +14,8 @@
 #include "interchange/word_book.h"
 #include "interchange/word_importer.h"
 #include "model/asset_folders.h"
+#include "model/imported_book_command.h"
+#include "outline/outliner_model.h"
 #include "support/docx_builder.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <cstdio>
 
@@ -100,6 +104,33 @@ void time_the_window(const QString& path)
     const double import_stall = longest_stall_ms([&] { return book && !alive; }, 120000);
     std::printf("  window: import until the book arrives %8.0f ms, GUI thread at most %5.1f ms busy\n",
                 double(clock.elapsed()), import_stall);
+}
+
+// The window's side of an import: the large project, its real outliner tree, a planner that
+// refreshes nothing (the planner times its own refresh).
+class LargeProjectHost final : public CommandHost {
+public:
+    LargeProjectHost() : project(generated_project()), tree(&project) { tree.build_tree(); }
+
+    Project project;
+    OutlinerModel tree;
+    PlannerRefresh refresh;
+
+    Project& command_project() override { return project; }
+    PlannerRefresh& planner_refresh() override { return refresh; }
+    OutlineTree* outline_tree() override { return &tree; }
+    void refresh_card_panel_for(const CardContainer&) override {}
+};
+
+void time_adding_the_book(const std::shared_ptr<Book>& book)
+{
+    LargeProjectHost host;
+    QUndoStack stack;
+    const double push_ms = median_ms(RUNS, [&] {
+        stack.push(new AddImportedBookCommand(host, book));
+        stack.undo();
+    });
+    std::printf("  add to the 1,000-scene project and undo %8.1f ms (outliner rebuilt twice)\n", push_ms);
 }
 
 void take_pictures(QApplication& app, const QString& path, const QString& folder)
@@ -189,8 +220,10 @@ int main(int argc, char** argv)
     rules.chapter.method = DividerMethod::SmartAutoDetect;
     std::printf("  rule detection and scene text          %8.1f ms\n",
                 median_ms(RUNS, [&] { (void)detect_structure_manual(*paragraphs, rules, {}, quiet); }));
+    std::shared_ptr<Book> book;
     std::printf("  build the book                         %8.1f ms\n",
-                median_ms(RUNS, [&] { (void)book_from_structure(QStringLiteral("Book"), acts); }));
+                median_ms(RUNS, [&] { book = book_from_structure(QStringLiteral("Book"), acts); }));
+    time_adding_the_book(book);
     int scenes = 0;
     for (const StructureAct& act : acts)
         for (const StructureChapter& chapter : act.chapters)
