@@ -173,6 +173,7 @@ QWidget* WordImporter::build_detection_group()
     smart_check_->setChecked(true);
     connect(smart_check_, &QCheckBox::toggled, this, &WordImporter::update_manual_controls);
     layout->addWidget(smart_check_);
+    layout->addStretch();
     return group;
 }
 
@@ -191,8 +192,8 @@ QWidget* WordImporter::build_divider_box(const QString& title, DividerControls& 
                                          const DividerRule& defaults)
 {
     auto* box = new QGroupBox(title);
-    auto* form = new QFormLayout(box);
-    compact(form);
+    auto* grid = new QGridLayout(box);
+    compact(grid);
     controls.method = new QComboBox;
     controls.method->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     controls.method->setMinimumContentsLength(12);
@@ -205,9 +206,14 @@ QWidget* WordImporter::build_divider_box(const QString& title, DividerControls& 
     controls.level->setRange(1, 9);
     controls.level->setValue(defaults.heading_level);
     controls.marker = new QLineEdit(defaults.marker);
-    form->addRow(QStringLiteral("Divider:"), controls.method);
-    form->addRow(QStringLiteral("Heading lvl:"), controls.level);
-    form->addRow(QStringLiteral("Marker:"), controls.marker);
+    // The level and the marker share a row: only one of them is ever in use.
+    grid->addWidget(new QLabel(QStringLiteral("Divider:")), 0, 0);
+    grid->addWidget(controls.method, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Heading lvl:")), 1, 0);
+    grid->addWidget(controls.level, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Marker:")), 1, 2);
+    grid->addWidget(controls.marker, 1, 3);
+    grid->setColumnStretch(3, 1);
     connect(controls.method, &QComboBox::currentIndexChanged, this, &WordImporter::update_manual_controls);
     return box;
 }
@@ -216,15 +222,12 @@ QWidget* WordImporter::build_scene_group()
 {
     const SceneLimits defaults;
     auto* group = new QGroupBox(QStringLiteral("Scene breaking"));
-    auto* layout = new QHBoxLayout(group);
-    compact(layout);
+    auto* form = new QFormLayout(group);
+    compact(form);
     min_words_ = word_count_box(300, 1000, defaults.min_words);
     max_words_ = word_count_box(1000, 4000, defaults.max_words);
-    layout->addWidget(new QLabel(QStringLiteral("Min:")));
-    layout->addWidget(min_words_);
-    layout->addSpacing(GROUP_SPACING);
-    layout->addWidget(new QLabel(QStringLiteral("Max:")));
-    layout->addWidget(max_words_);
+    form->addRow(QStringLiteral("Min:"), min_words_);
+    form->addRow(QStringLiteral("Max:"), max_words_);
     return group;
 }
 
