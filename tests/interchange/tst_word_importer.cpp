@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -201,6 +203,13 @@ void tst_WordImporter::window_as_opened()
     QCOMPARE(min->suffix(), QString(" words"));
     QVERIFY(child<QPlainTextEdit>(window, "logBox")->isReadOnly());
     QVERIFY(button(window, "Import")->isDefault());
+
+    // Every choice shows at the window's own size, without scrolling.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto* choices = window.findChild<QScrollArea*>();
+    QVERIFY(!choices->horizontalScrollBar()->isVisible());
+    QVERIFY(!choices->verticalScrollBar()->isVisible());
 }
 
 void tst_WordImporter::manual_rules_follow_the_chosen_method()
