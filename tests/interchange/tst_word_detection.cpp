@@ -248,6 +248,7 @@ void tst_WordDetection::body_text_only_becomes_one_chapter()
     QVERIFY(acts);
     // 4,500 words: the last 500 are under Min and join the second scene.
     QCOMPARE(outline(*acts), QStringList({"Main Story", "  Chapter 1", "    Scene 1 (2000)", "    Scene 2 (2500)"}));
+    QVERIFY(logged.contains("⚠ No structure detected, creating default single chapter"));
 }
 
 void tst_WordDetection::chapter_headings_by_their_words()
@@ -262,6 +263,7 @@ void tst_WordDetection::chapter_headings_by_their_words()
     QVERIFY(logged.contains("Normal body style: Georgia 12pt  align=none (36 occurrences)"));
     QVERIFY(logged.contains("Found 3 heading candidates (from 39 paragraphs)"));
     QVERIFY(logged.contains("Found 1 unique formatting families"));
+    QVERIFY(logged.contains("  Georgia 18pt B align=none → CHAPTER (3 members; votes: act 0, chapter 3, scene 0)"));
     QVERIFY(logged.contains("  CHAPTER: Chapter 2 (1 scenes)"));
 }
 

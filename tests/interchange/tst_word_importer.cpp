@@ -25,6 +25,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -110,6 +112,7 @@ private slots:
     void writer_mode_data();
     void writer_mode();
     void manual_rules_used_when_smart_is_off();
+    void emphasis_reaches_the_scene_text();
     void words_left_out_are_told();
     void closed_window_hands_out_nothing();
     void imported_book_survives_save_and_reopen();
@@ -411,6 +414,34 @@ void tst_WordImporter::manual_rules_used_when_smart_is_off()
     QCOMPARE(chapters[1]->name, QString("Lighthouse"));
     QVERIFY(log.contains("=== MANUAL DETECTION MODE ==="));
     QVERIFY(!log.contains("SMART"));
+}
+
+// Bold from a character style, italic and underline set on the runs: the editor shows them.
+void tst_WordImporter::emphasis_reaches_the_scene_text()
+{
+    WordImporter& window = *window_;
+    DocxBuilder builder;
+    builder.runs({{"She said ", {}},
+                  {"never", "<w:rStyle w:val=\"Strong\"/>"},
+                  {", ", {}},
+                  {"softly", docx::italic()},
+                  {" and ", {}},
+                  {"once", docx::underline()},
+                  {" more than we knew, and the harbour lamps went out one by one.", {}}});
+    window.choose_file(write(builder, "emphasis.docx"));
+    const std::shared_ptr<Book> book = import_book(window);
+    QVERIFY(book);
+    const QString html = book->acts[0]->chapters[0]->scenes[0]->content;
+    QVERIFY2(html.contains("She said <b>never</b>, <i>softly</i> and <u>once</u> more than"), qPrintable(html));
+    QTextDocument shown;
+    shown.setHtml(html);
+    QStringList emphasised;
+    for (auto it = shown.begin().begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (format.fontWeight() == QFont::Bold || format.fontItalic() || format.fontUnderline())
+            emphasised.append(it.fragment().text());
+    }
+    QCOMPARE(emphasised, QStringList({"never", "softly", "once"}));
 }
 
 // Text the structure has no place for is counted, and the writer told, while the book still comes.
