@@ -6,6 +6,7 @@
 #include "model/project_container.h"
 #include "platform/docx_reader.h"
 #include "platform/json_text.h"
+#include "support/fixture_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,17 +36,10 @@ constexpr qint64 SLOWEST_READ_MS = 2000;
 
 using Reader = std::function<void(const QByteArray& input, const QString& folder)>;
 
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 void read_project(const QByteArray& input, const QString& folder)
 {
     const QString path = folder + "/mutant.tvl";
-    write_file(path, input);
+    write_fixture_file(path, input);
     try {
         const ProjectRead read = read_project_file(path);
         (void)write_bytes(read.record.is_object() ? read.record : ordered_json::object(), path);
@@ -65,14 +59,14 @@ void read_json(const QByteArray& input, const QString&)
 void read_font_pack(const QByteArray& input, const QString& folder)
 {
     QDir(folder).mkpath("fonts");
-    write_file(folder + "/fonts/fonts_mutant.txt", input);
+    write_fixture_file(folder + "/fonts/fonts_mutant.txt", input);
     (void)discover_font_packs(folder);
 }
 
 void read_word_document(const QByteArray& input, const QString& folder)
 {
     const QString path = folder + "/mutant.docx";
-    write_file(path, input);
+    write_fixture_file(path, input);
     try {
         (void)read_docx_paragraphs(path);
     } catch (const DocxError&) {

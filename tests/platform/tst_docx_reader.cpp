@@ -5,6 +5,7 @@
 // reports a damaged or hostile file as a DocxError instead of crashing or eating memory.
 #include "platform/docx_reader.h"
 #include "support/docx_builder.h"
+#include "support/fixture_file.h"
 #include "support/foreign_archive.h"
 
 #include <QTemporaryDir>
@@ -39,9 +40,7 @@ private:
 QString tst_DocxReader::save(const QByteArray& bytes)
 {
     const QString path = dir_.filePath(QStringLiteral("document%1.docx").arg(++saved_));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    write_fixture_file(path, bytes);
     return path;
 }
 

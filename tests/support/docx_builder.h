@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/zip_archive.h"
+#include "support/fixture_file.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -138,12 +138,7 @@ public:
         return bytes;
     }
 
-    void write(const QString& path, const QByteArray& document = {}) const
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(package(document)) < 0)
-            qFatal("cannot write %s", qPrintable(path));
-    }
+    void write(const QString& path, const QByteArray& document = {}) const { write_fixture_file(path, package(document)); }
 
     static inline const QString WORD_NS = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 
