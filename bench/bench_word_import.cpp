@@ -4,16 +4,15 @@
 // kept from its events while a file is chosen and imported, and adding the imported book to the
 // 1,000-scene project as one undo step with the outliner rebuilt. With a folder argument it also keeps
 // the generated document there and writes pictures of the window under both themes.
-#include "app/interface_fonts.h"
 #include "app/themes.h"
 #include "app/window_chrome.h"
+#include "bench_window.h"
 #include "generated_project.h"
 #include "interchange/manual_detection.h"
 #include "interchange/smart_detection.h"
 #include "interchange/title_proposal.h"
 #include "interchange/word_book.h"
 #include "interchange/word_importer.h"
-#include "model/asset_folders.h"
 #include "model/imported_book_command.h"
 #include "outline/outliner_model.h"
 #include "support/docx_builder.h"
@@ -183,13 +182,9 @@ void take_pictures(QApplication& app, const QString& path, const QString& folder
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_unless_named();
     QApplication app(argc, argv);
-    install_asset_folders({QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"), false, QDir::homePath(), std::nullopt});
-    register_bundled_fonts(true);
-    apply_ui_font(QStringLiteral("serif"), 10);
-    apply_theme(app, QStringLiteral("Light"), QStringLiteral("serif"), 10);
+    use_program_look(app);
 
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
