@@ -2,10 +2,8 @@
 // (a panel is built afresh each time), collecting and saving the settings record, and applying a
 // stored one, each as the median of several runs. With a folder argument it also shows the tab at
 // 1366 × 768 in each content type under both themes and writes a picture of each into the folder.
-#include "app/interface_fonts.h"
-#include "app/themes.h"
+#include "bench_window.h"
 #include "generated_project.h"
-#include "model/asset_folders.h"
 #include "publishing/publisher_settings.h"
 #include "publishing/publisher_widget.h"
 #include "publishing/publisher_window.h"
@@ -65,13 +63,9 @@ void take_pictures(QApplication& app, PublisherWidget& publisher, const QString&
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_unless_named();
     QApplication app(argc, argv);
-    install_asset_folders({QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"), false, QDir::homePath(), std::nullopt});
-    register_bundled_fonts(true);
-    apply_ui_font(QStringLiteral("serif"), 10);
-    apply_theme(app, QStringLiteral("Light"), QStringLiteral("serif"), 10);
+    use_program_look(app);
     Project project = generated_project();
     BenchWindow window(project);
 
