@@ -27,6 +27,7 @@ struct PublishDocument {
     QString page_size;               // the page-size token to render with
     QString render_id;               // 32 hexadecimal digits, new for every build
     QString pending_designer_cover;  // a designer page to paint in front of the document
+    QString cover_problem;           // why the chosen cover image was left out, for the writer
     qint64 preview_words = 0;        // words a preview printed
     qint64 total_words = 0;          // words of the whole document
 };

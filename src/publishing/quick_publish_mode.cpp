@@ -24,17 +24,17 @@ QuickPublishMode::QuickPublishMode(const PublishRequest& request, const Book& bo
 
 QStringList QuickPublishMode::front_matter(const CoverFragment& cover)
 {
-    QString front = QStringLiteral("<div class=\"ebook-front-matter\" style=\"page: ebook-front;\">");
-    const QString title_page = _text_title_page_html(settings_.record, book_.name);
+    QString front = _text_title_page_html(settings_.title_page, book_.name, page_area_height_mm(page_));
     const bool no_cover = cover.html.isEmpty() && cover.pending_designer_cover.isEmpty();
-    if (!title_page.isEmpty())
-        front += title_page;
-    else if (!_detab(settings_.book_details).trimmed().isEmpty() || no_cover)
-        front += title_block();
+    if (front.isEmpty() && (!_detab(settings_.book_details).trimmed().isEmpty() || no_cover))
+        front = title_block();
     if (settings_.include_contents)
         front += contents();
-    front += QStringLiteral("</div>");
-    return {cover.html, front};
+    // An empty front matter would still open a page of its own: a blank page after the cover.
+    if (front.isEmpty())
+        return {cover.html};
+    return {cover.html, QStringLiteral("<div class=\"ebook-front-matter\" style=\"page: ebook-front;\">") + front
+                            + QStringLiteral("</div>")};
 }
 
 QString QuickPublishMode::title_block() const

@@ -32,8 +32,7 @@ QStringList ScreenplayMode::front_matter(const CoverFragment& cover) { return {c
 
 QString ScreenplayMode::title_page() const
 {
-    const double paper_height = _current_paper(page_.paper_label).height_mm;
-    const double height = std::max(MINIMUM_TITLE_PAGE_MM, paper_height - page_.margin_top - page_.margin_bottom);
+    const double height = std::max(MINIMUM_TITLE_PAGE_MM, page_area_height_mm(page_));
     QString page = QStringLiteral("<div class=\"screenplay-title-page\" style=\"position: relative; height: %1mm; "
                                   "box-sizing: border-box; page-break-after: always;\">")
                        .arg(height, 0, 'f', 2);
