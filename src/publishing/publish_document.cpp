@@ -211,3 +211,45 @@ PublishDocument get_screenplay_content(const PublishRequest& request)
     ScreenplayMode mode(request);
     return DocumentBuilder(mode, request).build();
 }
+
+PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPublishKind kind)
+{
+    const Book& selection = book_of(request);
+    std::unique_ptr<PublishMode> mode;
+    if (kind == QuickPublishKind::Screenplay)
+        mode = std::make_unique<ScreenplayMode>(request);
+    else
+        mode = std::make_unique<QuickPublishMode>(request, selection);
+    // An act whose scenes print nothing in this kind (a book without script) is left out, so no
+    // heading stands over nothing.
+    QList<std::pair<const Act*, QStringList>> printed_acts;
+    for (const auto& act : selection.acts) {
+        QStringList act_fragments;
+        bool printed = false;
+        for (const auto& chapter : act->chapters) {
+            act_fragments.append(mode->chapter_heading(*chapter));
+            for (const auto& scene : chapter->scenes) {
+                const QString text = printed_text(*mode, *scene);
+                act_fragments.append(text);
+                printed |= !text.isEmpty();
+            }
+        }
+        if (printed)
+            printed_acts.append({act.get(), act_fragments});
+    }
+    QStringList fragments{mode->body_start(false)};
+    for (const auto& [act, act_fragments] : printed_acts) {
+        if (printed_acts.size() > 1)
+            fragments.append(mode->act_heading(*act));
+        fragments += act_fragments;
+    }
+    const bool printed_any = !printed_acts.isEmpty();
+    if (!printed_any)
+        fragments.append(mode->empty_body());
+    fragments.append(QStringLiteral("</div>"));
+    fragments.removeAll(QString());
+    PublishDocument document = new_document(request);
+    document.html = html_document(mode->selection_style_sheet(), fragments);
+    write_debug_copy(document.html);
+    return document;
+}

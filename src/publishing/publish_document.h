@@ -40,6 +40,12 @@ PublishDocument get_quick_publish_content(const PublishRequest& request);
 PublishDocument get_styled_book_content(const PublishRequest& request);
 PublishDocument get_screenplay_content(const PublishRequest& request);
 
+// Quick Publish of a selection: the request's book holds the selection's acts, chapters and
+// publishable scenes (see publish_scope.h), printed as a book or as a screenplay, without cover,
+// title page, contents, paratext pages or certificate.
+enum class QuickPublishKind { Book, Screenplay };
+PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPublishKind kind);
+
 // The paratext pages of one position, a page for each publishable scene of the Front Matter or
 // Back Matter chapter: its cleaned book text passed through `process`, or a blank line for a
 // scene without text. With a walk, no page follows the preview's cut-off.
