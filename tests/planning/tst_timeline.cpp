@@ -1,0 +1,475 @@
+// Objective: the Timeline tab lays cards out in lanes without overlaps (touching slots share a
+// lane), keeps strip names unique across all timelines, wraps long strip names into four lines,
+// deletes a selection of cards in one undo step, moves cards between strips and into the work
+// sidebar as one undo step that migrates their tags, refuses drops on collapsed strips, and its
+// timelines survive a save and reopen; every timeline and strip edit marks the project changed.
+#include "planning/planner_drag.h"
+#include "planning/strip_dialog.h"
+#include "planning/timeline_canvas.h"
+#include "planning/timeline_header.h"
+#include "planning/timeline_lanes.h"
+#include "planning/work_area.h"
+#include "support/core_keys.h"
+#include "support/timeline_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QtTest>
+
+class tst_Timeline : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void lanes_data();
+    void lanes();
+    void landing_lane_data();
+    void landing_lane();
+    void strips_show_their_cards_in_lanes();
+    void strip_names_unique_across_timelines();
+    void strip_dialog_writes_current_filter();
+    void long_name_wraps_to_four_lines();
+    void delete_selected_cards_is_one_step();
+    void drag_between_strips_migrates_tags();
+    void drag_into_work_box();
+    void collapsed_row_takes_nothing();
+    void external_drop_places_cards();
+    void timeline_edits();
+    void zoom_limits();
+    void card_text_cut_to_fit();
+    void chapter_titles_fit_their_columns();
+    void timelines_survive_save();
+};
+
+namespace {
+
+QAction* action_named(const QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+}  // namespace
+
+void tst_Timeline::initTestCase() { configure_test_core_keys(); }
+
+void tst_Timeline::lanes_data()
+{
+    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<QList<int>>("sticky");  // -1: none
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<QList<int>>("lanes");
+
+    QTest::newRow("same column stacks") << QList<int>{1, 1, 1} << QList<int>{-1, -1, -1} << 60.0
+                                        << QList<int>{0, 1, 2};
+    QTest::newRow("touching slots share a lane") << QList<int>{1, 4} << QList<int>{-1, -1} << 60.0
+                                                 << QList<int>{0, 0};
+    QTest::newRow("one column short overlaps") << QList<int>{1, 3} << QList<int>{-1, -1} << 60.0
+                                               << QList<int>{0, 1};
+    QTest::newRow("sticky lane kept when free") << QList<int>{1, 2} << QList<int>{-1, 3} << 60.0
+                                                << QList<int>{0, 3};
+    QTest::newRow("sticky lane taken falls back") << QList<int>{1, 2} << QList<int>{0, 0} << 60.0
+                                                  << QList<int>{0, 1};
+    QTest::newRow("gap left by a sticky lane is used") << QList<int>{1, 2, 3} << QList<int>{2, -1, -1} << 60.0
+                                                       << QList<int>{2, 0, 1};
+    QTest::newRow("wide zoom spreads out") << QList<int>{1, 2, 3} << QList<int>{-1, -1, -1} << 200.0
+                                           << QList<int>{0, 0, 0};
+}
+
+void tst_Timeline::lanes()
+{
+    QFETCH(QList<int>, columns);
+    QFETCH(QList<int>, sticky);
+    QFETCH(double, pitch);
+    QFETCH(QList<int>, lanes);
+    QList<LaneRequest> cards;
+    for (int i = 0; i < columns.size(); ++i)
+        cards.append({columns[i], sticky[i] < 0 ? std::nullopt : std::optional(sticky[i])});
+    QCOMPARE(pack_lanes(cards, pitch), lanes);
+}
+
+void tst_Timeline::landing_lane_data()
+{
+    QTest::addColumn<QList<int>>("occupied_columns");  // lane 0, 1, 2 … in order, one card each
+    QTest::addColumn<int>("column");
+    QTest::addColumn<double>("drop_height");
+    QTest::addColumn<int>("lane");
+
+    QTest::newRow("empty row, top") << QList<int>{} << 1 << 20.0 << 0;
+    QTest::newRow("empty row, third lane") << QList<int>{} << 1 << 150.0 << 2;
+    QTest::newRow("taken lane pushes down") << QList<int>{1, 1} << 2 << 40.0 << 2;
+    QTest::newRow("touching slot is free") << QList<int>{1} << 4 << 40.0 << 0;
+}
+
+void tst_Timeline::landing_lane()
+{
+    QFETCH(QList<int>, occupied_columns);
+    QFETCH(int, column);
+    QFETCH(double, drop_height);
+    QFETCH(int, lane);
+    LaneOccupancy occupied;
+    for (int i = 0; i < occupied_columns.size(); ++i)
+        occupied.place(i, LaneSlot::of_column(occupied_columns[i], 60));
+    QCOMPARE(::landing_lane(occupied, LaneSlot::of_column(column, 60), drop_height), lane);
+}
+
+void tst_Timeline::strips_show_their_cards_in_lanes()
+{
+    TimelineFixture t;
+    QCOMPARE(t.timeline->column_count(), 9);
+    QCOMPARE(t.texts_in(0), (QStringList{"a", "b"}));
+    QCOMPARE(t.texts_in(1), QStringList{"f"});
+    QCOMPARE(t.card("a")->lane, 0);
+    QCOMPARE(t.card("b")->lane, 1);
+    QCOMPARE(t.card_widget_in(0, "b")->pos(), QPoint(0, 15 + 55));
+    QCOMPARE(t.card_widget_in(1, "f")->pos(), QPoint(60, 15));
+    QCOMPARE(t.row(0)->height(), t.header(0)->height());
+    // One card needs 90 px; the header's pill row needs more.
+    QCOMPARE(t.row(1)->height(), std::max(90, t.header(1)->_required_height()));
+
+    // A card three columns on fits lane 0 again.
+    t.card("t")->tags = {"night"};
+    t.timeline->refresh_from_project();
+    QCOMPARE(t.card("t")->lane, 0);
+    QCOMPARE(t.timeline->current_timeline()->max_scene, 9);
+}
+
+void tst_Timeline::strip_names_unique_across_timelines()
+{
+    TimelineFixture t;
+    t.fixture.prompts.file_names.enqueue("Second");
+    t.timeline->add_timeline();
+    QCOMPARE(t.timeline->current_timeline_name(), QStringLiteral("Second"));
+    QVERIFY(t.window->_is_project_dirty());
+
+    QList<StripValues> asked;
+    QList<std::optional<StripValues>> answers{StripValues{"  night ", 2, encode_strip_filter({"x"}, {}, {})},
+                                              std::nullopt};
+    t.timeline->ask_strip_values = [&](const StripValues& start) {
+        asked.append(start);
+        return answers.takeFirst();
+    };
+    t.timeline->add_strip();
+    QCOMPARE(t.timeline->current_timeline()->strips.size(), 0);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[1].name, QStringLiteral("  night "));  // the dialog opens again as it was left
+    QCOMPARE(asked[1].theme, 2);
+    const ShownPrompt& warning = t.fixture.prompts.shown.last();
+    QCOMPARE(warning.title, QStringLiteral("Duplicate Strip Name"));
+    QCOMPARE(warning.text, QStringLiteral("A strip named \"night\" already exists in this project. Strip names must "
+                                          "be unique across all timelines."));
+
+    answers = {StripValues{"Nightfall", 4, encode_strip_filter({}, {"dusk"}, {})}};
+    t.timeline->add_strip();
+    QCOMPARE(t.timeline->current_timeline()->strips.size(), 1);
+    QCOMPARE(t.strip(0)->name, QStringLiteral("Nightfall"));
+    QVERIFY(t.window->project->atlas["items"].contains("dusk"));
+
+    // A strip keeps its own name when edited.
+    t.timeline->select_timeline("Timeline 1");
+    answers = {StripValues{"NIGHT", 1, t.strip(0)->tags}};
+    t.timeline->edit_strip(t.strip(0));
+    QCOMPARE(t.strip(0)->name, QStringLiteral("NIGHT"));
+}
+
+void tst_Timeline::strip_dialog_writes_current_filter()
+{
+    StripDialog dialog("Villains", 3, "night, rain");
+    QCOMPARE(dialog.at_least_edit->text(), QStringLiteral("night, rain"));
+    QVERIFY(dialog.swatches[3]->isChecked());
+    dialog.any_of_edit->setText(" fog ,, mist");
+    dialog.exclude_edit->setText("day");
+    const StripValues values = dialog.get_data();
+    QCOMPARE(values.theme, 3);
+    QCOMPARE(values.tags, encode_strip_filter({"fog", "mist"}, {"night", "rain"}, {"day"}));
+    // The tick reads on the shipped light swatches and on a dark one.
+    QCOMPARE(dialog.swatches[0]->tick_colour(), QColor("#101010"));
+    QCOMPARE(SwatchButton(QColor("#303030")).tick_colour(), QColor("#f4f4f4"));
+}
+
+void tst_Timeline::long_name_wraps_to_four_lines()
+{
+    TimelineFixture t;
+    t.strip(0)->name = "Extraordinarily Unbelievably Magnificently Overwhelmingly Incomprehensibly Disproportionately";
+    t.timeline->reload_timeline();
+    StripHeader* header = t.header(0);
+    const QStringList lines = header->name_lines();
+    QCOMPARE(lines.size(), StripHeader::MAX_NAME_LINES);
+    QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.last()));
+    QVERIFY(header->height() >= header->_required_height());
+
+    t.timeline->toggle_strip_collapsed(t.strip(0));
+    QCOMPARE(header->name_lines().size(), 1);
+    QCOMPARE(t.row(0)->height(), header->_collapsed_height());
+    QVERIFY(header->placed_pills().isEmpty());
+    QVERIFY(t.row(0)->card_widgets.isEmpty());
+}
+
+void tst_Timeline::delete_selected_cards_is_one_step()
+{
+    TimelineFixture t;
+    t.timeline->ask_strip_values = [](const StripValues&) { return StripValues{"Everything", 0, {}}; };
+    t.timeline->add_strip();
+    QCOMPARE(t.texts_in(2), (QStringList{"a", "b", "c", "d", "e", "f", "t"}));
+    t.host().planner_set_single_selection(t.card("a"), PlannerLevel::Card);
+    t.host().planner_toggle_selection(t.card("b"), PlannerLevel::Card);
+    t.host().planner_toggle_selection(t.card("c"), PlannerLevel::Card);
+
+    QMenu menu;
+    t.card_widget_in(2, "b")->fill_context_menu(menu);
+    QAction* remove = action_named(menu, "Delete 3 Cards");
+    QVERIFY(remove);
+    remove->trigger();
+    t.settle();
+    QCOMPARE(t.card_texts("S1"), (QStringList{"d", "e"}));
+    QCOMPARE(t.texts_in(2), (QStringList{"d", "e", "f", "t"}));
+    QCOMPARE(t.stack().count(), 1);
+    t.stack().undo();
+    QCOMPARE(t.card_texts("S1"), (QStringList{"a", "b", "c", "d", "e"}));
+
+    // A card outside the selection offers to delete itself alone.
+    t.timeline->refresh_from_project();
+    QMenu lone;
+    t.card_widget_in(2, "d")->fill_context_menu(lone);
+    QVERIFY(action_named(lone, "Delete Card"));
+    QVERIFY(!action_named(lone, "Delete 3 Cards"));
+}
+
+void tst_Timeline::drag_between_strips_migrates_tags()
+{
+    TimelineFixture t;
+    const int down = t.row(1)->y() - t.row(0)->y();
+    TimelineFixture::drag_by(t.card_widget_in(0, "a"), QPoint(4 * 60, down));
+    QCOMPARE(t.card("a")->tags, QStringList{"day"});
+    QCOMPARE(t.card_texts("U1"), QStringList{"a"});
+    QCOMPARE(t.texts_in(0), QStringList{"b"});
+    QCOMPARE(t.texts_in(1), (QStringList{"f", "a"}));
+    QCOMPARE(t.stack().count(), 1);
+    QCOMPARE(t.stack().text(0), QStringLiteral("Move card on timeline"));
+    QVERIFY(!t.timeline->is_dragging());
+
+    // Back into the night strip, over the first column: night again, day kept.
+    TimelineFixture::drag_by(t.card_widget_in(1, "a"), QPoint(-4 * 60, -down));
+    QCOMPARE(t.card("a")->tags, (QStringList{"day", "night"}));
+    QVERIFY(t.card_texts("S1").contains("a"));
+    QVERIFY(t.texts_in(0).contains("a"));
+
+    t.stack().undo();
+    QCOMPARE(t.card("a")->tags, QStringList{"day"});
+    QCOMPARE(t.card_texts("U1"), QStringList{"a"});
+    t.stack().undo();
+    QCOMPARE(t.card("a")->tags, QStringList{"night"});
+    // The card is back at its index; the others keep the lane order the drop gave them.
+    QCOMPARE(t.card_texts("S1").first(), QStringLiteral("a"));
+    QCOMPARE(t.card_texts("S1").size(), 5);
+    QCOMPARE(t.texts_in(0), (QStringList{"a", "b"}));
+    t.stack().redo();
+    QCOMPARE(t.card_texts("U1"), QStringList{"a"});
+}
+
+void tst_Timeline::drag_into_work_box()
+{
+    TimelineFixture t;
+    auto* area = new WorkArea(t.host());
+    area->rebuild();
+    t.timeline->set_work_sidebar_content(area);
+    t.timeline->set_work_sidebar_visible(true);
+    t.settle();
+    WorkBoxWidget* box = area->boxes().first();
+    QCOMPARE(t.timeline->timeline_work_area(), area);
+
+    // Onto the box's first card, above its middle: the card goes first.
+    TimeCardWidget* f = t.card_widget_in(1, "f");
+    const QPoint target = box->card_widgets().first()->mapToGlobal(QPoint(10, 2));
+    TimelineFixture::drag_by(f, target - f->mapToGlobal(QPoint(20, 20)));
+    QCOMPARE(t.card_texts("W1"), (QStringList{"f", "p", "q"}));
+    QCOMPARE(t.card_texts("S2"), QStringList{});
+    QVERIFY(t.texts_in(1).isEmpty());
+    t.settle();
+    QCOMPARE(area->boxes().first()->card_widgets().size(), 3);
+
+    t.stack().undo();
+    QCOMPARE(t.card_texts("S2"), QStringList{"f"});
+    QCOMPARE(t.card_texts("W1"), (QStringList{"p", "q"}));
+    QCOMPARE(t.texts_in(1), QStringList{"f"});
+}
+
+void tst_Timeline::collapsed_row_takes_nothing()
+{
+    TimelineFixture t;
+    t.header(0)->toggle();
+    QVERIFY(t.strip(0)->collapsed);
+    QVERIFY(t.window->_is_project_dirty());
+    t.window->_mark_project_clean();
+
+    const std::unique_ptr<QMimeData> drag(card_drag_data(t.card("f")->id));
+    const QPoint in_night_row(200, t.row(0)->y() + 5);
+    QVERIFY(!t.timeline->handle_external_drop(*drag, in_night_row));
+
+    // A card released with its middle over the collapsed row goes back.
+    const int up = t.row(0)->y() + 5 - (t.row(1)->y() + 15 + 25);
+    TimelineFixture::drag_by(t.card_widget_in(1, "f"), QPoint(60, up));
+    QCOMPARE(t.stack().count(), 0);
+    QCOMPARE(t.card_texts("S2"), QStringList{"f"});
+    QCOMPARE(t.card("f")->tags, QStringList{"day"});
+    QCOMPARE(t.texts_in(1), QStringList{"f"});
+    QVERIFY(!t.window->_is_project_dirty());
+}
+
+void tst_Timeline::external_drop_places_cards()
+{
+    TimelineFixture t;
+    const std::unique_ptr<QMimeData> two(card_drag_data(t.card("p")->id, {t.card("p")->id, t.card("x")->id}));
+    // The drop point is the cards' middle: column 5 starts 240 px in.
+    const QPoint at(240 + 90, t.row(1)->y() + 20);
+    QVERIFY(t.timeline->handle_external_drop(*two, at));
+    QCOMPARE(t.card_texts("U1"), (QStringList{"p", "x"}));
+    QCOMPARE(t.card("p")->tags, QStringList{"day"});
+    QCOMPARE(t.card("p")->lane, 0);
+    QCOMPARE(t.card("x")->lane, 1);
+    QCOMPARE(t.stack().count(), 1);
+    QCOMPARE(t.stack().text(0), QStringLiteral("Move 2 cards on timeline"));
+    t.stack().undo();
+    QCOMPARE(t.card_texts("W1"), (QStringList{"p", "q"}));
+    QCOMPARE(t.card_texts("loose"), (QStringList{"x", "y"}));
+    QVERIFY(t.card("p")->tags.isEmpty());
+
+    QMimeData nothing;
+    nothing.setText("no such card");
+    QVERIFY(!t.timeline->handle_external_drop(nothing, at));
+    QCOMPARE(t.stack().count(), 1);
+}
+
+void tst_Timeline::timeline_edits()
+{
+    TimelineFixture t;
+    // The only timeline cannot go, and nobody is asked.
+    t.timeline->delete_timeline();
+    QCOMPARE(t.window->project->timelines.size(), 1);
+    QVERIFY(t.fixture.prompts.shown.isEmpty());
+
+    t.fixture.prompts.file_names << "Two" << "Three";
+    t.timeline->add_timeline();
+    t.timeline->add_timeline();
+    t.timeline->select_timeline("Timeline 1");
+    t.fixture.prompts.file_names << "Plot";
+    t.timeline->rename_timeline();
+    QCOMPARE(t.window->project->timelines.keys(), (QStringList{"Two", "Three", "Plot"}));
+    QCOMPARE(t.timeline->timeline_combo()->currentText(), QStringLiteral("Plot"));
+    QCOMPARE(t.timeline->current_timeline()->strips.size(), 2);
+
+    t.fixture.prompts.answers.enqueue(QMessageBox::Yes);
+    t.timeline->delete_timeline();
+    QCOMPARE(t.fixture.prompts.shown.last().text,
+             QStringLiteral("This will delete the timeline \"Plot\" and all strips in it. Are you sure?"));
+    QCOMPARE(t.window->project->timelines.keys(), (QStringList{"Two", "Three"}));
+    QCOMPARE(t.timeline->current_timeline_name(), QStringLiteral("Three"));
+
+    // Strip order follows Move Up; the first strip cannot move up.
+    t.timeline->select_timeline("Two");
+    t.timeline->ask_strip_values = [](const StripValues& start) {
+        return StripValues{start.name.isEmpty() ? "Hero" : start.name, 0, {}};
+    };
+    t.timeline->add_strip();
+    t.timeline->ask_strip_values = [](const StripValues&) { return StripValues{"Villain", 0, {}}; };
+    t.timeline->add_strip();
+    QMenu menu;
+    t.header(0)->fill_context_menu(menu);
+    QVERIFY(!action_named(menu, "Move Up")->isEnabled());
+    QVERIFY(action_named(menu, "Move Down")->isEnabled());
+    t.timeline->move_strip_up(t.strip(1));
+    QCOMPARE(t.strip(0)->name, QStringLiteral("Villain"));
+}
+
+void tst_Timeline::zoom_limits()
+{
+    TimelineFixture t;
+    QCOMPARE(t.timeline->spacing(), 60.0);
+    t.timeline->set_zoom(0.11);
+    t.timeline->zoom_out();
+    QCOMPARE(t.timeline->zoom_factor(), 0.1);
+    // Fitting an act of four column gaps into a wide view stops at 10.
+    t.timeline->follow_outliner_object(t.act("A2"));
+    QCOMPARE(t.timeline->zoom_factor(), 10.0);
+    t.timeline->set_zoom(3.0);
+    t.timeline->follow_outliner_object(t.scene("U5"));
+    const int expected = std::max(0, 8 * 60 - t.timeline->canvas_scroll()->viewport()->width() / 2);
+    QCOMPARE(t.timeline->canvas_scroll()->horizontalScrollBar()->value(),
+             std::min(expected, t.timeline->canvas_scroll()->horizontalScrollBar()->maximum()));
+}
+
+void tst_Timeline::card_text_cut_to_fit()
+{
+    const QFont font;
+    const QSize area(166, 40);
+    const FittedCardText short_text = TimeCardWidget::fit_card_text("<p><b>Storm</b></p>", area, font);
+    QVERIFY(short_text.rich);
+    const QString long_html = "<p>The harbour lantern whispered across ninety winters of stone while she remembered "
+                              "nothing at all of the river</p>";
+    const FittedCardText cut = TimeCardWidget::fit_card_text(long_html, area, font);
+    QVERIFY(!cut.rich);
+    QVERIFY(cut.text.startsWith("The harbour"));
+    QVERIFY(cut.text.endsWith("..."));
+    QVERIFY(QFontMetrics(font).boundingRect(QRect(0, 0, 166, 1000), Qt::TextWordWrap, cut.text).height() <= 40);
+}
+
+void tst_Timeline::chapter_titles_fit_their_columns()
+{
+    TimelineFixture t;
+    const auto chapter = t.chapter("C2");
+    chapter->name = "A chapter title far too long for its one column";
+    t.timeline->refresh_from_project();
+    TimelineHeader* ruler = t.timeline->ruler();
+    // C2 is one scene wide at pitch 60; C4 is the last chapter, five columns wide.
+    QCOMPARE(ruler->chapter_title_box(1).width(), 56);
+    QCOMPARE(ruler->chapter_title_box(2).width(), std::min(200, 5 * 60 - 4));
+    const QFontMetrics metrics(QFont(ruler->font().family(), 12, QFont::Bold));
+    const QString fitted = TimelineHeader::fitted_title(chapter->name, metrics, 56);
+    QVERIFY(!fitted.isEmpty() && chapter->name.startsWith(fitted));
+    QVERIFY(metrics.horizontalAdvance(fitted) <= 56);
+    QVERIFY(!fitted.endsWith(QChar(0x2026)));
+}
+
+void tst_Timeline::timelines_survive_save()
+{
+    TimelineFixture t;
+    t.fixture.prompts.file_names << "Plot";
+    t.timeline->add_timeline();
+    t.timeline->ask_strip_values = [](const StripValues&) {
+        return StripValues{"Hero", 4, encode_strip_filter({"fog"}, {QStringLiteral("café")}, {"day"})};
+    };
+    t.timeline->add_strip();
+    t.timeline->toggle_strip_collapsed(t.strip(0));
+    QVERIFY(t.window->_is_project_dirty());
+    const QString path = t.fixture.program.path("timelines.tvl");
+    t.fixture.prompts.file_names.enqueue(path);
+    QVERIFY(t.window->save_project());
+    QVERIFY(!t.window->_is_project_dirty());
+
+    auto reopened = t.fixture.make_window();
+    reopened->open_project_with_path(path);
+    const Project& project = *reopened->project;
+    // The project file keeps its keys sorted, so timelines come back in name order.
+    QCOMPARE(project.timelines.keys(), (QStringList{"Plot", "Timeline 1"}));
+    const Timeline* plot = project.timelines.find("Plot");
+    QCOMPARE(plot->strips.size(), 1);
+    QCOMPARE(plot->strips[0]->name, QStringLiteral("Hero"));
+    QCOMPARE(plot->strips[0]->theme, 4);
+    QVERIFY(plot->strips[0]->collapsed);
+    QCOMPARE(parse_strip_filter(plot->strips[0]->tags),
+             (StripFilter{{"fog"}, {QStringLiteral("café")}, {"day"}}));
+    QCOMPARE(project.timelines.find("Timeline 1")->strips[1]->name, QStringLiteral("Day"));
+
+    TimelineTestHost host(*reopened);
+    TimelineWidget view(host);
+    view.set_project(*reopened->project);
+    QCOMPARE(view.timeline_combo()->count(), 2);
+    QCOMPARE(view.current_timeline_name(), QStringLiteral("Plot"));
+    QVERIFY(view.strip_contents.first()->card_widgets.isEmpty());
+}
+
+QTEST_MAIN(tst_Timeline)
+#include "tst_timeline.moc"
