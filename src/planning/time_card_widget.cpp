@@ -85,22 +85,26 @@ const FittedCardText& TimeCardWidget::shown_text()
     if (!fitted_) {
         rendered_ = _render_key();
         const QSize area = size() - QSize(2 * PADDING, 2 * PADDING);
-        fitted_ = fit_card_text(_html(), area, font());
-        if (fitted_->rich) {
-            document_ = std::make_unique<QTextDocument>();
-            lay_out(*document_, fitted_->text, area.width(), font());
-        }
+        document_ = std::make_unique<QTextDocument>();
+        fitted_ = fit_card_text(_html(), area, font(), document_.get());
+        if (!fitted_->rich)
+            document_.reset();
     }
     return *fitted_;
 }
 
-FittedCardText TimeCardWidget::fit_card_text(const QString& html, const QSize& area, const QFont& font)
+FittedCardText TimeCardWidget::fit_card_text(const QString& html, const QSize& area, const QFont& font,
+                                             QTextDocument* laid_out)
 {
     QHash<FitKey, FittedCardText>& cache = fit_cache();
     const FitKey key{html, {area.width(), area.height()}};
-    if (const auto found = cache.constFind(key); found != cache.cend())
+    if (const auto found = cache.constFind(key); found != cache.cend()) {
+        if (laid_out && found->rich)
+            lay_out(*laid_out, html, area.width(), font);
         return *found;
-    QTextDocument document;
+    }
+    QTextDocument own_document;
+    QTextDocument& document = laid_out ? *laid_out : own_document;
     lay_out(document, html, area.width(), font);
     FittedCardText fitted{html, true};
     if (document.size().height() > area.height()) {
@@ -128,6 +132,16 @@ FittedCardText TimeCardWidget::fit_card_text(const QString& html, const QSize& a
 }
 
 qsizetype TimeCardWidget::fit_cache_size() { return fit_cache().size(); }
+
+bool TimeCardWidget::event(QEvent* event)
+{
+    // A card paints all of itself and takes nothing from the style. Polishing matches the whole
+    // application style sheet against each widget, which for the thousands of cards of a long
+    // book would cost more than laying out the timeline.
+    if (event->type() == QEvent::Polish)
+        return true;
+    return QWidget::event(event);
+}
 
 void TimeCardWidget::paintEvent(QPaintEvent*)
 {

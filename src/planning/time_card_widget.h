@@ -42,11 +42,14 @@ public:
     void edit_card();
     // Fills the card's menu: edit, and delete this card or the whole selection.
     void fill_context_menu(QMenu& menu);
-    // The fitted form of `html` in `area` with `font`; cached across cards.
-    static FittedCardText fit_card_text(const QString& html, const QSize& area, const QFont& font);
+    // The fitted form of `html` in `area` with `font`; cached across cards. When it is the HTML,
+    // `laid_out` (if given) holds it laid out for painting.
+    static FittedCardText fit_card_text(const QString& html, const QSize& area, const QFont& font,
+                                        QTextDocument* laid_out = nullptr);
     static qsizetype fit_cache_size();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -8,9 +8,16 @@
 
 namespace {
 
-const QColor ICON_COLOUR{QStringLiteral("#376c3f")};
-const QColor HOVER_COLOUR{QStringLiteral("#4d9758")};
-const QColor CHECKED_COLOUR{QStringLiteral("#a7782a")};
+struct ToolColours {
+    QColor normal;
+    QColor hover;
+    QColor checked;
+};
+const ToolColours LIGHT_CHROME{QColor(QStringLiteral("#376c3f")), QColor(QStringLiteral("#4d9758")),
+                               QColor(QStringLiteral("#a7782a"))};
+// 4:1 or better on the dark tool bar.
+const ToolColours DARK_CHROME{QColor(QStringLiteral("#7fc58a")), QColor(QStringLiteral("#a6dcae")),
+                              QColor(QStringLiteral("#e0b060"))};
 
 }  // namespace
 
@@ -38,8 +45,15 @@ void TimelineToolButton::_update_icon()
 {
     if (shows_fallback())
         return;
-    const QColor colour = isChecked() ? CHECKED_COLOUR : hovered_ ? HOVER_COLOUR : ICON_COLOUR;
+    const ToolColours& colours = dark_chrome_ ? DARK_CHROME : LIGHT_CHROME;
+    const QColor colour = isChecked() ? colours.checked : hovered_ ? colours.hover : colours.normal;
     setIcon(QIcon(tinted_svg_pixmap(svg_path_, QSize(ICON_SIZE, ICON_SIZE), colour)));
+}
+
+void TimelineToolButton::set_dark_chrome(bool dark)
+{
+    if (std::exchange(dark_chrome_, dark) != dark)
+        _update_icon();
 }
 
 void TimelineToolButton::enterEvent(QEnterEvent* event)

@@ -1,6 +1,7 @@
 // A button of the Timeline tab's tool bar: an SVG icon of the resource folder tinted green, a
 // lighter green under the pointer and amber when checked, or its fallback text when the icon
-// file is missing or does not render.
+// file is missing or does not render. On the dark theme's tool bar the greens are lighter, so the
+// icons read there too.
 #pragma once
 
 #include <QToolButton>
@@ -17,6 +18,7 @@ public:
 
     // True when the button shows its fallback text instead of an icon.
     bool shows_fallback() const { return svg_path_.isEmpty(); }
+    void set_dark_chrome(bool dark);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -28,4 +30,5 @@ private:
 
     QString svg_path_;
     bool hovered_ = false;
+    bool dark_chrome_ = false;
 };

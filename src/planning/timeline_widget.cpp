@@ -105,9 +105,17 @@ void TimelineWidget::_build_toolbar()
     toolbar_->addSeparator();
     add_button("zoomin", tr("Zoom in (Ctrl+Wheel up)"), "+", &TimelineWidget::zoom_in);
     add_button("zoomout", tr("Zoom out (Ctrl+Wheel down)"), "−", &TimelineWidget::zoom_out);
-    auto* spacer = new QWidget;
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar_->addWidget(spacer);
+    _follow_chrome_theme();
+}
+
+void TimelineWidget::_follow_chrome_theme()
+{
+    // The dark theme writes in a light foreground colour.
+    constexpr int LIGHT_FOREGROUND = 160;
+    const QColor foreground = window_.theme_colour(QStringLiteral("foreground"));
+    const bool dark = foreground.isValid() && foreground.lightness() > LIGHT_FOREGROUND;
+    for (TimelineToolButton* button : toolbar_->findChildren<TimelineToolButton*>())
+        button->set_dark_chrome(dark);
 }
 
 void TimelineWidget::_build_body()
@@ -552,6 +560,7 @@ void TimelineWidget::keyPressEvent(QKeyEvent* event)
 void TimelineWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    _follow_chrome_theme();
     _update_canvas_size();
 }
 

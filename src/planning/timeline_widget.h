@@ -162,6 +162,8 @@ private:
         QList<QPoint> extra_offsets;
     };
     void _build_toolbar();
+    // The tool bar's icons in the colours that read on the current theme's tool bar.
+    void _follow_chrome_theme();
     void _build_body();
     void _connect_outliner();
     void _on_outliner_current_changed(const QModelIndex& current);
