@@ -67,13 +67,6 @@ TimelineWidget::TimelineWidget(TimelineWindow& window, QWidget* parent) : QWidge
     QTimer::singleShot(0, this, &TimelineWidget::_connect_outliner);
 }
 
-TimelineWidget::~TimelineWidget()
-{
-    // The sidebar's content belongs to whoever gave it; it outlives this tab.
-    if (sidebar_content_)
-        sidebar_content_->setParent(nullptr);
-}
-
 PlannerHost& TimelineWidget::planner() const { return window_.timeline_planner(); }
 
 Project& TimelineWidget::project() const { return project_ ? *project_ : planner().project(); }

@@ -58,7 +58,6 @@ public:
     static constexpr int CANVAS_END_MARGIN = 380;
 
     explicit TimelineWidget(TimelineWindow& window, QWidget* parent = nullptr);
-    ~TimelineWidget() override;
 
     TimelineWindow& window() const { return window_; }
     PlannerHost& planner() const;
@@ -76,7 +75,8 @@ public:
     void _clear_sticky_lanes();
     void set_work_sidebar_visible(bool visible);
     bool is_work_sidebar_visible() const;
-    // Takes the previous content out of the sidebar without deleting it, and shows `widget` there.
+    // Takes the previous content out of the sidebar without deleting it, and shows `widget` there;
+    // the content goes with the tab.
     void set_work_sidebar_content(QWidget* widget);
     // The work area inside the sidebar's content, when it has one.
     WorkArea* timeline_work_area() const;
