@@ -101,6 +101,9 @@ QString rename_strip_filter_tag(const QString& raw, const QString& old_tag, cons
 {
     const QString from = old_tag.trimmed();
     const QString to = new_tag.trimmed();
+    // A filter that does not name the tag keeps the text it was stored with.
+    if (!flatten_strip_tags(raw).contains(from))
+        return raw;
     if (!raw.trimmed().startsWith(_FILTER_PREFIX))
         return renamed(split_csv(raw), from, to).join(QStringLiteral(", "));
     const StripFilter filter = parse_strip_filter(raw);

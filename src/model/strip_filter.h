@@ -34,7 +34,8 @@ bool card_matches_filter(const QStringList& card_tags, const StripFilter& filt);
 
 // The filter text after a tag got a new name elsewhere in the project, or was deleted (an empty
 // `new_tag`): the current form is parsed, changed and encoded again, a legacy list is changed and
-// joined with ", ". A name that ends up twice in one list is kept once.
+// joined with ", ". A name that ends up twice in one list is kept once. A filter that does not
+// name the tag comes back as it was.
 QString rename_strip_filter_tag(const QString& raw, const QString& old_tag, const QString& new_tag);
 
 // The tags of a card that lands in a strip, so that it shows there: its own tags (trimmed, empty

@@ -1,6 +1,7 @@
 #include "model/timeline.h"
 
 #include "model/records.h"
+#include "model/strip_filter.h"
 
 ordered_json Strip::to_dict() const
 {
@@ -100,6 +101,18 @@ std::shared_ptr<Strip> TimelineMap::find_strip_named(const QString& name, const 
             if (strip.get() != except && strip->name.trimmed().toCaseFolded() == wanted)
                 return strip;
     return nullptr;
+}
+
+int TimelineMap::rename_filter_tag(const QString& old_tag, const QString& new_tag)
+{
+    int changed = 0;
+    for (Entry& entry : entries_)
+        for (const auto& strip : entry.timeline.strips)
+            if (const QString tags = rename_strip_filter_tag(strip->tags, old_tag, new_tag); tags != strip->tags) {
+                strip->tags = tags;
+                ++changed;
+            }
+    return changed;
 }
 
 ordered_json TimelineMap::to_dict() const

@@ -60,6 +60,9 @@ public:
     // The strip of any timeline whose name equals `name` after trimming and case folding, other
     // than `except`; none for an empty name, which never conflicts.
     std::shared_ptr<Strip> find_strip_named(const QString& name, const Strip* except = nullptr) const;
+    // Follows a tag renamed elsewhere in the project, or deleted (an empty `new_tag`), in the filter
+    // of every strip of every timeline; the number of strips whose filter changed.
+    int rename_filter_tag(const QString& old_tag, const QString& new_tag);
 
     qsizetype size() const { return entries_.size(); }
     bool isEmpty() const { return entries_.isEmpty(); }

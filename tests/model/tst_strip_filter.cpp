@@ -1,7 +1,9 @@
 // Objective: strip filters read both stored forms (the prefixed JSON and the older comma list),
 // write the exact bytes older files hold, filter cards by their three lists, follow a tag's rename
-// or deletion, and give a card moving into a strip the tags it needs to show there.
+// or deletion in every strip that names the tag, and give a card moving into a strip the tags it
+// needs to show there.
 #include "model/strip_filter.h"
+#include "model/timeline.h"
 
 #include <QtTest>
 
@@ -16,6 +18,7 @@ private slots:
     void matches();
     void rename_tag_data();
     void rename_tag();
+    void rename_across_timelines();
     void tags_for_strip_data();
     void tags_for_strip();
 };
@@ -146,6 +149,12 @@ void tst_StripFilter::rename_tag_data()
     QTest::newRow("renamed onto a tag already listed") << "night, rain" << "rain"
                                                        << "night"
                                                        << "night";
+    QTest::newRow("legacy list without the tag keeps its bytes") << "night,rain" << "fog"
+                                                                 << "mist"
+                                                                 << "night,rain";
+    const QString spaced = P + R"({"any_of":["a"],"at_least":[],"exclude":[]})";
+    QTest::newRow("current form without the tag keeps its bytes") << spaced << "b"
+                                                                  << "c" << spaced;
 }
 
 void tst_StripFilter::rename_tag()
@@ -155,6 +164,31 @@ void tst_StripFilter::rename_tag()
     QFETCH(QString, to);
     QFETCH(QString, result);
     QCOMPARE(rename_strip_filter_tag(raw, from, to), result);
+}
+
+// The Atlas's rename reaches the filter of every strip of every timeline and nothing else.
+void tst_StripFilter::rename_across_timelines()
+{
+    TimelineMap timelines;
+    Timeline plot(QStringLiteral("Plot"));
+    plot.strips = {std::make_shared<Strip>("Rainy", 0, "night, rain"),
+                   std::make_shared<Strip>("Dry", 0, encode_strip_filter({}, {"day"}, {"rain"}))};
+    Timeline people(QStringLiteral("People"));
+    const QString untouched = "hero,villain";
+    people.strips = {std::make_shared<Strip>("Cast", 0, untouched)};
+    timelines.insert(plot.name, plot);
+    timelines.insert(people.name, people);
+
+    QCOMPARE(timelines.rename_filter_tag(" rain ", "storm"), 2);
+    const Timeline* renamed = timelines.find("Plot");
+    QCOMPARE(renamed->strips[0]->tags, QStringLiteral("night, storm"));
+    QCOMPARE(parse_strip_filter(renamed->strips[1]->tags), filter({}, {"day"}, {"storm"}));
+    QCOMPARE(timelines.find("People")->strips[0]->tags, untouched);
+
+    QCOMPARE(timelines.rename_filter_tag("storm", ""), 2);
+    QCOMPARE(renamed->strips[0]->tags, QStringLiteral("night"));
+    QCOMPARE(parse_strip_filter(renamed->strips[1]->tags), filter({}, {"day"}, {}));
+    QCOMPARE(timelines.rename_filter_tag("storm", "hail"), 0);
 }
 
 void tst_StripFilter::tags_for_strip_data()
