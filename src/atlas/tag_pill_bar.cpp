@@ -63,6 +63,8 @@ QFont pill_font()
     return font;
 }
 
+QString tag_tooltip(const QString& tag) { return QStringLiteral("tag: ") + tag; }
+
 QSize measure_pill(const QFontMetrics& metrics, const QString& text)
 {
     return {metrics.horizontalAdvance(text) + 2 * PILL_SIDE_PADDING, metrics.height() + 2 * PILL_VERTICAL_PADDING};
@@ -157,7 +159,7 @@ bool TagPillBar::event(QEvent* event)
     const QList<QRect> places = _layout(width());
     for (qsizetype i = 0; i < places.size(); ++i)
         if (places[i].contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), QStringLiteral("tag: ") + tags_[i], this);
+            QToolTip::showText(help->globalPos(), tag_tooltip(tags_[i]), this);
             return true;
         }
     QToolTip::hideText();
