@@ -130,7 +130,7 @@ void StripContent::fill_context_menu(QMenu& menu, const QPoint& pos)
     const int column = column_at(pos.x());
     const int lane = std::max(0, int(std::floor((pos.y() - TimelineWidget::LANE_TOP) / double(TimelineWidget::LANE_PITCH))));
     QAction* add = menu.addAction(tr("Add Card"), this, [this, column, lane] { timeline_.add_card_at(strip, column, lane); });
-    add->setEnabled(column > 0 && bool(timeline_.planner().add_card));
+    add->setEnabled(column > 0 && timeline_.can_add_cards());
     menu.addAction(tr("Edit Strip"), this, [this] { timeline_.edit_strip(strip); });
     menu.addAction(tr("Delete Strip"), this, [this] { timeline_.remove_strip(strip); });
 }

@@ -223,6 +223,11 @@ QList<StripHeader::PlacedPill> StripHeader::placed_pills() const
     return strip->collapsed ? QList<PlacedPill>() : _pill_layout().pills;
 }
 
+QList<std::pair<QRect, QString>> StripHeader::placed_labels() const
+{
+    return strip->collapsed ? QList<std::pair<QRect, QString>>() : _pill_layout().labels;
+}
+
 int StripHeader::_required_height()
 {
     width_for_height_ = _layout_width();
@@ -323,7 +328,7 @@ bool StripHeader::event(QEvent* event)
     if (tag.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), QStringLiteral("tag: ") + tag, this);
+        QToolTip::showText(help->globalPos(), tag_tooltip(tag), this);
     return true;
 }
 

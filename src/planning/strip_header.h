@@ -39,6 +39,8 @@ public:
         PillKind kind;
     };
     QList<PlacedPill> placed_pills() const;
+    // The group labels ("Any:", "All:", "Not:") or "Showing All Cards" as placed; none while collapsed.
+    QList<std::pair<QRect, QString>> placed_labels() const;
     // The tag of the pill under `pos`, or empty.
     QString pill_tag_at(const QPoint& pos) const;
     // Fills the strip's menu: edit, move up and down, delete.

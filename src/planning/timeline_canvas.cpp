@@ -5,6 +5,7 @@
 #include "planning/timeline_widget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGestureEvent>
 #include <QLineEdit>
@@ -23,6 +24,9 @@ constexpr double SHIFT_WHEEL_FACTOR = 0.5;
 bool focus_takes_text()
 {
     QWidget* focus = QApplication::focusWidget();
+    // An editable combo box keeps the focus itself and hands the keys to its line edit.
+    if (const auto* combo = qobject_cast<QComboBox*>(focus))
+        return combo->isEditable();
     return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
 }
 

@@ -15,6 +15,11 @@ void TimelineWidget::select_timeline(const QString& name)
     if (!project().timelines.find(name) || name == current_key_)
         return;
     current_key_ = name;
+    if (timeline_combo_->currentText() != name) {
+        filling_combo_ = true;
+        timeline_combo_->setCurrentIndex(timeline_combo_->findText(name));
+        filling_combo_ = false;
+    }
     _clear_sticky_lanes();
     refresh_from_project();
 }
@@ -163,13 +168,23 @@ void TimelineWidget::toggle_strip_collapsed(const std::shared_ptr<Strip>& strip)
     _changed();
 }
 
+bool TimelineWidget::can_add_cards() const { return planner().add_card_with_tags || planner().add_card; }
+
 void TimelineWidget::add_card_at(const std::shared_ptr<Strip>& strip, int column, int lane)
 {
-    if (column < 1 || column > column_count() || !planner().add_card)
+    if (column < 1 || column > column_count() || !can_add_cards())
         return;
     const std::shared_ptr<Scene> scene = flat_scenes[column - 1];
     const qsizetype cards_before = scene->cards.size();
-    planner().add_card(scene);
+    // The tags that show the new card in this strip, as far as the writer keeps them.
+    const StripFilter filter = parse_strip_filter(strip->tags);
+    QStringList tags = filter.at_least;
+    if (!filter.any_of.isEmpty())
+        tags.append(filter.any_of.first());
+    if (planner().add_card_with_tags)
+        planner().add_card_with_tags(scene, tags);
+    else
+        planner().add_card(scene);
     if (scene->cards.size() > cards_before) {
         const auto& card = scene->cards.last();
         card->temp_scene = column;

@@ -126,7 +126,10 @@ public:
     void move_strip_up(const std::shared_ptr<Strip>& strip);
     void move_strip_down(const std::shared_ptr<Strip>& strip);
     void toggle_strip_collapsed(const std::shared_ptr<Strip>& strip);
-    // Adds a card to the column's scene through the card dialog and leaves it in `lane` of the strip.
+    // Whether a card dialog is plugged in to add cards with.
+    bool can_add_cards() const;
+    // Adds a card to the column's scene through the card dialog, offering the tags that show it in
+    // the strip, and leaves it in `lane` of the strip.
     void add_card_at(const std::shared_ptr<Strip>& strip, int column, int lane);
     // Asks for a strip's values, starting from `start`; no value when cancelled. The strip dialog
     // by default; tests answer instead.

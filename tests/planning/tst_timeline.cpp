@@ -1,8 +1,10 @@
 // Objective: the Timeline tab lays cards out in lanes without overlaps (touching slots share a
 // lane), keeps strip names unique across all timelines, wraps long strip names into four lines,
-// deletes a selection of cards in one undo step, moves cards between strips and into the work
-// sidebar as one undo step that migrates their tags, refuses drops on collapsed strips, and its
-// timelines survive a save and reopen; every timeline and strip edit marks the project changed.
+// shows each strip's filter as labelled pills, deletes a selection of cards in one undo step, moves
+// cards between columns, strips and into the work sidebar as one undo step that migrates their
+// tags, adds cards with the strip's tags, refuses drops on collapsed strips and on a project
+// without scenes, follows the outliner, zooms and pans with the wheel, the mouse and a pinch, and
+// its timelines survive a save and reopen; every timeline and strip edit marks the project changed.
 #include "planning/planner_drag.h"
 #include "planning/strip_dialog.h"
 #include "planning/timeline_canvas.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 class tst_Timeline : public QObject {
@@ -30,13 +33,23 @@ private slots:
     void strip_names_unique_across_timelines();
     void strip_dialog_writes_current_filter();
     void long_name_wraps_to_four_lines();
+    void header_shows_filter_pills_data();
+    void header_shows_filter_pills();
     void delete_selected_cards_is_one_step();
     void drag_between_strips_migrates_tags();
+    void drag_lands_in_a_column_data();
+    void drag_lands_in_a_column();
     void drag_into_work_box();
     void collapsed_row_takes_nothing();
     void external_drop_places_cards();
+    void add_card_from_a_strip();
+    void project_without_scenes();
     void timeline_edits();
     void zoom_limits();
+    void follows_the_outliner();
+    void wheel_and_panning();
+    void pinch_zoom_data();
+    void pinch_zoom();
     void card_text_cut_to_fit();
     void chapter_titles_fit_their_columns();
     void timelines_survive_save();
@@ -208,6 +221,71 @@ void tst_Timeline::long_name_wraps_to_four_lines()
     QVERIFY(t.row(0)->card_widgets.isEmpty());
 }
 
+void tst_Timeline::header_shows_filter_pills_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<PillKind>>("kinds");
+    QTest::addColumn<int>("min_rows");
+
+    QTest::newRow("empty filter") << QString() << QStringList{"Showing All Cards"} << QList<PillKind>{} << 0;
+    QTest::newRow("unreadable filter") << _FILTER_PREFIX + "{oops" << QStringList{"Showing All Cards"}
+                                       << QList<PillKind>{} << 0;
+    QTest::newRow("one excluded tag") << encode_strip_filter({}, {}, {"night"}) << QStringList{"Not:"}
+                                      << QList<PillKind>{PillKind::Exclude} << 1;
+    QTest::newRow("groups in order") << encode_strip_filter({"fog", "mist"}, {"day"}, {"night"})
+                                     << QStringList{"Any:", "All:", "Not:"}
+                                     << QList<PillKind>{PillKind::Any, PillKind::Any, PillKind::All,
+                                                        PillKind::Exclude}
+                                     << 1;
+    QTest::newRow("many tags wrap")
+        << encode_strip_filter({}, {"harbour", "lantern", "ferry", "quarrel", "winter"}, {}) << QStringList{"All:"}
+        << QList<PillKind>(5, PillKind::All) << 2;
+}
+
+// Every group's label stands before its pills, pills stay inside the header and the header is
+// tall enough for the last row.
+void tst_Timeline::header_shows_filter_pills()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<PillKind>, kinds);
+    QFETCH(int, min_rows);
+    TimelineFixture t;
+    t.strip(0)->tags = filter;
+    t.timeline->reload_timeline();
+    StripHeader* header = t.header(0);
+    QStringList shown_labels;
+    for (const auto& label : header->placed_labels())
+        shown_labels << label.second;
+    QCOMPARE(shown_labels, labels);
+    const QList<StripHeader::PlacedPill> pills = header->placed_pills();
+    QList<PillKind> shown_kinds;
+    QSet<int> row_tops;
+    int bottom = 0;
+    for (const StripHeader::PlacedPill& pill : pills) {
+        shown_kinds << pill.kind;
+        row_tops << pill.rect.top();
+        QVERIFY2(pill.rect.right() < header->width() - 6, qPrintable(pill.tag));
+        bottom = std::max(bottom, pill.rect.bottom());
+        QCOMPARE(header->pill_tag_at(pill.rect.center()), pill.tag);
+    }
+    QCOMPARE(shown_kinds, kinds);
+    QVERIFY(row_tops.size() >= min_rows);
+    if (!pills.isEmpty())
+        QVERIFY(header->placed_labels().first().first.right() < pills.first().rect.left());
+    QVERIFY(header->height() > bottom);
+
+    // A click on a pill opens its tag in the Atlas.
+    if (!pills.isEmpty()) {
+        TimelineFixture::send_mouse(header, QEvent::MouseButtonPress, pills.last().rect.center(), Qt::LeftButton,
+                                    Qt::LeftButton);
+        QCOMPARE(t.timeline_host.navigated, QStringList{pills.last().tag});
+    }
+    t.timeline->toggle_strip_collapsed(t.strip(0));
+    QVERIFY(header->placed_labels().isEmpty());
+}
+
 void tst_Timeline::delete_selected_cards_is_one_step()
 {
     TimelineFixture t;
@@ -236,6 +314,16 @@ void tst_Timeline::delete_selected_cards_is_one_step()
     t.card_widget_in(2, "d")->fill_context_menu(lone);
     QVERIFY(action_named(lone, "Delete Card"));
     QVERIFY(!action_named(lone, "Delete 3 Cards"));
+
+    // Delete on a card takes the whole selection, again as one step.
+    t.host().planner_set_single_selection(t.card("d"), PlannerLevel::Card);
+    t.host().planner_toggle_selection(t.card("f"), PlannerLevel::Card);
+    QTest::keyClick(t.card_widget_in(2, "d"), Qt::Key_Delete);
+    t.settle();
+    QCOMPARE(t.card_texts("S1"), (QStringList{"a", "b", "c", "e"}));
+    QCOMPARE(t.card_texts("S2"), QStringList{});
+    QCOMPARE(t.stack().count(), 1);
+    QCOMPARE(t.texts_in(2), (QStringList{"a", "b", "c", "e", "t"}));
 }
 
 void tst_Timeline::drag_between_strips_migrates_tags()
@@ -268,6 +356,36 @@ void tst_Timeline::drag_between_strips_migrates_tags()
     QCOMPARE(t.texts_in(0), (QStringList{"a", "b"}));
     t.stack().redo();
     QCOMPARE(t.card_texts("U1"), QStringList{"a"});
+}
+
+void tst_Timeline::drag_lands_in_a_column_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<int>("steps");
+
+    QTest::newRow("three columns on") << QPoint(3 * 60, 0) << "U1" << 1;
+    QTest::newRow("nearest column") << QPoint(3 * 60 - 29, 0) << "U1" << 1;
+    QTest::newRow("left of the first column") << QPoint(-500, 0) << "S1" << 1;
+    QTest::newRow("beyond the last column") << QPoint(3000, 0) << "U5" << 1;
+    QTest::newRow("below the last row") << QPoint(60, 400) << "S2" << 0;
+}
+
+// A card dragged along its own strip changes scene and keeps its tags; released where no row is,
+// it goes back and nothing is recorded.
+void tst_Timeline::drag_lands_in_a_column()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(QString, scene);
+    QFETCH(int, steps);
+    TimelineFixture t;
+    TimelineFixture::drag_by(t.card_widget_in(1, "f"), offset);
+    QVERIFY(t.card_texts(scene).contains("f"));
+    QCOMPARE(t.card("f")->tags, QStringList{"day"});
+    QCOMPARE(t.stack().count(), steps);
+    QCOMPARE(t.texts_in(1), QStringList{"f"});
+    QCOMPARE(t.card_widget_in(1, "f")->x(), (*t.card("f")->temp_scene - 1) * 60);
+    QCOMPARE(t.window->_is_project_dirty(), steps > 0);
 }
 
 void tst_Timeline::drag_into_work_box()
@@ -343,6 +461,55 @@ void tst_Timeline::external_drop_places_cards()
     QCOMPARE(t.stack().count(), 1);
 }
 
+void tst_Timeline::add_card_from_a_strip()
+{
+    TimelineFixture t;
+    t.strip(1)->tags = encode_strip_filter({"fog", "mist"}, {"day"}, {"night"});
+    t.timeline->reload_timeline();
+    const QPoint in_column_3_lane_2(2 * 60 + 10, 15 + 2 * 55 + 10);
+    QMenu without_dialog;
+    t.row(1)->fill_context_menu(without_dialog, in_column_3_lane_2);
+    QVERIFY(!action_named(without_dialog, "Add Card")->isEnabled());
+
+    QStringList offered;
+    t.host().add_card_with_tags = [&](const CardContainer& container, const QStringList& tags) {
+        offered = tags;
+        auto card = std::make_shared<Card>(QStringLiteral("new"), tags);
+        card_list(*t.window->project, container).append(card);
+    };
+    QMenu menu;
+    t.row(1)->fill_context_menu(menu, in_column_3_lane_2);
+    action_named(menu, "Add Card")->trigger();
+    QCOMPARE(offered, (QStringList{"day", "fog"}));
+    QCOMPARE(t.card_texts("S3"), QStringList{"new"});
+    QCOMPARE(t.card("new")->lane, 2);
+    QCOMPARE(t.card_widget_in(1, "new")->pos(), QPoint(2 * 60, 15 + 2 * 55));
+
+    // A collapsed strip offers nothing of its own.
+    t.timeline->toggle_strip_collapsed(t.strip(1));
+    QMenu collapsed;
+    t.row(1)->fill_context_menu(collapsed, in_column_3_lane_2);
+    QVERIFY(collapsed.isEmpty());
+}
+
+void tst_Timeline::project_without_scenes()
+{
+    TimelineFixture t;
+    for (const auto& act : t.window->project->books[0]->acts)
+        for (const auto& chapter : act->chapters)
+            chapter->scenes.clear();
+    t.timeline->refresh_from_project();
+    QCOMPARE(t.timeline->column_count(), 0);
+    QCOMPARE(t.timeline->strip_headers.size(), 2);
+    QVERIFY(t.row(0)->card_widgets.isEmpty());
+    QCOMPARE(t.row(0)->height(), std::max(40, t.header(0)->_required_height()));
+
+    const std::unique_ptr<QMimeData> drag(card_drag_data(t.card("p")->id));
+    QVERIFY(!t.timeline->handle_external_drop(*drag, QPoint(100, t.row(0)->y() + 20)));
+    QCOMPARE(t.card_texts("W1"), (QStringList{"p", "q"}));
+    QCOMPARE(t.stack().count(), 0);
+}
+
 void tst_Timeline::timeline_edits()
 {
     TimelineFixture t;
@@ -370,6 +537,7 @@ void tst_Timeline::timeline_edits()
 
     // Strip order follows Move Up; the first strip cannot move up.
     t.timeline->select_timeline("Two");
+    QCOMPARE(t.timeline->timeline_combo()->currentText(), QStringLiteral("Two"));
     t.timeline->ask_strip_values = [](const StripValues& start) {
         return StripValues{start.name.isEmpty() ? "Hero" : start.name, 0, {}};
     };
@@ -399,6 +567,119 @@ void tst_Timeline::zoom_limits()
     const int expected = std::max(0, 8 * 60 - t.timeline->canvas_scroll()->viewport()->width() / 2);
     QCOMPARE(t.timeline->canvas_scroll()->horizontalScrollBar()->value(),
              std::min(expected, t.timeline->canvas_scroll()->horizontalScrollBar()->maximum()));
+}
+
+void tst_Timeline::follows_the_outliner()
+{
+    TimelineFixture t;
+    const auto select = [&](const StoryObject& object) {
+        t.window->outliner->setCurrentIndex(t.host()._outliner_index_for_obj(object));
+        t.settle();
+    };
+    const int viewport = t.timeline->canvas_scroll()->viewport()->width();
+    QScrollBar* bar = t.timeline->canvas_scroll()->horizontalScrollBar();
+
+    // The book's nine columns fill the view.
+    select(t.window->project->books[0]);
+    QCOMPARE(t.timeline->zoom_factor(), (viewport - 40) / (8 * 20.0));
+    QCOMPARE(bar->value(), 0);
+
+    // A scene is brought to the middle of the view.
+    t.timeline->set_zoom(3.0);
+    select(t.scene("U5"));
+    QCOMPARE(t.timeline->zoom_factor(), 3.0);
+    QCOMPARE(bar->value(), std::min(std::max(0, 8 * 60 - viewport / 2), bar->maximum()));
+
+    // An empty chapter has no columns to go to.
+    const int before = bar->value();
+    select(t.chapter("C3"));
+    QCOMPARE(bar->value(), before);
+}
+
+void tst_Timeline::wheel_and_panning()
+{
+    TimelineFixture t;
+    t.timeline->resize(700, 260);
+    t.timeline->set_zoom(10.0);
+    t.settle();
+    TimelineScrollArea* area = t.timeline->canvas_scroll();
+    QWidget* viewport = area->viewport();
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    QVERIFY(across->maximum() > 300 && down->maximum() > 0);
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+
+    wheel(120, Qt::ControlModifier);
+    QCOMPARE(t.timeline->zoom_factor(), 12.0);
+    wheel(-120, Qt::ControlModifier);
+    QCOMPARE(t.timeline->zoom_factor(), 10.0);
+    wheel(-240, Qt::ShiftModifier);
+    QCOMPARE(across->value(), 120);
+    QCOMPARE(down->value(), 0);
+
+    // The middle button pans both ways, also when pressed over a card.
+    QWidget* card = t.card_widget_in(0, "a");
+    const auto press_drag_release = [&](Qt::MouseButton button) {
+        const QPoint start(30, 30);
+        TimelineFixture::send_mouse(card, QEvent::MouseButtonPress, start, button, button);
+        TimelineFixture::send_mouse(card, QEvent::MouseMove, start - QPoint(50, 20), Qt::NoButton, button);
+        TimelineFixture::send_mouse(card, QEvent::MouseButtonRelease, start - QPoint(50, 20), button, Qt::NoButton);
+    };
+    press_drag_release(Qt::MiddleButton);
+    QCOMPARE(across->value(), 170);
+    QCOMPARE(down->value(), std::min(20, down->maximum()));
+    QVERIFY(!area->is_panning());
+    QVERIFY(!t.timeline->is_dragging());
+
+    // Space turns the left button into a panning one; typing a space into a field does not.
+    QTest::keyPress(t.timeline->canvas(), Qt::Key_Space);
+    QVERIFY(area->is_space_held());
+    press_drag_release(Qt::LeftButton);
+    QCOMPARE(across->value(), 220);
+    QVERIFY(!t.timeline->is_dragging());
+    QCOMPARE(t.stack().count(), 0);
+    QTest::keyRelease(t.timeline->canvas(), Qt::Key_Space);
+    QVERIFY(!area->is_space_held());
+    t.timeline->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t.timeline.get()));
+    QComboBox* combo = t.timeline->timeline_combo();
+    combo->setEditable(true);
+    combo->setFocus();
+    QTest::keyPress(combo, Qt::Key_Space);
+    QVERIFY(!area->is_space_held());
+}
+
+void tst_Timeline::pinch_zoom_data()
+{
+    QTest::addColumn<QList<double>>("scales");  // 0: the gesture ends
+    QTest::addColumn<int>("zoomed_in");
+    QTest::addColumn<int>("zoomed_out");
+
+    QTest::newRow("one step in") << QList<double>{1.2} << 1 << 0;
+    QTest::newRow("small steps gather") << QList<double>{1.05, 1.05, 1.05} << 1 << 0;
+    QTest::newRow("two steps at once") << QList<double>{1.4} << 2 << 0;
+    QTest::newRow("one step out") << QList<double>{0.8} << 0 << 1;
+    QTest::newRow("to and fro cancels") << QList<double>{1.1, 0.9} << 0 << 0;
+    QTest::newRow("a new gesture starts afresh") << QList<double>{1.1, 0, 1.1} << 0 << 0;
+}
+
+void tst_Timeline::pinch_zoom()
+{
+    QFETCH(QList<double>, scales);
+    QFETCH(int, zoomed_in);
+    QFETCH(int, zoomed_out);
+    TimelineScrollArea area;
+    QSignalSpy in(&area, &TimelineScrollArea::zoom_in_requested);
+    QSignalSpy out(&area, &TimelineScrollArea::zoom_out_requested);
+    for (double scale : scales)
+        area.pinch_scaled(scale == 0 ? 1.0 : scale, scale == 0);
+    QCOMPARE(in.count(), zoomed_in);
+    QCOMPARE(out.count(), zoomed_out);
 }
 
 void tst_Timeline::card_text_cut_to_fit()
