@@ -36,6 +36,12 @@ void StripContent::place_cards(const QList<std::shared_ptr<Card>>& cards)
     const double pitch = timeline_.spacing();
     for (const auto& card : cards) {
         TimeCardWidget* widget = widgets_by_card_.take(card->id);
+        // A card put back as another object under the same id gets a widget of its own.
+        if (widget && widget->card != card) {
+            widget->hide();
+            widget->deleteLater();
+            widget = nullptr;
+        }
         if (!widget)
             widget = new TimeCardWidget(card, *this, timeline_, this);
         widget->update_text();

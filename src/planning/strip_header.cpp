@@ -118,10 +118,15 @@ StripHeader::StripHeader(std::shared_ptr<Strip> strip_, TimelineWidget& timeline
     connect(collapse_button_, &QToolButton::clicked, this, &StripHeader::toggle);
     connect(up_button_, &QToolButton::clicked, this, [this] { timeline_.move_strip_up(strip); });
     connect(down_button_, &QToolButton::clicked, this, [this] { timeline_.move_strip_down(strip); });
-    up_button_->setIcon(chevron_icon(QStringLiteral("up"), _text_colour()));
-    down_button_->setIcon(chevron_icon(QStringLiteral("down"), _text_colour()));
     _update_chevron();
     collapse_button_->move(2 * HEADER_ACCENT_WIDTH, BUTTON_TOP);
+}
+
+void StripHeader::refresh()
+{
+    filter_ = parse_strip_filter(strip->tags);
+    _update_chevron();
+    update();
 }
 
 QToolButton* StripHeader::_make_button(const QString& tooltip)
@@ -140,8 +145,10 @@ QColor StripHeader::_text_colour() const { return QColor(QLatin1String(timeline_
 
 void StripHeader::_update_chevron()
 {
-    collapse_button_->setIcon(
-        chevron_icon(strip->collapsed ? QStringLiteral("right") : QStringLiteral("down"), _text_colour()));
+    const QColor text = _text_colour();
+    collapse_button_->setIcon(chevron_icon(strip->collapsed ? QStringLiteral("right") : QStringLiteral("down"), text));
+    up_button_->setIcon(chevron_icon(QStringLiteral("up"), text));
+    down_button_->setIcon(chevron_icon(QStringLiteral("down"), text));
 }
 
 void StripHeader::toggle()

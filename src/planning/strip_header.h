@@ -29,6 +29,8 @@ public:
     int _required_height();
     int _collapsed_height() const;
     void toggle();
+    // Reads the strip again after it was edited or a tag of its filter was renamed.
+    void refresh();
 
     // The name as drawn at the current width: one elided line when collapsed, else wrapped.
     QStringList name_lines() const;
@@ -69,6 +71,7 @@ private:
     int _name_block_height() const;
     PillLayout _pill_layout() const;
     QToolButton* _make_button(const QString& tooltip);
+    // The buttons' chevrons in the strip's text colour; the collapse one shows the strip's state.
     void _update_chevron();
     QColor _text_colour() const;
 

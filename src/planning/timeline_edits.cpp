@@ -127,10 +127,11 @@ void TimelineWidget::edit_strip(const std::shared_ptr<Strip>& strip)
     strip->theme = values->theme;
     strip->tags = values->tags;
     _register_filter_tags(values->tags);
-    _clear_sticky_lanes();
-    reload_timeline();
     _changed();
+    // The planner first: the tab's own rebuild then stands for the one the planner asks of it.
     planner().commands().planner_refresh().refresh_planner();
+    _clear_sticky_lanes();
+    refresh_from_project();
 }
 
 void TimelineWidget::remove_strip(const std::shared_ptr<Strip>& strip)

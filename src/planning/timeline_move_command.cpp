@@ -80,9 +80,10 @@ void TimelineMoveCommand::_apply(const CardPlace& place, bool after)
     }
     // The model is already right; a view that fails to follow must not undo the step halfway.
     try {
+        // The planner first: the tab's own rebuild then stands for the one the planner asks of it.
+        host_.planner_refresh().refresh_planner();
         if (timeline_)
             timeline_->refresh_from_project();
-        host_.planner_refresh().refresh_planner();
     } catch (const std::exception& e) {
         qCWarning(lcPlanning).noquote() << "Timeline move: refresh failed:" << e.what();
     }

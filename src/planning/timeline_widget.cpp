@@ -212,13 +212,32 @@ void TimelineWidget::refresh_from_project()
     if (Timeline* timeline = current_timeline())
         timeline->max_scene = column_count();
     reload_timeline();
+    stale_ = false;
 }
 
 void TimelineWidget::follow_planner_refresh()
 {
-    refresh_from_project();
-    if (WorkArea* area = timeline_work_area())
-        area->rebuild();
+    stale_ = true;
+    sidebar_stale_ = true;
+    _refresh_soon();
+}
+
+void TimelineWidget::_refresh_soon()
+{
+    // A hidden tab catches up when it shows. A shown one waits for the end of the turn, so that a
+    // burst of planner refreshes, or the refresh its own edit asked for, rebuilds it once.
+    if (!isVisible() || std::exchange(refresh_queued_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        refresh_queued_ = false;
+        if (!isVisible())
+            return;
+        if (stale_)
+            refresh_from_project();
+        if (std::exchange(sidebar_stale_, false))
+            if (WorkArea* area = timeline_work_area())
+                area->rebuild();
+    });
 }
 
 void TimelineWidget::_fill_columns()
@@ -250,6 +269,22 @@ void TimelineWidget::_fill_columns()
 
 void TimelineWidget::reload_timeline()
 {
+    // The same strips in the same order keep their headers, rows and card widgets: a planner
+    // change then costs a layout instead of thousands of new widgets.
+    const Timeline* timeline = current_timeline();
+    QList<const Strip*> shown;
+    for (const StripContent* row : std::as_const(strip_contents))
+        shown.append(row->strip.get());
+    QList<const Strip*> wanted;
+    if (timeline)
+        for (const auto& strip : timeline->strips)
+            wanted.append(strip.get());
+    if (!shown.isEmpty() && shown == wanted) {
+        for (StripHeader* header : std::as_const(strip_headers))
+            header->refresh();
+        recompute_all();
+        return;
+    }
     for (StripContent* row : std::as_const(strip_contents)) {
         row->hide();
         row->deleteLater();
@@ -272,7 +307,7 @@ void TimelineWidget::reload_timeline()
     spacer->setFixedHeight(RULER_HEIGHT);
     header_layout_->addWidget(spacer);
     canvas_layout_->addWidget(ruler_);
-    if (const Timeline* timeline = current_timeline())
+    if (timeline)
         for (const auto& strip : timeline->strips) {
             auto* header = new StripHeader(strip, *this);
             auto* row = new StripContent(strip, *this);
@@ -555,6 +590,8 @@ void TimelineWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     _follow_chrome_theme();
     _update_canvas_size();
+    if (stale_ || sidebar_stale_)
+        _refresh_soon();
 }
 
 void TimelineWidget::_changed() { window_.mark_project_changed(); }

@@ -68,7 +68,8 @@ public:
     void set_project(Project& project);
     // Rebuilds the scene columns and every strip.
     void refresh_from_project();
-    // After a full planner refresh: the columns, the strips and the sidebar's boxes follow.
+    // After a full planner refresh: the columns, the strips and the sidebar's boxes follow, once at
+    // the end of the turn however many refreshes came, and not before the tab shows.
     void follow_planner_refresh();
     // Refills the selector with the timeline names, keeping the current one when it still exists.
     void update_timeline_combo();
@@ -174,6 +175,7 @@ private:
     void _layout_strip(int index, const QList<std::shared_ptr<Card>>& cards);
     void _repack_sticky_lanes();
     void _changed();
+    void _refresh_soon();
     bool _strip_name_taken(const QString& name, const Strip* except) const;
     std::optional<StripValues> _ask_unique_strip_values(StripValues values, const Strip* editing);
     void _register_filter_tags(const QString& filter);
@@ -199,6 +201,9 @@ private:
     double zoom_factor_ = START_ZOOM;
     QHash<const Scene*, int> scene_columns_;
     bool filling_combo_ = false;
+    bool stale_ = false;          // the columns and strips show an older project
+    bool sidebar_stale_ = false;  // so do the sidebar's boxes
+    bool refresh_queued_ = false;
     DragState drag_;
 
     QToolBar* toolbar_ = nullptr;

@@ -30,6 +30,7 @@ private slots:
     void landing_lane_data();
     void landing_lane();
     void strips_show_their_cards_in_lanes();
+    void refresh_follows_the_planner();
     void strip_names_unique_across_timelines();
     void strip_dialog_writes_current_filter();
     void long_name_wraps_to_four_lines();
@@ -148,6 +149,39 @@ void tst_Timeline::strips_show_their_cards_in_lanes()
     t.timeline->refresh_from_project();
     QCOMPARE(t.card("t")->lane, 0);
     QCOMPARE(t.timeline->current_timeline()->max_scene, 9);
+}
+
+// The tab follows the planner once at the end of the turn, and a hidden tab only when it shows.
+void tst_Timeline::refresh_follows_the_planner()
+{
+    TimelineFixture t;
+    t.card("t")->tags = {"night"};
+    t.timeline->follow_planner_refresh();
+    t.timeline->follow_planner_refresh();
+    QCOMPARE(t.texts_in(0), (QStringList{"a", "b"}));
+    t.settle();
+    QCOMPARE(t.texts_in(0), (QStringList{"a", "b", "t"}));
+
+    // The same strips keep their rows and card widgets.
+    const StripContent* row = t.row(0);
+    const TimeCardWidget* a = t.card_widget_in(0, "a");
+    t.timeline->hide();
+    t.card("f")->tags = {"night"};
+    t.timeline->follow_planner_refresh();
+    t.settle();
+    QCOMPARE(t.texts_in(0), (QStringList{"a", "b", "t"}));
+    t.timeline->show();
+    t.settle();
+    QCOMPARE(t.texts_in(0), (QStringList{"a", "b", "f", "t"}));
+    QCOMPARE(t.row(0), row);
+    QCOMPARE(t.card_widget_in(0, "a"), a);
+
+    // A card put back as another object under the same id shows as that object.
+    auto copy = std::make_shared<Card>(*t.card("a"));
+    copy->text = "a2";
+    t.scene("S1")->cards[0] = copy;
+    t.timeline->refresh_from_project();
+    QCOMPARE(t.texts_in(0), (QStringList{"a2", "b", "f", "t"}));
 }
 
 void tst_Timeline::strip_names_unique_across_timelines()
