@@ -204,6 +204,18 @@ int main(int argc, char** argv)
                 qlonglong(timeline->strip_contents.size()), shown);
     std::printf("  open (build, lay out, paint), first %.1f ms, median %.1f ms\n", first_open,
                 opens[opens.size() / 2]);
+    std::vector<double> refreshes;
+    for (int run = 0; run < RUNS; ++run) {
+        QElapsedTimer refresh;
+        refresh.start();
+        timeline->follow_planner_refresh();
+        QCoreApplication::processEvents();
+        timeline->grab();
+        refreshes.push_back(milliseconds(refresh));
+    }
+    std::sort(refreshes.begin(), refreshes.end());
+    std::printf("  refresh after a planner change (columns, strips, paint), median %.1f ms\n",
+                refreshes[refreshes.size() / 2]);
     report_scrolling(*timeline);
     std::vector<double> zooms;
     for (int run = 0; run < RUNS; ++run) {
