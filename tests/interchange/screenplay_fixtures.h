@@ -11,6 +11,15 @@ inline Para para(const QString& type, const QString& text, bool bold = false, bo
     return Para{type, {Run{text, bold, false, underline}}};
 }
 
+// "Type: text" of each paragraph.
+inline QStringList described(const QList<Para>& paras)
+{
+    QStringList lines;
+    for (const Para& p : paras)
+        lines.append(p.type + QStringLiteral(": ") + p.text());
+    return lines;
+}
+
 inline QString stored_screenplay(const QList<Para>& paras)
 {
     return paras_to_screenplay_html(paras, resolve_screenplay_metrics());

@@ -21,15 +21,6 @@ const QString DIALOGUE = QStringLiteral("Dialogue");
 const QString PARENTHETICAL = QStringLiteral("Parenthetical");
 const QString TRANSITION = QStringLiteral("Transition");
 
-// "Type: text" of each paragraph.
-QStringList described(const QList<Para>& paras)
-{
-    QStringList lines;
-    for (const Para& p : paras)
-        lines.append(p.type + QStringLiteral(": ") + p.text());
-    return lines;
-}
-
 // A scene of every element, with dual dialogue as it is kept: two speeches stacked.
 QList<Para> arrival_paras()
 {

@@ -2,6 +2,7 @@
 // page and script notes, and the acts, sequences and scenes they are imported as.
 #include "interchange/fdx_spine.h"
 #include "interchange/page_lengths.h"
+#include "screenplay_fixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,14 +51,6 @@ QString list_item(const QString& id, const QString& title, double start, double 
         .arg(length)
         .arg(level)
         .arg(start);
-}
-
-QStringList described(const QList<Para>& paras)
-{
-    QStringList lines;
-    for (const Para& p : paras)
-        lines.append(p.type + QStringLiteral(": ") + p.text());
-    return lines;
 }
 
 QStringList outline_of(const Spine& spine)
