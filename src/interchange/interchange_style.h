@@ -1,10 +1,11 @@
-// The look of the interchange windows, keyed by object names: the file card with its name and
-// hint, the primary and secondary buttons, group boxes and the monospace log.
+// The look of the interchange windows and dialogs, keyed by object names: file cards
+// (`fileCard`, `fileNameLabel`, `fileHintLabel`), group boxes, the buttons `primaryBtn` and
+// `secondaryBtn`, the monospaced `logBox` and the muted `sectionHint`.
 #pragma once
 
 #include <QString>
 
 class QPalette;
 
-// `palette` gives the colours of a disabled primary button.
-QString interchange_window_qss(const QPalette& palette);
+// Style sheets cannot name the placeholder-text colour of the palette, so it is filled in here.
+QString shared_qss(const QPalette& palette);

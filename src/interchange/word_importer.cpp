@@ -62,7 +62,7 @@ WordImporter::WordImporter(QWidget* parent) : QDialog(parent)
 
     auto* root = new QWidget;
     root->setObjectName(QStringLiteral("importerRoot"));
-    root->setStyleSheet(interchange_window_qss(palette()));
+    root->setStyleSheet(shared_qss(palette()));
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN);
     layout->setSpacing(GROUP_SPACING);

@@ -165,6 +165,15 @@ std::optional<QColor> Prompts::color(QWidget* parent, const QString& title, cons
     return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
 }
 
+int Prompts::exec_dialog(QDialog& dialog)
+{
+    if (nobody_can_answer()) {
+        echo("dialog", dialog.windowTitle(), QString());
+        return QDialog::Rejected;
+    }
+    return dialog.exec();
+}
+
 Prompts& prompts() { return *installed(); }
 
 void install_prompts(std::unique_ptr<Prompts> replacement)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 class Prompts {
@@ -43,6 +44,9 @@ public:
                                                const QString& placeholder, QSize size);
     // A valid colour the user chose, starting at `initial`, or no value when cancelled.
     virtual std::optional<QColor> color(QWidget* parent, const QString& title, const QColor& initial);
+    // Runs a modal dialog of the program's own, such as a dialog of export options; its result,
+    // QDialog::Accepted or QDialog::Rejected.
+    virtual int exec_dialog(QDialog& dialog);
 };
 
 Prompts& prompts();

@@ -5,9 +5,12 @@
 
 #include "platform/prompts.h"
 
+#include <QDialog>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+
+#include <functional>
 
 struct ShownPrompt {
     QString kind;  // "critical", "warning", "information", "question", "warning question", "open file", ...
@@ -22,6 +25,9 @@ public:
     QQueue<QString> file_names;  // answers to file choosers and text inputs, in order
     QQueue<int> numbers;         // answers to number inputs, in order
     QQueue<QColor> colors;       // answers to colour choosers, in order
+    // Answers to the program's own dialogs, in order: each fills in the dialog and accepts or
+    // rejects it, as a user would. A dialog without an answer is cancelled.
+    QQueue<std::function<void(QDialog&)>> dialog_answers;
 
     void critical(QWidget*, const QString& title, const QString& text, const QString& informative) override
     {
@@ -88,6 +94,15 @@ public:
     {
         shown.append({"colour", title, initial.name()});
         return colors.isEmpty() ? std::nullopt : std::optional<QColor>(colors.dequeue());
+    }
+
+    int exec_dialog(QDialog& dialog) override
+    {
+        shown.append({"dialog", dialog.windowTitle(), {}});
+        dialog.setResult(QDialog::Rejected);
+        if (!dialog_answers.isEmpty())
+            dialog_answers.dequeue()(dialog);
+        return dialog.result();
     }
 
     // Installs a fresh instance as the process's prompts and returns it (owned by the prompt layer).
