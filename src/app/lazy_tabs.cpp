@@ -1,9 +1,12 @@
 #include "app/lazy_tabs.h"
 
+#include "platform/clock.h"
+
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcLazyTabs, "app.lazy_tabs")
@@ -133,5 +136,5 @@ void LazyTabPrewarmScheduler::_step()
                       e.what());
         }
     }
-    QTimer::singleShot(gap_ms_, this, &LazyTabPrewarmScheduler::_step);
+    ClockTimer::single_shot(gap_ms_, this, [this] { _step(); });
 }

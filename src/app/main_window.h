@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class ClockTimer;
 class FeaturePlaceholder;
 class IndexCardView;
 class LazyTabPlaceholder;
@@ -41,7 +42,6 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTextEdit;
-class QTimer;
 class QToolBar;
 class QToolButton;
 class QUndoStack;
@@ -247,10 +247,10 @@ public:
     // Writing HTML of a long scene takes longer than a keystroke may, so the book text is stored
     // once typing pauses; everything that depends on it stores it first.
     static constexpr int BOOK_STORE_PAUSE_MS = 500;
-    QTimer* _book_store = nullptr;
+    ClockTimer* _book_store = nullptr;
     TrailingThrottle* _stats_refresh = nullptr;
     static constexpr int STATS_RELAYOUT_DELAY_MS = 50;
-    QTimer* _stats_relayout = nullptr;  // re-tiers the figures once the bar stops being resized
+    ClockTimer* _stats_relayout = nullptr;  // re-tiers the figures once the bar stops being resized
     WriterStatsCounter _stats_counter;
 
     // The scene's (default: the current scene's) current version; empty without a scene.

@@ -10,6 +10,7 @@
 #include "model/text_statistics.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
 #include "writer/persistent_font_text_edit.h"
@@ -91,7 +92,7 @@ void MainWindow::_schedule_late_clean(int delay_ms)
     // made in the meantime must keep it changed, so text typed but not yet stored is stored first
     // and counts as a change.
     const quint64 generation = change_generation_;
-    QTimer::singleShot(delay_ms, this, [this, generation] {
+    ClockTimer::single_shot(delay_ms, this, [this, generation] {
         commit_pending_edits();
         if (change_generation_ == generation)
             _mark_project_clean();
@@ -284,7 +285,7 @@ void MainWindow::_open_built_project(std::unique_ptr<Project> built, const QStri
 
     QCoreApplication::processEvents();
     save_recent_file(path);
-    QTimer::singleShot(OPEN_OUTLINER_REFRESH_MS, this, &MainWindow::force_outliner_refresh);
+    ClockTimer::single_shot(OPEN_OUTLINER_REFRESH_MS, this, [this] { force_outliner_refresh(); });
     guarded(lcLifecycle(), "Could not reset project state after open", [this] {
         undo_stack->clear();
         _mark_project_clean();

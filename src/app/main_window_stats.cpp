@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "outline/outliner_tree_view.h"
+#include "platform/clock.h"
 #include "platform/trailing_throttle.h"
 #include "writer/editor_module.h"
 #include "writer/persistent_font_text_edit.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/trailing_throttle.h"
 #include "writer/editor_module.h"
@@ -50,19 +51,19 @@ void MainWindow::_connect_writer_host()
             update_stats();
         },
         this);
-    _book_store = new QTimer(this);
-    _book_store->setSingleShot(true);
-    _book_store->setInterval(BOOK_STORE_PAUSE_MS);
-    connect(_book_store, &QTimer::timeout, this, [this] {
+    _book_store = new ClockTimer(this);
+    _book_store->set_single_shot(true);
+    _book_store->set_interval(BOOK_STORE_PAUSE_MS);
+    connect(_book_store, &ClockTimer::timeout, this, [this] {
         save_current_content_to_version();
         update_stats();
     });
     _stats_refresh = new TrailingThrottle(
         std::chrono::milliseconds(STATS_REFRESH_INTERVAL_MS), [this] { _recount_stats(); }, this);
-    _stats_relayout = new QTimer(this);
-    _stats_relayout->setSingleShot(true);
-    _stats_relayout->setInterval(STATS_RELAYOUT_DELAY_MS);
-    connect(_stats_relayout, &QTimer::timeout, this, &MainWindow::_refresh_stats_display);
+    _stats_relayout = new ClockTimer(this);
+    _stats_relayout->set_single_shot(true);
+    _stats_relayout->set_interval(STATS_RELAYOUT_DELAY_MS);
+    connect(_stats_relayout, &ClockTimer::timeout, this, &MainWindow::_refresh_stats_display);
     stats_bar->installEventFilter(this);
     connect(book_editor->editor, &QTextEdit::textChanged, this, &MainWindow::on_book_text_changed);
     connect(screenplay_editor, &QTextEdit::textChanged, this, &MainWindow::on_screenplay_text_changed);

@@ -13,8 +13,8 @@
 #include "planning/scene_box.h"
 #include "planning/work_box_commands.h"
 #include "platform/prompts.h"
+#include "platform/clock.h"
 
-#include <QTimer>
 #include <QUndoStack>
 
 #include <functional>
@@ -144,7 +144,7 @@ std::shared_ptr<Scene> PlannerHost::planner_add_scene_to_chapter(const std::shar
     const std::shared_ptr<Scene> scene = inserted ? *inserted : nullptr;
     // The project follows the outliner at the next turn of the event loop, and the board with it.
     if (scene && focus_for_rename)
-        QTimer::singleShot(RENAME_NEW_SCENE_DELAY_MS, this, [this, scene] { _begin_rename_of_new_scene(scene); });
+        ClockTimer::single_shot(RENAME_NEW_SCENE_DELAY_MS, this, [this, scene] { _begin_rename_of_new_scene(scene); });
     return scene;
 }
 

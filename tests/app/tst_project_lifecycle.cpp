@@ -403,7 +403,7 @@ void tst_ProjectLifecycle::late_clean_keeps_a_real_edit()
     window->open_project_with_path(path);
     QVERIFY(!window->_is_project_dirty());
     window->undo_stack->push(new QUndoCommand("a real edit right after opening"));
-    QTest::qWait(600);  // past the late clean marks
+    fixture_->let_time_pass(std::chrono::seconds(1));  // past the late clean marks
     QVERIFY(window->_is_project_dirty());
     QVERIFY(window->windowTitle().endsWith(" *"));
 }
@@ -428,7 +428,7 @@ void tst_ProjectLifecycle::typing_right_after_open()
     PersistentFontTextEdit* editor = window->book_editor->editor;
     editor->moveCursor(QTextCursor::End);
     type_into(editor, typed);
-    QTest::qWait(1000);  // past the outliner refresh and the late clean marks, with slack for a busy machine
+    fixture_->let_time_pass(std::chrono::seconds(1));  // past the outliner refresh and the late clean marks
 
     const QString expected = QStringLiteral("Opening line.") + typed;
     QCOMPARE(editor->toPlainText(), expected);
@@ -441,7 +441,7 @@ void tst_ProjectLifecycle::typing_then_choosing_another_scene_stays_unsaved()
 {
     auto window = make_writer_window();
     window->new_project();
-    QTest::qWait(300);  // past the late clean mark of New
+    fixture_->let_time_pass(std::chrono::seconds(1));  // past the late clean mark of New
     QVERIFY(!window->_is_project_dirty());
     const QList<std::shared_ptr<Scene>> scenes = window->project->get_flat_scenes();
     QVERIFY(scenes.size() > 1);
@@ -479,7 +479,7 @@ void tst_ProjectLifecycle::open_without_a_chosen_scene_empties_the_writer()
         QVERIFY(editor->toPlainText().isEmpty());
         QVERIFY(editor->isReadOnly());
     }
-    QTest::qWait(1000);  // the late steps of Open choose nothing either
+    fixture_->let_time_pass(std::chrono::seconds(1));  // the late steps of Open choose nothing either
     QVERIFY(window->book_editor->editor->toPlainText().isEmpty());
     QVERIFY(!window->_is_project_dirty());
 }

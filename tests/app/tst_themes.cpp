@@ -528,7 +528,7 @@ void tst_Themes::popup_frames_turn_white()
         QTRY_COMPARE(shown->styleSheet(), POPUP_FRAME_QSS);
         combo.hidePopup();
     } else {
-        QTest::qWait(20);
+        QCoreApplication::processEvents();  // where the white frame would have been set
         QCOMPARE(shown->styleSheet(), QString());
     }
     QToolTip::hideText();

@@ -74,6 +74,7 @@ void tst_WriterHost::init()
     window_->show();
     window_->tabs->setCurrentWidget(window_->writer_tab);
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    fixture_->let_time_pass(std::chrono::seconds(1));  // past the late steps of New
 }
 
 void tst_WriterHost::cleanup()
@@ -169,9 +170,11 @@ void tst_WriterHost::screenplay_burst_is_stored_within_the_interval()
     QTest::keyClicks(window_->screenplay_editor, QStringLiteral("FADE IN"));
     QTest::keyClicks(window_->screenplay_editor, QStringLiteral(" ON A HARBOUR"));
 
-    // The trailing store comes one interval after the burst; the slack is for a busy test machine.
-    QTRY_COMPARE_WITH_TIMEOUT(plain(shown->screenplay_versions[1]), QStringLiteral("FADE IN ON A HARBOUR"),
-                              MainWindow::SCREENPLAY_STORE_INTERVAL_MS + 1500);
+    // The trailing store comes one interval after the burst.
+    fixture_->let_time_pass(std::chrono::milliseconds(MainWindow::SCREENPLAY_STORE_INTERVAL_MS - 1));
+    QVERIFY(plain(shown->screenplay_versions[1]) != QStringLiteral("FADE IN ON A HARBOUR"));
+    fixture_->let_time_pass(std::chrono::milliseconds(1));
+    QCOMPARE(plain(shown->screenplay_versions[1]), QStringLiteral("FADE IN ON A HARBOUR"));
     QCOMPARE(plain(shown->screenplay_content), QStringLiteral("FADE IN ON A HARBOUR"));
 }
 
@@ -196,7 +199,7 @@ void tst_WriterHost::switching_scene_stores_into_the_scene_typed_in()
     QTest::keyClicks(editor, QStringLiteral(" here"));
 
     select_scene(1);
-    QTest::qWait(MainWindow::SCREENPLAY_STORE_INTERVAL_MS + 100);  // any store still waiting has run
+    fixture_->let_time_pass(std::chrono::seconds(1));  // any store still waiting has run
 
     const auto text_of = [&](int index) {
         return plain(mode == QLatin1String("Book") ? scene(index)->book_versions[1]
@@ -277,7 +280,7 @@ void tst_WriterHost::scene_navigation()
         select_scene(start);
     else
         window_->current_scene.reset();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // the Writer's deferred layout steps
     const QList<int> sizes = window_->writer_splitter->sizes();
     const bool compass_shown = window_->cards_pane->isVisible();
 
@@ -285,7 +288,7 @@ void tst_WriterHost::scene_navigation()
 
     QCOMPARE(window_->current_scene, scene(expected));
     QCOMPARE(window_->outliner->currentIndex(), window_->outliner_model->_find_index(OutlineObject(scene(expected))));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(window_->writer_splitter->sizes(), sizes);
     QCOMPARE(window_->cards_pane->isVisible(), compass_shown);
 }

@@ -333,7 +333,10 @@ void tst_PlannerHost::added_scene_is_named_in_place()
     QVERIFY(added);
     QCOMPARE(added->name, QStringLiteral("Untitled Scene"));
     QCOMPARE(p.stack().text(0), QStringLiteral("Insert Scene"));
-    QTRY_VERIFY(p.scene_box("Untitled Scene") && p.scene_box("Untitled Scene")->rename_editor());
+    PlannerFixture::settle();  // the project and the board follow the outliner
+    QVERIFY(p.scene_box("Untitled Scene") && !p.scene_box("Untitled Scene")->rename_editor());
+    p.fixture.let_time_pass(std::chrono::milliseconds(100));  // the rename starts once the board shows the scene
+    QVERIFY(p.scene_box("Untitled Scene") && p.scene_box("Untitled Scene")->rename_editor());
     QCOMPARE(p.scene_names("C2"), (QStringList{"T1", "Untitled Scene"}));
     QLineEdit* editor = p.scene_box("Untitled Scene")->rename_editor();
     QCOMPARE(editor->selectedText(), QStringLiteral("Untitled Scene"));

@@ -1,12 +1,16 @@
 // A throw-away program folder holding the starter template, with every prompt answered by the
-// test, on which tests open main windows.
+// test and time moved on by the test, on which tests open main windows.
 #pragma once
 
 #include "app/main_window.h"
+#include "support/manual_clock.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_program.h"
 
+#include <QCoreApplication>
 #include <QFile>
+
+#include <chrono>
 
 class WindowFixture {
 public:
@@ -15,7 +19,11 @@ public:
         QFile::copy(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/resources/default.tvl",
                     program.path("program/default.tvl"));
     }
-    ~WindowFixture() { install_prompts(nullptr); }
+    ~WindowFixture()
+    {
+        install_prompts(nullptr);
+        install_clock(nullptr);
+    }
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
 
@@ -27,6 +35,14 @@ public:
         return window;
     }
 
+    // Lets `time` pass on the window's clock, then runs what the timers that expired queued.
+    void let_time_pass(std::chrono::milliseconds time)
+    {
+        clock.advance(time);
+        QCoreApplication::processEvents();
+    }
+
     TempProgram program;
     ScriptedPrompts& prompts = ScriptedPrompts::install();
+    ManualClock& clock = ManualClock::install();
 };
