@@ -114,6 +114,6 @@ function(torvel_test name)
     add_dependencies(${name} torvel_resources)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TORVEL_PROGRAM_DIR=${TORVEL_PROGRAM_DIR}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVEL_UNSCRIPTED_PROMPTS_FAIL=1;TORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TORVEL_PROGRAM_DIR=${TORVEL_PROGRAM_DIR}"
         TIMEOUT 300)
 endfunction()

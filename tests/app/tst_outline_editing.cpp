@@ -106,7 +106,7 @@ void tst_OutlineEditing::plus_button_data()
         << QStringList{"Book 1", "Act 1", "Chapter 1", "Scene 1"} << QStringList{"Arrival"}
         << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList{"Scene 1", "Arrival", "Scene 2"} << "New Scene";
     QTest::newRow("cancelled dialog adds nothing")
-        << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList() << QStringList{"Book 1", "Act 1"}
+        << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList{QString()} << QStringList{"Book 1", "Act 1"}
         << QStringList{"Chapter 1", "Chapter 2"} << "New Chapter";
     QTest::newRow("blank name adds nothing")
         << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList{"   "} << QStringList{"Book 1", "Act 1"}
@@ -127,7 +127,7 @@ void tst_OutlineEditing::plus_button()
     window_->add_selected_child();
 
     QCOMPARE(children_of(parent), children);
-    QCOMPARE(window_->undo_stack->count(), answers.isEmpty() || answers.first().trimmed().isEmpty() ? 0 : 1);
+    QCOMPARE(window_->undo_stack->count(), answers.first().trimmed().isEmpty() ? 0 : 1);
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown.first().title, "Add " + default_name.mid(4));
     QCOMPARE(fixture_->prompts.shown.first().text, "Name:\n" + default_name);
@@ -185,8 +185,8 @@ void tst_OutlineEditing::add_items_data()
         << "Insert 2 Chapters" << ask_chapters;
     QTest::newRow("only blank lines") << act << QStringList{" \n\n\t"} << act << QStringList{"Chapter 1", "Chapter 2"}
                                       << QString() << ask_chapters;
-    QTest::newRow("cancelled") << act << QStringList() << act << QStringList{"Chapter 1", "Chapter 2"} << QString()
-                               << ask_chapters;
+    QTest::newRow("cancelled") << act << QStringList{QString()} << act << QStringList{"Chapter 1", "Chapter 2"}
+                               << QString() << ask_chapters;
     QTest::newRow("scenes under a chapter")
         << chapter << QStringList{"Dawn\nDusk"} << chapter << QStringList{"Scene 1", "Scene 2", "Dawn", "Dusk"}
         << "Insert 2 Scenes"

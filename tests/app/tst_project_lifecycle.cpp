@@ -145,6 +145,8 @@ void tst_ProjectLifecycle::confirm_save_answers()
         window->project->file_path = fixture_->program.path("story.tvl");
     window->undo_stack->push(new QUndoCommand("edit"));
     fixture_->prompts.answers.enqueue(QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::Save && !has_file)
+        fixture_->prompts.file_names.enqueue(QString());  // Save As cancelled
     QCOMPARE(window->confirm_save(), result);
     QCOMPARE(fixture_->prompts.shown.first().kind, QStringLiteral("warning question"));
     QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Unsaved changes"));

@@ -451,6 +451,7 @@ void tst_PlannerBoard::split_from_menu()
     QVERIFY(p.heading(p.chapter("C4 B")));
 
     // Cancelled: nothing happens.
+    p.fixture.prompts.numbers.enqueue(std::nullopt);
     action_named(menu, "Split…")->trigger();
     QCOMPARE(p.stack().count(), 1);
 }
