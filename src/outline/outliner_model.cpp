@@ -1,6 +1,7 @@
 #include "outline/outliner_model.h"
 
 #include "outline/outline_commands.h"
+#include "model/story_walk.h"
 #include "model/text_statistics.h"
 #include "outline/outliner_host.h"
 #include "platform/svg_tint.h"
@@ -485,17 +486,13 @@ std::optional<int> OutlinerModel::_chapter_absolute_number(const OutlineObject& 
     if (!project)
         return std::nullopt;
     int number = 0;
-    for (const auto& book : project->books)
-        for (const auto& act : book->acts) {
-            if (_is_paratext_act(act))
-                continue;
-            for (const auto& candidate : act->chapters) {
-                ++number;
-                if (same_object(candidate, chapter))
-                    return number;
-            }
-        }
-    return std::nullopt;
+    const bool found = for_each_chapter(project->books, [&](const auto&, const auto& act, const auto& candidate) {
+        if (_is_paratext_act(act))
+            return false;
+        ++number;
+        return same_object(candidate, chapter);
+    });
+    return found ? std::optional<int>(number) : std::nullopt;
 }
 
 std::optional<int> OutlinerModel::_scene_relative_number(const Scene& scene, const Chapter& chapter)

@@ -3,6 +3,7 @@
 #include "planning/planner_host.h"
 
 #include "model/card_commands.h"
+#include "model/story_walk.h"
 #include "outline/outline_commands.h"
 #include "outline/outliner_model.h"
 #include "planning/add_stack_dialog.h"
@@ -12,8 +13,8 @@
 #include "planning/planning_log.h"
 #include "planning/scene_box.h"
 #include "planning/work_box_commands.h"
-#include "platform/prompts.h"
 #include "platform/clock.h"
+#include "platform/prompts.h"
 
 #include <QUndoStack>
 
@@ -185,11 +186,13 @@ std::shared_ptr<Act> PlannerHost::planner_default_act_for_new_chapter() const
 
 std::shared_ptr<Chapter> PlannerHost::planner_default_chapter_for_new_scene() const
 {
-    for (const auto& book : project().books)
-        for (const auto& act : book->acts)
-            if (!act->chapters.isEmpty())
-                return act->chapters.last();
-    return nullptr;
+    std::shared_ptr<Chapter> chapter;
+    for_each_act(project().books, [&chapter](const auto&, const auto& act) {
+        if (!act->chapters.isEmpty())
+            chapter = act->chapters.last();
+        return chapter != nullptr;
+    });
+    return chapter;
 }
 
 void PlannerHost::add_stack()
