@@ -12,6 +12,7 @@
 #include "planning/planner_host.h"
 #include "planning/planning_placeholders.h"
 #include "platform/feature_placeholder.h"
+#include "platform/guarded.h"
 #include "platform/svg_tint.h"
 #include "publishing/publisher_placeholder.h"
 #include "writer/scene_editor.h"
@@ -189,11 +190,7 @@ void MainWindow::_build_tabs()
         on_tab_changed(index);
         restore_workarea_state();
     });
-    try {
-        apply_tab_layout();
-    } catch (const std::exception& e) {
-        qCWarning(lcWindow) << "Initial apply_tab_layout failed" << e.what();
-    }
+    guarded(lcWindow(), "Initial apply_tab_layout failed:", [this] { apply_tab_layout(); });
     update_scene_title();
 }
 
@@ -264,7 +261,7 @@ void MainWindow::apply_tab_layout()
     const QPointer<QWidget> current = tabs->currentWidget();
     tab_change_suspended_ = true;
     tabs->setUpdatesEnabled(false);
-    try {
+    guarded(lcWindow(), "apply_tab_layout reconciliation failed:", [&] {
         for (int i = tabs->count() - 1; i >= 0; --i)
             if (!target.contains(tabs->widget(i)))
                 tabs->removeTab(i);
@@ -280,9 +277,7 @@ void MainWindow::apply_tab_layout()
                 tabs->tabBar()->moveTab(index, position);
             }
         }
-    } catch (const std::exception& e) {
-        qCWarning(lcWindow) << "apply_tab_layout reconciliation failed" << e.what();
-    }
+    });
     tabs->setUpdatesEnabled(true);
     tab_change_suspended_ = false;
     if (current && tabs->indexOf(current) >= 0)

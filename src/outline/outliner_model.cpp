@@ -4,6 +4,7 @@
 #include "model/story_walk.h"
 #include "model/text_statistics.h"
 #include "outline/outliner_host.h"
+#include "platform/guarded.h"
 #include "platform/svg_tint.h"
 
 #include <QLoggingCategory>
@@ -135,16 +136,11 @@ void OutlinerModel::_deferred_sync()
     _sync_pending = false;
     if (_suspend_sync || !main_window)
         return;
-    const auto step = [](const char* failure, auto action) {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            qCWarning(lcOutliner) << failure << e.what();
-        }
-    };
-    step("sync_after_outliner_move failed", [this] { main_window->sync_after_outliner_move(); });
-    step("refresh_current_dynamic_texts failed", [this] { main_window->refresh_current_dynamic_texts(); });
-    step("refresh_current_index_cards failed", [this] { main_window->refresh_current_index_cards(); });
+    guarded(lcOutliner(), "sync_after_outliner_move failed:", [this] { main_window->sync_after_outliner_move(); });
+    guarded(lcOutliner(),
+            "refresh_current_dynamic_texts failed:", [this] { main_window->refresh_current_dynamic_texts(); });
+    guarded(lcOutliner(),
+            "refresh_current_index_cards failed:", [this] { main_window->refresh_current_index_cards(); });
 }
 
 QStandardItem* OutlinerModel::create_item(const OutlineObject& object) const
