@@ -12,7 +12,9 @@
 #include "platform/qss_generator.h"
 #include "support/core_keys.h"
 #include "support/planner_fixture.h"
+#include "support/staged_program.h"
 #include "support/temp_program.h"
+#include "support/widget_factory.h"
 #include "support/window_fixture.h"
 #include "writer/scene_status.h"
 
@@ -25,9 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolTip>
 #include <QtTest>
@@ -77,32 +77,6 @@ double contrast(const QColor& a, const QColor& b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-std::unique_ptr<QWidget> make_widget(const QString& kind)
-{
-    if (kind == "QLineEdit")
-        return std::make_unique<QLineEdit>();
-    if (kind == "QTextEdit")
-        return std::make_unique<QTextEdit>();
-    if (kind == "QListWidget")
-        return std::make_unique<QListWidget>();
-    if (kind == "QTableWidget")
-        return std::make_unique<QTableWidget>();
-    if (kind == "QPushButton")
-        return std::make_unique<QPushButton>();
-    if (kind == "QMenu")
-        return std::make_unique<QMenu>();
-    if (kind == "QComboBox")
-        return std::make_unique<QComboBox>();
-    return std::make_unique<QWidget>();
-}
-
-// The program folder of the build, with the shipped fonts, as the process's folders.
-void use_program_folder(const QTemporaryDir& home)
-{
-    const QString program = qEnvironmentVariable("TORVEL_PROGRAM_DIR");
-    install_asset_folders({QDir(program).filePath("torvel"), false, home.path(), std::nullopt});
 }
 
 void add_theme_rows()
@@ -329,7 +303,7 @@ void tst_Themes::unknown_role_is_serif()
 void tst_Themes::shipped_fonts_resolve_roles()
 {
     QTemporaryDir home;
-    use_program_folder(home);
+    use_staged_program_folder(home.path());
     QCOMPARE(INTERFACE_FONTS.entries().size(), 22);
     QTest::failOnWarning(QRegularExpression("Bundled font file missing|rejected bundled font|No \\w+ font files"));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^UI font 'sans' resolved to family '.+' \\(fallbacks: Segoe "
