@@ -1,7 +1,8 @@
-// Objective: the entry point reads its command line as specified, reads the start-up look without
-// touching the settings file, runs the splash child (with the shared logging) until its pipe
-// closes, refuses a broken installation with status 1 before any window or splash appears, also
-// without a display, and starts the studio with its start-up milestones.
+// Objective: the entry point opens the first existing ".tvl" file its command line names and
+// knows the splash child's "--splash-mode <image>", reads the start-up look without touching the
+// settings file, runs the splash child (with the shared logging) until its pipe closes, refuses a
+// broken installation with status 1 before any window or splash appears, also without a display,
+// and starts the studio with its start-up milestones.
 #include "app/command_line.h"
 #include "app/splash_child.h"
 #include "app/startup.h"
