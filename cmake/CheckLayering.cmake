@@ -19,6 +19,7 @@ set(SUBSYSTEM_LAYER 2)  # every other folder
 # Headers of the libraries kept out of the folders that do not link them themselves.
 set(LIBRARY_HEADERS
     "zip\\.h|zipconf\\.h=PkgConfig::LIBZIP"
+    "zlib\\.h=PkgConfig::ZLIB"
     "enchant[^/]*\\.h|enchant-2/=PkgConfig::ENCHANT"
     "qpdf/=PkgConfig::QPDF"
     "mupdf/=torvel_mupdf"

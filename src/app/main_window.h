@@ -8,6 +8,7 @@
 #include "model/outline_object.h"
 #include "model/planner_refresh.h"
 #include "model/project.h"
+#include "model/project_container.h"
 #include "outline/index_card_host.h"
 #include "outline/outliner_host.h"
 #include "planning/planner_window.h"
@@ -41,7 +42,7 @@ class QScrollArea;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
-class QTextEdit;
+class QTextDocument;
 class QToolBar;
 class QToolButton;
 class QUndoStack;
@@ -389,13 +390,19 @@ public:
     // True when the documentation host answers on its port within the time-out.
     bool _has_internet_for_docs(int timeout_ms = 2000) const;
 
-    // The record of a project file, an archive or the older plain JSON.
-    static ordered_json _read_project_data(const QString& path);
+    // The record of a project file, an archive or the older plain JSON, with what of it was damaged.
+    static ProjectRead _read_project_data(const QString& path);
     static bool _has_tvl_extension(const QString& path);
     static QString _ensure_tvl_extension(const QString& path);
 
     // Where the recent-projects list is kept (tests point it elsewhere).
     QString recent_projects_file;
+    // The folder the Open and Save As dialogs start in: the folder last chosen in them, else the
+    // folder of the most recent project, else the user's documents folder; never the program's
+    // own folder, where a first save would land among its resources.
+    QString _dialog_start_folder() const;
+    // True for a path inside the program's resource folder, whose files a save must never replace.
+    static bool _is_program_resource(const QString& path);
     // A designer state waiting for the Designer tab to be built.
     std::optional<ordered_json> _pending_designer_state;
     bool planner_show_tags = false;
@@ -435,8 +442,10 @@ protected:
 private:
     void setup_ui();
     void _connect_writer_host();
-    void _store_editor(QTextEdit* editor, EditorBinding& bound, VersionSlots<QString> Scene::*versions,
-                       QString Scene::*mirror);
+    // Stores `stored_html()` of an editor whose document is `document`, when it changed since
+    // its last load or store; each editor gives its own stored form.
+    void _store_editor(const QTextDocument& document, const std::function<QString()>& stored_html,
+                       EditorBinding& bound, VersionSlots<QString> Scene::*versions, QString Scene::*mirror);
     void _store_book_editor();
     void _store_screenplay_editor();
     // Sets an editor's text for a scene version and binds the editor to it.
@@ -444,6 +453,8 @@ private:
     void _load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
     // Shows the single editor of the current mode in the editor area and hides everything else.
     void _show_mode_editor();
+    // Scrolls the screenplay page sideways, when it is wider than its pane, to show the caret.
+    void _keep_screenplay_caret_in_view();
     void _apply_spell_check_to_editors();
     void _recount_stats();
     // A scene or chapter chosen in the outliner becomes the planner's selection.
@@ -477,7 +488,10 @@ private:
     void _rebuild_module_menu();
     void _toggle_tabs_via_menu();
     void _toggle_tools_via_menu();
-    void _open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record);
+    void _open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record,
+                             const QStringList& damage);
+    // Tells the writer what did not open and how the damaged original is kept.
+    void _report_open_problems(const QString& path, const QStringList& damage, const QStringList& refused_styles);
     void _install_project(std::unique_ptr<Project> built);
     void _take_designer_state(const ordered_json& designer);
     void _prepare_project_for_save();
@@ -485,10 +499,14 @@ private:
     void _schedule_late_clean(int delay_ms);
     void _note_change();
 
+    // A project file that opened damaged, until its original has been kept aside by the first
+    // save over it.
+    std::optional<QString> damaged_original_;
     bool project_changed_ = false;
     quint64 change_generation_ = 0;
     QList<std::function<void()>> pending_edit_flushes_;
     QMenu* recent_projects_menu = nullptr;
+    QString last_dialog_folder_;  // the folder of the last file chosen in Open or Save As
     QMenu* module_menu = nullptr;
     bool first_show_done_ = false;
     bool pdf_preload_started_ = false;

@@ -32,18 +32,16 @@ Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 namespace {
 
-const QColor TAB_ICON_NORMAL(QStringLiteral("#0c6751"));
-const QColor TAB_ICON_SELECTED(QStringLiteral("#416d41"));
 constexpr QSize TAB_ICON_SIZE(16, 16);
 
 // The tab's icon: its SVG tinted for the normal look and for the selected one.
-QIcon tinted_tab_icon(const QString& key)
+QIcon tinted_tab_icon(const QString& key, const ChromeColours& colours)
 {
     const QString path = QStringLiteral("tabs/%1.svg").arg(key);
     QIcon icon;
-    icon.addPixmap(tinted_svg_pixmap(path, TAB_ICON_SIZE, TAB_ICON_NORMAL), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(tinted_svg_pixmap(path, TAB_ICON_SIZE, TAB_ICON_SELECTED), QIcon::Normal, QIcon::On);
-    icon.addPixmap(tinted_svg_pixmap(path, TAB_ICON_SIZE, TAB_ICON_SELECTED), QIcon::Selected, QIcon::Off);
+    icon.addPixmap(tinted_svg_pixmap(path, TAB_ICON_SIZE, colours.tab_icon), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(tinted_svg_pixmap(path, TAB_ICON_SIZE, colours.tab_icon_selected), QIcon::Normal, QIcon::On);
+    icon.addPixmap(tinted_svg_pixmap(path, TAB_ICON_SIZE, colours.tab_icon_selected), QIcon::Selected, QIcon::Off);
     return icon;
 }
 
@@ -182,8 +180,9 @@ void MainWindow::_build_tabs()
         return new FeaturePlaceholder(tr("Settings"), tr("The application settings will live here."), false);
     });
 
+    const ChromeColours colours = chrome_colours(settings.string("theme"));
     for (const CanonicalTab& tab : TAB_CANONICAL) {
-        tab_icons_.insert(tab.key, tinted_tab_icon(tab.key));
+        tab_icons_.insert(tab.key, tinted_tab_icon(tab.key, colours));
         tabs->addTab(_page_for_key(tab.key), tab_icons_.value(tab.key), tr(tab.title));
     }
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {

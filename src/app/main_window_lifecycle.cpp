@@ -2,6 +2,7 @@
 // question, closing, the recent projects and the view state kept in the project file.
 #include "app/main_window.h"
 
+#include "model/asset_folders.h"
 #include "model/embedded_styles.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
@@ -11,8 +12,10 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/clock.h"
+#include "platform/file_limits.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
+#include "platform/real_path.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
@@ -21,12 +24,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -40,6 +45,12 @@ namespace {
 constexpr int NEW_PROJECT_LATE_CLEAN_MS = 100;
 constexpr int OPEN_LATE_CLEAN_MS = 400;
 constexpr int OPEN_OUTLINER_REFRESH_MS = 300;
+
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseSensitive;
+#endif
 
 QString base64_of(const QByteArray& state) { return QString::fromLatin1(state.toBase64()); }
 QByteArray bytes_of(const ordered_json& state, std::string_view key)
@@ -140,6 +151,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::_install_project(std::unique_ptr<Project> built)
 {
+    damaged_original_.reset();
     current_scene.reset();
     project = std::move(built);
     last_activity_time = app_start_time = QTime::currentTime();
@@ -234,9 +246,12 @@ void MainWindow::open_project()
 {
     if (!confirm_save())
         return;
-    const QString path = prompts().open_file_name(this, tr("Open Project"), QString(), tr("Torvel Projects (*.tvl)"));
-    if (!path.isEmpty())
-        _open_path(path);  // the question was asked above and is not asked twice
+    const QString path =
+        prompts().open_file_name(this, tr("Open Project"), _dialog_start_folder(), tr("Torvel Projects (*.tvl)"));
+    if (path.isEmpty())
+        return;
+    last_dialog_folder_ = QFileInfo(path).absolutePath();
+    _open_path(path);  // the question was asked above and is not asked twice
 }
 
 void MainWindow::open_project_with_path(const QString& path)
@@ -258,23 +273,45 @@ void MainWindow::_open_path(const QString& path)
         prompts().warning(this, tr("Error"), tr("Invalid or non-existent file: ") + path);
         return;
     }
+    // The reasons a writer can act on; what exactly went wrong goes to the log.
+    const auto refuse = [&](const QString& reason, const QString& detail) {
+        qCWarning(lcLifecycle).noquote() << "MainWindow: Failed to open: " + path + ": " + detail;
+        prompts().warning(this, tr("Error"), tr("Failed to open: ") + QFileInfo(path).fileName() + "\n\n" + reason);
+    };
+    if (!QFileInfo(path).isReadable()) {
+        refuse(tr("The file could not be read. You may not have permission to open it."),
+               QStringLiteral("not readable"));
+        return;
+    }
+    ProjectRead read;
+    std::unique_ptr<Project> built;
     try {
-        const ordered_json record = _read_project_data(path);
-        auto built = std::make_unique<Project>(Project::from_dict(record));
-        _open_built_project(std::move(built), path, record);
+        read = _read_project_data(path);
+        built = std::make_unique<Project>(Project::from_dict(read.record));
+    } catch (const TooLargeError& e) {
+        // Already in words: what was too large, and how large it may be.
+        refuse(QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
+        return;
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
-        qCWarning(lcLifecycle).noquote() << "MainWindow: Failed to open: " + error;
-        prompts().warning(this, tr("Error"), tr("Failed to open: ") + error);
+        refuse(tr("The file is not a Torvel project, or it is damaged."), QString::fromUtf8(e.what()));
+        return;
+    }
+    try {
+        _open_built_project(std::move(built), path, read.record, read.damage);
+    } catch (const std::exception& e) {
+        refuse(tr("Torvel could not finish opening the project."), QString::fromUtf8(e.what()));
     }
 }
 
-void MainWindow::_open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record)
+void MainWindow::_open_built_project(std::unique_ptr<Project> built, const QString& path, const ordered_json& record,
+                                     const QStringList& damage)
 {
+    QStringList refused_styles;
     guarded(lcLifecycle(), "Embedded style restore failed (open continues)",
-            [&] { _restore_missing_styles_from_embedded(json_object(record, "embedded_styles")); });
+            [&] { _restore_missing_styles_from_embedded(json_object(record, "embedded_styles"), &refused_styles); });
     _install_project(std::move(built));
     project->file_path = path;
+    damaged_original_ = damage.isEmpty() ? std::nullopt : std::optional<QString>(path);
     restore_ui_state(json_object(record, "ui_state"));
     status_bar->showMessage(tr("Ready"));
     // After the view state, whose "Show tags" and "Show summaries" the rebuilt boxes follow.
@@ -291,6 +328,35 @@ void MainWindow::_open_built_project(std::unique_ptr<Project> built, const QStri
         _mark_project_clean();
     });
     _schedule_late_clean(OPEN_LATE_CLEAN_MS);
+    _report_open_problems(path, damage, refused_styles);
+}
+
+void MainWindow::_report_open_problems(const QString& path, const QStringList& damage,
+                                       const QStringList& refused_styles)
+{
+    if (damage.isEmpty() && refused_styles.isEmpty())
+        return;
+    QStringList lines;
+    if (!damage.isEmpty()) {
+        lines << tr("Some parts of this project could not be read and open as missing:") << QString();
+        for (const QString& part : damage)
+            lines << QStringLiteral("• ") + part;
+        lines << QString()
+              << tr("The rest of the project opened normally. Before the first save over this file, the original is "
+                    "kept beside it as \"%1.damaged-<date and time>.tvl\", so nothing that could still be recovered "
+                    "is lost.")
+                     .arg(QFileInfo(path).completeBaseName());
+    }
+    if (!refused_styles.isEmpty()) {
+        if (!lines.isEmpty())
+            lines << QString();
+        for (const QString& style : refused_styles)
+            lines << style;
+    }
+    for (const QString& line : lines)
+        if (!line.isEmpty())
+            qCWarning(lcLifecycle).noquote() << "Open:" << line;
+    prompts().warning(this, damage.isEmpty() ? tr("Styles Not Added") : tr("Damaged Project"), lines.join('\n'));
 }
 
 // ---- Save ----
@@ -310,9 +376,13 @@ bool MainWindow::save_project()
 
 bool MainWindow::save_as_project()
 {
-    QString path = prompts().save_file_name(this, tr("Save Project As"), QString(), tr("Torvel Project (*.tvl)"));
+    const QString suggested = project->file_path && !_is_program_resource(*project->file_path)
+                                  ? *project->file_path
+                                  : _dialog_start_folder();
+    QString path = prompts().save_file_name(this, tr("Save Project As"), suggested, tr("Torvel Project (*.tvl)"));
     if (path.isEmpty())
         return false;
+    last_dialog_folder_ = QFileInfo(path).absolutePath();
     const QString with_extension = _ensure_tvl_extension(path);
     if (with_extension != path && QFileInfo::exists(with_extension)) {
         const QMessageBox::StandardButton answer = prompts().question(
@@ -353,6 +423,13 @@ void MainWindow::_prepare_project_for_save()
 
 bool MainWindow::_save_to_file(const QString& path)
 {
+    if (_is_program_resource(path)) {
+        qCWarning(lcLifecycle).noquote() << "Save refused inside the program's resource folder: " + path;
+        prompts().critical(this, tr("Save Failed"),
+                           tr("Torvel keeps its own files in this folder, so your project cannot be saved here."),
+                           tr("Please use Save As and choose another folder, such as your Documents folder."));
+        return false;
+    }
     bool saved = false;
     try {
         _prepare_project_for_save();
@@ -362,6 +439,11 @@ bool MainWindow::_save_to_file(const QString& path)
         guarded(lcLifecycle(), "Collecting the embedded styles failed:", [&] {
             record["embedded_styles"] = _collect_embedded_styles_for_save(*project);
         });
+        if (damaged_original_ && *damaged_original_ == path) {
+            const QString kept = keep_damaged_original(path);
+            qCWarning(lcLifecycle).noquote() << "Kept the damaged original as" << kept;
+            damaged_original_.reset();
+        }
         write_project_file(path, record);
         qCDebug(lcLifecycle).noquote() << "Successfully saved project to: " + path;
         saved = true;
@@ -376,7 +458,24 @@ bool MainWindow::_save_to_file(const QString& path)
     return saved;
 }
 
-ordered_json MainWindow::_read_project_data(const QString& path) { return read_tvl_dict(path); }
+ProjectRead MainWindow::_read_project_data(const QString& path) { return read_project_file(path); }
+
+QString MainWindow::_dialog_start_folder() const
+{
+    if (!last_dialog_folder_.isEmpty() && QFileInfo(last_dialog_folder_).isDir())
+        return last_dialog_folder_;
+    const QStringList recent = RecentProjects(recent_projects_file).existing_entries();
+    if (!recent.isEmpty())
+        return QFileInfo(recent.first()).absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+bool MainWindow::_is_program_resource(const QString& path)
+{
+    const QString resources = real_path(_resource_dir());
+    return !resources.isEmpty() && real_path(path).startsWith(resources + '/', PATH_CASE);
+}
 
 bool MainWindow::_has_tvl_extension(const QString& path)
 {

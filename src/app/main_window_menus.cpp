@@ -1,6 +1,7 @@
 // The menu bar, the window-wide shortcuts, focus-aware undo and redo, and the documentation.
 #include "app/main_window.h"
 
+#include "app/window_key_guard.h"
 #include "model/asset_folders.h"
 #include "planning/planner_host.h"
 #include "platform/desktop.h"
@@ -31,6 +32,9 @@
 Q_LOGGING_CATEGORY(lcMenus, "app.menus")
 
 namespace {
+
+// The first tabs of the Module menu are chosen with F1, F2 and on.
+constexpr int MODULE_FUNCTION_KEYS = 9;
 
 // Entries whose features are not built yet keep their final names and stay disabled.
 void add_unavailable(QMenu* menu, const QStringList& entries)
@@ -160,7 +164,7 @@ void MainWindow::_rebuild_module_menu()
         if (!page || tabs->indexOf(page) < 0)
             continue;
         QAction* action = module_menu->addAction(tr(tab.title));
-        if (++number <= 9) {
+        if (++number <= MODULE_FUNCTION_KEYS) {
             action->setShortcut(QKeySequence(Qt::Key_F1 + number - 1));
             action->setShortcutContext(Qt::WindowShortcut);
         }
@@ -192,28 +196,45 @@ void MainWindow::_toggle_tools_via_menu()
 
 void MainWindow::setup_shortcuts()
 {
-    const auto bind = [this](const QKeySequence& keys, auto action) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
-    };
-    bind(QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::new_project);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::open_project);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::save_project);
 #ifdef Q_OS_MACOS
-    const QKeySequence outliner_keys(Qt::CTRL | Qt::Key_1);
+    const QKeyCombination outliner_keys(Qt::CTRL | Qt::Key_1);
 #else
-    const QKeySequence outliner_keys(Qt::CTRL | Qt::Key_Q);
+    const QKeyCombination outliner_keys(Qt::CTRL | Qt::Key_Q);
 #endif
-    bind(outliner_keys, [this] { outliner_toggle_btn->toggle(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { workarea_btn->toggle(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { stats_btn->toggle(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { numbers_btn->toggle(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::on_add_items_clicked);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { planner_host->add_stack(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_T), &MainWindow::_toggle_tabs_via_menu);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), &MainWindow::zoom_in);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), &MainWindow::zoom_in);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Minus), &MainWindow::zoom_out);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_0), &MainWindow::zoom_reset);
+    // Every key the window keeps for itself. Those without a command yet belong to features still
+    // to come; the text fields must not take them meanwhile either.
+    const std::pair<QKeyCombination, std::function<void()>> window_keys[] = {
+        {Qt::CTRL | Qt::Key_N, [this] { new_project(); }},
+        {Qt::CTRL | Qt::Key_O, [this] { open_project(); }},
+        {Qt::CTRL | Qt::Key_S, [this] { save_project(); }},
+        {outliner_keys, [this] { outliner_toggle_btn->toggle(); }},
+        {Qt::CTRL | Qt::Key_W, [this] { workarea_btn->toggle(); }},
+        {Qt::CTRL | Qt::Key_Y, [this] { stats_btn->toggle(); }},
+        {Qt::CTRL | Qt::Key_L, [this] { numbers_btn->toggle(); }},
+        {Qt::CTRL | Qt::Key_E, [this] { on_add_items_clicked(); }},
+        {Qt::CTRL | Qt::Key_G, [this] { planner_host->add_stack(); }},
+        {Qt::CTRL | Qt::Key_T, [this] { _toggle_tabs_via_menu(); }},
+        {Qt::CTRL | Qt::Key_Equal, [this] { zoom_in(); }},
+        {Qt::CTRL | Qt::Key_Plus, [this] { zoom_in(); }},
+        {Qt::CTRL | Qt::Key_Minus, [this] { zoom_out(); }},
+        {Qt::CTRL | Qt::Key_0, [this] { zoom_reset(); }},
+        {Qt::CTRL | Qt::Key_F, {}},  // Finder
+        {Qt::CTRL | Qt::Key_K, {}},  // quick capture
+        {Qt::CTRL | Qt::Key_P, {}},  // Quick Publish
+        {Qt::CTRL | Qt::Key_D, {}},  // Add Card
+        {Qt::CTRL | Qt::Key_J, {}},  // Jotter
+        {Qt::CTRL | Qt::Key_R, {}},  // Retreat mode
+    };
+    QList<QKeyCombination> kept;
+    for (const auto& [keys, command] : window_keys) {
+        kept.append(keys);
+        if (command)
+            connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, command);
+    }
+    // The Module menu's tab keys.
+    for (int number = 0; number < MODULE_FUNCTION_KEYS; ++number)
+        kept.append(QKeyCombination(Qt::Key(Qt::Key_F1 + number)));
+    new WindowKeyGuard(*this, kept);
 }
 
 void MainWindow::focus_aware_undo()

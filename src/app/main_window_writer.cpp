@@ -2,6 +2,7 @@
 // screenplay pane, and the compass side pane.
 #include "app/main_window.h"
 
+#include "app/themes.h"
 #include "model/font_tables.h"
 #include "platform/svg_tint.h"
 #include "writer/persistent_font_text_edit.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-const QColor COMPASS_COLOUR(QStringLiteral("#e9dcc6"));
+// Room kept beside the caret when the page scrolls sideways to show it.
+constexpr int CARET_SIDE_ROOM = 60;
 
 // A small checkable bar button showing an SVG icon, or a short text when the icon is missing.
 QToolButton* toggle_button(const QString& icon_path, const QString& fallback_text, const QString& tooltip, bool checked)
@@ -41,6 +43,18 @@ QToolButton* toggle_button(const QString& icon_path, const QString& fallback_tex
         button->setText(fallback_text);
     }
     return button;
+}
+
+// The icons are drawn dark, for light bars; a dark theme's bars need them in its light icon colour.
+void tint_tool_icons(const QList<QToolBar*>& bars, const QList<QToolButton*>& buttons, const QColor& colour)
+{
+    for (QToolBar* bar : bars)
+        for (QAction* action : bar->actions())
+            if (!action->icon().isNull())
+                action->setIcon(tinted_icon(action->icon(), bar->iconSize(), colour));
+    for (QToolButton* button : buttons)
+        if (!button->icon().isNull())
+            button->setIcon(tinted_icon(button->icon(), button->iconSize(), colour));
 }
 
 QComboBox* combo_of(const QStringList& items, int minimum_width)
@@ -78,6 +92,8 @@ QWidget* MainWindow::_build_writer_tab()
             &MainWindow::_on_editor_modification_changed);
     connect(screenplay_editor->document(), &QTextDocument::modificationChanged, this,
             &MainWindow::_on_editor_modification_changed);
+    if (const QColor colour = chrome_colours(settings.string("theme")).toolbar_icon; colour.isValid())
+        tint_tool_icons({book_editor->format_toolbar, screenplay_toolbar}, {spell_toggle, typewriter_toggle}, colour);
     return tab;
 }
 
@@ -151,10 +167,11 @@ QWidget* MainWindow::_build_compass_pane()
 
     auto* header = new QWidget;
     auto* header_row = new QHBoxLayout(header);
+    const QColor colour = chrome_colours(settings.string("theme")).compass_header;
     auto* icon = new QLabel;
-    icon->setPixmap(tinted_svg_pixmap(QStringLiteral("icons/compass.svg"), QSize(30, 30), COMPASS_COLOUR));
+    icon->setPixmap(tinted_svg_pixmap(QStringLiteral("icons/compass.svg"), QSize(30, 30), colour));
     auto* title = new QLabel(tr("Compass"));
-    title->setStyleSheet(QStringLiteral("color: #e9dcc6; font-weight: bold; font-size: 15pt;"));
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15pt;").arg(colour.name()));
     header_row->addWidget(icon);
     header_row->addWidget(title);
     header_row->addStretch(1);
@@ -231,7 +248,9 @@ QWidget* MainWindow::_build_screenplay_pane()
     layout->addWidget(screenplay_toolbar);
 
     screenplay_scroll = new QScrollArea;
-    screenplay_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page keeps its columns: a pane narrower than the page scrolls sideways instead of
+    // cutting the page's right side off.
+    screenplay_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     screenplay_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     screenplay_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     screenplay_scroll->setWidgetResizable(true);
@@ -245,5 +264,14 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_tools->set_target(screenplay_editor);
     screenplay_scroll->setWidget(screenplay_container);
     layout->addWidget(screenplay_scroll, 1);
+    connect(screenplay_editor, &QTextEdit::cursorPositionChanged, this, &MainWindow::_keep_screenplay_caret_in_view);
     return screenplay_pane;
+}
+
+void MainWindow::_keep_screenplay_caret_in_view()
+{
+    // The editor scrolls up and down itself; sideways only the page's scroll area can.
+    const QPoint origin = screenplay_editor->viewport()->mapTo(screenplay_container, QPoint(0, 0));
+    const QRect caret = screenplay_editor->cursorRect().translated(origin);
+    screenplay_scroll->ensureVisible(caret.center().x(), caret.center().y(), CARET_SIDE_ROOM, 0);
 }

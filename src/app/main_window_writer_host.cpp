@@ -108,33 +108,37 @@ QString MainWindow::current_writer_mode() const
 
 // ---- Storing ----
 
-void MainWindow::_store_editor(QTextEdit* editor, EditorBinding& bound, VersionSlots<QString> Scene::*versions,
-                               QString Scene::*mirror)
+void MainWindow::_store_editor(const QTextDocument& document, const std::function<QString()>& stored_html,
+                               EditorBinding& bound, VersionSlots<QString> Scene::*versions, QString Scene::*mirror)
 {
     // Writing a long scene's HTML costs a frame or more; an editor unchanged since its last load
     // or store has nothing new to give.
-    const int revision = editor->document()->revision();
+    const int revision = document.revision();
     if (!bound.scene || revision == bound.revision)
         return;
-    const QString html = editor->toHtml();
+    const QString html = stored_html();
     ((*bound.scene).*versions)[bound.version] = html;
     if (bound.scene->current_version == bound.version)
         (*bound.scene).*mirror = html;
     bound.revision = revision;
     bound.text = html;
     // The next load clears the editor's modified flag; the project keeps the edit as a change.
-    if (editor->document()->isModified())
+    if (document.isModified())
         mark_project_changed();
 }
 
 void MainWindow::_store_book_editor()
 {
-    _store_editor(book_editor->editor, _book_binding, &Scene::book_versions, &Scene::content);
+    const PersistentFontTextEdit* editor = book_editor->editor;
+    _store_editor(*editor->document(), [editor] { return editor->stored_html(); }, _book_binding,
+                  &Scene::book_versions, &Scene::content);
 }
 
 void MainWindow::_store_screenplay_editor()
 {
-    _store_editor(screenplay_editor, _screenplay_binding, &Scene::screenplay_versions, &Scene::screenplay_content);
+    const ScreenplayEdit* editor = screenplay_editor;
+    _store_editor(*editor->document(), [editor] { return editor->stored_html(); }, _screenplay_binding,
+                  &Scene::screenplay_versions, &Scene::screenplay_content);
 }
 
 void MainWindow::save_current_content_to_version()
@@ -180,7 +184,7 @@ void MainWindow::_load_book_editor(const QString& html, const std::shared_ptr<Sc
 
 void MainWindow::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
-    screenplay_editor->setHtml(html);
+    screenplay_editor->load_stored_html(html);
     screenplay_editor->setExtraSelections({});
     guarded(lcWriterHost(),
             "restore_block_data_from_margins after version-load failed — screenplay element types may be wrong",
@@ -424,7 +428,6 @@ void MainWindow::_refresh_title_of_renamed_scene(const QModelIndex& top_left, co
 
 bool MainWindow::go_to_adjacent_scene(int direction)
 {
-    bool moved = false;
     guarded(lcWriterHost(), "go_to_adjacent_scene failed", [&] {
         const QList<std::shared_ptr<Scene>> scenes = project->get_flat_scenes();
         if (scenes.isEmpty())
@@ -463,9 +466,10 @@ bool MainWindow::go_to_adjacent_scene(int direction)
         outliner->scrollTo(index);
         restore_chrome();
         QTimer::singleShot(0, this, restore_chrome);
-        moved = true;
     });
-    return moved;
+    // The window always navigates between scenes: at either end the key does nothing, and the
+    // caret stays where it was.
+    return true;
 }
 
 void MainWindow::register_activity()

@@ -2,6 +2,7 @@
 
 #include "model/asset_folders.h"
 #include "model/model_log.h"
+#include "platform/file_limits.h"
 #include "platform/guarded.h"
 #include "platform/json_text.h"
 
@@ -69,10 +70,7 @@ bool is_known_key(const ordered_json& defaults, const std::string& key)
 // Reads the file's object; throws with the reason when it cannot be used.
 ordered_json read_settings_file(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
-    ordered_json read = loads(file.readAll().toStdString());
+    ordered_json read = read_json_file(path, MAX_SETTINGS_FILE_BYTES, QStringLiteral("The settings file"));
     if (!read.is_object())
         throw std::runtime_error("the settings are not a JSON object");
     return read;

@@ -121,12 +121,16 @@ QStringList sorted(QStringList names)
 
 }  // namespace
 
+FontTable::FontTable(std::initializer_list<FontFamilyEntry> entries)
+{
+    for (const FontFamilyEntry& entry : entries)
+        insert_or_replace(entry.family, entry.faces);
+}
+
 const FontFaces* FontTable::faces(const QString& family) const
 {
-    for (const FontFamilyEntry& entry : entries_)
-        if (entry.family == family)
-            return &entry.faces;
-    return nullptr;
+    const auto found = positions_.constFind(family);
+    return found == positions_.cend() ? nullptr : &entries_[*found].faces;
 }
 
 QStringList FontTable::families() const
@@ -140,12 +144,12 @@ QStringList FontTable::families() const
 
 void FontTable::insert_or_replace(const QString& family, const FontFaces& faces)
 {
-    for (FontFamilyEntry& entry : entries_) {
-        if (entry.family == family) {
-            entry.faces = faces;
-            return;
-        }
+    const auto found = positions_.constFind(family);
+    if (found != positions_.cend()) {
+        entries_[*found].faces = faces;
+        return;
     }
+    positions_.insert(family, entries_.size());
     entries_.append({family, faces});
 }
 

@@ -158,6 +158,10 @@ void Project::_complete_tags()
 
 Project Project::from_dict(const ordered_json& d)
 {
+    // Read leniently, any other JSON value would open as an empty project, and the next save
+    // would write that over the file.
+    if (!d.is_object())
+        throw ModelReadError("the project record is not a JSON object");
     Project project;
     project.books = read_shared_records<Book>(d, "books");
     project._read_cards_sources_and_reports(d);

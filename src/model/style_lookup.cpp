@@ -1,10 +1,13 @@
 #include "model/style_lookup.h"
 
+#include "model/model_log.h"
 #include "model/style_files.h"
 #include "model/style_records.h"
+#include "platform/file_limits.h"
 #include "platform/json_text.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <initializer_list>
@@ -139,16 +142,15 @@ Style load_style(const QString& name)
 
 std::optional<Style> read_style_file(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     try {
-        Style style = loads(file.readAll().toStdString());
+        Style style = read_json_file(path, MAX_STYLE_FILE_BYTES, QStringLiteral("The style file %1").arg(path));
         // Anything but a non-empty object counts as no style: its sections could not be read.
         if (!style.is_object() || style.empty())
             return std::nullopt;
         return style;
-    } catch (const JsonError&) {
+    } catch (const std::runtime_error& e) {
+        if (QFileInfo::exists(path))
+            qCWarning(lcModel) << "Could not read the style file" << path << e.what();
         return std::nullopt;
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/prompts.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -161,6 +162,16 @@ std::optional<QString> Prompts::lines_input(QWidget* parent, const QString& titl
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return box->toPlainText();
+}
+
+std::optional<QColor> Prompts::color(QWidget* parent, const QString& title, const QColor& initial)
+{
+    if (nobody_can_answer()) {
+        echo("colour", title, initial.name());
+        return std::nullopt;
+    }
+    const QColor chosen = QColorDialog::getColor(initial, parent, title);
+    return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
 }
 
 Prompts& prompts() { return *installed(); }

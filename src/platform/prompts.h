@@ -5,6 +5,7 @@
 // instead: a test that reaches one has not scripted it.
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
@@ -42,6 +43,8 @@ public:
     // cancelled.
     virtual std::optional<QString> lines_input(QWidget* parent, const QString& title, const QString& label,
                                                const QString& placeholder, QSize size);
+    // A valid colour the user chose, starting at `initial`, or no value when cancelled.
+    virtual std::optional<QColor> color(QWidget* parent, const QString& title, const QColor& initial);
 };
 
 Prompts& prompts();

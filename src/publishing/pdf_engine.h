@@ -20,6 +20,9 @@ struct PdfOptions {
 // starts the renderer.
 QString page_size_to_css(const QString& token);
 
+// The token of a page of any size, "mm:<width>x<height>" with decimal numbers: mm:210.0x297.0.
+QString millimetre_page_size_token(double width_mm, double height_mm);
+
 // Renders the whole document. A non-empty `page_size` overrides the size of the document's own
 // @page rule and keeps its margins; an empty one leaves the size to the document.
 // Throws RendererError when the renderer cannot be started or fails on the document.

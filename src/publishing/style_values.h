@@ -1,6 +1,7 @@
-// One record of a style (a section such as `h1`, or a part of the styled box) read for CSS.
-// Styles come from shared asset packs, so every value is checked for its kind before it can
-// reach a stylesheet: a colour must be a colour, a length a number, a font name plain text, a
+// One record of a style (a section such as `h1`, or a part of the styled box), or of the
+// Publisher's settings, read for CSS. Styles come from shared asset packs and settings from
+// project files of any origin, so every value is checked for its kind before it can reach a
+// stylesheet: a colour must be a colour, a length a number, a font name plain text, a
 // keyword one of its choices. A value of the wrong kind reads as missing.
 #pragma once
 

@@ -35,7 +35,8 @@ void _count_deleted_words(WriterHost* host, const QString& mode, int words);
 void _count_pasted_words(WriterHost* host, const QString& mode, int words);
 
 // Page Up/Down, and Ctrl+Up/Down, move the Writer to the previous or next scene. True when the
-// key was one of them and the host navigated.
+// key was one of them and the host navigates between scenes, also at the first or last scene,
+// where the key does nothing.
 bool _maybe_navigate_scenes(WriterHost* host, const QKeyEvent* event);
 
 // An application copy or cut: `copy` puts the selection on the clipboard, and the host remembers

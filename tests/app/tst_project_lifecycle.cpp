@@ -1,7 +1,8 @@
 // Objective: New, Open, Save and Save As replace and write the one open project as the user
 // expects: the unsaved-changes question guards every step that would drop work, errors are
-// shown with their texts and leave the open project alone, a failed save keeps the project
-// unsaved, and the window's view comes back with the file.
+// shown in a writer's words and leave the open project alone, a failed save keeps the project
+// unsaved, the file dialogs start where the writer's projects are and never replace the program's
+// own files, and the window's view comes back with the file.
 #include "app/main_window.h"
 #include "model/project_container.h"
 #include "model/recent_projects.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -28,6 +30,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void damaged_image_opens_and_original_is_kept();
     void confirm_save_answers_data();
     void confirm_save_answers();
     void cancelled_new_keeps_the_project();
@@ -40,6 +43,10 @@ private slots:
     void save_as_names();
     void open_errors_data();
     void open_errors();
+    void unreadable_file_is_refused();
+    void dialogs_start_where_the_projects_are();
+    void saving_over_program_files_is_refused_data();
+    void saving_over_program_files_is_refused();
     void failed_save_keeps_the_project_unsaved();
     void save_into_read_only_folder_fails();
     void plain_json_project_saves_as_archive();
@@ -314,34 +321,155 @@ void tst_ProjectLifecycle::open_errors_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");  // empty: the file does not exist
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("text_start");
+    QTest::addColumn<QString>("text");         // "{name}": the file's name, "{path}": its path
+    QTest::addColumn<QString>("logged");       // the technical detail in the log; empty: none
+    const QString damaged = "Failed to open: {name}\n\nThe file is not a Torvel project, or it is damaged.";
     QTest::newRow("not a project") << "notes.txt" << QByteArray("text") << "Not a Torvel Project"
-                                   << "Torvel can only open .tvl project files.\n\nThis file isn't a .tvl:\n";
+                                   << "Torvel can only open .tvl project files.\n\nThis file isn't a .tvl:\n{path}"
+                                   << "";
     QTest::newRow("missing file") << "gone.tvl" << QByteArray() << "Error"
-                                  << "Invalid or non-existent file: ";
-    QTest::newRow("broken json") << "broken.tvl" << QByteArray("{\"books\": [") << "Error"
-                                 << "Failed to open: ";
+                                  << "Invalid or non-existent file: {path}"
+                                  << "";
+    QTest::newRow("broken json") << "broken.tvl" << QByteArray("{\"books\": [") << "Error" << damaged << ".";
     QTest::newRow("record lacking a name") << "bad.tvl" << QByteArray(R"({"books": [{"acts": []}]})") << "Error"
-                                           << "Failed to open: book record lacks the required key 'name'";
+                                           << damaged << "book record lacks the required key 'name'";
+    for (const char* value : {"[1, 2, 3]", "\"a novel\"", "42", "null", "true"})
+        QTest::addRow("JSON %s", value) << "value.tvl" << QByteArray(value) << "Error" << damaged
+                                        << "the project record is not a JSON object";
 }
 
+// Objective: a file that cannot be opened is refused with a message a writer understands, the
+// technical detail goes to the log, the open project stays as it was, and nothing is written over
+// the refused file.
 void tst_ProjectLifecycle::open_errors()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
     QFETCH(QString, title);
-    QFETCH(QString, text_start);
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    const QString path = fixture_->program.path(file);
     if (!content.isEmpty())
         fixture_->program.write(file, content);
+    if (!logged.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Failed to open: " + QRegularExpression::escape(path) + ": .*" + logged));
     auto window = make_window();
     Project* before = window->project.get();
-    window->open_project_with_path(fixture_->program.path(file));
+    window->open_project_with_path(path);
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown.first().title, title);
-    QVERIFY2(fixture_->prompts.shown.first().text.startsWith(text_start),
-             qPrintable(fixture_->prompts.shown.first().text));
+    QCOMPARE(fixture_->prompts.shown.first().text,
+             QString(text).replace("{name}", QFileInfo(path).fileName()).replace("{path}", path));
     QCOMPARE(window->project.get(), before);
     QVERIFY(!window->project->file_path);
+
+    // The next save asks where to write rather than writing over the refused file.
+    window->mark_project_changed();
+    fixture_->prompts.file_names.enqueue(QString());  // the writer cancels the save dialog
+    QVERIFY(!window->save_project());
+    QCOMPARE(fixture_->prompts.shown.last().kind, QStringLiteral("save file"));
+    if (!content.isEmpty()) {
+        QFile unchanged(path);
+        QVERIFY(unchanged.open(QIODevice::ReadOnly));
+        QCOMPARE(unchanged.readAll(), content);
+    }
+}
+
+void tst_ProjectLifecycle::unreadable_file_is_refused()
+{
+    Project written;
+    const QString path = fixture_->program.path("locked.tvl");
+    write_tvl_dict(path, written.to_dict(), true);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const auto unlock = qScopeGuard([&] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
+    if (QFileInfo(path).isReadable())
+        QSKIP("This user may read any file (as root does), so the failure cannot happen");
+    auto window = make_window();
+    window->open_project_with_path(path);
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Error"});
+    QCOMPARE(fixture_->prompts.shown.first().text,
+             QStringLiteral("Failed to open: locked.tvl\n\nThe file could not be read. You may not have permission "
+                            "to open it."));
+}
+
+// Objective: Open and Save As start in the folder last used, else beside the most recent project,
+// else in the documents folder, and never in the program's own folder.
+void tst_ProjectLifecycle::dialogs_start_where_the_projects_are()
+{
+    // Every dialog but the one that saves is cancelled: only where it starts matters.
+    const auto cancel_next_dialog = [this] { fixture_->prompts.file_names.enqueue(QString()); };
+    auto window = make_window();
+    cancel_next_dialog();
+    window->open_project();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString expected_first = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    QCOMPARE(fixture_->prompts.shown.last().text, expected_first);
+    cancel_next_dialog();
+    window->save_as_project();
+    QCOMPARE(fixture_->prompts.shown.last().text, expected_first);
+
+    // Saving in a folder of the writer's makes it the folder both dialogs start in.
+    const QString folder = fixture_->program.path("novels");
+    QVERIFY(QDir().mkpath(folder));
+    fixture_->prompts.file_names.enqueue(folder + "/first");
+    QVERIFY(window->save_as_project());
+    cancel_next_dialog();
+    window->open_project();
+    QCOMPARE(fixture_->prompts.shown.last().text, folder);
+
+    // A later window starts beside the most recent project.
+    auto later = make_window();
+    cancel_next_dialog();
+    later->open_project();
+    QCOMPARE(fixture_->prompts.shown.last().text, folder);
+    // Save As of a project with a file starts at that file.
+    later->open_project_with_path(folder + "/first.tvl");
+    cancel_next_dialog();
+    later->save_as_project();
+    QCOMPARE(fixture_->prompts.shown.last().text, folder + "/first.tvl");
+}
+
+void tst_ProjectLifecycle::saving_over_program_files_is_refused_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Save As onto the template") << "save as template";
+    QTest::newRow("Save As of a new file among the program's files") << "save as new";
+    QTest::newRow("Save of the opened template") << "save opened template";
+}
+
+// Objective: no save ever writes into the program's resource folder: the shipped template and
+// the program's files stay as they were, and the writer is told to choose another folder.
+void tst_ProjectLifecycle::saving_over_program_files_is_refused()
+{
+    QFETCH(QString, how);
+    const QString template_path = fixture_->program.path("program/default.tvl");
+    QFile template_file(template_path);
+    QVERIFY(template_file.open(QIODevice::ReadOnly));
+    const QByteArray shipped = template_file.readAll();
+    template_file.close();
+    auto window = make_window();
+    bool saved = true;
+    if (how == QLatin1String("save opened template")) {
+        window->open_project_with_path(template_path);
+        QCOMPARE(window->project->file_path.value_or(QString()), template_path);
+        window->mark_project_changed();
+        saved = window->save_project();
+    } else {
+        window->new_project();
+        window->mark_project_changed();
+        fixture_->prompts.file_names.enqueue(how == QLatin1String("save as template")
+                                                 ? template_path
+                                                 : fixture_->program.path("program/mine.tvl"));
+        saved = window->save_as_project();
+    }
+
+    QVERIFY(!saved);
+    QVERIFY(fixture_->prompts.titles().contains("Save Failed"));
+    QVERIFY(!QFileInfo::exists(fixture_->program.path("program/mine.tvl")));
+    QVERIFY(template_file.open(QIODevice::ReadOnly));
+    QCOMPARE(template_file.readAll(), shipped);
+    QVERIFY(window->_is_project_dirty());
 }
 
 void tst_ProjectLifecycle::failed_save_keeps_the_project_unsaved()
@@ -381,6 +509,45 @@ void tst_ProjectLifecycle::save_into_read_only_folder_fails()
     QVERIFY(window->_is_project_dirty());
     QVERIFY(window->windowTitle().endsWith(" *"));
     QVERIFY(!QFileInfo::exists(folder + "/novel.tvl"));
+}
+
+// Objective: one flipped byte in one image no longer refuses the novel: the project opens, the
+// writer is told which part was damaged, the image keeps its marker, and the first save over the
+// file keeps the damaged original beside it (only the first).
+void tst_ProjectLifecycle::damaged_image_opens_and_original_is_kept()
+{
+    Project written;
+    written.books[0]->name = "Whole Story";
+    const QByteArray image = QByteArray("\x89PNG\r\n\x1a\n") + QByteArray("sunset").repeated(50);
+    written.gallery_albums = ordered_json{{"Places", ordered_json::array({ordered_json{{"name", "Harbour"},
+                                                                                     {"b64", image.toBase64().toStdString()}}})}};
+    const QString path = fixture_->program.path("novel.tvl");
+    QByteArray archive = write_bytes(written.to_dict());
+    const qsizetype at = archive.indexOf("sunsetsunset");
+    QVERIFY(at > 0);
+    archive[at + 3] = 'X';
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
+    file.close();
+
+    auto window = make_window();
+    window->open_project_with_path(path);
+    QCOMPARE(window->project->books[0]->name, QStringLiteral("Whole Story"));
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Damaged Project"});
+    QVERIFY2(fixture_->prompts.shown.first().text.contains("• An image of the Sources folders (assets/"),
+             qPrintable(fixture_->prompts.shown.first().text));
+    const std::string kept_marker = to_qstring(window->project->gallery_albums["Places"][0]["b64"]).toStdString();
+    QVERIFY(kept_marker.starts_with("asset:"));
+
+    window->mark_project_changed();
+    QVERIFY(window->save_project());
+    QVERIFY(window->save_project());
+    const QStringList aside = QDir(fixture_->program.path("")).entryList({"novel.damaged-*.tvl"});
+    QCOMPARE(aside.size(), 1);
+    QFile original(fixture_->program.path(aside.first()));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), archive);
+    QCOMPARE(read_tvl_dict(path)["gallery_albums"]["Places"][0]["b64"], kept_marker);
 }
 
 void tst_ProjectLifecycle::plain_json_project_saves_as_archive()

@@ -1,11 +1,13 @@
 // Objective: the Writer shows the outliner's scene in the version chosen, stores every edit into the
 // scene and version it was made in (never into whatever is current by the time the store runs),
-// switches modes and versions without losing typing, and navigates between scenes without
-// disturbing its chrome.
+// switches modes and versions without losing typing, keeps each editor's own stored form through a
+// scene switch, a save and a reopen at any zoom, and navigates between scenes without disturbing
+// its chrome or, at either end, the caret.
 #include "app/main_window.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
+#include "support/core_keys.h"
 #include "support/window_fixture.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -20,7 +22,10 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -29,11 +34,39 @@ namespace {
 
 QString plain(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
 
+// Each paragraph of a script as the writer sees it: its element, text and layout.
+QStringList laid_out(const ScreenplayEdit& editor)
+{
+    QStringList paragraphs;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+        const std::optional<ElementType> element = ScreenplayEdit::element_of(block);
+        const QTextBlockFormat format = block.blockFormat();
+        paragraphs.append(QStringLiteral("%1: %2 [left %3, right %4, top %5, align %6]")
+                              .arg(element ? element_name(*element) : QStringLiteral("none"), block.text())
+                              .arg(format.leftMargin(), 0, 'f', 2)
+                              .arg(format.rightMargin(), 0, 'f', 2)
+                              .arg(format.topMargin(), 0, 'f', 2)
+                              .arg(int(format.alignment())));
+    }
+    return paragraphs;
+}
+
+QStringList elements_of(const ScreenplayEdit& editor)
+{
+    QStringList paragraphs;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+        const std::optional<ElementType> element = ScreenplayEdit::element_of(block);
+        paragraphs.append((element ? element_name(*element) : QStringLiteral("none")) + ": " + block.text());
+    }
+    return paragraphs;
+}
+
 }  // namespace
 
 class tst_WriterHost : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void new_project_shows_its_first_scene();
@@ -43,12 +76,19 @@ private slots:
     void screenplay_burst_is_stored_within_the_interval();
     void switching_scene_stores_into_the_scene_typed_in_data();
     void switching_scene_stores_into_the_scene_typed_in();
+    void script_survives_switch_save_and_reopen_at_any_zoom_data();
+    void script_survives_switch_save_and_reopen_at_any_zoom();
+    void stored_book_text_has_no_table_borders();
+    void text_stays_in_view_in_a_narrow_pane_data();
+    void text_stays_in_view_in_a_narrow_pane();
     void spell_toggle_keeps_waiting_typing();
     void status_of_one_version_data();
     void status_of_one_version();
     void publish_follows_the_scene();
     void scene_navigation_data();
     void scene_navigation();
+    void navigation_keys_at_either_end_keep_the_caret_data();
+    void navigation_keys_at_either_end_keep_the_caret();
     void choosing_a_chapter_shows_its_cards();
     void display_scope_is_kept_with_the_project();
     void word_count_data();
@@ -59,11 +99,15 @@ private slots:
 private:
     void select_scene(int flat_index);
     void type_book(const QString& text);
+    // The shown editor of the mode, "Book" or "Script".
+    QTextEdit* editor_of(const QString& mode) const;
     std::shared_ptr<Scene> scene(int flat_index) const { return window_->project->get_flat_scenes().at(flat_index); }
 
     std::unique_ptr<WindowFixture> fixture_;
     std::unique_ptr<MainWindow> window_;
 };
+
+void tst_WriterHost::initTestCase() { configure_test_core_keys(); }
 
 void tst_WriterHost::init()
 {
@@ -97,6 +141,13 @@ void tst_WriterHost::type_book(const QString& text)
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor, text);
+}
+
+QTextEdit* tst_WriterHost::editor_of(const QString& mode) const
+{
+    if (mode == QLatin1String("Script"))
+        return window_->screenplay_editor;
+    return window_->book_editor->editor;
 }
 
 void tst_WriterHost::new_project_shows_its_first_scene()
@@ -210,6 +261,129 @@ void tst_WriterHost::switching_scene_stores_into_the_scene_typed_in()
     QCOMPARE(editor->toPlainText(), text_of(1));
 }
 
+void tst_WriterHost::script_survives_switch_save_and_reopen_at_any_zoom_data()
+{
+    QTest::addColumn<int>("zoom");
+    for (int zoom : {90, 100, 110, 125, 200})
+        QTest::addRow("%d %%", zoom) << zoom;
+}
+
+// Objective: a script typed at any zoom comes back with every element and margin as typed after
+// switching scenes, after saving and after reopening the file at the same zoom.
+void tst_WriterHost::script_survives_switch_save_and_reopen_at_any_zoom()
+{
+    QFETCH(int, zoom);
+    window_->zoom_combo->setCurrentIndex(window_->zoom_combo->findData(zoom));
+    emit window_->zoom_combo->activated(window_->zoom_combo->currentIndex());
+    QCOMPARE(window_->zoom_level, zoom);
+    window_->mode_combo->setCurrentText(QStringLiteral("Script"));
+    ScreenplayEdit* editor = window_->screenplay_editor;
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("int. harbour - night"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("Rain falls."));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::keyClicks(editor, QStringLiteral("john"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("Where is she?"));
+    QCOMPARE(elements_of(*editor), (QStringList{"Scene Heading: INT. HARBOUR - NIGHT", "Action: Rain falls.",
+                                                "Character: JOHN", "Dialogue: Where is she?"}));
+    const QStringList typed = laid_out(*editor);
+
+    select_scene(1);
+    select_scene(0);
+    QCOMPARE(laid_out(*window_->screenplay_editor), typed);
+
+    const QString path = fixture_->program.path("script.tvl");
+    fixture_->prompts.file_names.enqueue(path);
+    QVERIFY(window_->save_project());
+    QCOMPARE(laid_out(*window_->screenplay_editor), typed);
+
+    auto reopened = fixture_->make_window();
+    reopened->resize(1200, 800);
+    reopened->show();
+    reopened->zoom_combo->setCurrentIndex(reopened->zoom_combo->findData(zoom));
+    emit reopened->zoom_combo->activated(reopened->zoom_combo->currentIndex());
+    reopened->open_project_with_path(path);
+    QCOMPARE(reopened->current_writer_mode(), QStringLiteral("Script"));
+    QCOMPARE(reopened->current_scene->id, scene(0)->id);
+    QCOMPARE(laid_out(*reopened->screenplay_editor), typed);
+}
+
+// Objective: the book text stored for a scene is the editor's own stored form, whose tables carry
+// no borders, whichever way the store is reached.
+void tst_WriterHost::stored_book_text_has_no_table_borders()
+{
+    PersistentFontTextEdit* editor = window_->book_editor->editor;
+    type_book(QStringLiteral("Before the table"));
+    QTextCursor cursor = editor->textCursor();
+    QTextTableFormat bordered;
+    bordered.setBorder(2);
+    cursor.insertTable(2, 2, bordered)->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
+
+    select_scene(1);
+
+    const QString stored = scene(0)->book_versions[1];
+    const QRegularExpressionMatch table = QRegularExpression("<table[^>]*>").match(stored);
+    QVERIFY2(table.hasMatch(), qPrintable(stored));
+    QVERIFY2(!table.captured().contains(QLatin1String("border"), Qt::CaseInsensitive), qPrintable(table.captured()));
+    QCOMPARE(scene(0)->content, stored);
+}
+
+void tst_WriterHost::text_stays_in_view_in_a_narrow_pane_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("Book with a fixed width") << "Book";
+    QTest::newRow("Script") << "Script";
+}
+
+// Objective: on a laptop-sized window with the outliner and the compass open, the page is wider
+// than the editor's pane; nothing typed is hidden past the right edge, and the caret stays in view
+// even at the far right of the page.
+void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
+{
+    QFETCH(QString, mode);
+    window_->resize(1360, 768);
+    QVERIFY(window_->outliner_container->isVisible());
+    QVERIFY(window_->cards_pane->isVisible());
+    window_->mode_combo->setCurrentText(mode);
+    window_->book_editor->fixed_width_check->setChecked(true);
+    QTextEdit* editor = editor_of(mode);
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("The rain came in sideways off the harbour and nobody moved. ").repeated(3));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("cut to:"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    editor->moveCursor(QTextCursor::Up);
+    editor->moveCursor(QTextCursor::EndOfBlock);
+    QCoreApplication::processEvents();
+
+    // What shows the page: the editor's own view, or the page's scroll area in Script mode.
+    QWidget* view = mode == QLatin1String("Script") ? window_->screenplay_scroll->viewport()
+                                                    : window_->book_editor->editor_scroll->viewport();
+    const int page_width = mode == QLatin1String("Script")
+                               ? window_->screenplay_container->minimumWidth()
+                               : SceneEditor::FIXED_WIDTH;
+    QVERIFY2(view->width() < page_width,
+             qPrintable(QStringLiteral("the pane (%1) is not narrower than the page (%2)").arg(view->width()).arg(page_width)));
+    if (mode == QLatin1String("Book"))
+        QVERIFY(editor->document()->textWidth() <= editor->viewport()->width());
+    const QRect caret = editor->cursorRect().translated(editor->viewport()->mapTo(view, QPoint(0, 0)));
+    QVERIFY2(caret.left() >= 0 && caret.right() <= view->width(),
+             qPrintable(QStringLiteral("caret at x %1 in a view %2 wide").arg(caret.left()).arg(view->width())));
+    // The line holding the caret, the right-aligned transition in Script, shows whole.
+    const QTextBlock block = editor->textCursor().block();
+    const QRectF line = block.layout()->lineAt(0).naturalTextRect().translated(
+        editor->document()->documentLayout()->blockBoundingRect(block).topLeft());
+    const QPoint line_end = editor->viewport()->mapTo(view, QPoint(int(line.right()), 0));
+    QVERIFY2(line_end.x() <= view->width(), qPrintable(QStringLiteral("the line ends at x %1 in a view %2 wide")
+                                                           .arg(line_end.x())
+                                                           .arg(view->width())));
+}
+
 void tst_WriterHost::spell_toggle_keeps_waiting_typing()
 {
     type_book(QStringLiteral("unsaved words"));
@@ -291,6 +465,52 @@ void tst_WriterHost::scene_navigation()
     QCoreApplication::processEvents();
     QCOMPARE(window_->writer_splitter->sizes(), sizes);
     QCOMPARE(window_->cards_pane->isVisible(), compass_shown);
+}
+
+void tst_WriterHost::navigation_keys_at_either_end_keep_the_caret_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("scene_index");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (const QString mode : {"Book", "Script"}) {
+        const auto row = [&](const char* name, int index, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QTest::addRow("%s, %s", qPrintable(mode), name) << mode << index << int(key) << modifiers;
+        };
+        row("Page Up on the first scene", 0, Qt::Key_PageUp, Qt::NoModifier);
+        row("Ctrl+Up on the first scene", 0, Qt::Key_Up, Qt::ControlModifier);
+        row("Page Down on the last scene", 2, Qt::Key_PageDown, Qt::NoModifier);
+        row("Ctrl+Down on the last scene", 2, Qt::Key_Down, Qt::ControlModifier);
+    }
+}
+
+// Objective: a scene navigation key at the first or last scene belongs to the navigation even
+// though there is nowhere to go: the scene stays and the caret does not move.
+void tst_WriterHost::navigation_keys_at_either_end_keep_the_caret()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, scene_index);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const QString paragraphs = QStringLiteral("<p>%1</p>").arg(QStringLiteral("Long lines of words. ").repeated(60));
+    scene(scene_index)->book_versions[1] = paragraphs.repeated(3);
+    scene(scene_index)->screenplay_versions[1] = paragraphs.repeated(3);
+    window_->mode_combo->setCurrentText(mode);
+    select_scene(scene_index);
+    QTextEdit* editor = editor_of(mode);
+    editor->setFocus();
+    QTextCursor middle(editor->document()->findBlockByNumber(1));
+    middle.movePosition(QTextCursor::NextWord, QTextCursor::MoveAnchor, 20);
+    editor->setTextCursor(middle);
+    const int caret = editor->textCursor().position();
+    const QString text = editor->toPlainText();
+
+    QTest::keyClick(editor, Qt::Key(key), modifiers);
+
+    QCOMPARE(window_->current_scene, scene(scene_index));
+    QCOMPARE(editor->textCursor().position(), caret);
+    QVERIFY(!editor->textCursor().hasSelection());
+    QCOMPARE(editor->toPlainText(), text);
 }
 
 void tst_WriterHost::choosing_a_chapter_shows_its_cards()

@@ -411,6 +411,8 @@ void tst_ProjectModel::required_keys_fail_the_read_data()
         << QByteArray(R"({"reports": [{"name": "r"}]})") << "report record lacks the required key 'settings'";
     QTest::newRow("work box not an object")
         << QByteArray(R"({"work_boxes": ["box"]})") << "work box record lacks the required key 'name'";
+    for (const char* value : {"[1, 2, 3]", "\"text\"", "42", "null"})
+        QTest::addRow("project record %s", value) << QByteArray(value) << "the project record is not a JSON object";
 }
 
 void tst_ProjectModel::required_keys_fail_the_read()

@@ -3,6 +3,7 @@
 // finds each sheet by its label.
 #include "model/paper_sizes.h"
 #include "publishing/pdf_engine.h"
+#include "publishing/publisher_settings.h"
 
 #include <QtTest>
 
@@ -14,6 +15,8 @@ private slots:
     void fallback_warns_data();
     void fallback_warns();
     void paper_list();
+    void publish_page_size_data();
+    void publish_page_size();
 };
 
 void tst_PageSizes::token_to_css_data()
@@ -100,6 +103,67 @@ void tst_PageSizes::paper_list()
     const PaperSize trade = _PAPER_BY_LABEL.value("6x9 in (Trade)");
     QCOMPARE(trade.width_px, 576);
     QCOMPARE(trade.height_px, 864);
+    // The sheet in millimetres is the preview page at 96 pixels per inch, to within a pixel.
+    for (const PaperSize& size : PAPER_SIZES) {
+        QVERIFY2(qAbs(size.width_mm / 25.4 * 96 - size.width_px) < 1, qPrintable(size.label));
+        QVERIFY2(qAbs(size.height_mm / 25.4 * 96 - size.height_px) < 1, qPrintable(size.label));
+    }
+    QCOMPARE(_current_paper("Legal (US)").height_mm, 355.6);
+    QCOMPARE(_current_paper("B5").label, QStringLiteral("A4"));
+}
+
+// The token a Publisher document renders with: the chosen paper's, or for the Designed Book the
+// master page's size in millimetres.
+void tst_PageSizes::publish_page_size_data()
+{
+    QTest::addColumn<QString>("content_type");
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("master");  // master settings as JSON; empty for none loaded
+    QTest::addColumn<QString>("token");
+    QTest::newRow("Quick Publish") << "Quick Publish"
+                                   << "Letter (US)"
+                                   << ""
+                                   << "Letter";
+    QTest::newRow("Styled Book trade") << "Styled Book"
+                                       << "6x9 in (Trade)"
+                                       << ""
+                                       << "6x9";
+    QTest::newRow("unknown paper") << "Screenplay"
+                                   << "Tabloid"
+                                   << ""
+                                   << "A4";
+    QTest::newRow("Designed Book before its master") << "Designed Book"
+                                                     << "A5"
+                                                     << ""
+                                                     << "A4";
+    QTest::newRow("master page") << "Designed Book"
+                                 << "A5"
+                                 << R"({"page": {"width_mm": 129, "height_mm": 198.5}})"
+                                 << "mm:129.0x198.5";
+    QTest::newRow("master page without sizes") << "Designed Book"
+                                               << "A5"
+                                               << R"({"page": {}})"
+                                               << "mm:210.0x297.0";
+    QTest::newRow("sizes written as text") << "Designed Book"
+                                           << "A5"
+                                           << R"({"page": {"width_mm": " 152.4"}})"
+                                           << "mm:152.4x297.0";
+    QTest::newRow("a size that is no number") << "Designed Book"
+                                              << "A5"
+                                              << R"({"page": {"height_mm": ""}})"
+                                              << "A4";
+}
+
+void tst_PageSizes::publish_page_size()
+{
+    QFETCH(QString, content_type);
+    QFETCH(QString, paper);
+    QFETCH(QString, master);
+    QFETCH(QString, token);
+    const PageSetup page =
+        PageSetup::from_dict({{"content_type", content_type.toStdString()}, {"paper_size", paper.toStdString()}});
+    const ordered_json master_settings = master.isEmpty() ? ordered_json() : ordered_json::parse(master.toStdString());
+    QCOMPARE(_publish_page_size(page, master.isEmpty() ? nullptr : &master_settings), token);
 }
 
 QTEST_GUILESS_MAIN(tst_PageSizes)

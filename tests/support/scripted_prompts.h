@@ -5,15 +5,18 @@
 
 #include "platform/prompts.h"
 
+#include <QColor>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
 #include <QTest>
 
+#include <optional>
+
 struct ShownPrompt {
     QString kind;  // "critical", "warning", "information", "question", "warning question", "open file", ...
     QString title;
-    QString text;
+    QString text;  // for a file or folder chooser, the folder or path it starts at
 };
 
 class ScriptedPrompts : public Prompts {
@@ -23,7 +26,8 @@ public:
     // Answers to file choosers and text inputs, in order. An empty text cancels a file chooser; a
     // null QString() cancels an input, where an empty but not null text is an empty entry.
     QQueue<QString> file_names;
-    QQueue<std::optional<int>> numbers;  // answers to number inputs, in order; no value cancels
+    QQueue<std::optional<int>> numbers;     // answers to number inputs, in order; no value cancels
+    QQueue<std::optional<QColor>> colors;  // answers to colour choosers, in order; no value cancels
 
     void critical(QWidget*, const QString& title, const QString& text, const QString& informative) override
     {
@@ -49,17 +53,17 @@ public:
     {
         return take(answers, {"warning question", title, text}).value_or(default_button);
     }
-    QString open_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString open_file_name(QWidget*, const QString& caption, const QString& folder, const QString&) override
     {
-        return take(file_names, {"open file", caption, {}}).value_or(QString());
+        return take(file_names, {"open file", caption, folder}).value_or(QString());
     }
-    QString save_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString save_file_name(QWidget*, const QString& caption, const QString& path, const QString&) override
     {
-        return take(file_names, {"save file", caption, {}}).value_or(QString());
+        return take(file_names, {"save file", caption, path}).value_or(QString());
     }
-    QString existing_directory(QWidget*, const QString& caption, const QString&) override
+    QString existing_directory(QWidget*, const QString& caption, const QString& folder) override
     {
-        return take(file_names, {"choose folder", caption, {}}).value_or(QString());
+        return take(file_names, {"choose folder", caption, folder}).value_or(QString());
     }
     std::optional<QString> text_input(QWidget*, const QString& title, const QString& label,
                                       const QString& text) override
@@ -76,6 +80,11 @@ public:
                                        QSize) override
     {
         return entered(take(file_names, {"lines input", title, label + "\n" + placeholder}));
+    }
+
+    std::optional<QColor> color(QWidget*, const QString& title, const QColor& initial) override
+    {
+        return take(colors, {"colour", title, initial.name()}).value_or(std::nullopt);
     }
 
     // Installs a fresh instance as the process's prompts and returns it (owned by the prompt layer).

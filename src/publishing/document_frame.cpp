@@ -1,0 +1,50 @@
+#include "publishing/document_frame.h"
+
+#include "platform/html_escape.h"
+#include "publishing/pdf_engine.h"
+#include "publishing/scene_html_passes.h"
+
+QString html_document(const QString& style_sheet, const QStringList& fragments)
+{
+    qsizetype size = style_sheet.size() + 128;
+    for (const QString& fragment : fragments)
+        size += fragment.size() + 1;
+    QString html;
+    html.reserve(size);
+    html += QLatin1StringView("<html><head><meta charset=\"utf-8\"/><style>\n");
+    html += style_sheet;
+    html += QLatin1StringView("\n</style></head><body>\n");
+    for (const QString& fragment : fragments) {
+        html += fragment;
+        html += u'\n';
+    }
+    html += QLatin1StringView("</body></html>\n");
+    return html;
+}
+
+QString page_size_css(const PageSetup& page) { return page_size_to_css(_publish_page_size(page)); }
+
+QString page_margins_css(const PageSetup& page, bool mirrored)
+{
+    const int right = mirrored ? page.margin_left : page.margin_right;
+    const int left = mirrored ? page.margin_right : page.margin_left;
+    return QStringLiteral("%1mm %2mm %3mm %4mm").arg(page.margin_top).arg(right).arg(page.margin_bottom).arg(left);
+}
+
+QString css_text_align(const QString& choice)
+{
+    return choice == QLatin1StringView("Justified") ? QStringLiteral("justify") : choice.toLower();
+}
+
+QString document_text(const QString& text) { return html_escape(_detab(text)); }
+
+QStringList non_blank_lines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines.append(trimmed);
+    }
+    return lines;
+}

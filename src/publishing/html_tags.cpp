@@ -1,0 +1,307 @@
+#include "publishing/html_tags.h"
+
+namespace {
+
+bool is_tag_name_char(QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u':' || c == u'_'; }
+
+bool is_attribute_name_end(QChar c) { return c.isSpace() || c == u'=' || c == u'>' || c == u'/'; }
+
+qsizetype skip_spaces(QStringView html, qsizetype at)
+{
+    while (at < html.size() && html[at].isSpace())
+        ++at;
+    return at;
+}
+
+// Reads the attributes from `at` to the ">" that ends the tag; none when the tag never ends.
+std::optional<qsizetype> read_attributes(QStringView html, qsizetype at, QVarLengthArray<HtmlAttribute, 6>& attributes)
+{
+    while (true) {
+        const qsizetype space_begin = at;
+        at = skip_spaces(html, at);
+        if (at >= html.size())
+            return std::nullopt;
+        if (html[at] == u'>')
+            return at + 1;
+        if (html[at] == u'/' || html[at] == u'=' || html[at] == u'"' || html[at] == u'\'') {
+            ++at;  // a self-closing slash, or a stray character between attributes
+            continue;
+        }
+        HtmlAttribute attribute;
+        attribute.begin = space_begin;
+        const qsizetype name_begin = at;
+        while (at < html.size() && !is_attribute_name_end(html[at]))
+            ++at;
+        attribute.name = html.sliced(name_begin, at - name_begin);
+        const qsizetype after_name = at;
+        at = skip_spaces(html, at);
+        if (at < html.size() && html[at] == u'=') {
+            attribute.has_value = true;
+            at = skip_spaces(html, at + 1);
+            if (at >= html.size())
+                return std::nullopt;
+            if (html[at] == u'"' || html[at] == u'\'') {
+                attribute.quote = html[at];
+                const qsizetype closing = html.indexOf(attribute.quote, at + 1);
+                if (closing < 0)
+                    return std::nullopt;
+                attribute.value_begin = at + 1;
+                attribute.value_end = closing;
+                at = closing + 1;
+            } else {
+                attribute.value_begin = at;
+                while (at < html.size() && !html[at].isSpace() && html[at] != u'>')
+                    ++at;
+                attribute.value_end = at;
+            }
+        } else {
+            at = after_name;
+            attribute.value_begin = attribute.value_end = at;
+        }
+        attribute.end = at;
+        attributes.append(attribute);
+    }
+}
+
+// Past the end of a comment or declaration that starts at `at`; the end of the text when it
+// never closes.
+qsizetype skip_markup_declaration(QStringView html, qsizetype at)
+{
+    const bool comment = html.sliced(at).startsWith(u"<!--");
+    const qsizetype close = comment ? html.indexOf(u"-->", at + 4) : html.indexOf(u'>', at);
+    if (close < 0)
+        return html.size();
+    return close + (comment ? 3 : 1);
+}
+
+// The character a reference of `body` (the text between "&" and ";") stands for, if decoded.
+std::optional<char32_t> referenced_character(QStringView body)
+{
+    if (body.startsWith(u'#')) {
+        const bool hex = body.size() > 1 && (body[1] == u'x' || body[1] == u'X');
+        bool ok = false;
+        const uint code = body.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (!ok || code == 0 || code > QChar::LastValidCodePoint)
+            return std::nullopt;
+        return char32_t(code);
+    }
+    static const std::pair<const char16_t*, char32_t> NAMED[]{
+        {u"amp", U'&'}, {u"lt", U'<'}, {u"gt", U'>'}, {u"quot", U'"'}, {u"apos", U'\''}, {u"nbsp", U'\u00a0'},
+    };
+    for (const auto& [name, character] : NAMED)
+        if (body == QStringView(name))
+            return character;
+    return std::nullopt;
+}
+
+void append_decoded(QString& out, QStringView text)
+{
+    constexpr qsizetype LONGEST_REFERENCE = 12;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype amp = text.indexOf(u'&', at);
+        if (amp < 0)
+            break;
+        out += text.sliced(at, amp - at);
+        const qsizetype semicolon = text.indexOf(u';', amp + 1);
+        const std::optional<char32_t> character = semicolon > amp && semicolon - amp <= LONGEST_REFERENCE
+                                                      ? referenced_character(text.sliced(amp + 1, semicolon - amp - 1))
+                                                      : std::nullopt;
+        if (character) {
+            out += QString::fromUcs4(&*character, 1);
+            at = semicolon + 1;
+        } else {
+            out += u'&';
+            at = amp + 1;
+        }
+    }
+    out += text.sliced(at);
+}
+
+}  // namespace
+
+bool HtmlAttribute::is(QLatin1StringView attribute_name) const
+{
+    return name.compare(attribute_name, Qt::CaseInsensitive) == 0;
+}
+
+bool HtmlTag::is(QLatin1StringView tag_name) const { return name.compare(tag_name, Qt::CaseInsensitive) == 0; }
+
+const HtmlAttribute* HtmlTag::attribute(QLatin1StringView attribute_name) const
+{
+    for (const HtmlAttribute& candidate : attributes)
+        if (candidate.is(attribute_name))
+            return &candidate;
+    return nullptr;
+}
+
+std::optional<HtmlTag> next_html_tag(QStringView html, qsizetype from)
+{
+    qsizetype at = from;
+    while (true) {
+        at = html.indexOf(u'<', at);
+        if (at < 0 || at + 1 >= html.size())
+            return std::nullopt;
+        const QChar next = html[at + 1];
+        if (next == u'!' || next == u'?') {
+            at = skip_markup_declaration(html, at);
+            continue;
+        }
+        HtmlTag tag;
+        tag.begin = at;
+        tag.closing = next == u'/';
+        qsizetype name_begin = at + (tag.closing ? 2 : 1);
+        if (name_begin >= html.size() || !html[name_begin].isLetter()) {
+            ++at;  // a "<" that is text
+            continue;
+        }
+        qsizetype name_end = name_begin;
+        while (name_end < html.size() && is_tag_name_char(html[name_end]))
+            ++name_end;
+        tag.name = html.sliced(name_begin, name_end - name_begin);
+        const std::optional<qsizetype> end = read_attributes(html, name_end, tag.attributes);
+        if (!end)
+            return std::nullopt;
+        tag.end = *end;
+        return tag;
+    }
+}
+
+std::optional<HtmlParagraph> next_html_paragraph(QStringView html, qsizetype from)
+{
+    std::optional<HtmlTag> start = next_html_tag(html, from);
+    while (start && !start->opens(QLatin1StringView("p")))
+        start = next_html_tag(html, start->end);
+    if (!start)
+        return std::nullopt;
+    std::optional<HtmlTag> end = next_html_tag(html, start->end);
+    while (end && !end->closes(QLatin1StringView("p")))
+        end = next_html_tag(html, end->end);
+    if (!end)
+        return std::nullopt;
+    return HtmlParagraph{*start, *end};
+}
+
+QString html_plain_text(QStringView html)
+{
+    QString out;
+    out.reserve(html.size());
+    qsizetype at = 0;
+    while (const std::optional<HtmlTag> tag = next_html_tag(html, at)) {
+        append_decoded(out, html.sliced(at, tag->begin - at));
+        at = tag->end;
+    }
+    append_decoded(out, html.sliced(at));
+    return out;
+}
+
+QStringView CssDeclaration::property() const
+{
+    const qsizetype colon = text.indexOf(u':');
+    return (colon < 0 ? text : text.first(colon)).trimmed();
+}
+
+QStringView CssDeclaration::value() const
+{
+    const qsizetype colon = text.indexOf(u':');
+    return colon < 0 ? QStringView() : text.sliced(colon + 1).trimmed();
+}
+
+QList<CssDeclaration> css_declarations(QStringView style)
+{
+    QList<CssDeclaration> declarations;
+    QChar quote;
+    int brackets = 0;
+    qsizetype begin = 0;
+    const auto close = [&](qsizetype at, qsizetype end) {
+        const QStringView text = style.sliced(begin, at - begin).trimmed();
+        if (!text.isEmpty())
+            declarations.append({begin, end, text});
+        begin = end;
+    };
+    for (qsizetype at = 0; at < style.size(); ++at) {
+        const QChar c = style[at];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(') {
+            ++brackets;
+        } else if (c == u')') {
+            brackets = std::max(0, brackets - 1);
+        } else if (c == u';' && brackets == 0) {
+            close(at, at + 1);
+        }
+    }
+    close(style.size(), style.size());
+    return declarations;
+}
+
+QString tidy_declarations(const QList<QStringView>& declarations)
+{
+    QString out;
+    for (const QStringView declaration : declarations) {
+        if (declaration.trimmed().isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1StringView("; ");
+        out += declaration.trimmed();
+    }
+    return out;
+}
+
+QString rewrite_tag_attributes(QStringView html, const HtmlTag& tag, const StyleEdit& edit_style,
+                               const AttributeFilter& drop)
+{
+    QString out;
+    qsizetype copied = tag.begin;
+    const auto copy_to = [&](qsizetype position) {
+        out += html.sliced(copied, position - copied);
+        copied = position;
+    };
+    for (const HtmlAttribute& attribute : tag.attributes) {
+        if (drop && drop(attribute)) {
+            copy_to(attribute.begin);
+            copied = attribute.end;
+            continue;
+        }
+        if (!edit_style || !attribute.is(QLatin1StringView("style")))
+            continue;
+        const QStringView value = html.sliced(attribute.value_begin, attribute.value_end - attribute.value_begin);
+        const QString edited = edit_style(value);
+        if (edited == value)
+            continue;
+        copy_to(attribute.begin);
+        if (!edited.trimmed().isEmpty()) {
+            const QChar quote = attribute.quote.isNull() ? QChar(u'"') : attribute.quote;
+            out += html.sliced(attribute.begin, attribute.value_begin - attribute.begin);
+            if (!attribute.has_value)
+                out += u'=';
+            if (attribute.quote.isNull())
+                out += quote;
+            out += edited;
+            out += quote;
+        }
+        copied = attribute.end;
+    }
+    copy_to(tag.end);
+    return out;
+}
+
+QString rewrite_tags(QStringView html, const TagRewrite& rewrite)
+{
+    QString out;
+    out.reserve(html.size());
+    qsizetype copied = 0;
+    for (std::optional<HtmlTag> tag = next_html_tag(html, 0); tag; tag = next_html_tag(html, tag->end)) {
+        std::optional<QString> replacement = rewrite(*tag);
+        if (!replacement)
+            continue;
+        out += html.sliced(copied, tag->begin - copied);
+        out += *replacement;
+        copied = tag->end;
+    }
+    out += html.sliced(copied);
+    return out;
+}

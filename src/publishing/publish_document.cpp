@@ -1,0 +1,206 @@
+#include "publishing/publish_document.h"
+
+#include "publishing/document_frame.h"
+#include "publishing/publisher_log.h"
+#include "publishing/publisher_settings.h"
+#include "publishing/quick_publish_mode.h"
+#include "publishing/scene_html_passes.h"
+#include "publishing/screenplay_mode.h"
+#include "publishing/styled_book_mode.h"
+
+#include <QFile>
+#include <QUuid>
+
+namespace {
+
+const QString SCENE_SEPARATOR = QStringLiteral("<p style=\"margin: 0; padding: 0;\">&nbsp;</p>");
+const QString BLANK_LINE = QStringLiteral("<p style=\"margin:0;padding:0;\">&nbsp;</p>");
+
+// Set to a file path, every document built is written there for inspection.
+constexpr const char* DEBUG_HTML_VARIABLE = "TORVEL_DEBUG_HTML";
+
+const Book& book_of(const PublishRequest& request)
+{
+    static const Book NO_BOOK{QString()};
+    return request.book ? *request.book : NO_BOOK;
+}
+
+void write_debug_copy(const QString& html)
+{
+    const QString path = qEnvironmentVariable(DEBUG_HTML_VARIABLE);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(html.toUtf8());  // a copy for the curious: a failure changes nothing
+}
+
+// Walks the book through one mode: front matter, front paratext, body, back paratext and
+// certificate, cut to the preview slice.
+class DocumentBuilder {
+public:
+    DocumentBuilder(PublishMode& mode, const PublishRequest& request)
+        : mode_(mode), request_(request), book_(book_of(request)),
+          slice_(request.preview ? preview_slice(book_, request.selection, request.preview_word_budget,
+                                                 mode.paratext_pages().has_value())
+                                 : PreviewSlice{}),
+          walk_(slice_)
+    {
+    }
+
+    PublishDocument build()
+    {
+        PublishDocument document;
+        document.render_id = QUuid::createUuid().toString(QUuid::Id128);
+        document.preview_words = slice_.preview_words;
+        document.total_words = slice_.total_words;
+        QStringList fragments;
+        if (!slice_.skip_front_matter) {
+            const CoverFragment cover = _cover_page_html(mode_.cover_reference());
+            document.pending_designer_cover = cover.pending_designer_cover;
+            fragments += mode_.front_matter(cover);
+        }
+        fragments += paratext(ParatextPosition::Front);
+        fragments.removeAll(QString());
+        const bool content_before_body = !fragments.isEmpty() || !document.pending_designer_cover.isEmpty();
+        fragments += body(content_before_body);
+        if (!walk_.cut())
+            fragments += paratext(ParatextPosition::Back);
+        fragments.append(mode_.certificate());
+        fragments.removeAll(QString());
+
+        const PageSetup page = PageSetup::from_dict(request_.publisher_settings);
+        document.page_size = _publish_page_size(page);
+        qCInfo(lcPublisher).noquote() << QStringLiteral("Publisher @page: paper=%1 margins T=%2mm R=%3mm B=%4mm L=%5mm "
+                                                        "(content_type=%6)")
+                                             .arg(document.page_size)
+                                             .arg(page.margin_top)
+                                             .arg(page.margin_right)
+                                             .arg(page.margin_bottom)
+                                             .arg(page.margin_left)
+                                             .arg(page.content_type);
+        document.html = html_document(mode_.style_sheet(), fragments);
+        write_debug_copy(document.html);
+        return document;
+    }
+
+private:
+    // The mode's text of a scene as printed; empty when it prints nothing.
+    QString printed_text(const Scene& scene)
+    {
+        const QString cleaned = _clean_html_body(_get_publishable_scene_content(scene, mode_.text_kind()));
+        return cleaned.trimmed().isEmpty() ? QString() : mode_.scene_body(cleaned);
+    }
+
+    QStringList paratext(ParatextPosition position)
+    {
+        const std::optional<ParatextPages> pages = mode_.paratext_pages();
+        if (!pages)
+            return {};
+        const auto process = [this](const QString& cleaned) { return mode_.scene_body(cleaned); };
+        return _build_paratext_html_fragments(book_, position, *pages, process, &walk_);
+    }
+
+    QStringList body(bool content_before_body)
+    {
+        QStringList fragments{mode_.body_start(content_before_body)};
+        bool printed_any = false;
+        for (const auto& act : _iter_body_acts(&book_)) {
+            for (const auto& chapter : act->chapters) {
+                if (!_chapter_has_publishable_content(*chapter) || walk_.passes_over(*chapter))
+                    continue;
+                fragments.append(mode_.chapter_heading(*chapter));
+                printed_any |= chapter_scenes(*chapter, fragments);
+                if (walk_.cut())
+                    return closed_body(fragments, printed_any);
+            }
+        }
+        return closed_body(fragments, printed_any);
+    }
+
+    // Appends the chapter's scenes; true when one printed text.
+    bool chapter_scenes(const Chapter& chapter, QStringList& fragments)
+    {
+        std::optional<QString> previous;  // the last text printed in this chapter
+        for (const auto& scene : _publishable_scenes(chapter)) {
+            if (walk_.passes_over(*scene))
+                continue;
+            const QString text = printed_text(*scene);
+            if (!text.isEmpty() && previous && mode_.separates_scenes() && !_html_ends_with_blank_paragraph(*previous))
+                fragments.append(SCENE_SEPARATOR);
+            fragments.append(mode_.scene_title(*scene));
+            if (!text.isEmpty()) {
+                fragments.append(text);
+                previous = text;
+            }
+            walk_.printed(*scene);
+            if (walk_.cut())
+                break;
+        }
+        return previous.has_value();
+    }
+
+    QStringList closed_body(QStringList fragments, bool printed_any) const
+    {
+        if (!printed_any)
+            fragments.append(mode_.empty_body());
+        fragments.append(QStringLiteral("</div>"));
+        return fragments;
+    }
+
+    PublishMode& mode_;
+    const PublishRequest& request_;
+    const Book& book_;
+    const PreviewSlice slice_;
+    SliceWalk walk_;
+};
+
+}  // namespace
+
+QStringList _build_paratext_html_fragments(const Book& book, ParatextPosition position, const ParatextPages& pages,
+                                           const ParatextProcessing& process, SliceWalk* walk)
+{
+    QStringList fragments;
+    for (const auto& scene : _paratext_scenes(book, position)) {
+        if (walk && walk->cut())
+            break;
+        QString text = _clean_html_body(_get_publishable_scene_content(*scene, SceneTextKind::Book));
+        if (process && !text.trimmed().isEmpty())
+            text = process(text);
+        fragments.append(QStringLiteral("<div class=\"%1\" style=\"page: %2; page-break-after: always;\">%3</div>")
+                             .arg(pages.wrapper_class, pages.named_page, text.trimmed().isEmpty() ? BLANK_LINE : text));
+        if (walk)
+            walk->printed(*scene);
+    }
+    return fragments;
+}
+
+PublishDocument get_combined_content(const PublishRequest& request)
+{
+    const QString content_type = PageSetup::from_dict(request.publisher_settings).content_type;
+    if (content_type == STYLED_BOOK)
+        return get_styled_book_content(request);
+    if (content_type == SCREENPLAY)
+        return get_screenplay_content(request);
+    if (content_type == DESIGNED_BOOK)
+        return {};
+    return get_quick_publish_content(request);
+}
+
+PublishDocument get_quick_publish_content(const PublishRequest& request)
+{
+    QuickPublishMode mode(request, book_of(request));
+    return DocumentBuilder(mode, request).build();
+}
+
+PublishDocument get_styled_book_content(const PublishRequest& request)
+{
+    StyledBookMode mode(request, book_of(request));
+    return DocumentBuilder(mode, request).build();
+}
+
+PublishDocument get_screenplay_content(const PublishRequest& request)
+{
+    ScreenplayMode mode(request);
+    return DocumentBuilder(mode, request).build();
+}

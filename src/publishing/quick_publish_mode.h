@@ -1,0 +1,35 @@
+// Quick Publish: the book in the fonts, sizes, colours and alignment of the `ebook` settings,
+// chapters running on one after the other under centred headings.
+#pragma once
+
+#include "publishing/publish_document.h"
+#include "publishing/publish_mode.h"
+#include "publishing/publisher_settings.h"
+
+class QuickPublishMode : public PublishMode {
+public:
+    QuickPublishMode(const PublishRequest& request, const Book& book);
+
+    QString cover_reference() const override { return settings_.cover_path; }
+    QStringList front_matter(const CoverFragment& cover) override;
+    std::optional<ParatextPages> paratext_pages() const override;
+    QString body_start(bool content_before_body) override;
+    QString chapter_heading(const Chapter& chapter) override;
+    QString scene_body(const QString& cleaned) override;
+    QString certificate() override;
+    QString style_sheet() override;
+
+private:
+    QString title_block() const;
+    QString contents() const;
+    // The inline style of chapter headings and the contents' heading.
+    QString heading_style() const;
+    // The inline style of body text set by hand.
+    QString body_text_style() const;
+    QString paging_rules() const;
+
+    const PublishRequest& request_;
+    const Book& book_;
+    PageSetup page_;
+    QuickPublishSettings settings_;
+};

@@ -1,0 +1,88 @@
+// A small book for the document tests, stored as the Writer stores it: front and back matter,
+// three published chapters over two acts and one chapter whose only scene is not published.
+#pragma once
+
+#include "model/project.h"
+#include "publishing/publish_document.h"
+#include "support/story_builders.h"
+
+inline const QString EDITOR_HEAD = QStringLiteral(
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" \"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
+    "<html><head><meta name=\"qrichtext\" content=\"1\" /><meta charset=\"utf-8\" /><style type=\"text/css\">\n"
+    "p, li { white-space: pre-wrap; }\n"
+    "</style></head><body style=\" font-family:'Alegreya Sans'; font-size:12pt; font-weight:400;\">\n");
+
+// Paragraphs as the book editor stores them, each text in a span of the editor's font.
+inline QString book_html(const QStringList& paragraphs)
+{
+    QString html = EDITOR_HEAD;
+    for (const QString& text : paragraphs)
+        html += QStringLiteral("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+                               "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'Alegreya Sans'; "
+                               "font-size:12pt;\">%1</span></p>\n")
+                    .arg(text);
+    return html + QStringLiteral("</body></html>");
+}
+
+// Screenplay paragraphs as the screenplay editor stores them: text and left margin in pixels.
+inline QString screenplay_html(const QList<std::pair<QString, int>>& paragraphs)
+{
+    QString html = EDITOR_HEAD;
+    for (const auto& [text, left] : paragraphs)
+        html += QStringLiteral("<p style=\" margin-top:12px; margin-bottom:0px; margin-left:%1px; margin-right:0px; "
+                               "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'Courier Prime';\">"
+                               "%2</span></p>\n")
+                    .arg(left)
+                    .arg(text);
+    return html + QStringLiteral("</body></html>");
+}
+
+inline std::shared_ptr<Scene> written_scene(const QString& name, const QStringList& prose,
+                                            const QList<std::pair<QString, int>>& script = {})
+{
+    auto scene = std::make_shared<Scene>(name);
+    scene->content = scene->book_versions[1] = book_html(prose);
+    if (!script.isEmpty())
+        scene->screenplay_content = scene->screenplay_versions[1] = screenplay_html(script);
+    return scene;
+}
+
+inline std::shared_ptr<Chapter> written_chapter(const QString& name, const QList<std::shared_ptr<Scene>>& scenes)
+{
+    auto chapter = std::make_shared<Chapter>(name);
+    chapter->scenes = scenes;
+    return chapter;
+}
+
+inline Project lighthouse_project()
+{
+    Project project;
+    auto book = std::make_shared<Book>(QStringLiteral("The Lighthouse & the Sea"));
+    auto unsent = written_scene("Draft letter", {"Never sent."});
+    unsent->publish = false;
+    book->acts = {
+        story_act("Paratext", {written_chapter("Front Matter", {written_scene("Dedication", {"For M."})}),
+                               written_chapter("Back Matter", {written_scene("Afterword", {"Thanks for reading."})})}),
+        story_act("Act One",
+                  {written_chapter("Arrival", {written_scene("Boat", {"\tThe boat came in at dusk.", "&nbsp;"},
+                                                             {{"int. boat - dusk", 0}, {"Waves slap the hull.", 0}}),
+                                               written_scene("Quay", {"She stepped onto the quay."},
+                                                             {{"ext. quay - night", 0}, {"MARA", 211}})}),
+                   written_chapter("Storm", {written_scene("Rocks", {"The storm broke over the rocks."},
+                                                           {{"ext. rocks - night", 0}, {"Lightning.", 0}})}),
+                   written_chapter("Unsent Letters", {unsent})}),
+        story_act("Act Two", {written_chapter("Calm", {written_scene("Morning", {"The sea lay still."})})}),
+    };
+    project.books = {book};
+    return project;
+}
+
+// A request for the project's first book with the given settings record.
+inline PublishRequest request_for(const Project& project, const ordered_json& settings = ordered_json::object())
+{
+    PublishRequest request;
+    request.project = &project;
+    request.book = project.books.value(0);
+    request.publisher_settings = settings;
+    return request;
+}

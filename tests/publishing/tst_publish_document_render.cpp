@@ -1,0 +1,126 @@
+// Objective: the three Publisher documents of a small book lay out as the writer expects when
+// the real renderer prints them: the right number of pages on the chosen paper (front matter,
+// one page per paratext scene, chapters running on or each on its own page, the screenplay's
+// title page), and on facing pages the text of a left-hand page sits behind the wider margin.
+// Inputs are the small book of the document tests; the PDFs are read back with qpdf and MuPDF.
+#include "pdf_facts.h"
+#include "publish_fixture.h"
+
+#include "model/app_settings.h"
+#include "model/project_template.h"
+#include "publishing/pdf_engine.h"
+#include "publishing/pdf_raster.h"
+#include "support/staged_program.h"
+
+#include <QtTest>
+
+class tst_PublishDocumentRender : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void page_counts_data();
+    void page_counts();
+    void left_pages_swap_margins();
+    void new_project_renders_data();
+    void new_project_renders();
+};
+
+namespace {
+
+QByteArray rendered(const PublishDocument& document) { return html_to_pdf_bytes(document.html, document.page_size); }
+
+// The distance in points from the page's left edge to its first printed column.
+int left_ink(const QImage& page)
+{
+    for (int x = 0; x < page.width(); ++x)
+        for (int y = 0; y < page.height(); ++y)
+            if (qGray(page.pixel(x, y)) < 128)
+                return x;
+    return -1;
+}
+
+}  // namespace
+
+void tst_PublishDocumentRender::initTestCase()
+{
+    use_staged_program_folder();
+    QLoggingCategory::setFilterRules(QStringLiteral("publishing.publisher.info=false"));
+}
+
+void tst_PublishDocumentRender::page_counts_data()
+{
+    QTest::addColumn<QString>("content_type");
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QSizeF>("page_size");
+    // Title and contents, the dedication, the three chapters running on, the afterword.
+    QTest::newRow("Quick Publish") << "Quick Publish"
+                                   << "A5" << 4 << millimetres(148, 210);
+    // Contents, the dedication, each chapter on a page of its own, the afterword.
+    QTest::newRow("Styled Book") << "Styled Book"
+                                 << "6x9 in (Trade)" << 6 << QSizeF(432, 648);
+    // The title page and the script.
+    QTest::newRow("Screenplay") << "Screenplay"
+                                << "Letter (US)" << 2 << QSizeF(612, 792);
+}
+
+void tst_PublishDocumentRender::page_counts()
+{
+    QFETCH(QString, content_type);
+    QFETCH(QString, paper);
+    QFETCH(int, pages);
+    QFETCH(QSizeF, page_size);
+    const Project project = lighthouse_project();
+    const ordered_json settings{{"content_type", content_type.toStdString()},
+                                {"paper_size", paper.toStdString()},
+                                {"ebook", {{"number_pages", true}}},
+                                {"styled_book", {{"number_pages", true}}}};
+    const PdfFacts facts = read_pdf(rendered(get_combined_content(request_for(project, settings))));
+    QCOMPARE(facts.page_count(), pages);
+    for (const QSizeF& size : facts.page_sizes)
+        QVERIFY2(same_size(size, page_size),
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+}
+
+// Two chapters on facing pages with margins of 15 mm on the left and 45 mm on the right: the
+// first, right-hand page starts 15 mm in, the second, left-hand page 45 mm in.
+void tst_PublishDocumentRender::left_pages_swap_margins()
+{
+    Project project = lighthouse_project();
+    project.books[0]->acts.removeFirst();  // no paratext pages
+    const ordered_json settings{{"margin_left", 15},
+                                {"margin_right", 45},
+                                {"styled_book", {{"alternate_margins", true}, {"include_contents", false}}}};
+    const QList<QImage> pages =
+        rasterise_pdf_pages(rendered(get_styled_book_content(request_for(project, settings))), 72);
+    QCOMPARE(pages.size(), 3);
+    const double mm = 72 / 25.4;
+    QVERIFY2(qAbs(left_ink(pages[0]) - 15 * mm) < 6, qPrintable(QString::number(left_ink(pages[0]))));
+    QVERIFY2(qAbs(left_ink(pages[1]) - 45 * mm) < 6, qPrintable(QString::number(left_ink(pages[1]))));
+    QVERIFY2(qAbs(left_ink(pages[2]) - 15 * mm) < 6, qPrintable(QString::number(left_ink(pages[2]))));
+}
+
+void tst_PublishDocumentRender::new_project_renders_data()
+{
+    QTest::addColumn<QString>("content_type");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("Quick Publish: title and contents, the two chapter headings") << "Quick Publish" << 2;
+    QTest::newRow("Styled Book: contents, a page per chapter") << "Styled Book" << 3;
+    QTest::newRow("Screenplay: title page, no script yet") << "Screenplay" << 2;
+}
+
+// A writer's first publish: the shipped template's book, its scenes still empty.
+void tst_PublishDocumentRender::new_project_renders()
+{
+    QFETCH(QString, content_type);
+    QFETCH(int, pages);
+    AppSettings settings{QString(), QString()};
+    settings.values = default_settings();
+    const Project project = new_project_from_template(settings);
+    const PublishDocument document =
+        get_combined_content(request_for(project, {{"content_type", content_type.toStdString()}}));
+    QCOMPARE(read_pdf(rendered(document)).page_count(), pages);
+}
+
+QTEST_GUILESS_MAIN(tst_PublishDocumentRender)
+#include "tst_publish_document_render.moc"
