@@ -113,17 +113,21 @@ void MainWindow::_create_components()
     outliner_model_->main_window = this;
     writer_ = new WriterController(*this, *session_, settings_, this);
     planner_host_ = std::make_unique<PlannerHost>(*this);
+    _connect_session();
+    connect(writer_, &WriterController::display_scope_changed, this, [this](const QString& scope) {
+        if (QAction* action = display_actions_.value(scope))
+            action->setChecked(true);
+    });
+}
 
+void MainWindow::_connect_session()
+{
     connect(session_, &ProjectSession::title_changed, this, &QWidget::setWindowTitle);
     connect(session_, &ProjectSession::project_replaced, this, &MainWindow::_show_replaced_project);
     connect(session_, &ProjectSession::project_created, this, &MainWindow::_show_new_project);
     connect(session_, &ProjectSession::project_opened, this, &MainWindow::_show_opened_project);
     connect(session_, &ProjectSession::about_to_save, writer_, &WriterController::store_into_project_for_save);
     connect(session_, &ProjectSession::recent_projects_changed, this, &MainWindow::_rebuild_recent_projects_menu);
-    connect(writer_, &WriterController::display_scope_changed, this, [this](const QString& scope) {
-        if (QAction* action = display_actions_.value(scope))
-            action->setChecked(true);
-    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

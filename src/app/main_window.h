@@ -183,6 +183,7 @@ protected:
 private:
     // Construction (main_window.cpp, main_window_layout.cpp).
     void _create_components();
+    // The views that follow the open project listen to the session's announcements here.
     void _connect_session();
     void setup_ui();
     void _build_tool_palette();
