@@ -3,7 +3,7 @@
 // spell check run between keys) and prints the load time and the worst and median time per keystroke.
 // A keystroke's time runs from the key press until its events are handled and the editor repainted.
 #include "app/main_window.h"
-#include "model/asset_folders.h"
+#include "bench_window.h"
 #include "model/project.h"
 #include "outline/outliner_tree_view.h"
 #include "session/project_session.h"
@@ -50,10 +50,9 @@ double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElaps
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_unless_named();
     QApplication app(argc, argv);
-    install_asset_folders({QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"), false, QDir::homePath(), std::nullopt});
+    use_program_resources();
 
     MainWindow window;
     window.session().new_project();

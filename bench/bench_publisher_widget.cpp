@@ -2,17 +2,18 @@
 // (a panel is built afresh each time), collecting and saving the settings record, and applying a
 // stored one, each as the median of several runs. With a folder argument it also shows the tab at
 // 1366 × 768 in each content type under both themes and writes a picture of each into the folder.
-#include "app/interface_fonts.h"
-#include "app/themes.h"
+#include "bench_publisher_window.h"
+#include "bench_window.h"
 #include "generated_project.h"
-#include "model/asset_folders.h"
+#include "publishing/publish_progress.h"
 #include "publishing/publisher_settings.h"
 #include "publishing/publisher_widget.h"
-#include "publishing/publisher_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdio>
@@ -20,27 +21,6 @@
 namespace {
 
 constexpr int RUNS = 15;
-
-// The window as the benchmark needs it: the project and nothing else.
-class BenchWindow : public PublisherWindow {
-public:
-    explicit BenchWindow(Project& project) : project_(project) {}
-
-    Project& publisher_project() override { return project_; }
-    QString get_structure_label(const QString& internal_name) const override { return internal_name; }
-    QWidget* publisher_dialog_parent() override { return nullptr; }
-    void mark_project_changed() override {}
-    StoryObject outliner_selection() const override { return {}; }
-    bool has_outliner_toggle() const override { return false; }
-    bool outliner_toggle_checked() const override { return false; }
-    void set_outliner_toggle_checked(bool) override {}
-    bool writer_in_script_mode() const override { return false; }
-    void start_pdf_engine_preload() override {}
-    void launch_styles_editor() override {}
-
-private:
-    Project& project_;
-};
 
 void take_pictures(QApplication& app, PublisherWidget& publisher, const QString& folder)
 {
@@ -58,6 +38,26 @@ void take_pictures(QApplication& app, PublisherWidget& publisher, const QString&
             publisher.grab().save(name);
             std::printf("wrote %s\n", qPrintable(name));
         }
+        // The bar and the line under the buttons after a run, written and failed.
+        publisher.choose_content_type(QUICK_PUBLISH);
+        PublishProgress& progress = *publisher.publish_progress();
+        const std::pair<QString, std::function<void()>> endings[]{
+            {QStringLiteral("saved"), [&] { progress.finish_ok(QStringLiteral("/home/writer/Books/The Lighthouse.pdf")); }},
+            {QStringLiteral("failed"), [&] { progress.finish_error(QStringLiteral("The renderer stopped on the document.")); }},
+        };
+        for (const auto& [ending, finish] : endings) {
+            progress.start(QStringLiteral("Publishing PDF…"));
+            QTest::qWait(400);
+            finish();
+            // The buttons sit at the foot of the settings.
+            for (QScrollArea* area : publisher.findChildren<QScrollArea*>())
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            QTest::qWait(50);
+            const QString name = QStringLiteral("%1/%2_run_%3.png").arg(folder, theme.toLower(), ending);
+            publisher.grab().save(name);
+            std::printf("wrote %s\n", qPrintable(name));
+        }
+        progress.reset();
     }
 }
 
@@ -65,15 +65,11 @@ void take_pictures(QApplication& app, PublisherWidget& publisher, const QString&
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_unless_named();
     QApplication app(argc, argv);
-    install_asset_folders({QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"), false, QDir::homePath(), std::nullopt});
-    register_bundled_fonts(true);
-    apply_ui_font(QStringLiteral("serif"), 10);
-    apply_theme(app, QStringLiteral("Light"), QStringLiteral("serif"), 10);
+    use_program_look(app);
     Project project = generated_project();
-    BenchWindow window(project);
+    BenchPublisherWindow window(project);
 
     std::unique_ptr<PublisherWidget> publisher;
     const double build_ms = median_ms(RUNS, [&] { publisher = std::make_unique<PublisherWidget>(window); });

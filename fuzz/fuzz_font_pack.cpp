@@ -1,12 +1,10 @@
 // libFuzzer target: the font-pack reader, given any bytes as a pack file. Every pack is read,
 // skipped or partly taken; none may crash, hang or take time out of proportion to its size.
+#include "fuzz_input.h"
 #include "model/font_packs.h"
 
 #include <QDir>
-#include <QFile>
 
-#include <cstddef>
-#include <cstdint>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -16,11 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QDir().mkpath(folder + QStringLiteral("/fonts"));
         return folder;
     }();
-    QFile file(root + QStringLiteral("/fonts/fonts_fuzz.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!write_fuzz_input(root + QStringLiteral("/fonts/fonts_fuzz.txt"), data, size))
         return 0;
-    file.write(reinterpret_cast<const char*>(data), qint64(size));
-    file.close();
     (void)discover_font_packs(root);
     return 0;
 }

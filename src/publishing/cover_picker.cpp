@@ -2,6 +2,7 @@
 
 #include "platform/prompts.h"
 #include "publishing/cover_pages.h"
+#include "publishing/designer_cover.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,11 +23,8 @@ QString _cover_display_text(const QString& reference)
         return {};
     if (!reference.startsWith(DESIGNER_COVER_PREFIX))
         return QFileInfo(reference).fileName();
-    const QString target = reference.mid(DESIGNER_COVER_PREFIX.size());
-    const qsizetype slash = target.indexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return reference;
-    return target.left(slash) + QStringLiteral(" / ") + target.mid(slash + 1);
+    const auto target = designer_cover_target(reference);
+    return target ? target->first + QStringLiteral(" / ") + target->second : reference;
 }
 
 CoverPicker::CoverPicker(const QString& mode_prefix, const QString& label_text, QWidget* parent) : QWidget(parent)

@@ -8,6 +8,7 @@
 #include "publishing/embedded_styles_editor.h"
 #include "publishing/mode_panel.h"
 #include "publishing/panel_layout.h"
+#include "publishing/publish_progress.h"
 #include "publishing/publisher_log.h"
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_settings.h"
@@ -20,7 +21,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -87,7 +87,8 @@ ModePanel* new_designed_book_panel()
 
 }  // namespace
 
-PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent) : QWidget(parent), window_(window)
+PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent)
+    : QWidget(parent), window_(window), pdf_render_(html_to_pdf_bytes)
 {
     for (const QString& mode : STASHED_MODES)
         stash_[mode.toStdString()] = ordered_json::object();
@@ -248,24 +249,18 @@ QWidget* PublisherWidget::_build_publish_rows()
 {
     auto* rows = new QWidget;
     auto* layout = panel_column(rows);
-    // The publishing runs are not part of this version: their buttons stay disabled.
+    // The Designed Book's run and the Word and Fountain exports are not part of this version:
+    // their buttons stay disabled.
     render_section_button_ = named_button(tr("Render Active Section"), "render_section_button");
     publish_button_ = named_button(tr("Publish PDF"), "publish_button");
     second_button_ = named_button(QString(), "second_publish_button");
-    for (QPushButton* button : {render_section_button_, publish_button_, second_button_}) {
-        button->setEnabled(false);
+    render_section_button_->setEnabled(false);
+    second_button_->setEnabled(false);
+    connect(publish_button_, &QPushButton::clicked, this, &PublisherWidget::publish_pdf);
+    for (QPushButton* button : {render_section_button_, publish_button_, second_button_})
         layout->addWidget(button);
-    }
-    progress_ = new QProgressBar;
-    progress_->setRange(0, 100);
-    progress_->setTextVisible(true);
-    progress_->setVisible(false);
+    progress_ = new PublishProgress;
     layout->addWidget(progress_);
-    status_ = new QLabel;
-    status_->setWordWrap(true);
-    status_->setStyleSheet(QStringLiteral("color: #666; font-size: 11px;"));
-    status_->setVisible(false);
-    layout->addWidget(status_);
     return rows;
 }
 
@@ -369,9 +364,19 @@ void PublisherWidget::on_content_type_changed(const QString& text)
     _show_content_type(text);
 }
 
-void PublisherWidget::_show_content_type(const QString& content_type)
+void PublisherWidget::_switch_content_type_quietly(const QString& content_type, const QString& paper_label)
 {
-    _refill_paper_box(content_type);
+    {
+        const QSignalBlocker block(content_box_);
+        content_box_->setCurrentText(content_type);
+    }
+    guarded(lcPublisher(), "Stashing the publisher panel failed:", [this] { _stash_current_panel_settings(); });
+    _show_content_type(content_type, paper_label);
+}
+
+void PublisherWidget::_show_content_type(const QString& content_type, const QString& paper_label)
+{
+    _refill_paper_box(content_type, paper_label);
     const bool designed = content_type == DESIGNED_BOOK;
     if (!designed)
         preview_->show_placeholder_page(paper_box_->currentText(), tr("Rendering preview…"));
@@ -385,9 +390,9 @@ void PublisherWidget::_show_content_type(const QString& content_type)
     refresh_preview();
 }
 
-void PublisherWidget::_refill_paper_box(const QString& content_type)
+void PublisherWidget::_refill_paper_box(const QString& content_type, const QString& paper_label)
 {
-    const QString current = paper_box_->currentText();
+    const QString current = paper_label.isEmpty() ? paper_box_->currentText() : paper_label;
     QStringList labels;
     if (content_type == SCREENPLAY) {
         labels = SCREENPLAY_PAPERS;
@@ -436,6 +441,7 @@ void PublisherWidget::_set_buttons_for(const QString& content_type)
 {
     const bool designed = content_type == DESIGNED_BOOK;
     render_section_button_->setVisible(designed);
+    publish_button_->setEnabled(!designed);
     publish_button_->setText(designed ? tr("Publish Designed Book") : tr("Publish PDF"));
     publish_button_->setToolTip(designed ? tr("Publish this book as a pair of PDFs per chapter\n"
                                               "(Left & Right versions) into publish_directory/.")
@@ -455,8 +461,7 @@ void PublisherWidget::_reset_preview_state()
 {
     preview_timer_.stop();
     navigation_->reset();
-    progress_->setVisible(false);
-    status_->setVisible(false);
+    progress_->reset();
 }
 
 // ---- Stash ----
@@ -626,11 +631,6 @@ void PublisherWidget::refresh_preview()
 }
 
 // ---- Runs ----
-
-void PublisherWidget::quick_publish_pdf(const StoryObject&, const QString&)
-{
-    throw std::runtime_error(tr("PDF publishing is not available in this version.").toStdString());
-}
 
 void PublisherWidget::publish_docx()
 {

@@ -8,6 +8,7 @@
 #include "model/story_object.h"
 #include "platform/clock.h"
 #include "platform/json.h"
+#include "publishing/pdf_write_worker.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,11 +17,13 @@ class EmbeddedStylesEditor;
 class ModePanel;
 class PageNavigation;
 class PreviewPane;
+class PublishProgress;
+class PublisherSignals;
 class PublisherWindow;
+struct PublishSnapshot;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
@@ -67,18 +70,28 @@ public:
     // Builds the preview at once (the debounce's end, "Update Preview", the switch).
     void refresh_preview();
 
-    // The runs these entry points start (PDF, Word) are not part of this version: both throw,
-    // and the window's commands report it.
+    // "Publish PDF": the whole active book in the mode shown (Quick Publish, Styled Book or
+    // Screenplay), with its cover, front matter and back matter, written on the thread pool.
+    void publish_pdf();
+    // Quick Publish: the selection (a book, act, chapter or scene; none for the active book) as a
+    // book (`kind` "ebook") or a screenplay ("screenplay"), in any case, in that mode's settings.
+    // The tab shows that mode while the writer chooses the file, then the mode it had.
     void quick_publish_pdf(const StoryObject& selection, const QString& kind);
+    // The Word export is not part of this version: it throws, and the window's command says so.
     void publish_docx();
+    // The renderer of the runs: the PDF engine, unless a test gives its own.
+    void set_pdf_render(PdfRender render);
 
     // The panel of the content type shown.
     ModePanel* mode_panel() const;
     PreviewPane* preview_pane() const { return preview_; }
+    PublishProgress* publish_progress() const { return progress_; }
 
 signals:
     // The preview is to be rebuilt from the current settings: where the page renderer plugs in.
     void preview_requested();
+    // A run has ended and told the writer how: its file written, or not.
+    void publish_finished(bool written);
 
 private:
     void _build_tab();
@@ -86,11 +99,14 @@ private:
     QWidget* _build_settings_panel();
     QWidget* _build_page_rows();
     QWidget* _build_publish_rows();
-    // The switch without its stash step: the paper, the panel, the buttons, a fresh preview.
-    void _show_content_type(const QString& content_type);
+    // The switch without its stash step: the paper (`paper_label` when the type offers it, else
+    // the paper shown, else A4), the panel, the buttons, a fresh preview.
+    void _show_content_type(const QString& content_type, const QString& paper_label = {});
+    // The switch a run makes on its own, without announcing a choice of the writer.
+    void _switch_content_type_quietly(const QString& content_type, const QString& paper_label = {});
     void _build_mode_panel(const QString& content_type);
     void _connect_mode_panel();
-    void _refill_paper_box(const QString& content_type);
+    void _refill_paper_box(const QString& content_type, const QString& paper_label = {});
     void _set_buttons_for(const QString& content_type);
     void _reset_preview_state();
     void _fit_settings_width();
@@ -103,6 +119,20 @@ private:
 
     void _capture_and_hide_outliner();
     void _apply_right_sidebar();
+
+    // ---- Runs (publisher_widget_runs.cpp) ----
+    std::shared_ptr<Book> _book_to_publish() const;
+    // The file a run writes, asked for with `file_name` preset; empty when the writer cancels.
+    QString _ask_pdf_path(const QString& caption, const QString& file_name);
+    QString _publish_folder() const;
+    PublishSnapshot _snapshot(std::shared_ptr<Book> book);
+    // A designer cover painted into a PDF, here on the GUI thread; empty for any other cover, or
+    // with a note for the writer when the page cannot be drawn.
+    QByteArray _designer_cover_pdf(const QString& reference, QStringList& notes);
+    // Starts the job on the global pool with a new carrier kept in `carrier`.
+    void _start_pdf_write(PdfWriteJob job, std::shared_ptr<PublisherSignals>& carrier);
+    void _on_publish_pdf_written(const QString& path, const QStringList& notes);
+    void _on_pdf_error(const QString& message);
 
     PublisherWindow& window_;
 
@@ -147,6 +177,11 @@ private:
     QPushButton* render_section_button_ = nullptr;
     QPushButton* publish_button_ = nullptr;
     QPushButton* second_button_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QLabel* status_ = nullptr;
+    PublishProgress* progress_ = nullptr;
+
+    PdfRender pdf_render_;
+    // The carriers of the last Publish PDF and the last Quick Publish.
+    std::shared_ptr<PublisherSignals> publish_signals_;
+    std::shared_ptr<PublisherSignals> quick_signals_;
+    QString last_publish_folder_;
 };

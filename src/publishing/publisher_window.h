@@ -1,10 +1,12 @@
 // What the Publisher tab needs of the main window: the open project, the user's level labels, the
 // parent of its questions, the project's changed state, the outliner's selection and its toggle,
-// the Writer's mode, the PDF engine's preload and the Styles Editor. The main window implements it.
+// the Writer's mode, scene and waiting text, the Designer's pages, the PDF engine's preload and
+// the Styles Editor. The main window implements it.
 #pragma once
 
 #include "model/story_object.h"
 
+class DesignerCoverSource;
 class Project;
 class QWidget;
 
@@ -29,6 +31,13 @@ public:
     virtual void set_outliner_toggle_checked(bool checked) = 0;
     // The Writer edits the screenplay ("Script") rather than the book.
     virtual bool writer_in_script_mode() const = 0;
+    // The scene the Writer shows; none when it shows none.
+    virtual std::shared_ptr<Scene> writer_current_scene() const = 0;
+    // Stores every edit still waiting (the editors' text, a debounced store, a field being
+    // edited) into the project, so that a run publishes what the writer has just typed.
+    virtual void commit_pending_edits() = 0;
+    // The Designer's pages, for covers drawn there; none while the Designer is not built.
+    virtual DesignerCoverSource* designer_cover_source() = 0;
 
     // Starts the PDF engine in the background once, so that the first render does not wait.
     virtual void start_pdf_engine_preload() = 0;

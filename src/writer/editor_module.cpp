@@ -239,19 +239,6 @@ bool is_blank_html(const QString& html)
 
 bool is_blank_block(const QTextBlock& block) { return block.text().trimmed().isEmpty(); }
 
-int count_words(const QString& text)
-{
-    int words = 0;
-    bool in_word = false;
-    for (const QChar c : text) {
-        const bool space = c.isSpace();
-        if (!space && !in_word)
-            ++words;
-        in_word = !space;
-    }
-    return words;
-}
-
 QString splitext(const QString& path)
 {
 #ifdef Q_OS_WIN

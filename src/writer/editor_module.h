@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/structure_label.h"
+#include "model/text_statistics.h"
 
 #include <QString>
 
@@ -73,9 +74,6 @@ bool is_printable_key_text(const QString& text);
 bool is_blank_html(const QString& html);
 // A paragraph with nothing but white space.
 bool is_blank_block(const QTextBlock& block);
-
-// Runs of non-white-space; a paragraph break counts as white space.
-int count_words(const QString& text);
 
 // The extension of a path's last component with its dot, in lower case ("" when none); a dot
 // that starts the file name does not begin an extension.

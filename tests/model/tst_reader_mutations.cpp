@@ -1,10 +1,12 @@
-// Objective: the readers of files from outside (project files, JSON, font packs) survive damaged
-// input: every seed of tests/fuzz_corpus (fixtures, and inputs that fuzzing once found crashing
-// or hanging) and a fixed set of mutations of each is read, and each read returns or throws a
-// runtime error within its time, never crashing. A short, seeded stand-in for the fuzz targets.
+// Objective: the readers of files from outside (project files, JSON, font packs, Word documents)
+// survive damaged input: every seed of tests/fuzz_corpus (fixtures, and inputs that fuzzing once
+// found crashing or hanging) and a fixed set of mutations of each is read, and each read returns
+// or throws a runtime error within its time, never crashing. A short, seeded stand-in for the fuzz targets.
 #include "model/font_packs.h"
 #include "model/project_container.h"
+#include "platform/docx_reader.h"
 #include "platform/json_text.h"
+#include "support/fixture_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,17 +36,10 @@ constexpr qint64 SLOWEST_READ_MS = 2000;
 
 using Reader = std::function<void(const QByteArray& input, const QString& folder)>;
 
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 void read_project(const QByteArray& input, const QString& folder)
 {
     const QString path = folder + "/mutant.tvl";
-    write_file(path, input);
+    write_fixture_file(path, input);
     try {
         const ProjectRead read = read_project_file(path);
         (void)write_bytes(read.record.is_object() ? read.record : ordered_json::object(), path);
@@ -64,8 +59,18 @@ void read_json(const QByteArray& input, const QString&)
 void read_font_pack(const QByteArray& input, const QString& folder)
 {
     QDir(folder).mkpath("fonts");
-    write_file(folder + "/fonts/fonts_mutant.txt", input);
+    write_fixture_file(folder + "/fonts/fonts_mutant.txt", input);
     (void)discover_font_packs(folder);
+}
+
+void read_word_document(const QByteArray& input, const QString& folder)
+{
+    const QString path = folder + "/mutant.docx";
+    write_fixture_file(path, input);
+    try {
+        (void)read_docx_paragraphs(path);
+    } catch (const DocxError&) {
+    }
 }
 
 // One of the usual mutations of a fuzzer: flip bits, overwrite, insert or delete bytes, cut the
@@ -121,7 +126,7 @@ void tst_ReaderMutations::readers_survive_mutations_data()
     QTest::addColumn<Reader>("reader");
     const QDir corpus(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/tests/fuzz_corpus");
     const QList<std::pair<QString, Reader>> readers{
-        {"container", read_project}, {"json", read_json}, {"font_pack", read_font_pack}};
+        {"container", read_project}, {"json", read_json}, {"font_pack", read_font_pack}, {"docx", read_word_document}};
     for (const auto& [folder, reader] : readers) {
         const QDir seeds(corpus.filePath(folder));
         const QStringList names = seeds.entryList(QDir::Files, QDir::Name);

@@ -4,6 +4,7 @@
 // whole entries of an archive whose end is cut off.
 #include "platform/file_limits.h"
 #include "platform/zip_archive.h"
+#include "support/fixture_file.h"
 #include "support/foreign_archive.h"
 
 #include <QBuffer>
@@ -78,9 +79,7 @@ QStringList names_of(const ZipReader& reader)
 QString tst_ZipArchive::save(const QByteArray& bytes)
 {
     const QString path = dir_.filePath(QStringLiteral("archive-%1.zip").arg(++saved_));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    write_fixture_file(path, bytes);
     return path;
 }
 

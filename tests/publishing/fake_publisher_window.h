@@ -1,6 +1,6 @@
 // A stand-in for the main window as the Publisher tab sees it: a project of its own, the user's
-// level labels, an outliner toggle that may not exist yet, the Writer's mode, and counters of
-// what the tab asked the window to do.
+// level labels, an outliner toggle that may not exist yet, the Writer's mode and scene, text the
+// editors still hold, the Designer's pages, and counters of what the tab asked the window to do.
 #pragma once
 
 #include "model/project.h"
@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class FakePublisherWindow : public PublisherWindow {
 public:
@@ -23,6 +24,11 @@ public:
     StoryObject selection;
     std::optional<bool> outliner_toggle = true;  // none: the toolbar is not built yet
     bool script_mode = false;
+    std::shared_ptr<Scene> current_scene;
+    // What the editors still hold: committing stores it, as the window stores the editors' text.
+    std::function<void()> pending_edits;
+    int commits = 0;
+    DesignerCoverSource* designer = nullptr;
     int preloads = 0;
     int styles_launches = 0;
     std::function<void()> on_launch_styles_editor;
@@ -43,6 +49,14 @@ public:
         outliner_toggle = checked;
     }
     bool writer_in_script_mode() const override { return script_mode; }
+    std::shared_ptr<Scene> writer_current_scene() const override { return current_scene; }
+    void commit_pending_edits() override
+    {
+        ++commits;
+        if (pending_edits)
+            std::exchange(pending_edits, nullptr)();
+    }
+    DesignerCoverSource* designer_cover_source() override { return designer; }
     void start_pdf_engine_preload() override { ++preloads; }
     void launch_styles_editor() override
     {

@@ -3,7 +3,8 @@
 // keys and leaves the keys of other parts alone; stored records from older or foreign projects
 // open sensibly (a paper the mode does not offer, the cover's older name, unknown values); the
 // preview follows changes once per burst and only with Live Preview on; the Style Editor page
-// hides the outliner and gives it back; the window's commands answer while the tab is missing.
+// hides the outliner and gives it back; the window's commands answer while the tab is missing,
+// and the Word export, not built yet, says so.
 #include "fake_publisher_window.h"
 #include "publishing/color_swatch_button.h"
 #include "publishing/cover_picker.h"
@@ -99,7 +100,7 @@ private slots:
 
     void commands_before_the_publisher_exists_data();
     void commands_before_the_publisher_exists();
-    void commands_report_runs_not_built();
+    void word_export_reports_it_is_not_built();
 
 private:
     ScriptedPrompts* prompts_ = nullptr;
@@ -419,20 +420,19 @@ void tst_PublisherWidget::unbuilt_features_shown_disabled_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("style editor") << "Quick Publish" << "styles_mode_button" << "Style Editor";
-    QTest::newRow("publish pdf") << "Quick Publish" << "publish_button" << "Publish PDF";
     QTest::newRow("word") << "Quick Publish" << "second_publish_button" << "Export Word Doc";
     QTest::newRow("book certificate") << "Quick Publish" << "ebook_include_cert_check" << "Include Certificate";
     QTest::newRow("book designer cover") << "Quick Publish" << "ebook_cover_designer_button" << "Designer";
     QTest::newRow("styled certificate") << "Styled Book" << "styled_book_include_cert_check"
                                         << "Include Certificate";
-    QTest::newRow("styled pdf") << "Styled Book" << "publish_button" << "Publish PDF";
     QTest::newRow("fountain") << "Screenplay" << "second_publish_button" << "Publish Fountain";
     QTest::newRow("script certificate") << "Screenplay" << "screenplay_include_cert_check"
                                         << "Include Certificate";
 }
 
-// Objective: what later parts of the program bring (the Styles Editor, the publishing runs, the
-// certificate, designer covers, the Designed Book) is in place under its own name, and disabled.
+// Objective: what later parts of the program bring (the Styles Editor, the Word and Fountain
+// exports, the certificate, designer covers, the Designed Book) is in place under its own name,
+// and disabled.
 void tst_PublisherWidget::unbuilt_features_shown_disabled()
 {
     QFETCH(QString, content_type);
@@ -568,24 +568,18 @@ void tst_PublisherWidget::commands_before_the_publisher_exists()
              QString("The publisher hasn't initialised yet — please try again in a moment."));
 }
 
-// Objective: until the publishing runs exist the commands tell the writer, never pretend; the
-// Word export first brings the tab to Quick Publish.
-void tst_PublisherWidget::commands_report_runs_not_built()
+// Objective: until the Word export exists the command tells the writer, never pretends, after
+// bringing the tab to Quick Publish.
+void tst_PublisherWidget::word_export_reports_it_is_not_built()
 {
     FakePublisherWindow window;
-    window.script_mode = true;
     PublisherWidget publisher(window);
-    quick_publish(window, &publisher);
-    QCOMPARE(window.preloads, 1);
-    QCOMPARE(prompts_->titles(), QStringList{"Quick Publish"});
-    QVERIFY(prompts_->shown[0].text.startsWith("Quick Publish failed:\n"));
-
     publisher.choose_content_type("Screenplay");
     export_word_document(window, &publisher);
     QCOMPARE(publisher.content_type(), QString("Quick Publish"));
-    QCOMPARE(prompts_->titles(), (QStringList{"Quick Publish", "Word Export"}));
-    QCOMPARE(prompts_->shown[1].kind, QString("critical"));
-    QCOMPARE(prompts_->shown[1].text,
+    QCOMPARE(prompts_->titles(), QStringList{"Word Export"});
+    QCOMPARE(prompts_->shown[0].kind, QString("critical"));
+    QCOMPARE(prompts_->shown[0].text,
              QString("Could not start the Word export. Please try the Publish Word Doc button on the Publisher tab."));
 }
 
