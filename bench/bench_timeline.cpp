@@ -15,6 +15,7 @@
 #include "planning/timeline_widget.h"
 #include "planning/timeline_window.h"
 #include "planning/work_area.h"
+#include "session/project_session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ class BenchTimelineWindow final : public TimelineWindow {
 public:
     BenchTimelineWindow(MainWindow& window, const QString& theme) : window_(window), theme_(theme) {}
 
-    PlannerHost& timeline_planner() override { return *window_.planner_host; }
+    PlannerHost& timeline_planner() override { return window_.planner_host(); }
     void mark_project_changed() override { window_.mark_project_changed(); }
     QColor theme_colour(const QString& role) const override
     {
@@ -117,9 +118,9 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
     for (const QString& theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
         apply_theme(app, theme, QStringLiteral("serif"), 10);
         // The previous pass's drop is no work to keep.
-        window._mark_project_clean();
-        window.new_project();
-        Project& project = *window.project;
+        window.session()._mark_project_clean();
+        window.session().new_project();
+        Project& project = window.session().project();
         auto chapter = project.books[0]->acts[0]->chapters[0];
         chapter->scenes.clear();
         for (const char* name : {"Arrival", "The letter", "Storm", "Harbour", "Night ferry", "Bells"})
@@ -141,12 +142,12 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
                            std::make_shared<Strip>("Night", 6, encode_strip_filter({}, {"night"}, {})),
                            std::make_shared<Strip>("Everything else", 9, QString())};
         timeline.strips.last()->collapsed = true;
-        window.outliner_model->build_tree();
+        window.outliner_model().build_tree();
         window.refresh_planner();
 
         BenchTimelineWindow host(window, theme);
         TimelineWidget tab(host);
-        auto* sidebar = new WorkArea(*window.planner_host);
+        auto* sidebar = new WorkArea(window.planner_host());
         sidebar->rebuild();
         tab.set_work_sidebar_content(sidebar);
         tab.resize(1366, 768);
@@ -174,9 +175,9 @@ int main(int argc, char** argv)
     use_program_resources();
     apply_theme(app, QStringLiteral("Light"), QStringLiteral("serif"), 10);
     MainWindow window;
-    *window.project = generated_project();
-    give_cards(*window.project);
-    give_strips(*window.project);
+    window.session().project() = generated_project();
+    give_cards(window.session().project());
+    give_strips(window.session().project());
     BenchTimelineWindow host(window, QStringLiteral("Light"));
 
     std::vector<double> opens;
@@ -198,7 +199,7 @@ int main(int argc, char** argv)
     for (const StripContent* row : timeline->strip_contents)
         shown += int(row->card_widgets.size());
     std::printf("Timeline tab, large project (%d scenes, %lld cards, %lld strips, %d cards shown)\n",
-                GENERATED_SCENES, qlonglong(window.project->get_all_cards().size()),
+                GENERATED_SCENES, qlonglong(window.session().project().get_all_cards().size()),
                 qlonglong(timeline->strip_contents.size()), shown);
     std::printf("  open (build, lay out, paint), first %.1f ms, median %.1f ms\n", first_open,
                 opens[opens.size() / 2]);

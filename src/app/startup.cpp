@@ -13,6 +13,7 @@
 #include "model/asset_folders.h"
 #include "platform/prompts.h"
 #include "platform/torvel_core.h"
+#include "session/project_session.h"
 #include "writer/spell_dictionary.h"
 
 #include <QDir>
@@ -226,7 +227,7 @@ private:
             if (const std::optional<QString>& path = request_.project_path) {
                 qCInfo(lcStartup).noquote() << "Loading project from command line: " + *path;
                 try {
-                    window_->open_project_with_path(*path);
+                    window_->session().open_project_with_path(*path);
                     return;
                 } catch (const std::exception& e) {
                     qCWarning(lcStartup).noquote()

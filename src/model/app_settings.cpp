@@ -3,6 +3,7 @@
 #include "model/asset_folders.h"
 #include "model/model_log.h"
 #include "platform/file_limits.h"
+#include "platform/guarded.h"
 #include "platform/json_text.h"
 
 #include <QDateTime>
@@ -164,14 +165,12 @@ AppSettings AppSettings::for_data_folder()
 ordered_json AppSettings::_defaults() const
 {
     ordered_json defaults = default_settings();
-    try {
+    guarded(lcModel(), qPrintable(QStringLiteral("Could not read the factory settings %1 :").arg(factory_path_)), [&] {
         const ordered_json factory = read_settings_file(factory_path_);
         for (const char* key : FACTORY_ONLY_KEYS)
             if (factory.contains(key))
                 defaults[key] = factory[key];
-    } catch (const std::exception& e) {
-        qCWarning(lcModel).noquote() << "Could not read the factory settings" << factory_path_ << ":" << e.what();
-    }
+    });
     return defaults;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/font_packs.h"
 #include "model/model_log.h"
+#include "platform/guarded.h"
 
 #include <algorithm>
 
@@ -161,12 +162,10 @@ const FontTables& font_tables()
 {
     static const FontTables tables = [] {
         FontTables built = builtin_font_tables();
-        try {
-            extend_with_font_packs(built);
-        } catch (const std::exception& e) {
-            qCWarning(lcModel) << "Font-pack discovery failed; falling back to hardcoded fonts:" << e.what();
+        if (!guarded(lcModel(), "Font-pack discovery failed; falling back to hardcoded fonts:", [&] {
+                extend_with_font_packs(built);
+            }))
             built = builtin_font_tables();
-        }
         return built;
     }();
     return tables;

@@ -5,6 +5,7 @@
 #include "model/model_log.h"
 #include "model/project.h"
 #include "model/project_container.h"
+#include "model/story_walk.h"
 #include "platform/file_limits.h"
 #include "platform/json_text.h"
 
@@ -44,14 +45,14 @@ std::optional<ordered_json> _load_default_template_data()
 void _rename_default_structure_to_user_labels(Project& project, const AppSettings& settings)
 {
     rename_all(project.books, QStringLiteral("Book"), settings);
-    for (const auto& book : project.books) {
+    for (const auto& book : project.books)
         rename_all(book->acts, QStringLiteral("Act"), settings);
-        for (const auto& act : book->acts) {
-            rename_all(act->chapters, QStringLiteral("Chapter"), settings);
-            for (const auto& chapter : act->chapters)
-                rename_all(chapter->scenes, QStringLiteral("Scene"), settings);
-        }
-    }
+    for_each_act(project.books, [&settings](const auto&, const auto& act) {
+        rename_all(act->chapters, QStringLiteral("Chapter"), settings);
+    });
+    for_each_chapter(project.books, [&settings](const auto&, const auto&, const auto& chapter) {
+        rename_all(chapter->scenes, QStringLiteral("Scene"), settings);
+    });
 }
 
 Project new_project_from_template(const AppSettings& settings)

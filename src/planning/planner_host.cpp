@@ -1,6 +1,7 @@
 #include "planning/planner_host.h"
 
 #include "model/planner_refresh.h"
+#include "model/story_walk.h"
 #include "outline/outliner_model.h"
 #include "planning/chapter_scenes_container.h"
 #include "planning/planner_heading_row.h"
@@ -167,20 +168,19 @@ void PlannerHost::_rebuild_flow()
     board->setUpdatesEnabled(false);
     const auto resume = qScopeGuard([board] { board->setUpdatesEnabled(true); });
     board->clear_rows();
-    for (const auto& book : project().books)
-        for (const auto& act : book->acts) {
-            board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act)));
-            for (const auto& chapter : act->chapters) {
-                board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name));
-                const bool shown = std::any_of(chapter->scenes.cbegin(), chapter->scenes.cend(),
-                                               [this](const auto& scene) { return scene_passes_filter(*scene); });
-                if (!shown)
-                    continue;
-                auto* scenes = new ChapterScenesContainer(chapter, *this);
-                board->add_row(scenes);
-                scenes->setVisible(!chapter->collapsed);
-            }
+    for_each_act(project().books, [this, board](const auto& book, const auto& act) {
+        board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act)));
+        for (const auto& chapter : act->chapters) {
+            board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name));
+            const bool shown = std::any_of(chapter->scenes.cbegin(), chapter->scenes.cend(),
+                                           [this](const auto& scene) { return scene_passes_filter(*scene); });
+            if (!shown)
+                continue;
+            auto* scenes = new ChapterScenesContainer(chapter, *this);
+            board->add_row(scenes);
+            scenes->setVisible(!chapter->collapsed);
         }
+    });
     _resize_timeline_content();
 }
 

@@ -58,6 +58,8 @@ QList<TimeCardWidget*> TimelineWidget::_selected_card_widgets() const
     return selected;
 }
 
+TimeCardWidget* TimelineWidget::drag_primary() const { return drag_.primary; }
+
 void TimelineWidget::start_drag(TimeCardWidget* card_widget)
 {
     drag_ = DragState{.active = true, .lane_hints = true, .primary = card_widget};

@@ -143,7 +143,7 @@ public:
     void end_drag(const QPoint& global_cursor);
     bool is_dragging() const { return drag_.active; }
     bool lane_hints_visible() const { return drag_.lane_hints; }
-    TimeCardWidget* drag_primary() const { return drag_.primary; }
+    TimeCardWidget* drag_primary() const;
     // Places the cards a drag names in the row under `pos_in_canvas`; true when one was placed.
     bool handle_external_drop(const QMimeData& mime, const QPoint& pos_in_canvas);
     TimelineCanvas* canvas() const { return canvas_; }

@@ -1,6 +1,8 @@
 // The one place that shows modal questions, messages and file choosers. Tests install answers
 // instead of clicking; under the offscreen platform, where nobody can click, every prompt is
-// written to standard error and answered with its default so that nothing ever hangs.
+// written to standard error and answered with its default so that nothing ever hangs. Under the
+// test runner (TORVEL_UNSCRIPTED_PROMPTS_FAIL set) a prompt that needs an answer ends the process
+// instead: a test that reaches one has not scripted it.
 #pragma once
 
 #include <QColor>

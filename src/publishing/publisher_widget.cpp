@@ -92,9 +92,9 @@ PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent)
 {
     for (const QString& mode : STASHED_MODES)
         stash_[mode.toStdString()] = ordered_json::object();
-    preview_timer_.setSingleShot(true);
-    preview_timer_.setInterval(PREVIEW_DEBOUNCE_MS);
-    connect(&preview_timer_, &QTimer::timeout, this, &PublisherWidget::refresh_preview);
+    preview_timer_.set_single_shot(true);
+    preview_timer_.set_interval(PREVIEW_DEBOUNCE_MS);
+    connect(&preview_timer_, &ClockTimer::timeout, this, &PublisherWidget::refresh_preview);
     _build_tab();
     on_content_type_changed(content_type());
     // The settings start at their natural width; the preview takes the rest as the window grows.

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "model/story_object.h"
+#include "platform/clock.h"
 #include "platform/json.h"
 #include "publishing/pdf_write_worker.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class EmbeddedStylesEditor;
@@ -149,7 +149,7 @@ private:
     EmbeddedStylesEditor* styles_editor_ = nullptr;
     QPointer<QWidget> styles_editor_widget_;
 
-    QTimer preview_timer_;
+    ClockTimer preview_timer_;
 
     QPushButton* preview_button_ = nullptr;
     QPushButton* styles_button_ = nullptr;

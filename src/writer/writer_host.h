@@ -1,6 +1,6 @@
-// What the Writer's editors need of the main window: the project and the current scene they
-// count statistics for, the settings, the level labels, and the host's navigation, scrolling
-// and zoom. The main window implements it; tests use a small fake.
+// What the Writer's editors need of their host: the project and the current scene they count
+// statistics for, the settings, the level labels, and the host's navigation, scrolling and zoom.
+// The Writer host (WriterController) implements it; tests of the editors use a small fake.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,7 @@
 // with function keys, and Help > Documentation finds the online page, the local page or says why
 // neither opens.
 #include "app/main_window.h"
+#include "app/tool_palette.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/desktop.h"
@@ -12,6 +13,7 @@
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
+#include "writer/writer_controller.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -66,8 +68,8 @@ void tst_Menus::make_window(const QByteArray& settings)
 {
     fixture_->program.write("program/app_settings.json", settings);
     window_ = fixture_->make_window();
-    window_->new_project();
-    window_->undo_stack->clear();
+    window_->session().new_project();
+    window_->session().undo_stack().clear();
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -99,19 +101,20 @@ void tst_Menus::undo_follows_focus()
 {
     make_window();
     const auto scene_names = [this] {
-        const QModelIndex chapter = window_->outliner_model->index(
-            0, 0, window_->outliner_model->index(0, 0, window_->outliner_model->index(0, 0)));
+        const QModelIndex chapter = window_->outliner_model().index(
+            0, 0, window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0)));
         return QStringList{chapter.model()->index(0, 0, chapter).data().toString(),
                            chapter.model()->index(1, 0, chapter).data().toString()};
     };
-    window_->outliner->expandAll();
-    const QModelIndex act = window_->outliner_model->index(0, 0, window_->outliner_model->index(0, 0));
-    window_->outliner->setCurrentIndex(window_->outliner_model->index(0, 0, window_->outliner_model->index(0, 0, act)));
+    window_->outliner()->expandAll();
+    const QModelIndex act = window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0));
+    window_->outliner()->setCurrentIndex(
+        window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0, act)));
     window_->move_selected_down();
     QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
 
-    QTextEdit* field = window_->book_editor->editor;
-    window_->tabs->setCurrentWidget(window_->writer_tab);
+    QTextEdit* field = window_->writer().page()->book_editor->editor;
+    window_->tabs()->setCurrentWidget(window_->tab_page("writer"));
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     QTest::keyClicks(field, "Morning");
@@ -120,13 +123,13 @@ void tst_Menus::undo_follows_focus()
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(field->toPlainText(), QString());
     QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
-    QCOMPARE(window_->undo_stack->index(), 1);
+    QCOMPARE(window_->session().undo_stack().index(), 1);
     redo->trigger();
     QCOMPARE(field->toPlainText(), QStringLiteral("Morning"));
 
-    window_->outliner->setFocus();
-    QTRY_VERIFY(window_->outliner->hasFocus());
-    QTest::keyClick(window_->outliner, Qt::Key_Z, Qt::ControlModifier);
+    window_->outliner()->setFocus();
+    QTRY_VERIFY(window_->outliner()->hasFocus());
+    QTest::keyClick(window_->outliner(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(scene_names(), QStringList({"Scene 1", "Scene 2"}));
     QCOMPARE(field->toPlainText(), QStringLiteral("Morning"));
     undo->trigger();
@@ -156,33 +159,34 @@ void tst_Menus::window_keys_toggle_buttons()
     QFETCH(QString, focus);
 
     make_window();
-    const QHash<QString, QToolButton*> buttons{{"stats", window_->stats_btn},
-                                               {"numbers", window_->numbers_btn},
-                                               {"sidebar", window_->workarea_btn},
-                                               {"outliner", window_->outliner_toggle_btn}};
+    const QHash<QString, QToolButton*> buttons{{"stats", window_->tool_palette().stats_btn},
+                                               {"numbers", window_->tool_palette().numbers_btn},
+                                               {"sidebar", window_->tool_palette().workarea_btn},
+                                               {"outliner", window_->tool_palette().outliner_toggle_btn}};
     QToolButton* target = buttons.value(button);
     const bool before = target->isChecked();
-    QWidget* focused = window_->outliner;
+    QWidget* focused = window_->outliner();
     if (focus == QLatin1String("outliner")) {
-        window_->outliner->setFocus();
-        QTRY_VERIFY(window_->outliner->hasFocus());
+        window_->outliner()->setFocus();
+        QTRY_VERIFY(window_->outliner()->hasFocus());
     } else {
         focused = focus_writer_editor(focus);
     }
     QTest::keyClick(focused, keys.key(), keys.keyboardModifiers());
     QCOMPARE(target->isChecked(), !before);
     if (button == QLatin1String("stats"))
-        QVERIFY(window_->stats_mode_enabled);
+        QVERIFY(window_->outliner_stats_mode());
     if (button == QLatin1String("numbers"))
-        QVERIFY(window_->numbers_mode_enabled);
+        QVERIFY(window_->outliner_numbers_mode());
 }
 
 QTextEdit* tst_Menus::focus_writer_editor(const QString& mode)
 {
-    window_->tabs->setCurrentWidget(window_->writer_tab);
-    window_->mode_combo->setCurrentText(mode);
-    QTextEdit* editor = mode == QLatin1String("Script") ? static_cast<QTextEdit*>(window_->screenplay_editor)
-                                                        : static_cast<QTextEdit*>(window_->book_editor->editor);
+    window_->tabs()->setCurrentWidget(window_->tab_page("writer"));
+    window_->writer().page()->mode_combo->setCurrentText(mode);
+    QTextEdit* editor = mode == QLatin1String("Script")
+                            ? static_cast<QTextEdit*>(window_->writer().page()->screenplay_editor)
+                            : static_cast<QTextEdit*>(window_->writer().page()->book_editor->editor);
     editor->setFocus();
     if (!QTest::qWaitFor([&] { return editor->hasFocus(); }))
         qWarning("The editor did not take the focus");
@@ -231,6 +235,12 @@ void tst_Menus::window_keys_never_edit_text()
             cursor.setPosition(caret);
             editor->setTextCursor(cursor);
             close_dialogs();
+            // New and Open ask about the unsaved work, Save where to write, Add Items for a name:
+            // the writer cancels.
+            if (keys == QKeyCombination(Qt::CTRL | Qt::Key_N) || keys == QKeyCombination(Qt::CTRL | Qt::Key_O))
+                fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
+            else if (keys == QKeyCombination(Qt::CTRL | Qt::Key_S) || keys == QKeyCombination(Qt::CTRL | Qt::Key_E))
+                fixture_->prompts.file_names.enqueue(QString());
             QTest::keyClick(editor, keys.key(), keys.keyboardModifiers());
             QVERIFY2(editor->toPlainText() == text,
                      qPrintable(QStringLiteral("%1 at %2: %3").arg(mode).arg(caret).arg(editor->toPlainText())));
@@ -255,9 +265,9 @@ void tst_Menus::module_menu_numbers_shown_tabs()
                                    "Settings F7", "Hide Tabs", "Hide Tools", "Tab Editor…"}));
 
     QTest::keyClick(window_.get(), Qt::Key_F7);
-    QCOMPARE(window_->tabs->tabText(window_->tabs->currentIndex()), QStringLiteral("Settings"));
+    QCOMPARE(window_->tabs()->tabText(window_->tabs()->currentIndex()), QStringLiteral("Settings"));
     menu_action("Module", "Hide Tabs")->trigger();
-    QVERIFY(window_->tabs->tabBar()->isHidden());
+    QVERIFY(window_->tabs()->tabBar()->isHidden());
     QVERIFY(menu_action("Module", "Show Tabs"));
 }
 

@@ -1,8 +1,9 @@
-// Objective: the entry point reads its command line as specified (relative paths against the
-// folder it was started from, folders reported), takes the start-up look from the settings the
-// window uses so the first run looks like every later one, runs the splash child (with the shared
-// logging) until its pipe closes, refuses a broken installation with status 1 before any window or
-// splash appears, also without a display, and starts the studio with its start-up milestones.
+// Objective: the entry point opens the first existing ".tvl" file its command line names (relative
+// paths against the folder it was started from, folders reported) and knows the splash child's
+// "--splash-mode <image>", takes the start-up look from the settings the window uses so the first
+// run looks like every later one, runs the splash child (with the shared logging) until its pipe
+// closes, refuses a broken installation with status 1 before any window or splash appears, also
+// without a display, and starts the studio with its start-up milestones.
 #include "app/command_line.h"
 #include "app/splash_child.h"
 #include "app/startup.h"

@@ -8,22 +8,25 @@
 // what it is drawn over, under both themes.
 #include "app/interface_fonts.h"
 #include "app/themes.h"
+#include "app/tool_palette.h"
 #include "app/tinted_tool_button.h"
 #include "model/asset_folders.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
 #include "platform/qss_generator.h"
 #include "support/core_keys.h"
 #include "support/planner_fixture.h"
+#include "support/staged_program.h"
 #include "support/temp_program.h"
-#include "outline/outliner_model.h"
-#include "outline/outliner_tree_view.h"
+#include "support/widget_factory.h"
 #include "support/window_fixture.h"
 #include "writer/scene_editor.h"
 #include "writer/scene_status.h"
+#include "writer/writer_controller.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QMenuBar>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -31,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -38,7 +42,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -93,32 +96,6 @@ double contrast(const QColor& a, const QColor& b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-std::unique_ptr<QWidget> make_widget(const QString& kind)
-{
-    if (kind == "QLineEdit")
-        return std::make_unique<QLineEdit>();
-    if (kind == "QTextEdit")
-        return std::make_unique<QTextEdit>();
-    if (kind == "QListWidget")
-        return std::make_unique<QListWidget>();
-    if (kind == "QTableWidget")
-        return std::make_unique<QTableWidget>();
-    if (kind == "QPushButton")
-        return std::make_unique<QPushButton>();
-    if (kind == "QMenu")
-        return std::make_unique<QMenu>();
-    if (kind == "QComboBox")
-        return std::make_unique<QComboBox>();
-    return std::make_unique<QWidget>();
-}
-
-// The program folder of the build, with the shipped fonts, as the process's folders.
-void use_program_folder(const QTemporaryDir& home)
-{
-    const QString program = qEnvironmentVariable("TORVEL_PROGRAM_DIR");
-    install_asset_folders({QDir(program).filePath("torvel"), false, home.path(), std::nullopt});
 }
 
 void add_theme_rows()
@@ -437,7 +414,7 @@ void tst_Themes::unknown_role_is_serif()
 void tst_Themes::shipped_fonts_resolve_roles()
 {
     QTemporaryDir home;
-    use_program_folder(home);
+    use_staged_program_folder(home.path());
     QCOMPARE(INTERFACE_FONTS.entries().size(), 22);
     QTest::failOnWarning(QRegularExpression("Bundled font file missing|rejected bundled font|No \\w+ font files"));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^UI font 'sans' resolved to family '.+' \\(fallbacks: Segoe "
@@ -512,7 +489,7 @@ void tst_Themes::theme_switch_restyles_the_main_window()
     WindowFixture fixture;
     const std::unique_ptr<MainWindow> window = fixture.make_window();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QToolBar* palette = window->toolbar;
+    QToolBar* palette = &window->tool_palette();
     const auto background = [palette] { return palette->grab().toImage().pixelColor(2, palette->height() - 3); };
 
     apply_theme(*qApp, "Light", "sans", 13);
@@ -520,13 +497,13 @@ void tst_Themes::theme_switch_restyles_the_main_window()
     QCOMPARE(background(), QColor("#0c634f"));
     QCOMPARE(QApplication::font().families(), families_for_role("sans"));
     QCOMPARE(QApplication::font().pointSize(), 13);
-    QCOMPARE(window->outliner->font().pointSize(), 13);
+    QCOMPARE(window->outliner()->font().pointSize(), 13);
 
     apply_theme(*qApp, "Dark", "serif", 11);
     QCOMPARE(palette->styleSheet(), TOOLBAR_DARK_QSS);
     QCOMPARE(background(), QColor("#2c3e50"));
     QCOMPARE(QApplication::font().families(), families_for_role("serif"));
-    QCOMPARE(window->outliner->font().pointSize(), 11);
+    QCOMPARE(window->outliner()->font().pointSize(), 11);
     apply_theme(*qApp, "Light", "sans", 10);
     QCOMPARE(background(), QColor("#0c634f"));
 }
@@ -569,10 +546,10 @@ void tst_Themes::status_colours_hold_in_the_popup()
     QFETCH(QString, theme);
     WindowFixture fixture;
     const std::unique_ptr<MainWindow> window = fixture.make_window();
-    window->tabs->setCurrentWidget(window->writer_tab);
+    window->tabs()->setCurrentWidget(window->tab_page("writer"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     apply_theme(*qApp, theme, "sans", 10);
-    QComboBox* combo = window->status_combo;
+    QComboBox* combo = window->writer().page()->status_combo;
     QCOMPARE(combo->currentText(), QString("Final"));
 
     combo->showPopup();
@@ -636,7 +613,7 @@ void tst_Themes::popup_frames_turn_white()
         QTRY_COMPARE(shown->styleSheet(), POPUP_FRAME_QSS);
         combo.hidePopup();
     } else {
-        QTest::qWait(20);
+        QCoreApplication::processEvents();  // where the white frame would have been set
         QCOMPARE(shown->styleSheet(), QString());
     }
     QToolTip::hideText();
@@ -741,12 +718,12 @@ void tst_Themes::window_chrome_reads()
                           QStringLiteral(R"({"theme": "%1", "default_writer_mode": "%2"})").arg(theme, mode).toUtf8());
     qApp->setStyleSheet(application_style_sheet(theme, "sans", 10));
     const std::unique_ptr<MainWindow> window = fixture.make_window();
-    window->new_project();
+    window->session().new_project();
     window->resize(1366, 768);
     window->show();
-    window->tabs->setCurrentWidget(window->writer_tab);
+    window->tabs()->setCurrentWidget(window->tab_page("writer"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->current_writer_mode(), mode);
+    QCOMPARE(window->writer().current_writer_mode(), mode);
     QTest::qWait(50);
     const QImage shown = window->grab().toImage();
     const auto part_of = [&](const QWidget* widget, QRect part = {}) {
@@ -765,19 +742,19 @@ void tst_Themes::window_chrome_reads()
     };
 
     // Text drawn on one background.
-    const QList<QLabel*> compass = window->cards_pane->findChildren<QLabel*>();
+    const QList<QLabel*> compass = window->writer().page()->cards_pane->findChildren<QLabel*>();
     QVERIFY(compass.size() >= 2);
     for (const QLabel* label : compass)
         check("Compass header " + (label->text().isEmpty() ? QStringLiteral("icon") : label->text()),
               drawn_contrast(shown, part_of(label)));
-    check("scene title", drawn_contrast(shown, part_of(window->scene_title_label)));
-    check("Publish", drawn_contrast(shown, part_of(window->publish_check)));
-    check("outliner header", drawn_contrast(shown, part_of(window->outliner->header())));
+    check("scene title", drawn_contrast(shown, part_of(window->writer().page()->scene_title_label)));
+    check("Publish", drawn_contrast(shown, part_of(window->writer().page()->publish_check)));
+    check("outliner header", drawn_contrast(shown, part_of(window->outliner()->header())));
     check("menu bar", drawn_contrast(shown, part_of(window->menuBar())));
     check("status bar", drawn_contrast(shown, part_of(window->statusBar(), QRect(0, 0, 120, window->statusBar()->height()))));
 
     // Each tab's title, and its icon in the colour it is drawn in.
-    QTabBar* bar = window->tabs->tabBar();
+    QTabBar* bar = window->tabs()->tabBar();
     for (int i = 0; i < bar->count(); ++i) {
         const QRect tab = part_of(bar, bar->tabRect(i));
         if (!shown.rect().contains(tab))
@@ -790,16 +767,17 @@ void tst_Themes::window_chrome_reads()
     }
 
     // The expand arrows of the outliner, on the row of the first book.
-    const QModelIndex book = window->outliner_model->index(0, 0);
-    const QRect row = window->outliner->visualRect(book);
-    const QRect arrow(row.left() - window->outliner->indentation(), row.top(), window->outliner->indentation(),
+    const QModelIndex book = window->outliner_model().index(0, 0);
+    const QRect row = window->outliner()->visualRect(book);
+    const QRect arrow(row.left() - window->outliner()->indentation(), row.top(), window->outliner()->indentation(),
                       row.height());
-    check("outliner arrow", drawn_contrast(shown, part_of(window->outliner->viewport(), arrow)));
+    check("outliner arrow", drawn_contrast(shown, part_of(window->outliner()->viewport(), arrow)));
 
     // The icons of the tool palette, the Writer's bar and the shown tool bar.
-    QList<QToolButton*> buttons = window->toolbar->findChildren<QToolButton*>();
-    buttons += {window->spell_toggle, window->typewriter_toggle};
-    QToolBar* tools = mode == "Script" ? window->screenplay_toolbar : window->book_editor->format_toolbar;
+    QList<QToolButton*> buttons = window->tool_palette().findChildren<QToolButton*>();
+    buttons += {window->writer().page()->spell_toggle, window->writer().page()->typewriter_toggle};
+    QToolBar* tools = mode == "Script" ? window->writer().page()->screenplay_toolbar
+                                       : window->writer().page()->book_editor->format_toolbar;
     buttons += tools->findChildren<QToolButton*>();
     int icons = 0;
     for (const QToolButton* button : std::as_const(buttons)) {

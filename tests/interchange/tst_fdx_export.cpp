@@ -191,15 +191,15 @@ void tst_FdxExport::export_flow()
     }
     prompts_->dialog_answers.enqueue(
         [accept_options](QDialog& dialog) { click(dialog, accept_options ? "Export…" : "Cancel"); });
-    if (!typed.isEmpty())
-        prompts_->file_names.enqueue(folder.filePath(typed));
+    prompts_->file_names.enqueue(typed.isEmpty() ? QString() : folder.filePath(typed));
     prompts_->answers.enqueue(QMessageBox::StandardButton(replace));
 
     QWidget window;
     export_fdx(project, &window, target.path());
 
     for (QString& line : shown)
-        line = line.arg(folder.filePath(existing));
+        if (line.contains(QLatin1String("%1")))
+            line = line.arg(folder.filePath(existing));
     QCOMPARE(prompts_shown(*prompts_), shown);
     QStringList expected_files;
     if (!existing.isEmpty())
@@ -255,6 +255,7 @@ void tst_FdxExport::proposed_file()
     Project project = project_of({book_named(book_name)});
     project.file_path = folder_.filePath(QStringLiteral("projects/novel.tvl"));
     prompts_->dialog_answers.enqueue([](QDialog& dialog) { click(dialog, "Export…"); });
+    prompts_->file_names.enqueue(QString());  // cancelled: only the proposal matters here
     export_fdx(project, nullptr, start_folder ? folder_.path() : QString());
     QCOMPARE(prompts_->shown.last().kind, QStringLiteral("save file"));
     QCOMPARE(prompts_->shown.last().text, QDir(folder_.path()).filePath(proposed));

@@ -245,6 +245,7 @@ void tst_WordImporter::manual_rules_follow_the_chosen_method()
 void tst_WordImporter::browse_chooses_through_the_open_dialog()
 {
     WordImporter& window = *window_;
+    prompts_->file_names.enqueue(QString());
     button(window, "Browse…")->click();  // cancelled
     QCOMPARE(child<QLabel>(window, "fileNameLabel")->text(), QString("No file selected"));
     prompts_->file_names.enqueue(write(novel(), "salt_road.docx"));
@@ -255,6 +256,7 @@ void tst_WordImporter::browse_chooses_through_the_open_dialog()
     QCOMPARE(child<QLabel>(window, "fileNameLabel")->text(), QString("salt_road.docx"));
     QTRY_COMPARE(child<QLineEdit>(window, "titleEdit")->text(), QString("THE SALT ROAD"));
     // The next choice starts beside the file chosen before.
+    prompts_->file_names.enqueue(QString());
     button(window, "Browse…")->click();
     QCOMPARE(prompts_->shown[2].text, dir_.path());
 }

@@ -190,7 +190,7 @@ void tst_Timeline::strip_names_unique_across_timelines()
     t.fixture.prompts.file_names.enqueue("Second");
     t.timeline->add_timeline();
     QCOMPARE(t.timeline->current_timeline_name(), QStringLiteral("Second"));
-    QVERIFY(t.window->_is_project_dirty());
+    QVERIFY(t.window->session()._is_project_dirty());
 
     QList<StripValues> asked;
     QList<std::optional<StripValues>> answers{StripValues{"  night ", 2, encode_strip_filter({"x"}, {}, {})},
@@ -213,7 +213,7 @@ void tst_Timeline::strip_names_unique_across_timelines()
     t.timeline->add_strip();
     QCOMPARE(t.timeline->current_timeline()->strips.size(), 1);
     QCOMPARE(t.strip(0)->name, QStringLiteral("Nightfall"));
-    QVERIFY(t.window->project->atlas["items"].contains("dusk"));
+    QVERIFY(t.window->session().project().atlas["items"].contains("dusk"));
 
     // A strip keeps its own name when edited.
     t.timeline->select_timeline("Timeline 1");
@@ -419,7 +419,7 @@ void tst_Timeline::drag_lands_in_a_column()
     QCOMPARE(t.stack().count(), steps);
     QCOMPARE(t.texts_in(1), QStringList{"f"});
     QCOMPARE(t.card_widget_in(1, "f")->x(), (*t.card("f")->temp_scene - 1) * 60);
-    QCOMPARE(t.window->_is_project_dirty(), steps > 0);
+    QCOMPARE(t.window->session()._is_project_dirty(), steps > 0);
 }
 
 void tst_Timeline::drag_into_work_box()
@@ -454,8 +454,8 @@ void tst_Timeline::collapsed_row_takes_nothing()
     TimelineFixture t;
     t.header(0)->toggle();
     QVERIFY(t.strip(0)->collapsed);
-    QVERIFY(t.window->_is_project_dirty());
-    t.window->_mark_project_clean();
+    QVERIFY(t.window->session()._is_project_dirty());
+    t.window->session()._mark_project_clean();
 
     const std::unique_ptr<QMimeData> drag(card_drag_data(t.card("f")->id));
     const QPoint in_night_row(200, t.row(0)->y() + 5);
@@ -468,7 +468,7 @@ void tst_Timeline::collapsed_row_takes_nothing()
     QCOMPARE(t.card_texts("S2"), QStringList{"f"});
     QCOMPARE(t.card("f")->tags, QStringList{"day"});
     QCOMPARE(t.texts_in(1), QStringList{"f"});
-    QVERIFY(!t.window->_is_project_dirty());
+    QVERIFY(!t.window->session()._is_project_dirty());
 }
 
 void tst_Timeline::external_drop_places_cards()
@@ -509,7 +509,7 @@ void tst_Timeline::add_card_from_a_strip()
     t.host().add_card_with_tags = [&](const CardContainer& container, const QStringList& tags) {
         offered = tags;
         auto card = std::make_shared<Card>(QStringLiteral("new"), tags);
-        card_list(*t.window->project, container).append(card);
+        card_list(t.project(), container).append(card);
     };
     QMenu menu;
     t.row(1)->fill_context_menu(menu, in_column_3_lane_2);
@@ -529,7 +529,7 @@ void tst_Timeline::add_card_from_a_strip()
 void tst_Timeline::project_without_scenes()
 {
     TimelineFixture t;
-    for (const auto& act : t.window->project->books[0]->acts)
+    for (const auto& act : t.window->session().project().books[0]->acts)
         for (const auto& chapter : act->chapters)
             chapter->scenes.clear();
     t.timeline->refresh_from_project();
@@ -549,7 +549,7 @@ void tst_Timeline::timeline_edits()
     TimelineFixture t;
     // The only timeline cannot go, and nobody is asked.
     t.timeline->delete_timeline();
-    QCOMPARE(t.window->project->timelines.size(), 1);
+    QCOMPARE(t.window->session().project().timelines.size(), 1);
     QVERIFY(t.fixture.prompts.shown.isEmpty());
 
     t.fixture.prompts.file_names << "Two" << "Three";
@@ -558,7 +558,7 @@ void tst_Timeline::timeline_edits()
     t.timeline->select_timeline("Timeline 1");
     t.fixture.prompts.file_names << "Plot";
     t.timeline->rename_timeline();
-    QCOMPARE(t.window->project->timelines.keys(), (QStringList{"Two", "Three", "Plot"}));
+    QCOMPARE(t.window->session().project().timelines.keys(), (QStringList{"Two", "Three", "Plot"}));
     QCOMPARE(t.timeline->timeline_combo()->currentText(), QStringLiteral("Plot"));
     QCOMPARE(t.timeline->current_timeline()->strips.size(), 2);
 
@@ -566,7 +566,7 @@ void tst_Timeline::timeline_edits()
     t.timeline->delete_timeline();
     QCOMPARE(t.fixture.prompts.shown.last().text,
              QStringLiteral("This will delete the timeline \"Plot\" and all strips in it. Are you sure?"));
-    QCOMPARE(t.window->project->timelines.keys(), (QStringList{"Two", "Three"}));
+    QCOMPARE(t.window->session().project().timelines.keys(), (QStringList{"Two", "Three"}));
     QCOMPARE(t.timeline->current_timeline_name(), QStringLiteral("Three"));
 
     // Strip order follows Move Up; the first strip cannot move up.
@@ -607,14 +607,14 @@ void tst_Timeline::follows_the_outliner()
 {
     TimelineFixture t;
     const auto select = [&](const StoryObject& object) {
-        t.window->outliner->setCurrentIndex(t.host()._outliner_index_for_obj(object));
+        t.window->outliner()->setCurrentIndex(t.host()._outliner_index_for_obj(object));
         t.settle();
     };
     const int viewport = t.timeline->canvas_scroll()->viewport()->width();
     QScrollBar* bar = t.timeline->canvas_scroll()->horizontalScrollBar();
 
     // The book's nine columns fill the view.
-    select(t.window->project->books[0]);
+    select(t.window->session().project().books[0]);
     QCOMPARE(t.timeline->zoom_factor(), (viewport - 40) / (8 * 20.0));
     QCOMPARE(bar->value(), 0);
 
@@ -758,15 +758,15 @@ void tst_Timeline::timelines_survive_save()
     };
     t.timeline->add_strip();
     t.timeline->toggle_strip_collapsed(t.strip(0));
-    QVERIFY(t.window->_is_project_dirty());
+    QVERIFY(t.window->session()._is_project_dirty());
     const QString path = t.fixture.program.path("timelines.tvl");
     t.fixture.prompts.file_names.enqueue(path);
-    QVERIFY(t.window->save_project());
-    QVERIFY(!t.window->_is_project_dirty());
+    QVERIFY(t.window->session().save_project());
+    QVERIFY(!t.window->session()._is_project_dirty());
 
     auto reopened = t.fixture.make_window();
-    reopened->open_project_with_path(path);
-    const Project& project = *reopened->project;
+    reopened->session().open_project_with_path(path);
+    const Project& project = reopened->session().project();
     // The project file keeps its keys sorted, so timelines come back in name order.
     QCOMPARE(project.timelines.keys(), (QStringList{"Plot", "Timeline 1"}));
     const Timeline* plot = project.timelines.find("Plot");
@@ -780,7 +780,7 @@ void tst_Timeline::timelines_survive_save()
 
     TimelineTestHost host(*reopened);
     TimelineWidget view(host);
-    view.set_project(*reopened->project);
+    view.set_project(reopened->session().project());
     QCOMPARE(view.timeline_combo()->count(), 2);
     QCOMPARE(view.current_timeline_name(), QStringLiteral("Plot"));
     QVERIFY(view.strip_contents.first()->card_widgets.isEmpty());

@@ -242,6 +242,8 @@ void tst_PublishRuns::quick_publish_leaves_the_tab_as_it_was()
     FakeRender render;
     publisher.set_pdf_render(render);
     QSignalSpy finished(&publisher, &PublisherWidget::publish_finished);
+    if (prompts.contains("save file"))
+        prompts_->file_names.enqueue(QString());  // the writer cancels the save dialog
 
     publisher.quick_publish_pdf(find_chapter(window.project, selection), "EBOOK");
     QStringList kinds;

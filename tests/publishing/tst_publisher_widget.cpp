@@ -11,6 +11,7 @@
 #include "publishing/mode_panel.h"
 #include "publishing/publisher_commands.h"
 #include "publishing/quick_publish_panel.h"
+#include "support/manual_clock.h"
 #include "support/scripted_prompts.h"
 
 #include <QCheckBox>
@@ -73,6 +74,7 @@ class tst_PublisherWidget : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
 
     void switching_modes_keeps_values();
     void saving_in_another_mode_keeps_quick_publish_values();
@@ -102,9 +104,16 @@ private slots:
 
 private:
     ScriptedPrompts* prompts_ = nullptr;
+    ManualClock* clock_ = nullptr;
 };
 
-void tst_PublisherWidget::init() { prompts_ = &ScriptedPrompts::install(); }
+void tst_PublisherWidget::init()
+{
+    prompts_ = &ScriptedPrompts::install();
+    clock_ = &ManualClock::install();
+}
+
+void tst_PublisherWidget::cleanup() { install_clock(nullptr); }
 
 // Objective: Quick Publish values, both colours and the cover survive a trip to Screenplay and
 // back; Screenplay's own values survive the return trip too.
@@ -246,7 +255,8 @@ void tst_PublisherWidget::contact_lines_capped()
 
     QCOMPARE(contact->toPlainText(), QString("Tidewater Films\nmara@example.com\n555 0100\n1 Quay Road\nPortsmouth"));
     QCOMPARE(contact->textCursor().position(), contact->toPlainText().size());
-    QVERIFY(renders.wait(2 * PREVIEW_DEBOUNCE_MS));
+    clock_->advance(std::chrono::milliseconds(PREVIEW_DEBOUNCE_MS));
+    QCOMPARE(renders.count(), 1);
     QCOMPARE(text_at(publisher.collect_settings_dict(), "screenplay", "contact_info"), contact->toPlainText());
 }
 
@@ -448,14 +458,16 @@ void tst_PublisherWidget::live_preview_makes_one_render_per_burst()
     FakePublisherWindow window;
     PublisherWidget publisher(window);
     QSignalSpy renders(&publisher, &PublisherWidget::preview_requested);
-    QElapsedTimer clock;
-    clock.start();
-    for (int size : {13, 14, 15})
+    for (int size : {13, 14, 15}) {
         panel_field<QSpinBox>(publisher, "font_size")->setValue(size);
-    QVERIFY(renders.wait(3 * PREVIEW_DEBOUNCE_MS));
-    // Qt's coarse timers may fire up to 5 % early.
-    QVERIFY(clock.elapsed() >= PREVIEW_DEBOUNCE_MS * 9 / 10);
-    QTest::qWait(PREVIEW_DEBOUNCE_MS + 100);
+        clock_->advance(std::chrono::milliseconds(PREVIEW_DEBOUNCE_MS - 100));
+    }
+    QCOMPARE(renders.count(), 0);
+    clock_->advance(std::chrono::milliseconds(99));
+    QCOMPARE(renders.count(), 0);
+    clock_->advance(std::chrono::milliseconds(1));
+    QCOMPARE(renders.count(), 1);
+    clock_->advance(std::chrono::milliseconds(10 * PREVIEW_DEBOUNCE_MS));
     QCOMPARE(renders.count(), 1);
 }
 
@@ -468,7 +480,7 @@ void tst_PublisherWidget::live_preview_off_renders_nothing()
     QSignalSpy renders(&publisher, &PublisherWidget::preview_requested);
     pick(panel_field<QComboBox>(publisher, "font_family"), "Alegreya Sans");
     publisher.update_preview();
-    QTest::qWait(PREVIEW_DEBOUNCE_MS + 200);
+    clock_->advance(std::chrono::milliseconds(10 * PREVIEW_DEBOUNCE_MS));
     QCOMPARE(renders.count(), 0);
 
     publisher.findChild<QPushButton*>("update_preview_button")->click();

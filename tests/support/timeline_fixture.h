@@ -20,7 +20,7 @@ public:
 
     QStringList navigated;  // tags the header asked the Atlas to show
 
-    PlannerHost& timeline_planner() override { return *window_.planner_host; }
+    PlannerHost& timeline_planner() override { return window_.planner_host(); }
     void mark_project_changed() override { window_.mark_project_changed(); }
     QColor theme_colour(const QString& role) const override
     {
@@ -44,17 +44,17 @@ public:
         card("a")->tags = {"night"};
         card("b")->tags = {"night", "day"};
         card("f")->tags = {"day"};
-        Timeline& first = *window->project->timelines.find("Timeline 1");
+        Timeline& first = *window->session().project().timelines.find("Timeline 1");
         first.strips = {std::make_shared<Strip>("Night", 1, encode_strip_filter({}, {"night"}, {})),
                         std::make_shared<Strip>("Day", 3, encode_strip_filter({}, {"day"}, {"night"}))};
         timeline = std::make_unique<TimelineWidget>(timeline_host);
         timeline->resize(1300, 700);
         timeline->show();
         settle();
-        timeline->set_project(*window->project);
+        timeline->set_project(window->session().project());
         settle();
         stack().clear();
-        window->_mark_project_clean();
+        window->session()._mark_project_clean();
     }
 
     TimelineTestHost timeline_host;

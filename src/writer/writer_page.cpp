@@ -1,12 +1,10 @@
-// The frame of the Writer tab: the statistics bar, the editor area with the book editor and the
-// screenplay pane, and the compass side pane.
-#include "app/main_window.h"
+#include "writer/writer_page.h"
 
-#include "app/themes.h"
-#include "model/font_tables.h"
+#include "model/app_settings.h"
 #include "platform/svg_tint.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/scene_status.h"
 #include "writer/screenplay_edit.h"
 #include "writer/screenplay_tool_binding.h"
 
@@ -25,15 +23,15 @@
 
 namespace {
 
+constexpr int COMPASS_START_WIDTH = 350;
 // Room kept beside the caret when the page scrolls sideways to show it.
 constexpr int CARET_SIDE_ROOM = 60;
 
 // A small checkable bar button showing an SVG icon, or a short text when the icon is missing.
-QToolButton* toggle_button(const QString& icon_path, const QString& fallback_text, const QString& tooltip, bool checked)
+QToolButton* toggle_button(const QString& icon_path, const QString& fallback_text, const QString& tooltip)
 {
     auto* button = new QToolButton;
     button->setCheckable(true);
-    button->setChecked(checked);
     button->setFixedSize(40, 28);
     button->setToolTip(tooltip);
     if (QFileInfo::exists(icon_path)) {
@@ -67,10 +65,10 @@ QComboBox* combo_of(const QStringList& items, int minimum_width)
 
 }  // namespace
 
-QWidget* MainWindow::_build_writer_tab()
+WriterPage::WriterPage(WriterHost& host, AppSettings& settings, const WriterPageLook& look, QWidget* parent)
+    : QWidget(parent)
 {
-    auto* tab = new QWidget;
-    auto* layout = new QVBoxLayout(tab);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(_build_stats_bar());
@@ -78,26 +76,25 @@ QWidget* MainWindow::_build_writer_tab()
     writer_splitter = new QSplitter(Qt::Horizontal);
     editor_area = new QSplitter(Qt::Vertical);
     editor_area->setChildrenCollapsible(false);
-    book_editor = new SceneEditor(this);
+    book_editor = new SceneEditor(&host);
     editor_area->addWidget(book_editor);
-    editor_area->addWidget(_build_screenplay_pane());
+    editor_area->addWidget(_build_screenplay_pane(host, settings, look.zoom_level));
     writer_splitter->addWidget(editor_area);
-    writer_splitter->addWidget(_build_compass_pane());
+    writer_splitter->addWidget(_build_compass_pane(look.compass_header));
     writer_splitter->setStretchFactor(0, 1);
     writer_splitter->setStretchFactor(1, 0);
-    writer_splitter->setSizes({std::max(1, width() - 350), 350});
+    writer_splitter->setSizes({std::max(1, look.initial_width - COMPASS_START_WIDTH), COMPASS_START_WIDTH});
     layout->addWidget(writer_splitter, 1);
 
-    connect(book_editor->editor->document(), &QTextDocument::modificationChanged, this,
-            &MainWindow::_on_editor_modification_changed);
-    connect(screenplay_editor->document(), &QTextDocument::modificationChanged, this,
-            &MainWindow::_on_editor_modification_changed);
-    if (const QColor colour = chrome_colours(settings.string("theme")).toolbar_icon; colour.isValid())
-        tint_tool_icons({book_editor->format_toolbar, screenplay_toolbar}, {spell_toggle, typewriter_toggle}, colour);
-    return tab;
+    if (look.toolbar_icon.isValid())
+        tint_tool_icons({book_editor->format_toolbar, screenplay_toolbar}, {spell_toggle, typewriter_toggle},
+                        look.toolbar_icon);
+    // The page opens on the book editor.
+    screenplay_pane->hide();
+    book_editor->show();
 }
 
-QWidget* MainWindow::_build_stats_bar()
+QWidget* WriterPage::_build_stats_bar()
 {
     stats_bar = new QWidget;
     stats_bar->setMaximumHeight(48);
@@ -118,16 +115,18 @@ QWidget* MainWindow::_build_stats_bar()
     bar->addWidget(version_combo);
     status_combo = combo_of({tr("Idea"), tr("Draft"), tr("Revision"), tr("Final")}, 105);
     status_combo->setCurrentIndex(3);
+    // The choice and its list draw each status in its colours.
+    status_combo->setItemDelegate(new StatusDelegate(status_combo));
+    connect(status_combo, &QComboBox::currentTextChanged, status_combo,
+            [this](const QString& text) { status_combo->setStyleSheet(status_combo_style(text)); });
+    status_combo->setStyleSheet(status_combo_style(status_combo->currentText()));
     bar->addWidget(status_combo);
 
-    spell_toggle = toggle_button(QStringLiteral("icons/spell.svg"), tr("Spell"), tr("Toggle Spell Check (en_US)"),
-                                 spell_check_enabled);
+    spell_toggle = toggle_button(QStringLiteral("icons/spell.svg"), tr("Spell"), tr("Toggle Spell Check (en_US)"));
     bar->addWidget(spell_toggle);
-    connect(spell_toggle, &QToolButton::toggled, this, &MainWindow::toggle_spell_check);
     typewriter_toggle =
         toggle_button(QStringLiteral("icons/typewriter.svg"), QStringLiteral("TW"),
-                      tr("Typewriter mode (ON: cursor stays at target ratio; OFF: snap-scroll when near bottom)"),
-                      typewriter_mode_enabled);
+                      tr("Typewriter mode (ON: cursor stays at target ratio; OFF: snap-scroll when near bottom)"));
     bar->addWidget(typewriter_toggle);
 
     zoom_combo = new QComboBox;
@@ -141,8 +140,6 @@ QWidget* MainWindow::_build_stats_bar()
         tr("Zoom level — scales the preview page (does NOT change font size). Ctrl+=, Ctrl+-, Ctrl+0"));
     // A typed zoom is applied, never added to the list of presets.
     zoom_combo->setInsertPolicy(QComboBox::NoInsert);
-    connect(zoom_combo, &QComboBox::activated, this, &MainWindow::_on_zoom_combo_activated);
-    connect(zoom_combo->lineEdit(), &QLineEdit::editingFinished, this, &MainWindow::_on_zoom_combo_edited);
     bar->addWidget(zoom_combo);
 
     publish_check = new QCheckBox(tr("Publish"));
@@ -159,7 +156,7 @@ QWidget* MainWindow::_build_stats_bar()
     return stats_bar;
 }
 
-QWidget* MainWindow::_build_compass_pane()
+QWidget* WriterPage::_build_compass_pane(const QColor& header_colour)
 {
     cards_pane = new QWidget;
     auto* layout = new QVBoxLayout(cards_pane);
@@ -167,11 +164,10 @@ QWidget* MainWindow::_build_compass_pane()
 
     auto* header = new QWidget;
     auto* header_row = new QHBoxLayout(header);
-    const QColor colour = chrome_colours(settings.string("theme")).compass_header;
     auto* icon = new QLabel;
-    icon->setPixmap(tinted_svg_pixmap(QStringLiteral("icons/compass.svg"), QSize(30, 30), colour));
+    icon->setPixmap(tinted_svg_pixmap(QStringLiteral("icons/compass.svg"), QSize(30, 30), header_colour));
     auto* title = new QLabel(tr("Compass"));
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15pt;").arg(colour.name()));
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15pt;").arg(header_colour.name()));
     header_row->addWidget(icon);
     header_row->addWidget(title);
     header_row->addStretch(1);
@@ -191,7 +187,7 @@ QWidget* MainWindow::_build_compass_pane()
     return cards_pane;
 }
 
-QWidget* MainWindow::_build_screenplay_pane()
+QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& settings, int zoom_level)
 {
     screenplay_pane = new QWidget;
     auto* layout = new QVBoxLayout(screenplay_pane);
@@ -204,7 +200,7 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_toolbar->addWidget(retreat_scene_label)->setVisible(false);
     screenplay_toolbar->addSeparator()->setVisible(false);
 
-    screenplay_editor = new ScreenplayEdit(this);
+    screenplay_editor = new ScreenplayEdit(&host);
     screenplay_font_combo = new QComboBox;
     screenplay_font_combo->setFixedWidth(160);
     screenplay_font_combo->setToolTip(tr("Screenplay font family"));
@@ -264,11 +260,11 @@ QWidget* MainWindow::_build_screenplay_pane()
     screenplay_tools->set_target(screenplay_editor);
     screenplay_scroll->setWidget(screenplay_container);
     layout->addWidget(screenplay_scroll, 1);
-    connect(screenplay_editor, &QTextEdit::cursorPositionChanged, this, &MainWindow::_keep_screenplay_caret_in_view);
+    connect(screenplay_editor, &QTextEdit::cursorPositionChanged, this, &WriterPage::_keep_screenplay_caret_in_view);
     return screenplay_pane;
 }
 
-void MainWindow::_keep_screenplay_caret_in_view()
+void WriterPage::_keep_screenplay_caret_in_view()
 {
     // The editor scrolls up and down itself; sideways only the page's scroll area can.
     const QPoint origin = screenplay_editor->viewport()->mapTo(screenplay_container, QPoint(0, 0));
