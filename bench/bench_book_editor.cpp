@@ -3,12 +3,14 @@
 // spell check run between keys) and prints the load time and the worst and median time per keystroke.
 // A keystroke's time runs from the key press until its events are handled and the editor repainted.
 #include "app/main_window.h"
-#include "model/asset_folders.h"
+#include "bench_window.h"
 #include "model/project.h"
 #include "outline/outliner_tree_view.h"
+#include "session/project_session.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
+#include "writer/writer_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,29 +50,29 @@ double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElaps
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_unless_named();
     QApplication app(argc, argv);
-    install_asset_folders({QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"), false, QDir::homePath(), std::nullopt});
+    use_program_resources();
 
     MainWindow window;
-    window.new_project();
+    window.session().new_project();
     window.resize(1400, 900);
     window.show();
-    window.tabs->setCurrentWidget(window.writer_tab);
+    window.tabs()->setCurrentWidget(window.tab_page("writer"));
+    WriterController& writer = window.writer();
     QCoreApplication::processEvents();
     // The starter project's first scene is current; it receives the long text as its first version.
-    const std::shared_ptr<Scene> scene = window.current_scene;
+    const std::shared_ptr<Scene> scene = writer.current_scene();
     if (!scene)
         qFatal("the new project shows no scene");
-    PersistentFontTextEdit* editor = window.book_editor->editor;
-    window.toggle_spell_check(true);
+    PersistentFontTextEdit* editor = writer.page()->book_editor->editor;
+    writer.toggle_spell_check(true);
     scene->book_versions[1] = generated_scene_html();
 
     QElapsedTimer load;
     load.start();
-    window.load_version_content(1);
-    window.load_scene_content();
+    writer.load_version_content(1);
+    writer.load_scene_content();
     QCoreApplication::processEvents();
     const double load_ms = milliseconds(load);
     QElapsedTimer spell;

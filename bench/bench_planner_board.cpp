@@ -5,14 +5,14 @@
 // build again while a text filter reads every card. Prints the median of several runs of each. The window is shown at
 // 1366 x 768 with the Planner tab current.
 #include "app/main_window.h"
+#include "bench_window.h"
 #include "generated_project.h"
-#include "model/asset_folders.h"
 #include "outline/outliner_model.h"
 #include "planning/filter_widget.h"
 #include "planning/planner_host.h"
+#include "session/project_session.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QTabWidget>
@@ -40,48 +40,49 @@ void settle()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_offscreen_unless_named();
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    install_asset_folders({QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"), false, QDir::homePath(), std::nullopt});
+    use_program_resources();
     configure_bench_core_keys();
 
     MainWindow window;
-    window.new_project();
-    *window.project = generated_project();
-    window.outliner_model->build_tree();
+    window.session().new_project();
+    Project& project = window.session().project();
+    project = generated_project();
+    window.outliner_model().build_tree();
     window.resize(1366, 768);
     window.show();
-    window.tabs->setCurrentWidget(window.planner_tab);
+    window.tabs()->setCurrentWidget(window.tab_page("planner"));
     settle();
+    PlannerHost& host = window.planner_host();
 
     const double full_ms = median_ms(RUNS, [&] {
         window.refresh_planner();
         settle();
     });
     // A scene the writer sees: its box is built.
-    const std::shared_ptr<Scene> scene = window.project->books[0]->acts[0]->chapters[0]->scenes[1];
+    const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
     const double targeted_ms = median_ms(RUNS, [&] {
-        window.refresh_planner_for_containers({scene});
+        window.planner_refresh().refresh_planner_for_containers({scene});
         settle();
     });
-    const std::shared_ptr<Scene> last = window.project->books[0]->acts[0]->chapters.last()->scenes.last();
-    QScrollBar* scroll = window.planner_host->tab()->timeline_scroll->verticalScrollBar();
+    const std::shared_ptr<Scene> last = project.books[0]->acts[0]->chapters.last()->scenes.last();
+    QScrollBar* scroll = host.tab()->timeline_scroll->verticalScrollBar();
     std::vector<double> jumps;
     for (int run = 0; run < RUNS; ++run) {
         scroll->setValue(0);
         window.refresh_planner();
         settle();
         jumps.push_back(median_ms(1, [&] {
-            window.planner_host->_scroll_planner_to_object(last);
+            host._scroll_planner_to_object(last);
             settle();
         }));
     }
     std::sort(jumps.begin(), jumps.end());
     const double jump_ms = jumps[jumps.size() / 2];
     // Every card's text is read for a text filter.
-    FilterWidget& filter = *window.planner_host->timeline_filter();
+    FilterWidget& filter = *host.timeline_filter();
     filter.text_field()->setText(QStringLiteral("card"));
     filter.apply_filter();
     settle();

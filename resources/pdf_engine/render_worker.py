@@ -6,20 +6,26 @@ repeat renders do not pay the interpreter's and the renderer's start-up.
 Protocol (one request at a time, each answered before the next is read):
   start-up   worker -> {"ready": true, "version": "<renderer version>"}
              or {"ready": false, "error": "<text>"}, after which it exits
-  request    studio -> {"html_bytes": N, "stylesheet": "<css, may be empty>"} + N bytes of UTF-8 HTML
+  request    studio -> {"html_bytes": N, "stylesheet": "<css, may be empty>",
+                        "file_folders": ["<folder>", ...], "max_file_bytes": M}
+                        + N bytes of UTF-8 HTML
   reply      worker -> {"ok": true, "pdf_bytes": M, "refused": [<addresses>]} + M bytes of PDF
              or {"ok": false, "error": "<text>"}
 Headers are JSON on one line. Log lines go to standard error as "<LEVEL> <logger>: <message>".
 
-The worker never touches the network: only file: addresses on this machine and data: addresses
-are fetched; every other address is refused and reported back.
+The worker never touches the network: only data: addresses and file: addresses of regular files
+of at most max_file_bytes inside the request's file_folders are fetched (the folders the studio
+renders from: its resources, fonts and images); every other address is refused and reported
+back. Documents never carry file attachments into the PDF.
 """
 
 import json
 import logging
+import mimetypes
 import os
+import stat
 import sys
-from urllib.parse import urlsplit
+from urllib.parse import unquote, urlsplit
 
 LOG = logging.getLogger("torvel.render_worker")
 
@@ -37,31 +43,56 @@ def read_exactly(stream, size):
     return data
 
 
-def is_local_address(url):
+def is_inside(path, folders):
+    return any(os.path.commonpath([path, folder]) == folder for folder in folders)
+
+
+def read_allowed_file(url, folders, max_bytes):
+    """The bytes of a file: address inside one of `folders`, or None when it may not be read."""
     parts = urlsplit(url)
-    scheme = parts.scheme.lower()
-    if scheme == "data":
-        return True
     # A host in a file: address would make the URL library look it up, or reach a share.
-    return scheme == "file" and parts.netloc.lower() in ("", "localhost")
+    if parts.netloc.lower() not in ("", "localhost"):
+        return None
+    path = os.path.realpath(unquote(parts.path))
+    if not is_inside(path, folders):
+        return None
+    try:
+        with open(path, "rb") as file:
+            info = os.fstat(file.fileno())
+            # A device or a pipe has no end; a huge file would take the machine's memory.
+            if not stat.S_ISREG(info.st_mode) or info.st_size > max_bytes:
+                return None
+            data = file.read(max_bytes + 1)
+    except OSError:
+        return None
+    return data if len(data) <= max_bytes else None
 
 
-def make_fetcher(weasyprint, refused):
+def make_fetcher(weasyprint, refused, folders, max_bytes):
     def fetch(url, *args, **kwargs):
-        if not is_local_address(url):
+        scheme = urlsplit(url).scheme.lower()
+        if scheme == "data":
+            return weasyprint.default_url_fetcher(url, *args, **kwargs)
+        data = read_allowed_file(url, folders, max_bytes) if scheme == "file" else None
+        if data is None:
             refused.append(url)
-            raise ValueError("only file: and data: addresses are fetched")
-        return weasyprint.default_url_fetcher(url, *args, **kwargs)
+            raise ValueError("only data: addresses and files of the studio's own folders are fetched")
+        mime_type, _ = mimetypes.guess_type(url)
+        return {"string": data, "mime_type": mime_type, "redirected_url": url}
 
     return fetch
 
 
-def render(weasyprint, html, stylesheet):
+def render(weasyprint, html, stylesheet, folders, max_bytes):
     refused = []
-    fetch = make_fetcher(weasyprint, refused)
+    fetch = make_fetcher(weasyprint, refused, folders, max_bytes)
     # No base address: every resource in the studio's HTML is a data: or absolute file: address.
     stylesheets = [weasyprint.CSS(string=stylesheet, url_fetcher=fetch)] if stylesheet else []
     document = weasyprint.HTML(string=html, url_fetcher=fetch).render(stylesheets=stylesheets)
+    # A document never carries files into the PDF, neither whole-document nor per link.
+    document.metadata.attachments = []
+    for page in document.pages:
+        page.links = [link for link in page.links if link[0] != "attachment"]
     return document.write_pdf(), refused
 
 
@@ -72,8 +103,10 @@ def serve(weasyprint, requests, replies):
             return
         request = json.loads(line)
         html = read_exactly(requests, int(request["html_bytes"])).decode("utf-8")
+        folders = [os.path.realpath(folder) for folder in request.get("file_folders", []) if folder]
         try:
-            pdf, refused = render(weasyprint, html, request.get("stylesheet", ""))
+            pdf, refused = render(weasyprint, html, request.get("stylesheet", ""), folders,
+                                  int(request.get("max_file_bytes", 0)))
         except Exception as error:  # the studio reports it; the worker stays up for the next one
             LOG.exception("render failed")
             send(replies, {"ok": False, "error": f"{type(error).__name__}: {error}"})

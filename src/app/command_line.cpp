@@ -9,12 +9,16 @@ std::optional<QString> splash_mode_image(const QStringList& arguments)
     return std::nullopt;
 }
 
-std::optional<QString> startup_project_path(const QStringList& arguments)
+StartupRequest startup_request(const QStringList& arguments)
 {
+    StartupRequest request;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QFileInfo file(arguments[i]);
-        if (arguments[i].endsWith(QLatin1String(".tvl"), Qt::CaseInsensitive) && file.isFile())
-            return file.absoluteFilePath();
+        const QFileInfo named(arguments[i]);
+        if (!request.project_path && named.isFile()
+            && arguments[i].endsWith(QLatin1String(".tvl"), Qt::CaseInsensitive))
+            request.project_path = named.absoluteFilePath();
+        else if (!request.folder && named.isDir())
+            request.folder = named.absoluteFilePath();
     }
-    return std::nullopt;
+    return request;
 }

@@ -2,11 +2,11 @@
 
 #include "app/startup_log.h"
 #include "model/asset_folders.h"
+#include "platform/clock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QMutex>
@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #if defined(Q_OS_LINUX)
 #include <execinfo.h>
@@ -130,7 +131,7 @@ void append_to_log_file(const QString& line)
 void report_unhandled_exception(const QString& what)
 {
     static bool active = false;
-    static QElapsedTimer since_last_dialog;
+    static std::optional<qint64> last_dialog_ms;  // on the clock's monotonic count
     if (active) {
         log_critical(lcCrash(), "RE-ENTRANT UNHANDLED EXCEPTION (suppressed dialog)\n" + what);
         return;
@@ -142,12 +143,12 @@ void report_unhandled_exception(const QString& what)
         active = false;
         return;
     }
-    if (since_last_dialog.isValid() && since_last_dialog.elapsed() < DIALOG_COOLDOWN_MS) {
+    if (last_dialog_ms && current_clock().monotonic_ms() - *last_dialog_ms < DIALOG_COOLDOWN_MS) {
         qCDebug(lcCrash) << "Excepthook dialog suppressed (cooldown)";
         active = false;
         return;
     }
-    since_last_dialog.start();
+    last_dialog_ms = current_clock().monotonic_ms();
     QTimer::singleShot(0, [what] {
         QMessageBox box(QMessageBox::Warning, QObject::tr("Unexpected error"), QString(), QMessageBox::Ok);
         const QString folder = crash_log_dir();

@@ -1,9 +1,13 @@
 #include "app/lazy_tabs.h"
 
+#include "platform/clock.h"
+#include "platform/guarded.h"
+
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcLazyTabs, "app.lazy_tabs")
@@ -65,11 +69,8 @@ QWidget* LazyTabPlaceholder::materialize()
     QElapsedTimer timer;
     timer.start();
     QWidget* widget = nullptr;
-    try {
-        widget = factory_();
-    } catch (const std::exception& e) {
-        qCWarning(lcLazyTabs, "LazyTabPlaceholder(%s): factory failed: %s", qPrintable(label_), e.what());
-    }
+    guarded(lcLazyTabs(), qPrintable(QStringLiteral("LazyTabPlaceholder(%1): factory failed:").arg(label_)),
+            [&] { widget = factory_(); });
     if (!widget) {
         loading_label_->setText(tr("Couldn't load %1. See the application log.").arg(label_));
         building_ = false;
@@ -89,13 +90,10 @@ QWidget* LazyTabPlaceholder::materialize()
 
     built_ = true;
     building_ = false;
-    if (on_ready_) {
-        try {
-            on_ready_(widget);
-        } catch (const std::exception& e) {
-            qCWarning(lcLazyTabs, "LazyTabPlaceholder(%s): on_ready callback failed: %s", qPrintable(label_), e.what());
-        }
-    }
+    if (on_ready_)
+        guarded(lcLazyTabs(),
+                qPrintable(QStringLiteral("LazyTabPlaceholder(%1): on_ready callback failed:").arg(label_)),
+                [&] { on_ready_(widget); });
     setParent(nullptr);
     deleteLater();
     return widget;
@@ -126,12 +124,9 @@ void LazyTabPrewarmScheduler::_step()
     const QPointer<LazyTabPlaceholder> placeholder = queue_.takeFirst();
     if (placeholder && !placeholder->is_materialized()) {
         qCDebug(lcLazyTabs, "LazyTabPrewarmScheduler: pre-warming %s", qPrintable(placeholder->label()));
-        try {
-            placeholder->materialize();
-        } catch (const std::exception& e) {
-            qCWarning(lcLazyTabs, "LazyTabPrewarmScheduler: pre-warm of %s threw: %s", qPrintable(placeholder->label()),
-                      e.what());
-        }
+        guarded(lcLazyTabs(),
+                qPrintable(QStringLiteral("LazyTabPrewarmScheduler: pre-warm of %1 threw:").arg(placeholder->label())),
+                [&] { placeholder->materialize(); });
     }
-    QTimer::singleShot(gap_ms_, this, &LazyTabPrewarmScheduler::_step);
+    ClockTimer::single_shot(gap_ms_, this, [this] { _step(); });
 }

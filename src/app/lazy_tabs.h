@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>

@@ -4,30 +4,28 @@
 #include "app/lazy_tabs.h"
 #include "app/pane_width_memory.h"
 #include "app/startup_log.h"
-#include "app/themes.h"
-#include "app/tinted_tool_button.h"
+#include "app/tool_palette.h"
 #include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
 #include "platform/feature_placeholder.h"
 #include "platform/guarded.h"
-#include "model/recent_projects.h"
 #include "publishing/pdf_engine.h"
+#include "session/project_session.h"
+#include "writer/writer_controller.h"
 
-#include <QComboBox>
-#include <QFileInfo>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QTimer>
-#include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -40,7 +38,6 @@ namespace {
 constexpr int FIRST_SHOW_PDF_PRELOAD_MS = 3000;
 constexpr int FIRST_SHOW_STYLES_EDITOR_MS = 5000;
 constexpr int FIRST_SHOW_LAZY_TABS_MS = 8000;
-constexpr int COMPASS_PANE_WIDTH = 350;
 
 #ifdef Q_OS_MACOS
 constexpr int DEFAULT_UI_FONT_SIZE = 11;
@@ -62,7 +59,7 @@ const std::array<CanonicalTab, 9> MainWindow::TAB_CANONICAL{{
     {"settings", "Settings"},
 }};
 
-MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
+MainWindow::MainWindow() : settings_(AppSettings::for_data_folder())
 {
     setWindowTitle(QStringLiteral("Torvel"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -71,28 +68,16 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
         setGeometry(QRect(available.center() - QPoint(size.width() / 2, size.height() / 2), size));
     }
     setMinimumSize(800, 600);
-    load_settings();
+    // Refilled in place: components hold the settings by reference.
+    settings_.load();
     guarded(lcWindow(), "Could not apply atlas icon size at startup:", [this] {
-        const ordered_json* size = json_find(settings.values, "atlas_icon_size");
+        const ordered_json* size = json_find(settings_.values, "atlas_icon_size");
         set_pill_icon_size(size ? *size : ordered_json("Medium"));
     });
     setAttribute(Qt::WA_QuitOnClose);
 
     _build_tool_palette();
-
-    project = std::make_unique<Project>();
-    last_activity_time = app_start_time = QTime::currentTime();
-    outliner_model = new OutlinerModel(project.get(), this);
-    outliner_model->main_window = this;
-    spell_check_enabled = settings.flag("spell_check_enabled", false);
-    spell_check_lang = settings.string("spell_check_lang", QStringLiteral("en_US"));
-    typewriter_mode_enabled = settings.flag("writer_typewriter_default_on", true);
-    undo_stack = new QUndoStack(this);
-    undo_stack->setUndoLimit(UNDO_LIMIT);
-    connect(undo_stack, &QUndoStack::cleanChanged, this, &MainWindow::update_window_title);
-    connect(undo_stack, &QUndoStack::indexChanged, this, &MainWindow::_note_change);
-    planner_host = std::make_unique<PlannerHost>(*this);
-    recent_projects_file = RecentProjects::default_file();
+    _create_components();
 
     setUpdatesEnabled(false);
     try {
@@ -105,116 +90,140 @@ MainWindow::MainWindow() : settings(AppSettings::for_data_folder())
     _apply_initial_view_settings();
     setup_menu();
     setup_shortcuts();
-    _connect_writer_host();
-    register_pending_edit_flush([this] { _commit_index_card_titles(); });
-    update_window_title();
+    writer_->start();
+    session_->update_window_title();
 
     showMaximized();  // the first show: starts the first-show timers
     guarded(lcWindow(), "Could not re-apply the interface font to pop-ups", [] { force_font_on_popup_widgets(); });
-    guarded(lcWindow(), "Could not initialise clean project state at startup", [this] {
-        undo_stack->clear();
-        _mark_project_clean();
-    });
-    update_window_title();
+    session_->start_clean("Could not initialise clean project state at startup");
     QTimer::singleShot(0, this, &MainWindow::_restyle_app);
 }
 
 MainWindow::~MainWindow()
 {
-    // The undo stack dies with the window's children and announces its clean state on the way out;
-    // by then the editors it would ask about are gone.
-    undo_stack->disconnect(this);
+    // The pages and the outliner call into the components while they close; they go first.
+    delete centralWidget();
 }
 
-QTreeView* MainWindow::outliner_view() { return outliner; }
+void MainWindow::_create_components()
+{
+    session_ = new ProjectSession(settings_, this);
+    session_->set_view_state_source([this] { return get_ui_state(); });
+    outliner_model_ = new OutlinerModel(&session_->project(), this);
+    outliner_model_->main_window = this;
+    writer_ = new WriterController(*this, *session_, settings_, this);
+    planner_host_ = std::make_unique<PlannerHost>(*this);
+    _connect_session();
+    connect(writer_, &WriterController::display_scope_changed, this, [this](const QString& scope) {
+        if (QAction* action = display_actions_.value(scope))
+            action->setChecked(true);
+    });
+}
 
-OutlineTree* MainWindow::outline_tree() { return outliner_model; }
+void MainWindow::_connect_session()
+{
+    connect(session_, &ProjectSession::title_changed, this, &QWidget::setWindowTitle);
+    connect(session_, &ProjectSession::project_replaced, this, &MainWindow::_show_replaced_project);
+    connect(session_, &ProjectSession::project_created, this, &MainWindow::_show_new_project);
+    connect(session_, &ProjectSession::project_opened, this, &MainWindow::_show_opened_project);
+    connect(session_, &ProjectSession::about_to_save, writer_, &WriterController::store_into_project_for_save);
+    connect(session_, &ProjectSession::recent_projects_changed, this, &MainWindow::_rebuild_recent_projects_menu);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (session_->confirm_save())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// ---- What the components ask of the window ----
+
+QUndoStack& MainWindow::undo_stack_for_outliner() { return session_->undo_stack(); }
+
+QUndoStack& MainWindow::planner_undo_stack() { return session_->undo_stack(); }
+
+QTreeView* MainWindow::outliner_view() { return outliner_; }
+
+OutlineTree* MainWindow::outline_tree() { return outliner_model_; }
+
+Project& MainWindow::command_project() { return session_->project(); }
+
+void MainWindow::mark_project_changed() { session_->mark_project_changed(); }
+
+void MainWindow::refresh_current_index_cards() { writer_->refresh_current_index_cards(); }
+
+QModelIndex MainWindow::_outliner_index_for_obj(const OutlineObject& object) const
+{
+    return outliner_model_->_find_index(object);
+}
 
 int MainWindow::words_per_page() const
 {
-    const qint64 words = settings.integer("words_per_page", 250);
+    const qint64 words = settings_.integer("words_per_page", 250);
     return words > 0 ? int(words) : 250;
 }
 
 void MainWindow::sync_after_outliner_move()
 {
     qCDebug(lcWindow) << "Syncing project after outliner move";
-    outliner_model->rebuild_project_from_tree();
+    outliner_model_->rebuild_project_from_tree();
     refresh_planner();
-    _bubbles_dirty = true;
+    bubbles_dirty_ = true;
 }
 
 QString MainWindow::get_structure_label(const QString& internal_name) const
 {
-    return settings.get_structure_label(internal_name);
+    return settings_.get_structure_label(internal_name);
 }
 
-void MainWindow::update_scene_title()
-{
-    scene_title_label->setText(current_scene ? current_scene->name
-                                             : QStringLiteral("Untitled ") + get_structure_label("Scene"));
-    retreat_scene_label->setText(scene_title_label->text());
-}
+bool MainWindow::writer_tab_is_current() const { return tabs_ && tabs_->currentWidget() == writer_tab_; }
 
-void MainWindow::update_window_title()
-{
-    const QString mark = _is_project_dirty() ? QStringLiteral(" *") : QString();
-    if (project && project->file_path)
-        setWindowTitle(QStringLiteral("Torvel - ") + QFileInfo(*project->file_path).fileName() + mark);
-    else
-        setWindowTitle(QStringLiteral("Torvel - (New Project - Unsaved)") + mark);
-}
+bool MainWindow::writer_sidebar_wanted() const { return !tool_palette_ || tool_palette_->workarea_btn->isChecked(); }
+
+// ---- Views ----
 
 void MainWindow::_apply_initial_view_settings()
 {
     guarded(lcWindow(), "Initial view setting show_outliner failed:", [this] {
-        const bool show = settings.flag("show_outliner", true);
-        const QSignalBlocker block(outliner_toggle_btn);
-        outliner_toggle_btn->setChecked(show);
+        const bool show = settings_.flag("show_outliner", true);
+        const QSignalBlocker block(tool_palette_->outliner_toggle_btn);
+        tool_palette_->outliner_toggle_btn->setChecked(show);
         toggle_outliner(show);
     });
     guarded(lcWindow(), "Initial view setting show_workarea failed:", [this] {
-        const QSignalBlocker block(workarea_btn);
-        workarea_btn->setChecked(settings.flag("show_workarea", true));
+        const QSignalBlocker block(tool_palette_->workarea_btn);
+        tool_palette_->workarea_btn->setChecked(settings_.flag("show_workarea", true));
         restore_workarea_state();
     });
     guarded(lcWindow(), "Initial view setting show_tabs failed:", [this] {
-        tabs->tabBar()->setVisible(settings.flag("show_tabs", true));
+        tabs_->tabBar()->setVisible(settings_.flag("show_tabs", true));
     });
     guarded(lcWindow(), "Initial view setting show_toolbar failed:", [this] {
-        toolbar->setVisible(settings.flag("show_toolbar", true));
+        tool_palette_->setVisible(settings_.flag("show_toolbar", true));
     });
     guarded(lcWindow(), "Initial view setting default_zoom_level failed:", [this] {
-        _apply_zoom_to_editors(int(std::clamp<qint64>(settings.integer("default_zoom_level", 100), 50, 200)));
+        writer_->_apply_zoom_to_editors(int(std::clamp<qint64>(settings_.integer("default_zoom_level", 100), 50, 200)));
     });
 }
 
 void MainWindow::_restyle_app()
 {
     guarded(lcWindow(), "Font cascade fix failed", [this] {
-        const qint64 size = settings.integer("ui_font_size", DEFAULT_UI_FONT_SIZE);
-        apply_ui_font(settings.string("ui_font_role", QStringLiteral("serif")), int(std::clamp<qint64>(size, 8, 18)));
+        const qint64 size = settings_.integer("ui_font_size", DEFAULT_UI_FONT_SIZE);
+        apply_ui_font(settings_.string("ui_font_role", QStringLiteral("serif")), int(std::clamp<qint64>(size, 8, 18)));
         force_font_on_popup_widgets();
     });
 }
 
-void MainWindow::_apply_outliner_width() { outliner_width_memory_->apply(); }
-
-void MainWindow::load_settings() { settings.load(); }
-
-void MainWindow::save_settings() { settings.save(); }
-
-void MainWindow::_persist_outliner_splitter_width() { outliner_width_memory_->record_now(); }
-
-void MainWindow::_persist_planner_splitter_sizes() { planner_width_memory_->record_now(); }
-
 void MainWindow::toggle_outliner(bool checked)
 {
-    outliner_container->setVisible(checked);
+    outliner_container_->setVisible(checked);
     if (checked)
-        _apply_outliner_width();
+        outliner_width_memory_->apply();
     else
-        splitter->setSizes({0, 1});
+        splitter_->setSizes({0, 1});
 }
 
 void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
@@ -227,18 +236,16 @@ void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
 
 void MainWindow::toggle_workarea(bool checked)
 {
-    QWidget* page = tabs->currentWidget();
-    if (page == writer_tab) {
-        const bool show = checked && current_scene != nullptr;
-        cards_pane->setVisible(show);
-        cards_scroll->setVisible(show);
-        writer_splitter->setSizes({writer_splitter->sizes().value(0), show ? COMPASS_PANE_WIDTH : 0});
-    } else if (page != settings_widget && !_is_lazy_placeholder(page)) {
+    QWidget* page = tabs_->currentWidget();
+    if (page == writer_tab_)
+        writer_->toggle_workarea(checked);
+    else if (page != settings_widget_ && !_is_lazy_placeholder(page))
         _set_sidebar_visible(page, checked);
-    }
 }
 
-void MainWindow::restore_workarea_state() { toggle_workarea(workarea_btn->isChecked()); }
+void MainWindow::restore_workarea_state() { toggle_workarea(tool_palette_->workarea_btn->isChecked()); }
+
+// ---- First show ----
 
 void MainWindow::showEvent(QShowEvent* event)
 {
@@ -258,13 +265,13 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::_start_lazy_tab_prewarm()
 {
     guarded(lcWindow(), "Lazy-tab pre-warm scheduler failed to start", [this] {
-        if (_lazy_tab_placeholders.isEmpty() || _lazy_prewarm)
+        if (lazy_tab_placeholders_.isEmpty() || lazy_prewarm_)
             return;
         _startup_stamp(
-            QStringLiteral("[PREWARM] starting lazy-tab trickle (%1 placeholders)").arg(_lazy_tab_placeholders.size()));
-        _lazy_prewarm =
-            new LazyTabPrewarmScheduler(_lazy_tab_placeholders, LazyTabPrewarmScheduler::DEFAULT_GAP_MS, this);
-        _lazy_prewarm->start();
+            QStringLiteral("[PREWARM] starting lazy-tab trickle (%1 placeholders)").arg(lazy_tab_placeholders_.size()));
+        lazy_prewarm_ =
+            new LazyTabPrewarmScheduler(lazy_tab_placeholders_, LazyTabPrewarmScheduler::DEFAULT_GAP_MS, this);
+        lazy_prewarm_->start();
     });
 }
 
@@ -296,12 +303,12 @@ void MainWindow::_prewarm_styles_editor()
 
 void MainWindow::show_welcome_dialog()
 {
-    if (project->file_path) {
+    if (session_->project().file_path) {
         qCDebug(lcWindow) << "Welcome dialog skipped: a project was opened from the command line";
         return;
     }
     // Until the welcome dialog exists, the writer lands where its New Project button leads.
-    if (settings.flag("show_welcome_on_startup", true))
+    if (settings_.flag("show_welcome_on_startup", true))
         qCInfo(lcWindow) << "Welcome dialog: not part of this build yet; starting a new project";
-    guarded(lcWindow(), "new_project() failed during silent startup", [this] { new_project(); });
+    guarded(lcWindow(), "new_project() failed during silent startup", [this] { session_->new_project(); });
 }

@@ -1,11 +1,16 @@
 // The menu bar, the window-wide shortcuts, focus-aware undo and redo, and the documentation.
 #include "app/main_window.h"
 
+#include "app/tool_palette.h"
+#include "app/window_key_guard.h"
 #include "model/asset_folders.h"
 #include "planning/planner_host.h"
 #include "platform/desktop.h"
+#include "platform/guarded.h"
 #include "platform/prompts.h"
+#include "session/project_session.h"
 #include "writer/screenplay_edit.h"
+#include "writer/writer_controller.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -31,6 +36,9 @@
 Q_LOGGING_CATEGORY(lcMenus, "app.menus")
 
 namespace {
+
+// The first tabs of the Module menu are chosen with F1, F2 and on.
+constexpr int MODULE_FUNCTION_KEYS = 9;
 
 // Entries whose features are not built yet keep their final names and stay disabled.
 void add_unavailable(QMenu* menu, const QStringList& entries)
@@ -74,13 +82,13 @@ bool step_focused_text_history(HistoryStep step)
 void MainWindow::setup_menu()
 {
     QMenu* file = menuBar()->addMenu(tr("File"));
-    connect(file->addAction(tr("New")), &QAction::triggered, this, &MainWindow::new_project);
-    connect(file->addAction(tr("Open")), &QAction::triggered, this, &MainWindow::open_project);
-    recent_projects_menu = file->addMenu(tr("Recent Projects"));
-    connect(recent_projects_menu, &QMenu::aboutToShow, this, &MainWindow::_rebuild_recent_projects_menu);
+    connect(file->addAction(tr("New")), &QAction::triggered, session_, &ProjectSession::new_project);
+    connect(file->addAction(tr("Open")), &QAction::triggered, session_, &ProjectSession::open_project);
+    recent_projects_menu_ = file->addMenu(tr("Recent Projects"));
+    connect(recent_projects_menu_, &QMenu::aboutToShow, this, &MainWindow::_rebuild_recent_projects_menu);
     _rebuild_recent_projects_menu();
-    connect(file->addAction(tr("Save")), &QAction::triggered, this, &MainWindow::save_project);
-    connect(file->addAction(tr("Save As")), &QAction::triggered, this, &MainWindow::save_as_project);
+    connect(file->addAction(tr("Save")), &QAction::triggered, session_, &ProjectSession::save_project);
+    connect(file->addAction(tr("Save As")), &QAction::triggered, session_, &ProjectSession::save_as_project);
     file->addSeparator();
     QMenu* import = file->addMenu(tr("Import"));
     add_unavailable(
@@ -108,12 +116,12 @@ void MainWindow::setup_menu()
 
     QMenu* writing = menuBar()->addMenu(tr("Writing"));
     add_unavailable(writing, {tr("Retreat Mode\tCtrl+R"), tr("Compass Editor…")});
-    connect(writing->addAction(tr("Show/Hide Compass\tCtrl+W")), &QAction::triggered, workarea_btn,
+    connect(writing->addAction(tr("Show/Hide Compass\tCtrl+W")), &QAction::triggered, tool_palette_->workarea_btn,
             &QToolButton::toggle);
     add_unavailable(writing, {tr("Writing Goals…")});
     QAction* comments = writing->addAction(tr("Show Comments"));
     comments->setCheckable(true);
-    comments->setChecked(settings.flag("show_comments", true));
+    comments->setChecked(settings_.flag("show_comments", true));
     comments->setEnabled(false);
     writing->addSeparator();
     QMenu* display = writing->addMenu(tr("Display"));
@@ -127,21 +135,21 @@ void MainWindow::setup_menu()
         action->setChecked(scope == QLatin1String("Scene"));
         // Showing a chapter, act or book at once comes with the continuous view.
         action->setEnabled(scope == QLatin1String("Scene"));
-        connect(action, &QAction::triggered, this, [this, scope] { _set_display_scope(scope); });
+        connect(action, &QAction::triggered, writer_, [this, scope] { writer_->_set_display_scope(scope); });
         scopes->addAction(action);
-        _display_actions.insert(scope, action);
+        display_actions_.insert(scope, action);
     }
     display->addSeparator();
-    separator_lines_action = display->addAction(tr("Separator Lines"));
-    separator_lines_action->setCheckable(true);
-    separator_lines_action->setChecked(settings.flag("aggregate_separator_lines", true));
-    separator_lines_action->setEnabled(false);
+    separator_lines_action_ = display->addAction(tr("Separator Lines"));
+    separator_lines_action_->setCheckable(true);
+    separator_lines_action_->setChecked(settings_.flag("aggregate_separator_lines", true));
+    separator_lines_action_->setEnabled(false);
     QAction* all_tools = writing->addAction(tr("Show All Tools"));
     all_tools->setCheckable(true);
     all_tools->setToolTip(tr("Headings, lists, tables and images in the Book writer toolbar (this session only)"));
     all_tools->setEnabled(false);
 
-    module_menu = menuBar()->addMenu(tr("Module"));
+    module_menu_ = menuBar()->addMenu(tr("Module"));
     _rebuild_module_menu();
 
     QMenu* help = menuBar()->addMenu(tr("Help"));
@@ -151,81 +159,100 @@ void MainWindow::setup_menu()
 
 void MainWindow::_rebuild_module_menu()
 {
-    if (!module_menu)
+    if (!module_menu_)
         return;
-    module_menu->clear();
+    module_menu_->clear();
     int number = 0;
     for (const CanonicalTab& tab : TAB_CANONICAL) {
         QWidget* page = _page_for_key(tab.key);
-        if (!page || tabs->indexOf(page) < 0)
+        if (!page || tabs_->indexOf(page) < 0)
             continue;
-        QAction* action = module_menu->addAction(tr(tab.title));
-        if (++number <= 9) {
+        QAction* action = module_menu_->addAction(tr(tab.title));
+        if (++number <= MODULE_FUNCTION_KEYS) {
             action->setShortcut(QKeySequence(Qt::Key_F1 + number - 1));
             action->setShortcutContext(Qt::WindowShortcut);
         }
         const QString key = tab.key;
         connect(action, &QAction::triggered, this, [this, key] {
-            if (QWidget* target = _page_for_key(key); target && tabs->indexOf(target) >= 0)
-                tabs->setCurrentWidget(target);
+            if (QWidget* target = _page_for_key(key); target && tabs_->indexOf(target) >= 0)
+                tabs_->setCurrentWidget(target);
         });
     }
-    module_menu->addSeparator();
-    connect(module_menu->addAction(tabs->tabBar()->isHidden() ? tr("Show Tabs") : tr("Hide Tabs")), &QAction::triggered,
-            this, &MainWindow::_toggle_tabs_via_menu);
-    connect(module_menu->addAction(toolbar->isHidden() ? tr("Show Tools") : tr("Hide Tools")), &QAction::triggered,
-            this, &MainWindow::_toggle_tools_via_menu);
-    module_menu->addAction(tr("Tab Editor…"))->setEnabled(false);
+    module_menu_->addSeparator();
+    connect(module_menu_->addAction(tabs_->tabBar()->isHidden() ? tr("Show Tabs") : tr("Hide Tabs")),
+            &QAction::triggered, this, &MainWindow::_toggle_tabs_via_menu);
+    connect(module_menu_->addAction(tool_palette_->isHidden() ? tr("Show Tools") : tr("Hide Tools")),
+            &QAction::triggered, this, &MainWindow::_toggle_tools_via_menu);
+    module_menu_->addAction(tr("Tab Editor…"))->setEnabled(false);
 }
 
 void MainWindow::_toggle_tabs_via_menu()
 {
-    tabs->tabBar()->setVisible(tabs->tabBar()->isHidden());
+    tabs_->tabBar()->setVisible(tabs_->tabBar()->isHidden());
     _rebuild_module_menu();
 }
 
 void MainWindow::_toggle_tools_via_menu()
 {
-    toolbar->setVisible(toolbar->isHidden());
+    tool_palette_->setVisible(tool_palette_->isHidden());
     _rebuild_module_menu();
 }
 
 void MainWindow::setup_shortcuts()
 {
-    const auto bind = [this](const QKeySequence& keys, auto action) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
-    };
-    bind(QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::new_project);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::open_project);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::save_project);
 #ifdef Q_OS_MACOS
-    const QKeySequence outliner_keys(Qt::CTRL | Qt::Key_1);
+    const QKeyCombination outliner_keys(Qt::CTRL | Qt::Key_1);
 #else
-    const QKeySequence outliner_keys(Qt::CTRL | Qt::Key_Q);
+    const QKeyCombination outliner_keys(Qt::CTRL | Qt::Key_Q);
 #endif
-    bind(outliner_keys, [this] { outliner_toggle_btn->toggle(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { workarea_btn->toggle(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { stats_btn->toggle(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { numbers_btn->toggle(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::on_add_items_clicked);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { planner_host->add_stack(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_T), &MainWindow::_toggle_tabs_via_menu);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Equal), &MainWindow::zoom_in);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Plus), &MainWindow::zoom_in);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Minus), &MainWindow::zoom_out);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_0), &MainWindow::zoom_reset);
+    // Every key the window keeps for itself. Those without a command yet belong to features still
+    // to come; the text fields must not take them meanwhile either.
+    const std::pair<QKeyCombination, std::function<void()>> window_keys[] = {
+        {Qt::CTRL | Qt::Key_N, [this] { session_->new_project(); }},
+        {Qt::CTRL | Qt::Key_O, [this] { session_->open_project(); }},
+        {Qt::CTRL | Qt::Key_S, [this] { session_->save_project(); }},
+        {outliner_keys, [this] { tool_palette_->outliner_toggle_btn->toggle(); }},
+        {Qt::CTRL | Qt::Key_W, [this] { tool_palette_->workarea_btn->toggle(); }},
+        {Qt::CTRL | Qt::Key_Y, [this] { tool_palette_->stats_btn->toggle(); }},
+        {Qt::CTRL | Qt::Key_L, [this] { tool_palette_->numbers_btn->toggle(); }},
+        {Qt::CTRL | Qt::Key_E, [this] { on_add_items_clicked(); }},
+        {Qt::CTRL | Qt::Key_G, [this] { planner_host_->add_stack(); }},
+        {Qt::CTRL | Qt::Key_T, [this] { _toggle_tabs_via_menu(); }},
+        {Qt::CTRL | Qt::Key_Equal, [this] { writer_->zoom_in(); }},
+        {Qt::CTRL | Qt::Key_Plus, [this] { writer_->zoom_in(); }},
+        {Qt::CTRL | Qt::Key_Minus, [this] { writer_->zoom_out(); }},
+        {Qt::CTRL | Qt::Key_0, [this] { writer_->zoom_reset(); }},
+        {Qt::CTRL | Qt::Key_F, {}},  // Finder
+        {Qt::CTRL | Qt::Key_K, {}},  // quick capture
+        {Qt::CTRL | Qt::Key_P, {}},  // Quick Publish
+        {Qt::CTRL | Qt::Key_D, {}},  // Add Card
+        {Qt::CTRL | Qt::Key_J, {}},  // Jotter
+        {Qt::CTRL | Qt::Key_R, {}},  // Retreat mode
+    };
+    QList<QKeyCombination> kept;
+    for (const auto& [keys, command] : window_keys) {
+        kept.append(keys);
+        if (command)
+            connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, command);
+    }
+    // The Module menu's tab keys.
+    for (int number = 0; number < MODULE_FUNCTION_KEYS; ++number)
+        kept.append(QKeyCombination(Qt::Key(Qt::Key_F1 + number)));
+    new WindowKeyGuard(*this, kept);
 }
 
 void MainWindow::focus_aware_undo()
 {
-    if (!step_focused_text_history(HistoryStep::Undo) && undo_stack->canUndo())
-        undo_stack->undo();
+    QUndoStack& undo_stack = session_->undo_stack();
+    if (!step_focused_text_history(HistoryStep::Undo) && undo_stack.canUndo())
+        undo_stack.undo();
 }
 
 void MainWindow::focus_aware_redo()
 {
-    if (!step_focused_text_history(HistoryStep::Redo) && undo_stack->canRedo())
-        undo_stack->redo();
+    QUndoStack& undo_stack = session_->undo_stack();
+    if (!step_focused_text_history(HistoryStep::Redo) && undo_stack.canRedo())
+        undo_stack.redo();
 }
 
 bool MainWindow::_has_internet_for_docs(int timeout_ms) const
@@ -239,7 +266,7 @@ bool MainWindow::_has_internet_for_docs(int timeout_ms) const
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
     connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-    socket.connectToHost(settings.string("documentation_host"), quint16(settings.integer("documentation_port", 443)));
+    socket.connectToHost(settings_.string("documentation_host"), quint16(settings_.integer("documentation_port", 443)));
     deadline.start(timeout_ms);
     if (socket.state() != QAbstractSocket::UnconnectedState)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -252,7 +279,7 @@ void MainWindow::_open_documentation()
 {
     try {
         if (_has_internet_for_docs()) {
-            if (open_with_desktop(QUrl(settings.string("documentation_url"))))
+            if (open_with_desktop(QUrl(settings_.string("documentation_url"))))
                 return;
             qCWarning(lcMenus) << "openUrl returned False for online docs; falling back to local.";
         }
@@ -272,4 +299,30 @@ void MainWindow::_open_documentation()
         prompts().critical(this, tr("Documentation"),
                            tr("Failed to open documentation: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void MainWindow::_rebuild_recent_projects_menu()
+{
+    recent_projects_menu_->clear();
+    const QStringList paths = session_->recent_projects();
+    if (paths.isEmpty()) {
+        recent_projects_menu_->addAction(tr("(No recent projects)"))->setEnabled(false);
+        return;
+    }
+    for (const QString& path : paths) {
+        QAction* action = recent_projects_menu_->addAction(QFileInfo(path).fileName());
+        action->setToolTip(path);
+        connect(action, &QAction::triggered, session_, [this, path] { session_->_open_recent_project(path); });
+    }
+    recent_projects_menu_->addSeparator();
+    connect(recent_projects_menu_->addAction(tr("Clear Recent Projects")), &QAction::triggered, session_,
+            &ProjectSession::_clear_recent_projects);
+}
+
+void MainWindow::_sync_display_menu_labels()
+{
+    guarded(lcMenus(), "_sync_display_menu_labels failed", [this] {
+        for (auto it = display_actions_.cbegin(); it != display_actions_.cend(); ++it)
+            it.value()->setText(get_structure_label(it.key()));
+    });
 }

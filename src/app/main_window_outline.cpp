@@ -7,7 +7,8 @@
 #include "outline/outliner_tree_view.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
-#include "platform/trailing_throttle.h"
+#include "session/project_session.h"
+#include "writer/writer_controller.h"
 
 #include <QLoggingCategory>
 #include <QMenu>
@@ -35,7 +36,7 @@ QStringList example_child_names(const QString& child_type, const QString& label)
 
 QModelIndex MainWindow::_selected_outliner_index() const
 {
-    const QModelIndexList selected = outliner->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = outliner_->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QModelIndex() : selected.first();
 }
 
@@ -52,15 +53,15 @@ std::optional<QString> MainWindow::_ask_for_name(const QString& type)
 void MainWindow::_expand_after_add(const QModelIndex& parent)
 {
     if (parent.isValid())
-        outliner->expand(parent);
+        outliner_->expand(parent);
     else
-        outliner->expandAll();
+        outliner_->expandAll();
 }
 
 void MainWindow::_insert_named(const QModelIndex& parent, int row, const QString& type)
 {
     if (const std::optional<QString> name = _ask_for_name(type)) {
-        undo_stack->push(new model_commands::InsertItemCommand(*outliner_model, parent, row, type, *name));
+        session_->undo_stack().push(new model_commands::InsertItemCommand(*outliner_model_, parent, row, type, *name));
         _expand_after_add(parent);
     }
 }
@@ -69,7 +70,7 @@ void MainWindow::add_selected_child()
 {
     const QModelIndex selected = _selected_outliner_index();
     if (!selected.isValid()) {
-        _insert_named({}, outliner_model->rowCount(), QStringLiteral("Book"));
+        _insert_named({}, outliner_model_->rowCount(), QStringLiteral("Book"));
         return;
     }
     const OutlineObject object = OutlinerModel::object_at(selected);
@@ -81,7 +82,7 @@ void MainWindow::add_selected_child()
     _insert_named(selected.parent(), selected.row() + 1, type);
 }
 
-void MainWindow::add_book_at_root() { _insert_named({}, outliner_model->rowCount(), QStringLiteral("Book")); }
+void MainWindow::add_book_at_root() { _insert_named({}, outliner_model_->rowCount(), QStringLiteral("Book")); }
 
 void MainWindow::add_child(const QModelIndex& parent_index)
 {
@@ -92,7 +93,8 @@ void MainWindow::add_child(const QModelIndex& parent_index)
     }
     guarded(lcOutlineEditing(), "Error adding child:", [&] {
         if (const std::optional<QString> name = _ask_for_name(type)) {
-            undo_stack->push(new model_commands::AddItemCommand(*outliner_model, parent_index, type, *name));
+            session_->undo_stack().push(
+                new model_commands::AddItemCommand(*outliner_model_, parent_index, type, *name));
             _expand_after_add(parent_index);
         }
     });
@@ -104,12 +106,12 @@ void MainWindow::delete_item(const QModelIndex& index)
         qCWarning(lcOutlineEditing) << "Attempted to delete invalid index";
         return;
     }
-    if (!outliner_model->itemFromIndex(index)) {
+    if (!outliner_model_->itemFromIndex(index)) {
         qCWarning(lcOutlineEditing) << "No item found for index";
         return;
     }
     guarded(lcOutlineEditing(), "Error deleting item:", [&] {
-        undo_stack->push(new model_commands::DeleteItemCommand(*outliner_model, index));
+        session_->undo_stack().push(new model_commands::DeleteItemCommand(*outliner_model_, index));
     });
 }
 
@@ -125,10 +127,10 @@ void MainWindow::_move_selected_by(int step)
     if (!selected.isValid())
         return;
     const int row = selected.row() + step;
-    if (row < 0 || row >= outliner_model->rowCount(selected.parent()))
+    if (row < 0 || row >= outliner_model_->rowCount(selected.parent()))
         return;
-    undo_stack->push(new model_commands::MoveItemCommand(*outliner_model, selected.parent(), selected.row(),
-                                                         selected.parent(), row));
+    session_->undo_stack().push(new model_commands::MoveItemCommand(*outliner_model_, selected.parent(), selected.row(),
+                                                                    selected.parent(), row));
 }
 
 void MainWindow::move_selected_up() { _move_selected_by(-1); }
@@ -148,9 +150,9 @@ void MainWindow::on_add_items_clicked()
         const std::optional<QString> name =
             prompts().text_input(this, tr("Add %1").arg(label), tr("%1 name:").arg(label), tr("New %1").arg(label));
         if (name && !name->trimmed().isEmpty()) {
-            undo_stack->push(new model_commands::InsertItemCommand(*outliner_model, selected.parent(),
-                                                                   selected.row() + 1, type, name->trimmed()));
-            outliner->expand(selected.parent());
+            session_->undo_stack().push(new model_commands::InsertItemCommand(
+                *outliner_model_, selected.parent(), selected.row() + 1, type, name->trimmed()));
+            outliner_->expand(selected.parent());
         }
         return;
     }
@@ -172,27 +174,24 @@ void MainWindow::on_add_items_clicked()
             names.append(line.trimmed());
     if (names.isEmpty())
         return;
-    undo_stack->push(new outliner_commands::BatchInsertItemsCommand(
-        *outliner_model, selected, outliner_model->rowCount(selected), child_type, names));
-    outliner->expand(selected);
+    session_->undo_stack().push(new outliner_commands::BatchInsertItemsCommand(
+        *outliner_model_, selected, outliner_model_->rowCount(selected), child_type, names));
+    outliner_->expand(selected);
     // Queued behind the outliner's deferred sync, which brings the new rows into the project.
-    QTimer::singleShot(0, this, &MainWindow::_refresh_index_cards_if_visible);
+    QTimer::singleShot(0, writer_, &WriterController::_refresh_index_cards_if_visible);
 }
 
 void MainWindow::on_stats_mode_toggled(bool checked)
 {
-    stats_mode_enabled = checked;
-    outliner->viewport()->update();
-    stats_right_group->setVisible(checked);
-    // Labels that were hidden may hold old figures: count now rather than when the throttle allows.
-    if (checked && tabs->currentWidget() == writer_tab)
-        guarded(lcOutlineEditing(), "update_stats after toggle failed:", [this] { _stats_refresh->run_now(); });
+    stats_mode_enabled_ = checked;
+    outliner_->viewport()->update();
+    writer_->on_stats_mode_toggled(checked);
 }
 
 void MainWindow::on_numbers_mode_toggled(bool checked)
 {
-    numbers_mode_enabled = checked;
-    outliner->viewport()->update();
+    numbers_mode_enabled_ = checked;
+    outliner_->viewport()->update();
 }
 
 bool MainWindow::_book_has_paratext(const std::shared_ptr<Book>& book)
@@ -207,11 +206,11 @@ void MainWindow::_add_paratext_to_book(const QModelIndex& book_index)
     if (!book_index.isValid())
         return;
     const auto add = [this](const QModelIndex& parent, const QString& type, const QString& name) {
-        auto* command = new model_commands::AddItemCommand(*outliner_model, parent, type, name);
-        undo_stack->push(command);
-        return outliner_model->_find_index(command->obj);
+        auto* command = new model_commands::AddItemCommand(*outliner_model_, parent, type, name);
+        session_->undo_stack().push(command);
+        return outliner_model_->_find_index(command->obj);
     };
-    undo_stack->beginMacro(tr("Add Paratext"));
+    session_->undo_stack().beginMacro(tr("Add Paratext"));
     QModelIndex act;
     QList<QModelIndex> chapters;
     guarded(lcOutlineEditing(), "_add_paratext_to_book failed", [&] {
@@ -227,28 +226,28 @@ void MainWindow::_add_paratext_to_book(const QModelIndex& book_index)
             chapters.append(chapter_index);
         }
     });
-    undo_stack->endMacro();
-    outliner->expand(book_index);
+    session_->undo_stack().endMacro();
+    outliner_->expand(book_index);
     if (act.isValid()) {
-        outliner->expand(act);
+        outliner_->expand(act);
         for (const QModelIndex& chapter : chapters)
-            outliner->expand(chapter);
-        outliner->setCurrentIndex(act);
+            outliner_->expand(chapter);
+        outliner_->setCurrentIndex(act);
     }
 }
 
 void MainWindow::show_outliner_context_menu(const QPoint& position)
 {
-    const QModelIndex index = outliner->indexAt(position);
+    const QModelIndex index = outliner_->indexAt(position);
     const OutlineObject object = OutlinerModel::object_at(index);
     QMenu menu(this);
     if (index.isValid())
-        connect(menu.addAction(tr("Edit Name")), &QAction::triggered, this, [this, index] { outliner->edit(index); });
+        connect(menu.addAction(tr("Edit Name")), &QAction::triggered, this, [this, index] { outliner_->edit(index); });
     const QString own_type = index.isValid() ? outline_type_name(object) : QStringLiteral("Book");
     connect(menu.addAction(tr("Add %1").arg(get_structure_label(own_type))), &QAction::triggered, this, [this, index] {
         if (!index.isValid())
             return add_book_at_root();
-        outliner->setCurrentIndex(index);
+        outliner_->setCurrentIndex(index);
         add_selected_child();
     });
     if (!index.isValid())
@@ -265,7 +264,7 @@ void MainWindow::show_outliner_context_menu(const QPoint& position)
     if (index.isValid()) {
         const auto select_then = [this, index](void (MainWindow::*operation)()) {
             return [this, index, operation] {
-                outliner->setCurrentIndex(index);
+                outliner_->setCurrentIndex(index);
                 (this->*operation)();
             };
         };
@@ -274,25 +273,25 @@ void MainWindow::show_outliner_context_menu(const QPoint& position)
                 select_then(&MainWindow::move_selected_down));
         connect(menu.addAction(tr("Delete")), &QAction::triggered, this, [this, index] { delete_item(index); });
     }
-    menu.exec(outliner->viewport()->mapToGlobal(position));
+    menu.exec(outliner_->viewport()->mapToGlobal(position));
 }
 
 OutlinerExpansion MainWindow::_snapshot_outliner_expansion() const
 {
     OutlinerExpansion snapshot;
-    if (!outliner)
+    if (!outliner_)
         return snapshot;
     const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        for (int row = 0; row < outliner_model->rowCount(parent); ++row) {
-            const QModelIndex index = outliner_model->index(row, 0, parent);
-            if (outliner->isExpanded(index))
+        for (int row = 0; row < outliner_model_->rowCount(parent); ++row) {
+            const QModelIndex index = outliner_model_->index(row, 0, parent);
+            if (outliner_->isExpanded(index))
                 snapshot.expanded_ids.insert(identity(OutlinerModel::object_at(index)));
             walk(index);
         }
     };
     walk({});
-    snapshot.selected_id = identity(OutlinerModel::object_at(outliner->currentIndex()));
-    snapshot.scroll_pos = outliner->verticalScrollBar() ? outliner->verticalScrollBar()->value() : 0;
+    snapshot.selected_id = identity(OutlinerModel::object_at(outliner_->currentIndex()));
+    snapshot.scroll_pos = outliner_->verticalScrollBar() ? outliner_->verticalScrollBar()->value() : 0;
     return snapshot;
 }
 
@@ -300,11 +299,11 @@ void MainWindow::_restore_outliner_expansion(const OutlinerExpansion& snapshot)
 {
     QModelIndex selected;
     const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        for (int row = 0; row < outliner_model->rowCount(parent); ++row) {
-            const QModelIndex index = outliner_model->index(row, 0, parent);
+        for (int row = 0; row < outliner_model_->rowCount(parent); ++row) {
+            const QModelIndex index = outliner_model_->index(row, 0, parent);
             const void* id = identity(OutlinerModel::object_at(index));
             if (snapshot.expanded_ids.contains(id))
-                outliner->expand(index);
+                outliner_->expand(index);
             if (id && id == snapshot.selected_id)
                 selected = index;
             walk(index);
@@ -312,9 +311,9 @@ void MainWindow::_restore_outliner_expansion(const OutlinerExpansion& snapshot)
     };
     walk({});
     if (selected.isValid()) {
-        outliner->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
-        outliner->setCurrentIndex(selected);
+        outliner_->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
+        outliner_->setCurrentIndex(selected);
     }
     const int scroll = snapshot.scroll_pos;
-    QTimer::singleShot(0, this, [this, scroll] { outliner->verticalScrollBar()->setValue(scroll); });
+    QTimer::singleShot(0, this, [this, scroll] { outliner_->verticalScrollBar()->setValue(scroll); });
 }

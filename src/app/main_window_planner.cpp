@@ -1,9 +1,12 @@
 // The window's side of the planner: the status bar, the jump from a board heading to the Writer,
-// the mind map's stale mark and the outliner's expanded rows kept across a rebuild.
+// the outliner's choice mirrored into the planner's selection, the mind map's stale mark and the
+// outliner's expanded rows kept across a rebuild.
 #include "app/main_window.h"
 
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/planner_host.h"
+#include "platform/guarded.h"
 
 #include <QLoggingCategory>
 #include <QStatusBar>
@@ -13,32 +16,53 @@ Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 void MainWindow::show_status_message(const QString& text, int timeout_ms)
 {
-    if (status_bar)
-        status_bar->showMessage(text, timeout_ms);
+    statusBar()->showMessage(text, timeout_ms);
 }
 
 void MainWindow::navigate_to_outliner_object(const OutlineObject& object)
 {
-    if (std::holds_alternative<std::monostate>(object) || !outliner)
+    if (std::holds_alternative<std::monostate>(object) || !outliner_)
         return;
-    const QModelIndex index = outliner_model->_find_index(object);
+    const QModelIndex index = outliner_model_->_find_index(object);
     if (!index.isValid()) {
         qCDebug(lcWindow).noquote() << "navigate_to_outliner_object: no outliner item for" << outline_name(object);
         return;
     }
     for (QModelIndex ancestor = index.parent(); ancestor.isValid(); ancestor = ancestor.parent())
-        outliner->expand(ancestor);
-    tabs->setCurrentWidget(writer_tab);
+        outliner_->expand(ancestor);
+    tabs_->setCurrentWidget(writer_tab_);
     // Making the row current is what loads it into the Writer.
-    outliner->setCurrentIndex(index);
-    outliner->scrollTo(index);
+    outliner_->setCurrentIndex(index);
+    outliner_->scrollTo(index);
 }
 
 void MainWindow::_mark_bubbles_changed()
 {
     // The mind map's tab rebuilds at once while it is showing; until it exists it is only stale.
-    _bubbles_dirty = true;
+    bubbles_dirty_ = true;
 }
+
+void MainWindow::mirror_outliner_choice(const OutlineObject& object)
+{
+    if (!planner_host_)
+        return;
+    guarded(lcWindow(), "Mirroring the outliner's choice into the planner failed", [&] {
+        std::optional<std::pair<StoryObject, PlannerLevel>> choice;
+        if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object))
+            choice.emplace(StoryObject(*scene), PlannerLevel::Scene);
+        else if (const auto* chapter = std::get_if<std::shared_ptr<Chapter>>(&object))
+            choice.emplace(StoryObject(*chapter), PlannerLevel::Chapter);
+        if (!choice)
+            return;
+        const auto& [story_object, level] = *choice;
+        const QList<StoryObject> selected = planner_host_->planner_selection_items();
+        if (selected.size() != 1 || !planner_host_->planner_is_selected(story_object)
+            || planner_host_->planner_selection_level() != level)
+            planner_host_->planner_set_single_selection(story_object, level);
+    });
+}
+
+bool MainWindow::planner_moves_outliner() const { return planner_host_ && planner_host_->_syncing_selection; }
 
 std::function<void()> MainWindow::keep_outliner_expansion()
 {

@@ -11,11 +11,11 @@ PaneWidthMemory::PaneWidthMemory(QSplitter* splitter, int pane, const PaneWidthR
                                  QObject* parent)
     : QObject(parent), splitter_(splitter), pane_(pane), rule_(rule), settings_(settings)
 {
-    save_timer_.setSingleShot(true);
-    save_timer_.setInterval(SAVE_DELAY_MS);
-    connect(&save_timer_, &QTimer::timeout, this, &PaneWidthMemory::record_now);
+    save_timer_.set_single_shot(true);
+    save_timer_.set_interval(SAVE_DELAY_MS);
+    connect(&save_timer_, &ClockTimer::timeout, this, &PaneWidthMemory::record_now);
     // Every move restarts the timer, so one drag is recorded once, after it ends.
-    connect(splitter, &QSplitter::splitterMoved, &save_timer_, qOverload<>(&QTimer::start));
+    connect(splitter, &QSplitter::splitterMoved, &save_timer_, [this] { save_timer_.start(); });
 }
 
 void PaneWidthMemory::apply()

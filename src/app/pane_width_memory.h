@@ -3,10 +3,10 @@
 #pragma once
 
 #include "model/app_settings.h"
+#include "platform/clock.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 class QSplitter;
 
@@ -31,5 +31,5 @@ private:
     const int pane_;
     const PaneWidthRule rule_;
     AppSettings& settings_;
-    QTimer save_timer_;
+    ClockTimer save_timer_;
 };

@@ -11,13 +11,12 @@
 #include "app/window_chrome.h"
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
-#include "platform/json_text.h"
 #include "platform/prompts.h"
 #include "platform/torvel_core.h"
+#include "session/project_session.h"
 #include "writer/spell_dictionary.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
@@ -157,7 +156,7 @@ protected:
 // The staged start-up after the window exists; lives as long as the event loop.
 class StartupSequence : public QObject {
 public:
-    explicit StartupSequence(std::optional<QString> project_path) : project_path_(std::move(project_path)) {}
+    explicit StartupSequence(StartupRequest request) : request_(std::move(request)) {}
 
     void start_splash()
     {
@@ -223,36 +222,47 @@ private:
         QTimer::singleShot(MAXIMISE_AFTER_SHOW_MS, this, [this] {
             window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
             qCDebug(lcStartup) << "MainWindow: Maximized after show";
-            if (project_path_) {
-                qCInfo(lcStartup).noquote() << "Loading project from command line: " + *project_path_;
+            if (request_.folder)
+                report_folder(*request_.folder);
+            if (const std::optional<QString>& path = request_.project_path) {
+                qCInfo(lcStartup).noquote() << "Loading project from command line: " + *path;
                 try {
-                    window_->open_project_with_path(*project_path_);
+                    window_->session().open_project_with_path(*path);
                     return;
                 } catch (const std::exception& e) {
                     qCWarning(lcStartup).noquote()
                         << QStringLiteral("Failed to open project from command line: %1 — falling back to welcome "
                                           "dialog (%2)")
-                               .arg(*project_path_, QString::fromUtf8(e.what()));
+                               .arg(*path, QString::fromUtf8(e.what()));
                 }
             }
             QTimer::singleShot(WELCOME_DELAY_MS, window_.get(), &MainWindow::show_welcome_dialog);
         });
     }
 
-    std::optional<QString> project_path_;
+    // A folder where a project was expected would otherwise start an empty project without a word.
+    void report_folder(const QString& folder)
+    {
+        qCWarning(lcStartup).noquote() << "A folder was named on the command line: " + folder;
+        prompts().warning(window_.get(), QObject::tr("Not a Torvel Project"),
+                          QObject::tr("This is a folder, not a Torvel project:") + "\n" + folder + "\n\n"
+                              + QObject::tr("Torvel opens project files whose names end in .tvl."));
+    }
+
+    StartupRequest request_;
     QProcess* splash_ = nullptr;
     std::unique_ptr<MainWindow> window_;
 };
 
 // The interface font and the application style sheet, before any window exists.
-void apply_early_look(QApplication& app)
+void apply_early_look(QApplication& app, const AppSettings& settings)
 {
     try {
         register_bundled_fonts(true);
     } catch (const std::exception& e) {
         qCWarning(lcStartup) << "Bundled UI font setup failed — falling back to system fonts" << e.what();
     }
-    const StartupLook look = read_startup_look(QDir(_data_dir()).filePath(SETTINGS_FILE_NAME));
+    const StartupLook look = startup_look(settings);
     try {
         apply_ui_font(look.font_role, look.ui_font_size);
         const QString sheet = application_style_sheet(look.theme, look.font_role, look.ui_font_size);
@@ -263,19 +273,23 @@ void apply_early_look(QApplication& app)
     }
 }
 
-// Without the keys of the integrity seal the studio cannot read or write a project.
-bool configure_core(const AppSettings& settings)
+// A wrong key setting stops only what needs that key (the seal, the certificate): the writer is
+// told which setting it is, and everything else works.
+void configure_core(const AppSettings& settings)
 {
-    try {
-        torvel_core::configure(torvel_core::keys_from_base64(settings.string("integrity_seal_key"),
-                                                             settings.string("certificate_public_key")));
-        return true;
-    } catch (const std::exception& e) {
-        prompts().critical(nullptr, QObject::tr("Torvel — Installation incomplete"),
-                           QObject::tr("The native extension could not be loaded. Please reinstall Torvel."),
-                           QString::fromUtf8(e.what()));
-        return false;
-    }
+    const QStringList problems = torvel_core::configure_from_settings(settings.string("integrity_seal_key"),
+                                                                      settings.string("certificate_public_key"));
+    if (problems.isEmpty())
+        return;
+    for (const QString& problem : problems)
+        qCWarning(lcStartup).noquote() << "Key settings:" << problem;
+    prompts().warning(nullptr, QObject::tr("Torvel — Settings Problem"),
+                      QObject::tr("Some key settings are wrong:") + "\n\n• " + problems.join(QStringLiteral("\n• "))
+                          + "\n\n"
+                          + QObject::tr("Torvel works as usual, but projects are saved without a new integrity seal "
+                                        "and writing certificates cannot be made until the settings are fixed in "
+                                        "%1.")
+                                .arg(settings.file_path()));
 }
 
 int run_studio(int argc, char** argv)
@@ -285,6 +299,8 @@ int run_studio(int argc, char** argv)
         return 1;
     TorvelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvel"));
+    // Before leaving the folder the program was started from, which relative paths name.
+    StartupSequence sequence(startup_request(QCoreApplication::arguments()));
     if (!QDir::setCurrent(_resource_dir()))
         qCWarning(lcStartup) << "Could not change to the resource folder" << _resource_dir();
     asset_folders().data_dir();  // moves old settings into place and seeds them, inside a bundle
@@ -294,7 +310,6 @@ int run_studio(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    StartupSequence sequence(startup_project_path(arguments_of(argc, argv)));
     sequence.start_splash();
     if (!qEnvironmentVariableIsEmpty("TORVEL_DEBUG"))
         print_debug_diagnostics();
@@ -304,12 +319,12 @@ int run_studio(int argc, char** argv)
 #endif
     QApplication::setWindowIcon(QIcon(QDir(_resource_dir()).filePath(QStringLiteral("z_icon.png"))));
 
-    // Before the settings are first loaded: loading writes a missing file, and the early look only reads it.
-    apply_early_look(app);
+    // Loaded first, so the early look comes from the very values the window will use; on the first
+    // run that creates the settings file from the defaults.
     AppSettings settings = AppSettings::for_data_folder();
     settings.load();
-    if (!configure_core(settings))
-        return 1;
+    apply_early_look(app, settings);
+    configure_core(settings);
     sequence.build_window();
     return QApplication::exec();
 }
@@ -344,23 +359,10 @@ QString installation_incomplete_details(const QString& missing_folder, bool maco
            + missing_folder;
 }
 
-StartupLook read_startup_look(const QString& settings_path)
+StartupLook startup_look(const AppSettings& settings)
 {
-    StartupLook look{QStringLiteral("serif"), QStringLiteral("Light"), START_UI_FONT_SIZE};
-    QFile file(settings_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return look;
-    ordered_json values;
-    try {
-        values = loads(file.readAll().toStdString());
-    } catch (const JsonError& e) {
-        qCWarning(lcStartup) << "Could not read the settings for the start-up look:" << e.what();
-        return look;
-    }
-    look.font_role = json_string(values, "ui_font_role", look.font_role);
-    look.theme = json_string(values, "theme", look.theme);
-    look.ui_font_size = clamp_ui_font_size(json_find(values, "ui_font_size"), look.ui_font_size);
-    return look;
+    return {settings.string("ui_font_role", QStringLiteral("serif")), settings.string("theme"),
+            clamp_ui_font_size(json_find(settings.values, "ui_font_size"), START_UI_FONT_SIZE)};
 }
 
 bool check_installation(int& argc, char** argv)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class AppSettings;
+
 // The program's main(): the splash child when asked for, the writing studio otherwise.
 int run_torvel(int argc, char** argv);
 
@@ -25,10 +27,11 @@ struct StartupLook {
     int ui_font_size;
 };
 
-// Role "serif", theme "Light" and the platform's start size, overridden by what the settings file
-// holds; a missing or unreadable file keeps them. Only reads the file: the main window loads the
-// settings, and completes or rewrites the file, later.
-StartupLook read_startup_look(const QString& settings_path);
+// The look the main window will take from the same settings, so that the first run (before any
+// settings file exists) looks exactly like every later one: the settings' theme and interface font
+// role, and their interface font size clamped to 8..18 (the platform's start size when the setting
+// is not a whole number).
+StartupLook startup_look(const AppSettings& settings);
 
 // True when the resource folder holds the "inserts" folder; otherwise reports the broken
 // installation and returns false. Runs before the studio's application exists: it creates one

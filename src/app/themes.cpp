@@ -23,7 +23,7 @@ constexpr ColorRow CUSTOM_COLOR_ROWS[] = {
     {"background", "#282b2d", "#f8f6f2"},
     {"border", "#3f4042", "#f8f6f2"},
     {"foreground", "#d0d6d8", "#787878"},
-    {"primary", "#5e7a56", "#5e7a56"},
+    {"primary", "#6a8962", "#5e7a56"},
     {"foreground>disabled", "#e4e7eb66", "#a1bdae"},
     {"foreground>disabledSelectionBackground", "#e4e7eb33", "#1e4a40"},
     {"foreground>icon", "#e1e5e9", "#b3d5b6"},
@@ -227,16 +227,18 @@ const QMap<QString, QMap<QString, QString>> CUSTOM_COLORS = custom_colors_by_the
 const QString ADDITIONAL_QSS = additional_qss(false);
 const QString ADDITIONAL_DARK_QSS = additional_qss(true);
 
+// The buttons' icons are white in every state, so every gradient a button takes (hovered,
+// pressed, checked, checked and hovered) is deep enough for white to read at 3:1 on it.
 const QString TOOLBAR_LIGHT_QSS = toolbar_qss({
     "#0c634f",
     gradient({"#0c634f", "#0c634f"}),
     "0px solid #5f856d",
-    gradient({"#deb887", "#cd853f", "#a0522d"}),
+    gradient({"#c0712f", "#a0522d", "#8b4513"}),
     "#cd853f",
     gradient({"#8b4513", "#a0522d", "#654321"}),
     "#8b4513",
     "#a0522d",
-    gradient({"#e6d8ad", "#d4c68c", "#c0b28c"}),
+    gradient({"#a8813f", "#967236", "#80602c"}),
     "#cd853f",
 });
 
@@ -244,14 +246,21 @@ const QString TOOLBAR_DARK_QSS = toolbar_qss({
     "#2c3e50",
     gradient({"rgba(255, 255, 255, 0.05)", "rgba(0, 0, 0, 0.2)"}),
     "1px solid rgba(0, 0, 0, 0.3)",
-    gradient({"#74c4e8", "#4fb3dd", "#2a7bb5"}),
+    gradient({"#3d8cc4", "#2e7bb0", "#2a6a9a"}),
     "#5dade2",
     gradient({"#1e5a8a", "#21618c", "#1a4a7a"}),
     "#21618c",
     "#2980b9",
-    gradient({"#8fd4f0", "#6bc5e6", "#3e8fc3"}),
+    gradient({"#4a8fc0", "#3a82b5", "#33719f"}),
     "#5dade2",
 });
+
+ChromeColours chrome_colours(const QString& theme_setting)
+{
+    if (is_dark(theme_setting))
+        return {QColor(0xe9dcc6), QColor(0x416d41), QColor(0xe9dcc6), QColor(0xe1e5e9)};
+    return {QColor(0x0c6751), QColor(0x416d41), QColor(0x8e6444), QColor()};
+}
 
 QString ui_font_qss_snippet(const QString& role)
 {

@@ -3,6 +3,7 @@
 // composed into the one application style sheet set before the main window exists.
 #pragma once
 
+#include <QColor>
 #include <QMap>
 #include <QString>
 
@@ -20,6 +21,16 @@ extern const QString ADDITIONAL_DARK_QSS;
 // The window's vertical tool palette (a QToolBar) and its buttons.
 extern const QString TOOLBAR_LIGHT_QSS;
 extern const QString TOOLBAR_DARK_QSS;
+
+// Colours the program paints its own chrome with, where no style sheet reaches. Under its theme
+// each reads at 3:1 or better on what it is drawn over.
+struct ChromeColours {
+    QColor tab_icon;           // an unselected tab's icon, on the tab's background
+    QColor tab_icon_selected;  // the current tab's icon, on the active tab's background
+    QColor compass_header;     // the Compass pane's icon and title, on the window's background
+    QColor toolbar_icon;       // icons of the Writer's tool bars; invalid: the icons as drawn
+};
+ChromeColours chrome_colours(const QString& theme_setting);
 
 // Gives a window's tool palette the palette rules of the theme, and marks it so that apply_theme
 // restyles it with the palette rules of the theme it sets.

@@ -17,9 +17,11 @@ TintedToolButton::TintedToolButton(const QString& svg_path, const QString& toolt
 void TintedToolButton::_update_icon()
 {
     // White in every state: the palette behind it is dark under both themes. A disabled button
-    // (a feature not available here) shows its icon faded, so it does not invite a click.
+    // (a feature not available here) shows its icon faded, so it does not invite a click, yet
+    // still legible (3:1 on the palette).
     const QPixmap pixmap = tinted_svg_pixmap(svg_path_, QSize(ICON_SIZE, ICON_SIZE), QColor(Qt::white));
-    const QPixmap faded = tinted_svg_pixmap(svg_path_, QSize(ICON_SIZE, ICON_SIZE), QColor(255, 255, 255, 90));
+    const QPixmap faded =
+        tinted_svg_pixmap(svg_path_, QSize(ICON_SIZE, ICON_SIZE), QColor(255, 255, 255, DISABLED_ICON_ALPHA));
     QIcon icon;
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected}) {
         icon.addPixmap(pixmap, mode, QIcon::Off);

@@ -9,6 +9,8 @@ class TintedToolButton : public QToolButton {
 public:
     static constexpr int BUTTON_SIZE = 40;
     static constexpr int ICON_SIZE = 24;
+    // The opacity of a disabled button's white icon: faded, and still 3:1 on either palette.
+    static constexpr int DISABLED_ICON_ALPHA = 140;
 
     TintedToolButton(const QString& svg_path, const QString& tooltip, QWidget* parent = nullptr);
 

@@ -12,6 +12,7 @@ constexpr int PILL_SIDE_PADDING = 7;
 constexpr int PILL_VERTICAL_PADDING = 2;
 constexpr int PILL_GAP = 4;
 constexpr qreal PILL_RADIUS = 6;
+const QColor PILL_EXCLUDE_TINT{QStringLiteral("#a04030")};
 
 constexpr int MEDIUM_PILL_ICON_SIZE = 42;
 // Larger pictures would not fit a planner row, and a mistyped size should not cost a huge pixmap.
@@ -62,24 +63,29 @@ QFont pill_font()
     return font;
 }
 
+QString tag_tooltip(const QString& tag) { return QStringLiteral("tag: ") + tag; }
+
 QSize measure_pill(const QFontMetrics& metrics, const QString& text)
 {
     return {metrics.horizontalAdvance(text) + 2 * PILL_SIDE_PADDING, metrics.height() + 2 * PILL_VERTICAL_PADDING};
 }
 
 void paint_pill(QPainter& painter, const QRect& rect, const QString& text, const QColor& tint,
-                const QColor& text_colour)
+                const QColor& text_colour, PillKind kind)
 {
-    QColor fill = tint;
+    const bool excluded = kind == PillKind::Exclude;
+    QColor fill = excluded ? PILL_EXCLUDE_TINT : tint;
     fill.setAlpha(60);
-    QColor outline = tint;
+    QColor outline = fill;
     outline.setAlpha(200);
+    painter.save();
     painter.setPen(QPen(outline, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), PILL_RADIUS, PILL_RADIUS);
-    painter.setPen(text_colour);
+    painter.setPen(excluded ? PILL_EXCLUDE_TINT.lighter(150) : text_colour);
     painter.drawText(rect.adjusted(PILL_SIDE_PADDING, 0, -PILL_SIDE_PADDING, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      text);
+    painter.restore();
 }
 
 TagPillBar::TagPillBar(QWidget* parent) : QWidget(parent)
@@ -153,7 +159,7 @@ bool TagPillBar::event(QEvent* event)
     const QList<QRect> places = _layout(width());
     for (qsizetype i = 0; i < places.size(); ++i)
         if (places[i].contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), QStringLiteral("tag: ") + tags_[i], this);
+            QToolTip::showText(help->globalPos(), tag_tooltip(tags_[i]), this);
             return true;
         }
     QToolTip::hideText();

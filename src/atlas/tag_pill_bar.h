@@ -19,13 +19,20 @@ int pill_icon_size();
 // else counts as "Medium".
 void set_pill_icon_size(const ordered_json& size);
 
+// The hover text of a tag pill; "tag: " and the tag while the Atlas keeps no items that name it.
+QString tag_tooltip(const QString& tag);
+
 // The pill text font, 9 pt.
 QFont pill_font();
-// The size of a text pill: the text's advance plus 7 px each side, the font height plus 2 px.
+// The size of a text pill: the text's advance plus 7 px each side, the font height plus 2 px above and below.
 QSize measure_pill(const QFontMetrics& metrics, const QString& text);
+// What a pill stands for: a plain tag, or a tag of a filter's "any of", "all" or "exclude" list;
+// excluded tags are drawn in red whatever the tint.
+enum class PillKind { Plain, Any, All, Exclude };
+
 // A rounded pill tinted with `tint` holding `text`, left aligned 7 px in, vertically centred.
 void paint_pill(QPainter& painter, const QRect& rect, const QString& text, const QColor& tint,
-                const QColor& text_colour);
+                const QColor& text_colour, PillKind kind = PillKind::Plain);
 
 class TagPillBar : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "interchange/screenplay_html.h"
 
+#include "interchange/rich_text_head.h"
 #include "interchange/screenplay_grid.h"
 #include "platform/html_escape.h"
 #include "platform/rounding.h"
@@ -11,23 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-// The head Qt's rich-text writer emits, so stored text looks the same whoever wrote it.
-QString document_head(const ScreenplayMetrics& metrics)
-{
-    return QStringLiteral(
-               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" \"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
-               "<html><head><meta name=\"qrichtext\" content=\"1\" /><meta charset=\"utf-8\" />"
-               "<style type=\"text/css\">\n"
-               "p, li { white-space: pre-wrap; }\n"
-               "hr { height: 1px; border-width: 0; }\n"
-               "li.unchecked::marker { content: \"\\2610\"; }\n"
-               "li.checked::marker { content: \"\\2612\"; }\n"
-               "</style></head><body style=\" font-family:'%1'; font-size:%2pt; font-weight:400; "
-               "font-style:normal;\">")
-        .arg(metrics.font_family)
-        .arg(metrics.font_point_size);
-}
 
 struct ParaBox {
     int top = 0;
@@ -113,7 +97,7 @@ QList<Run> runs_of(const QTextBlock& block, bool structural)
 
 QString paras_to_screenplay_html(const QList<Para>& paras, const ScreenplayMetrics& metrics)
 {
-    QStringList lines{document_head(metrics)};
+    QStringList lines{rich_text_head(metrics.font_family, metrics.font_point_size)};
     std::optional<ElementType> previous;
     for (const Para& para : paras) {
         const std::optional<ElementType> type = element_from_name(para.type);

@@ -6,6 +6,7 @@
 #include "platform/rounding.h"
 
 #include <QObject>
+#include <QVariant>
 
 #include <stdexcept>
 

@@ -2,6 +2,8 @@
 
 #include "model/asset_folders.h"
 #include "model/model_log.h"
+#include "platform/file_limits.h"
+#include "platform/guarded.h"
 #include "platform/json_text.h"
 
 #include <QDateTime>
@@ -68,10 +70,7 @@ bool is_known_key(const ordered_json& defaults, const std::string& key)
 // Reads the file's object; throws with the reason when it cannot be used.
 ordered_json read_settings_file(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
-    ordered_json read = loads(file.readAll().toStdString());
+    ordered_json read = read_json_file(path, MAX_SETTINGS_FILE_BYTES, QStringLiteral("The settings file"));
     if (!read.is_object())
         throw std::runtime_error("the settings are not a JSON object");
     return read;
@@ -166,14 +165,12 @@ AppSettings AppSettings::for_data_folder()
 ordered_json AppSettings::_defaults() const
 {
     ordered_json defaults = default_settings();
-    try {
+    guarded(lcModel(), qPrintable(QStringLiteral("Could not read the factory settings %1 :").arg(factory_path_)), [&] {
         const ordered_json factory = read_settings_file(factory_path_);
         for (const char* key : FACTORY_ONLY_KEYS)
             if (factory.contains(key))
                 defaults[key] = factory[key];
-    } catch (const std::exception& e) {
-        qCWarning(lcModel).noquote() << "Could not read the factory settings" << factory_path_ << ":" << e.what();
-    }
+    });
     return defaults;
 }
 

@@ -1,24 +1,8 @@
 #include "model/card_container.h"
 
+#include "model/held_object.h"
+
 #include <algorithm>
-
-namespace {
-
-// The address of the container's object; null for the loose cards. A container holding a null
-// pointer counts as the loose cards, so that lookups and comparisons never dereference it.
-const void* card_container_address(const CardContainer& container)
-{
-    return std::visit(
-        [](const auto& held) -> const void* {
-            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
-                return nullptr;
-            else
-                return held.get();
-        },
-        container);
-}
-
-}  // namespace
 
 QList<std::shared_ptr<Card>>& card_list(Project& project, const CardContainer& container)
 {
@@ -35,10 +19,7 @@ const QList<std::shared_ptr<Card>>& card_list(const Project& project, const Card
     return card_list(const_cast<Project&>(project), container);
 }
 
-bool same_container(const CardContainer& a, const CardContainer& b)
-{
-    return card_container_address(a) == card_container_address(b);
-}
+bool same_container(const CardContainer& a, const CardContainer& b) { return held_address(a) == held_address(b); }
 
 QList<CardContainer> distinct_containers(const QList<CardContainer>& containers)
 {

@@ -4,6 +4,8 @@
 
 #include "model/planner_refresh.h"
 
+#include <QString>
+
 #include <functional>
 
 class OutlineTree;
@@ -22,3 +24,9 @@ public:
     // Rebuilds the Writer's card panel when it shows the container's scene.
     virtual void refresh_card_panel_for(const CardContainer& container) = 0;
 };
+
+// The refresh after a structural change: the outliner's tree rebuilt from the project with its
+// expanded rows kept (when `rebuild_outliner`), then the planner, which also marks the mind map
+// stale. Each step on its own, logged under `command` when it fails, so one failing step does
+// not keep the next from running.
+void refresh_story_views(CommandHost& host, const QString& command, bool rebuild_outliner);

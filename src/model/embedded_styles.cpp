@@ -5,6 +5,7 @@
 #include "model/model_log.h"
 #include "model/project.h"
 #include "model/style_files.h"
+#include "platform/file_limits.h"
 #include "platform/guarded.h"
 #include "platform/json_text.h"
 
@@ -58,15 +59,19 @@ ordered_json _collect_embedded_styles_for_save(const Project& project)
     for (const QString& name : names) {
         if (!is_safe_style_name(name))
             continue;
-        QFile file(style_path(name));
-        if (!file.exists()) {
+        if (int(embedded.size()) == MAX_EMBEDDED_STYLES) {
+            qCWarning(lcModel) << "Embedded styles: the project refers to more than" << MAX_EMBEDDED_STYLES
+                               << "styles; the rest are not embedded";
+            break;
+        }
+        const QString path = style_path(name);
+        if (!QFileInfo::exists(path)) {
             qCDebug(lcModel) << "Embedded styles: no file for style" << name;
             continue;
         }
         try {
-            if (!file.open(QIODevice::ReadOnly))
-                throw std::runtime_error(file.errorString().toStdString());
-            embedded[name.toStdString()] = loads(file.readAll().toStdString());
+            embedded[name.toStdString()] =
+                read_json_file(path, MAX_STYLE_FILE_BYTES, QStringLiteral("The style \"%1\"").arg(name));
         } catch (const std::exception& e) {
             qCWarning(lcModel) << "Embedded styles: could not read style" << name << e.what();
         }
@@ -74,8 +79,13 @@ ordered_json _collect_embedded_styles_for_save(const Project& project)
     return embedded;
 }
 
-int _restore_missing_styles_from_embedded(const ordered_json& embedded)
+int _restore_missing_styles_from_embedded(const ordered_json& embedded, QStringList* refused)
 {
+    const auto refuse = [&](const QString& why) {
+        qCWarning(lcModel).noquote() << "Embedded styles:" << why;
+        if (refused)
+            refused->append(why);
+    };
     if (!embedded.is_object() || embedded.empty())
         return 0;
     const QString folder = user_subdir(STYLES_FOLDER);
@@ -94,8 +104,20 @@ int _restore_missing_styles_from_embedded(const ordered_json& embedded)
         }
         if (QFileInfo::exists(style_path(name)))
             continue;  // a local copy always wins over the one carried in the project
-        QSaveFile file(QDir(folder).filePath(name + QStringLiteral(".json")));
+        if (written == MAX_EMBEDDED_STYLES) {
+            refuse(QStringLiteral("The project carries more than %1 styles missing here; only %1 were added to "
+                                  "your styles.")
+                       .arg(MAX_EMBEDDED_STYLES));
+            break;
+        }
         const std::string text = dumps(it.value(), {.indent = 2});
+        if (qint64(text.size()) > MAX_STYLE_FILE_BYTES) {
+            refuse(QStringLiteral("The style \"%1\" is %2, more than the %3 a style may take; it was not added to "
+                                  "your styles.")
+                       .arg(name, size_in_words(qint64(text.size())), size_in_words(MAX_STYLE_FILE_BYTES)));
+            continue;
+        }
+        QSaveFile file(QDir(folder).filePath(name + QStringLiteral(".json")));
         if (file.open(QIODevice::WriteOnly) && file.write(text.data(), qint64(text.size())) == qint64(text.size())
             && file.commit())
             ++written;

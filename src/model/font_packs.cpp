@@ -2,6 +2,7 @@
 
 #include "model/asset_folders.h"
 #include "model/model_log.h"
+#include "platform/file_limits.h"
 #include "platform/literal_statements.h"
 #include "platform/safe_paths.h"
 
@@ -17,6 +18,9 @@ namespace {
 const QString BOOK_FONTS_NAME = QStringLiteral("BOOK_FONTS");
 const QString SCREENPLAY_FONTS_NAME = QStringLiteral("SCREENPLAY_FONTS");
 const QString BOOK_FONT_SCALING_NAME = QStringLiteral("BOOK_FONT_SCALING");
+
+// Hundreds of thousands of families fit; a pack larger than this is no font list.
+constexpr qint64 MAX_FONT_PACK_BYTES = 64'000'000;
 
 // Python's repr of a text, as the pack warnings quote names.
 QString quoted(const QString& text) { return '\'' + text + '\''; }
@@ -106,14 +110,15 @@ void add_entries(FontTable& target, const FontTable& extras)
 void read_pack(const QString& path, FontPackContents& contents)
 {
     const QString file = QFileInfo(path).fileName();
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly)) {
-        qCWarning(lcModel).noquote()
-            << QStringLiteral("Could not read font pack %1: %2").arg(file, input.errorString());
+    QByteArray bytes;
+    try {
+        bytes = read_file_capped(path, MAX_FONT_PACK_BYTES, QStringLiteral("The pack"));
+    } catch (const std::runtime_error& e) {
+        qCWarning(lcModel).noquote() << QStringLiteral("Could not read font pack %1: %2").arg(file, e.what());
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(input.readAll());
+    const QString text = decoder(bytes);
     if (decoder.hasError()) {
         qCWarning(lcModel).noquote()
             << QStringLiteral("Could not read font pack %1: %2").arg(file, QStringLiteral("not valid UTF-8"));
@@ -129,9 +134,9 @@ void read_pack(const QString& path, FontPackContents& contents)
     }
 
     QMap<QString, Literal> values;  // a later assignment to a name replaces the earlier one
-    for (const LiteralAssignment& assignment : assignments) {
+    for (LiteralAssignment& assignment : assignments) {
         if (assignment.value)
-            values.insert(assignment.name, *assignment.value);
+            values.insert(assignment.name, std::move(*assignment.value));
         else
             qCWarning(lcModel).noquote() << QStringLiteral("Font pack %1: %2 has a non-literal value, skipping (%3)")
                                                 .arg(file, assignment.name, assignment.error);

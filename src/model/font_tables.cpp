@@ -2,6 +2,7 @@
 
 #include "model/font_packs.h"
 #include "model/model_log.h"
+#include "platform/guarded.h"
 
 #include <algorithm>
 
@@ -120,12 +121,16 @@ QStringList sorted(QStringList names)
 
 }  // namespace
 
+FontTable::FontTable(std::initializer_list<FontFamilyEntry> entries)
+{
+    for (const FontFamilyEntry& entry : entries)
+        insert_or_replace(entry.family, entry.faces);
+}
+
 const FontFaces* FontTable::faces(const QString& family) const
 {
-    for (const FontFamilyEntry& entry : entries_)
-        if (entry.family == family)
-            return &entry.faces;
-    return nullptr;
+    const auto found = positions_.constFind(family);
+    return found == positions_.cend() ? nullptr : &entries_[*found].faces;
 }
 
 QStringList FontTable::families() const
@@ -139,12 +144,12 @@ QStringList FontTable::families() const
 
 void FontTable::insert_or_replace(const QString& family, const FontFaces& faces)
 {
-    for (FontFamilyEntry& entry : entries_) {
-        if (entry.family == family) {
-            entry.faces = faces;
-            return;
-        }
+    const auto found = positions_.constFind(family);
+    if (found != positions_.cend()) {
+        entries_[*found].faces = faces;
+        return;
     }
+    positions_.insert(family, entries_.size());
     entries_.append({family, faces});
 }
 
@@ -157,12 +162,10 @@ const FontTables& font_tables()
 {
     static const FontTables tables = [] {
         FontTables built = builtin_font_tables();
-        try {
-            extend_with_font_packs(built);
-        } catch (const std::exception& e) {
-            qCWarning(lcModel) << "Font-pack discovery failed; falling back to hardcoded fonts:" << e.what();
+        if (!guarded(lcModel(), "Font-pack discovery failed; falling back to hardcoded fonts:", [&] {
+                extend_with_font_packs(built);
+            }))
             built = builtin_font_tables();
-        }
         return built;
     }();
     return tables;

@@ -3,6 +3,7 @@
 // factors. Font packs extend them once per process.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -20,7 +21,7 @@ struct FontFamilyEntry {
 class FontTable {
 public:
     FontTable() = default;
-    FontTable(std::initializer_list<FontFamilyEntry> entries) : entries_(entries) {}
+    FontTable(std::initializer_list<FontFamilyEntry> entries);
 
     const FontFaces* faces(const QString& family) const;
     bool contains(const QString& family) const { return faces(family) != nullptr; }
@@ -33,6 +34,9 @@ public:
 
 private:
     QList<FontFamilyEntry> entries_;
+    // Family -> its index in entries_: a pack of many thousands of families must not make every
+    // lookup and insertion walk the whole list.
+    QHash<QString, qsizetype> positions_;
 };
 
 // Family -> size factor; families not listed use the factor of DEFAULT_SCALING_KEY.

@@ -1,22 +1,5 @@
 #include "model/outline_object.h"
 
-namespace {
-
-template <typename Result, typename Visit>
-Result visit_held(const OutlineObject& object, Result none, Visit visit)
-{
-    return std::visit(
-        [&](const auto& held) -> Result {
-            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
-                return none;
-            else
-                return visit(*held);
-        },
-        object);
-}
-
-}  // namespace
-
 QString outline_type_name(const OutlineObject& object)
 {
     static const char* const NAMES[]{"", "Book", "Act", "Chapter", "Scene"};
@@ -35,12 +18,7 @@ QString outline_id(const OutlineObject& object)
 
 void set_outline_name(const OutlineObject& object, const QString& name)
 {
-    std::visit(
-        [&](const auto& held) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
-                held->name = name;
-        },
-        object);
+    for_held(object, [&](auto& held) { held.name = name; });
 }
 
 QString outline_summary(const OutlineObject& object)
@@ -50,12 +28,7 @@ QString outline_summary(const OutlineObject& object)
 
 void set_outline_summary(const OutlineObject& object, const QString& summary)
 {
-    std::visit(
-        [&](const auto& held) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
-                held->summary = summary;
-        },
-        object);
+    for_held(object, [&](auto& held) { held.summary = summary; });
 }
 
 QString outline_child_type(const OutlineObject& parent)

@@ -2,6 +2,7 @@
 // chapter or scene, shared with the project's lists and compared by identity.
 #pragma once
 
+#include "model/held_object.h"
 #include "model/story_tree.h"
 
 #include <QMetaType>
@@ -12,17 +13,7 @@ using OutlineObject = std::variant<std::monostate, std::shared_ptr<Book>, std::s
                                    std::shared_ptr<Chapter>, std::shared_ptr<Scene>>;
 
 // The object's address, for identity comparisons; null for no object.
-inline const void* identity(const OutlineObject& object)
-{
-    return std::visit(
-        [](const auto& held) -> const void* {
-            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
-                return nullptr;
-            else
-                return held.get();
-        },
-        object);
-}
+inline const void* identity(const OutlineObject& object) { return held_address(object); }
 
 inline bool same_object(const OutlineObject& a, const OutlineObject& b)
 {

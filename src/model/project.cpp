@@ -3,6 +3,7 @@
 #include "model/compass_sections.h"
 #include "model/model_log.h"
 #include "model/project_integrity.h"
+#include "model/story_walk.h"
 #include "platform/torvel_core.h"
 
 #include <QDateTime>
@@ -19,19 +20,18 @@ QList<Report> read_reports(const ordered_json& d)
     return reports;
 }
 
-// New ids for a book and everything below it, so two projects made from one template never
+// New ids for the books and everything below them, so two projects made from one template never
 // share an id. Cards keep theirs.
-void give_new_ids(Book& book)
+void give_new_ids(const QList<std::shared_ptr<Book>>& books)
 {
-    book.id = new_uuid();
-    for (const auto& act : book.acts) {
-        act->id = new_uuid();
-        for (const auto& chapter : act->chapters) {
-            chapter->id = new_uuid();
-            for (const auto& scene : chapter->scenes)
-                scene->id = new_uuid();
-        }
-    }
+    for (const auto& book : books)
+        book->id = new_uuid();
+    for_each_act(books, [](const auto&, const auto& act) { act->id = new_uuid(); });
+    for_each_chapter(books, [](const auto&, const auto&, const auto& chapter) {
+        chapter->id = new_uuid();
+        for (const auto& scene : chapter->scenes)
+            scene->id = new_uuid();
+    });
 }
 
 }  // namespace
@@ -52,10 +52,8 @@ Project::Project()
 QList<std::shared_ptr<Scene>> Project::get_flat_scenes() const
 {
     QList<std::shared_ptr<Scene>> scenes;
-    for (const auto& book : books)
-        for (const auto& act : book->acts)
-            for (const auto& chapter : act->chapters)
-                scenes.append(chapter->scenes);
+    for_each_chapter(books,
+                     [&scenes](const auto&, const auto&, const auto& chapter) { scenes.append(chapter->scenes); });
     return scenes;
 }
 
@@ -160,6 +158,10 @@ void Project::_complete_tags()
 
 Project Project::from_dict(const ordered_json& d)
 {
+    // Read leniently, any other JSON value would open as an empty project, and the next save
+    // would write that over the file.
+    if (!d.is_object())
+        throw ModelReadError("the project record is not a JSON object");
     Project project;
     project.books = read_shared_records<Book>(d, "books");
     project._read_cards_sources_and_reports(d);
@@ -187,8 +189,7 @@ Project Project::from_template_dict(const ordered_json& d)
 {
     Project project;
     auto books = read_shared_records<Book>(d, "books");
-    for (const auto& book : books)
-        give_new_ids(*book);
+    give_new_ids(books);
     if (!books.isEmpty())
         project.books = std::move(books);
     project._read_cards_sources_and_reports(d);

@@ -61,6 +61,9 @@ public:
     bool tarnished = false;
     QString tarnish_reason;
     double runtime_minutes = 0.0;  // counted writing time
+    // The blob as the file held it, while the integrity key is not set up: it can be neither
+    // opened nor renewed, so it is written back unchanged rather than lost.
+    std::optional<QString> unopened_integrity_blob;
 
     // Runtime only.
     std::optional<QString> file_path;                   // none until first saved
@@ -83,7 +86,8 @@ public:
 
     // The project dictionary's model keys in file order, with a fresh seal.
     ordered_json to_dict() const;
-    // Throws ModelReadError when a record lacks a required key; a bad seal only tarnishes.
+    // Throws ModelReadError when the record is not an object or a record in it lacks a required
+    // key; a bad seal only tarnishes.
     static Project from_dict(const ordered_json& d);
     // A new project from a template: new story-tree ids, no seal, default compass sections.
     static Project from_template_dict(const ordered_json& d);

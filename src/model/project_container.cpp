@@ -1,23 +1,22 @@
 #include "model/project_container.h"
 
 #include "platform/digest.h"
-
+#include "platform/file_limits.h"
 #include "platform/json_text.h"
+#include "platform/zip_archive.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QLoggingCategory>
 
-#include <zip.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -34,11 +33,7 @@ const std::string ASSET_FOLDER = "assets/";
 const std::string ASSET_MARKER_PREFIX = "asset:";
 constexpr size_t SHA256_HEX_DIGITS = 64;
 
-// Every entry gets the same time and attributes, so unchanged content gives unchanged bytes.
-// 1980-01-01 00:00:00 is the earliest time a ZIP entry can hold.
-constexpr zip_uint16_t ENTRY_DOS_TIME = 0;
-constexpr zip_uint16_t ENTRY_DOS_DATE = (1 << 5) | 1;  // year 1980 + 0, month 1, day 1
-constexpr zip_uint32_t ENTRY_ATTRIBUTES = 0644 << 16;  // rw-r--r--, no file-type bits
+constexpr qint64 MAX_MANIFEST_BYTES = 1'000'000;
 
 // Sorted keys and no blanks: equal content is equal bytes, which is how a save recognises an
 // unchanged section by its hash.
@@ -59,17 +54,19 @@ constexpr ImagePlaces SOURCES_IMAGES{nullptr, {"b64", "thumb_b64"}};
 struct Section {
     const char* name;
     const char* entry;
+    const char* description;    // what the writer knows the section as
     const char* record_key;     // nullptr: the project section, which holds every key the others do not
     bool holds_list;            // what a record without the key stores: [] rather than {}
+    bool needed_for_story;      // a file whose section cannot be read does not open
     const ImagePlaces* images;  // nullptr: the section holds no images
 };
 
 // In the order they are written and listed in the manifest.
 constexpr std::array<Section, 4> SECTIONS{{
-    {"project", "project.json", nullptr, false, nullptr},
-    {"writing", "writing/books.json", "books", true, nullptr},
-    {"designer", "designer/state.json", "designer", false, &DESIGNER_IMAGES},
-    {"gallery", "gallery/albums.json", "gallery_albums", false, &SOURCES_IMAGES},
+    {"project", "project.json", "the project's settings and cards", nullptr, false, true, nullptr},
+    {"writing", "writing/books.json", "the story text", "books", true, true, nullptr},
+    {"designer", "designer/state.json", "the designer pages", "designer", false, false, &DESIGNER_IMAGES},
+    {"gallery", "gallery/albums.json", "the Sources folders", "gallery_albums", false, false, &SOURCES_IMAGES},
 }};
 const Section& PROJECT_SECTION = SECTIONS[0];
 
@@ -121,15 +118,15 @@ std::string_view as_view(const QByteArray& bytes) { return {bytes.constData(), s
     throw ContainerError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
 }
 
-QByteArray read_file(const QString& path)
+QByteArray read_plain_project(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw_unreadable_file(path, file);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw_unreadable_file(path, file);
-    return bytes;
+    try {
+        return read_file_capped(path, MAX_PLAIN_PROJECT_BYTES, QStringLiteral("The project file"));
+    } catch (const TooLargeError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw ContainerError(e.what());
+    }
 }
 
 // Throws ContainerError when the file cannot be opened.
@@ -205,208 +202,6 @@ bool read_base64(std::string_view text, QByteArray* out = nullptr)
     }
     return true;
 }
-
-struct ZipFree {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-
-class ZipErrorText {
-public:
-    ZipErrorText() { zip_error_init(&error_); }
-    ~ZipErrorText() { zip_error_fini(&error_); }
-    ZipErrorText(const ZipErrorText&) = delete;
-    ZipErrorText& operator=(const ZipErrorText&) = delete;
-    zip_error_t* get() { return &error_; }
-    std::string text() { return zip_error_strerror(&error_); }
-
-private:
-    zip_error_t error_;
-};
-
-// An archive file open for reading; libzip reads only the entries asked for.
-class ZipReader {
-public:
-    // Throws ContainerError when the file is not a readable archive.
-    explicit ZipReader(const QString& path)
-    {
-        ZipErrorText error;
-        zip_source_t* source = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, error.get());
-        if (source) {
-            archive_.reset(zip_open_from_source(source, ZIP_RDONLY, error.get()));
-            if (!archive_)
-                zip_source_free(source);  // a failed open leaves the source with us
-        }
-        if (!archive_)
-            throw ContainerError("Malformed .tvl container: not a readable ZIP archive (" + error.text() + ")");
-    }
-
-    // The entry's bytes, or no value when there is no such entry. Throws ContainerError when the
-    // entry is there but does not read back intact.
-    std::optional<QByteArray> read(const std::string& name)
-    {
-        const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
-        if (index < 0)
-            return std::nullopt;
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        std::unique_ptr<zip_file_t, ZipFree> file;
-        if (zip_stat_index(archive_.get(), zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-            file.reset(zip_fopen_index(archive_.get(), zip_uint64_t(index), 0));
-        if (!file)
-            throw_unreadable(name, zip_strerror(archive_.get()));
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        qsizetype got = 0;
-        while (got < bytes.size()) {
-            const zip_int64_t n = zip_fread(file.get(), bytes.data() + got, zip_uint64_t(bytes.size() - got));
-            if (n <= 0)
-                break;
-            got += qsizetype(n);
-        }
-        // libzip checks the CRC only when a read reaches the end of the entry.
-        char past_end = 0;
-        if (got != bytes.size() || zip_fread(file.get(), &past_end, 1) != 0)
-            throw_unreadable(name, zip_file_strerror(file.get()));
-        return bytes;
-    }
-
-private:
-    [[noreturn]] static void throw_unreadable(const std::string& name, const char* reason)
-    {
-        throw ContainerError("Malformed .tvl container: cannot read " + name + " (" + reason + ")");
-    }
-
-    std::unique_ptr<zip_t, ZipFree> archive_;
-};
-
-// Where libzip writes an archive: straight into a device (the save file itself, or a buffer), so
-// the archive is never held whole in memory. libzip writes each entry's header again once the
-// entry's data is written, so the device must be able to seek back.
-class DeviceOutput {
-public:
-    explicit DeviceOutput(QIODevice& out) : out_(out), start_(out.pos()) { zip_error_init(&error_); }
-    ~DeviceOutput() { zip_error_fini(&error_); }
-    DeviceOutput(const DeviceOutput&) = delete;
-    DeviceOutput& operator=(const DeviceOutput&) = delete;
-
-    // What the device said when it refused to write or seek; empty when it never did.
-    const QString& device_error() const { return device_error_; }
-
-    static zip_int64_t command(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd)
-    {
-        return static_cast<DeviceOutput*>(state)->run(data, length, cmd);
-    }
-
-private:
-    zip_int64_t run(void* data, zip_uint64_t length, zip_source_cmd_t cmd)
-    {
-        switch (cmd) {
-        case ZIP_SOURCE_SUPPORTS:
-            return ZIP_SOURCE_SUPPORTS_WRITABLE;
-        case ZIP_SOURCE_STAT:
-            // There is no archive to read yet: libzip then starts a new one.
-            zip_error_set(&error_, ZIP_ER_READ, ENOENT);
-            return -1;
-        case ZIP_SOURCE_BEGIN_WRITE:
-        case ZIP_SOURCE_COMMIT_WRITE:
-        case ZIP_SOURCE_ROLLBACK_WRITE:  // the caller discards what was written
-        case ZIP_SOURCE_REMOVE:
-        case ZIP_SOURCE_FREE:
-            return 0;
-        case ZIP_SOURCE_WRITE:
-            if (out_.write(static_cast<const char*>(data), qint64(length)) != qint64(length))
-                return device_failed(ZIP_ER_WRITE);
-            return zip_int64_t(length);
-        case ZIP_SOURCE_TELL_WRITE:
-            return out_.pos() - start_;
-        case ZIP_SOURCE_SEEK_WRITE: {
-            const zip_int64_t offset = zip_source_seek_compute_offset(
-                zip_uint64_t(out_.pos() - start_), zip_uint64_t(out_.size() - start_), data, length, &error_);
-            if (offset < 0)
-                return -1;
-            return out_.seek(start_ + offset) ? 0 : device_failed(ZIP_ER_SEEK);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&error_, data, length);
-        default:  // reading: never asked of an archive that is only written
-            zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
-
-    zip_int64_t device_failed(int zip_error)
-    {
-        device_error_ = out_.errorString();
-        zip_error_set(&error_, zip_error, 0);
-        return -1;
-    }
-
-    QIODevice& out_;
-    const qint64 start_;
-    zip_error_t error_;
-    QString device_error_;
-};
-
-// Writes an archive to a device: every entry stored, with the fixed time and attributes.
-class ZipWriter {
-    static constexpr qint64 LOCAL_HEADER_BYTES = 30;
-    static constexpr qint64 DIRECTORY_ENTRY_BYTES = 46;
-    static constexpr qint64 END_RECORD_BYTES = 22;
-
-public:
-    explicit ZipWriter(QIODevice& out) : output_(out)
-    {
-        ZipErrorText error;
-        zip_source_t* source = zip_source_function_create(&DeviceOutput::command, &output_, error.get());
-        if (source) {
-            archive_.reset(zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, error.get()));
-            if (!archive_)
-                zip_source_free(source);  // a failed open leaves the source with us
-        }
-        if (!archive_)
-            throw ContainerError("Cannot build the .tvl archive: " + error.text());
-    }
-
-    // The bytes are read when the archive is closed: data wrapped with fromRawData must live
-    // until then.
-    void add(const std::string& name, const QByteArray& bytes)
-    {
-        held_.push_back(bytes);
-        expected_size_ += bytes.size() + LOCAL_HEADER_BYTES + DIRECTORY_ENTRY_BYTES + 2 * qint64(name.size());
-        zip_t* archive = archive_.get();
-        zip_source_t* source = zip_source_buffer(archive, held_.back().constData(), zip_uint64_t(bytes.size()), 0);
-        const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, 0) : -1;
-        if (source && index < 0)
-            zip_source_free(source);
-        // Stored rather than deflated: images are compressed already, and saves must stay fast.
-        if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0
-            || zip_file_set_dostime(archive, zip_uint64_t(index), ENTRY_DOS_TIME, ENTRY_DOS_DATE, 0) != 0
-            || zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, ENTRY_ATTRIBUTES) != 0)
-            throw ContainerError("Cannot add " + name + " to the .tvl archive: " + zip_strerror(archive));
-    }
-
-    // What the archive will take once written: stored entries make no extra fields.
-    qint64 expected_size() const { return expected_size_ + END_RECORD_BYTES; }
-
-    // Writes the whole archive to the device.
-    void close()
-    {
-        if (zip_close(archive_.get()) != 0) {
-            const QString& device_error = output_.device_error();
-            throw ContainerError(device_error.isEmpty()
-                                     ? std::string("Cannot build the .tvl archive: ") + zip_strerror(archive_.get())
-                                     : device_error.toStdString());
-        }
-        archive_.release();  // zip_close freed it
-        held_.clear();
-    }
-
-private:
-    DeviceOutput output_;  // declared first: outlives the archive that writes to it
-    std::unique_ptr<zip_t, ZipFree> archive_;
-    std::vector<QByteArray> held_;  // libzip reads the entries' bytes only when the archive closes
-    qint64 expected_size_ = 0;
-};
 
 // A copy of a section value in which every image field holds `replace(field)`. Images are looked
 // for only at their fixed places, never by a search of the whole record, so a text elsewhere that
@@ -504,32 +299,57 @@ private:
     std::unordered_map<std::string_view, std::string> hash_by_text_;
 };
 
+// What the writer is told about a part that could not be read: a size refusal gives both sizes,
+// anything else `otherwise`.
+QString damage_note(const std::runtime_error& error, const QString& otherwise)
+{
+    return dynamic_cast<const TooLargeError*>(&error) ? QString::fromUtf8(error.what()) : otherwise;
+}
+
 // Puts the Base64 text back for the markers of one read; each image is encoded once however often
-// it is used.
+// it is used. An image that is missing, damaged or too large keeps its marker, so a later save
+// carries it on, and is noted in `damage`.
 class AssetResolver {
 public:
-    explicit AssetResolver(ZipReader& archive) : archive_(archive) {}
+    AssetResolver(ZipReader& archive, QStringList& damage) : archive_(archive), damage_(damage) {}
 
-    // What an image field reads as: the Base64 text of a marker's image, else the field as it is.
-    // A missing image keeps its marker, so a later save carries it on.
-    ordered_json resolved(const ordered_json& field)
+    // What an image field of `section` reads as: the Base64 text of a marker's image, else the
+    // field as it is.
+    ordered_json resolved(const ordered_json& field, const Section& section)
     {
         if (!is_marker(field))
             return field;
         const auto [text, first_use] = texts_.try_emplace(field.get_ref<const std::string&>());
-        if (first_use) {
-            if (const std::optional<QByteArray> bytes = archive_.read(ASSET_FOLDER + marker_hash(field)))
-                text->second = bytes->toBase64().toStdString();
-            else
-                qCCritical(lcContainer).noquote() << QStringLiteral("tvl: missing asset entry for reference %1")
-                                                         .arg(QString::fromStdString(text->first));
-        }
+        if (first_use)
+            text->second = image_text(marker_hash(field), section);
         return text->second ? ordered_json(*text->second) : field;
     }
 
 private:
+    std::optional<std::string> image_text(const std::string& hash, const Section& section)
+    {
+        const std::string entry = ASSET_FOLDER + hash;
+        const QString what = QStringLiteral("An image of %1 (%2)")
+                                 .arg(QLatin1String(section.description), QString::fromStdString(entry.substr(0, 19)));
+        try {
+            if (const std::optional<QByteArray> bytes = archive_.read(entry, MAX_IMAGE_BYTES, what))
+                return bytes->toBase64().toStdString();
+            qCCritical(lcContainer).noquote()
+                << QStringLiteral("tvl: missing asset entry for reference %1")
+                       .arg(QString::fromStdString(ASSET_MARKER_PREFIX + hash));
+            // Only a cut-off archive loses entries: in a whole one, the image was never saved.
+            if (archive_.salvaged())
+                damage_.append(what + QStringLiteral(" is missing: the file ends before it"));
+        } catch (const std::runtime_error& e) {
+            qCCritical(lcContainer).noquote() << "tvl: unreadable image" << QString::fromStdString(entry) << e.what();
+            damage_.append(damage_note(e, what + QStringLiteral(" is damaged")));
+        }
+        return std::nullopt;
+    }
+
     ZipReader& archive_;
-    std::map<std::string, std::optional<std::string>> texts_;  // by marker; no value: no entry
+    QStringList& damage_;
+    std::map<std::string, std::optional<std::string>> texts_;  // by marker; no value: not readable
 };
 
 const ordered_json& section_value(const ordered_json& data, const Section& section)
@@ -564,7 +384,8 @@ public:
             if (!has_zip_magic(path))
                 return std::nullopt;
             ZipReader archive(path);
-            const std::optional<QByteArray> manifest = archive.read(MANIFEST_ENTRY);
+            const std::optional<QByteArray> manifest =
+                archive.read(MANIFEST_ENTRY, MAX_MANIFEST_BYTES, QStringLiteral("The previous manifest"));
             if (!manifest)
                 return std::nullopt;
             const ordered_json parsed = loads(as_view(*manifest));
@@ -587,10 +408,10 @@ public:
         const auto previous = hashes_.find(section.name);
         if (previous == hashes_.end() || previous->second != hash)
             return std::nullopt;
-        return entry(section.entry);
+        return entry(section.entry, MAX_SECTION_BYTES);
     }
 
-    std::optional<QByteArray> asset(const std::string& hash) { return entry(ASSET_FOLDER + hash); }
+    std::optional<QByteArray> asset(const std::string& hash) { return entry(ASSET_FOLDER + hash, MAX_IMAGE_BYTES); }
 
 private:
     PreviousArchive(ZipReader archive, std::map<ordered_json, ordered_json> hashes)
@@ -599,11 +420,11 @@ private:
     }
 
     // A damaged entry only costs the reuse: the caller writes fresh bytes instead.
-    std::optional<QByteArray> entry(const std::string& name)
+    std::optional<QByteArray> entry(const std::string& name, qint64 max_bytes)
     {
         try {
-            return archive_.read(name);
-        } catch (const ContainerError& e) {
+            return archive_.read(name, max_bytes, QString::fromStdString(name));
+        } catch (const std::runtime_error& e) {
             qCWarning(lcContainer).noquote() << QStringLiteral("tvl: writing %1 afresh: %2")
                                                     .arg(QString::fromStdString(name), QString::fromUtf8(e.what()));
             return std::nullopt;
@@ -631,9 +452,17 @@ void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<
     }
 }
 
-std::optional<ordered_json> read_json_entry(ZipReader& archive, const std::string& name)
+// A JSON entry of at most `max_bytes`; no value when the archive has no such entry. Throws
+// ContainerError or TooLargeError naming the entry.
+std::optional<ordered_json> read_json_entry(ZipReader& archive, const std::string& name, qint64 max_bytes,
+                                            const QString& what)
 {
-    const std::optional<QByteArray> bytes = archive.read(name);
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = archive.read(name, max_bytes, what);
+    } catch (const ZipError& e) {
+        throw ContainerError("Malformed .tvl container: " + std::string(e.what()));
+    }
     if (!bytes)
         return std::nullopt;
     try {
@@ -643,21 +472,24 @@ std::optional<ordered_json> read_json_entry(ZipReader& archive, const std::strin
     }
 }
 
-// The layout is fixed, so the manifest only tells whether a newer program wrote the file.
-void check_manifest(ZipReader& archive)
+// The layout is fixed, so the manifest only tells whether a newer program wrote the file, and
+// which sections it wrote: one of those that is missing was lost, not left out by an older
+// version. Returns the entry names of the sections listed.
+std::set<std::string> check_manifest(ZipReader& archive)
 {
     ordered_json manifest;
     try {
-        std::optional<ordered_json> stored = read_json_entry(archive, MANIFEST_ENTRY);
+        std::optional<ordered_json> stored =
+            read_json_entry(archive, MANIFEST_ENTRY, MAX_MANIFEST_BYTES, QStringLiteral("The manifest"));
         if (!stored)
-            return;
+            return {};
         manifest = std::move(*stored);
-    } catch (const ContainerError&) {
+    } catch (const std::runtime_error&) {
         // A damaged entry or broken JSON: unusable like a manifest that is not an object.
     }
     if (!manifest.is_object()) {
         qCWarning(lcContainer) << "tvl manifest unreadable; proceeding with fixed layout.";
-        return;
+        return {};
     }
     const std::optional<qint64> version = json_optional_int(manifest, "version");
     if (version && *version > FORMAT_VERSION)
@@ -665,6 +497,11 @@ void check_manifest(ZipReader& archive)
             << QStringLiteral("tvl container version %1 is newer than supported %2; attempting best-effort read.")
                    .arg(*version)
                    .arg(FORMAT_VERSION);
+    std::set<std::string> listed;
+    for (const ordered_json& section : json_array(manifest, "sections"))
+        if (const std::optional<QString> entry = json_optional_string(section, "entry"))
+            listed.insert(entry->toStdString());
+    return listed;
 }
 
 // The section texts of a record, in section order, with images replaced by their markers.
@@ -685,11 +522,49 @@ std::array<std::string, SECTIONS.size()> section_texts(const ordered_json& data,
     return texts;
 }
 
-ordered_json read_archive(const QString& path)
+// "The story text (writing/books.json)".
+QString section_what(const Section& section)
 {
-    ZipReader archive(path);
-    check_manifest(archive);
-    std::optional<ordered_json> record = read_json_entry(archive, PROJECT_SECTION.entry);
+    QString text = QString::fromUtf8(section.description);
+    text[0] = text[0].toUpper();
+    return text + QStringLiteral(" (%1)").arg(QLatin1String(section.entry));
+}
+
+// A section of the archive; no value when it has none. One the story needs throws when it cannot
+// be read; any other is noted in `damage` and reads as empty. `lost_if_missing`: the archive was
+// written with the section, so its absence is damage rather than an older layout.
+std::optional<ordered_json> read_section(ZipReader& archive, const Section& section, bool lost_if_missing,
+                                         QStringList& damage)
+{
+    const QString what = section_what(section);
+    std::optional<ordered_json> value;
+    try {
+        value = read_json_entry(archive, section.entry, MAX_SECTION_BYTES, what);
+        if (!value && lost_if_missing)
+            throw ContainerError("Malformed .tvl container: " + std::string(section.entry)
+                                 + " is missing from the file");
+    } catch (const std::runtime_error& e) {
+        if (section.needed_for_story)
+            throw;
+        qCCritical(lcContainer).noquote() << "tvl: unreadable section" << section.entry << e.what();
+        damage.append(damage_note(e, what + QStringLiteral(" could not be read")));
+        return section.holds_list ? ordered_json::array() : ordered_json::object();
+    }
+    return value;
+}
+
+ProjectRead read_archive(const QString& path)
+{
+    std::optional<ZipReader> opened;
+    try {
+        opened.emplace(path);
+    } catch (const ZipError& e) {
+        throw ContainerError("Malformed .tvl container: " + std::string(e.what()));
+    }
+    ZipReader& archive = *opened;
+    const std::set<std::string> listed = check_manifest(archive);
+    ProjectRead read;
+    std::optional<ordered_json> record = read_section(archive, PROJECT_SECTION, false, read.damage);
     if (!record)
         throw ContainerError("Malformed .tvl container: missing " + std::string(PROJECT_SECTION.entry));
     if (!record->is_object())
@@ -697,22 +572,27 @@ ordered_json read_archive(const QString& path)
 
     // An entry of its own wins; an older archive keeps books and images inline in project.json.
     // The split-out keys end the record in section order, so both layouts read to the same record.
-    AssetResolver assets(archive);
-    const auto resolve = [&](const ordered_json& field) { return assets.resolved(field); };
+    AssetResolver assets(archive, read.damage);
     for (const Section& section : SECTIONS) {
         if (!section.record_key)
             continue;
-        std::optional<ordered_json> stored = read_json_entry(archive, section.entry);
+        // A manifest that lists the section, or a cut-off archive whose project.json does not hold
+        // it inline as older versions did, says it was written and lost.
+        const bool lost_if_missing =
+            listed.count(section.entry) || (archive.salvaged() && !record->contains(section.record_key));
+        std::optional<ordered_json> stored = read_section(archive, section, lost_if_missing, read.damage);
         ordered_json value = stored ? std::move(*stored) : section_value(*record, section);
         record->erase(section.record_key);
+        const auto resolve = [&](const ordered_json& field) { return assets.resolved(field, section); };
         (*record)[section.record_key] =
             section.images ? with_images_replaced(value, *section.images, resolve) : std::move(value);
     }
-    return std::move(*record);
+    read.record = std::move(*record);
+    return read;
 }
 
 // Writes the archive of `data` to `out`; `before_writing` learns its size just before.
-void build_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+void write_sections_and_assets(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
                    const std::function<void(qint64 size)>& before_writing)
 {
     if (!data.is_object())
@@ -740,10 +620,20 @@ void build_archive(const ordered_json& data, const std::optional<QString>& previ
     const std::string manifest_text = dumps(manifest, CANONICAL_JSON);
     zip.add(MANIFEST_ENTRY, QByteArray::fromRawData(manifest_text.data(), qsizetype(manifest_text.size())));
     if (before_writing)
-        before_writing(zip.expected_size());
+        before_writing(zip.stored_size());
     zip.close();
     if (previous)
         qCDebug(lcContainer, "tvl incremental save: reused %d/%d sections verbatim", reused, int(SECTIONS.size()));
+}
+
+void build_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+                   const std::function<void(qint64 size)>& before_writing)
+{
+    try {
+        write_sections_and_assets(data, previous_path, out, before_writing);
+    } catch (const ZipError& e) {
+        throw ContainerError(e.what());
+    }
 }
 
 }  // namespace
@@ -767,15 +657,17 @@ std::optional<ordered_json> read_container(const QString& path)
 {
     if (!has_zip_magic(path))
         return std::nullopt;
-    return read_archive(path);
+    return read_archive(path).record;
 }
 
-ordered_json read_tvl_dict(const QString& path)
+ProjectRead read_project_file(const QString& path)
 {
     if (has_zip_magic(path))
         return read_archive(path);
-    return loads(as_view(read_file(path)));
+    return {loads(as_view(read_plain_project(path))), {}};
 }
+
+ordered_json read_tvl_dict(const QString& path) { return read_project_file(path).record; }
 
 void write_tvl_dict(const QString& path, const ordered_json& data, bool as_container)
 {

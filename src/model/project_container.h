@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,21 @@
 class ContainerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// How much a project file may hold. A novel's text with four versions of every scene is a few
+// tens of megabytes; these leave room for far more while keeping a damaged or hostile size claim
+// from taking the machine's memory.
+inline constexpr qint64 MAX_SECTION_BYTES = 250'000'000;        // one JSON section of an archive
+inline constexpr qint64 MAX_IMAGE_BYTES = 100'000'000;          // one image of the designer or Sources
+inline constexpr qint64 MAX_PLAIN_PROJECT_BYTES = 500'000'000;  // a plain-JSON project, images inline
+
+// A project record and what of it could not be read. A damaged, missing or oversized image, or a
+// damaged section the story does not need (designer pages, Sources folders), opens as missing
+// (an image keeps its marker) and is described here in words; the story's own sections never are.
+struct ProjectRead {
+    ordered_json record;
+    QStringList damage;
 };
 
 // The bytes of a complete archive holding `data` (a whole project dictionary). `previous_path`
@@ -33,7 +49,11 @@ void write_archive(const ordered_json& data, const std::optional<QString>& previ
 // not a readable archive, lacks "project.json" or holds a section that is not JSON.
 std::optional<ordered_json> read_container(const QString& path);
 
-// The project dictionary of a project file in either form. Throws ContainerError or JsonError.
+// A project file in either form. Throws ContainerError when the file cannot be read or a section
+// the story needs is damaged, TooLargeError when the file or such a section is larger than it may
+// be, and JsonError (JsonTooDeepError) for a plain file that is not JSON or is nested too deeply.
+ProjectRead read_project_file(const QString& path);
+// The record of a project file in either form; what was damaged is only logged.
 ordered_json read_tvl_dict(const QString& path);
 
 // Writes `data` straight to `path`: as plain JSON (two-space indent, the record's key order,

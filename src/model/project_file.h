@@ -4,6 +4,7 @@
 
 #include "platform/json.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <stdexcept>
@@ -15,5 +16,11 @@ public:
 };
 
 // Writes the project dictionary to `path` as an archive, reusing what the file there already
-// holds. Throws SaveError; the file at `path` is then unchanged.
+// holds. Throws SaveError, whose message says what went wrong in words (a full disk by name) and
+// that the previous file is unchanged; the file at `path` then is.
 void write_project_file(const QString& path, const ordered_json& record);
+
+// Copies a project file that opened damaged to "<name>.damaged-<time>.tvl" beside it, so that a
+// save over it never loses what a repair tool might still recover. Returns the copy's path.
+// Throws SaveError when the copy cannot be made.
+QString keep_damaged_original(const QString& path, const QDateTime& now = QDateTime::currentDateTime());

@@ -45,6 +45,8 @@ ordered_json integrity_payload(const Project& project)
 
 QString seal_integrity(const Project& project)
 {
+    if (!torvel_core::is_configured())
+        return project.unopened_integrity_blob.value_or(QString());
     const std::string text = dumps(integrity_payload(project), COMPACT_JSON);
     return torvel_core::encrypt_integrity_payload(QString::fromStdString(text), project.get_fingerprint());
 }
@@ -52,6 +54,12 @@ QString seal_integrity(const Project& project)
 void open_integrity(Project& project, const ordered_json* blob)
 {
     const QString text = blob ? to_qstring(*blob) : QString();
+    if (!torvel_core::is_configured()) {
+        qCWarning(lcModel) << "The integrity seal cannot be checked: the setting integrity_seal_key holds no valid key";
+        if (!text.isEmpty())
+            project.unopened_integrity_blob = text;
+        return;
+    }
     if (text.isEmpty()) {
         project.mark_tarnished(QStringLiteral("integrity block missing from project file"));
         qCWarning(lcModel) << "Project tarnished on load: integrity_block missing";

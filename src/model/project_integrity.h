@@ -13,9 +13,12 @@ class Project;
 // counters of every scene in reading order.
 ordered_json integrity_payload(const Project& project);
 
-// A fresh seal of the project's payload; differs from call to call.
+// A fresh seal of the project's payload; differs from call to call. Without an integrity key the
+// blob the file was opened with comes back unchanged (empty for a new project).
 QString seal_integrity(const Project& project);
 
 // Opens the stored blob (an absent or empty one counts as missing) and applies its payload;
 // a blob that does not open tarnishes the project instead. Needs the scenes already read.
+// Without an integrity key the blob is kept unopened and the project is not tarnished: the
+// program's settings are at fault, not the file.
 void open_integrity(Project& project, const ordered_json* blob);

@@ -4,6 +4,9 @@
 #include "model/asset_folders.h"
 #include "model/model_log.h"
 #include "model/project.h"
+#include "model/project_container.h"
+#include "model/story_walk.h"
+#include "platform/file_limits.h"
 #include "platform/json_text.h"
 
 #include <QDir>
@@ -30,13 +33,11 @@ void rename_all(const QList<std::shared_ptr<Node>>& nodes, const QString& level,
 
 std::optional<ordered_json> _load_default_template_data()
 {
-    QFile file(QDir(_resource_dir()).filePath(QString::fromLatin1(DEFAULT_TEMPLATE_FILE)));
+    const QString path = QDir(_resource_dir()).filePath(QString::fromLatin1(DEFAULT_TEMPLATE_FILE));
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(file.errorString().toStdString());
-        return loads(file.readAll().toStdString());
+        return read_json_file(path, MAX_PLAIN_PROJECT_BYTES, QStringLiteral("The project template"));
     } catch (const std::exception& e) {
-        qCWarning(lcModel) << "New project: the template" << file.fileName() << "could not be read:" << e.what();
+        qCWarning(lcModel) << "New project: the template" << path << "could not be read:" << e.what();
         return std::nullopt;
     }
 }
@@ -44,14 +45,14 @@ std::optional<ordered_json> _load_default_template_data()
 void _rename_default_structure_to_user_labels(Project& project, const AppSettings& settings)
 {
     rename_all(project.books, QStringLiteral("Book"), settings);
-    for (const auto& book : project.books) {
+    for (const auto& book : project.books)
         rename_all(book->acts, QStringLiteral("Act"), settings);
-        for (const auto& act : book->acts) {
-            rename_all(act->chapters, QStringLiteral("Chapter"), settings);
-            for (const auto& chapter : act->chapters)
-                rename_all(chapter->scenes, QStringLiteral("Scene"), settings);
-        }
-    }
+    for_each_act(project.books, [&settings](const auto&, const auto& act) {
+        rename_all(act->chapters, QStringLiteral("Chapter"), settings);
+    });
+    for_each_chapter(project.books, [&settings](const auto&, const auto&, const auto& chapter) {
+        rename_all(chapter->scenes, QStringLiteral("Scene"), settings);
+    });
 }
 
 Project new_project_from_template(const AppSettings& settings)

@@ -1,6 +1,7 @@
 #include "model/recent_projects.h"
 
 #include "model/model_log.h"
+#include "platform/file_limits.h"
 #include "platform/json_text.h"
 #include "platform/real_path.h"
 
@@ -15,13 +16,12 @@ RecentProjects::RecentProjects(QString file) : file_(std::move(file)) {}
 
 QStringList RecentProjects::read_entries() const
 {
-    QFile file(file_);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo::exists(file_))
         return {};
     ordered_json list;
     try {
-        list = loads(file.readAll().toStdString());
-    } catch (const JsonError& e) {
+        list = read_json_file(file_, MAX_SETTINGS_FILE_BYTES, QStringLiteral("The recent projects list"));
+    } catch (const std::runtime_error& e) {
         qCWarning(lcModel).noquote() << "MainWindow: Failed to parse recent files JSON: " + QString::fromUtf8(e.what());
         return {};
     }

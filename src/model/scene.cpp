@@ -48,6 +48,25 @@ QString Scene::current_version_status() const
     return is_version_slot(current_version) ? version_statuses[current_version] : QStringLiteral("Final");
 }
 
+const ordered_json& CommentSlots::records(int slot) const
+{
+    static const ordered_json EMPTY = ordered_json::array();
+    const auto found = slots_.find(slot);
+    return found == slots_.end() ? EMPTY : found->second;
+}
+
+QString version_text(const Scene& scene, SceneTextKind kind, int slot)
+{
+    const bool book = kind == SceneTextKind::Book;
+    const QString& text = book ? scene.book_versions[slot] : scene.screenplay_versions[slot];
+    return text.isEmpty() ? (book ? scene.content : scene.screenplay_content) : text;
+}
+
+QString current_version_text(const Scene& scene, SceneTextKind kind)
+{
+    return version_text(scene, kind, is_version_slot(scene.current_version) ? scene.current_version : 1);
+}
+
 ordered_json CommentSlots::to_dict() const
 {
     ordered_json d = ordered_json::object();

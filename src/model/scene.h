@@ -17,6 +17,8 @@ class CommentSlots {
 public:
     // The records of `slot`, created empty when the slot does not exist yet.
     ordered_json& operator[](int slot) { return slots_.try_emplace(slot, ordered_json::array()).first->second; }
+    // The records of `slot`; an empty array when the slot does not exist.
+    const ordered_json& records(int slot) const;
 
     // Slots in ascending order, keyed by their number as text.
     ordered_json to_dict() const;
@@ -64,3 +66,11 @@ struct Scene {
     ordered_json to_dict() const;
     static std::shared_ptr<Scene> from_dict(const ordered_json& d);
 };
+
+enum class SceneTextKind { Book, Screenplay };
+
+// The text of version `slot`, or the scene's own content (the text last stored from the editor)
+// when that version is empty.
+QString version_text(const Scene& scene, SceneTextKind kind, int slot);
+// The text of the current version (version 1 when it points at none), as version_text gives it.
+QString current_version_text(const Scene& scene, SceneTextKind kind);

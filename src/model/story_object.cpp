@@ -1,20 +1,8 @@
 #include "model/story_object.h"
 
-namespace {
+#include "model/held_object.h"
 
-// Runs `visit` on the held object, or gives `none` for no object.
-template <typename Result, typename Visit>
-Result visit_story(const StoryObject& object, Result none, Visit visit)
-{
-    return std::visit(
-        [&](const auto& held) -> Result {
-            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
-                return none;
-            else
-                return held ? visit(*held) : none;
-        },
-        object);
-}
+namespace {
 
 // The child list of each level that has one.
 QList<std::shared_ptr<Act>>& children_list(Book& book) { return book.acts; }
@@ -30,10 +18,7 @@ concept HasChildren = requires(Node& node)
 
 }  // namespace
 
-const void* story_identity(const StoryObject& object)
-{
-    return visit_story<const void*>(object, nullptr, [](const auto& held) -> const void* { return &held; });
-}
+const void* story_identity(const StoryObject& object) { return held_address(object); }
 
 QString _level_of_model(const StoryObject& object)
 {
@@ -49,12 +34,12 @@ QString child_level_of(const QString& level)
 
 QString story_id(const StoryObject& object)
 {
-    return visit_story<QString>(object, {}, [](const auto& held) { return held.id; });
+    return visit_held<QString>(object, {}, [](const auto& held) { return held.id; });
 }
 
 QString story_name(const StoryObject& object)
 {
-    return visit_story<QString>(object, {}, [](const auto& held) {
+    return visit_held<QString>(object, {}, [](const auto& held) {
         if constexpr (std::is_same_v<std::decay_t<decltype(held)>, Card>)
             return QString();
         else
@@ -64,7 +49,7 @@ QString story_name(const StoryObject& object)
 
 QString* story_summary(const StoryObject& object)
 {
-    return visit_story<QString*>(object, nullptr, [](auto& held) -> QString* {
+    return visit_held<QString*>(object, nullptr, [](auto& held) -> QString* {
         if constexpr (std::is_same_v<std::decay_t<decltype(held)>, Card>)
             return nullptr;
         else
@@ -74,7 +59,7 @@ QString* story_summary(const StoryObject& object)
 
 QList<StoryObject> _children_attr_of(const StoryObject& object)
 {
-    return visit_story<QList<StoryObject>>(object, {}, [](auto& held) {
+    return visit_held<QList<StoryObject>>(object, {}, [](auto& held) {
         QList<StoryObject> children;
         if constexpr (HasChildren<std::decay_t<decltype(held)>>)
             for (const auto& child : children_list(held))
@@ -85,7 +70,7 @@ QList<StoryObject> _children_attr_of(const StoryObject& object)
 
 void set_children_of(const StoryObject& parent, const QList<StoryObject>& children)
 {
-    visit_story<bool>(parent, false, [&](auto& held) {
+    for_held(parent, [&](auto& held) {
         if constexpr (HasChildren<std::decay_t<decltype(held)>>) {
             auto& list = children_list(held);
             using Pointer = typename std::decay_t<decltype(list)>::value_type;
@@ -94,7 +79,6 @@ void set_children_of(const StoryObject& parent, const QList<StoryObject>& childr
                 if (const auto* pointer = std::get_if<Pointer>(&child))
                     list.append(*pointer);
         }
-        return true;
     });
 }
 

@@ -1,178 +1,94 @@
 #include "model/style_lookup.h"
 
+#include "model/model_log.h"
 #include "model/style_files.h"
+#include "model/style_records.h"
+#include "platform/file_limits.h"
 #include "platform/json_text.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 
 const char* const GARAMOND = "EB Garamond";
 
-struct TextSectionValues {
-    int font_size;
-    bool bold;
-    const char* color;
-    int margin_top;
-    int margin_bottom;
-    int line_height;
-};
+// The keys of the built-in default's sections, in its order: fewer than the template has, since
+// it predates the template's later keys.
+const std::initializer_list<const char*> TEXT_KEYS = {
+    "font_family",  "font_size",      "bold",         "italic",        "underline",   "color",         "background",
+    "text_align",   "letter_spacing", "margin_top",   "margin_bottom", "padding_top", "padding_right", "padding_bottom",
+    "padding_left", "border_width",   "border_style", "border_color",  "line_height", "full_width"};
+const std::initializer_list<const char*> LIST_KEYS = {"list_style_type", "columns", "item_spacing", "indent"};
+const std::initializer_list<const char*> IMAGE_KEYS = {
+    "width_percent", "align",           "margin_top",         "margin_bottom",      "margin_side",
+    "label_enabled", "label_position",  "label_font_family",  "label_font_size",    "label_bold",
+    "label_italic",  "label_underline", "label_color",        "label_background",   "label_align",
+    "label_padding", "label_margin",    "label_border_width", "label_border_style", "label_border_color"};
+const std::initializer_list<const char*> BOX_TEXT_KEYS = {
+    "font_family",  "font_size",    "bold",          "italic",        "underline",     "color",          "background",
+    "text_align",   "margin_top",   "margin_bottom", "padding_top",   "padding_right", "padding_bottom", "padding_left",
+    "border_width", "border_style", "border_color",  "border_radius", "line_height"};
 
-ordered_json text_section(const TextSectionValues& v)
+// The record's values of `keys`, in that order.
+ordered_json picked(const ordered_json& record, std::initializer_list<const char*> keys)
 {
-    return {{"font_family", GARAMOND},
-            {"font_size", v.font_size},
-            {"bold", v.bold},
-            {"italic", false},
-            {"underline", false},
-            {"color", v.color},
-            {"background", "transparent"},
-            {"text_align", "left"},
-            {"letter_spacing", 0},
-            {"margin_top", v.margin_top},
-            {"margin_bottom", v.margin_bottom},
-            {"padding_top", 0},
-            {"padding_right", 0},
-            {"padding_bottom", 0},
-            {"padding_left", 0},
-            {"border_width", 0},
-            {"border_style", "solid"},
-            {"border_color", "#cccccc"},
-            {"line_height", v.line_height},
-            {"full_width", true}};
+    ordered_json picked = ordered_json::object();
+    for (const char* key : keys)
+        picked[key] = record.at(key);
+    return picked;
 }
 
-ordered_json list_section(const char* list_style_type)
+ordered_json picked(const ordered_json& record, std::initializer_list<const char*> keys,
+                    std::initializer_list<const char*> more_keys)
 {
-    ordered_json section = text_section({14, false, "#222222", 4, 12, 140});
-    section["list_style_type"] = list_style_type;
-    section["columns"] = 1;
-    section["item_spacing"] = 4;
-    section["indent"] = 24;
+    ordered_json section = picked(record, keys);
+    section.update(picked(record, more_keys));
     return section;
 }
 
-ordered_json styled_box_frame()
+// The styled box's frame: no typography, and its per-side borders take the frame's colour.
+ordered_json box_frame(const ordered_json& box)
 {
-    ordered_json box = {{"background", "#fff8e8"},
-                        {"border_uniform", true},
-                        {"border_width", 1},
-                        {"border_style", "solid"},
-                        {"border_color", "#d8b48a"}};
-    for (const char* side : {"top", "right", "bottom", "left"})
-        box[std::string("border_") + side + "_width"] = 0;
-    for (const char* side : {"top", "right", "bottom", "left"})
-        box[std::string("border_") + side + "_style"] = "solid";
-    for (const char* side : {"top", "right", "bottom", "left"})
-        box[std::string("border_") + side + "_color"] = "#d8b48a";
-    box.update(ordered_json{{"border_radius", 8},
-                            {"padding_top", 14},
-                            {"padding_right", 18},
-                            {"padding_bottom", 14},
-                            {"padding_left", 18},
-                            {"margin_top", 10},
-                            {"margin_bottom", 14},
-                            {"full_width", true},
-                            {"width_value", 80},
-                            {"bg_image_b64", ""},
-                            {"bg_image_mode", "tile"}});
-    return box;
+    ordered_json frame = picked(box, {"background", "border_uniform", "border_width", "border_style", "border_color"});
+    for (const char* part : {"width", "style", "color"})
+        for (const char* side : {"top", "right", "bottom", "left"}) {
+            const std::string key = std::string("border_") + side + "_" + part;
+            frame[key] = std::string_view(part) == "color" ? box.at("border_color") : box.at(key);
+        }
+    frame.update(
+        picked(box, {"border_radius", "padding_top", "padding_right", "padding_bottom", "padding_left", "margin_top",
+                     "margin_bottom", "full_width", "width_value", "bg_image_b64", "bg_image_mode"}));
+    return frame;
 }
 
-struct BoxTextValues {
-    int font_size;
-    bool bold;
-    bool italic;
-    const char* color;
-    const char* text_align;
-    int margin_top;
-    int margin_bottom;
-    int line_height;
-};
-
-ordered_json styled_box_text(const BoxTextValues& v)
-{
-    return {{"font_family", GARAMOND},
-            {"font_size", v.font_size},
-            {"bold", v.bold},
-            {"italic", v.italic},
-            {"underline", false},
-            {"color", v.color},
-            {"background", "transparent"},
-            {"text_align", v.text_align},
-            {"margin_top", v.margin_top},
-            {"margin_bottom", v.margin_bottom},
-            {"padding_top", 0},
-            {"padding_right", 0},
-            {"padding_bottom", 0},
-            {"padding_left", 0},
-            {"border_width", 0},
-            {"border_style", "solid"},
-            {"border_color", "#cccccc"},
-            {"border_radius", 0},
-            {"line_height", v.line_height}};
-}
-
+// The template's values in the keys and order of the first built-in style, with the few values
+// that style has of its own.
 Style build_embedded_default_style()
 {
+    const Style tmpl = style_template_for_font(QString::fromLatin1(GARAMOND));
     Style style;
     style["name"] = "default";
     style["page"] = {{"background", "#ffffff"}, {"text_color", "#222222"}, {"font_family", GARAMOND},
                      {"font_size", 14},         {"padding", 32},           {"max_width", 760}};
-    style["h1"] = text_section({30, true, "#111111", 0, 16, 140});
-    style["h2"] = text_section({22, true, "#222222", 18, 10, 140});
-    style["p"] = text_section({14, false, "#333333", 0, 12, 150});
-    style["ul"] = list_section("disc");
-    style["ol"] = list_section("decimal");
-    style["table"] = {{"font_family", GARAMOND},
-                      {"font_size", 13},
-                      {"color", "#222222"},
-                      {"margin_top", 8},
-                      {"margin_bottom", 14},
-                      {"border_collapse", true},
-                      {"cell_padding", 8},
-                      {"cell_border_width", 1},
-                      {"cell_border_color", "#cccccc"},
-                      {"row_alt_background", "transparent"},
-                      {"header_row_background", "#f4f4f4"},
-                      {"header_row_color", "#111111"},
-                      {"header_row_bold", true},
-                      {"caption_enabled", true},
-                      {"caption_position", "top"},
-                      {"caption_font_family", GARAMOND},
-                      {"caption_font_size", 14},
-                      {"caption_bold", true},
-                      {"caption_italic", false},
-                      {"caption_color", "#ffffff"},
-                      {"caption_background", "#444444"},
-                      {"caption_padding", 8},
-                      {"caption_align", "left"}};
-    style["image"] = {{"width_percent", 40},
-                      {"align", "center"},
-                      {"margin_top", 6},
-                      {"margin_bottom", 6},
-                      {"margin_side", 12},
-                      {"label_enabled", true},
-                      {"label_position", "below"},
-                      {"label_font_family", GARAMOND},
-                      {"label_font_size", 12},
-                      {"label_bold", false},
-                      {"label_italic", true},
-                      {"label_underline", false},
-                      {"label_color", "#666666"},
-                      {"label_background", "transparent"},
-                      {"label_align", "center"},
-                      {"label_padding", 4},
-                      {"label_margin", 4},
-                      {"label_border_width", 0},
-                      {"label_border_style", "solid"},
-                      {"label_border_color", "#cccccc"}};
-    style["styled_box"] = {{"box", styled_box_frame()},
-                           {"upper", styled_box_text({13, true, false, "#7a5a2a", "left", 0, 6, 140})},
-                           {"message", styled_box_text({15, false, true, "#333333", "left", 0, 6, 150})},
-                           {"lower", styled_box_text({12, false, false, "#666666", "right", 4, 0, 140})}};
+    for (const char* section : {"h1", "h2", "p"})
+        style[section] = picked(tmpl.at(section), TEXT_KEYS);
+    for (const char* section : {"ul", "ol"}) {
+        style[section] = picked(tmpl.at(section), TEXT_KEYS, LIST_KEYS);
+        style[section]["item_spacing"] = 4;
+    }
+    style["table"] = tmpl.at("table");
+    style["image"] = picked(tmpl.at("image"), IMAGE_KEYS);
+    style["image"]["align"] = "center";
+    const ordered_json& box = tmpl.at("styled_box");
+    style["styled_box"] = {{"box", box_frame(box.at("box"))},
+                           {"upper", picked(box.at("upper"), BOX_TEXT_KEYS)},
+                           {"message", picked(box.at("message"), BOX_TEXT_KEYS)},
+                           {"lower", picked(box.at("lower"), BOX_TEXT_KEYS)}};
     return style;
 }
 
@@ -226,16 +142,15 @@ Style load_style(const QString& name)
 
 std::optional<Style> read_style_file(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     try {
-        Style style = loads(file.readAll().toStdString());
+        Style style = read_json_file(path, MAX_STYLE_FILE_BYTES, QStringLiteral("The style file %1").arg(path));
         // Anything but a non-empty object counts as no style: its sections could not be read.
         if (!style.is_object() || style.empty())
             return std::nullopt;
         return style;
-    } catch (const JsonError&) {
+    } catch (const std::runtime_error& e) {
+        if (QFileInfo::exists(path))
+            qCWarning(lcModel) << "Could not read the style file" << path << e.what();
         return std::nullopt;
     }
 }

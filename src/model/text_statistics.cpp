@@ -210,3 +210,16 @@ private:
 }  // namespace
 
 int count_words_in_html(const QString& html) { return HtmlWordCounter(html).count(); }
+
+int count_words(QStringView text)
+{
+    int words = 0;
+    bool in_word = false;
+    for (const QChar c : text) {
+        const bool space = c.isSpace();
+        if (!space && !in_word)
+            ++words;
+        in_word = !space;
+    }
+    return words;
+}

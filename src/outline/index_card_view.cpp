@@ -55,8 +55,8 @@ IndexCardView::IndexCardView(IndexCardHost* host, const OutlineObject& object, Q
     layout->addWidget(scroll, 1);
     items_container->populate_widgets();
 
-    refresh_timer.setSingleShot(true);
-    connect(&refresh_timer, &QTimer::timeout, this, &IndexCardView::_do_structural_refresh);
+    refresh_timer.set_single_shot(true);
+    connect(&refresh_timer, &ClockTimer::timeout, this, &IndexCardView::_do_structural_refresh);
     OutlinerModel& outliner = host_.index_card_outliner();
     connect(&outliner, &QAbstractItemModel::dataChanged, this, [this] { _refresh_from_model(false); });
     connect(&outliner, &QAbstractItemModel::rowsInserted, this, [this] { _refresh_from_model(true); });

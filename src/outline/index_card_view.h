@@ -4,8 +4,8 @@
 #pragma once
 
 #include "model/outline_object.h"
+#include "platform/clock.h"
 
-#include <QTimer>
 #include <QWidget>
 
 class ChildItemContainer;
@@ -29,7 +29,7 @@ public:
     LimitedTextEdit* summary = nullptr;
     ChildItemContainer* items_container = nullptr;
     // Rebuilds the grid once a burst of structural changes has settled.
-    QTimer refresh_timer;
+    ClockTimer refresh_timer;
 
     // Reloads the texts the user is not editing; a structural change also schedules the grid's
     // rebuild.

@@ -1,8 +1,10 @@
 #include "outline/outliner_model.h"
 
 #include "outline/outline_commands.h"
+#include "model/story_walk.h"
 #include "model/text_statistics.h"
 #include "outline/outliner_host.h"
+#include "platform/guarded.h"
 #include "platform/svg_tint.h"
 
 #include <QLoggingCategory>
@@ -134,16 +136,11 @@ void OutlinerModel::_deferred_sync()
     _sync_pending = false;
     if (_suspend_sync || !main_window)
         return;
-    const auto step = [](const char* failure, auto action) {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            qCWarning(lcOutliner) << failure << e.what();
-        }
-    };
-    step("sync_after_outliner_move failed", [this] { main_window->sync_after_outliner_move(); });
-    step("refresh_current_dynamic_texts failed", [this] { main_window->refresh_current_dynamic_texts(); });
-    step("refresh_current_index_cards failed", [this] { main_window->refresh_current_index_cards(); });
+    guarded(lcOutliner(), "sync_after_outliner_move failed:", [this] { main_window->sync_after_outliner_move(); });
+    guarded(lcOutliner(),
+            "refresh_current_dynamic_texts failed:", [this] { main_window->refresh_current_dynamic_texts(); });
+    guarded(lcOutliner(),
+            "refresh_current_index_cards failed:", [this] { main_window->refresh_current_index_cards(); });
 }
 
 QStandardItem* OutlinerModel::create_item(const OutlineObject& object) const
@@ -485,17 +482,13 @@ std::optional<int> OutlinerModel::_chapter_absolute_number(const OutlineObject& 
     if (!project)
         return std::nullopt;
     int number = 0;
-    for (const auto& book : project->books)
-        for (const auto& act : book->acts) {
-            if (_is_paratext_act(act))
-                continue;
-            for (const auto& candidate : act->chapters) {
-                ++number;
-                if (same_object(candidate, chapter))
-                    return number;
-            }
-        }
-    return std::nullopt;
+    const bool found = for_each_chapter(project->books, [&](const auto&, const auto& act, const auto& candidate) {
+        if (_is_paratext_act(act))
+            return false;
+        ++number;
+        return same_object(candidate, chapter);
+    });
+    return found ? std::optional<int>(number) : std::nullopt;
 }
 
 std::optional<int> OutlinerModel::_scene_relative_number(const Scene& scene, const Chapter& chapter)

@@ -6,9 +6,51 @@
 #include <QCursor>
 #include <QDrag>
 #include <QHeaderView>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
+
+namespace {
+
+// The platform style draws a tree's expand arrows at about two thirds of the text colour, which
+// a light theme's grey text on white leaves too faint to read; these are drawn in the text colour.
+class SolidBranchArrows : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_IndicatorBranch || !(option->state & State_Children)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QPointF centre = QRectF(option->rect).center();
+        const double half = ARROW_SIZE / 2.0;
+        QPolygonF arrow;
+        if (option->state & State_Open) {
+            arrow << QPointF(-half, -half / 2) << QPointF(half, -half / 2) << QPointF(0, half / 2);
+        } else {
+            const double tip = option->direction == Qt::RightToLeft ? -half / 2 : half / 2;
+            arrow << QPointF(-tip, -half) << QPointF(-tip, half) << QPointF(tip, 0);
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option->palette.color(QPalette::Text));
+        painter->drawPolygon(arrow.translated(centre));
+        painter->restore();
+    }
+
+private:
+    static constexpr double ARROW_SIZE = 9;
+};
+
+}  // namespace
 
 OutlinerTreeView::OutlinerTreeView(QWidget* parent) : QTreeView(parent)
 {
+    auto* arrows = new SolidBranchArrows;
+    arrows->setParent(this);
+    setStyle(arrows);
     setItemDelegate(new OutlinerDelegate(this));
     setAcceptDrops(true);
     setDropIndicatorShown(true);

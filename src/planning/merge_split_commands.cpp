@@ -2,9 +2,7 @@
 
 #include "model/color_tables.h"
 #include "model/html_text.h"
-#include "model/outline_tree.h"
 #include "planning/planning_log.h"
-#include "platform/guarded.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -22,29 +20,6 @@ bool card_text_is_html(const QString& text)
     static const QRegularExpression CHARACTER_REFERENCE(
         QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[a-zA-Z][a-zA-Z0-9]*);"));
     return _looks_like_html(text) || CHARACTER_REFERENCE.match(text).hasMatch();
-}
-
-// The refresh after a structural change: the outliner's tree rebuilt from the project with its
-// expanded rows kept, then the planner, which also marks the mind map stale. Each step on its
-// own, so one failing step does not keep the next from running.
-void refresh_story_views(CommandHost& host, const QString& command, bool rebuild_outliner)
-{
-    const auto step = [&](const char* what, auto action) {
-        guarded(lcPlanning(), qPrintable(command + QLatin1String(": ") + QLatin1String(what) + " failed"), action);
-    };
-    if (rebuild_outliner) {
-        std::function<void()> restore;
-        step("outliner snapshot", [&] { restore = host.keep_outliner_expansion(); });
-        step("outliner rebuild", [&] {
-            if (OutlineTree* tree = host.outline_tree())
-                tree->build_tree();
-        });
-        step("outliner restore", [&] {
-            if (restore)
-                restore();
-        });
-    }
-    step("planner refresh", [&] { host.planner_refresh().refresh_planner(); });
 }
 
 template <typename T>

@@ -3,6 +3,7 @@
 #include "planning/planner_host.h"
 
 #include "model/card_commands.h"
+#include "model/story_walk.h"
 #include "outline/outline_commands.h"
 #include "outline/outliner_model.h"
 #include "planning/add_stack_dialog.h"
@@ -13,9 +14,9 @@
 #include "planning/planning_log.h"
 #include "planning/scene_box.h"
 #include "planning/work_box_commands.h"
+#include "platform/clock.h"
 #include "platform/prompts.h"
 
-#include <QTimer>
 #include <QUndoStack>
 
 #include <functional>
@@ -145,7 +146,7 @@ std::shared_ptr<Scene> PlannerHost::planner_add_scene_to_chapter(const std::shar
     const std::shared_ptr<Scene> scene = inserted ? *inserted : nullptr;
     // The project follows the outliner at the next turn of the event loop, and the board with it.
     if (scene && focus_for_rename)
-        QTimer::singleShot(RENAME_NEW_SCENE_DELAY_MS, this, [this, scene] { _begin_rename_of_new_scene(scene); });
+        ClockTimer::single_shot(RENAME_NEW_SCENE_DELAY_MS, this, [this, scene] { _begin_rename_of_new_scene(scene); });
     return scene;
 }
 
@@ -188,11 +189,13 @@ std::shared_ptr<Act> PlannerHost::planner_default_act_for_new_chapter() const
 
 std::shared_ptr<Chapter> PlannerHost::planner_default_chapter_for_new_scene() const
 {
-    for (const auto& book : project().books)
-        for (const auto& act : book->acts)
-            if (!act->chapters.isEmpty())
-                return act->chapters.last();
-    return nullptr;
+    std::shared_ptr<Chapter> chapter;
+    for_each_act(project().books, [&chapter](const auto&, const auto& act) {
+        if (!act->chapters.isEmpty())
+            chapter = act->chapters.last();
+        return chapter != nullptr;
+    });
+    return chapter;
 }
 
 void PlannerHost::add_stack()

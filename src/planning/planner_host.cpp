@@ -1,6 +1,7 @@
 #include "planning/planner_host.h"
 
 #include "model/planner_refresh.h"
+#include "model/story_walk.h"
 #include "outline/outliner_model.h"
 #include "planning/chapter_scenes_container.h"
 #include "planning/filter_widget.h"
@@ -245,19 +246,18 @@ void PlannerHost::_rebuild_flow()
     board->setUpdatesEnabled(false);
     const auto resume = qScopeGuard([board] { board->setUpdatesEnabled(true); });
     board->clear_rows();
-    for (const auto& book : project().books)
-        for (const auto& act : book->acts) {
-            board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act), board));
-            for (const auto& chapter : act->chapters) {
-                board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name, board));
-                ShownScenes shown = shown_scenes_of(*chapter);
-                if (!chapter_shows_scenes(*chapter, shown))
-                    continue;
-                auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
-                board->add_row(scenes);
-                scenes->setVisible(!chapter->collapsed);
-            }
+    for_each_act(project().books, [this, board](const auto& book, const auto& act) {
+        board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act), board));
+        for (const auto& chapter : act->chapters) {
+            board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name, board));
+            ShownScenes shown = shown_scenes_of(*chapter);
+            if (!chapter_shows_scenes(*chapter, shown))
+                continue;
+            auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
+            board->add_row(scenes);
+            scenes->setVisible(!chapter->collapsed);
         }
+    });
     if (tab_)
         tab_->_build_scenes_near_view();
     _resize_timeline_content();

@@ -109,6 +109,9 @@ public:
     // The card dialogs plug in here; while they are missing the board offers no Add or Edit Card.
     std::function<void(const std::shared_ptr<Card>& card, QWidget* anchor)> edit_card;
     std::function<void(const CardContainer& container)> add_card;
+    // The add dialog with tags already filled in, for a place that implies them (a timeline
+    // strip's filter); views fall back on `add_card` while it is missing.
+    std::function<void(const CardContainer& container, const QStringList& tags)> add_card_with_tags;
 
 private:
     void _apply(const SelectionChange& change);

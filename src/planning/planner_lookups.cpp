@@ -1,5 +1,7 @@
 #include "planning/planner_lookups.h"
 
+#include "model/story_walk.h"
+
 #include <QSet>
 
 namespace {
@@ -14,15 +16,6 @@ QList<std::pair<CardContainer, const QList<std::shared_ptr<Card>>*>> card_lists(
         lists.append({box, &box->cards});
     lists.append({LOOSE_CARDS, &project.uncategorized_cards});
     return lists;
-}
-
-template <typename Visit>
-void for_each_chapter(const Project& project, Visit visit)
-{
-    for (const auto& book : project.books)
-        for (const auto& act : book->acts)
-            for (const auto& chapter : act->chapters)
-                visit(act, chapter);
 }
 
 }  // namespace
@@ -61,10 +54,13 @@ std::pair<std::shared_ptr<Scene>, std::shared_ptr<Chapter>> _find_scene_and_chap
                                                                                     const QString& scene_id)
 {
     std::pair<std::shared_ptr<Scene>, std::shared_ptr<Chapter>> found;
-    for_each_chapter(project, [&](const auto&, const auto& chapter) {
+    for_each_chapter(project.books, [&](const auto&, const auto&, const auto& chapter) {
         for (const auto& scene : chapter->scenes)
-            if (!found.first && scene->id == scene_id)
+            if (scene->id == scene_id) {
                 found = {scene, chapter};
+                return true;
+            }
+        return false;
     });
     return found;
 }
@@ -73,9 +69,11 @@ std::pair<std::shared_ptr<Chapter>, std::shared_ptr<Act>> _find_chapter_and_act(
                                                                                 const QString& chapter_id)
 {
     std::pair<std::shared_ptr<Chapter>, std::shared_ptr<Act>> found;
-    for_each_chapter(project, [&](const auto& act, const auto& chapter) {
-        if (!found.first && chapter->id == chapter_id)
-            found = {chapter, act};
+    for_each_chapter(project.books, [&](const auto&, const auto& act, const auto& chapter) {
+        if (chapter->id != chapter_id)
+            return false;
+        found = {chapter, act};
+        return true;
     });
     return found;
 }

@@ -337,6 +337,31 @@ private:
     const std::string item_separator_;
 };
 
+// Counts brackets outside strings, one pass over the bytes, before the parser builds anything.
+// Malformed text may pass here: the parser refuses it next.
+void check_json_depth(std::string_view text)
+{
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;  // the escaped character cannot end the string
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_JSON_DEPTH)
+                throw JsonTooDeepError("the JSON text is nested more than " + std::to_string(MAX_JSON_DEPTH)
+                                       + " levels deep at byte " + std::to_string(i));
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 }  // namespace
 
 std::string dumps(const ordered_json& value, const JsonFormat& format)
@@ -350,6 +375,7 @@ std::string dumps(const ordered_json& value, const JsonFormat& format)
 
 ordered_json loads(std::string_view text)
 {
+    check_json_depth(text);
     try {
         return ordered_json::parse(text);
     } catch (const ordered_json::exception& e) {

@@ -27,5 +27,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses JSON text; throws JsonError with the parser's message on malformed input.
+// Text nested deeper than MAX_JSON_DEPTH arrays and objects. No file the program writes comes
+// near it; every copy, comparison and writer of a record recurses once per level, so a deeper
+// record from outside would end the program instead of being refused.
+class JsonTooDeepError : public JsonError {
+public:
+    using JsonError::JsonError;
+};
+
+inline constexpr int MAX_JSON_DEPTH = 512;
+
+// Parses JSON text; throws JsonTooDeepError beyond MAX_JSON_DEPTH levels, and JsonError with the
+// parser's message on malformed input.
 ordered_json loads(std::string_view text);

@@ -143,14 +143,14 @@ private:
             return finish_sequence(std::move(value), "}");
         }
         ++i_;
-        value.entries.emplace_back(std::move(first), parse_value());
+        value.entries.push_back({std::move(first), parse_value()});
         while (at_op(",")) {
             ++i_;
             if (at_op("}"))
                 break;
             Literal key = parse_value();
             expect(":");
-            value.entries.emplace_back(std::move(key), parse_value());
+            value.entries.push_back({std::move(key), parse_value()});
         }
         expect("}");
         return value;
@@ -217,7 +217,7 @@ QList<LiteralAssignment> read_literal_assignments(const QString& text, const QSe
         } catch (const NotLiteral& e) {
             assignment.error = QString::fromUtf8(e.what());
         }
-        assignments.append(assignment);
+        assignments.append(std::move(assignment));
     }
     return assignments;
 }

@@ -16,6 +16,9 @@
 
 struct Literal {
     enum class Kind { Map, List, Set, String, Bytes, Integer, Decimal, Bool, None };
+    // One key and its value. Declared apart: a pair of the incomplete Literal is not allowed in
+    // its own members by every standard library.
+    struct Entry;
 
     Kind kind = Kind::None;
     QString text;                                      // String; Bytes as Latin-1
@@ -23,9 +26,14 @@ struct Literal {
     double decimal = 0.0;                              // Decimal (and Integer, as a decimal)
     bool truth = false;                                // Bool
     std::vector<Literal> elements;                     // List and Set, in order
-    std::vector<std::pair<Literal, Literal>> entries;  // Map, in order
+    std::vector<Entry> entries;                        // Map, in order
 
     bool is_number() const { return kind == Kind::Integer || kind == Kind::Decimal; }
+};
+
+struct Literal::Entry {
+    Literal key;
+    Literal value;
 };
 
 struct LiteralAssignment {

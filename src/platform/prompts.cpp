@@ -1,5 +1,6 @@
 #include "platform/prompts.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -20,6 +21,15 @@ void echo(const char* kind, const QString& title, const QString& text)
 {
     std::fprintf(stderr, "[%s] %s: %s\n", kind, qPrintable(title), qPrintable(text));
     std::fflush(stderr);
+}
+
+// A prompt that asks for an answer nobody can give: its default is taken, except under the test
+// runner, where passing on a default answer would hide a prompt the test never expected.
+void unanswerable(const char* kind, const QString& title, const QString& text)
+{
+    echo(kind, title, text);
+    if (qEnvironmentVariableIsSet("TORVEL_UNSCRIPTED_PROMPTS_FAIL"))
+        qFatal("Unscripted prompt during a test: [%s] %s", kind, qPrintable(title));
 }
 
 std::unique_ptr<Prompts>& installed()
@@ -62,7 +72,7 @@ QMessageBox::StandardButton Prompts::question(QWidget* parent, const QString& ti
                                               QMessageBox::StandardButton default_button)
 {
     if (nobody_can_answer()) {
-        echo("question", title, text);
+        unanswerable("question", title, text);
         return default_button;
     }
     return QMessageBox::question(parent, title, text, buttons, default_button);
@@ -73,7 +83,7 @@ QMessageBox::StandardButton Prompts::warning_question(QWidget* parent, const QSt
                                                       QMessageBox::StandardButton default_button)
 {
     if (nobody_can_answer()) {
-        echo("warning question", title, text);
+        unanswerable("warning question", title, text);
         return default_button;
     }
     return QMessageBox::warning(parent, title, text, buttons, default_button);
@@ -82,7 +92,7 @@ QMessageBox::StandardButton Prompts::warning_question(QWidget* parent, const QSt
 QString Prompts::open_file_name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
     if (nobody_can_answer()) {
-        echo("open file", caption, folder);
+        unanswerable("open file", caption, folder);
         return {};
     }
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
@@ -91,7 +101,7 @@ QString Prompts::open_file_name(QWidget* parent, const QString& caption, const Q
 QString Prompts::save_file_name(QWidget* parent, const QString& caption, const QString& path, const QString& filter)
 {
     if (nobody_can_answer()) {
-        echo("save file", caption, path);
+        unanswerable("save file", caption, path);
         return {};
     }
     return QFileDialog::getSaveFileName(parent, caption, path, filter);
@@ -100,7 +110,7 @@ QString Prompts::save_file_name(QWidget* parent, const QString& caption, const Q
 QString Prompts::existing_directory(QWidget* parent, const QString& caption, const QString& folder)
 {
     if (nobody_can_answer()) {
-        echo("choose folder", caption, folder);
+        unanswerable("choose folder", caption, folder);
         return {};
     }
     return QFileDialog::getExistingDirectory(parent, caption, folder);
@@ -110,7 +120,7 @@ std::optional<QString> Prompts::text_input(QWidget* parent, const QString& title
                                            const QString& text)
 {
     if (nobody_can_answer()) {
-        echo("text input", title, label);
+        unanswerable("text input", title, label);
         return std::nullopt;
     }
     bool ok = false;
@@ -122,7 +132,7 @@ std::optional<int> Prompts::int_input(QWidget* parent, const QString& title, con
                                       int minimum, int maximum, int step)
 {
     if (nobody_can_answer()) {
-        echo("number input", title, label);
+        unanswerable("number input", title, label);
         return std::nullopt;
     }
     bool ok = false;
@@ -134,7 +144,7 @@ std::optional<QString> Prompts::lines_input(QWidget* parent, const QString& titl
                                             const QString& placeholder, QSize size)
 {
     if (nobody_can_answer()) {
-        echo("lines input", title, label);
+        unanswerable("lines input", title, label);
         return std::nullopt;
     }
     QDialog dialog(parent);
@@ -152,6 +162,25 @@ std::optional<QString> Prompts::lines_input(QWidget* parent, const QString& titl
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return box->toPlainText();
+}
+
+std::optional<QColor> Prompts::color(QWidget* parent, const QString& title, const QColor& initial)
+{
+    if (nobody_can_answer()) {
+        echo("colour", title, initial.name());
+        return std::nullopt;
+    }
+    const QColor chosen = QColorDialog::getColor(initial, parent, title);
+    return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+}
+
+int Prompts::exec_dialog(QDialog& dialog)
+{
+    if (nobody_can_answer()) {
+        echo("dialog", dialog.windowTitle(), QString());
+        return QDialog::Rejected;
+    }
+    return dialog.exec();
 }
 
 Prompts& prompts() { return *installed(); }

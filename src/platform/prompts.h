@@ -1,8 +1,11 @@
 // The one place that shows modal questions, messages and file choosers. Tests install answers
 // instead of clicking; under the offscreen platform, where nobody can click, every prompt is
-// written to standard error and answered with its default so that nothing ever hangs.
+// written to standard error and answered with its default so that nothing ever hangs. Under the
+// test runner (TORVEL_UNSCRIPTED_PROMPTS_FAIL set) a prompt that needs an answer ends the process
+// instead: a test that reaches one has not scripted it.
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
@@ -10,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 class Prompts {
@@ -40,6 +44,11 @@ public:
     // cancelled.
     virtual std::optional<QString> lines_input(QWidget* parent, const QString& title, const QString& label,
                                                const QString& placeholder, QSize size);
+    // A valid colour the user chose, starting at `initial`, or no value when cancelled.
+    virtual std::optional<QColor> color(QWidget* parent, const QString& title, const QColor& initial);
+    // Runs a modal dialog of the program's own, such as a dialog of export options; its result,
+    // QDialog::Accepted or QDialog::Rejected.
+    virtual int exec_dialog(QDialog& dialog);
 };
 
 Prompts& prompts();

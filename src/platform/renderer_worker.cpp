@@ -26,8 +26,9 @@ public:
 // Owns the child process; lives on the worker's thread, so every call on it runs there.
 class RendererSession : public QObject {
 public:
-    RendererSession(const QString& program, const QStringList& arguments, RendererWorkerCounters& counters)
-        : counters_(counters)
+    RendererSession(const QString& program, const QStringList& arguments, int render_timeout_ms,
+                    RendererWorkerCounters& counters)
+        : counters_(counters), render_timeout_ms_(render_timeout_ms)
     {
         process_ = new QProcess(this);
         process_->setProgram(program);
@@ -85,7 +86,8 @@ private:
         counters_.process_id = process_->processId();
         nlohmann::json ready;
         try {
-            ready = _read_header(RENDERER_LOAD_TIMEOUT_MS);
+            waiting_ms_ = RENDERER_LOAD_TIMEOUT_MS;
+            ready = _read_header(QDeadlineTimer(waiting_ms_));
         } catch (const WorkerGone& gone) {
             throw RendererError(std::string("the renderer exited while loading: ") + gone.what());
         }
@@ -100,40 +102,49 @@ private:
 
     RenderReply _exchange(const RenderRequest& request)
     {
-        _send(request);
-        const nlohmann::json reply = _read_header(-1);
+        waiting_ms_ = render_timeout_ms_;
+        const QDeadlineTimer deadline(waiting_ms_);
+        _send(request, deadline);
+        const nlohmann::json reply = _read_header(deadline);
         if (!reply.value("ok", false))
             throw RendererError(reply.value("error", std::string("the renderer failed without a reason")));
         RenderReply result;
-        result.pdf = _read_exactly(reply.value("pdf_bytes", qint64(0)));
+        result.pdf = _read_exactly(reply.value("pdf_bytes", qint64(0)), deadline);
         for (const auto& address : reply.value("refused", nlohmann::json::array()))
             result.refused_addresses.append(QString::fromStdString(address.get<std::string>()));
         return result;
     }
 
-    void _send(const RenderRequest& request)
+    void _send(const RenderRequest& request, const QDeadlineTimer& deadline)
     {
         const QByteArray html = request.html.toUtf8();
-        const nlohmann::json header{{"html_bytes", html.size()}, {"stylesheet", request.stylesheet.toStdString()}};
+        nlohmann::json folders = nlohmann::json::array();
+        for (const QString& folder : request.file_folders)
+            folders.push_back(folder.toStdString());
+        const nlohmann::json header{{"html_bytes", html.size()},
+                                    {"stylesheet", request.stylesheet.toStdString()},
+                                    {"file_folders", std::move(folders)},
+                                    {"max_file_bytes", request.max_file_bytes}};
         process_->write(QByteArray::fromStdString(header.dump()) + '\n');
         process_->write(html);
         while (process_->bytesToWrite() > 0) {
-            if (!process_->waitForBytesWritten(-1))
+            if (process_->waitForBytesWritten(int(deadline.remainingTime())))
+                continue;
+            if (process_->state() == QProcess::NotRunning)
                 throw WorkerGone("the render worker stopped reading its request");
+            _stop_stuck_worker();
         }
     }
 
-    // One JSON header line; `timeout_ms` of -1 waits as long as the worker runs.
-    nlohmann::json _read_header(int timeout_ms)
+    // One JSON header line, by `deadline`.
+    nlohmann::json _read_header(const QDeadlineTimer& deadline)
     {
-        const QDeadlineTimer deadline(timeout_ms);
         while (!process_->canReadLine()) {
             if (process_->waitForReadyRead(int(deadline.remainingTime())) || process_->canReadLine())
                 continue;
             if (process_->state() == QProcess::NotRunning)
                 throw WorkerGone("the render worker " + _how_it_ended().toStdString());
-            _abandon();
-            throw RendererError("the renderer did not answer in time");
+            _stop_stuck_worker();
         }
         try {
             return nlohmann::json::parse(process_->readLine().toStdString());
@@ -143,13 +154,27 @@ private:
         }
     }
 
-    QByteArray _read_exactly(qint64 size)
+    QByteArray _read_exactly(qint64 size, const QDeadlineTimer& deadline)
     {
         while (process_->bytesAvailable() < size) {
-            if (!process_->waitForReadyRead(-1) && process_->bytesAvailable() < size)
+            if (process_->waitForReadyRead(int(deadline.remainingTime())) || process_->bytesAvailable() >= size)
+                continue;
+            if (process_->state() == QProcess::NotRunning)
                 throw WorkerGone("the render worker exited in the middle of its reply");
+            _stop_stuck_worker();
         }
         return process_->read(size);
+    }
+
+    // A worker past its deadline may be stuck for good: it is ended, and the next call starts a
+    // fresh one. The document is not tried again.
+    [[noreturn]] void _stop_stuck_worker()
+    {
+        _abandon();
+        throw RendererError(QStringLiteral("the renderer did not answer within %1 seconds and was stopped; the "
+                                           "document may be too large or refer to something that never ends")
+                                .arg(double(waiting_ms_) / 1000)
+                                .toStdString());
     }
 
     QString _how_it_ended() const
@@ -179,12 +204,15 @@ private:
     }
 
     RendererWorkerCounters& counters_;
+    const int render_timeout_ms_;
+    int waiting_ms_ = 0;  // the time-out of the wait under way, for its message
     QProcess* process_ = nullptr;
     QByteArray log_buffer_;
 };
 
-RendererWorker::RendererWorker(const QString& program, const QStringList& arguments)
-    : thread_(std::make_unique<QThread>()), session_(new RendererSession(program, arguments, counters_))
+RendererWorker::RendererWorker(const QString& program, const QStringList& arguments, int render_timeout_ms)
+    : thread_(std::make_unique<QThread>()),
+      session_(new RendererSession(program, arguments, render_timeout_ms, counters_))
 {
     thread_->setObjectName(QStringLiteral("RendererWorker"));
     session_->moveToThread(thread_.get());

@@ -23,9 +23,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The largest file a document may use (a font, an image): anything larger is refused.
+inline constexpr qint64 MAX_RENDER_FILE_BYTES = 64'000'000;
+// How long one document may take before the worker is stopped. A whole novel renders in well
+// under a minute; a document that takes longer is stuck or hostile.
+inline constexpr int DEFAULT_RENDER_TIMEOUT_MS = 180'000;
+
 struct RenderRequest {
     QString html;
     QString stylesheet;  // extra CSS applied over the document's own; empty for none
+    // The only folders whose files (file: addresses) the document may use: regular files of at
+    // most `max_file_bytes`. Everything else, and every attachment, is refused.
+    QStringList file_folders;
+    qint64 max_file_bytes = MAX_RENDER_FILE_BYTES;
 };
 
 struct RenderReply {
@@ -44,7 +54,10 @@ struct RendererWorkerCounters {
 class RendererWorker {
 public:
     // `program` and `arguments` start the worker script; nothing runs before the first call.
-    RendererWorker(const QString& program, const QStringList& arguments);
+    // A render that takes longer than `render_timeout_ms` stops the worker and throws; a fresh
+    // one serves the next document.
+    RendererWorker(const QString& program, const QStringList& arguments,
+                   int render_timeout_ms = DEFAULT_RENDER_TIMEOUT_MS);
     ~RendererWorker();
     RendererWorker(const RendererWorker&) = delete;
     RendererWorker& operator=(const RendererWorker&) = delete;

@@ -107,6 +107,23 @@ private:
 
     // --- Statements -----------------------------------------------------------------------------
 
+    // Counts the rules open at once that nest without brackets ("not not x", "- - x", "lambda:
+    // lambda: x", "a if b else c if d else e"); brackets and blocks are limited by the tokenizer.
+    class Nesting {
+    public:
+        explicit Nesting(Grammar& grammar) : grammar_(grammar)
+        {
+            if (++grammar_.nesting_ > MAX_STATEMENT_NESTING)
+                grammar_.fail(QStringLiteral("nested more than %1 levels deep").arg(MAX_STATEMENT_NESTING));
+        }
+        ~Nesting() { --grammar_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Grammar& grammar_;
+    };
+
     // One statement; `depth` counts the blocks around it.
     void statement(int depth)
     {
@@ -532,6 +549,7 @@ private:
         if (accept_keyword("lambda")) {
             parameters(":", false);
             expect_op(":");
+            const Nesting nesting(*this);
             expression();
             return Form::Other;
         }
@@ -540,6 +558,7 @@ private:
             return form;
         disjunction();
         expect_keyword("else");
+        const Nesting nesting(*this);
         expression();
         return Form::Other;
     }
@@ -559,6 +578,7 @@ private:
     {
         if (!accept_keyword("not"))
             return operation(true);
+        const Nesting nesting(*this);
         inversion();
         return Form::Other;
     }
@@ -600,6 +620,7 @@ private:
     Form factor()
     {
         if (accept_op("-") || accept_op("+") || accept_op("~")) {
+            const Nesting nesting(*this);
             factor();
             return Form::Other;
         }
@@ -832,6 +853,7 @@ private:
 
     const std::vector<Token>& t_;
     size_t i_ = 0;
+    int nesting_ = 0;
     std::vector<PlainAssignment> assignments_;
 };
 

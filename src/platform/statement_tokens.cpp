@@ -150,6 +150,8 @@ private:
             if (indentation.characters <= indents_.last().characters)
                 inconsistent_tabs();
             indents_.append(indentation);
+            if (indents_.size() > MAX_STATEMENT_NESTING)
+                syntax_error(line_, QStringLiteral("blocks nested more than %1 levels deep").arg(MAX_STATEMENT_NESTING));
             tokens_.push_back({Token::Type::Indent, {}, false, false, line_});
             return;
         }
@@ -253,8 +255,17 @@ private:
     {
         static const QStringList KEYWORDS_AFTER_NUMBER{"and", "else", "for", "if", "in", "is", "not", "or"};
         const qsizetype start = i_;
-        const QRegularExpressionMatch match = number_pattern().match(s_, i_, QRegularExpression::NormalMatch,
-                                                                     QRegularExpression::AnchorAtOffsetMatchOption);
+        // Matched within the run of characters a number can hold, not the rest of the text: a
+        // match checks its whole subject first, which made a file of many numbers quadratic.
+        qsizetype run_end = i_;
+        while (run_end < s_.size()
+               && (is_name_char(s_[run_end].unicode()) || s_[run_end] == '.'
+                   || ((s_[run_end] == '+' || s_[run_end] == '-') && run_end > i_
+                       && (s_[run_end - 1] == 'e' || s_[run_end - 1] == 'E'))))
+            ++run_end;
+        const QRegularExpressionMatch match =
+            number_pattern().match(QStringView(s_).mid(i_, run_end - i_), 0, QRegularExpression::NormalMatch,
+                                   QRegularExpression::AnchorAtOffsetMatchOption);
         i_ += match.capturedLength();
         qsizetype end = i_;
         while (end < s_.size() && is_name_char(s_[end].unicode()))
@@ -282,6 +293,9 @@ private:
             syntax_error(line_, QStringLiteral("invalid character '%1'").arg(c));
         if (c == '(' || c == '[' || c == '{') {
             brackets_.append(c);
+            if (brackets_.size() > MAX_STATEMENT_NESTING)
+                syntax_error(line_,
+                             QStringLiteral("brackets nested more than %1 levels deep").arg(MAX_STATEMENT_NESTING));
         } else if (c == ')' || c == ']' || c == '}') {
             static const QHash<QChar, QChar> OPENER{{')', '('}, {']', '['}, {'}', '{'}};
             if (brackets_.isEmpty() || brackets_.last() != OPENER.value(c))

@@ -9,6 +9,11 @@
 
 namespace statement_syntax {
 
+// How deeply brackets, blocks and unary operators may nest. Python's own parser stops near here
+// too; the checks recurse once per level, so a file nested far deeper must be refused, not run out
+// of stack.
+inline constexpr int MAX_STATEMENT_NESTING = 100;
+
 struct Token {
     enum class Type { Name, Number, String, Op, Newline, Indent, Dedent, End };
     Type type = Type::End;

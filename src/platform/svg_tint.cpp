@@ -6,6 +6,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <functional>
 
 qreal primary_device_pixel_ratio()
 {
@@ -14,22 +15,53 @@ qreal primary_device_pixel_ratio()
     return ratio > 0 ? ratio : 1.0;
 }
 
-QPixmap tinted_svg_pixmap(const QString& svg_path, QSize logical_size, const QColor& colour)
+namespace {
+
+QSize backing_size(QSize logical_size, qreal ratio)
 {
-    const qreal ratio = primary_device_pixel_ratio();
-    const QSize backing(std::max(1, int(std::ceil(logical_size.width() * ratio))),
-                        std::max(1, int(std::ceil(logical_size.height() * ratio))));
+    return {std::max(1, int(std::ceil(logical_size.width() * ratio))),
+            std::max(1, int(std::ceil(logical_size.height() * ratio)))};
+}
+
+// A transparent pixmap of `backing` size on which `draw` paints a shape that is then filled with
+// `colour`.
+QPixmap filled_shape(QSize backing, qreal ratio, const QColor& colour, const std::function<bool(QPainter&)>& draw)
+{
     QPixmap pixmap(backing);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(svg_path);
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(backing)));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (draw(painter)) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(pixmap.rect(), colour);
     }
+    painter.end();
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
+}
+
+}  // namespace
+
+QPixmap tinted_svg_pixmap(const QString& svg_path, QSize logical_size, const QColor& colour)
+{
+    const qreal ratio = primary_device_pixel_ratio();
+    const QSize backing = backing_size(logical_size, ratio);
+    return filled_shape(backing, ratio, colour, [&](QPainter& painter) {
+        QSvgRenderer renderer(svg_path);
+        if (!renderer.isValid())
+            return false;
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(backing)));
+        return true;
+    });
+}
+
+QIcon tinted_icon(const QIcon& icon, QSize logical_size, const QColor& colour)
+{
+    const qreal ratio = primary_device_pixel_ratio();
+    const QSize backing = backing_size(logical_size, ratio);
+    return QIcon(filled_shape(backing, ratio, colour, [&](QPainter& painter) {
+        painter.drawPixmap(QRect(QPoint(0, 0), backing), icon.pixmap(logical_size, ratio));
+        return true;
+    }));
 }

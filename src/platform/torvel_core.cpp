@@ -34,21 +34,30 @@ void ensure_sodium()
         throw std::runtime_error("torvel_core: libsodium could not be initialised");
 }
 
-Keys current_keys()
+QByteArray integrity_key()
 {
     std::lock_guard lock(keys_mutex);
     if (configured_keys.integrity_key.isEmpty())
-        throw std::runtime_error("torvel_core: no keys configured");
-    return configured_keys;
+        throw std::runtime_error("the integrity seal is off until the setting integrity_seal_key holds a valid key");
+    return configured_keys.integrity_key;
+}
+
+QByteArray certificate_public_key()
+{
+    std::lock_guard lock(keys_mutex);
+    if (configured_keys.certificate_public_key.isEmpty())
+        throw std::runtime_error(
+            "certificates cannot be made until the setting certificate_public_key holds a valid key");
+    return configured_keys.certificate_public_key;
 }
 
 QByteArray derive_subkey(uint64_t id)
 {
     ensure_sodium();
-    const Keys keys = current_keys();
+    const QByteArray key = integrity_key();
     QByteArray subkey(SUBKEY_BYTES, Qt::Uninitialized);
     crypto_kdf_derive_from_key(reinterpret_cast<unsigned char*>(subkey.data()), SUBKEY_BYTES, id, KDF_CONTEXT,
-                               reinterpret_cast<const unsigned char*>(keys.integrity_key.constData()));
+                               reinterpret_cast<const unsigned char*>(key.constData()));
     return subkey;
 }
 
@@ -60,7 +69,7 @@ QByteArray decode_key(const QString& base64, int expected_size, const char* sett
     const auto decoded =
         QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != expected_size)
-        throw std::runtime_error(std::string("torvel_core: setting ") + setting + " must hold "
+        throw std::runtime_error(std::string("the setting ") + setting + " must hold "
                                  + std::to_string(expected_size) + " bytes as Base64");
     return decoded.decoded;
 }
@@ -101,6 +110,35 @@ void configure(const Keys& keys)
     seal_to(keys.certificate_public_key, {});  // a trial seal refuses an unusable key now, not at certificate time
     std::lock_guard lock(keys_mutex);
     configured_keys = keys;
+}
+
+QStringList configure_from_settings(const QString& integrity_key_text, const QString& certificate_key_text)
+{
+    QStringList problems;
+    Keys keys;
+    try {
+        keys.integrity_key = decode_key(integrity_key_text, crypto_kdf_KEYBYTES, "integrity_seal_key");
+    } catch (const std::runtime_error& e) {
+        problems.append(QString::fromUtf8(e.what()));
+    }
+    try {
+        keys.certificate_public_key =
+            decode_key(certificate_key_text, crypto_box_PUBLICKEYBYTES, "certificate_public_key");
+    } catch (const std::runtime_error& e) {
+        problems.append(QString::fromUtf8(e.what()));
+    }
+    if (!keys.certificate_public_key.isEmpty()) {
+        try {
+            seal_to(keys.certificate_public_key, {});
+        } catch (const std::runtime_error&) {
+            keys.certificate_public_key.clear();
+            problems.append(QStringLiteral("the setting certificate_public_key holds no key a certificate can be "
+                                           "sealed to"));
+        }
+    }
+    std::lock_guard lock(keys_mutex);
+    configured_keys = keys;
+    return problems;
 }
 
 bool is_configured()
@@ -204,7 +242,7 @@ StatBump bump_scene_stat(const QString& stats_json, int version, const QString& 
 
 QString encrypt_certificate(const QString& certificate_text)
 {
-    return QString::fromLatin1(seal_to(current_keys().certificate_public_key, certificate_text.toUtf8()).toBase64());
+    return QString::fromLatin1(seal_to(certificate_public_key(), certificate_text.toUtf8()).toBase64());
 }
 
 }  // namespace torvel_core

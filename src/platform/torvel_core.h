@@ -27,6 +27,11 @@ struct Keys {
 Keys keys_from_base64(const QString& integrity_key, const QString& certificate_public_key);
 // Throws std::runtime_error for keys of the wrong size or a public key nothing can be sealed to.
 void configure(const Keys& keys);
+// Sets up each key whose setting text is usable and leaves out the others, so a wrong setting
+// stops only what needs that key: the seal (integrity_seal_key) or the certificate
+// (certificate_public_key). Returns one line per unusable setting, naming it.
+QStringList configure_from_settings(const QString& integrity_key, const QString& certificate_public_key);
+// True when the integrity key is set up: projects can be fingerprinted and sealed.
 bool is_configured();
 
 // A fingerprint of the scene order and creation time, as 64 hexadecimal digits.

@@ -2,12 +2,13 @@
 // that comes too soon after a run is run once when the interval has passed.
 #pragma once
 
-#include <QElapsedTimer>
+#include "platform/clock.h"
+
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class TrailingThrottle : public QObject {
     Q_OBJECT
@@ -20,11 +21,11 @@ public:
     void flush();
     // Runs the action now, whenever it last ran, and drops any waiting request it covers.
     void run_now();
-    bool pending() const { return trailing_.isActive(); }
+    bool pending() const { return trailing_.is_active(); }
 
 private:
     std::chrono::milliseconds interval_;
     std::function<void()> action_;
-    QElapsedTimer since_last_run_;
-    QTimer trailing_;
+    std::optional<qint64> last_run_ms_;  // on the clock's monotonic count
+    ClockTimer trailing_;
 };

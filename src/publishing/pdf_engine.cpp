@@ -62,6 +62,17 @@ QString millimetre_page_css(const QString& token)
     return decimal_text(*width) + QStringLiteral("mm ") + decimal_text(*height) + QStringLiteral("mm");
 }
 
+// The folders whose files the studio's own HTML points at: the shipped resources, and the fonts
+// and insert pictures of every asset folder. Anything else a document names is refused.
+QStringList render_file_folders()
+{
+    QStringList folders{_resource_dir()};
+    for (const QString& root : asset_roots())
+        for (const char* sub : {"fonts", "inserts"})
+            folders.append(QDir(root).filePath(QLatin1String(sub)));
+    return folders;
+}
+
 }  // namespace
 
 QString page_size_to_css(const QString& token)
@@ -84,7 +95,7 @@ QString millimetre_page_size_token(double width_mm, double height_mm)
 
 RenderReply render_html_document(const QString& html, const QString& page_size)
 {
-    RenderRequest request{html, QString()};
+    RenderRequest request{html, QString(), render_file_folders()};
     // Pins the size only: the margins each mode writes into its own @page rule survive.
     if (!page_size.isEmpty())
         request.stylesheet = QStringLiteral("@page { size: %1 !important; }").arg(page_size_to_css(page_size));

@@ -31,6 +31,12 @@ QByteArray written(QPDF& pdf)
 
 }  // namespace
 
+int pdf_page_count(const QByteArray& pdf)
+{
+    const auto document = open_pdf(pdf, "counted document");
+    return int(QPDFPageDocumentHelper(*document).getAllPages().size());
+}
+
 QByteArray pdf_first_pages(const QByteArray& pdf, int count)
 {
     if (count <= 0)

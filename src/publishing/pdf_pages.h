@@ -1,8 +1,11 @@
-// Page edits of finished PDF documents: keeping the first pages and putting pages in front.
+// Page edits of finished PDF documents: counting and keeping the first pages, and putting pages
+// in front.
 // Every function reads its input afresh and returns new bytes; malformed input throws.
 #pragma once
 
 #include <QByteArray>
+
+int pdf_page_count(const QByteArray& pdf);
 
 // The document cut to its first `count` pages; the same bytes when `count` is 0 or less or
 // the document has no more pages than that.

@@ -1,5 +1,6 @@
 #include "publishing/publish_document.h"
 
+#include "publishing/document_frame.h"
 #include "publishing/publisher_log.h"
 #include "publishing/publisher_settings.h"
 #include "publishing/quick_publish_mode.h"
@@ -34,6 +35,21 @@ void write_debug_copy(const QString& html)
         file.write(html.toUtf8());  // a copy for the curious: a failure changes nothing
 }
 
+// The mode's text of a scene as printed; empty when it prints nothing.
+QString printed_text(PublishMode& mode, const Scene& scene)
+{
+    const QString cleaned = _clean_html_body(_get_publishable_scene_content(scene, mode.text_kind()));
+    return cleaned.trimmed().isEmpty() ? QString() : mode.scene_body(cleaned);
+}
+
+PublishDocument new_document(const PublishRequest& request)
+{
+    PublishDocument document;
+    document.render_id = QUuid::createUuid().toString(QUuid::Id128);
+    document.page_size = _publish_page_size(PageSetup::from_dict(request.publisher_settings));
+    return document;
+}
+
 // Walks the book through one mode: front matter, front paratext, body, back paratext and
 // certificate, cut to the preview slice.
 class DocumentBuilder {
@@ -49,14 +65,15 @@ public:
 
     PublishDocument build()
     {
-        PublishDocument document;
-        document.render_id = QUuid::createUuid().toString(QUuid::Id128);
+        PublishDocument document = new_document(request_);
         document.preview_words = slice_.preview_words;
         document.total_words = slice_.total_words;
+        const PageSetup page = PageSetup::from_dict(request_.publisher_settings);
         QStringList fragments;
         if (!slice_.skip_front_matter) {
-            const CoverFragment cover = _cover_page_html(mode_.cover_reference());
+            const CoverFragment cover = _cover_page_html(mode_.cover_reference(), page_area_height_mm(page));
             document.pending_designer_cover = cover.pending_designer_cover;
+            document.cover_problem = cover.problem;
             fragments += mode_.front_matter(cover);
         }
         fragments += paratext(ParatextPosition::Front);
@@ -68,8 +85,6 @@ public:
         fragments.append(mode_.certificate());
         fragments.removeAll(QString());
 
-        const PageSetup page = PageSetup::from_dict(request_.publisher_settings);
-        document.page_size = _publish_page_size(page);
         qCInfo(lcPublisher).noquote() << QStringLiteral("Publisher @page: paper=%1 margins T=%2mm R=%3mm B=%4mm L=%5mm "
                                                         "(content_type=%6)")
                                              .arg(document.page_size)
@@ -84,13 +99,6 @@ public:
     }
 
 private:
-    // The mode's text of a scene as printed; empty when it prints nothing.
-    QString printed_text(const Scene& scene)
-    {
-        const QString cleaned = _clean_html_body(_get_publishable_scene_content(scene, mode_.text_kind()));
-        return cleaned.trimmed().isEmpty() ? QString() : mode_.scene_body(cleaned);
-    }
-
     QStringList paratext(ParatextPosition position)
     {
         const std::optional<ParatextPages> pages = mode_.paratext_pages();
@@ -124,7 +132,7 @@ private:
         for (const auto& scene : _publishable_scenes(chapter)) {
             if (walk_.passes_over(*scene))
                 continue;
-            const QString text = printed_text(*scene);
+            const QString text = printed_text(mode_, *scene);
             if (!text.isEmpty() && previous && mode_.separates_scenes() && !_html_ends_with_blank_paragraph(*previous))
                 fragments.append(SCENE_SEPARATOR);
             fragments.append(mode_.scene_title(*scene));
@@ -202,4 +210,46 @@ PublishDocument get_screenplay_content(const PublishRequest& request)
 {
     ScreenplayMode mode(request);
     return DocumentBuilder(mode, request).build();
+}
+
+PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPublishKind kind)
+{
+    const Book& selection = book_of(request);
+    std::unique_ptr<PublishMode> mode;
+    if (kind == QuickPublishKind::Screenplay)
+        mode = std::make_unique<ScreenplayMode>(request);
+    else
+        mode = std::make_unique<QuickPublishMode>(request, selection);
+    // An act whose scenes print nothing in this kind (a book without script) is left out, so no
+    // heading stands over nothing.
+    QList<std::pair<const Act*, QStringList>> printed_acts;
+    for (const auto& act : selection.acts) {
+        QStringList act_fragments;
+        bool printed = false;
+        for (const auto& chapter : act->chapters) {
+            act_fragments.append(mode->chapter_heading(*chapter));
+            for (const auto& scene : chapter->scenes) {
+                const QString text = printed_text(*mode, *scene);
+                act_fragments.append(text);
+                printed |= !text.isEmpty();
+            }
+        }
+        if (printed)
+            printed_acts.append({act.get(), act_fragments});
+    }
+    QStringList fragments{mode->body_start(false)};
+    for (const auto& [act, act_fragments] : printed_acts) {
+        if (printed_acts.size() > 1)
+            fragments.append(mode->act_heading(*act));
+        fragments += act_fragments;
+    }
+    const bool printed_any = !printed_acts.isEmpty();
+    if (!printed_any)
+        fragments.append(mode->empty_body());
+    fragments.append(QStringLiteral("</div>"));
+    fragments.removeAll(QString());
+    PublishDocument document = new_document(request);
+    document.html = html_document(mode->selection_style_sheet(), fragments);
+    write_debug_copy(document.html);
+    return document;
 }

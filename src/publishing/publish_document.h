@@ -27,6 +27,7 @@ struct PublishDocument {
     QString page_size;               // the page-size token to render with
     QString render_id;               // 32 hexadecimal digits, new for every build
     QString pending_designer_cover;  // a designer page to paint in front of the document
+    QString cover_problem;           // why the chosen cover image was left out, for the writer
     qint64 preview_words = 0;        // words a preview printed
     qint64 total_words = 0;          // words of the whole document
 };
@@ -38,6 +39,12 @@ PublishDocument get_combined_content(const PublishRequest& request);
 PublishDocument get_quick_publish_content(const PublishRequest& request);
 PublishDocument get_styled_book_content(const PublishRequest& request);
 PublishDocument get_screenplay_content(const PublishRequest& request);
+
+// Quick Publish of a selection: the request's book holds the selection's acts, chapters and
+// publishable scenes (see publish_scope.h), printed as a book or as a screenplay, without cover,
+// title page, contents, paratext pages or certificate.
+enum class QuickPublishKind { Book, Screenplay };
+PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPublishKind kind);
 
 // The paratext pages of one position, a page for each publishable scene of the Front Matter or
 // Back Matter chapter: its cleaned book text passed through `process`, or a blank line for a

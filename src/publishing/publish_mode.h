@@ -43,4 +43,10 @@ public:
 
     virtual QString certificate() = 0;
     virtual QString style_sheet() = 0;
+
+    // A Quick Publish of the outliner's selection prints its acts, chapters and scenes without
+    // front matter: the act's heading, printed when the selection spans acts, and the style
+    // sheet of a document that is body pages only.
+    virtual QString act_heading(const Act&) { return QString(); }
+    virtual QString selection_style_sheet() { return style_sheet(); }
 };

@@ -41,14 +41,6 @@ std::shared_ptr<Chapter> paratext_chapter(const Book& book, ParatextPosition pos
 
 }  // namespace
 
-QString current_version_text(const Scene& scene, SceneTextKind kind)
-{
-    const int version = is_version_slot(scene.current_version) ? scene.current_version : 1;
-    const bool book = kind == SceneTextKind::Book;
-    const QString& text = book ? scene.book_versions[version] : scene.screenplay_versions[version];
-    return text.isEmpty() ? (book ? scene.content : scene.screenplay_content) : text;
-}
-
 bool _scene_is_publishable(const Scene& scene) { return scene.publish; }
 
 QString _get_publishable_scene_content(const Scene& scene, SceneTextKind kind)

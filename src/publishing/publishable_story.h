@@ -9,12 +9,7 @@
 
 #include <optional>
 
-enum class SceneTextKind { Book, Screenplay };
 enum class ParatextPosition { Front, Back };
-
-// The text of the scene's current version (version 1 when it points at none), or the scene's
-// own content when that version is empty.
-QString current_version_text(const Scene& scene, SceneTextKind kind);
 
 // The `publish` flag.
 bool _scene_is_publishable(const Scene& scene);

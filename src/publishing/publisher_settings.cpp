@@ -46,6 +46,13 @@ PageSetup PageSetup::from_dict(const ordered_json& publisher_settings)
 
 PaperSize _current_paper(const QString& paper_label) { return _PAPER_BY_LABEL.value(paper_label, PAPER_SIZES.first()); }
 
+double page_area_height_mm(const PageSetup& page)
+{
+    // A page never shrinks to nothing, however wide the margins.
+    constexpr double MINIMUM_AREA_MM = 10.0;
+    return std::max(MINIMUM_AREA_MM, _current_paper(page.paper_label).height_mm - page.margin_top - page.margin_bottom);
+}
+
 QString _publish_page_size(const PageSetup& page, const ordered_json* master_settings)
 {
     if (page.content_type != DESIGNED_BOOK)
@@ -62,12 +69,26 @@ void ModeSettings::read_mode_keys(const ordered_json& mode_record)
 {
     cover_path = json_string(mode_record, "cover_path");
     include_certificate = json_truthy(mode_record, "include_certificate", include_certificate);
-    record = mode_record.is_object() ? mode_record : ordered_json::object();
+}
+
+TextTitlePageSettings TextTitlePageSettings::from_dict(const ordered_json& mode_record)
+{
+    const StyleValues values(mode_record);
+    TextTitlePageSettings settings;
+    settings.enabled = json_truthy(mode_record, "text_title_enabled", settings.enabled);
+    settings.title = json_string(mode_record, "text_title_text").trimmed();
+    settings.subtitle = json_string(mode_record, "text_title_subtitle").trimmed();
+    settings.author = json_string(mode_record, "text_title_author").trimmed();
+    settings.font_family = values.font_family("text_title_font", settings.font_family);
+    settings.size = bounded(mode_record, "text_title_size", settings.size, 12, 72);
+    settings.align = values.keyword("text_title_align", HEADING_ALIGN_CHOICES, settings.align);
+    return settings;
 }
 
 void BookModeSettings::read_book_mode_keys(const ordered_json& mode_record)
 {
     read_mode_keys(mode_record);
+    title_page = TextTitlePageSettings::from_dict(mode_record);
     indent.tab_size = bounded(mode_record, "tab_size", indent.tab_size, 1, 12);
     indent.auto_indent = json_truthy(mode_record, "auto_indent", indent.auto_indent);
     cert_author = json_string(mode_record, "cert_author");

@@ -38,6 +38,9 @@ struct PageSetup {
 // The row of PAPER_SIZES of a label; A4 for a label the list lacks.
 PaperSize _current_paper(const QString& paper_label);
 
+// The height of the paper inside the top and bottom margins, for blocks that fill a page.
+double page_area_height_mm(const PageSetup& page);
+
 // The page-size token a document is rendered with: the paper's token, or for the Designed Book
 // "mm:<width>x<height>" of the master page in `master_settings` (A4 when there is none or a size
 // is no number).
@@ -51,20 +54,33 @@ struct IndentSettings {
     double tab_em() const { return tab_size * 0.5; }
 };
 
-// What every mode's record holds: its cover, whether the certificate ends the document, and the
-// record as stored, for the title page and the certificate to read their own keys.
+// What every mode's record holds: its cover, and whether the certificate ends the document.
 struct ModeSettings {
     QString cover_path;
     bool include_certificate = false;
-    ordered_json record = ordered_json::object();
 
 protected:
     void read_mode_keys(const ordered_json& mode_record);
 };
 
-// What the two book modes share besides: the indent, and the author the certificate names.
+// The text title page of the book modes: title, subtitle and author on a page of their own.
+struct TextTitlePageSettings {
+    bool enabled = false;
+    QString title;  // the book's name when empty
+    QString subtitle;
+    QString author;
+    QString font_family = QStringLiteral("EB Garamond");
+    int size = 36;                            // points of the title, 12 to 72
+    QString align = QStringLiteral("Center");  // "Left", "Center" or "Right"
+
+    static TextTitlePageSettings from_dict(const ordered_json& mode_record);
+};
+
+// What the two book modes share besides: the indent, the title page, and the author the
+// certificate names.
 struct BookModeSettings : ModeSettings {
     IndentSettings indent;
+    TextTitlePageSettings title_page;
     QString cert_author;
 
 protected:

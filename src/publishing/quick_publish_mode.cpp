@@ -13,6 +13,8 @@ namespace {
 
 // The legacy title sits a little down the first page, larger than the chapter headings.
 constexpr double TITLE_SCALE = 1.8;
+// An act's name stands above its chapters' headings.
+constexpr double ACT_HEADING_SCALE = 1.3;
 
 }  // namespace
 
@@ -24,17 +26,17 @@ QuickPublishMode::QuickPublishMode(const PublishRequest& request, const Book& bo
 
 QStringList QuickPublishMode::front_matter(const CoverFragment& cover)
 {
-    QString front = QStringLiteral("<div class=\"ebook-front-matter\" style=\"page: ebook-front;\">");
-    const QString title_page = _text_title_page_html(settings_.record, book_.name);
+    QString front = _text_title_page_html(settings_.title_page, book_.name, page_area_height_mm(page_));
     const bool no_cover = cover.html.isEmpty() && cover.pending_designer_cover.isEmpty();
-    if (!title_page.isEmpty())
-        front += title_page;
-    else if (!_detab(settings_.book_details).trimmed().isEmpty() || no_cover)
-        front += title_block();
+    if (front.isEmpty() && (!_detab(settings_.book_details).trimmed().isEmpty() || no_cover))
+        front = title_block();
     if (settings_.include_contents)
         front += contents();
-    front += QStringLiteral("</div>");
-    return {cover.html, front};
+    // An empty front matter would still open a page of its own: a blank page after the cover.
+    if (front.isEmpty())
+        return {cover.html};
+    return {cover.html, QStringLiteral("<div class=\"ebook-front-matter\" style=\"page: ebook-front;\">") + front
+                            + QStringLiteral("</div>")};
 }
 
 QString QuickPublishMode::title_block() const
@@ -121,7 +123,18 @@ QString QuickPublishMode::body_text_style() const
         .arg(settings_.text_color, css_text_align(settings_.text_align));
 }
 
-QString QuickPublishMode::paging_rules() const
+QString QuickPublishMode::act_heading(const Act& act)
+{
+    // Marked as a heading, so that the body text's own rule leaves its typography alone.
+    return QStringLiteral("<p class=\"act-heading chapter-h1\" style=\"font-family: %1; font-size: %2pt; color: %3; "
+                          "text-align: center; margin: 24px 0 12px 0; font-weight: bold; text-transform: uppercase;\">"
+                          "%4</p>")
+        .arg(_font_stack(settings_.chapter_font_family))
+        .arg(int(std::floor(settings_.chapter_font_size * ACT_HEADING_SCALE)))
+        .arg(settings_.chapter_color, document_text(act.name));
+}
+
+QString QuickPublishMode::paging_rules(bool front_pages) const
 {
     if (!settings_.number_pages)
         return QString();
@@ -129,14 +142,20 @@ QString QuickPublishMode::paging_rules() const
                              .arg(_font_stack(settings_.font_family))
                              .arg(settings_.font_size)
                              .arg(settings_.text_color);
-    return QStringLiteral("@page ebook-body { counter-increment: bodyp 1; %1 @bottom-center { content: "
-                          "counter(bodyp); %1 } }\n"
-                          "@page ebook-front { @bottom-center { content: ''; } }\n"
-                          "@page ebook-paratext { @bottom-center { content: ''; } }")
-        .arg(font);
+    QString rules = QStringLiteral("@page ebook-body { counter-increment: bodyp 1; %1 @bottom-center { content: "
+                                   "counter(bodyp); %1 } }")
+                        .arg(font);
+    if (front_pages)
+        rules += QStringLiteral("\n@page ebook-front { @bottom-center { content: ''; } }\n"
+                                "@page ebook-paratext { @bottom-center { content: ''; } }");
+    return rules;
 }
 
-QString QuickPublishMode::style_sheet()
+QString QuickPublishMode::style_sheet() { return frame_style_sheet(true); }
+
+QString QuickPublishMode::selection_style_sheet() { return frame_style_sheet(false); }
+
+QString QuickPublishMode::frame_style_sheet(bool front_pages) const
 {
     const QString align = css_text_align(settings_.text_align);
     const QString stack = _font_stack(settings_.font_family);
@@ -145,7 +164,7 @@ QString QuickPublishMode::style_sheet()
     const QStringList rules{
         _book_font_faces_css(families),
         QStringLiteral("@page { margin: %1; size: %2; }").arg(page_margins_css(page_), page_size_css(page_)),
-        paging_rules(),
+        paging_rules(front_pages),
         QStringLiteral("body { margin: 0; padding: 0; font-family: %1; font-size: %2pt; color: %3; text-align: %4; "
                        "counter-reset: bodyp 0; }")
             .arg(stack)

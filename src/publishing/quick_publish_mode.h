@@ -18,15 +18,19 @@ public:
     QString scene_body(const QString& cleaned) override;
     QString certificate() override;
     QString style_sheet() override;
+    QString act_heading(const Act& act) override;
+    QString selection_style_sheet() override;
 
 private:
+    // With `front_pages`, the front matter and paratext pages carry no page number.
+    QString frame_style_sheet(bool front_pages) const;
     QString title_block() const;
     QString contents() const;
     // The inline style of chapter headings and the contents' heading.
     QString heading_style() const;
     // The inline style of body text set by hand.
     QString body_text_style() const;
-    QString paging_rules() const;
+    QString paging_rules(bool front_pages) const;
 
     const PublishRequest& request_;
     const Book& book_;

@@ -11,11 +11,11 @@ namespace {
 // The title page fills the sheet inside the margins, and never collapses on tiny paper.
 constexpr double MINIMUM_TITLE_PAGE_MM = 80.0;
 
-const QString PAGE_NUMBER_RULES =
+const QString PAGE_NUMBER_RULE =
     QStringLiteral("@page screenplay-body { counter-increment: bodyp 1; @top-right { content: counter(bodyp) '.'; "
                    "font-family: 'Courier Prime', 'Courier New', monospace; font-size: 12pt; font-weight: normal; "
-                   "font-style: normal; vertical-align: top; padding-top: 9mm; } }\n"
-                   "@page { @top-right { content: ''; } }");
+                   "font-style: normal; vertical-align: top; padding-top: 9mm; } }");
+const QString UNNUMBERED_PAGES_RULE = QStringLiteral("@page { @top-right { content: ''; } }");
 
 const QString WRITTEN_BY = QStringLiteral("written by");
 
@@ -32,8 +32,7 @@ QStringList ScreenplayMode::front_matter(const CoverFragment& cover) { return {c
 
 QString ScreenplayMode::title_page() const
 {
-    const double paper_height = _current_paper(page_.paper_label).height_mm;
-    const double height = std::max(MINIMUM_TITLE_PAGE_MM, paper_height - page_.margin_top - page_.margin_bottom);
+    const double height = std::max(MINIMUM_TITLE_PAGE_MM, page_area_height_mm(page_));
     QString page = QStringLiteral("<div class=\"screenplay-title-page\" style=\"position: relative; height: %1mm; "
                                   "box-sizing: border-box; page-break-after: always;\">")
                        .arg(height, 0, 'f', 2);
@@ -82,13 +81,25 @@ QString ScreenplayMode::certificate()
     return certificate_section_html(*request_.project, certificate);
 }
 
-QString ScreenplayMode::style_sheet()
+QString ScreenplayMode::act_heading(const Act& act)
+{
+    return QStringLiteral("<p style=\"text-align: center; font-weight: bold; text-transform: uppercase; margin: 1em 0;\">"
+                          "%1</p>")
+        .arg(document_text(act.name));
+}
+
+QString ScreenplayMode::style_sheet() { return frame_style_sheet(true); }
+
+QString ScreenplayMode::selection_style_sheet() { return frame_style_sheet(false); }
+
+QString ScreenplayMode::frame_style_sheet(bool title_page) const
 {
     const QStringList rules{
         _book_font_faces_css(_insert_style_fonts(request_.book.get())),
         _screenplay_font_faces_css(settings_.font_family),
         QStringLiteral("@page { margin: %1; size: %2; }").arg(page_margins_css(page_), page_size_css(page_)),
-        settings_.number_pages ? PAGE_NUMBER_RULES : QString(),
+        settings_.number_pages ? PAGE_NUMBER_RULE : QString(),
+        settings_.number_pages && title_page ? UNNUMBERED_PAGES_RULE : QString(),
         QStringLiteral("body { margin: 0; padding: 0; font-family: %1; font-size: 12pt; color: black; "
                        "text-align: left; counter-reset: bodyp 0; }")
             .arg(_font_stack(settings_.font_family)),

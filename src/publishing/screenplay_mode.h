@@ -21,12 +21,16 @@ public:
     QString empty_body() const override;
     QString certificate() override;
     QString style_sheet() override;
+    QString act_heading(const Act& act) override;
+    QString selection_style_sheet() override;
 
     // The author the certificate names: "written by" in front of the name is dropped.
     static QString certificate_author(const QString& written_by);
 
 private:
     QString title_page() const;
+    // With `title_page`, the title page carries no page number.
+    QString frame_style_sheet(bool title_page) const;
 
     const PublishRequest& request_;
     PageSetup page_;

@@ -64,7 +64,8 @@ StyledBookMode::StyledBookMode(const PublishRequest& request, const Book& book)
 
 QStringList StyledBookMode::front_matter(const CoverFragment& cover)
 {
-    const QString front = _text_title_page_html(settings_.record, book_.name) + contents();
+    const QString front =
+        _text_title_page_html(settings_.title_page, book_.name, page_area_height_mm(page_)) + contents();
     if (front.isEmpty())
         return {cover.html};
     return {cover.html,

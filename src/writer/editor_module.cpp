@@ -2,6 +2,7 @@
 
 #include "model/project.h"
 #include "model/scene.h"
+#include "platform/clock.h"
 #include "platform/json_text.h"
 #include "platform/torvel_core.h"
 #include "writer/writer_host.h"
@@ -66,7 +67,7 @@ namespace {
 QString run_stat_bump(WriterHost& host, Project& project, const QString& stats_json, int version, const QString& mode,
                       std::string_view key, qint64 amount)
 {
-    const QTime now = QTime::currentTime();
+    const QTime now = current_clock().now().time();
     const torvel_core::StatBump bump =
         torvel_core::bump_scene_stat(stats_json, version, mode, QString::fromUtf8(key.data(), qsizetype(key.size())),
                                      amount, project.runtime_minutes, ms_since_midnight(host.writer_last_activity()),
@@ -237,19 +238,6 @@ bool is_blank_html(const QString& html)
 }
 
 bool is_blank_block(const QTextBlock& block) { return block.text().trimmed().isEmpty(); }
-
-int count_words(const QString& text)
-{
-    int words = 0;
-    bool in_word = false;
-    for (const QChar c : text) {
-        const bool space = c.isSpace();
-        if (!space && !in_word)
-            ++words;
-        in_word = !space;
-    }
-    return words;
-}
 
 QString splitext(const QString& path)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/structure_label.h"
+#include "model/text_statistics.h"
 
 #include <QString>
 
@@ -35,7 +36,8 @@ void _count_deleted_words(WriterHost* host, const QString& mode, int words);
 void _count_pasted_words(WriterHost* host, const QString& mode, int words);
 
 // Page Up/Down, and Ctrl+Up/Down, move the Writer to the previous or next scene. True when the
-// key was one of them and the host navigated.
+// key was one of them and the host navigates between scenes, also at the first or last scene,
+// where the key does nothing.
 bool _maybe_navigate_scenes(WriterHost* host, const QKeyEvent* event);
 
 // An application copy or cut: `copy` puts the selection on the clipboard, and the host remembers
@@ -72,9 +74,6 @@ bool is_printable_key_text(const QString& text);
 bool is_blank_html(const QString& html);
 // A paragraph with nothing but white space.
 bool is_blank_block(const QTextBlock& block);
-
-// Runs of non-white-space; a paragraph break counts as white space.
-int count_words(const QString& text);
 
 // The extension of a path's last component with its dot, in lower case ("" when none); a dot
 // that starts the file name does not begin an extension.

@@ -85,7 +85,7 @@ void NoteSceneEditor::set_note_html(const QString& html)
 {
     const bool was_loading = std::exchange(_loading, true);
     const auto restore = qScopeGuard([&] { _loading = was_loading; });
-    editor->setHtml(html);
+    editor->load_stored_html(html);
     // Notes written by older editors take the writer's shape on their first opening.
     guarded(lcNoteEditor(), "NoteSceneEditor: post-load normalise failed", [&] { normalize_book_document(true); });
 }
@@ -94,7 +94,7 @@ QString NoteSceneEditor::get_note_html() const
 {
     QString html;
     if (!guarded(lcNoteEditor(), "NoteSceneEditor: get_note_html() failed; returning empty",
-                 [&] { html = editor->toHtml(); }))
+                 [&] { html = editor->stored_html(); }))
         return {};
     return html;
 }

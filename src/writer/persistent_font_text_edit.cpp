@@ -61,9 +61,9 @@ void PersistentFontTextEdit::set_tab_stop_pixels(int pixels)
     document()->setDefaultTextOption(option);
 }
 
-QString PersistentFontTextEdit::toHtml() const { return strip_table_borders(QTextEdit::toHtml()); }
+QString PersistentFontTextEdit::stored_html() const { return strip_table_borders(toHtml()); }
 
-void PersistentFontTextEdit::setHtml(const QString& html) { QTextEdit::setHtml(html); }
+void PersistentFontTextEdit::load_stored_html(const QString& html) { setHtml(html); }
 
 // ---- Spell checking ----
 

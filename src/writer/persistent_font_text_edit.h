@@ -31,9 +31,12 @@ public:
     void set_tab_stop_pixels(int pixels);
     int tab_stop_pixels() const { return _tab_stop_pixels; }
 
-    // The saved form (`BookSceneHtml`): Qt's HTML with table start tags stripped of borders.
-    QString toHtml() const;
-    void setHtml(const QString& html);
+    // The stored form (`BookSceneHtml`): Qt's HTML with table start tags stripped of borders.
+    // Named apart from QTextEdit::toHtml, which is not virtual: a caller holding a QTextEdit
+    // pointer would get Qt's HTML, borders and all.
+    QString stored_html() const;
+    // Loads text in the stored form.
+    void load_stored_html(const QString& html);
 
     TextSpelling spelling{*this};
     // Spell checking on (with a language such as "en_US") or off; off removes every mark.

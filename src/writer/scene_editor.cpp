@@ -342,7 +342,7 @@ void SceneEditor::set_book_font_family(const QString& nice_name)
 void SceneEditor::load_html(const QString& html)
 {
     const PersistentFontTextEdit::SpellCheckPause spelling_paused(*editor);
-    editor->setHtml(html);
+    editor->load_stored_html(html);
     editor->setExtraSelections({});
     apply_book_font_to_document();
     editor->document()->setModified(false);
@@ -400,8 +400,13 @@ int SceneEditor::_text_width_for_layout() const
 {
     const double zoom = zoom_factor > 0 ? zoom_factor : 1.0;
     if (_fixed_layout()) {
-        const int page = scaled_pixels(FIXED_WIDTH, zoom);
-        return std::max(1, page - scaled_pixels(_FIXED_TEXT_INSET, zoom));
+        const int inset = scaled_pixels(_FIXED_TEXT_INSET, zoom);
+        int page = scaled_pixels(FIXED_WIDTH, zoom);
+        // A pane narrower than the page narrows the page with it: lines wrap inside what shows,
+        // instead of running past the right edge.
+        if (editor->width() > inset + 1)
+            page = std::min(page, editor->width());
+        return std::max(1, page - inset);
     }
     const int inset = scaled_pixels(_FLUID_TEXT_INSET, zoom);
     int available = editor->width();

@@ -201,12 +201,12 @@ std::unique_ptr<QTextDocument> ScreenplayEdit::_stored_form() const
     return stored;
 }
 
-QString ScreenplayEdit::toHtml() const { return _stored_form()->toHtml(); }
+QString ScreenplayEdit::stored_html() const { return _stored_form()->toHtml(); }
 
-void ScreenplayEdit::setHtml(const QString& html)
+void ScreenplayEdit::load_stored_html(const QString& html)
 {
     hide_completers();
-    QTextEdit::setHtml(html);
+    setHtml(html);
 }
 
 // ---- Elements ----
@@ -506,7 +506,7 @@ void ScreenplayEdit::set_zoom_level(int percent)
 
 ScreenplaySnapshot ScreenplayEdit::_present_state() const
 {
-    return {QTextEdit::toHtml(), textCursor().position(), grid_};
+    return {toHtml(), textCursor().position(), grid_};
 }
 
 void ScreenplayEdit::_snapshot()
@@ -537,7 +537,7 @@ void ScreenplayEdit::_apply_snapshot(const ScreenplaySnapshot& snapshot)
 {
     const QScopedValueRollback guard(_applying_snapshot, true);
     hide_completers();
-    QTextEdit::setHtml(snapshot.html);
+    setHtml(snapshot.html);
     guarded(lcScreenplayEdit(), "ScreenplayEdit: recognising the elements after undo failed",
             [&] { _restore_elements(snapshot.grid); });
     QTextCursor caret(document());

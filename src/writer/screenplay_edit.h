@@ -5,7 +5,7 @@
 // snapshot undo history.
 //
 // Margins live on two grids: paragraphs in the document are laid out on the live grid (the base
-// font at the zoomed size on this screen), while the stored form (toHtml, and the HTML of copies)
+// font at the zoomed size on this screen), while the stored form (stored_html, and the HTML of copies)
 // is always written on the stored grid of 12 pt at 96 dpi, so that elements are recognised again
 // from the margins whatever the zoom, screen or font when the text was stored.
 #pragma once
@@ -77,11 +77,13 @@ public:
     ScreenplayMetrics screenplay_metrics() const;
     int zoom_percent() const { return zoom_percent_; }
 
-    // The stored form of the text: Qt's HTML with every paragraph laid out
-    // on the stored grid at the stored size.
-    QString toHtml() const;
-    // Loads HTML; the caller then recognises the elements (restore_block_data_from_margins).
-    void setHtml(const QString& html);
+    // The stored form of the text: Qt's HTML with every paragraph laid out on the stored grid at
+    // the stored size. Named apart from QTextEdit::toHtml, which is not virtual: a caller holding
+    // a QTextEdit pointer would get the live grid, which no other zoom recognises.
+    QString stored_html() const;
+    // Loads text in the stored form; the caller then recognises the elements
+    // (restore_block_data_from_margins).
+    void load_stored_html(const QString& html);
 
     // ---- Elements ----
     // The element of a paragraph; none for a paragraph the editor has not typed yet.

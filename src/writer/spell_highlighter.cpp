@@ -36,8 +36,8 @@ SpellHighlighter::SpellHighlighter(QTextDocument* document, const QString& lang)
 {
     misspell_format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     misspell_format.setUnderlineColor(Qt::red);
-    rehighlight_timer.setSingleShot(true);
-    connect(&rehighlight_timer, &QTimer::timeout, this, &SpellHighlighter::recheck_document);
+    rehighlight_timer.set_single_shot(true);
+    connect(&rehighlight_timer, &ClockTimer::timeout, this, &SpellHighlighter::recheck_document);
     slice_timer_.setSingleShot(true);
     slice_timer_.setInterval(0);
     connect(&slice_timer_, &QTimer::timeout, this, &SpellHighlighter::_recheck_slice);
@@ -82,7 +82,7 @@ void SpellHighlighter::recheck_document()
     slice_timer_.start();
 }
 
-bool SpellHighlighter::recheck_pending() const { return recheck_pending_ || rehighlight_timer.isActive(); }
+bool SpellHighlighter::recheck_pending() const { return recheck_pending_ || rehighlight_timer.is_active(); }
 
 void SpellHighlighter::highlightBlock(const QString& text)
 {

@@ -3,6 +3,8 @@
 // few milliseconds between events, so typing never waits for a long document to be checked.
 #pragma once
 
+#include "platform/clock.h"
+
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -28,7 +30,7 @@ public:
     // Red wave underline; after changing it, rehighlight_document() applies it everywhere.
     QTextCharFormat misspell_format;
     // Single shot: the pause after the last request before the whole document is re-checked.
-    QTimer rehighlight_timer;
+    ClockTimer rehighlight_timer;
     int debounce_delay = 300;  // ms
 
     // False for a language Enchant has no dictionary for: then nothing is marked or suggested.

@@ -1,6 +1,6 @@
-// What the Writer's editors need of the main window: the project and the current scene they
-// count statistics for, the settings, the level labels, and the host's navigation, scrolling
-// and zoom. The main window implements it; tests use a small fake.
+// What the Writer's editors need of their host: the project and the current scene they count
+// statistics for, the settings, the level labels, and the host's navigation, scrolling and zoom.
+// The Writer host (WriterController) implements it; tests of the editors use a small fake.
 #pragma once
 
 #include <QString>
@@ -39,8 +39,10 @@ public:
     virtual void set_writer_last_activity(QTime time) = 0;
     virtual int idle_threshold_seconds() const = 0;
 
-    // Moves the Writer to the previous (-1) or next (+1) scene; false when the host does not
-    // navigate, so the key goes on to the editor.
+    // Moves the Writer to the previous (-1) or next (+1) scene, and does nothing at either end.
+    // True when the host navigates between scenes, also when nothing moved: the key is then its
+    // and never moves the caret. False only for a host without scene navigation, so the key goes
+    // on to the editor.
     virtual bool go_to_adjacent_scene(int direction) = 0;
     // An Enter was typed in a book editor; the host's auto-scroll consumes it.
     virtual void note_writer_enter() = 0;

@@ -2,6 +2,7 @@
 
 #include "model/project.h"
 #include "model/scene.h"
+#include "model/story_walk.h"
 #include "model/text_statistics.h"
 
 #include <QFont>
@@ -82,31 +83,30 @@ WriterStats WriterStatsCounter::count(const Project& project, const std::shared_
     stats.screenplay_project_lines = qint64(project_lines);
 
     // The first chapter holding the scene, in reading order, and that chapter's book.
+    std::shared_ptr<Book> current_book;
+    std::shared_ptr<Chapter> current_chapter;
+    if (current)
+        for_each_chapter(project.books, [&](const auto& book, const auto&, const auto& chapter) {
+            if (!chapter->scenes.contains(current))
+                return false;
+            current_book = book;
+            current_chapter = chapter;
+            return true;
+        });
     double chapter_lines = 0.0;
+    if (current_chapter)
+        for (const auto& scene : current_chapter->scenes) {
+            stats.book_chapter_words += words_of(*scene);
+            chapter_lines += lines_of(*scene);
+        }
     double book_lines = 0.0;
-    bool found = false;
-    for (const auto& book : project.books) {
-        for (const auto& act : book->acts) {
-            for (const auto& chapter : act->chapters) {
-                if (found || !current || !chapter->scenes.contains(current))
-                    continue;
-                found = true;
-                for (const auto& scene : chapter->scenes) {
-                    stats.book_chapter_words += words_of(*scene);
-                    chapter_lines += lines_of(*scene);
-                }
+    if (current_book)
+        for_each_chapter({current_book}, [&](const auto&, const auto&, const auto& chapter) {
+            for (const auto& scene : chapter->scenes) {
+                stats.book_book_words += words_of(*scene);
+                book_lines += lines_of(*scene);
             }
-        }
-        if (found) {
-            for (const auto& act : book->acts)
-                for (const auto& chapter : act->chapters)
-                    for (const auto& scene : chapter->scenes) {
-                        stats.book_book_words += words_of(*scene);
-                        book_lines += lines_of(*scene);
-                    }
-            break;
-        }
-    }
+        });
     double scene_lines = 0.0;
     if (current) {
         stats.book_scene_words = words_of(*current);

@@ -4,14 +4,18 @@
 // the PDF engine once in the background unless told not to.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
+#include "app/tool_palette.h"
 #include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
 #include "planning/planner_tab.h"
 #include "platform/feature_placeholder.h"
 #include "publishing/pdf_engine.h"
+#include "session/project_session.h"
 #include "support/temp_program.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/writer_controller.h"
 
 #include <QSplitter>
 #include <QTabWidget>
@@ -58,9 +62,9 @@ void tst_MainWindow::construction_has_no_startup_side_effects()
     QCOMPARE(qApp->styleSheet(), sheet);
     QCOMPARE(qgetenv("ENCHANT_PREFIX_DIR"), enchant);
     QVERIFY(window.isVisible());
-    QCOMPARE(window.undo_stack->undoLimit(), MainWindow::UNDO_LIMIT);
-    QCOMPARE(window.project->books.size(), 1);
-    QCOMPARE(window.outliner_model->rowCount(), 1);
+    QCOMPARE(window.session().undo_stack().undoLimit(), ProjectSession::UNDO_LIMIT);
+    QCOMPARE(window.session().project().books.size(), 1);
+    QCOMPARE(window.outliner_model().rowCount(), 1);
 }
 
 void tst_MainWindow::construction_applies_pill_icon_size_data()
@@ -88,17 +92,17 @@ void tst_MainWindow::title_marks_unsaved_changes()
     TempProgram program;
     MainWindow window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
-    window.undo_stack->push(new QUndoCommand(QStringLiteral("edit")));
+    window.session().undo_stack().push(new QUndoCommand(QStringLiteral("edit")));
     QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved) *"));
-    window.undo_stack->setClean();
+    window.session().undo_stack().setClean();
     QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
 
-    window.book_editor->editor->insertPlainText(QStringLiteral("Once"));
+    window.writer().page()->book_editor->editor->insertPlainText(QStringLiteral("Once"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved) *"));
-    window.book_editor->editor->document()->setModified(false);
+    window.writer().page()->book_editor->editor->document()->setModified(false);
     QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
 
-    window.project->file_path = program.path("Novel.tvl");
+    window.session().project().file_path = program.path("Novel.tvl");
     window.mark_project_changed();
     QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - Novel.tvl *"));
 }
@@ -124,7 +128,8 @@ void tst_MainWindow::outliner_width_clamped()
     window.resize(1800, 900);
     QTRY_COMPARE(window.width(), 1800);
     window.toggle_outliner(true);
-    QCOMPARE(window.splitter->sizes().first(), width);
+    QCOMPARE(window.centralWidget()->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly)->sizes().first(),
+             width);
 }
 
 void tst_MainWindow::tabs_in_canonical_order_with_lazy_pages()
@@ -132,12 +137,12 @@ void tst_MainWindow::tabs_in_canonical_order_with_lazy_pages()
     TempProgram program;
     MainWindow window;
     QStringList titles;
-    for (int i = 0; i < window.tabs->count(); ++i)
-        titles.append(window.tabs->tabText(i));
+    for (int i = 0; i < window.tabs()->count(); ++i)
+        titles.append(window.tabs()->tabText(i));
     QCOMPARE(titles, QStringList({"Writer", "Planner", "Atlas", "Timeline", "Bubbles", "Sources", "Designer",
                                   "Publisher", "Settings"}));
-    QVERIFY(!window._is_lazy_placeholder(window.writer_tab));
-    QVERIFY(!window._is_lazy_placeholder(window.publisher_widget));
+    QVERIFY(!window._is_lazy_placeholder(window.tab_page("writer")));
+    QVERIFY(!window._is_lazy_placeholder(window.tab_page("publisher")));
     QVERIFY(!window._is_lazy_placeholder(nullptr));
     QStringList lazy;
     for (const QPointer<LazyTabPlaceholder>& placeholder : window.lazy_tab_placeholders()) {
@@ -151,24 +156,24 @@ void tst_MainWindow::lazy_tab_built_on_first_show()
 {
     TempProgram program;
     MainWindow window;
-    QPointer<QWidget> placeholder = window.gallery_widget;
-    window.tabs->setCurrentWidget(placeholder);
-    QTRY_VERIFY(!window._is_lazy_placeholder(window.gallery_widget));
-    QVERIFY(qobject_cast<FeaturePlaceholder*>(window.gallery_widget.data()));
-    QCOMPARE(window.tabs->currentWidget(), window.gallery_widget.data());
-    QCOMPARE(window.tabs->tabText(window.tabs->currentIndex()), QStringLiteral("Sources"));
+    QPointer<QWidget> placeholder = window.tab_page("sources");
+    window.tabs()->setCurrentWidget(placeholder);
+    QTRY_VERIFY(!window._is_lazy_placeholder(window.tab_page("sources")));
+    QVERIFY(qobject_cast<FeaturePlaceholder*>(window.tab_page("sources")));
+    QCOMPARE(window.tabs()->currentWidget(), window.tab_page("sources"));
+    QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("Sources"));
     QTRY_VERIFY(placeholder.isNull());  // the placeholder is deleted once replaced
     // Swapping the page in never showed a neighbour, so no other tab was built on the way.
-    for (QWidget* page : {window.atlas_tab.data(), window.timeline_widget.data(), window.bubbles_tab.data(),
-                          window.designer_tab.data(), window.settings_widget.data()})
+    for (QWidget* page : {window.tab_page("atlas"), window.tab_page("timeline"), window.tab_page("bubbles"),
+                          window.tab_page("designer"), window.tab_page("settings")})
         QVERIFY(window._is_lazy_placeholder(page));
 
     // The trickle skips what is built and builds the rest, one at a time.
     LazyTabPrewarmScheduler trickle(window.lazy_tab_placeholders(), 1);
     trickle.start();
     QTRY_VERIFY(!trickle.is_running());
-    for (QWidget* page : {window.atlas_tab.data(), window.timeline_widget.data(), window.bubbles_tab.data(),
-                          window.designer_tab.data(), window.settings_widget.data()})
+    for (QWidget* page : {window.tab_page("atlas"), window.tab_page("timeline"), window.tab_page("bubbles"),
+                          window.tab_page("designer"), window.tab_page("settings")})
         QVERIFY(page && !window._is_lazy_placeholder(page));
 }
 
@@ -206,40 +211,43 @@ void tst_MainWindow::effective_tab_layout()
                                              {"timeline", true}, {"bubbles", true},   {"sources", true},
                                              {"designer", true}, {"publisher", true}, {"settings", true}};
     QCOMPARE(window._effective_tab_layout(), expected);
-    QCOMPARE(window.tabs->count(), 8);
-    QCOMPARE(window.tabs->tabText(0), QStringLiteral("Planner"));
-    QCOMPARE(window.tabs->indexOf(window.writer_tab), -1);
+    QCOMPARE(window.tabs()->count(), 8);
+    QCOMPARE(window.tabs()->tabText(0), QStringLiteral("Planner"));
+    QCOMPARE(window.tabs()->indexOf(window.tab_page("writer")), -1);
 }
 
 void tst_MainWindow::sidebar_button_rules_every_tab()
 {
     TempProgram program;
     MainWindow window;
-    auto* planner = qobject_cast<PlannerTab*>(window.planner_tab.data());
+    auto* planner = qobject_cast<PlannerTab*>(window.tab_page("planner"));
     QVERIFY(planner);
 
-    window.tabs->setCurrentWidget(window.planner_tab);
+    window.tabs()->setCurrentWidget(window.tab_page("planner"));
     QVERIFY(planner->is_sidebar_visible());
-    window.workarea_btn->setChecked(false);
+    window.tool_palette().workarea_btn->setChecked(false);
     QVERIFY(!planner->is_sidebar_visible());
 
     // The Writer follows the button too: no compass pane while the button is off.
-    window.current_scene = window.project->get_flat_scenes().first();
-    window.tabs->setCurrentWidget(window.writer_tab);
-    QVERIFY(window.cards_pane->isHidden());
-    window.workarea_btn->setChecked(true);
-    QVERIFY(!window.cards_pane->isHidden());
+    window.outliner()->setCurrentIndex(
+        window.outliner_model()._find_index(OutlineObject(window.session().project().get_flat_scenes().first())));
+    window.tabs()->setCurrentWidget(window.tab_page("writer"));
+    QVERIFY(window.writer().current_scene());
+    QVERIFY(window.writer().page()->cards_pane->isHidden());
+    window.tool_palette().workarea_btn->setChecked(true);
+    QVERIFY(!window.writer().page()->cards_pane->isHidden());
 
     // Without a scene the compass pane stays hidden even with the button on.
-    window.current_scene.reset();
+    window.outliner()->setCurrentIndex({});
+    QVERIFY(!window.writer().current_scene());
     window.restore_workarea_state();
-    QVERIFY(window.cards_pane->isHidden());
+    QVERIFY(window.writer().page()->cards_pane->isHidden());
 
     // A page built later starts in line with the button.
-    window.workarea_btn->setChecked(false);
-    window.tabs->setCurrentWidget(window.atlas_tab);
-    QTRY_VERIFY(!window._is_lazy_placeholder(window.atlas_tab));
-    QVERIFY(!qobject_cast<FeaturePlaceholder*>(window.atlas_tab.data())->is_sidebar_visible());
+    window.tool_palette().workarea_btn->setChecked(false);
+    window.tabs()->setCurrentWidget(window.tab_page("atlas"));
+    QTRY_VERIFY(!window._is_lazy_placeholder(window.tab_page("atlas")));
+    QVERIFY(!qobject_cast<FeaturePlaceholder*>(window.tab_page("atlas"))->is_sidebar_visible());
 }
 
 // The temporary program folder has no render worker, so each preload starts a process that
@@ -268,7 +276,7 @@ void tst_MainWindow::pdf_engine_preloaded_once()
     if (!no_preload.isEmpty())
         QTest::ignoreMessage(QtInfoMsg, "PDF engine preload skipped (TORVEL_NO_PDF_PRELOAD is set)");
     if (enter_publisher)
-        window.tabs->setCurrentWidget(window.publisher_widget);
+        window.tabs()->setCurrentWidget(window.tab_page("publisher"));
     for (int call = 0; call < calls; ++call)
         window._start_pdf_engine_preload();
     QThreadPool::globalInstance()->waitForDone();

@@ -1,8 +1,10 @@
 // Objective: Undo and Redo act on what the writer is working in (a text field's typing first, the
-// story structure elsewhere), the window-wide keys reach their buttons, the Module menu numbers
-// the shown tabs with function keys, and Help > Documentation finds the online page, the local
-// page or says why neither opens.
+// story structure elsewhere), the window-wide keys reach their buttons also from the editors and
+// never edit text, whether or not their feature has landed, the Module menu numbers the shown tabs
+// with function keys, and Help > Documentation finds the online page, the local page or says why
+// neither opens.
 #include "app/main_window.h"
+#include "app/tool_palette.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/desktop.h"
@@ -10,6 +12,13 @@
 #include "support/window_fixture.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
+#include "writer/writer_controller.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <QMenuBar>
 #include <QTcpServer>
@@ -28,6 +37,8 @@ private slots:
     void undo_follows_focus();
     void window_keys_toggle_buttons_data();
     void window_keys_toggle_buttons();
+    void window_keys_never_edit_text_data();
+    void window_keys_never_edit_text();
     void module_menu_numbers_shown_tabs();
     void documentation_data();
     void documentation();
@@ -35,6 +46,8 @@ private slots:
 private:
     void make_window(const QByteArray& settings = "{}");
     QAction* menu_action(const QString& menu, const QString& entry) const;
+    // Shows the Writer in `mode` ("Book" or "Script") and gives the focus to its editor.
+    QTextEdit* focus_writer_editor(const QString& mode);
 
     std::unique_ptr<WindowFixture> fixture_;
     std::unique_ptr<MainWindow> window_;
@@ -55,8 +68,8 @@ void tst_Menus::make_window(const QByteArray& settings)
 {
     fixture_->program.write("program/app_settings.json", settings);
     window_ = fixture_->make_window();
-    window_->new_project();
-    window_->undo_stack->clear();
+    window_->session().new_project();
+    window_->session().undo_stack().clear();
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -88,19 +101,20 @@ void tst_Menus::undo_follows_focus()
 {
     make_window();
     const auto scene_names = [this] {
-        const QModelIndex chapter = window_->outliner_model->index(
-            0, 0, window_->outliner_model->index(0, 0, window_->outliner_model->index(0, 0)));
+        const QModelIndex chapter = window_->outliner_model().index(
+            0, 0, window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0)));
         return QStringList{chapter.model()->index(0, 0, chapter).data().toString(),
                            chapter.model()->index(1, 0, chapter).data().toString()};
     };
-    window_->outliner->expandAll();
-    const QModelIndex act = window_->outliner_model->index(0, 0, window_->outliner_model->index(0, 0));
-    window_->outliner->setCurrentIndex(window_->outliner_model->index(0, 0, window_->outliner_model->index(0, 0, act)));
+    window_->outliner()->expandAll();
+    const QModelIndex act = window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0));
+    window_->outliner()->setCurrentIndex(
+        window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0, act)));
     window_->move_selected_down();
     QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
 
-    QTextEdit* field = window_->book_editor->editor;
-    window_->tabs->setCurrentWidget(window_->writer_tab);
+    QTextEdit* field = window_->writer().page()->book_editor->editor;
+    window_->tabs()->setCurrentWidget(window_->tab_page("writer"));
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     QTest::keyClicks(field, "Morning");
@@ -109,13 +123,13 @@ void tst_Menus::undo_follows_focus()
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(field->toPlainText(), QString());
     QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
-    QCOMPARE(window_->undo_stack->index(), 1);
+    QCOMPARE(window_->session().undo_stack().index(), 1);
     redo->trigger();
     QCOMPARE(field->toPlainText(), QStringLiteral("Morning"));
 
-    window_->outliner->setFocus();
-    QTRY_VERIFY(window_->outliner->hasFocus());
-    QTest::keyClick(window_->outliner, Qt::Key_Z, Qt::ControlModifier);
+    window_->outliner()->setFocus();
+    QTRY_VERIFY(window_->outliner()->hasFocus());
+    QTest::keyClick(window_->outliner(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(scene_names(), QStringList({"Scene 1", "Scene 2"}));
     QCOMPARE(field->toPlainText(), QStringLiteral("Morning"));
     undo->trigger();
@@ -129,32 +143,109 @@ void tst_Menus::window_keys_toggle_buttons_data()
     QTest::addColumn<QKeyCombination>("keys");
     QTest::addColumn<QString>("button");
 
-    QTest::newRow("Ctrl+Y stats") << (Qt::CTRL | Qt::Key_Y) << "stats";
-    QTest::newRow("Ctrl+L numbers") << (Qt::CTRL | Qt::Key_L) << "numbers";
-    QTest::newRow("Ctrl+W sidebar") << (Qt::CTRL | Qt::Key_W) << "sidebar";
-    QTest::newRow("Ctrl+Q outliner") << (Qt::CTRL | Qt::Key_Q) << "outliner";
+    QTest::addColumn<QString>("focus");
+    for (const char* focus : {"outliner", "Book", "Script"}) {
+        QTest::addRow("Ctrl+Y stats, %s", focus) << (Qt::CTRL | Qt::Key_Y) << "stats" << focus;
+        QTest::addRow("Ctrl+L numbers, %s", focus) << (Qt::CTRL | Qt::Key_L) << "numbers" << focus;
+        QTest::addRow("Ctrl+W sidebar, %s", focus) << (Qt::CTRL | Qt::Key_W) << "sidebar" << focus;
+        QTest::addRow("Ctrl+Q outliner, %s", focus) << (Qt::CTRL | Qt::Key_Q) << "outliner" << focus;
+    }
 }
 
 void tst_Menus::window_keys_toggle_buttons()
 {
     QFETCH(QKeyCombination, keys);
     QFETCH(QString, button);
+    QFETCH(QString, focus);
 
     make_window();
-    const QHash<QString, QToolButton*> buttons{{"stats", window_->stats_btn},
-                                               {"numbers", window_->numbers_btn},
-                                               {"sidebar", window_->workarea_btn},
-                                               {"outliner", window_->outliner_toggle_btn}};
+    const QHash<QString, QToolButton*> buttons{{"stats", window_->tool_palette().stats_btn},
+                                               {"numbers", window_->tool_palette().numbers_btn},
+                                               {"sidebar", window_->tool_palette().workarea_btn},
+                                               {"outliner", window_->tool_palette().outliner_toggle_btn}};
     QToolButton* target = buttons.value(button);
     const bool before = target->isChecked();
-    window_->outliner->setFocus();
-    QTRY_VERIFY(window_->outliner->hasFocus());
-    QTest::keyClick(window_->outliner, keys.key(), keys.keyboardModifiers());
+    QWidget* focused = window_->outliner();
+    if (focus == QLatin1String("outliner")) {
+        window_->outliner()->setFocus();
+        QTRY_VERIFY(window_->outliner()->hasFocus());
+    } else {
+        focused = focus_writer_editor(focus);
+    }
+    QTest::keyClick(focused, keys.key(), keys.keyboardModifiers());
     QCOMPARE(target->isChecked(), !before);
     if (button == QLatin1String("stats"))
-        QVERIFY(window_->stats_mode_enabled);
+        QVERIFY(window_->outliner_stats_mode());
     if (button == QLatin1String("numbers"))
-        QVERIFY(window_->numbers_mode_enabled);
+        QVERIFY(window_->outliner_numbers_mode());
+}
+
+QTextEdit* tst_Menus::focus_writer_editor(const QString& mode)
+{
+    window_->tabs()->setCurrentWidget(window_->tab_page("writer"));
+    window_->writer().page()->mode_combo->setCurrentText(mode);
+    QTextEdit* editor = mode == QLatin1String("Script")
+                            ? static_cast<QTextEdit*>(window_->writer().page()->screenplay_editor)
+                            : static_cast<QTextEdit*>(window_->writer().page()->book_editor->editor);
+    editor->setFocus();
+    if (!QTest::qWaitFor([&] { return editor->hasFocus(); }))
+        qWarning("The editor did not take the focus");
+    return editor;
+}
+
+void tst_Menus::window_keys_never_edit_text_data()
+{
+    QTest::addColumn<QKeyCombination>("keys");
+    const QKeyCombination keys[] = {
+        Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_O, Qt::CTRL | Qt::Key_S,     Qt::CTRL | Qt::Key_Q,
+        Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::Key_L,     Qt::CTRL | Qt::Key_E,
+        Qt::CTRL | Qt::Key_G, Qt::CTRL | Qt::Key_T, Qt::CTRL | Qt::Key_Equal, Qt::CTRL | Qt::Key_Plus,
+        Qt::CTRL | Qt::Key_Minus, Qt::CTRL | Qt::Key_0, Qt::CTRL | Qt::Key_F, Qt::CTRL | Qt::Key_K,
+        Qt::CTRL | Qt::Key_P, Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_J,     Qt::CTRL | Qt::Key_R,
+        QKeyCombination(Qt::Key_F2),
+    };
+    for (const QKeyCombination key : keys)
+        QTest::newRow(qPrintable(QKeySequence(key).toString())) << key;
+}
+
+// Objective: a key the window binds for itself never edits text, in either editor, with the caret
+// inside a paragraph or at its start, also where the platform's text fields have a meaning for it
+// (Ctrl+D deletes a character and Ctrl+K the rest of the line on Linux) and also while the key
+// has no command yet.
+void tst_Menus::window_keys_never_edit_text()
+{
+    QFETCH(QKeyCombination, keys);
+    make_window();
+    // Keys that open a dialog of their own find it closed again at once.
+    const auto close_dialogs = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+        });
+    };
+    const QString text = QStringLiteral("First paragraph of words.\nSecond paragraph of words.");
+    for (const QString mode : {"Book", "Script"}) {
+        for (const int caret : {int(QStringLiteral("First paragraph of words.\n").size()) + 7,
+                                int(QStringLiteral("First paragraph of words.\n").size())}) {
+            QTextEdit* editor = focus_writer_editor(mode);
+            editor->setPlainText(text);
+            editor->document()->setModified(true);  // unsaved work, which New and Open ask about
+            QTextCursor cursor(editor->document());
+            cursor.setPosition(caret);
+            editor->setTextCursor(cursor);
+            close_dialogs();
+            // New and Open ask about the unsaved work, Save where to write, Add Items for a name:
+            // the writer cancels.
+            if (keys == QKeyCombination(Qt::CTRL | Qt::Key_N) || keys == QKeyCombination(Qt::CTRL | Qt::Key_O))
+                fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
+            else if (keys == QKeyCombination(Qt::CTRL | Qt::Key_S) || keys == QKeyCombination(Qt::CTRL | Qt::Key_E))
+                fixture_->prompts.file_names.enqueue(QString());
+            QTest::keyClick(editor, keys.key(), keys.keyboardModifiers());
+            QVERIFY2(editor->toPlainText() == text,
+                     qPrintable(QStringLiteral("%1 at %2: %3").arg(mode).arg(caret).arg(editor->toPlainText())));
+        }
+    }
 }
 
 void tst_Menus::module_menu_numbers_shown_tabs()
@@ -174,9 +265,9 @@ void tst_Menus::module_menu_numbers_shown_tabs()
                                    "Settings F7", "Hide Tabs", "Hide Tools", "Tab Editor…"}));
 
     QTest::keyClick(window_.get(), Qt::Key_F7);
-    QCOMPARE(window_->tabs->tabText(window_->tabs->currentIndex()), QStringLiteral("Settings"));
+    QCOMPARE(window_->tabs()->tabText(window_->tabs()->currentIndex()), QStringLiteral("Settings"));
     menu_action("Module", "Hide Tabs")->trigger();
-    QVERIFY(window_->tabs->tabBar()->isHidden());
+    QVERIFY(window_->tabs()->tabBar()->isHidden());
     QVERIFY(menu_action("Module", "Show Tabs"));
 }
 

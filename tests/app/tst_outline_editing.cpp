@@ -2,10 +2,12 @@
 // the story tree in the places a writer expects, each as one undo step, push nothing when there
 // is nothing to do, and the expansion snapshot survives a rebuild of the tree.
 #include "app/main_window.h"
+#include "app/tool_palette.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
 #include "support/window_fixture.h"
+#include "writer/writer_controller.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -48,10 +50,10 @@ void tst_OutlineEditing::init()
     fixture_ = std::make_unique<WindowFixture>();
     window_ = fixture_->make_window();
     // Book 1 > Act 1 > Chapter 1 (Scene 1, Scene 2), Chapter 2 (Scene 1)
-    window_->new_project();
-    window_->undo_stack->clear();
-    window_->outliner->clearSelection();
-    window_->outliner->setCurrentIndex({});
+    window_->session().new_project();
+    window_->session().undo_stack().clear();
+    window_->outliner()->clearSelection();
+    window_->outliner()->setCurrentIndex({});
 }
 
 void tst_OutlineEditing::cleanup()
@@ -64,8 +66,8 @@ QModelIndex tst_OutlineEditing::row_at(const QStringList& names) const
 {
     QModelIndex index;
     for (const QString& name : names) {
-        const QModelIndexList found = window_->outliner_model->match(window_->outliner_model->index(0, 0, index),
-                                                                     Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        const QModelIndexList found = window_->outliner_model().match(window_->outliner_model().index(0, 0, index),
+                                                                      Qt::DisplayRole, name, 1, Qt::MatchExactly);
         if (found.isEmpty())
             return {};
         index = found.first();
@@ -77,8 +79,8 @@ QStringList tst_OutlineEditing::children_of(const QStringList& names) const
 {
     const QModelIndex parent = names.isEmpty() ? QModelIndex() : row_at(names);
     QStringList children;
-    for (int row = 0; row < window_->outliner_model->rowCount(parent); ++row)
-        children.append(window_->outliner_model->index(row, 0, parent).data().toString());
+    for (int row = 0; row < window_->outliner_model().rowCount(parent); ++row)
+        children.append(window_->outliner_model().index(row, 0, parent).data().toString());
     return children;
 }
 
@@ -86,7 +88,7 @@ void tst_OutlineEditing::select(const QStringList& names)
 {
     const QModelIndex index = row_at(names);
     QVERIFY2(index.isValid(), qPrintable(names.join(" > ")));
-    window_->outliner->setCurrentIndex(index);
+    window_->outliner()->setCurrentIndex(index);
 }
 
 void tst_OutlineEditing::plus_button_data()
@@ -106,7 +108,7 @@ void tst_OutlineEditing::plus_button_data()
         << QStringList{"Book 1", "Act 1", "Chapter 1", "Scene 1"} << QStringList{"Arrival"}
         << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList{"Scene 1", "Arrival", "Scene 2"} << "New Scene";
     QTest::newRow("cancelled dialog adds nothing")
-        << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList() << QStringList{"Book 1", "Act 1"}
+        << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList{QString()} << QStringList{"Book 1", "Act 1"}
         << QStringList{"Chapter 1", "Chapter 2"} << "New Chapter";
     QTest::newRow("blank name adds nothing")
         << QStringList{"Book 1", "Act 1", "Chapter 1"} << QStringList{"   "} << QStringList{"Book 1", "Act 1"}
@@ -127,7 +129,7 @@ void tst_OutlineEditing::plus_button()
     window_->add_selected_child();
 
     QCOMPARE(children_of(parent), children);
-    QCOMPARE(window_->undo_stack->count(), answers.isEmpty() || answers.first().trimmed().isEmpty() ? 0 : 1);
+    QCOMPARE(window_->session().undo_stack().count(), answers.first().trimmed().isEmpty() ? 0 : 1);
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown.first().title, "Add " + default_name.mid(4));
     QCOMPARE(fixture_->prompts.shown.first().text, "Name:\n" + default_name);
@@ -160,9 +162,9 @@ void tst_OutlineEditing::moves()
 
     QCOMPARE(children_of(chapter), order);
     const bool moved = order.first() != QLatin1String("Scene 1");
-    QCOMPARE(window_->undo_stack->count(), moved ? 1 : 0);
+    QCOMPARE(window_->session().undo_stack().count(), moved ? 1 : 0);
     if (moved) {
-        window_->undo_stack->undo();
+        window_->session().undo_stack().undo();
         QCOMPARE(children_of(chapter), QStringList({"Scene 1", "Scene 2"}));
     }
 }
@@ -185,8 +187,8 @@ void tst_OutlineEditing::add_items_data()
         << "Insert 2 Chapters" << ask_chapters;
     QTest::newRow("only blank lines") << act << QStringList{" \n\n\t"} << act << QStringList{"Chapter 1", "Chapter 2"}
                                       << QString() << ask_chapters;
-    QTest::newRow("cancelled") << act << QStringList() << act << QStringList{"Chapter 1", "Chapter 2"} << QString()
-                               << ask_chapters;
+    QTest::newRow("cancelled") << act << QStringList{QString()} << act << QStringList{"Chapter 1", "Chapter 2"}
+                               << QString() << ask_chapters;
     QTest::newRow("scenes under a chapter")
         << chapter << QStringList{"Dawn\nDusk"} << chapter << QStringList{"Scene 1", "Scene 2", "Dawn", "Dusk"}
         << "Insert 2 Scenes"
@@ -224,12 +226,12 @@ void tst_OutlineEditing::add_items()
     const ShownPrompt& prompt = fixture_->prompts.shown.first();
     QCOMPARE(QStringList({prompt.kind, prompt.title, prompt.text}).join('|'), asked);
     if (undo_text.isEmpty()) {
-        QCOMPARE(window_->undo_stack->count(), 0);
+        QCOMPARE(window_->session().undo_stack().count(), 0);
         return;
     }
-    QCOMPARE(window_->undo_stack->count(), 1);
-    QCOMPARE(window_->undo_stack->undoText(), undo_text);
-    window_->undo_stack->undo();
+    QCOMPARE(window_->session().undo_stack().count(), 1);
+    QCOMPARE(window_->session().undo_stack().undoText(), undo_text);
+    window_->session().undo_stack().undo();
     QCOMPARE(children_of(parent), before);
 }
 
@@ -240,28 +242,28 @@ void tst_OutlineEditing::add_items_without_selection_says_so()
     QCOMPARE(fixture_->prompts.shown.first().kind, QStringLiteral("information"));
     QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Add Items"));
     QCOMPARE(fixture_->prompts.shown.first().text, QStringLiteral("Please select an item in the outliner first."));
-    QCOMPARE(window_->undo_stack->count(), 0);
+    QCOMPARE(window_->session().undo_stack().count(), 0);
 }
 
 void tst_OutlineEditing::paratext_is_one_undo_step()
 {
     const QModelIndex book = row_at({"Book 1"});
-    QVERIFY(!MainWindow::_book_has_paratext(window_->project->books.first()));
+    QVERIFY(!MainWindow::_book_has_paratext(window_->session().project().books.first()));
     window_->_add_paratext_to_book(book);
 
-    QCOMPARE(window_->undo_stack->count(), 1);
-    QCOMPARE(window_->undo_stack->undoText(), QStringLiteral("Add Paratext"));
+    QCOMPARE(window_->session().undo_stack().count(), 1);
+    QCOMPARE(window_->session().undo_stack().undoText(), QStringLiteral("Add Paratext"));
     QCOMPARE(children_of({"Book 1"}), QStringList({"Act 1", "Paratext"}));
     QCOMPARE(children_of({"Book 1", "Paratext"}), QStringList({"Front Matter", "Back Matter"}));
     QCOMPARE(children_of({"Book 1", "Paratext", "Front Matter"}), QStringList({"Introduction"}));
     QCOMPARE(children_of({"Book 1", "Paratext", "Back Matter"}), QStringList({"Index"}));
-    QCOMPARE(window_->outliner->currentIndex(), row_at({"Book 1", "Paratext"}));
-    QVERIFY(window_->outliner->isExpanded(row_at({"Book 1", "Paratext", "Back Matter"})));
-    QTRY_VERIFY(MainWindow::_book_has_paratext(window_->project->books.first()));
+    QCOMPARE(window_->outliner()->currentIndex(), row_at({"Book 1", "Paratext"}));
+    QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Paratext", "Back Matter"})));
+    QTRY_VERIFY(MainWindow::_book_has_paratext(window_->session().project().books.first()));
 
-    window_->undo_stack->undo();
+    window_->session().undo_stack().undo();
     QCOMPARE(children_of({"Book 1"}), QStringList({"Act 1"}));
-    QTRY_VERIFY(!MainWindow::_book_has_paratext(window_->project->books.first()));
+    QTRY_VERIFY(!MainWindow::_book_has_paratext(window_->session().project().books.first()));
 }
 
 QStringList tst_OutlineEditing::context_menu_at(const QPoint& position)
@@ -309,16 +311,16 @@ void tst_OutlineEditing::context_menu_entries()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     if (with_paratext) {
         window_->_add_paratext_to_book(row_at({"Book 1"}));
-        QTRY_VERIFY(MainWindow::_book_has_paratext(window_->project->books.first()));
+        QTRY_VERIFY(MainWindow::_book_has_paratext(window_->session().project().books.first()));
     }
-    window_->outliner->expandAll();
-    QPoint position(10, window_->outliner->viewport()->height() - 5);  // below the last row
+    window_->outliner()->expandAll();
+    QPoint position(10, window_->outliner()->viewport()->height() - 5);  // below the last row
     if (!row.isEmpty()) {
         const QModelIndex index = row_at(row);
-        window_->outliner->scrollTo(index);
-        position = window_->outliner->visualRect(index).center();
+        window_->outliner()->scrollTo(index);
+        position = window_->outliner()->visualRect(index).center();
     }
-    QCOMPARE(window_->outliner->indexAt(position).isValid(), !row.isEmpty());
+    QCOMPARE(window_->outliner()->indexAt(position).isValid(), !row.isEmpty());
     QCOMPARE(context_menu_at(position), entries);
 }
 
@@ -327,26 +329,26 @@ void tst_OutlineEditing::expansion_survives_rebuild()
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    window_->outliner->collapseAll();
+    window_->outliner()->collapseAll();
     for (const QStringList& path :
          {QStringList{"Book 1"}, QStringList{"Book 1", "Act 1"}, QStringList{"Book 1", "Act 1", "Chapter 2"}})
-        window_->outliner->expand(row_at(path));
+        window_->outliner()->expand(row_at(path));
     select({"Book 1", "Act 1", "Chapter 2", "Scene 1"});
     const OutlinerExpansion snapshot = window_->_snapshot_outliner_expansion();
     QCOMPARE(snapshot.expanded_ids.size(), 3);
 
-    window_->outliner_model->build_tree();
-    window_->outliner->collapseAll();
-    QVERIFY(!window_->outliner->isExpanded(row_at({"Book 1", "Act 1"})));
+    window_->outliner_model().build_tree();
+    window_->outliner()->collapseAll();
+    QVERIFY(!window_->outliner()->isExpanded(row_at({"Book 1", "Act 1"})));
     window_->_restore_outliner_expansion(snapshot);
 
-    QVERIFY(window_->outliner->isExpanded(row_at({"Book 1", "Act 1"})));
-    QVERIFY(window_->outliner->isExpanded(row_at({"Book 1", "Act 1", "Chapter 2"})));
-    QVERIFY(!window_->outliner->isExpanded(row_at({"Book 1", "Act 1", "Chapter 1"})));
-    const QModelIndex current = window_->outliner->currentIndex();
+    QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Act 1"})));
+    QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Act 1", "Chapter 2"})));
+    QVERIFY(!window_->outliner()->isExpanded(row_at({"Book 1", "Act 1", "Chapter 1"})));
+    const QModelIndex current = window_->outliner()->currentIndex();
     QCOMPARE(current.data().toString(), QStringLiteral("Scene 1"));
     QCOMPARE(current.parent().data().toString(), QStringLiteral("Chapter 2"));
-    QCOMPARE(window_->outliner->selectionModel()->selectedIndexes(), QModelIndexList{current});
+    QCOMPARE(window_->outliner()->selectionModel()->selectedIndexes(), QModelIndexList{current});
 }
 
 void tst_OutlineEditing::stats_toggle_shows_writer_statistics()
@@ -354,15 +356,15 @@ void tst_OutlineEditing::stats_toggle_shows_writer_statistics()
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    window_->stats_btn->toggle();
-    QVERIFY(window_->stats_mode_enabled);
-    QVERIFY(!window_->stats_right_group->isHidden());
-    window_->stats_btn->toggle();
-    QVERIFY(!window_->stats_mode_enabled);
-    QVERIFY(window_->stats_right_group->isHidden());
+    window_->tool_palette().stats_btn->toggle();
+    QVERIFY(window_->outliner_stats_mode());
+    QVERIFY(!window_->writer().page()->stats_right_group->isHidden());
+    window_->tool_palette().stats_btn->toggle();
+    QVERIFY(!window_->outliner_stats_mode());
+    QVERIFY(window_->writer().page()->stats_right_group->isHidden());
 
-    window_->numbers_btn->toggle();
-    QVERIFY(window_->numbers_mode_enabled);
+    window_->tool_palette().numbers_btn->toggle();
+    QVERIFY(window_->outliner_numbers_mode());
     QVERIFY(window_->outliner_numbers_mode());
 }
 

@@ -1,6 +1,7 @@
 // Objective: a dragged pane's width is stored once, after the drag ends, clamped to its range;
 // a collapsed pane stores nothing; the stored width is given back clamped.
 #include "app/pane_width_memory.h"
+#include "support/manual_clock.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -11,6 +12,7 @@ class tst_PaneWidthMemory : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void drags_recorded_once_after_the_last_move();
     void collapsed_pane_records_nothing();
     void stored_width_applied_clamped();
@@ -19,12 +21,14 @@ private:
     void drag_handle_by(int dx);
 
     QTemporaryDir folder_;
+    ManualClock* clock_ = nullptr;
     std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<QSplitter> splitter_;
 };
 
 void tst_PaneWidthMemory::init()
 {
+    clock_ = &ManualClock::install();
     settings_ = std::make_unique<AppSettings>(folder_.filePath("app_settings.json"), QString());
     settings_->values = default_settings();
     splitter_ = std::make_unique<QSplitter>();
@@ -36,6 +40,8 @@ void tst_PaneWidthMemory::init()
     QVERIFY(QTest::qWaitForWindowExposed(splitter_.get()));
     splitter_->setSizes({300, 900});
 }
+
+void tst_PaneWidthMemory::cleanup() { install_clock(nullptr); }
 
 void tst_PaneWidthMemory::drag_handle_by(int dx)
 {
@@ -53,13 +59,15 @@ void tst_PaneWidthMemory::drags_recorded_once_after_the_last_move()
 {
     PaneWidthMemory memory(splitter_.get(), 0, OUTLINER_PANE, *settings_);
     QSignalSpy recorded(&memory, &PaneWidthMemory::width_recorded);
+    using std::chrono::milliseconds;
     drag_handle_by(50);
-    QTest::qWait(100);
-    drag_handle_by(650);  // past the maximum
-    QTest::qWait(100);
+    clock_->advance(milliseconds(PaneWidthMemory::SAVE_DELAY_MS - 1));
+    drag_handle_by(650);  // past the maximum, before the first move's delay ran out
+    clock_->advance(milliseconds(PaneWidthMemory::SAVE_DELAY_MS - 1));
     QCOMPARE(recorded.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(recorded.count(), 1, 2000);
-    QTest::qWait(PaneWidthMemory::SAVE_DELAY_MS + 100);
+    clock_->advance(milliseconds(1));
+    QCOMPARE(recorded.count(), 1);
+    clock_->advance(milliseconds(PaneWidthMemory::SAVE_DELAY_MS * 10));
     QCOMPARE(recorded.count(), 1);
     QCOMPARE(recorded.first().first().toInt(), 800);
 

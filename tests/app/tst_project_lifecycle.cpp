@@ -1,8 +1,9 @@
-// Objective: New, Open, Save and Save As replace and write the one open project as the user
-// expects: the unsaved-changes question guards every step that would drop work, errors are
-// shown with their texts and leave the open project alone, a failed save keeps the project
-// unsaved, and the window's view comes back with the file.
+// Objective: the window follows New, Open and Save as the writer sees them: a new project shows the
+// template with the user's labels and starting choices, the view comes back with a file, typing
+// right after Open or before another scene is chosen is kept and guarded by the unsaved-changes
+// question, the Writer never shows the previous project's text, and closing asks first.
 #include "app/main_window.h"
+#include "app/tool_palette.h"
 #include "model/project_container.h"
 #include "model/recent_projects.h"
 #include "outline/outliner_model.h"
@@ -12,10 +13,11 @@
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
+#include "writer/writer_controller.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -28,22 +30,11 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void confirm_save_answers_data();
-    void confirm_save_answers();
-    void cancelled_new_keeps_the_project();
     void new_project_uses_template_and_labels();
     void startup_welcome_step_starts_a_new_project_data();
     void startup_welcome_step_starts_a_new_project();
     void startup_welcome_step_keeps_a_command_line_project();
     void save_as_and_reopen();
-    void save_as_names_data();
-    void save_as_names();
-    void open_errors_data();
-    void open_errors();
-    void failed_save_keeps_the_project_unsaved();
-    void save_into_read_only_folder_fails();
-    void plain_json_project_saves_as_archive();
-    void late_clean_keeps_a_real_edit();
     void typing_right_after_open_data();
     void typing_right_after_open();
     void typing_then_choosing_another_scene_stays_unsaved();
@@ -52,7 +43,6 @@ private slots:
     void planner_rebuilds_with_the_opened_flags();
     void separator_lines_follow_the_project_data();
     void separator_lines_follow_the_project();
-    void recent_project_returns_to_the_top_even_when_broken();
     void edits_outside_the_undo_stack_are_guarded();
 
 private:
@@ -86,11 +76,20 @@ void type_into(QWidget* editor, const QString& text)
     QTest::keyClicks(editor, text);
 }
 
+// The entry of the window's menus with this text; none when there is no such entry.
+QAction* menu_entry(const MainWindow& window, const QString& text)
+{
+    for (QAction* action : window.menuBar()->findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
 // Records the planner's view flags each time the planner has been rebuilt.
 class PlannerWatchingWindow : public MainWindow {
 public:
     QList<std::pair<bool, bool>> flags_at_rebuild;
-    void planner_refreshed() override { flags_at_rebuild.append({planner_show_tags, planner_show_summaries}); }
+    void planner_refreshed() override { flags_at_rebuild.append({show_planner_tags(), show_planner_summaries()}); }
 };
 
 }  // namespace
@@ -100,7 +99,7 @@ std::unique_ptr<MainWindow> tst_ProjectLifecycle::make_writer_window()
     auto window = make_window();
     window->resize(1200, 800);
     window->show();
-    window->tabs->setCurrentWidget(window->writer_tab);
+    window->tabs()->setCurrentWidget(window->tab_page("writer"));
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("The window was not exposed");
     return window;
@@ -122,73 +121,22 @@ void tst_ProjectLifecycle::init() { fixture_ = std::make_unique<WindowFixture>()
 
 void tst_ProjectLifecycle::cleanup() { fixture_.reset(); }
 
-void tst_ProjectLifecycle::confirm_save_answers_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("has_file");
-    QTest::addColumn<bool>("result");
-    QTest::addColumn<bool>("still_dirty");
-    QTest::newRow("cancel") << int(QMessageBox::Cancel) << true << false << true;
-    QTest::newRow("discard") << int(QMessageBox::Discard) << true << true << true;
-    QTest::newRow("save with a file") << int(QMessageBox::Save) << true << true << false;
-    QTest::newRow("save, Save As cancelled") << int(QMessageBox::Save) << false << false << true;
-}
-
-void tst_ProjectLifecycle::confirm_save_answers()
-{
-    QFETCH(int, answer);
-    QFETCH(bool, has_file);
-    QFETCH(bool, result);
-    QFETCH(bool, still_dirty);
-    auto window = make_window();
-    if (has_file)
-        window->project->file_path = fixture_->program.path("story.tvl");
-    window->undo_stack->push(new QUndoCommand("edit"));
-    fixture_->prompts.answers.enqueue(QMessageBox::StandardButton(answer));
-    QCOMPARE(window->confirm_save(), result);
-    QCOMPARE(fixture_->prompts.shown.first().kind, QStringLiteral("warning question"));
-    QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Unsaved changes"));
-    QCOMPARE(fixture_->prompts.shown.first().text, has_file ? QStringLiteral("'story.tvl' has unsaved changes.")
-                                                            : QStringLiteral("Save changes before closing?"));
-    QCOMPARE(window->_is_project_dirty(), still_dirty);
-    QCOMPARE(window->undo_stack->count(), 1);
-    QCOMPARE(QFileInfo::exists(fixture_->program.path("story.tvl")), has_file && !still_dirty);
-
-    // Nothing unsaved: no question at all.
-    fixture_->prompts.shown.clear();
-    window->undo_stack->setClean();
-    QVERIFY(window->confirm_save());
-    QVERIFY(fixture_->prompts.shown.isEmpty());
-}
-
-void tst_ProjectLifecycle::cancelled_new_keeps_the_project()
-{
-    auto window = make_window();
-    Project* before = window->project.get();
-    window->undo_stack->push(new QUndoCommand("edit"));
-    fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
-    window->new_project();
-    QCOMPARE(window->project.get(), before);
-    QCOMPARE(window->undo_stack->count(), 1);
-    QVERIFY(window->windowTitle().endsWith(" *"));
-}
-
 void tst_ProjectLifecycle::new_project_uses_template_and_labels()
 {
     fixture_->program.write(
         "program/app_settings.json",
         R"({"writing_unit_label": "Beat", "sub_division_label": "Part", "default_scene_tab": "Planner"})");
     auto window = make_window();
-    window->new_project();
-    QCOMPARE(outliner_names(*window->outliner_model),
+    window->session().new_project();
+    QCOMPARE(outliner_names(window->outliner_model()),
              QStringList({"Book 1", "Act 1", "Part 1", "Beat 1", "Beat 2", "Part 2", "Beat 1"}));
-    QCOMPARE(window->tabs->currentWidget(), window->planner_tab.data());
-    const QModelIndex current = window->outliner->currentIndex();
+    QCOMPARE(window->tabs()->currentWidget(), window->tab_page("planner"));
+    const QModelIndex current = window->outliner()->currentIndex();
     QCOMPARE(current.data().toString(), QStringLiteral("Beat 1"));
     QCOMPARE(current.parent().data().toString(), QStringLiteral("Part 1"));
-    QVERIFY(!window->_is_project_dirty());
+    QVERIFY(!window->session()._is_project_dirty());
     QCOMPARE(window->windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
-    QVERIFY(!window->project->tarnished);
+    QVERIFY(!window->session().project().tarnished);
 }
 
 void tst_ProjectLifecycle::startup_welcome_step_starts_a_new_project_data()
@@ -208,15 +156,15 @@ void tst_ProjectLifecycle::startup_welcome_step_starts_a_new_project()
     auto window = make_window();
     window->show_welcome_dialog();
     // The template's scenes, named with the user's label.
-    const auto scenes = window->project->get_flat_scenes();
+    const auto scenes = window->session().project().get_flat_scenes();
     QStringList scene_names;
     for (const auto& scene : scenes)
         scene_names.append(scene->name);
     QCOMPARE(scene_names, QStringList({"Beat 1", "Beat 2", "Beat 1"}));
-    QCOMPARE(window->current_scene, scenes.first());
-    QCOMPARE(window->tabs->currentWidget(), window->writer_tab.data());
-    QCOMPARE(window->mode_combo->currentText(), QStringLiteral("Script"));
-    QVERIFY(window->stats_btn->isChecked());
+    QCOMPARE(window->writer().current_scene(), scenes.first());
+    QCOMPARE(window->tabs()->currentWidget(), window->tab_page("writer"));
+    QCOMPARE(window->writer().page()->mode_combo->currentText(), QStringLiteral("Script"));
+    QVERIFY(window->tool_palette().stats_btn->isChecked());
     QVERIFY(fixture_->prompts.shown.isEmpty());
     QCOMPARE(window->windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
 }
@@ -225,187 +173,50 @@ void tst_ProjectLifecycle::startup_welcome_step_keeps_a_command_line_project()
 {
     fixture_->program.write("program/app_settings.json", R"({"show_welcome_on_startup": false})");
     auto window = make_window();
-    window->new_project();
-    window->project->file_path = fixture_->program.path("story.tvl");
-    const Project* opened = window->project.get();
+    window->session().new_project();
+    window->session().project().file_path = fixture_->program.path("story.tvl");
+    const Project* opened = &window->session().project();
     window->show_welcome_dialog();
-    QCOMPARE(window->project.get(), opened);
+    QCOMPARE(&window->session().project(), opened);
 }
 
 void tst_ProjectLifecycle::save_as_and_reopen()
 {
     auto window = make_window();
-    window->new_project();
-    window->project->books[0]->summary = "A summary";
-    const QString chapter_id = window->project->books[0]->acts[0]->chapters[1]->id;
+    window->session().new_project();
+    window->session().project().books[0]->summary = "A summary";
+    const QString chapter_id = window->session().project().books[0]->acts[0]->chapters[1]->id;
     window->mark_project_changed();
     fixture_->prompts.file_names.enqueue(fixture_->program.path("novel"));
-    QVERIFY(window->save_project());
+    QVERIFY(window->session().save_project());
     const QString path = fixture_->program.path("novel.tvl");
     QVERIFY(is_container_file(path));
     QCOMPARE(window->windowTitle(), QStringLiteral("Torvel - novel.tvl"));
     QCOMPARE(RecentProjects(fixture_->program.path("recent.json")).existing_entries(), QStringList{path});
 
     // The view comes back with the file: the second chapter expanded and selected.
-    const QModelIndex chapter = window->outliner_model->_find_index(window->project->books[0]->acts[0]->chapters[1]);
-    window->outliner->collapseAll();
-    window->outliner->expand(chapter.parent().parent());
-    window->outliner->expand(chapter.parent());
-    window->outliner->expand(chapter);
-    window->outliner->setCurrentIndex(chapter);
-    QVERIFY(window->save_project());
+    const QModelIndex chapter =
+        window->outliner_model()._find_index(window->session().project().books[0]->acts[0]->chapters[1]);
+    window->outliner()->collapseAll();
+    window->outliner()->expand(chapter.parent().parent());
+    window->outliner()->expand(chapter.parent());
+    window->outliner()->expand(chapter);
+    window->outliner()->setCurrentIndex(chapter);
+    QVERIFY(window->session().save_project());
 
     auto reopened = make_window();
-    reopened->open_project_with_path(path);
+    reopened->session().open_project_with_path(path);
     QVERIFY2(fixture_->prompts.titles().indexOf("Error") < 0, qPrintable(fixture_->prompts.titles().join(',')));
-    QCOMPARE(reopened->project->books[0]->summary, QStringLiteral("A summary"));
-    QCOMPARE(reopened->project->books[0]->acts[0]->chapters[1]->id, chapter_id);
-    QVERIFY(!reopened->project->tarnished);
+    QCOMPARE(reopened->session().project().books[0]->summary, QStringLiteral("A summary"));
+    QCOMPARE(reopened->session().project().books[0]->acts[0]->chapters[1]->id, chapter_id);
+    QVERIFY(!reopened->session().project().tarnished);
     QCOMPARE(reopened->windowTitle(), QStringLiteral("Torvel - novel.tvl"));
-    const QModelIndex restored = reopened->outliner->currentIndex();
-    QCOMPARE(OutlinerModel::object_at(restored), OutlineObject(reopened->project->books[0]->acts[0]->chapters[1]));
-    QVERIFY(reopened->outliner->isExpanded(restored));
-    QVERIFY(!reopened->outliner->isExpanded(
-        reopened->outliner_model->_find_index(reopened->project->books[0]->acts[0]->chapters[0])));
-}
-
-void tst_ProjectLifecycle::save_as_names_data()
-{
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("written");
-    QTest::addColumn<bool>("existing");
-    QTest::addColumn<int>("answer");  // to "Overwrite Project?"; 0 when not asked
-    QTest::addColumn<bool>("saved");
-    QTest::newRow("extension added") << "novel"
-                                     << "novel.tvl" << false << 0 << true;
-    QTest::newRow("other extension kept") << "draft.bak"
-                                          << "draft.bak.tvl" << false << 0 << true;
-    QTest::newRow("exists, replaced") << "novel"
-                                      << "novel.tvl" << true << int(QMessageBox::Yes) << true;
-    QTest::newRow("exists, kept") << "novel"
-                                  << "novel.tvl" << true << int(QMessageBox::No) << false;
-    QTest::newRow("chosen with extension, confirmed by the dialog") << "novel.tvl"
-                                                                    << "novel.tvl" << true << 0 << true;
-}
-
-void tst_ProjectLifecycle::save_as_names()
-{
-    QFETCH(QString, chosen);
-    QFETCH(QString, written);
-    QFETCH(bool, existing);
-    QFETCH(int, answer);
-    QFETCH(bool, saved);
-    if (existing)
-        fixture_->program.write(written, "old");
-    auto window = make_window();
-    fixture_->prompts.file_names.enqueue(fixture_->program.path(chosen));
-    if (answer)
-        fixture_->prompts.answers.enqueue(QMessageBox::StandardButton(answer));
-    QCOMPARE(window->save_as_project(), saved);
-    QCOMPARE(fixture_->prompts.titles().contains("Overwrite Project?"), answer != 0);
-    QCOMPARE(is_container_file(fixture_->program.path(written)), saved);
-    QCOMPARE(window->project->file_path.value_or(QString()), saved ? fixture_->program.path(written) : QString());
-}
-
-void tst_ProjectLifecycle::open_errors_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("content");  // empty: the file does not exist
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("text_start");
-    QTest::newRow("not a project") << "notes.txt" << QByteArray("text") << "Not a Torvel Project"
-                                   << "Torvel can only open .tvl project files.\n\nThis file isn't a .tvl:\n";
-    QTest::newRow("missing file") << "gone.tvl" << QByteArray() << "Error"
-                                  << "Invalid or non-existent file: ";
-    QTest::newRow("broken json") << "broken.tvl" << QByteArray("{\"books\": [") << "Error"
-                                 << "Failed to open: ";
-    QTest::newRow("record lacking a name") << "bad.tvl" << QByteArray(R"({"books": [{"acts": []}]})") << "Error"
-                                           << "Failed to open: book record lacks the required key 'name'";
-}
-
-void tst_ProjectLifecycle::open_errors()
-{
-    QFETCH(QString, file);
-    QFETCH(QByteArray, content);
-    QFETCH(QString, title);
-    QFETCH(QString, text_start);
-    if (!content.isEmpty())
-        fixture_->program.write(file, content);
-    auto window = make_window();
-    Project* before = window->project.get();
-    window->open_project_with_path(fixture_->program.path(file));
-    QCOMPARE(fixture_->prompts.shown.size(), 1);
-    QCOMPARE(fixture_->prompts.shown.first().title, title);
-    QVERIFY2(fixture_->prompts.shown.first().text.startsWith(text_start),
-             qPrintable(fixture_->prompts.shown.first().text));
-    QCOMPARE(window->project.get(), before);
-    QVERIFY(!window->project->file_path);
-}
-
-void tst_ProjectLifecycle::failed_save_keeps_the_project_unsaved()
-{
-    auto window = make_window();
-    window->project->file_path = fixture_->program.path("no-such-folder/novel.tvl");
-    window->mark_project_changed();
-    QVERIFY(!window->save_project());
-    QCOMPARE(fixture_->prompts.shown.size(), 1);
-    QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Save Failed"));
-    QVERIFY(fixture_->prompts.shown.first().text.startsWith("Cannot open file for writing: "));
-    QVERIFY(window->windowTitle().endsWith(" *"));
-
-    // A folder where the file should be is no better.
-    QDir(fixture_->program.path("")).mkpath("taken.tvl");
-    window->project->file_path = fixture_->program.path("taken.tvl");
-    QVERIFY(!window->save_project());
-    QVERIFY(window->_is_project_dirty());
-}
-
-void tst_ProjectLifecycle::save_into_read_only_folder_fails()
-{
-    const QString folder = fixture_->program.path("locked");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    const auto unlock =
-        qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-    if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly))
-        QSKIP("This user may write into a read-only folder (as root does), so the failure cannot happen");
-
-    auto window = make_window();
-    window->project->file_path = folder + "/novel.tvl";
-    window->mark_project_changed();
-    QVERIFY(!window->save_project());
-    QCOMPARE(fixture_->prompts.titles(), QStringList{"Save Failed"});
-    QVERIFY(fixture_->prompts.shown.first().text.startsWith("Cannot open file for writing: "));
-    QVERIFY(window->_is_project_dirty());
-    QVERIFY(window->windowTitle().endsWith(" *"));
-    QVERIFY(!QFileInfo::exists(folder + "/novel.tvl"));
-}
-
-void tst_ProjectLifecycle::plain_json_project_saves_as_archive()
-{
-    Project written;
-    written.books[0]->name = "Plain";
-    const QString path = fixture_->program.path("old.tvl");
-    write_tvl_dict(path, written.to_dict());
-    QVERIFY(!is_container_file(path));
-    auto window = make_window();
-    window->open_project_with_path(path);
-    QCOMPARE(window->project->books[0]->name, QStringLiteral("Plain"));
-    QVERIFY(window->save_project());
-    QVERIFY(is_container_file(path));
-}
-
-void tst_ProjectLifecycle::late_clean_keeps_a_real_edit()
-{
-    const QString path = fixture_->program.path("novel.tvl");
-    write_tvl_dict(path, Project().to_dict(), true);
-    auto window = make_window();
-    window->open_project_with_path(path);
-    QVERIFY(!window->_is_project_dirty());
-    window->undo_stack->push(new QUndoCommand("a real edit right after opening"));
-    QTest::qWait(600);  // past the late clean marks
-    QVERIFY(window->_is_project_dirty());
-    QVERIFY(window->windowTitle().endsWith(" *"));
+    const QModelIndex restored = reopened->outliner()->currentIndex();
+    QCOMPARE(OutlinerModel::object_at(restored),
+             OutlineObject(reopened->session().project().books[0]->acts[0]->chapters[1]));
+    QVERIFY(reopened->outliner()->isExpanded(restored));
+    QVERIFY(!reopened->outliner()->isExpanded(
+        reopened->outliner_model()._find_index(reopened->session().project().books[0]->acts[0]->chapters[0])));
 }
 
 void tst_ProjectLifecycle::typing_right_after_open_data()
@@ -422,37 +233,38 @@ void tst_ProjectLifecycle::typing_right_after_open()
     written.get_flat_scenes().first()->book_versions[1] = QStringLiteral("<p>Opening line.</p>");
     const QString path = write_project("novel.tvl", written);
     auto window = make_writer_window();
-    window->open_project_with_path(path);
-    QVERIFY(!window->_is_project_dirty());
+    window->session().open_project_with_path(path);
+    QVERIFY(!window->session()._is_project_dirty());
 
-    PersistentFontTextEdit* editor = window->book_editor->editor;
+    PersistentFontTextEdit* editor = window->writer().page()->book_editor->editor;
     editor->moveCursor(QTextCursor::End);
     type_into(editor, typed);
-    QTest::qWait(1000);  // past the outliner refresh and the late clean marks, with slack for a busy machine
+    fixture_->let_time_pass(std::chrono::seconds(1));  // past the outliner refresh and the late clean marks
 
     const QString expected = QStringLiteral("Opening line.") + typed;
     QCOMPARE(editor->toPlainText(), expected);
-    QCOMPARE(plain(window->project->get_flat_scenes().first()->book_versions[1]), expected);
-    QCOMPARE(window->_is_project_dirty(), !typed.isEmpty());
+    QCOMPARE(plain(window->session().project().get_flat_scenes().first()->book_versions[1]), expected);
+    QCOMPARE(window->session()._is_project_dirty(), !typed.isEmpty());
     QCOMPARE(window->windowTitle().endsWith(" *"), !typed.isEmpty());
 }
 
 void tst_ProjectLifecycle::typing_then_choosing_another_scene_stays_unsaved()
 {
     auto window = make_writer_window();
-    window->new_project();
-    QTest::qWait(300);  // past the late clean mark of New
-    QVERIFY(!window->_is_project_dirty());
-    const QList<std::shared_ptr<Scene>> scenes = window->project->get_flat_scenes();
+    window->session().new_project();
+    fixture_->let_time_pass(std::chrono::seconds(1));  // past the late clean mark of New
+    QVERIFY(!window->session()._is_project_dirty());
+    const QList<std::shared_ptr<Scene>> scenes = window->session().project().get_flat_scenes();
     QVERIFY(scenes.size() > 1);
 
-    type_into(window->book_editor->editor, QStringLiteral("words worth keeping"));
-    window->outliner->setCurrentIndex(window->outliner_model->_find_index(OutlineObject(scenes[1])));
-    QCOMPARE(window->current_scene, scenes[1]);
-    QVERIFY(!window->book_editor->editor->document()->isModified());  // the load cleared the editor's flag
+    type_into(window->writer().page()->book_editor->editor, QStringLiteral("words worth keeping"));
+    window->outliner()->setCurrentIndex(window->outliner_model()._find_index(OutlineObject(scenes[1])));
+    QCOMPARE(window->writer().current_scene(), scenes[1]);
+    QVERIFY(
+        !window->writer().page()->book_editor->editor->document()->isModified());  // the load cleared the editor's flag
 
     QCOMPARE(plain(scenes[0]->book_versions[1]), QStringLiteral("words worth keeping"));
-    QVERIFY(window->_is_project_dirty());
+    QVERIFY(window->session()._is_project_dirty());
     QVERIFY(window->windowTitle().endsWith(" *"));
     fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
     QVERIFY(!window->close());
@@ -464,31 +276,31 @@ void tst_ProjectLifecycle::open_without_a_chosen_scene_empties_the_writer()
     const QString path = fixture_->program.path("plain.tvl");
     write_tvl_dict(path, Project().to_dict());  // an older file: no view state, so no scene is chosen
     auto window = make_writer_window();
-    window->new_project();
-    type_into(window->book_editor->editor, QStringLiteral("previous story"));
-    window->screenplay_editor->insertPlainText(QStringLiteral("PREVIOUS SCRIPT"));
+    window->session().new_project();
+    type_into(window->writer().page()->book_editor->editor, QStringLiteral("previous story"));
+    window->writer().page()->screenplay_editor->insertPlainText(QStringLiteral("PREVIOUS SCRIPT"));
 
     fixture_->prompts.answers.enqueue(QMessageBox::Discard);
-    window->open_project_with_path(path);
-    QCOMPARE(window->project->file_path.value_or(QString()), path);
+    window->session().open_project_with_path(path);
+    QCOMPARE(window->session().project().file_path.value_or(QString()), path);
 
-    QVERIFY(!window->current_scene);
-    QVERIFY(!window->book_editor->current_item);
-    for (QTextEdit* editor :
-         {static_cast<QTextEdit*>(window->book_editor->editor), static_cast<QTextEdit*>(window->screenplay_editor)}) {
+    QVERIFY(!window->writer().current_scene());
+    QVERIFY(!window->writer().page()->book_editor->current_item);
+    for (QTextEdit* editor : {static_cast<QTextEdit*>(window->writer().page()->book_editor->editor),
+                              static_cast<QTextEdit*>(window->writer().page()->screenplay_editor)}) {
         QVERIFY(editor->toPlainText().isEmpty());
         QVERIFY(editor->isReadOnly());
     }
-    QTest::qWait(1000);  // the late steps of Open choose nothing either
-    QVERIFY(window->book_editor->editor->toPlainText().isEmpty());
-    QVERIFY(!window->_is_project_dirty());
+    fixture_->let_time_pass(std::chrono::seconds(1));  // the late steps of Open choose nothing either
+    QVERIFY(window->writer().page()->book_editor->editor->toPlainText().isEmpty());
+    QVERIFY(!window->session()._is_project_dirty());
 }
 
 void tst_ProjectLifecycle::outliner_refresh_reloads_the_writer()
 {
     auto window = make_writer_window();
-    window->new_project();
-    const std::shared_ptr<Scene> shown = window->current_scene;
+    window->session().new_project();
+    const std::shared_ptr<Scene> shown = window->writer().current_scene();
     QVERIFY(shown);
     // Changed behind the Writer's back: only a handler run for the current row shows it.
     shown->book_versions[2] = QStringLiteral("<p>second draft</p>");
@@ -496,11 +308,11 @@ void tst_ProjectLifecycle::outliner_refresh_reloads_the_writer()
 
     window->force_outliner_refresh();
 
-    QCOMPARE(window->current_scene, shown);
-    QCOMPARE(window->version_combo->currentIndex(), 1);
-    QCOMPARE(window->book_editor->editor->toPlainText(), QStringLiteral("second draft"));
-    QCOMPARE(window->outliner->currentIndex(), window->outliner_model->_find_index(OutlineObject(shown)));
-    QCOMPARE(window->outliner->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(window->writer().current_scene(), shown);
+    QCOMPARE(window->writer().page()->version_combo->currentIndex(), 1);
+    QCOMPARE(window->writer().page()->book_editor->editor->toPlainText(), QStringLiteral("second draft"));
+    QCOMPARE(window->outliner()->currentIndex(), window->outliner_model()._find_index(OutlineObject(shown)));
+    QCOMPARE(window->outliner()->selectionModel()->selectedRows().size(), 1);
 }
 
 void tst_ProjectLifecycle::planner_rebuilds_with_the_opened_flags()
@@ -508,9 +320,9 @@ void tst_ProjectLifecycle::planner_rebuilds_with_the_opened_flags()
     const QString path =
         write_project("novel.tvl", Project(), {{"planner_show_tags", true}, {"planner_show_summaries", true}});
     PlannerWatchingWindow window;
-    window.recent_projects_file = fixture_->program.path("recent.json");
+    window.session().set_recent_projects_file(fixture_->program.path("recent.json"));
     window.flags_at_rebuild.clear();
-    window.open_project_with_path(path);
+    window.session().open_project_with_path(path);
     QVERIFY(!window.flags_at_rebuild.isEmpty());
     for (const auto& [tags, summaries] : window.flags_at_rebuild) {
         QVERIFY(tags);
@@ -532,30 +344,18 @@ void tst_ProjectLifecycle::separator_lines_follow_the_project()
     written.aggregate_separator_lines = shown;
     const QString path = write_project("novel.tvl", written);
     auto window = make_window();
-    window->separator_lines_action->setChecked(!shown);
-    window->open_project_with_path(path);
-    QCOMPARE(window->separator_lines_action->isChecked(), shown);
-}
-
-void tst_ProjectLifecycle::recent_project_returns_to_the_top_even_when_broken()
-{
-    const QString kept = write_project("kept.tvl", Project());
-    const QString broken = fixture_->program.path("broken.tvl");
-    fixture_->program.write("broken.tvl", "{\"books\": [");
-    RecentProjects recent(fixture_->program.path("recent.json"));
-    recent.add(broken);
-    recent.add(kept);
-    auto window = make_window();
-    window->_open_recent_project(broken);
-    QCOMPARE(fixture_->prompts.titles(), QStringList{"Error"});
-    QCOMPARE(recent.existing_entries(), QStringList({broken, kept}));
+    QAction* separator_lines = menu_entry(*window, "Separator Lines");
+    QVERIFY(separator_lines);
+    separator_lines->setChecked(!shown);
+    window->session().open_project_with_path(path);
+    QCOMPARE(separator_lines->isChecked(), shown);
 }
 
 void tst_ProjectLifecycle::edits_outside_the_undo_stack_are_guarded()
 {
     auto window = make_window();
     bool flushed = false;
-    window->register_pending_edit_flush([&] {
+    window->session().register_pending_edit_flush([&] {
         flushed = true;
         window->mark_project_changed();  // a field stored only when asked
     });

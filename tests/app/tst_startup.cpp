@@ -1,10 +1,14 @@
-// Objective: the entry point reads its command line as specified, reads the start-up look without
-// touching the settings file, runs the splash child (with the shared logging) until its pipe
+// Objective: the entry point opens the first existing ".tvl" file its command line names (relative
+// paths against the folder it was started from, folders reported) and knows the splash child's
+// "--splash-mode <image>", takes the start-up look from the settings the window uses so the first
+// run looks like every later one, runs the splash child (with the shared logging) until its pipe
 // closes, refuses a broken installation with status 1 before any window or splash appears, also
 // without a display, and starts the studio with its start-up milestones.
 #include "app/command_line.h"
 #include "app/splash_child.h"
 #include "app/startup.h"
+#include "model/app_settings.h"
+#include "support/temp_program.h"
 
 #include <QDir>
 #include <QProcess>
@@ -14,8 +18,8 @@
 class tst_Startup : public QObject {
     Q_OBJECT
 private slots:
-    void startup_project_path_data();
-    void startup_project_path();
+    void startup_request_data();
+    void startup_request();
     void splash_arguments();
     void ui_font_size_clamp_data();
     void ui_font_size_clamp();
@@ -28,10 +32,16 @@ private slots:
     void missing_inserts_without_display_data();
     void missing_inserts_without_display();
     void studio_starts_with_milestones();
+    void studio_opens_a_relative_path_from_its_start_folder();
+    void studio_reports_a_folder();
 
 private:
     // A program folder holding a copy of the studio and the named parts of the staged resources.
     QString make_program_folder(const QTemporaryDir& dir, const QStringList& resources);
+    // Starts the studio of a full program folder in `dir` from `start_folder` with `arguments`;
+    // its home folder is inside `dir`.
+    void start_studio(QProcess& studio, const QTemporaryDir& dir, const QString& start_folder,
+                      const QStringList& arguments);
 };
 
 namespace {
@@ -50,18 +60,6 @@ void touch(const QString& path)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-bool copy_tree(const QString& from, const QString& to)
-{
-    const QFileInfo source(from);
-    if (source.isFile())
-        return QFile::copy(from, to);
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (!copy_tree(entry.absoluteFilePath(), QDir(to).filePath(entry.fileName())))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 QString tst_Startup::make_program_folder(const QTemporaryDir& dir, const QStringList& resources)
@@ -74,29 +72,41 @@ QString tst_Startup::make_program_folder(const QTemporaryDir& dir, const QString
     return program;
 }
 
-void tst_Startup::startup_project_path_data()
+void tst_Startup::startup_request_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("expected");  // file name in the temporary folder, or empty for none
-    QTest::newRow("first existing tvl, any case") << QStringList{"notes.txt", "Draft.TVL", "b.tvl"} << "Draft.TVL";
-    QTest::newRow("missing tvl skipped") << QStringList{"missing.tvl", "b.tvl"} << "b.tvl";
-    QTest::newRow("no tvl") << QStringList{"notes.txt"} << "";
-    QTest::newRow("folder named like a project") << QStringList{"folder.tvl"} << "";
+    QTest::addColumn<QString>("project");  // file name in the temporary folder, or empty for none
+    QTest::addColumn<QString>("folder");   // folder name in the temporary folder, or empty for none
+    QTest::newRow("first existing tvl, any case") << QStringList{"notes.txt", "Draft.TVL", "b.tvl"} << "Draft.TVL"
+                                                  << "";
+    QTest::newRow("missing tvl skipped") << QStringList{"missing.tvl", "b.tvl"} << "b.tvl"
+                                         << "";
+    QTest::newRow("no tvl") << QStringList{"notes.txt"} << ""
+                            << "";
+    QTest::newRow("folder named like a project") << QStringList{"folder.tvl"} << ""
+                                                 << "folder.tvl";
+    QTest::newRow("folder") << QStringList{"chapters"} << ""
+                            << "chapters";
+    QTest::newRow("path into a folder") << QStringList{"chapters/../b.tvl"} << "b.tvl"
+                                        << "";
 }
 
-void tst_Startup::startup_project_path()
+void tst_Startup::startup_request()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, expected);
+    QFETCH(QString, project);
+    QFETCH(QString, folder);
     QTemporaryDir dir;
     for (const char* name : {"notes.txt", "Draft.TVL", "b.tvl"})
         touch(dir.filePath(name));
     QDir(dir.path()).mkdir("folder.tvl");
+    QDir(dir.path()).mkdir("chapters");
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    const auto found = ::startup_project_path(QStringList{"torvel"} + arguments);
+    const StartupRequest request = ::startup_request(QStringList{"torvel"} + arguments);
     QDir::setCurrent(saved);
-    QCOMPARE(found.value_or(QString()), expected.isEmpty() ? QString() : dir.filePath(expected));
+    QCOMPARE(request.project_path.value_or(QString()), project.isEmpty() ? QString() : dir.filePath(project));
+    QCOMPARE(request.folder.value_or(QString()), folder.isEmpty() ? QString() : dir.filePath(folder));
 }
 
 void tst_Startup::splash_arguments()
@@ -133,25 +143,28 @@ void tst_Startup::ui_font_size_clamp()
 
 void tst_Startup::startup_look_data()
 {
-    QTest::addColumn<QByteArray>("file");  // empty: no settings file
+    QTest::addColumn<QByteArray>("file");  // empty: no settings file, as on the very first run
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("theme");
     QTest::addColumn<int>("size");
-    QTest::newRow("no file") << QByteArray() << "serif"
-                             << "Light" << START_UI_FONT_SIZE;
+    QTest::newRow("first run") << QByteArray() << "serif"
+                               << "Dark" << START_UI_FONT_SIZE;
     QTest::newRow("no theme key") << QByteArray(R"({"ui_font_role": "sans", "ui_font_size": 12})") << "sans"
-                                  << "Light" << 12;
-    QTest::newRow("dark, size clamped") << QByteArray(R"({"theme": "Dark", "ui_font_size": 30})") << "serif"
-                                        << "Dark" << 18;
+                                  << "Dark" << 12;
+    QTest::newRow("light, size clamped") << QByteArray(R"({"theme": "Light", "ui_font_size": 30})") << "serif"
+                                         << "Light" << 18;
+    // The window reads a theme of the wrong kind as no theme, which is the light look.
     QTest::newRow("values of the wrong kind")
         << QByteArray(R"({"theme": 5, "ui_font_role": null, "ui_font_size": "big"})") << "serif"
-        << "Light" << START_UI_FONT_SIZE;
-    QTest::newRow("not JSON") << QByteArray(R"({"theme": "Dark",)") << "serif"
-                              << "Light" << START_UI_FONT_SIZE;
+        << "" << START_UI_FONT_SIZE;
+    QTest::newRow("not JSON") << QByteArray(R"({"theme": "Light",)") << "serif"
+                              << "Dark" << START_UI_FONT_SIZE;
     QTest::newRow("not an object") << QByteArray("[1, 2]") << "serif"
-                                   << "Light" << START_UI_FONT_SIZE;
+                                   << "Dark" << START_UI_FONT_SIZE;
 }
 
+// Objective: the look set before the window exists comes from the settings the window then uses,
+// so the first run, before any settings file exists, looks exactly like the second.
 void tst_Startup::startup_look()
 {
     QFETCH(QByteArray, file);
@@ -165,18 +178,20 @@ void tst_Startup::startup_look()
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write(file);
     }
-    const StartupLook look = read_startup_look(path);
-    QCOMPARE(look.font_role, role);
-    QCOMPARE(look.theme, theme);
-    QCOMPARE(look.ui_font_size, size);
-    // Only read: neither created, completed nor replaced.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-             file.isEmpty() ? QStringList() : QStringList{"app_settings.json"});
-    if (!file.isEmpty()) {
-        QFile settings(path);
-        QVERIFY(settings.open(QIODevice::ReadOnly));
-        QCOMPARE(settings.readAll(), file);
-    }
+    const auto look_of_a_run = [&] {
+        AppSettings settings(path, dir.filePath("default_settings.json"));
+        settings.load();
+        return std::pair(::startup_look(settings), settings.string("theme"));
+    };
+    const auto [first, first_window_theme] = look_of_a_run();
+    QCOMPARE(first.font_role, role);
+    QCOMPARE(first.theme, theme);
+    QCOMPARE(first.ui_font_size, size);
+    QCOMPARE(first.theme, first_window_theme);
+    const auto [second, second_window_theme] = look_of_a_run();
+    QCOMPARE(second.font_role, first.font_role);
+    QCOMPARE(second.theme, first.theme);
+    QCOMPARE(second.ui_font_size, first.ui_font_size);
 }
 
 void tst_Startup::retina_variant_names()
@@ -275,6 +290,69 @@ void tst_Startup::studio_starts_with_milestones()
     QVERIFY(errors.contains("splash subprocess spawned (pid="));
     QVERIFY(errors.contains("MainWindow constructed"));
     QVERIFY(QFileInfo::exists(dir.filePath("app_settings.json")));  // the data folder is the program folder
+}
+
+void tst_Startup::start_studio(QProcess& studio, const QTemporaryDir& dir, const QString& start_folder,
+                               const QStringList& arguments)
+{
+    const QString program =
+        make_program_folder(dir, {"inserts", "welcome", "icons", "tabs", "default_settings.json", "default.tvl"});
+    QDir().mkpath(dir.filePath("home"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", dir.filePath("home"));
+    studio.setProcessEnvironment(environment);
+    studio.setWorkingDirectory(start_folder);
+    studio.start(program, arguments);
+    QVERIFY(studio.waitForStarted());
+}
+
+// Objective: `torvel novel.tvl` typed in a shell opens the novel in the shell's folder, although
+// start-up then moves into the program's folder.
+void tst_Startup::studio_opens_a_relative_path_from_its_start_folder()
+{
+    QTemporaryDir dir;
+    const QString work = dir.filePath("work");
+    QDir().mkpath(work);
+    QFile novel(QDir(work).filePath("novel.tvl"));
+    QVERIFY(novel.open(QIODevice::WriteOnly));
+    novel.write(R"({"books": [{"name": "Harbour", "acts": []}]})");
+    novel.close();
+    QProcess studio;
+    start_studio(studio, dir, work, {"novel.tvl"});
+
+    // An opened project goes to the recent projects in the home folder.
+    const QString recent = dir.filePath("home/.fernwright_recent.json");
+    const auto recent_text = [&] {
+        QFile file(recent);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QString errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += QString::fromUtf8(studio.readAllStandardError()),
+                              recent_text().contains(QDir(work).filePath("novel.tvl"))),
+                             30000);
+    studio.kill();
+    studio.waitForFinished();
+    QVERIFY2(errors.contains("Loading project from command line: " + QDir(work).filePath("novel.tvl")),
+             qPrintable(errors));
+    QVERIFY2(!errors.contains("Failed to open"), qPrintable(errors));
+}
+
+// Objective: a folder named on the command line is reported to the writer in words, and start-up
+// goes on.
+void tst_Startup::studio_reports_a_folder()
+{
+    QTemporaryDir dir;
+    const QString work = dir.filePath("work");
+    QDir().mkpath(work + "/chapters");
+    QProcess studio;
+    start_studio(studio, dir, work, {"chapters"});
+
+    QString errors;
+    const QString report = "[warning] Not a Torvel Project: This is a folder, not a Torvel project:\n"
+                           + QDir(work).filePath("chapters");
+    QTRY_VERIFY_WITH_TIMEOUT((errors += QString::fromUtf8(studio.readAllStandardError())).contains(report), 30000);
+    studio.kill();
+    studio.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -4,19 +4,29 @@
 // shipped families when present; switching the theme restyles open widgets, the main window's
 // tool palette included; a card keeps its colour theme and the status choice's list its status
 // colours under both themes; combo box popups get the white frame; the tool palette's buttons
-// show their icon in white.
+// show their icon in white; every label and icon of the window's chrome reads at 3:1 or better on
+// what it is drawn over, under both themes.
 #include "app/interface_fonts.h"
 #include "app/themes.h"
+#include "app/tool_palette.h"
 #include "app/tinted_tool_button.h"
 #include "model/asset_folders.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
 #include "platform/qss_generator.h"
 #include "support/core_keys.h"
 #include "support/planner_fixture.h"
+#include "support/staged_program.h"
 #include "support/temp_program.h"
+#include "support/widget_factory.h"
 #include "support/window_fixture.h"
+#include "writer/scene_editor.h"
 #include "writer/scene_status.h"
+#include "writer/writer_controller.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -24,11 +34,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
 
@@ -63,6 +78,10 @@ private slots:
     void popup_frames_turn_white();
     void tinted_button_icon_is_white();
     void tinted_button_without_svg_is_blank();
+    void tool_palette_icons_read_in_every_state_data();
+    void tool_palette_icons_read_in_every_state();
+    void window_chrome_reads_data();
+    void window_chrome_reads();
 };
 
 namespace {
@@ -79,32 +98,6 @@ double contrast(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-std::unique_ptr<QWidget> make_widget(const QString& kind)
-{
-    if (kind == "QLineEdit")
-        return std::make_unique<QLineEdit>();
-    if (kind == "QTextEdit")
-        return std::make_unique<QTextEdit>();
-    if (kind == "QListWidget")
-        return std::make_unique<QListWidget>();
-    if (kind == "QTableWidget")
-        return std::make_unique<QTableWidget>();
-    if (kind == "QPushButton")
-        return std::make_unique<QPushButton>();
-    if (kind == "QMenu")
-        return std::make_unique<QMenu>();
-    if (kind == "QComboBox")
-        return std::make_unique<QComboBox>();
-    return std::make_unique<QWidget>();
-}
-
-// The program folder of the build, with the shipped fonts, as the process's folders.
-void use_program_folder(const QTemporaryDir& home)
-{
-    const QString program = qEnvironmentVariable("TORVEL_PROGRAM_DIR");
-    install_asset_folders({QDir(program).filePath("torvel"), false, home.path(), std::nullopt});
-}
-
 void add_theme_rows()
 {
     QTest::addColumn<QString>("theme");
@@ -113,6 +106,98 @@ void add_theme_rows()
 }
 
 const QString SERIF_FALLBACKS = "Georgia, Cambria, DejaVu Serif, Liberation Serif, Times New Roman, serif";
+
+// WCAG's least contrast for text and icons of a user interface that are large or bold enough.
+constexpr double LEGIBLE = 3.0;
+
+QColor over(const QColor& colour, const QColor& under)
+{
+    const double a = colour.alphaF();
+    return QColor::fromRgbF(colour.redF() * a + under.redF() * (1 - a), colour.greenF() * a + under.greenF() * (1 - a),
+                            colour.blueF() * a + under.blueF() * (1 - a));
+}
+
+// The colours of a part of a picture, by how many pixels have each.
+QHash<QRgb, int> colour_counts(const QImage& picture, const QRect& part)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = part.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    return counts;
+}
+
+// The most common colour: what a label or icon is drawn over.
+QColor background_of(const QImage& picture, const QRect& part)
+{
+    const QHash<QRgb, int> counts = colour_counts(picture, part);
+    QRgb most = 0;
+    int most_count = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most_count)
+            std::tie(most, most_count) = std::pair(it.key(), it.value());
+    return QColor(most);
+}
+
+// The contrast of the part's most distinct colour, which is what its text or icon is drawn in
+// (antialiased edges only come closer to the background), against its background.
+double drawn_contrast(const QImage& picture, const QRect& part)
+{
+    const QColor background = background_of(picture, part);
+    double best = 1.0;
+    const QHash<QRgb, int> counts = colour_counts(picture, part);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() >= 3)
+            best = std::max(best, contrast(QColor(it.key()), background));
+    return best;
+}
+
+// The colour an icon is drawn in, as the widget shows it: the most common colour of its shape,
+// at the opacity of the shape's solid inside (its edges are antialiased).
+QColor icon_colour(const QIcon& icon, QSize size, QIcon::Mode mode, QIcon::State state)
+{
+    const QImage image = icon.pixmap(size, 1.0, mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> counts;
+    int opacity = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            opacity = std::max(opacity, qAlpha(pixel));
+            if (qAlpha(pixel) >= 64)
+                ++counts[pixel | 0xff000000u];
+        }
+    }
+    QRgb most = 0;
+    int most_count = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most_count)
+            std::tie(most, most_count) = std::pair(it.key(), it.value());
+    QColor colour(most);
+    colour.setAlpha(opacity);
+    return colour;
+}
+
+// Every "#rrggbb" colour in the declarations of `property` of the rules in `sheet` whose
+// selector matches `selector` whole.
+QStringList colours_of(const QString& sheet, const QString& selector, const QString& property)
+{
+    QStringList colours;
+    static const QRegularExpression rule(R"(([^{}]*)\{([^}]*)\})");
+    const QRegularExpression wanted(QRegularExpression::anchoredPattern(selector));
+    for (const QRegularExpressionMatch& match : rule.globalMatch(sheet)) {
+        if (!wanted.match(match.captured(1).trimmed()).hasMatch())
+            continue;
+        for (const QString& declaration : match.captured(2).split(';')) {
+            if (declaration.section(':', 0, 0).trimmed() != property)
+                continue;
+            static const QRegularExpression hex("#[0-9a-fA-F]{6}\\b");
+            for (const QRegularExpressionMatch& colour : hex.globalMatch(declaration))
+                colours.append(colour.captured());
+        }
+    }
+    return colours;
+}
 
 }  // namespace
 
@@ -329,7 +414,7 @@ void tst_Themes::unknown_role_is_serif()
 void tst_Themes::shipped_fonts_resolve_roles()
 {
     QTemporaryDir home;
-    use_program_folder(home);
+    use_staged_program_folder(home.path());
     QCOMPARE(INTERFACE_FONTS.entries().size(), 22);
     QTest::failOnWarning(QRegularExpression("Bundled font file missing|rejected bundled font|No \\w+ font files"));
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^UI font 'sans' resolved to family '.+' \\(fallbacks: Segoe "
@@ -404,7 +489,7 @@ void tst_Themes::theme_switch_restyles_the_main_window()
     WindowFixture fixture;
     const std::unique_ptr<MainWindow> window = fixture.make_window();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QToolBar* palette = window->toolbar;
+    QToolBar* palette = &window->tool_palette();
     const auto background = [palette] { return palette->grab().toImage().pixelColor(2, palette->height() - 3); };
 
     apply_theme(*qApp, "Light", "sans", 13);
@@ -412,13 +497,13 @@ void tst_Themes::theme_switch_restyles_the_main_window()
     QCOMPARE(background(), QColor("#0c634f"));
     QCOMPARE(QApplication::font().families(), families_for_role("sans"));
     QCOMPARE(QApplication::font().pointSize(), 13);
-    QCOMPARE(window->outliner->font().pointSize(), 13);
+    QCOMPARE(window->outliner()->font().pointSize(), 13);
 
     apply_theme(*qApp, "Dark", "serif", 11);
     QCOMPARE(palette->styleSheet(), TOOLBAR_DARK_QSS);
     QCOMPARE(background(), QColor("#2c3e50"));
     QCOMPARE(QApplication::font().families(), families_for_role("serif"));
-    QCOMPARE(window->outliner->font().pointSize(), 11);
+    QCOMPARE(window->outliner()->font().pointSize(), 11);
     apply_theme(*qApp, "Light", "sans", 10);
     QCOMPARE(background(), QColor("#0c634f"));
 }
@@ -461,10 +546,10 @@ void tst_Themes::status_colours_hold_in_the_popup()
     QFETCH(QString, theme);
     WindowFixture fixture;
     const std::unique_ptr<MainWindow> window = fixture.make_window();
-    window->tabs->setCurrentWidget(window->writer_tab);
+    window->tabs()->setCurrentWidget(window->tab_page("writer"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     apply_theme(*qApp, theme, "sans", 10);
-    QComboBox* combo = window->status_combo;
+    QComboBox* combo = window->writer().page()->status_combo;
     QCOMPARE(combo->currentText(), QString("Final"));
 
     combo->showPopup();
@@ -528,7 +613,7 @@ void tst_Themes::popup_frames_turn_white()
         QTRY_COMPARE(shown->styleSheet(), POPUP_FRAME_QSS);
         combo.hidePopup();
     } else {
-        QTest::qWait(20);
+        QCoreApplication::processEvents();  // where the white frame would have been set
         QCOMPARE(shown->styleSheet(), QString());
     }
     QToolTip::hideText();
@@ -559,7 +644,7 @@ void tst_Themes::tinted_button_icon_is_white()
     // A disabled button's icon is the same white shape, faded.
     const QColor disabled = button.icon().pixmap(QSize(24, 24), 1.0, QIcon::Disabled).toImage().pixelColor(12, 12);
     QCOMPARE(disabled.rgb(), QColor(Qt::white).rgb());
-    QVERIFY(disabled.alpha() > 0 && disabled.alpha() < 128);
+    QVERIFY(disabled.alpha() > 0 && disabled.alpha() < 200);
 
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
@@ -581,6 +666,141 @@ void tst_Themes::tinted_button_without_svg_is_blank()
         for (int x = 0; x < image.width(); ++x)
             QCOMPARE(image.pixelColor(x, y).alpha(), 0);
     }
+}
+
+void tst_Themes::tool_palette_icons_read_in_every_state_data() { add_theme_rows(); }
+
+// Objective: the tool palette's white icons read at 3:1 on the palette and on every gradient a
+// button takes (hovered, pressed, checked, checked and hovered), and a disabled button's faded
+// icon still does on the palette.
+void tst_Themes::tool_palette_icons_read_in_every_state()
+{
+    QFETCH(QString, theme);
+    const QString sheet = theme == "Dark" ? TOOLBAR_DARK_QSS : TOOLBAR_LIGHT_QSS;
+    const QStringList palette = colours_of(sheet, "QToolBar", "background-color");
+    QCOMPARE(palette.size(), 1);
+    const QColor faded(255, 255, 255, TintedToolButton::DISABLED_ICON_ALPHA);
+    QVERIFY2(contrast(over(faded, QColor(palette.first())), QColor(palette.first())) >= LEGIBLE,
+             qPrintable("faded icon on " + palette.first()));
+    const QStringList buttons = colours_of(sheet, "QToolBar QToolButton.*", "background");
+    QVERIFY(buttons.size() >= 10);
+    for (const QString& colour : palette + buttons)
+        QVERIFY2(contrast(Qt::white, QColor(colour)) >= LEGIBLE,
+                 qPrintable(QStringLiteral("white on %1: %2").arg(colour).arg(contrast(Qt::white, QColor(colour)))));
+}
+
+void tst_Themes::window_chrome_reads_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("mode");
+    for (const char* theme : {"Light", "Dark"})
+        for (const char* mode : {"Book", "Script"})
+            QTest::addRow("%s, %s", theme, mode) << theme << mode;
+}
+
+// Objective: on the window as it shows on a laptop screen, every label and icon of the chrome
+// (the tool palette, the tabs, the outliner's header and arrows, the Writer's bar and tool bars,
+// the Compass header, the menu and status bars) reads at 3:1 or better on its background.
+void tst_Themes::window_chrome_reads()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, mode);
+    WindowFixture fixture;
+    const QString program = fixture.program.path("program");
+    const QDir staged(qEnvironmentVariable("TORVEL_PROGRAM_DIR"));
+    for (const char* name : {"icons", "tabs", "writer", "down.svg"})
+        QVERIFY(copy_tree(staged.filePath(name), QDir(program).filePath(name)));
+    // The studio runs in its resource folder, where the icons are found by their relative paths.
+    const QString start_folder = QDir::currentPath();
+    const auto leave = qScopeGuard([&] { QDir::setCurrent(start_folder); });
+    QDir::setCurrent(program);
+    fixture.program.write("program/app_settings.json",
+                          QStringLiteral(R"({"theme": "%1", "default_writer_mode": "%2"})").arg(theme, mode).toUtf8());
+    qApp->setStyleSheet(application_style_sheet(theme, "sans", 10));
+    const std::unique_ptr<MainWindow> window = fixture.make_window();
+    window->session().new_project();
+    window->resize(1366, 768);
+    window->show();
+    window->tabs()->setCurrentWidget(window->tab_page("writer"));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->writer().current_writer_mode(), mode);
+    QTest::qWait(50);
+    const QImage shown = window->grab().toImage();
+    const auto part_of = [&](const QWidget* widget, QRect part = {}) {
+        if (part.isNull())
+            part = widget->rect();
+        return part.translated(widget->mapTo(window.get(), QPoint(0, 0)));
+    };
+    QStringList unreadable;
+    const auto check = [&](const QString& what, double measured) {
+        if (measured < LEGIBLE)
+            unreadable.append(QStringLiteral("%1 %2").arg(what).arg(measured, 0, 'f', 2));
+    };
+    const auto check_icon = [&](const QString& what, const QColor& colour, const QColor& background) {
+        check(what + QStringLiteral(" (%1 on %2)").arg(colour.name(QColor::HexArgb), background.name()),
+              contrast(over(colour, background), background));
+    };
+
+    // Text drawn on one background.
+    const QList<QLabel*> compass = window->writer().page()->cards_pane->findChildren<QLabel*>();
+    QVERIFY(compass.size() >= 2);
+    for (const QLabel* label : compass)
+        check("Compass header " + (label->text().isEmpty() ? QStringLiteral("icon") : label->text()),
+              drawn_contrast(shown, part_of(label)));
+    check("scene title", drawn_contrast(shown, part_of(window->writer().page()->scene_title_label)));
+    check("Publish", drawn_contrast(shown, part_of(window->writer().page()->publish_check)));
+    check("outliner header", drawn_contrast(shown, part_of(window->outliner()->header())));
+    check("menu bar", drawn_contrast(shown, part_of(window->menuBar())));
+    check("status bar", drawn_contrast(shown, part_of(window->statusBar(), QRect(0, 0, 120, window->statusBar()->height()))));
+
+    // Each tab's title, and its icon in the colour it is drawn in.
+    QTabBar* bar = window->tabs()->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect tab = part_of(bar, bar->tabRect(i));
+        if (!shown.rect().contains(tab))
+            continue;  // scrolled out of sight
+        const bool current = i == bar->currentIndex();
+        check("tab " + bar->tabText(i), drawn_contrast(shown, tab));
+        check_icon("tab icon " + bar->tabText(i),
+                   icon_colour(bar->tabIcon(i), bar->iconSize(), QIcon::Normal, current ? QIcon::On : QIcon::Off),
+                   background_of(shown, tab));
+    }
+
+    // The expand arrows of the outliner, on the row of the first book.
+    const QModelIndex book = window->outliner_model().index(0, 0);
+    const QRect row = window->outliner()->visualRect(book);
+    const QRect arrow(row.left() - window->outliner()->indentation(), row.top(), window->outliner()->indentation(),
+                      row.height());
+    check("outliner arrow", drawn_contrast(shown, part_of(window->outliner()->viewport(), arrow)));
+
+    // The icons of the tool palette, the Writer's bar and the shown tool bar.
+    QList<QToolButton*> buttons = window->tool_palette().findChildren<QToolButton*>();
+    buttons += {window->writer().page()->spell_toggle, window->writer().page()->typewriter_toggle};
+    QToolBar* tools = mode == "Script" ? window->writer().page()->screenplay_toolbar
+                                       : window->writer().page()->book_editor->format_toolbar;
+    buttons += tools->findChildren<QToolButton*>();
+    int icons = 0;
+    for (const QToolButton* button : std::as_const(buttons)) {
+        if (button->icon().isNull() || !button->isVisible() || button->width() < 10)
+            continue;
+        ++icons;
+        const QIcon::Mode icon_mode = button->isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        const QColor colour =
+            icon_colour(button->icon(), button->iconSize(), icon_mode, button->isChecked() ? QIcon::On : QIcon::Off);
+        // Inside the button's frame, where a gradient may differ from row to row: its lightest row
+        // for a light icon, its darkest for a dark one.
+        const QRect inside = part_of(button, button->rect().adjusted(3, 3, -3, -3));
+        double least = 100;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const QColor background = shown.pixelColor(inside.left(), y);
+            least = std::min(least, contrast(over(colour, background), background));
+        }
+        check(QStringLiteral("icon of %1 (%2)").arg(button->toolTip().isEmpty() ? button->text() : button->toolTip(),
+                                                    colour.name(QColor::HexArgb)),
+              least);
+    }
+    QVERIFY(icons >= 15);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("\n")));
 }
 
 QTEST_MAIN(tst_Themes)

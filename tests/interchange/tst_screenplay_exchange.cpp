@@ -3,6 +3,7 @@
 #include "interchange/note_colors.h"
 #include "interchange/screenplay_grid.h"
 #include "interchange/screenplay_html.h"
+#include "screenplay_fixtures.h"
 #include "model/app_settings.h"
 #include "model/project.h"
 
@@ -19,20 +20,6 @@ ScreenplayMetrics round_metrics()
     grid.char_width = 10.0;
     grid.line_height = 20.0;
     return metrics_of_grid(grid, QStringLiteral("Courier Prime"), 12, QStringLiteral("default"));
-}
-
-Para para(const QString& type, const QString& text, bool bold = false, bool underline = false)
-{
-    return Para{type, {Run{text, bold, false, underline}}};
-}
-
-// "Type: text" of each paragraph.
-QStringList described(const QList<Para>& paras)
-{
-    QStringList lines;
-    for (const Para& p : paras)
-        lines.append(p.type + QStringLiteral(": ") + p.text());
-    return lines;
 }
 
 QString paragraph_html(const QString& text, int left, int right, bool aligned_right = false)

@@ -153,6 +153,9 @@ void tst_AppSettings::unreadable_file_kept_aside_data()
     QTest::newRow("array") << QByteArray("[1, 2]");
     QTest::newRow("not json") << QByteArray("{\"theme\": ");
     QTest::newRow("empty") << QByteArray();
+    // Would end the program on every start, until deleted by hand.
+    QTest::newRow("nested 100,000 deep") << "{\"theme\": " + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}";
+    QTest::newRow("larger than any settings") << "{\"theme\": \"" + QByteArray(11'000'000, 'x') + "\"}";
 }
 
 void tst_AppSettings::unreadable_file_kept_aside()

@@ -3,10 +3,13 @@
 // holds, and reads every layout (current archive, older archive, plain JSON) back to the record.
 // Archives are real: libzip writes them, and the tests inspect the entries with libzip directly.
 #include "model/project_container.h"
+#include "platform/file_limits.h"
 #include "platform/json_text.h"
+#include "support/foreign_archive.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,6 +55,12 @@ private slots:
     void is_container_file_data();
     void is_container_file();
     void caller_record_unchanged();
+    void damaged_parts_open_as_missing_data();
+    void damaged_parts_open_as_missing();
+    void damaged_story_refuses_the_file_data();
+    void damaged_story_refuses_the_file();
+    void cut_off_archive_keeps_what_is_whole();
+    void oversized_plain_file_refused_before_reading();
 
 private:
     QString save(const QString& name, const QByteArray& bytes) const;
@@ -62,7 +71,6 @@ private:
 
 namespace {
 
-using NamedBytes = QList<std::pair<QString, QByteArray>>;
 
 const QStringList SECTION_ENTRIES{"project.json", "writing/books.json", "designer/state.json", "gallery/albums.json"};
 const JsonFormat SORTED_JSON{.ensure_ascii = false, .sort_keys = true};
@@ -234,32 +242,6 @@ ordered_json entry_json(const QByteArray& archive, const QString& name)
     return parse(entry_bytes(archive, name).value());
 }
 
-// An archive of the given entries as another writer might make it (deflated, current time).
-QByteArray make_archive(const NamedBytes& entries)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* zip = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    zip_source_keep(source);
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* data = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (zip_file_add(zip, name.toUtf8().constData(), data, 0) < 0)
-            qFatal("cannot add %s", qPrintable(name));
-    }
-    if (zip_close(zip) != 0)
-        qFatal("cannot close the archive");
-    zip_stat_t stat;
-    zip_source_stat(source, &stat);
-    QByteArray archive(qsizetype(stat.size), '\0');
-    zip_source_open(source);
-    zip_source_read(source, archive.data(), stat.size);
-    zip_source_close(source);
-    zip_source_free(source);
-    return archive;
-}
-
 // The archive's entries with some replaced, added (`replace` names a new entry) or removed (null bytes).
 QByteArray with_entries(const QByteArray& archive, const NamedBytes& replace)
 {
@@ -282,6 +264,29 @@ QByteArray canonical(const ordered_json& value)
 {
     return QByteArray::fromStdString(
         dumps(value, {.item_separator = ",", .key_separator = ":", .ensure_ascii = false, .sort_keys = true}));
+}
+
+// The archive with one byte changed inside the first copy of `inside`.
+QByteArray with_flipped_byte(QByteArray archive, const QByteArray& inside)
+{
+    const qsizetype at = archive.indexOf(inside);
+    if (at < 0)
+        qFatal("no %s in the archive", inside.constData());
+    archive[at + inside.size() / 2] = char(archive[at + inside.size() / 2] ^ 0x20);
+    return archive;
+}
+
+// The archive with the size its directory declares for `entry` replaced, as a hostile file would.
+QByteArray with_declared_size(QByteArray archive, const QByteArray& entry, quint32 size)
+{
+    const qsizetype directory = archive.indexOf(QByteArray("PK\x01\x02", 4) );
+    const qsizetype name = archive.indexOf(entry, directory);
+    const qsizetype header = name - 46;
+    if (directory < 0 || name < 0 || archive.mid(header, 4) != QByteArray("PK\x01\x02", 4))
+        qFatal("no directory entry for %s", entry.constData());
+    for (int i = 0; i < 4; ++i)
+        archive[header + 24 + i] = char((size >> (8 * i)) & 0xFF);
+    return archive;
 }
 
 QString reuse_line(int reused)
@@ -581,8 +586,12 @@ void tst_ProjectContainer::malformed_archive_fails_data()
                                      << "Malformed .tvl container: not a readable ZIP archive" << false;
     QTest::newRow("project.json not JSON") << make_archive({{"project.json", "{\"a\":"}})
                                            << "Malformed .tvl container: project.json is not valid JSON" << false;
-    QTest::newRow("section not JSON") << make_archive({{"project.json", "{}"}, {"designer/state.json", "nope"}})
-                                      << "Malformed .tvl container: designer/state.json is not valid JSON" << false;
+    QTest::newRow("story section not JSON") << make_archive({{"project.json", "{}"}, {"writing/books.json", "nope"}})
+                                            << "Malformed .tvl container: writing/books.json is not valid JSON" << false;
+    QTest::newRow("nested too deeply")
+        << make_archive({{"project.json", QByteArray(100'000, '[') + QByteArray(100'000, ']')}})
+        << "Malformed .tvl container: project.json is not valid JSON (the JSON text is nested more than 512 levels"
+        << false;
     QTest::newRow("project.json not an object")
         << make_archive({{"project.json", "[1]"}}) << "Malformed .tvl container: project.json is not a JSON object"
         << true;
@@ -926,3 +935,119 @@ void tst_ProjectContainer::caller_record_unchanged()
 
 QTEST_GUILESS_MAIN(tst_ProjectContainer)
 #include "tst_project_container.moc"
+
+// Objective: one damaged image, an image whose size claim is absurd, or a damaged section the story
+// does not need opens as missing: images keep their markers, the rest of the project reads as
+// saved, and each problem is described in words.
+void tst_ProjectContainer::damaged_parts_open_as_missing_data()
+{
+    const QByteArray archive = write_bytes(record_with_images(IMAGE_A, IMAGE_B));
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("lost");  // which image keeps its marker: "designer", "sources" or none
+    QTest::newRow("flipped byte in an image")
+        << with_flipped_byte(archive, decoded(IMAGE_B).right(40)) << "An image of the Sources folders (assets/"
+        << "sources";
+    QTest::newRow("image claims a gigabyte")
+        << with_declared_size(archive, asset_entry(IMAGE_A).toUtf8(), 1'000'000'000u)
+        << "An image of the designer pages (assets/" << "designer";
+    QTest::newRow("designer section not JSON")
+        << with_entries(archive, {{"designer/state.json", "{broken"}})
+        << "The designer pages (designer/state.json) could not be read" << "";
+}
+
+void tst_ProjectContainer::damaged_parts_open_as_missing()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, problem);
+    QFETCH(QString, lost);
+    const ProjectRead read = read_project_file(save("damaged-part.tvl", damaged));
+    QCOMPARE(read.damage.size(), 1);
+    QVERIFY2(read.damage.first().startsWith(problem), qPrintable(read.damage.first()));
+    if (QTest::currentDataTag() == QLatin1String("image claims a gigabyte"))
+        QVERIFY2(read.damage.first().endsWith("is 1.0 GB, more than the 100 MB it may take"),
+                 qPrintable(read.damage.first()));
+    QCOMPARE(read.record.at("books").at(0).at("name"), "Café Book");
+    const ordered_json& sources_image = read.record.at("gallery_albums").at("Characters").at(0).at("b64");
+    if (lost.isEmpty()) {
+        QCOMPARE(read.record.at("designer"), ordered_json::object());
+        QCOMPARE(sources_image, IMAGE_B);
+        return;
+    }
+    const ordered_json& designer_image = read.record.at("designer").at("items").at(0).at("pixmap_b64");
+    QCOMPARE(designer_image, lost == "designer" ? ordered_json(marker(IMAGE_A)) : ordered_json(IMAGE_A));
+    QCOMPARE(sources_image, lost == "sources" ? ordered_json(marker(IMAGE_B)) : ordered_json(IMAGE_B));
+}
+
+// Objective: the sections the story is built from still refuse the file when damaged, and the
+// message names the section.
+void tst_ProjectContainer::damaged_story_refuses_the_file_data()
+{
+    const QByteArray archive = write_bytes(sample_record());
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("books flipped") << with_flipped_byte(archive, "Caf")
+                                   << "Malformed .tvl container: writing/books.json is damaged (";
+    const qsizetype books = archive.indexOf("writing/books.json");
+    QTest::newRow("cut before the books") << archive.left(books - 30 + 10)
+                                          << "Malformed .tvl container: writing/books.json is missing from the file";
+    QTest::newRow("books listed but gone")
+        << with_entries(archive, {{"writing/books.json", QByteArray()}})
+        << "Malformed .tvl container: writing/books.json is missing from the file";
+}
+
+void tst_ProjectContainer::damaged_story_refuses_the_file()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, message);
+    try {
+        read_project_file(save("damaged-story.tvl", damaged));
+        QFAIL("the read did not fail");
+    } catch (const ContainerError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(message), e.what());
+    }
+}
+
+// Objective: an archive cut off inside its images (a full disk or an interrupted copy) opens with
+// its sections and every whole image; the cut and the lost images open as missing and are named.
+void tst_ProjectContainer::cut_off_archive_keeps_what_is_whole()
+{
+    const QByteArray archive = write_bytes(record_with_images(IMAGE_A, IMAGE_B, IMAGE_C));
+    const QStringList assets = asset_names(archive);
+    QCOMPARE(assets.size(), 3);
+    // Cut inside the second image: the first is whole, the second cut, the third and the
+    // manifest gone.
+    const qsizetype second = archive.indexOf(assets[1].toUtf8());
+    const QString path = save("cut.tvl", archive.left(second + assets[1].size() + 20));
+    const ProjectRead read = read_project_file(path);
+    QCOMPARE(read.record.at("books").at(0).at("name"), "Café Book");
+    QCOMPARE(read.damage.size(), 2);
+    QVERIFY2(read.damage[0].endsWith(" is damaged") || read.damage[0].endsWith("the file ends before it"),
+             qPrintable(read.damage.join('|')));
+    int restored = 0;
+    for (const std::string& image : {IMAGE_A, IMAGE_B, IMAGE_C}) {
+        const QString text = QString::fromStdString(dumps(read.record));
+        restored += text.contains(QString::fromStdString(image)) ? 1 : 0;
+        QVERIFY(text.contains(QString::fromStdString(image)) || text.contains(QString::fromStdString(marker(image))));
+    }
+    QCOMPARE(restored, 1);
+}
+
+// Objective: a plain project file larger than any project is refused by its size before a byte is
+// read, in words, instead of exhausting memory.
+void tst_ProjectContainer::oversized_plain_file_refused_before_reading()
+{
+    QFile sparse(dir_.filePath("huge.tvl"));
+    QVERIFY(sparse.open(QIODevice::WriteOnly));
+    QVERIFY(sparse.resize(30'000'000'000LL));  // sparse: takes no disk space
+    sparse.close();
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        read_tvl_dict(sparse.fileName());
+        QFAIL("the read did not fail");
+    } catch (const TooLargeError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), "The project file is 30 GB, more than the 500 MB it may take");
+    }
+    QVERIFY(timer.elapsed() < 1000);
+}

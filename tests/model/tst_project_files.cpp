@@ -16,6 +16,7 @@
 #include "support/temp_program.h"
 
 #include <QProcess>
+#include <QStorageInfo>
 #include <QtTest>
 
 #include <csignal>
@@ -33,6 +34,10 @@ private slots:
     void template_takes_user_labels();
     void insert_tokens_data();
     void insert_tokens();
+    void full_disk_named_and_previous_file_kept();
+    void damaged_original_kept_aside();
+    void embedded_styles_capped();
+    void wrong_key_settings_stop_only_the_seal();
 };
 
 namespace {
@@ -247,6 +252,92 @@ void tst_ProjectFiles::insert_tokens()
     QFETCH(QString, parsed);
     const auto token = InsertToken::parse(text);
     QCOMPARE(token ? token->to_text() : QString(), parsed);
+}
+
+// Objective: a save onto a full disk says so in words and that the previous file is unchanged,
+// and the previous file is byte for byte what it was. A small file system of our own fills up.
+void tst_ProjectFiles::full_disk_named_and_previous_file_kept()
+{
+    QTemporaryDir dir;
+    const QString mount = dir.filePath("small");
+    QVERIFY(QDir().mkpath(mount));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=512k", "tmpfs", mount}) != 0)
+        QSKIP("A small file system cannot be mounted here (needs root)");
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mount}); });
+    const QString path = mount + "/novel.tvl";
+    write_project_file(path, Project().to_dict());
+    const QByteArray before = read_all(path);
+    Project large = large_project(1);
+    for (int i = 0; i < 3; ++i)
+        large.books[0]->acts[0]->chapters[0]->scenes[i]->content = QString(200'000, QChar('x' + i));
+    try {
+        write_project_file(path, large.to_dict());
+        QFAIL("the save succeeded on a full disk");
+    } catch (const SaveError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 "Error writing file: the disk is full.\n\nThe previous file is unchanged.");
+    }
+    QCOMPARE(read_all(path), before);
+    QCOMPARE(QDir(mount).entryList(QDir::Files), QStringList{"novel.tvl"});  // no temporary file left
+}
+
+void tst_ProjectFiles::damaged_original_kept_aside()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("My Novel.tvl");
+    write_project_file(path, Project().to_dict());
+    const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QString kept = keep_damaged_original(path, now);
+    QCOMPARE(kept, dir.filePath("My Novel.damaged-20240305-140709.tvl"));
+    QCOMPARE(read_all(kept), read_all(path));
+    QCOMPARE(keep_damaged_original(path, now), dir.filePath("My Novel.damaged-20240305-140709-2.tvl"));
+    QVERIFY_THROWS_EXCEPTION(SaveError, keep_damaged_original(dir.filePath("missing.tvl"), now));
+}
+
+// Objective: a project carrying thousands of styles, or an enormous one, does not fill the styles
+// folder: at most MAX_EMBEDDED_STYLES are restored and an oversized style is refused, both in words.
+void tst_ProjectFiles::embedded_styles_capped()
+{
+    TempProgram program;
+    ordered_json embedded = ordered_json::object();
+    for (int i = 0; i < 2004; ++i)
+        embedded[QStringLiteral("Style %1").arg(i, 4, 10, QChar('0')).toStdString()] = {{"p", {{"font", "Lora"}}}};
+    embedded["Style 0000"] = {{"p", {{"font", std::string(5'000'000, 'x')}}}};
+    QStringList refused;
+    QCOMPARE(_restore_missing_styles_from_embedded(embedded, &refused), MAX_EMBEDDED_STYLES);
+    QCOMPARE(refused.size(), 2);
+    QCOMPARE(refused[0], "The style \"Style 0000\" is 5.0 MB, more than the 4.0 MB a style may take; it was not "
+                         "added to your styles.");
+    QCOMPARE(refused[1], "The project carries more than 100 styles missing here; only 100 were added to your styles.");
+    QCOMPARE(QDir(user_subdir(STYLES_FOLDER)).entryList(QDir::Files).size(), MAX_EMBEDDED_STYLES);
+}
+
+// Objective: with key settings of the wrong form the program still opens and saves projects: the
+// wrong settings are named, a project's seal is kept as the file held it (never tarnished for the
+// program's fault), and the seal works again once the key is right.
+void tst_ProjectFiles::wrong_key_settings_stop_only_the_seal()
+{
+    const TestCoreKeys keys = configure_test_core_keys();
+    Project project;
+    project.runtime_minutes = 42;
+    const ordered_json sealed = project.to_dict();
+
+    const QStringList problems = torvel_core::configure_from_settings("not base64!", "c2hvcnQ=");
+    QCOMPARE(problems, (QStringList{"the setting integrity_seal_key must hold 32 bytes as Base64",
+                                    "the setting certificate_public_key must hold 32 bytes as Base64"}));
+    QVERIFY(!torvel_core::is_configured());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, torvel_core::encrypt_certificate("certificate"));
+    const Project opened = Project::from_dict(sealed);
+    QVERIFY(!opened.tarnished);
+    const ordered_json saved = opened.to_dict();
+    QCOMPARE(saved["integrity_blob"], sealed["integrity_blob"]);
+
+    QVERIFY(torvel_core::configure_from_settings(QString::fromLatin1(keys.integrity_key.toBase64()),
+                                                 QString::fromLatin1(keys.certificate_public_key.toBase64()))
+                .isEmpty());
+    const Project reopened = Project::from_dict(saved);
+    QVERIFY(!reopened.tarnished);
+    QCOMPARE(reopened.runtime_minutes, 42.0);
 }
 
 int main(int argc, char* argv[])

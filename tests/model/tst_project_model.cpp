@@ -98,8 +98,8 @@ Project populated_project()
     project.gallery_albums["Folder"] = parse(R"([{"id":"0123","name":"n","type":"note"}])");
     Timeline timeline("Plot line");
     timeline.max_scene = 7;
-    timeline.strips.append(Strip("Hero", 3, "hero"));
-    timeline.strips.last().collapsed = true;
+    timeline.strips.append(std::make_shared<Strip>("Hero", 3, "hero"));
+    timeline.strips.last()->collapsed = true;
     project.timelines.insert(timeline.name, timeline);
     project.reports.append(Report("Report", parse(R"({"x":1})")));
     project.book_font_family = "Lora";
@@ -171,7 +171,7 @@ void tst_ProjectModel::populated_project_round_trips()
     QCOMPARE(read.uncategorized_cards[0]->image_name, std::optional<QString>("pic.png"));
     QCOMPARE(read.work_boxes[0]->cards[0]->id, original.work_boxes[0]->cards[0]->id);
     QVERIFY(read.timelines.find("Plot line"));
-    QCOMPARE(read.timelines.find("Plot line")->strips[0].collapsed, true);
+    QCOMPARE(read.timelines.find("Plot line")->strips[0]->collapsed, true);
     QCOMPARE(written["designer"]["mode"], "page");
 
     // The file's key order is part of the format.
@@ -387,7 +387,7 @@ void tst_ProjectModel::timelines_kept_under_their_keys()
     QCOMPARE(keys, QStringList({"Plot", "A", "B"}));
     QVERIFY(project.timelines.find("Plot") && project.timelines.find("B"));
     QCOMPARE(project.timelines.find("Plot")->name, "Old plot");
-    QCOMPARE(project.timelines.find("B")->strips[0].name, "two");
+    QCOMPARE(project.timelines.find("B")->strips[0]->name, "two");
     QCOMPARE(project.to_dict()["timelines"], timelines);
     QCOMPARE(Project::from_dict(loads(dumps(project.to_dict()))).to_dict()["timelines"], timelines);
 }
@@ -411,6 +411,8 @@ void tst_ProjectModel::required_keys_fail_the_read_data()
         << QByteArray(R"({"reports": [{"name": "r"}]})") << "report record lacks the required key 'settings'";
     QTest::newRow("work box not an object")
         << QByteArray(R"({"work_boxes": ["box"]})") << "work box record lacks the required key 'name'";
+    for (const char* value : {"[1, 2, 3]", "\"text\"", "42", "null"})
+        QTest::addRow("project record %s", value) << QByteArray(value) << "the project record is not a JSON object";
 }
 
 void tst_ProjectModel::required_keys_fail_the_read()

@@ -1,7 +1,10 @@
 // Objective: scene and chapter moves put the very same object at the gap the caller chose
 // (clamped to the target list), carry the outliner row along with the project sync held off, fall
 // back to a rebuild of the tree when an item is missing, and ask the planner for the refresh their
-// level needs; renames change the object and its row and refresh nothing.
+// level needs; renames change the object and its row and refresh nothing; an imported book comes
+// and goes as one undo step, the same object each time, with the outliner rebuilt and the planner
+// refreshed.
+#include "model/imported_book_command.h"
 #include "model/structure_commands.h"
 #include "support/command_test_host.h"
 
@@ -19,6 +22,7 @@ private slots:
     void sync_switch_is_restored();
     void rename_data();
     void rename();
+    void imported_book_is_one_undo_step();
 };
 
 namespace {
@@ -316,6 +320,37 @@ void tst_StructureCommands::rename()
         QCOMPARE(outline->builds, 0);
     }
     QCOMPARE(host.log, QStringList{});
+}
+
+void tst_StructureCommands::imported_book_is_one_undo_step()
+{
+    CommandTestHost host;
+    FakeOutlineTree& tree = host.make_tree();
+    auto imported = std::make_shared<Book>(QStringLiteral("Imported"));
+    imported->acts = {story_act("Part One", {story_chapter("Arrival", {"Scene 1", "Scene 2"})})};
+    const std::shared_ptr<Book> original = host.project.books.first();
+    QUndoStack stack;
+    stack.push(new AddImportedBookCommand(host, imported));
+    QCOMPARE(stack.count(), 1);
+    QCOMPARE(stack.undoText(), QString("Import Word Document"));
+    QCOMPARE(host.project.books, (QList<std::shared_ptr<Book>>{original, imported}));
+    QCOMPARE(tree.mismatch(), QString());
+    QCOMPARE(host.log, QStringList{"full"});
+
+    // Another book placed after it meanwhile: undo takes out the imported one, not the last one.
+    auto later = std::make_shared<Book>(QStringLiteral("Later"));
+    host.project.books.append(later);
+    stack.undo();
+    QCOMPARE(host.project.books, (QList<std::shared_ptr<Book>>{original, later}));
+    QCOMPARE(tree.mismatch(), QString());
+    QCOMPARE(host.log, (QStringList{"full", "full"}));
+    QCOMPARE(tree.builds, 2);
+
+    host.project.books.removeLast();
+    stack.redo();
+    QCOMPARE(host.project.books, (QList<std::shared_ptr<Book>>{original, imported}));
+    QCOMPARE(host.project.books.last()->acts.first()->chapters.first()->scenes.size(), 2);
+    QCOMPARE(tree.mismatch(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_StructureCommands)

@@ -14,6 +14,7 @@ class tst_StyleLookup : public QObject {
     Q_OBJECT
 private slots:
     void nothing_anywhere_gives_the_built_in_default();
+    void built_in_default_is_unchanged();
     void load_style_data();
     void load_style();
     void list_styles_data();
@@ -59,6 +60,15 @@ void tst_StyleLookup::nothing_anywhere_gives_the_built_in_default()
     QCOMPARE(::load_style(QString()), expected);
     QCOMPARE(expected["styled_box"]["box"]["border_top_color"], "#d8b48a");
     QCOMPARE(expected["ul"]["item_spacing"], 4);
+}
+
+// The built-in "default" is cut from the style template; every key, value and key order of it
+// stays as older styles and the files written from it have it.
+void tst_StyleLookup::built_in_default_is_unchanged()
+{
+    QFile golden(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/tests/fixtures/built_in_default_style.json");
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    QCOMPARE(QByteArray::fromStdString(dumps(_EMBEDDED_DEFAULT_STYLE, {.indent = 2})), golden.readAll());
 }
 
 void tst_StyleLookup::load_style_data()

@@ -9,6 +9,7 @@
 #include "outline/index_card_view.h"
 #include "outline/limited_text_edits.h"
 #include "support/fake_outliner_host.h"
+#include "support/manual_clock.h"
 #include "support/story_builders.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -598,6 +600,8 @@ void tst_IndexCardView::drop_highlight()
 
 void tst_IndexCardView::structural_changes_wait_for_the_user()
 {
+    ManualClock& clock = ManualClock::install();
+    const auto restore_clock = qScopeGuard([] { install_clock(nullptr); });
     show_view(1100);
     ChildItemWidget* typing_in = card(1);
     typing_in->content->setFocus();
@@ -610,16 +614,16 @@ void tst_IndexCardView::structural_changes_wait_for_the_user()
     for (const auto& scene : chapter()->scenes)
         reversed.prepend(scene);
     host_->outliner.reorder_children(chapter(), reversed);
-    QVERIFY(view_->refresh_timer.isActive());
-    QCOMPARE(view_->refresh_timer.interval(), IndexCardView::STRUCTURAL_REFRESH_DELAY_MS);
+    QVERIFY(view_->refresh_timer.is_active());
+    QCOMPARE(view_->refresh_timer.interval_ms(), IndexCardView::STRUCTURAL_REFRESH_DELAY_MS);
 
-    view_->_do_structural_refresh();
-    QCOMPARE(view_->refresh_timer.interval(), IndexCardView::BUSY_FIELD_RETRY_MS);
-    QVERIFY(view_->refresh_timer.isActive());
+    clock.advance(std::chrono::milliseconds(IndexCardView::STRUCTURAL_REFRESH_DELAY_MS));
+    QCOMPARE(view_->refresh_timer.interval_ms(), IndexCardView::BUSY_FIELD_RETRY_MS);
+    QVERIFY(view_->refresh_timer.is_active());
     QCOMPARE(card_titles(), QStringList({"A", "B", "C"}));
 
     view_->item_title->setFocus();
-    view_->_do_structural_refresh();
+    clock.advance(std::chrono::milliseconds(IndexCardView::BUSY_FIELD_RETRY_MS));
     verify_in_step({"D", "C", "B", "A"});
     // The card the user was in is the same widget, text and all.
     QCOMPARE(card(2), typing_in);

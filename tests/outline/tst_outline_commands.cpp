@@ -281,7 +281,7 @@ void tst_OutlineCommands::batch_insert_is_one_step()
     f.push(batch);
     QCOMPARE(f.host.undo_stack.count(), 1);
     QTRY_COMPARE(f.host.syncs, 1);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // any further deferred sync would run here
     QCOMPARE(f.host.syncs, 1);  // one project sync for the whole batch
     QCOMPARE(f.chapter_names(), after);
     f.host.undo_stack.undo();

@@ -1,7 +1,9 @@
 // Objective: the outliner's tree mirrors the project, folds many row changes into one project
 // sync, refuses drops that would break the story's levels, moves rows where they were dropped
 // as one undo step (also through a drag in the view, which never removes the moved row), and
-// shows the statistics, numbers and paratext tints as specified.
+// shows in stats mode a scene's words, a chapter's pages and an act's pages and words, numbers
+// published scenes within their chapter and chapters across books (the paratext act uncounted),
+// and tints the paratext act with its front and back matter.
 #include "outline/outliner_tree_view.h"
 #include "support/fake_outliner_host.h"
 

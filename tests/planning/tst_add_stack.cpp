@@ -113,7 +113,7 @@ void tst_AddStack::stack_is_one_undo_step()
     QVERIFY(p.host().add_stack_from(request));
     PlannerFixture::settle();
 
-    const Project& project = *p.window->project;
+    const Project& project = p.project();
     QCOMPARE(project.work_boxes.size(), 2);
     const std::shared_ptr<WorkBox> box = project.work_boxes.last();
     QCOMPARE(box->name, QStringLiteral("Beats"));
@@ -125,7 +125,7 @@ void tst_AddStack::stack_is_one_undo_step()
         QCOMPARE(card->icon, std::optional<int>(4));
     }
     QCOMPARE(shown, (QStringList{"Ch.: #1 First < beat (draft)", "Ch.: #3 Third & last (draft)"}));
-    QCOMPARE(p.window->last_theme, 6);
+    QCOMPARE(p.window->planner_last_theme(), 6);
     QVERIFY(json_find(json_object(project.atlas, "items"), "storm"));
     QCOMPARE(p.stack().count(), 1);
     QCOMPARE(p.stack().text(0), QStringLiteral("Add stack 'Beats'"));
@@ -169,7 +169,7 @@ void tst_AddStack::nothing_without_name_or_lines()
     PlannerFixture p;
     QTest::ignoreMessage(QtWarningMsg, qPrintable(log));
     QVERIFY(!p.host().add_stack_from({name, lines}));
-    QCOMPARE(p.window->project->work_boxes.size(), 1);
+    QCOMPARE(p.project().work_boxes.size(), 1);
     QCOMPARE(p.stack().count(), 0);
 }
 
@@ -191,7 +191,7 @@ void tst_AddStack::work_area_gets_its_remembered_width()
     QFETCH(int, work_width);
 
     PlannerFixture p;
-    p.window->settings.values["planner_work_area_width"] = saved;
+    p.window->settings().values["planner_work_area_width"] = saved;
     PlannerTab tab(p.host());
     tab.planner_splitter->resize(total, 400);
     const QList<int> before = tab.planner_splitter->sizes();

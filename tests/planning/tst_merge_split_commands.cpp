@@ -3,6 +3,7 @@
 // give back exactly the same objects, ids and texts; splitting an act or chapter cuts its
 // children into even runs in new pieces that keep their ids across undo and redo.
 #include "model/html_text.h"
+#include "outline/outliner_model.h"
 #include "planning/merge_split_commands.h"
 #include "support/command_test_host.h"
 
@@ -289,20 +290,22 @@ void tst_MergeSplitCommands::merge_moves_source_links_and_undo_restores_them()
 void tst_MergeSplitCommands::merge_refreshes_outliner_and_planner()
 {
     CommandTestHost host;
-    FakeOutlineTree& tree = host.make_tree();
+    OutlinerModel outliner(&host.project);
+    host.outliner = &outliner;
+    QSignalSpy builds(&outliner, &QAbstractItemModel::modelReset);
     QUndoStack stack;
     stack.push(new MergeBubblesCmd(host, host.scene("S1"), {host.scene("S2")}, host.chapter("C1")));
-    QCOMPARE(tree.builds, 1);
-    QCOMPARE(tree.mismatch(), QString());
+    QCOMPARE(builds.count(), 1);
+    QCOMPARE(outline_tree_mismatch(outliner, host.project), QString());
     QCOMPARE(host.log, QStringList{"full"});
     stack.undo();
-    QCOMPARE(tree.builds, 2);
-    QCOMPARE(tree.mismatch(), QString());
+    QCOMPARE(builds.count(), 2);
+    QCOMPARE(outline_tree_mismatch(outliner, host.project), QString());
 
     // Cards have no outliner rows: only the planner follows.
     host.log.clear();
     stack.push(new MergeBubblesCmd(host, host.card("a"), {host.card("b")}, host.scene("S1")));
-    QCOMPARE(tree.builds, 2);
+    QCOMPARE(builds.count(), 2);
     QCOMPARE(host.log, QStringList{"full"});
 }
 
@@ -371,22 +374,23 @@ void tst_MergeSplitCommands::split()
 void tst_MergeSplitCommands::split_keeps_pieces_across_undo_redo()
 {
     CommandTestHost host;
-    FakeOutlineTree& tree = host.make_tree();
+    OutlinerModel outliner(&host.project);
+    host.outliner = &outliner;
     const auto chapter = host.chapter("C1");
     QUndoStack stack;
     auto* command = new SplitBubblesCmd(host, chapter, 3, host.act("A1"));
     stack.push(command);
     const QStringList piece_ids = ids_of(command->new_pieces());
     QCOMPARE(piece_ids.size(), 2);
-    QCOMPARE(tree.mismatch(), QString());
+    QCOMPARE(outline_tree_mismatch(outliner, host.project), QString());
     stack.undo();
     QCOMPARE(host.chapter_names("A1"), (QStringList{"C1", "C2"}));
-    QCOMPARE(tree.mismatch(), QString());
+    QCOMPARE(outline_tree_mismatch(outliner, host.project), QString());
     stack.redo();
     QCOMPARE(ids_of(command->new_pieces()), piece_ids);
     QCOMPARE(story_id(_children_attr_of(host.act("A1"))[1]), piece_ids[0]);
     QCOMPARE(host.scene_names("C1 A"), QStringList{"S2"});
-    QCOMPARE(tree.mismatch(), QString());
+    QCOMPARE(outline_tree_mismatch(outliner, host.project), QString());
 }
 
 void tst_MergeSplitCommands::suffix_letters_data()

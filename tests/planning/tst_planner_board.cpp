@@ -109,7 +109,7 @@ void tst_PlannerBoard::drop_on_card()
     for (const QString& name : dragged)
         if (const auto card = p.card(name))
             cards << card;
-    ids = cards.isEmpty() ? dragged : card_ids_in_project_order(*p.window->project, cards);
+    ids = cards.isEmpty() ? dragged : card_ids_in_project_order(p.project(), cards);
     const QStringList before = p.card_texts(container);
     const auto mime = card_drag(ids, text_only);
     const QPoint point(widget->width() / 2, lower ? widget->height() - 3 : 3);
@@ -282,8 +282,7 @@ void tst_PlannerBoard::press_on_selected_card_keeps_selection_until_release()
 void tst_PlannerBoard::collapse_hides_cards_summary_and_tags()
 {
     PlannerFixture& p = *planner_;
-    p.window->planner_show_tags = true;
-    p.window->planner_show_summaries = true;
+    p.window->restore_ui_state({{"planner_show_tags", true}, {"planner_show_summaries", true}});
     p.scene("S1")->summary = QStringLiteral("  The storm comes.  ");
     p.card("a")->tags = {"storm"};
     p.reload();
@@ -300,7 +299,7 @@ void tst_PlannerBoard::collapse_hides_cards_summary_and_tags()
     QVERIFY(box->summary_box()->isHidden());
     QVERIFY(box->tag_bar()->isHidden());
 
-    p.window->planner_show_tags = false;
+    p.window->restore_ui_state({{"planner_show_tags", false}, {"planner_show_summaries", true}});
     box->collapse_button()->click();
     QVERIFY(!box->cards_container()->isHidden());
     QVERIFY(!box->summary_box()->isHidden());
@@ -384,7 +383,7 @@ void tst_PlannerBoard::merge_from_menu()
 void tst_PlannerBoard::split_from_menu()
 {
     PlannerFixture& p = *planner_;
-    p.window->settings.values["sub_division_label"] = "Part";
+    p.window->settings().values["sub_division_label"] = "Part";
     QMenu menu;
     _planner_append_merge_split(menu, p.host(), p.chapter("C4"), nullptr);
     QCOMPARE(action_named(menu, "Split…")->toolTip(), QStringLiteral("Divide this part's scenes into several parts"));
@@ -401,6 +400,7 @@ void tst_PlannerBoard::split_from_menu()
     QVERIFY(p.heading(p.chapter("C4 B")));
 
     // Cancelled: nothing happens.
+    p.fixture.prompts.numbers.enqueue(std::nullopt);
     action_named(menu, "Split…")->trigger();
     QCOMPARE(p.stack().count(), 1);
 }
@@ -465,7 +465,7 @@ void tst_PlannerBoard::rename_in_place()
     QCOMPARE(story_name(renamed()), name);
     QCOMPARE(label->text(), name);
     QCOMPARE(p.stack().count(), undo_steps);
-    QCOMPARE(p.window->outliner_model->_find_item_for_obj(outline_object_from(renamed()))->text(), name);
+    QCOMPARE(p.window->outliner_model()._find_item_for_obj(outline_object_from(renamed()))->text(), name);
 
     // The collapse button is no place to start a rename.
     QToolButton* collapse = scene ? static_cast<SceneBox*>(widget)->collapse_button()

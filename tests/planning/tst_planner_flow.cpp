@@ -242,7 +242,7 @@ void tst_PlannerFlow::summary_notes()
     p.act("A1")->summary = QStringLiteral("The island");
     p.chapter("C1")->summary = QStringLiteral("  The crossing  ");
     p.chapter("C2")->summary = QStringLiteral("   ");
-    p.window->planner_show_summaries = true;
+    p.window->restore_ui_state({{"planner_show_summaries", true}});
     p.reload();
 
     const QList<QWidget*> rows = p.flow()->rows();
@@ -264,7 +264,7 @@ void tst_PlannerFlow::summary_notes()
     PlannerFixture::settle();
     QCOMPARE(p.flow()->summary_notes().size(), 2);
 
-    p.window->planner_show_summaries = false;
+    p.window->restore_ui_state({{"planner_show_summaries", false}});
     p.flow()->sync_summary_boxes();
     QVERIFY(p.flow()->summary_notes().isEmpty());
 }
@@ -302,14 +302,15 @@ void tst_PlannerFlow::empty_chapter_offers_its_add_button()
     QTest::mouseClick(add, Qt::LeftButton);
     PlannerFixture::settle();
     QCOMPARE(p.scene_names("C3"), QStringList{"Untitled Scene"});
-    QTRY_VERIFY(p.scene_box("Untitled Scene") && p.scene_box("Untitled Scene")->rename_editor());
+    p.fixture.let_time_pass(std::chrono::milliseconds(100));  // the rename starts once the board shows the scene
+    QVERIFY(p.scene_box("Untitled Scene") && p.scene_box("Untitled Scene")->rename_editor());
 }
 
 void tst_PlannerFlow::collapse_hides_only_the_chapters_scenes()
 {
     PlannerFixture& p = *planner_;
     p.chapter("C1")->summary = QStringLiteral("The crossing");
-    p.window->planner_show_summaries = true;
+    p.window->restore_ui_state({{"planner_show_summaries", true}});
     p.reload();
     PlannerHeadingRow* c1 = p.heading(p.chapter("C1"));
     ChapterScenesContainer* scenes = p.scenes_of("C1");
@@ -390,8 +391,8 @@ void tst_PlannerFlow::outliner_choice_scrolls_the_flow()
     PlannerFixture::settle();
     QScrollArea* scroll = p.host().tab()->timeline_scroll;
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
-    const QModelIndex u4 = p.window->outliner_model->_find_index(OutlineObject(p.scene("U4")));
-    p.window->outliner->setCurrentIndex(u4);
+    const QModelIndex u4 = p.window->outliner_model()._find_index(OutlineObject(p.scene("U4")));
+    p.window->outliner()->setCurrentIndex(u4);
     PlannerFixture::settle();
     SceneBox* box = p.scene_box("U4");
     const int top = box->mapTo(p.flow(), QPoint(0, 0)).y();
@@ -437,25 +438,29 @@ void tst_PlannerFlow::switches_show_tags_and_summaries()
     QVERIFY(!row.show_tags_cb->isChecked());
     QVERIFY(p.scene_box("S1")->tag_bar()->isHidden());
 
+    // The switches are kept with the project's view state.
+    const auto saved = [&p](const char* key) { return p.window->get_ui_state().value(key, false); };
     row.show_tags_cb->click();
-    QVERIFY(p.window->planner_show_tags);
+    QVERIFY(saved("planner_show_tags"));
     QVERIFY(!p.scene_box("S1")->tag_bar()->isHidden());
     row.show_summaries_cb->click();
-    QVERIFY(p.window->planner_show_summaries);
+    QVERIFY(saved("planner_show_summaries"));
     QVERIFY(!p.scene_box("S1")->summary_box()->isHidden());
     QCOMPARE(p.flow()->summary_notes().size(), 1);
 
     row.show_summaries_cb->click();
-    QVERIFY(!p.window->planner_show_summaries);
+    QVERIFY(!saved("planner_show_summaries"));
+    QVERIFY(saved("planner_show_tags"));
     QVERIFY(p.scene_box("S1")->summary_box()->isHidden());
     QVERIFY(p.flow()->summary_notes().isEmpty());
 
     // A project opened with other switches: the boxes follow the window's flags.
-    p.window->planner_show_tags = false;
-    p.window->planner_show_summaries = true;
+    p.window->restore_ui_state({{"planner_show_tags", false}, {"planner_show_summaries", true}});
     p.reload();
     QVERIFY(!row.show_tags_cb->isChecked());
     QVERIFY(row.show_summaries_cb->isChecked());
+    QVERIFY(p.scene_box("S1")->tag_bar()->isHidden());
+    QVERIFY(!p.scene_box("S1")->summary_box()->isHidden());
 }
 
 QTEST_MAIN(tst_PlannerFlow)

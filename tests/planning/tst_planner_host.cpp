@@ -7,6 +7,7 @@
 #include "model/structure_commands.h"
 #include "support/core_keys.h"
 #include "support/planner_fixture.h"
+#include "writer/writer_controller.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -115,8 +116,8 @@ void tst_PlannerHost::move_multiple_cards()
     QStringList card_ids;
     for (const QString& name : ids)
         card_ids << (p.card(name) ? p.card(name)->id : name);
-    const CardContainer container = target == QLatin1String("W1") ? CardContainer(p.window->project->work_boxes.first())
-                                                                  : CardContainer(p.scene(target));
+    const CardContainer container =
+        target == QLatin1String("W1") ? CardContainer(p.project().work_boxes.first()) : CardContainer(p.scene(target));
     const std::shared_ptr<Card> first = p.card(ids.last());
 
     p.host().move_multiple_cards(card_ids, container, slot);
@@ -168,7 +169,7 @@ void tst_PlannerHost::bulk_delete_asks_once()
 
     PlannerFixture& p = *planner_;
     if (!label.isEmpty())
-        p.window->settings.values["writing_unit_label"] = label;
+        p.window->settings().values["writing_unit_label"] = label;
     const bool chapters = objects.first().startsWith('C');
     QList<StoryObject> selected;
     for (const QString& name : objects)
@@ -228,10 +229,10 @@ void tst_PlannerHost::nested_scopes_give_one_targeted_refresh()
     const QList<CardWidget*> t1_before = widgets_of(p.scene_box("T1"));
     const FullRefreshCounter refreshes;
     {
-        const auto outer = p.window->suspend_planner_refresh();
+        const auto outer = p.window->planner_refresh().suspend_planner_refresh();
         p.stack().push(new MoveCardCommand(*p.window, p.scene("S1"), p.scene("S2"), p.card("a"), 0));
         {
-            const auto inner = p.window->suspend_planner_refresh();
+            const auto inner = p.window->planner_refresh().suspend_planner_refresh();
             p.stack().push(new DeleteCardCommand(*p.window, p.card("b"), p.scene("S1")));
             p.stack().push(new MoveCardCommand(*p.window, LOOSE_CARDS, p.scene("S2"), p.card("x"), 0));
         }
@@ -253,10 +254,10 @@ void tst_PlannerHost::structural_change_in_scope_gives_one_full_refresh()
     PlannerFixture& p = *planner_;
     const FullRefreshCounter refreshes;
     {
-        const auto outer = p.window->suspend_planner_refresh();
+        const auto outer = p.window->planner_refresh().suspend_planner_refresh();
         p.stack().push(new DeleteCardCommand(*p.window, p.card("f"), p.scene("S2")));
         {
-            const auto inner = p.window->suspend_planner_refresh();
+            const auto inner = p.window->planner_refresh().suspend_planner_refresh();
             p.stack().push(new MoveSceneCommand(*p.window, p.scene("T1"), p.chapter("C2"), p.chapter("C1"), 0));
             p.stack().push(new DeleteCardCommand(*p.window, p.card("a"), p.scene("S1")));
         }
@@ -277,13 +278,13 @@ void tst_PlannerHost::failing_scope_still_refreshes()
     PlannerFixture& p = *planner_;
     const FullRefreshCounter refreshes;
     try {
-        const auto scope = p.window->suspend_planner_refresh();
+        const auto scope = p.window->planner_refresh().suspend_planner_refresh();
         p.window->refresh_planner();
         throw std::runtime_error("interrupted");
     } catch (const std::runtime_error&) {
     }
     QCOMPARE(refreshes.count(), 1);
-    QVERIFY(!p.window->planner.is_suspended());
+    QVERIFY(!p.window->planner_refresh().is_suspended());
     p.window->refresh_planner();
     QCOMPARE(refreshes.count(), 2);
 }
@@ -292,21 +293,21 @@ void tst_PlannerHost::selection_mirrors_into_outliner()
 {
     PlannerFixture& p = *planner_;
     QList<bool> guarded_changes;
-    connect(p.window->outliner->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(p.window->outliner()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [&] { guarded_changes << p.host()._syncing_selection; });
-    const QModelIndex before = p.window->outliner->currentIndex();
+    const QModelIndex before = p.window->outliner()->currentIndex();
 
     p.host().planner_set_single_selection(p.card("c"), PlannerLevel::Card);
-    QCOMPARE(p.window->outliner->currentIndex(), before);  // cards have no outliner row
+    QCOMPARE(p.window->outliner()->currentIndex(), before);  // cards have no outliner row
 
     p.host().planner_set_single_selection(p.scene("S2"), PlannerLevel::Scene);
-    QCOMPARE(OutlinerModel::object_at(p.window->outliner->currentIndex()), OutlineObject(p.scene("S2")));
+    QCOMPARE(OutlinerModel::object_at(p.window->outliner()->currentIndex()), OutlineObject(p.scene("S2")));
     QCOMPARE(guarded_changes, QList<bool>{true});
     QVERIFY(!p.host()._syncing_selection);
-    QVERIFY(!p.window->current_scene);  // the Writer keeps what it had
+    QVERIFY(!p.window->writer().current_scene());  // the Writer keeps what it had
 
     p.host().planner_toggle_selection(p.chapter("C2"), PlannerLevel::Chapter);
-    QCOMPARE(OutlinerModel::object_at(p.window->outliner->currentIndex()), OutlineObject(p.chapter("C2")));
+    QCOMPARE(OutlinerModel::object_at(p.window->outliner()->currentIndex()), OutlineObject(p.chapter("C2")));
 }
 
 void tst_PlannerHost::full_refresh_prunes_selection()
@@ -319,12 +320,12 @@ void tst_PlannerHost::full_refresh_prunes_selection()
     QCOMPARE(p.host().planner_selection_items(), QList<StoryObject>{p.card("p")});
 
     p.fixture.prompts.answers.enqueue(QMessageBox::Discard);
-    p.window->new_project();
-    QCOMPARE(p.window->project->books.first()->name, QStringLiteral("Book 1"));
+    p.window->session().new_project();
+    QCOMPARE(p.project().books.first()->name, QStringLiteral("Book 1"));
     // Nothing of the old project stays selected; the new project's first scene, chosen in the
     // outliner, is mirrored into the planner.
     QCOMPARE(p.host().planner_selection_items(),
-             QList<StoryObject>{StoryObject(p.window->project->get_flat_scenes().first())});
+             QList<StoryObject>{StoryObject(p.project().get_flat_scenes().first())});
     QCOMPARE(p.host().planner_selection_level(), PlannerLevel::Scene);
 }
 
@@ -335,7 +336,10 @@ void tst_PlannerHost::added_scene_is_named_in_place()
     QVERIFY(added);
     QCOMPARE(added->name, QStringLiteral("Untitled Scene"));
     QCOMPARE(p.stack().text(0), QStringLiteral("Insert Scene"));
-    QTRY_VERIFY(p.scene_box("Untitled Scene") && p.scene_box("Untitled Scene")->rename_editor());
+    PlannerFixture::settle();  // the project and the board follow the outliner
+    QVERIFY(p.scene_box("Untitled Scene") && !p.scene_box("Untitled Scene")->rename_editor());
+    p.fixture.let_time_pass(std::chrono::milliseconds(100));  // the rename starts once the board shows the scene
+    QVERIFY(p.scene_box("Untitled Scene") && p.scene_box("Untitled Scene")->rename_editor());
     QCOMPARE(p.scene_names("C2"), (QStringList{"T1", "Untitled Scene"}));
     QLineEdit* editor = p.scene_box("Untitled Scene")->rename_editor();
     QCOMPARE(editor->selectedText(), QStringLiteral("Untitled Scene"));

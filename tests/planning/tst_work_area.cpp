@@ -73,7 +73,7 @@ void tst_WorkArea::init()
 {
     planner_ = std::make_unique<PlannerFixture>();
     // W1 (p, q) heads a column with W2 (r) under it; W3 (s) has a column of its own.
-    Project& project = *planner_->window->project;
+    Project& project = planner_->project();
     add_box(project, "W2", true, {"r"});
     add_box(project, "W3", false, {"s"});
     planner_->reload();
@@ -119,7 +119,7 @@ void tst_WorkArea::box_drag()
     else if (over.startsWith(QLatin1String("below")))
         point.setY(target.bottom() + 20);
 
-    const std::shared_ptr<WorkBox> box = find_box(*p.window->project, dragged);
+    const std::shared_ptr<WorkBox> box = find_box(p.project(), dragged);
     const std::unique_ptr<QMimeData> mime(id_drag_data(WORKBOX_MIME, box->id));
     QWidget* under = drag_target_at(area, point);
     QVERIFY(drag_enter(under, under->mapFrom(area, point), *mime));
@@ -129,27 +129,27 @@ void tst_WorkArea::box_drag()
     QVERIFY(drop_box(area, box, point));
     QVERIFY(!area->drop_target());
     PlannerFixture::settle();
-    QCOMPARE(work_box_board(*p.window->project), after);
+    QCOMPARE(work_box_board(p.project()), after);
     QCOMPARE(p.stack().count(), 1);
     QCOMPARE(p.stack().text(0), QStringLiteral("Move Work Box"));
     // The board follows: stacked boxes share their column's left edge.
     area = p.host().tab()->work_area;
-    for (const auto& model_box : p.window->project->work_boxes)
+    for (const auto& model_box : p.project().work_boxes)
         if (model_box->stack_with_previous) {
-            const qsizetype index = p.window->project->work_boxes.indexOf(model_box);
-            const QString above = p.window->project->work_boxes[index - 1]->name;
+            const qsizetype index = p.project().work_boxes.indexOf(model_box);
+            const QString above = p.project().work_boxes[index - 1]->name;
             QCOMPARE(box_widget(area, model_box->name)->x(), box_widget(area, above)->x());
         }
 
     p.stack().undo();
     PlannerFixture::settle();
-    QCOMPARE(work_box_board(*p.window->project), QStringLiteral("W1 W2^ W3"));
+    QCOMPARE(work_box_board(p.project()), QStringLiteral("W1 W2^ W3"));
 }
 
 void tst_WorkArea::box_drag_while_filtered()
 {
     PlannerFixture& p = *planner_;
-    Project& project = *p.window->project;
+    Project& project = p.project();
     project.work_boxes[1]->stack_with_previous = false;
     add_box(project, "W4", false, {"t4"});
     for (const char* card : {"p", "s", "t4"})
@@ -178,7 +178,7 @@ void tst_WorkArea::cards_dropped_on_free_space()
     QCOMPARE(p.card_texts("loose"), (QStringList{"x", "y", "a"}));
 
     // Two cards, selected in another order, land in project order.
-    const QStringList ids = card_ids_in_project_order(*p.window->project, {p.card("s"), p.card("c")});
+    const QStringList ids = card_ids_in_project_order(p.project(), {p.card("s"), p.card("c")});
     QVERIFY(drop(area, free_space, *std::unique_ptr<QMimeData>(card_drag_data(p.card("s")->id, ids))));
     QCOMPARE(p.card_texts("loose"), (QStringList{"x", "y", "a", "c", "s"}));
     QCOMPARE(p.stack().count(), 2);
@@ -279,7 +279,7 @@ void tst_WorkArea::box_menus()
     PlannerFixture::settle();
     QCOMPARE(p.fixture.prompts.shown.last().title, QStringLiteral("Add Box"));
     QCOMPARE(p.fixture.prompts.shown.last().text, QStringLiteral("Name:\nNew Box"));
-    QCOMPARE(work_box_board(*p.window->project), QStringLiteral("W1 W2^ W3 Ideas"));
+    QCOMPARE(work_box_board(p.project()), QStringLiteral("W1 W2^ W3 Ideas"));
     p.fixture.prompts.file_names.enqueue(QStringLiteral("   "));
     QVERIFY(trigger_action(board_menu, "Add Box"));  // a blank name is refused
     QCOMPARE(p.stack().count(), 1);
@@ -293,7 +293,7 @@ void tst_WorkArea::box_menus()
     QVERIFY(trigger_action(box_menu, "Rename Box"));
     PlannerFixture::settle();
     QCOMPARE(p.fixture.prompts.shown.last().text, QStringLiteral("New Name:\nW1"));
-    QCOMPARE(work_box_board(*p.window->project), QStringLiteral("People W2^ W3 Ideas"));
+    QCOMPARE(work_box_board(p.project()), QStringLiteral("People W2^ W3 Ideas"));
     QCOMPARE(p.stack().text(1), QStringLiteral("Rename Work Box"));
     QCOMPARE(box_widget(p.host().tab()->work_area, "People")->title_label()->text(), QStringLiteral("People"));
 
@@ -303,10 +303,10 @@ void tst_WorkArea::box_menus()
     QVERIFY(trigger_action(delete_menu, "Delete Box"));
     PlannerFixture::settle();
     QCOMPARE(p.fixture.prompts.shown.size(), questions);  // undo is the way back, no question
-    QCOMPARE(work_box_board(*p.window->project), QStringLiteral("W2 W3 Ideas"));
+    QCOMPARE(work_box_board(p.project()), QStringLiteral("W2 W3 Ideas"));
     p.stack().undo();
     PlannerFixture::settle();
-    QCOMPARE(work_box_board(*p.window->project), QStringLiteral("People W2^ W3 Ideas"));
+    QCOMPARE(work_box_board(p.project()), QStringLiteral("People W2^ W3 Ideas"));
     QCOMPARE(p.card_texts("People"), (QStringList{"p", "q"}));
 
     QMenu loose_menu;

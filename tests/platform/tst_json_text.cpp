@@ -12,6 +12,8 @@ private slots:
     void invalid_utf8_written_as_replacement();
     void round_trip_keeps_key_order();
     void loads_rejects_malformed_text();
+    void nesting_limit_data();
+    void nesting_limit();
     void lenient_getters_data();
     void lenient_getters();
     void truth_values_data();
@@ -166,6 +168,35 @@ void tst_JsonText::truth_values()
     d["v"] = ordered_json::parse(value.toStdString());
     QCOMPARE(json_truthy(d, "v", !truth), truth);
     QCOMPARE(json_truthy(d, "missing", true), true);
+}
+
+// Objective: text nested beyond the fixed depth is refused with its own error before anything is
+// built (a record that deep would end the program in the first copy or write of it); brackets
+// inside strings do not count, and the deepest allowed text reads and writes back.
+void tst_JsonText::nesting_limit_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("refused");
+    const auto nested = [](int depth, char open, char close) {
+        return QByteArray(depth, open) + QByteArray(depth, close);
+    };
+    QTest::newRow("arrays at the limit") << nested(MAX_JSON_DEPTH, '[', ']') << false;
+    QTest::newRow("arrays past the limit") << nested(MAX_JSON_DEPTH + 1, '[', ']') << true;
+    QTest::newRow("100,000 arrays") << nested(100'000, '[', ']') << true;
+    QTest::newRow("objects") << QByteArray("{\"a\":").repeated(60'000) + "1" + QByteArray(60'000, '}') << true;
+    QTest::newRow("brackets in a string") << "[\"" + QByteArray(100'000, '[') + "\\\"\"]" << false;
+}
+
+void tst_JsonText::nesting_limit()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, refused);
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(JsonTooDeepError, loads(text.toStdString()));
+        return;
+    }
+    const ordered_json value = loads(text.toStdString());
+    QCOMPARE(dumps(value, COMPACT_JSON), text.toStdString());
 }
 
 QTEST_APPLESS_MAIN(tst_JsonText)

@@ -2,6 +2,7 @@
 // statements, and everything inside a block, are skipped, values that are not literals are
 // reported, and text that is no valid sequence of statements anywhere is refused as a whole.
 #include "platform/literal_statements.h"
+#include "platform/statement_tokens.h"
 
 #include <QtTest>
 
@@ -14,6 +15,7 @@ private slots:
     void statements();
     void syntax_errors_data();
     void syntax_errors();
+    void nesting_at_the_limit();
 };
 
 namespace {
@@ -185,12 +187,35 @@ void tst_LiteralStatements::syntax_errors_data()
     QTest::newRow("tab and spaces in one block") << "if x:\n\tA = 1\n        B = 2";
     QTest::newRow("positional argument after keyword") << "A = f(a=1, 2)";
     QTest::newRow("parameter without default after one with") << "def f(a=1, b):\n    pass";
+    // Nesting beyond what any data file needs is refused rather than run out of stack.
+    QTest::newRow("brackets 50,000 deep") << "A = " + QString(50'000, '[') + QString(50'000, ']');
+    QTest::newRow("brackets one past the limit")
+        << "A = " + QString(statement_syntax::MAX_STATEMENT_NESTING + 1, '(') + "1" + QString(statement_syntax::MAX_STATEMENT_NESTING + 1, ')');
+    QTest::newRow("100,000 negations") << "A = " + QStringLiteral("not ").repeated(100'000) + "1";
+    QTest::newRow("100,000 signs") << "A = " + QString(100'000, '-') + "1";
+    QTest::newRow("100,000 lambdas") << "A = " + QStringLiteral("lambda: ").repeated(100'000) + "1";
+    QTest::newRow("100,000 conditionals") << "A = " + QStringLiteral("1 if 2 else ").repeated(100'000) + "3";
+    QString blocks;
+    for (int depth = 0; depth <= statement_syntax::MAX_STATEMENT_NESTING; ++depth)
+        blocks += QString(depth, ' ') + "if x:\n";
+    QTest::newRow("blocks past the limit") << blocks + QString(statement_syntax::MAX_STATEMENT_NESTING + 1, ' ') + "pass";
 }
 
 void tst_LiteralStatements::syntax_errors()
 {
     QFETCH(QString, text);
     QVERIFY_THROWS_EXCEPTION(LiteralSyntaxError, read_literal_assignments(text, NAMES));
+}
+
+// Objective: nesting up to the limit is read as usual.
+void tst_LiteralStatements::nesting_at_the_limit()
+{
+    const QString text = "A = " + QString(statement_syntax::MAX_STATEMENT_NESTING, '[') + QString(statement_syntax::MAX_STATEMENT_NESTING, ']')
+                         + "\nB = " + QString(statement_syntax::MAX_STATEMENT_NESTING, '-') + "1";
+    const QList<LiteralAssignment> read = read_literal_assignments(text, {"A"});
+    QCOMPARE(read.size(), 1);
+    QVERIFY(read.first().value);
+    QCOMPARE(read.first().value->kind, Literal::Kind::List);
 }
 
 QTEST_APPLESS_MAIN(tst_LiteralStatements)

@@ -3,14 +3,11 @@
 // colours reach Qt with their alpha; every role of the palette shows in the sheet; text laid on a
 // surface stays readable whatever colour the surface is given.
 #include "platform/qss_generator.h"
+#include "support/widget_factory.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QTextEdit>
 #include <QtTest>
 
 class tst_QssGenerator : public QObject {
@@ -34,28 +31,6 @@ private slots:
 };
 
 namespace {
-
-std::unique_ptr<QWidget> make_widget(const QString& kind)
-{
-    if (kind == "QLineEdit")
-        return std::make_unique<QLineEdit>();
-    if (kind == "read-only QLineEdit") {
-        auto edit = std::make_unique<QLineEdit>();
-        edit->setReadOnly(true);
-        return edit;
-    }
-    if (kind == "QTextEdit")
-        return std::make_unique<QTextEdit>();
-    if (kind == "QListWidget")
-        return std::make_unique<QListWidget>();
-    if (kind == "QTableWidget")
-        return std::make_unique<QTableWidget>();
-    if (kind == "QPushButton")
-        return std::make_unique<QPushButton>();
-    if (kind == "QMenu")
-        return std::make_unique<QMenu>();
-    return std::make_unique<QWidget>();
-}
 
 double luminance(const QColor& c)
 {

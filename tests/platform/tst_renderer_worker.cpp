@@ -5,6 +5,7 @@
 // paths; the warm-process cases use the real render worker.
 #include "platform/renderer_worker.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -19,6 +20,8 @@ private slots:
     void repeat_renders_reuse_the_warm_worker();
     void killed_worker_replaced_at_next_render();
     void stopped_worker_refuses_work();
+    void stuck_render_times_out_and_worker_is_replaced();
+    void files_served_only_from_the_studio_folders();
 };
 
 namespace {
@@ -146,6 +149,58 @@ void tst_RendererWorker::stopped_worker_refuses_work()
     QVERIFY(!process_exists(pid));
     QCOMPARE(worker.process_id(), 0);
     QCOMPARE(failure_of([&] { worker.render({HTML, QString()}); }), "the PDF renderer has been shut down");
+}
+
+// Objective: a document that never finishes does not hang the program: after the time-out the
+// caller gets a clear error, the stuck worker is ended, and the next document gets a fresh one.
+void tst_RendererWorker::stuck_render_times_out_and_worker_is_replaced()
+{
+    RendererWorker worker(PYTHON, stand_in("__import__('time').sleep(3600) or ''"), 1500);
+    worker.start();
+    const qint64 stuck = worker.process_id();
+    QElapsedTimer timer;
+    timer.start();
+    const QString failure = failure_of([&] { worker.render({HTML, QString()}); });
+    QVERIFY2(failure.startsWith("the renderer did not answer within 1.5 seconds and was stopped"), qPrintable(failure));
+    QVERIFY(timer.elapsed() < 10'000);
+    QTRY_VERIFY(!process_exists(stuck));
+    failure_of([&] { worker.render({HTML, QString()}); });
+    QCOMPARE(worker.launch_count(), 2);
+}
+
+// Objective: the renderer reads only regular files of bounded size inside the folders it is
+// given, and never puts a file into the PDF as an attachment; other addresses are refused and
+// reported, a never-ending device included.
+void tst_RendererWorker::files_served_only_from_the_studio_folders()
+{
+    QTemporaryDir studio;
+    QTemporaryDir elsewhere;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(studio.filePath("page.css"), "p { color: rgb(10, 20, 30) }");
+    write(studio.filePath("big.css"), "p { color: red }" + QByteArray(2000, ' '));
+    write(elsewhere.filePath("secret.txt"), "SECRET-WORDS-FROM-ELSEWHERE");
+    const QString own = QUrl::fromLocalFile(studio.filePath("page.css")).toString();
+    const QString big = QUrl::fromLocalFile(studio.filePath("big.css")).toString();
+    const QString secret = QUrl::fromLocalFile(elsewhere.filePath("secret.txt")).toString();
+    const QString inside_then_out = QUrl::fromLocalFile(studio.filePath("../") + QFileInfo(elsewhere.filePath("secret.txt")).absoluteFilePath().mid(1)).toString();
+    const QString html = QStringLiteral("<link rel=stylesheet href='%1'><link rel=stylesheet href='%2'>"
+                                        "<link rel=attachment href='%3'><a rel=attachment href='%4'>a</a>"
+                                        "<img src='file:///dev/zero'><img src='%5'><p>Hello</p>")
+                             .arg(own, big, own, secret, inside_then_out);
+    RendererWorker worker(PYTHON, real_worker());
+    const RenderReply reply = worker.render({html, QString(), {studio.path()}, 1000});
+    QVERIFY(reply.pdf.startsWith("%PDF-"));
+    QVERIFY(!reply.pdf.contains("SECRET-WORDS"));
+    QVERIFY(!reply.pdf.contains("/EmbeddedFile"));
+    QVERIFY(!reply.pdf.contains("/FileAttachment"));
+    QVERIFY(reply.refused_addresses.contains("file:///dev/zero"));
+    QVERIFY(reply.refused_addresses.contains(big));
+    QVERIFY(reply.refused_addresses.contains(inside_then_out));
+    QVERIFY(!reply.refused_addresses.contains(own));
 }
 
 QTEST_GUILESS_MAIN(tst_RendererWorker)

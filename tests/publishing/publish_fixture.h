@@ -6,6 +6,8 @@
 #include "publishing/publish_document.h"
 #include "support/story_builders.h"
 
+#include <QTest>
+
 inline const QString EDITOR_HEAD = QStringLiteral(
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" \"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
     "<html><head><meta name=\"qrichtext\" content=\"1\" /><meta charset=\"utf-8\" /><style type=\"text/css\">\n"
@@ -85,4 +87,15 @@ inline PublishRequest request_for(const Project& project, const ordered_json& se
     request.book = project.books.value(0);
     request.publisher_settings = settings;
     return request;
+}
+
+// Each of `parts` appears in `text`, after the one before it.
+inline void verify_in_order(const QString& text, const QStringList& parts)
+{
+    qsizetype at = 0;
+    for (const QString& part : parts) {
+        const qsizetype found = text.indexOf(part, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("%1 not after offset %2 in:\n%3").arg(part).arg(at).arg(text)));
+        at = found + part.size();
+    }
 }

@@ -1,6 +1,7 @@
 // The window the model's undo commands run in, for tests: a small story project, the real planner
 // refresh protocol with handlers that write what reaches the planner into a log, the Writer's card
-// panel as a log entry, and an outliner tree built from the project the way the outliner builds it.
+// panel as a log entry, and an outliner tree: the real outliner's model where the test links it,
+// else one built from the project the way the outliner builds it.
 #pragma once
 
 #include "model/command_host.h"
@@ -9,7 +10,42 @@
 
 #include <QStandardItemModel>
 
-// One item per story object: its name as text, the object in Qt::UserRole.
+namespace outline_tree_detail {
+
+inline OutlineObject object_of(const QStandardItem* item) { return item->data(Qt::UserRole).value<OutlineObject>(); }
+
+inline QString mismatch_under(const QStandardItem* parent, const QList<OutlineObject>& objects, const QString& where)
+{
+    if (parent->rowCount() != objects.size())
+        return QStringLiteral("%1: %2 rows for %3 objects").arg(where).arg(parent->rowCount()).arg(objects.size());
+    for (int row = 0; row < parent->rowCount(); ++row) {
+        const QStandardItem* child = parent->child(row);
+        const OutlineObject& object = objects[row];
+        if (!same_object(object_of(child), object) || child->text() != outline_name(object))
+            return QStringLiteral("%1: row %2 is '%3', expected '%4'")
+                .arg(where)
+                .arg(row)
+                .arg(child->text(), outline_name(object));
+        if (QString inner = mismatch_under(child, outline_children(object), child->text()); !inner.isEmpty())
+            return inner;
+    }
+    return {};
+}
+
+}  // namespace outline_tree_detail
+
+// Where an outliner's item tree (each item's object in Qt::UserRole) and the project's lists first
+// differ, objects by identity and texts by name; empty when the tree mirrors the project.
+inline QString outline_tree_mismatch(const QStandardItemModel& model, const Project& project)
+{
+    QList<OutlineObject> books;
+    for (const auto& book : project.books)
+        books.append(book);
+    return outline_tree_detail::mismatch_under(model.invisibleRootItem(), books, QStringLiteral("root"));
+}
+
+// For the model's own tests, which link no outliner: one item per story object, its name as
+// text, the object in Qt::UserRole.
 class FakeOutlineTree final : public OutlineTree {
 public:
     explicit FakeOutlineTree(const Project& project) : project_(project)
@@ -46,15 +82,7 @@ public:
     bool sync_suspended() const override { return suspended_; }
     void set_sync_suspended(bool suspended) override { suspended_ = suspended; }
 
-    // Where the tree and the project's lists first differ (objects by identity, texts by name);
-    // empty when the tree mirrors the project.
-    QString mismatch() const
-    {
-        QList<OutlineObject> books;
-        for (const auto& book : project_.books)
-            books.append(book);
-        return _mismatch_under(model.invisibleRootItem(), books, QStringLiteral("root"));
-    }
+    QString mismatch() const { return outline_tree_mismatch(model, project_); }
 
 private:
     // Holds the sync off like the outliner's own rebuild.
@@ -75,40 +103,16 @@ private:
         return item;
     }
 
-    static OutlineObject _object_of(const QStandardItem* item)
-    {
-        return item->data(Qt::UserRole).value<OutlineObject>();
-    }
-
     static QStandardItem* _find_under(QStandardItem* parent, const OutlineObject& object)
     {
         for (int row = 0; row < parent->rowCount(); ++row) {
             QStandardItem* child = parent->child(row);
-            if (same_object(_object_of(child), object))
+            if (same_object(outline_tree_detail::object_of(child), object))
                 return child;
             if (QStandardItem* found = _find_under(child, object))
                 return found;
         }
         return nullptr;
-    }
-
-    static QString _mismatch_under(const QStandardItem* parent, const QList<OutlineObject>& objects,
-                                   const QString& where)
-    {
-        if (parent->rowCount() != objects.size())
-            return QStringLiteral("%1: %2 rows for %3 objects").arg(where).arg(parent->rowCount()).arg(objects.size());
-        for (int row = 0; row < parent->rowCount(); ++row) {
-            const QStandardItem* child = parent->child(row);
-            const OutlineObject& object = objects[row];
-            if (!same_object(_object_of(child), object) || child->text() != outline_name(object))
-                return QStringLiteral("%1: row %2 is '%3', expected '%4'")
-                    .arg(where)
-                    .arg(row)
-                    .arg(child->text(), outline_name(object));
-            if (QString inner = _mismatch_under(child, outline_children(object), child->text()); !inner.isEmpty())
-                return inner;
-        }
-        return {};
     }
 
     const Project& project_;
@@ -153,12 +157,13 @@ public:
     Project project;
     PlannerRefresh refresh;
     std::unique_ptr<FakeOutlineTree> tree;  // none until a test asks for one
+    OutlineTree* outliner = nullptr;        // a real outliner a test owns; wins over `tree`
     std::shared_ptr<Scene> writer_scene;    // the scene open in the Writer
     QStringList log;                        // what reached the planner and the card panel, in order
 
     Project& command_project() override { return project; }
     PlannerRefresh& planner_refresh() override { return refresh; }
-    OutlineTree* outline_tree() override { return tree.get(); }
+    OutlineTree* outline_tree() override { return outliner ? outliner : tree.get(); }
     void refresh_card_panel_for(const CardContainer& container) override
     {
         if (writer_scene && same_container(container, writer_scene))

@@ -29,32 +29,32 @@ public:
         auto book = std::make_shared<Book>(QStringLiteral("Saga"));
         book->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2", "S3"}), story_chapter("C2", {"T1"})}),
                       story_act("A2", {story_chapter("C3", {}), story_chapter("C4", {"U1", "U2", "U3", "U4", "U5"})})};
-        Project& project = *window->project;
-        project.books = {book};
+        project().books = {book};
         scene("S1")->cards = story_cards({"a", "b", "c", "d", "e"});
         scene("S2")->cards = story_cards({"f"});
         scene("T1")->cards = story_cards({"t"});
         auto box = std::make_shared<WorkBox>(QStringLiteral("W1"));
         box->cards = story_cards({"p", "q"});
-        project.work_boxes = {box};
-        project.uncategorized_cards = story_cards({"x", "y"});
+        project().work_boxes = {box};
+        project().uncategorized_cards = story_cards({"x", "y"});
         window->resize(1400, 1000);
-        window->tabs->setCurrentWidget(window->planner_tab);
+        window->tabs()->setCurrentWidget(window->tab_page("planner"));
         reload();
-        window->undo_stack->clear();
+        stack().clear();
     }
 
     WindowFixture fixture;
     std::unique_ptr<MainWindow> window;
 
-    PlannerHost& host() const { return *window->planner_host; }
-    QUndoStack& stack() const { return *window->undo_stack; }
+    PlannerHost& host() const { return window->planner_host(); }
+    QUndoStack& stack() const { return window->session().undo_stack(); }
+    Project& project() const { return window->session().project(); }
 
     // The outliner and the board built again from the project, and every deferred step run.
     void reload()
     {
-        window->outliner_model->build_tree();
-        window->outliner->expandAll();
+        window->outliner_model().build_tree();
+        window->outliner()->expandAll();
         window->refresh_planner();
         settle();
     }
@@ -80,12 +80,12 @@ public:
         settle();
     }
 
-    std::shared_ptr<Act> act(const QString& name) const { return find_act(*window->project, name); }
-    std::shared_ptr<Chapter> chapter(const QString& name) const { return find_chapter(*window->project, name); }
-    std::shared_ptr<Scene> scene(const QString& name) const { return find_scene(*window->project, name); }
-    std::shared_ptr<Card> card(const QString& text) const { return card_with_text(*window->project, text); }
+    std::shared_ptr<Act> act(const QString& name) const { return find_act(project(), name); }
+    std::shared_ptr<Chapter> chapter(const QString& name) const { return find_chapter(project(), name); }
+    std::shared_ptr<Scene> scene(const QString& name) const { return find_scene(project(), name); }
+    std::shared_ptr<Card> card(const QString& text) const { return card_with_text(project(), text); }
     // A scene's name, a work box's name or "loose".
-    QStringList card_texts(const QString& container) const { return card_texts_in(*window->project, container); }
+    QStringList card_texts(const QString& container) const { return card_texts_in(project(), container); }
     QStringList scene_names(const QString& chapter_name) const { return names_of(chapter(chapter_name)->scenes); }
     QStringList chapter_names(const QString& act_name) const { return names_of(act(act_name)->chapters); }
 

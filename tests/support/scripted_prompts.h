@@ -1,26 +1,38 @@
-// Prompts answered by the test: every prompt is recorded, and questions and file choosers take
-// their answers from queues the test fills beforehand (an empty queue answers the default or
-// cancels).
+// Prompts answered by the test: every prompt is recorded, and questions, file choosers and inputs
+// take their answers from queues the test fills beforehand. A prompt that asks for an answer the
+// test did not script fails the test, so no test passes by a default answer.
 #pragma once
 
 #include "platform/prompts.h"
 
+#include <QColor>
+#include <QDialog>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QTest>
+
+#include <functional>
+#include <optional>
 
 struct ShownPrompt {
     QString kind;  // "critical", "warning", "information", "question", "warning question", "open file", ...
     QString title;
-    QString text;
+    QString text;  // for a file or folder chooser, the folder or path it starts at
 };
 
 class ScriptedPrompts : public Prompts {
 public:
     QList<ShownPrompt> shown;
     QQueue<QMessageBox::StandardButton> answers;
-    QQueue<QString> file_names;  // answers to file choosers and text inputs, in order
-    QQueue<int> numbers;         // answers to number inputs, in order
+    // Answers to file choosers and text inputs, in order. An empty text cancels a file chooser; a
+    // null QString() cancels an input, where an empty but not null text is an empty entry.
+    QQueue<QString> file_names;
+    QQueue<std::optional<int>> numbers;     // answers to number inputs, in order; no value cancels
+    QQueue<std::optional<QColor>> colors;  // answers to colour choosers, in order; no value cancels
+    // Answers to the program's own dialogs, in order: each fills in the dialog and accepts or
+    // rejects it, as a user would.
+    QQueue<std::function<void(QDialog&)>> dialog_answers;
 
     void critical(QWidget*, const QString& title, const QString& text, const QString& informative) override
     {
@@ -38,49 +50,54 @@ public:
                                          QMessageBox::StandardButtons,
                                          QMessageBox::StandardButton default_button) override
     {
-        return ask("question", title, text, default_button);
+        return take(answers, {"question", title, text}).value_or(default_button);
     }
     QMessageBox::StandardButton warning_question(QWidget*, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons,
                                                  QMessageBox::StandardButton default_button) override
     {
-        return ask("warning question", title, text, default_button);
+        return take(answers, {"warning question", title, text}).value_or(default_button);
     }
-    QString open_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString open_file_name(QWidget*, const QString& caption, const QString& folder, const QString&) override
     {
-        shown.append({"open file", caption, {}});
-        return file_names.isEmpty() ? QString() : file_names.dequeue();
+        return take(file_names, {"open file", caption, folder}).value_or(QString());
     }
-    QString save_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString save_file_name(QWidget*, const QString& caption, const QString& path, const QString&) override
     {
-        shown.append({"save file", caption, {}});
-        return file_names.isEmpty() ? QString() : file_names.dequeue();
+        return take(file_names, {"save file", caption, path}).value_or(QString());
     }
-    QString existing_directory(QWidget*, const QString& caption, const QString&) override
+    QString existing_directory(QWidget*, const QString& caption, const QString& folder) override
     {
-        shown.append({"choose folder", caption, {}});
-        return file_names.isEmpty() ? QString() : file_names.dequeue();
+        return take(file_names, {"choose folder", caption, folder}).value_or(QString());
     }
     std::optional<QString> text_input(QWidget*, const QString& title, const QString& label,
                                       const QString& text) override
     {
-        shown.append({"text input", title, label + "\n" + text});
-        return file_names.isEmpty() ? std::nullopt : std::optional<QString>(file_names.dequeue());
+        return entered(take(file_names, {"text input", title, label + "\n" + text}));
     }
-
     std::optional<int> int_input(QWidget*, const QString& title, const QString& label, int value, int minimum,
                                  int maximum, int) override
     {
-        shown.append({"number input", title,
-                      QStringLiteral("%1\n%2 in %3..%4").arg(label).arg(value).arg(minimum).arg(maximum)});
-        return numbers.isEmpty() ? std::nullopt : std::optional<int>(numbers.dequeue());
+        const QString shown_text = QStringLiteral("%1\n%2 in %3..%4").arg(label).arg(value).arg(minimum).arg(maximum);
+        return take(numbers, {"number input", title, shown_text}).value_or(std::nullopt);
     }
-
     std::optional<QString> lines_input(QWidget*, const QString& title, const QString& label, const QString& placeholder,
                                        QSize) override
     {
-        shown.append({"lines input", title, label + "\n" + placeholder});
-        return file_names.isEmpty() ? std::nullopt : std::optional<QString>(file_names.dequeue());
+        return entered(take(file_names, {"lines input", title, label + "\n" + placeholder}));
+    }
+
+    std::optional<QColor> color(QWidget*, const QString& title, const QColor& initial) override
+    {
+        return take(colors, {"colour", title, initial.name()}).value_or(std::nullopt);
+    }
+
+    int exec_dialog(QDialog& dialog) override
+    {
+        dialog.setResult(QDialog::Rejected);
+        if (const auto answer = take(dialog_answers, {"dialog", dialog.windowTitle(), {}}))
+            (*answer)(dialog);
+        return dialog.result();
     }
 
     // Installs a fresh instance as the process's prompts and returns it (owned by the prompt layer).
@@ -102,10 +119,22 @@ public:
     }
 
 private:
-    QMessageBox::StandardButton ask(const QString& kind, const QString& title, const QString& text,
-                                    QMessageBox::StandardButton default_button)
+    // Records the prompt and hands out the next scripted answer; none, after failing the test,
+    // when the test scripted none.
+    template <typename Answer>
+    std::optional<Answer> take(QQueue<Answer>& queue, const ShownPrompt& prompt)
     {
-        shown.append({kind, title, text});
-        return answers.isEmpty() ? default_button : answers.dequeue();
+        shown.append(prompt);
+        if (!queue.isEmpty())
+            return queue.dequeue();
+        const QString message =
+            QStringLiteral("The test scripted no answer to the %1 \"%2\"").arg(prompt.kind, prompt.title);
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+        return std::nullopt;
+    }
+
+    static std::optional<QString> entered(const std::optional<QString>& answer)
+    {
+        return answer && !answer->isNull() ? answer : std::nullopt;
     }
 };

@@ -14,8 +14,8 @@ inline QString staged_program_dir()
     return program_dir;
 }
 
-inline void use_staged_program_folder()
+// The staged program folder as the process's folders, with `home` as the user's home.
+inline void use_staged_program_folder(const QString& home = QDir::homePath())
 {
-    install_asset_folders(
-        {QDir(staged_program_dir()).filePath(QStringLiteral("torvel")), false, QDir::homePath(), std::nullopt});
+    install_asset_folders({QDir(staged_program_dir()).filePath(QStringLiteral("torvel")), false, home, std::nullopt});
 }

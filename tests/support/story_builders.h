@@ -4,6 +4,7 @@
 
 #include "model/card_container.h"
 #include "model/project.h"
+#include "model/story_walk.h"
 
 #include <QStringList>
 
@@ -45,21 +46,24 @@ inline std::shared_ptr<Card> card_with_text(const Project& project, const QStrin
 
 inline std::shared_ptr<Act> find_act(const Project& project, const QString& name)
 {
-    for (const auto& book : project.books)
-        for (const auto& act : book->acts)
-            if (act->name == name)
-                return act;
-    return nullptr;
+    std::shared_ptr<Act> found;
+    for_each_act(project.books, [&](const auto&, const auto& act) {
+        if (act->name == name)
+            found = act;
+        return found != nullptr;
+    });
+    return found;
 }
 
 inline std::shared_ptr<Chapter> find_chapter(const Project& project, const QString& name)
 {
-    for (const auto& book : project.books)
-        for (const auto& act : book->acts)
-            for (const auto& chapter : act->chapters)
-                if (chapter->name == name)
-                    return chapter;
-    return nullptr;
+    std::shared_ptr<Chapter> found;
+    for_each_chapter(project.books, [&](const auto&, const auto&, const auto& chapter) {
+        if (chapter->name == name)
+            found = chapter;
+        return found != nullptr;
+    });
+    return found;
 }
 
 inline std::shared_ptr<Scene> find_scene(const Project& project, const QString& name)

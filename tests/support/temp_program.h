@@ -6,7 +6,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+// Copies a file, or a folder with everything in it; false when anything could not be copied.
+inline bool copy_tree(const QString& from, const QString& to)
+{
+    if (QFileInfo(from).isFile())
+        return QFile::copy(from, to);
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (!copy_tree(entry.absoluteFilePath(), QDir(to).filePath(entry.fileName())))
+            return false;
+    return true;
+}
 
 class TempProgram {
 public:

@@ -1,32 +1,20 @@
-// A throw-away program folder holding the starter template, with every prompt answered by the
-// test, on which tests open main windows.
+// The throw-away program folder, scripted prompts and hand-moved clock of ProgramFixture, on which
+// tests open main windows.
 #pragma once
 
 #include "app/main_window.h"
-#include "support/scripted_prompts.h"
-#include "support/temp_program.h"
+#include "session/project_session.h"
+#include "support/program_fixture.h"
 
-#include <QFile>
+#include <memory>
 
-class WindowFixture {
+class WindowFixture : public ProgramFixture {
 public:
-    WindowFixture()
-    {
-        QFile::copy(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/resources/default.tvl",
-                    program.path("program/default.tvl"));
-    }
-    ~WindowFixture() { install_prompts(nullptr); }
-    WindowFixture(const WindowFixture&) = delete;
-    WindowFixture& operator=(const WindowFixture&) = delete;
-
     // A window that keeps its recent-projects list inside the fixture.
     std::unique_ptr<MainWindow> make_window() const
     {
         auto window = std::make_unique<MainWindow>();
-        window->recent_projects_file = program.path("recent.json");
+        window->session().set_recent_projects_file(program.path("recent.json"));
         return window;
     }
-
-    TempProgram program;
-    ScriptedPrompts& prompts = ScriptedPrompts::install();
 };

@@ -1,4 +1,4 @@
-// A stand-in for the main window as the Writer's editors see it: a real project and real
+// A stand-in for the Writer host as the Writer's editors see it: a real project and real
 // settings (the shipped defaults), the structure labels from those settings, and counters of the
 // host calls the editors make. Also points the process's folders at the staged program folder,
 // so the editors find the shipped fonts and icons.

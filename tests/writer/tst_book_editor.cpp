@@ -43,7 +43,7 @@ struct BookFixture {
     // Replaces the text and places the caret (or a selection from `anchor` to `position`).
     void set_text(const QString& html, int anchor, int position) const
     {
-        editor()->setHtml(html);
+        editor()->load_stored_html(html);
         QTextCursor cursor(editor()->document());
         cursor.setPosition(anchor);
         cursor.setPosition(position, QTextCursor::KeepAnchor);
@@ -488,7 +488,7 @@ void tst_BookEditor::saved_html_keeps_the_book_format()
                                     "<ol><li>first</li></ol><ul><li>bullet</li></ul>"
                                     "<table border=\"1\"><tr><td>cell</td><td>two</td></tr></table>"),
                      0, 0);
-    const QString saved = fixture.editor()->toHtml();
+    const QString saved = fixture.editor()->stored_html();
     QVERIFY(!saved.contains(QLatin1String("border=")));
 
     PersistentFontTextEdit reloaded;
@@ -514,7 +514,7 @@ void tst_BookEditor::saved_html_keeps_the_book_format()
     // Loading the saved text into another scene editor and saving it again changes nothing.
     BookFixture second;
     second.set_text(saved, 0, 0);
-    QCOMPARE(second.editor()->toHtml(), saved);
+    QCOMPARE(second.editor()->stored_html(), saved);
 }
 
 void tst_BookEditor::printable_key_text_data()

@@ -368,11 +368,13 @@ void tst_SceneEditor::layout_geometry_data()
     QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("window_width");
     QTest::addColumn<int>("page_width");  // the editor's maximum width
-    QTest::addColumn<int>("text_width");  // -1: the editor's width less the fluid inset
+    QTest::addColumn<int>("text_width");  // -1: the editor's width less the inset of its layout
     QTest::addColumn<QMargins>("margins");
     QTest::newRow("fixed at 50 %") << true << 50 << 900 << 378 << 334 << QMargins(20, 15, 20, 10);
     QTest::newRow("fixed at 100 %") << true << 100 << 900 << 755 << 668 << QMargins(40, 30, 40, 20);
-    QTest::newRow("fixed at 150 %, halves to even") << true << 150 << 900 << 1132 << 1002 << QMargins(60, 45, 60, 30);
+    QTest::newRow("fixed at 150 %, halves to even") << true << 150 << 1400 << 1132 << 1002 << QMargins(60, 45, 60, 30);
+    QTest::newRow("fixed page wider than its pane narrows with it")
+        << true << 150 << 900 << 1132 << -1 << QMargins(60, 45, 60, 30);
     QTest::newRow("fluid at 100 %") << false << 100 << 800 << QWIDGETSIZE_MAX << -1 << QMargins(40, 30, 40, 20);
     QTest::newRow("fluid at 150 %") << false << 150 << 800 << QWIDGETSIZE_MAX << -1 << QMargins(60, 45, 60, 30);
 }
@@ -401,15 +403,17 @@ void tst_SceneEditor::layout_geometry()
     QCOMPARE(scene.editor->maximumWidth(), page_width);
     const int viewport_width = scene.editor_scroll->viewport()->width();
     QCOMPARE(scene.editor->width(), std::min(page_width, viewport_width));
-    const int inset = nearest(96 * zoom / 100.0);
+    const int inset = nearest((fixed ? 87 : 96) * zoom / 100.0);
     const int expected = text_width >= 0 ? text_width : scene.editor->width() - inset;
     QCOMPARE(scene.editor->document()->textWidth(), double(expected));
+    // The text never runs past what the editor shows.
+    QVERIFY(scene.editor->document()->textWidth() <= scene.editor->viewport()->width());
 
-    // A resize recomputes the width by the same rule; a fixed page keeps its text width.
+    // A resize recomputes the width by the same rule; a page that fits keeps its text width.
     scene.resize(window_width + 150, 600);
     QTRY_COMPARE(scene.editor->width(), std::min(page_width, scene.editor_scroll->viewport()->width()));
     const int width_after = scene.editor->width();
-    const int expected_after = fixed ? text_width : (width_after > inset + 1 ? width_after - inset : 0);
+    const int expected_after = width_after > inset + 1 ? std::min(width_after, page_width) - inset : 0;
     QCOMPARE(scene.editor->document()->textWidth(), double(expected_after));
 }
 

@@ -252,7 +252,7 @@ void tst_ScreenplayEdit::stored_text_is_recognised_after_zoom_and_font_change()
     writer.editor->_on_font_changed(font);
     QCOMPARE(writer.editor->current_font_family, font);
 
-    const QString stored = writer.editor->toHtml();
+    const QString stored = writer.editor->stored_html();
 
     // The stored margins are those of the stored grid, whatever the zoom.
     QTextDocument as_stored;
@@ -262,7 +262,7 @@ void tst_ScreenplayEdit::stored_text_is_recognised_after_zoom_and_font_change()
 
     ScreenplayFixture reader;
     reader.editor->set_zoom_level(zoom_when_read);
-    reader.editor->setHtml(stored);
+    reader.editor->load_stored_html(stored);
     reader.editor->restore_block_data_from_margins();
     QCOMPARE(reader.described(), WHOLE_SCENE);
     QCOMPARE(read_back(stored, writer.editor->screenplay_metrics()), WHOLE_SCENE);
@@ -453,8 +453,8 @@ void tst_ScreenplayEdit::loading_another_text_starts_a_new_history()
 
     ScreenplayFixture other;
     other.write({"Character: BOB"});
-    const QString second_scene = other.editor->toHtml();
-    fixture.editor->setHtml(second_scene);
+    const QString second_scene = other.editor->stored_html();
+    fixture.editor->load_stored_html(second_scene);
     fixture.editor->restore_block_data_from_margins();
     fixture.editor->_clear_undo_history();
     QTest::keyClick(fixture.editor.get(), Qt::Key_Z, Qt::ControlModifier);

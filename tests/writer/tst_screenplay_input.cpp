@@ -37,7 +37,7 @@ QString stored(const QStringList& script)
 {
     ScreenplayFixture writer;
     writer.write(script);
-    return writer.editor->toHtml();
+    return writer.editor->stored_html();
 }
 
 void put_on_clipboard(const QString& kind, const QString& content)

@@ -6,11 +6,13 @@
 // lays out again only paragraphs whose marks change, and checks a 100,000-word document in slices
 // that keep the event loop turning. The packaged program's environment for its own Enchant is
 // worked out from the folders that exist.
+#include "support/manual_clock.h"
 #include "support/temp_program.h"
 #include "writer/spell_dictionary.h"
 #include "writer/spell_highlighter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -307,14 +309,16 @@ void tst_SpellHighlighter::debounced_recheck_applies_new_format()
     blue.setUnderlineColor(Qt::blue);
     highlighter->misspell_format = blue;
 
-    QElapsedTimer clock;
-    clock.start();
+    ManualClock& clock = ManualClock::install();
+    const auto restore_clock = qScopeGuard([] { install_clock(nullptr); });
     highlighter->rehighlight_document();
     QVERIFY(highlighter->recheck_pending());
-    QVERIFY(highlighter->rehighlight_timer.isSingleShot());
+    clock.advance(std::chrono::milliseconds(149));
+    QCoreApplication::processEvents();
+    QVERIFY(highlighter->recheck_pending());
     QCOMPARE(marked_words(document.findBlockByNumber(0), red), QStringList{"Teh"});
+    clock.advance(std::chrono::milliseconds(1));
     QTRY_VERIFY(!highlighter->recheck_pending());
-    QVERIFY2(clock.elapsed() >= 140, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(marked_words(document.findBlockByNumber(0), blue), QStringList{"Teh"});
     QCOMPARE(marked_words(document.findBlockByNumber(2), blue), QStringList{"qick"});
 }
@@ -371,7 +375,7 @@ void tst_SpellHighlighter::detaching_removes_all_marks()
         QTRY_VERIFY(!highlighter->recheck_pending());
     }
     QCOMPARE(blocks_with_formats(document), 0);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // a slice that was due finds nothing to mark
     QCOMPARE(blocks_with_formats(document), 0);
 }
 

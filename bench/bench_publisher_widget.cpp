@@ -1,0 +1,101 @@
+// The Publisher tab's own work on the large project: building the tab, switching content types
+// (a panel is built afresh each time), collecting and saving the settings record, and applying a
+// stored one, each as the median of several runs. With a folder argument it also shows the tab at
+// 1366 × 768 in each content type under both themes and writes a picture of each into the folder.
+#include "bench_publisher_window.h"
+#include "bench_window.h"
+#include "generated_project.h"
+#include "publishing/publish_progress.h"
+#include "publishing/publisher_settings.h"
+#include "publishing/publisher_widget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int RUNS = 15;
+
+void take_pictures(QApplication& app, PublisherWidget& publisher, const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const QString& theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        apply_theme(app, theme, QStringLiteral("serif"), 10);
+        for (const QString& type : {QUICK_PUBLISH, STYLED_BOOK, SCREENPLAY, DESIGNED_BOOK}) {
+            publisher.choose_content_type(type);
+            // The title page form open, so that the pictures show all of a panel's rows.
+            for (QCheckBox* check : publisher.findChildren<QCheckBox*>())
+                if (check->objectName().endsWith(QLatin1String("_text_title_check")))
+                    check->setChecked(true);
+            QTest::qWait(50);
+            const QString name = QStringLiteral("%1/%2_%3.png").arg(folder, theme.toLower(), type.toLower().replace(' ', '_'));
+            publisher.grab().save(name);
+            std::printf("wrote %s\n", qPrintable(name));
+        }
+        // The bar and the line under the buttons after a run, written and failed.
+        publisher.choose_content_type(QUICK_PUBLISH);
+        PublishProgress& progress = *publisher.publish_progress();
+        const std::pair<QString, std::function<void()>> endings[]{
+            {QStringLiteral("saved"), [&] { progress.finish_ok(QStringLiteral("/home/writer/Books/The Lighthouse.pdf")); }},
+            {QStringLiteral("failed"), [&] { progress.finish_error(QStringLiteral("The renderer stopped on the document.")); }},
+        };
+        for (const auto& [ending, finish] : endings) {
+            progress.start(QStringLiteral("Publishing PDF…"));
+            QTest::qWait(400);
+            finish();
+            // The buttons sit at the foot of the settings.
+            for (QScrollArea* area : publisher.findChildren<QScrollArea*>())
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            QTest::qWait(50);
+            const QString name = QStringLiteral("%1/%2_run_%3.png").arg(folder, theme.toLower(), ending);
+            publisher.grab().save(name);
+            std::printf("wrote %s\n", qPrintable(name));
+        }
+        progress.reset();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    use_program_look(app);
+    Project project = generated_project();
+    BenchPublisherWindow window(project);
+
+    std::unique_ptr<PublisherWidget> publisher;
+    const double build_ms = median_ms(RUNS, [&] { publisher = std::make_unique<PublisherWidget>(window); });
+    publisher->resize(1366, 768);
+    publisher->show();
+    QCoreApplication::processEvents();
+
+    std::printf("Publisher tab, large project (%d scenes)\n", GENERATED_SCENES);
+    std::printf("  build the tab            %7.2f ms\n", build_ms);
+    for (const QString& type : {STYLED_BOOK, SCREENPLAY, QUICK_PUBLISH}) {
+        const double switch_ms = median_ms(RUNS, [&] {
+            publisher->on_content_type_changed(type == QUICK_PUBLISH ? SCREENPLAY : QUICK_PUBLISH);
+            publisher->on_content_type_changed(type);
+            QCoreApplication::processEvents();
+        });
+        std::printf("  two switches, to %-13s %7.2f ms\n", qPrintable(type), switch_ms);
+    }
+    const double save_ms = median_ms(RUNS, [&] { publisher->save_settings_to_project(); });
+    std::printf("  collect and save         %7.2f ms\n", save_ms);
+    const double load_ms = median_ms(RUNS, [&] {
+        publisher->load_settings_from_project();
+        QCoreApplication::processEvents();
+    });
+    std::printf("  load (apply) the record  %7.2f ms\n", load_ms);
+
+    if (argc > 1)
+        take_pictures(app, *publisher, QString::fromLocal8Bit(argv[1]));
+    return 0;
+}

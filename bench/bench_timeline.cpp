@@ -1,0 +1,243 @@
+// The Timeline tab on the large project: 2,000 cards in 1,000 scene columns on six strips. Times
+// opening the tab (binding the project, laying out every strip and the first paint) and scrolling
+// across the whole canvas, one step and one repaint at a time, against a frame of 16.7 ms. With
+// a folder argument it also shows the tab at 1366 × 768 under both themes, on the large project
+// and on a small one with a drag under way and the work sidebar open, and writes pictures.
+#include "app/main_window.h"
+#include "bench_window.h"
+#include "generated_project.h"
+#include "model/strip_filter.h"
+#include "outline/outliner_model.h"
+#include "planning/filter_widget.h"
+#include "planning/planner_host.h"
+#include "planning/strip_content.h"
+#include "planning/time_card_widget.h"
+#include "planning/timeline_canvas.h"
+#include "planning/timeline_widget.h"
+#include "planning/timeline_window.h"
+#include "planning/work_area.h"
+#include "session/project_session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int RUNS = 7;
+constexpr int SCROLL_STEP = 120;
+constexpr double FRAME_MS = 1000.0 / 60;
+
+const QStringList STRIP_TAGS{"plot", "hero", "villain", "love", "mystery", "place"};
+
+class BenchTimelineWindow final : public TimelineWindow {
+public:
+    BenchTimelineWindow(MainWindow& window, const QString& theme) : window_(window), theme_(theme) {}
+
+    PlannerHost& timeline_planner() override { return window_.planner_host(); }
+    void mark_project_changed() override { window_.mark_project_changed(); }
+    QColor theme_colour(const QString& role) const override
+    {
+        const QString colour = CUSTOM_COLORS.value(theme_.toLower()).value(role);
+        return colour.isEmpty() ? QColor() : QColor(colour);
+    }
+    bool navigate_to_tag(const QString&) override { return false; }
+
+private:
+    MainWindow& window_;
+    QString theme_;
+};
+
+// Two cards a scene, each tagged for one of the six strips, the second also "night" now and then.
+void give_cards(Project& project)
+{
+    static const QStringList WORDS{"storm", "harbour", "letter", "lantern", "ferry", "quarrel", "winter", "bell"};
+    int n = 0;
+    for (const auto& scene : project.get_flat_scenes()) {
+        scene->cards.clear();
+        for (int i = 0; i < 2; ++i, ++n) {
+            QStringList tags{STRIP_TAGS[n % STRIP_TAGS.size()]};
+            if (n % 7 == 0)
+                tags << "night";
+            const QString text = QStringLiteral("<p><b>%1</b> the %2 of %3 and what it meant</p>")
+                                     .arg(n + 1)
+                                     .arg(WORDS[n % WORDS.size()], WORDS[(n / 3) % WORDS.size()]);
+            scene->cards.append(std::make_shared<Card>(text, tags, n % 10));
+        }
+    }
+}
+
+void give_strips(Project& project)
+{
+    Timeline& timeline = *project.timelines.find(QStringLiteral("Timeline 1"));
+    timeline.strips.clear();
+    const QStringList names{"Plot line", "The hero's road", "Villain by day", "Love story", "Mystery", "Places"};
+    for (int i = 0; i < STRIP_TAGS.size(); ++i) {
+        const QStringList exclude = i == 2 ? QStringList{"night"} : QStringList{};
+        const QStringList any_of = i == 1 ? QStringList{"hero", "love"} : QStringList{};
+        const QStringList at_least = i == 1 ? QStringList{} : QStringList{STRIP_TAGS[i]};
+        timeline.strips.append(std::make_shared<Strip>(names[i], i + 1, encode_strip_filter(any_of, at_least, exclude)));
+    }
+}
+
+double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+void report_scrolling(TimelineWidget& timeline)
+{
+    QScrollBar* bar = timeline.canvas_scroll()->horizontalScrollBar();
+    QWidget* viewport = timeline.canvas_scroll()->viewport();
+    std::vector<double> steps;
+    for (int value = 0; value <= bar->maximum(); value += SCROLL_STEP) {
+        QElapsedTimer step;
+        step.start();
+        bar->setValue(value);
+        // Rendered into a picture: the offscreen platform may skip a plain repaint.
+        viewport->grab();
+        steps.push_back(milliseconds(step));
+    }
+    std::sort(steps.begin(), steps.end());
+    std::printf("  scroll across (%zu steps of %d px), median %.2f ms, worst %.2f ms (a frame: %.1f ms)\n",
+                steps.size(), SCROLL_STEP, steps[steps.size() / 2], steps.back(), FRAME_MS);
+}
+
+void write_picture(QWidget& widget, const QString& folder, const QString& name)
+{
+    QTest::qWait(50);
+    const QString path = QStringLiteral("%1/%2.png").arg(folder, name);
+    widget.grab().save(path);
+    std::printf("wrote %s\n", qPrintable(path));
+}
+
+// A small story in which a writer can read every card: tagged cards on three strips, one
+// collapsed, the work sidebar open and a card half-way through a drag.
+void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const QString& theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        apply_theme(app, theme, QStringLiteral("serif"), 10);
+        // The previous pass's drop is no work to keep.
+        window.session()._mark_project_clean();
+        window.session().new_project();
+        Project& project = window.session().project();
+        auto chapter = project.books[0]->acts[0]->chapters[0];
+        chapter->scenes.clear();
+        for (const char* name : {"Arrival", "The letter", "Storm", "Harbour", "Night ferry", "Bells"})
+            chapter->scenes.append(std::make_shared<Scene>(QString::fromUtf8(name)));
+        const auto add = [](const std::shared_ptr<Scene>& scene, const QString& text, const QStringList& tags, int theme) {
+            scene->cards.append(std::make_shared<Card>(text, tags, theme));
+        };
+        add(chapter->scenes[0], "<p><b>Mara</b> steps off the train into the rain</p>", {"mara"}, 0);
+        add(chapter->scenes[0], "<p>The station master remembers her father</p>", {"mara", "town"}, 2);
+        add(chapter->scenes[1], "<p>A letter with no stamp waits at the inn, and she reads it twice before dawn</p>",
+            {"mara", "letter"}, 3);
+        add(chapter->scenes[2], "<p>The storm closes the harbour</p>", {"town", "night"}, 5);
+        add(chapter->scenes[3], "<p>Jonas lies about the boat</p>", {"jonas"}, 6);
+        add(chapter->scenes[4], "<p>The ferry leaves without lights</p>", {"jonas", "night"}, 1);
+        project.uncategorized_cards.append(std::make_shared<Card>("<p>Who wrote the letter?</p>"));
+        Timeline& timeline = *project.timelines.find(QStringLiteral("Timeline 1"));
+        timeline.strips = {std::make_shared<Strip>("Mara", 1, encode_strip_filter({}, {"mara"}, {})),
+                           std::make_shared<Strip>("Town by day", 4, encode_strip_filter({"town", "jonas"}, {}, {"night"})),
+                           std::make_shared<Strip>("Night", 6, encode_strip_filter({}, {"night"}, {})),
+                           std::make_shared<Strip>("Everything else", 9, QString())};
+        timeline.strips.last()->collapsed = true;
+        window.outliner_model().build_tree();
+        window.refresh_planner();
+
+        BenchTimelineWindow host(window, theme);
+        TimelineWidget tab(host);
+        // The work area under a filter row of its own.
+        auto* sidebar = new QWidget;
+        auto* filter = new FilterWidget(window.planner_host());
+        auto* area = new WorkArea(window.planner_host(), *filter);
+        auto* layout = new QVBoxLayout(sidebar);
+        layout->addWidget(filter);
+        layout->addWidget(area);
+        area->rebuild();
+        tab.set_work_sidebar_content(sidebar);
+        tab.resize(1366, 768);
+        tab.show();
+        QCoreApplication::processEvents();
+        write_picture(tab, folder, theme.toLower() + "_small");
+        tab.set_work_sidebar_visible(true);
+        TimeCardWidget* dragged = tab.strip_contents[0]->card_widgets.value(2);
+        if (dragged) {
+            tab.start_drag(dragged);
+            dragged->move(dragged->pos() + QPoint(150, 90));
+        }
+        write_picture(tab, folder, theme.toLower() + "_dragging");
+        if (dragged)
+            tab.end_drag(QPoint(-1000, -1000));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    use_program_resources();
+    apply_theme(app, QStringLiteral("Light"), QStringLiteral("serif"), 10);
+    MainWindow window;
+    window.session().project() = generated_project();
+    give_cards(window.session().project());
+    give_strips(window.session().project());
+    BenchTimelineWindow host(window, QStringLiteral("Light"));
+
+    std::vector<double> opens;
+    std::unique_ptr<TimelineWidget> timeline;
+    for (int run = 0; run < RUNS; ++run) {
+        timeline.reset();
+        QElapsedTimer open;
+        open.start();
+        timeline = std::make_unique<TimelineWidget>(host);
+        timeline->resize(1366, 768);
+        timeline->show();
+        // Rendered into a picture: the offscreen platform may skip a plain repaint.
+        timeline->grab();
+        opens.push_back(milliseconds(open));
+    }
+    const double first_open = opens.front();
+    std::sort(opens.begin(), opens.end());
+    int shown = 0;
+    for (const StripContent* row : timeline->strip_contents)
+        shown += int(row->card_widgets.size());
+    std::printf("Timeline tab, large project (%d scenes, %lld cards, %lld strips, %d cards shown)\n",
+                GENERATED_SCENES, qlonglong(window.session().project().get_all_cards().size()),
+                qlonglong(timeline->strip_contents.size()), shown);
+    std::printf("  open (build, lay out, paint), first %.1f ms, median %.1f ms\n", first_open,
+                opens[opens.size() / 2]);
+    std::vector<double> refreshes;
+    for (int run = 0; run < RUNS; ++run) {
+        QElapsedTimer refresh;
+        refresh.start();
+        timeline->follow_planner_refresh();
+        QCoreApplication::processEvents();
+        timeline->grab();
+        refreshes.push_back(milliseconds(refresh));
+    }
+    std::sort(refreshes.begin(), refreshes.end());
+    std::printf("  refresh after a planner change (columns, strips, paint), median %.1f ms\n",
+                refreshes[refreshes.size() / 2]);
+    report_scrolling(*timeline);
+    std::vector<double> zooms;
+    for (int run = 0; run < RUNS; ++run) {
+        QElapsedTimer zoom;
+        zoom.start();
+        run % 2 ? timeline->zoom_in() : timeline->zoom_out();
+        timeline->grab();
+        zooms.push_back(milliseconds(zoom));
+    }
+    std::sort(zooms.begin(), zooms.end());
+    std::printf("  zoom one step, median %.1f ms\n", zooms[zooms.size() / 2]);
+    if (argc > 1) {
+        write_picture(*timeline, QString::fromLocal8Bit(argv[1]), "light_large");
+        timeline.reset();
+        take_pictures(app, window, QString::fromLocal8Bit(argv[1]));
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+// What the benchmarks that build windows share: the offscreen platform unless one is named, and
+// the program's own resources, fonts and look, so windows are timed as a writer sees them. The
+// target defines TORVEL_PROGRAM_DIR, the folder of the built program.
+#pragma once
+
+#include "app/interface_fonts.h"
+#include "app/themes.h"
+#include "model/asset_folders.h"
+
+#include <QApplication>
+#include <QDir>
+
+// Before the application object is made.
+inline void use_offscreen_unless_named()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The resource folder as the built program finds it.
+inline void use_program_resources()
+{
+    install_asset_folders({QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"), false, QDir::homePath(), std::nullopt});
+}
+
+// The resources, the bundled fonts, the serif interface font and the light theme.
+inline void use_program_look(QApplication& app)
+{
+    use_program_resources();
+    register_bundled_fonts(true);
+    apply_ui_font(QStringLiteral("serif"), 10);
+    apply_theme(app, QStringLiteral("Light"), QStringLiteral("serif"), 10);
+}

@@ -1,0 +1,330 @@
+#include "interchange/parsed_fdx.h"
+
+#include "interchange/note_colors.h"
+#include "interchange/page_lengths.h"
+#include "interchange/screenplay_elements.h"
+#include "interchange/xml_tree.h"
+#include "platform/file_limits.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const QString HEADING_TYPE = element_name(ElementType::SCENE);
+const QString ACTION_TYPE = element_name(ElementType::ACTION);
+
+// The text of a paragraph: its direct Text children, inline styles ignored.
+QString paragraph_text(const XmlElement& paragraph)
+{
+    QString text;
+    for (const XmlElement* part : paragraph.children_named(QStringLiteral("Text")))
+        text += part->text;
+    return text;
+}
+
+// The Paragraph texts of a holder, each trimmed, joined by blanks.
+QString joined_paragraphs(const XmlElement* holder)
+{
+    if (!holder)
+        return {};
+    QStringList texts;
+    for (const XmlElement* paragraph : holder->children_named(QStringLiteral("Paragraph")))
+        texts.append(paragraph_text(*paragraph).trimmed());
+    return texts.join(QLatin1Char(' ')).trimmed();
+}
+
+QString folded_type(const QString& type)
+{
+    static const QStringList AS_ACTION{"Action", "Shot", "General", "Cast List", "Center", "Centered", "Right", "Note"};
+    if (AS_ACTION.contains(type))
+        return ACTION_TYPE;
+    if (const std::optional<ElementType> element = element_from_name(type); element && *element != ElementType::SCENE)
+        return type;
+    return ACTION_TYPE;
+}
+
+// Appends what one body paragraph shows: dual dialogue becomes its two speeches stacked.
+void emit_paragraph(const XmlElement& paragraph, QList<Para>& paras)
+{
+    if (const XmlElement* dual = paragraph.child(QStringLiteral("DualDialogue"))) {
+        for (const XmlElement* inner : dual->children_named(QStringLiteral("Paragraph")))
+            emit_paragraph(*inner, paras);
+        return;
+    }
+    static const QStringList DROPPED{"Page #", "Collated Revisions", "Summary", "PageGoal", "Scene Heading"};
+    QString type = paragraph.attribute(QStringLiteral("Type")).trimmed();
+    if (type.isEmpty())
+        type = ACTION_TYPE;
+    if (DROPPED.contains(type))
+        return;
+    const QString folded = folded_type(type);
+    QString text = paragraph_text(paragraph);
+    if (folded == element_name(ElementType::CHARACTER))
+        text = text.toUpper();
+    paras.append(Para{folded, {Run{text}}});
+}
+
+SceneBlock scene_of_heading(const XmlElement& heading, double start)
+{
+    SceneBlock scene;
+    scene.slug = paragraph_text(heading).trimmed().toUpper();
+    scene.start = start;
+    if (const XmlElement* properties = heading.child(QStringLiteral("SceneProperties"))) {
+        scene.length = read_page_length(properties->attribute(QStringLiteral("Length")));
+        scene.title = properties->attribute(QStringLiteral("Title")).trimmed();
+        scene.summary = joined_paragraphs(properties->child(QStringLiteral("Summary")));
+    }
+    scene.paras.append(Para{HEADING_TYPE, {Run{scene.slug}}});
+    return scene;
+}
+
+void read_body(const XmlElement* content, ParsedFdx& doc)
+{
+    if (!content)
+        return;
+    double running = 0.0;
+    for (const XmlElement* paragraph : content->children_named(QStringLiteral("Paragraph"))) {
+        const QString type = paragraph->attribute(QStringLiteral("Type")).trimmed();
+        if (type == HEADING_TYPE) {
+            doc.scenes.append(scene_of_heading(*paragraph, running));
+            running += doc.scenes.last().length;
+            doc.units.append({paragraph_text(*paragraph), int(doc.scenes.size()) - 1});
+            continue;
+        }
+        if (type == QLatin1String("Summary")) {
+            doc.units.append({paragraph_text(*paragraph), std::max(0, int(doc.scenes.size()) - 1)});
+            continue;
+        }
+        if (doc.scenes.isEmpty()) {
+            SceneBlock opening;
+            opening.slug = QStringLiteral("OPENING");
+            opening.start = running;
+            doc.scenes.append(opening);
+        }
+        const int scene = int(doc.scenes.size()) - 1;
+        if (const XmlElement* dual = paragraph->child(QStringLiteral("DualDialogue")))
+            for (const XmlElement* inner : dual->children_named(QStringLiteral("Paragraph")))
+                doc.units.append({paragraph_text(*inner), scene});
+        else
+            doc.units.append({paragraph_text(*paragraph), scene});
+        emit_paragraph(*paragraph, doc.scenes.last().paras);
+    }
+}
+
+Beat beat_of(const XmlElement& item)
+{
+    Beat beat;
+    beat.title = item.attribute(QStringLiteral("Title"));
+    if (const XmlElement* goal = item.child(QStringLiteral("SubordinateTo"))) {
+        beat.start = read_page_length(goal->attribute(QStringLiteral("Number")));
+        beat.end = beat.start + read_page_length(goal->attribute(QStringLiteral("Length")));
+    } else {
+        beat.end = beat.start;
+    }
+    beat.summary = joined_paragraphs(item.child(QStringLiteral("Content")));
+    return beat;
+}
+
+int lane_level(const XmlElement& lane)
+{
+    if (!lane.has_attribute(QStringLiteral("Level")))
+        return 0;
+    bool ok = false;
+    const int level = lane.attribute(QStringLiteral("Level")).trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error("A story map lane's Level is not a whole number: "
+                                 + lane.attribute(QStringLiteral("Level")).toStdString());
+    return level;
+}
+
+void append_beat(ParsedFdx& doc, Beat beat, bool act)
+{
+    beat.lane_type = act ? QStringLiteral("Act") : QStringLiteral("Sequence");
+    (act ? doc.act_beats : doc.seq_beats).append(beat);
+}
+
+// Strips by the story map's lanes, the higher-ranked lane holding the acts; without a story map,
+// by their outline level.
+void read_beats(const XmlElement& root, ParsedFdx& doc)
+{
+    QList<std::pair<QString, const XmlElement*>> items;
+    for (const XmlElement* item : root.descendants_named(QStringLiteral("ListItem")))
+        items.append({item->attribute(QStringLiteral("Id")), item});
+    const auto item_of = [&items](const QString& id) -> const XmlElement* {
+        for (const auto& [item_id, item] : items)
+            if (item_id == id)
+                return item;
+        return nullptr;
+    };
+
+    const XmlElement* story_map = nullptr;
+    for (const XmlElement* board : root.descendants_named(QStringLiteral("DisplayBoard")))
+        if (board->attribute(QStringLiteral("Type")) == QLatin1String("StoryMap")) {
+            story_map = board;
+            break;
+        }
+    if (story_map) {
+        QList<const XmlElement*> lanes = story_map->descendants_named(QStringLiteral("Lane"));
+        QList<std::pair<int, const XmlElement*>> ranked;
+        for (const XmlElement* lane : lanes)
+            ranked.append({lane_level(*lane), lane});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        const QString act_lane = ranked.size() > 0 ? ranked[0].second->attribute(QStringLiteral("Id")) : QString();
+        const QString sequence_lane = ranked.size() > 1 ? ranked[1].second->attribute(QStringLiteral("Id")) : QString();
+        for (const XmlElement* entry : story_map->children_named(QStringLiteral("Item"))) {
+            const XmlElement* item = item_of(entry->attribute(QStringLiteral("Id")));
+            const QString lane = entry->attribute(QStringLiteral("LaneId"));
+            if (item && !act_lane.isEmpty() && lane == act_lane)
+                append_beat(doc, beat_of(*item), true);
+            else if (item && !sequence_lane.isEmpty() && lane == sequence_lane)
+                append_beat(doc, beat_of(*item), false);
+        }
+    } else {
+        for (const auto& [id, item] : items) {
+            const XmlElement* goal = item->child(QStringLiteral("SubordinateTo"));
+            const QString level = goal ? goal->attribute(QStringLiteral("Level")) : QString();
+            if (level == QLatin1String("Outline 1") || level == QLatin1String("Outline 2"))
+                append_beat(doc, beat_of(*item), level == QLatin1String("Outline 1"));
+        }
+    }
+    const auto by_start = [](const Beat& a, const Beat& b) { return a.start < b.start; };
+    std::stable_sort(doc.act_beats.begin(), doc.act_beats.end(), by_start);
+    std::stable_sort(doc.seq_beats.begin(), doc.seq_beats.end(), by_start);
+}
+
+void read_title_page(const XmlElement& root, ParsedFdx& doc)
+{
+    const XmlElement* page = root.child(QStringLiteral("TitlePage"));
+    const XmlElement* content = page ? page->child(QStringLiteral("Content")) : nullptr;
+    if (!content)
+        return;
+    QStringList lines;
+    for (const XmlElement* paragraph : content->children_named(QStringLiteral("Paragraph")))
+        if (const QString line = paragraph_text(*paragraph).trimmed(); !line.isEmpty())
+            lines.append(line);
+    static const QStringList BYLINES{"written by", "by", "screenplay by"};
+    const auto is_byline = [](const QString& line) { return BYLINES.contains(line.toLower()); };
+    for (const QString& line : lines)
+        if (!is_byline(line)) {
+            doc.title = line;
+            break;
+        }
+    const auto byline = std::find_if(lines.cbegin(), lines.cend(), is_byline);
+    if (byline != lines.cend() && byline + 1 != lines.cend())
+        doc.author = *(byline + 1);
+}
+
+void read_characters(const XmlElement& root, ParsedFdx& doc)
+{
+    const XmlElement* smart_type = root.child(QStringLiteral("SmartType"));
+    const XmlElement* characters = smart_type ? smart_type->child(QStringLiteral("Characters")) : nullptr;
+    if (!characters)
+        return;
+    for (const XmlElement* character : characters->children_named(QStringLiteral("Character")))
+        if (const QString name = character->text.trimmed().toUpper(); !name.isEmpty())
+            doc.characters.append(name);
+}
+
+void read_script_notes(const XmlElement& root, ParsedFdx& doc)
+{
+    const XmlElement* notes = root.child(QStringLiteral("ScriptNotes"));
+    if (!notes)
+        return;
+    for (const XmlElement* note : notes->children_named(QStringLiteral("ScriptNote"))) {
+        ScriptNote read;
+        const QStringList range = note->attribute(QStringLiteral("Range")).split(QLatin1Char(','));
+        bool start_ok = false;
+        bool end_ok = false;
+        const qsizetype start = range.size() == 2 ? range[0].trimmed().toLongLong(&start_ok) : -1;
+        const qsizetype end = range.size() == 2 ? range[1].trimmed().toLongLong(&end_ok) : -1;
+        if (start_ok && end_ok) {
+            read.start = start;
+            read.end = end;
+        }
+        read.text = joined_paragraphs(note);
+        read.color = note->attribute(QStringLiteral("Color"));
+        doc.script_notes.append(read);
+    }
+}
+
+ordered_json comment_record(qsizetype start, qsizetype end, const QString& laid_out, const ScriptNote& note)
+{
+    ordered_json record = ordered_json::object();
+    record["id"] = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    record["start"] = start;
+    record["end"] = end;
+    record["anchor_text"] = laid_out.mid(start, end - start);
+    record["text"] = note.text;
+    record["theme"] = fd_color_to_theme(note.color);
+    record["fd_color"] = note.color;
+    return record;
+}
+
+// Each note becomes a comment of its scene on the same words of the scene's laid-out text: the
+// occurrence of its phrase that it is in the script, else that occurrence in any case, else the
+// scene's first line.
+void anchor_script_notes(ParsedFdx& doc)
+{
+    if (doc.script_notes.isEmpty() || doc.scenes.isEmpty() || doc.units.isEmpty())
+        return;
+    const QString script = script_text(doc.units);
+    const QList<std::optional<ScriptSpan>> spans = scene_spans(doc.units, int(doc.scenes.size()));
+    const ScreenplayMetrics metrics = resolve_screenplay_metrics();
+    QHash<int, QString> laid_out_scenes;
+    for (const ScriptNote& note : doc.script_notes) {
+        if (note.start < 0 || note.end <= note.start)
+            continue;
+        const auto holder = std::find_if(spans.cbegin(), spans.cend(), [&note](const auto& span) {
+            return span && note.start >= span->start && note.start < span->end;
+        });
+        if (holder == spans.cend())
+            continue;
+        const int scene = int(holder - spans.cbegin());
+        const QString phrase = script.mid(note.start, note.end - note.start);
+        const QString scene_script = script.mid((*holder)->start, (*holder)->end - (*holder)->start);
+        const int k = occurrences_before(scene_script, phrase, note.start - (*holder)->start);
+        if (!laid_out_scenes.contains(scene))
+            laid_out_scenes.insert(scene, laid_out_text(doc.scenes[scene].paras, metrics));
+        const QString& laid_out = laid_out_scenes[scene];
+        qsizetype position = nth_occurrence(laid_out, phrase, k, Qt::CaseSensitive);
+        if (position < 0)
+            position = nth_occurrence(laid_out, phrase, k, Qt::CaseInsensitive);
+        qsizetype length = phrase.size();
+        if (position < 0) {
+            const qsizetype line_end = laid_out.indexOf(QLatin1Char('\n'));
+            position = 0;
+            length = line_end < 0 ? laid_out.size() : line_end;
+        }
+        doc.scenes[scene].comments.append(comment_record(position, position + length, laid_out, note));
+    }
+}
+
+}  // namespace
+
+QList<Para> ParsedFdx::paragraphs() const
+{
+    QList<Para> all;
+    for (const SceneBlock& scene : scenes)
+        all += scene.paras;
+    return all;
+}
+
+ParsedFdx parse_fdx(const QString& path)
+{
+    const XmlElement root = read_xml_tree(read_file_capped(path, MAX_FDX_FILE_BYTES, QStringLiteral("The file")));
+    const XmlElement* content = root.child(QStringLiteral("Content"));
+    if (root.name != QLatin1String("FinalDraft") && !content)
+        throw std::runtime_error("This doesn't look like a Final Draft (.fdx) file.");
+    ParsedFdx doc;
+    read_body(content, doc);
+    read_beats(root, doc);
+    read_title_page(root, doc);
+    read_characters(root, doc);
+    read_script_notes(root, doc);
+    anchor_script_notes(doc);
+    return doc;
+}

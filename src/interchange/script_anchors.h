@@ -1,0 +1,41 @@
+// Where a script note sits. Final Draft counts a note's range in the whole script's text, one
+// line per paragraph, while a scene's comments count in the scene's own laid-out text; a note
+// crosses between the two by its phrase and the number of times that phrase occurs before it.
+#pragma once
+
+#include "interchange/screenplay_metrics.h"
+#include "interchange/screenplay_para.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One paragraph of the script body as notes count it, and the scene it belongs to.
+struct ScriptUnit {
+    QString text;
+    int scene = 0;
+};
+
+// A stretch of the script text, end exclusive.
+struct ScriptSpan {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// The unit texts joined by line feeds.
+QString script_text(const QList<ScriptUnit>& units);
+// Per scene (0 to `scene_count` - 1), from the start of its first unit to the end of its last
+// in the script text; no span for a scene without units.
+QList<std::optional<ScriptSpan>> scene_spans(const QList<ScriptUnit>& units, int scene_count);
+
+// How many occurrences of `phrase` in `text` begin before `position`, each search resuming one
+// character after the previous hit.
+int occurrences_before(const QString& text, const QString& phrase, qsizetype position);
+// Where occurrence `k` (from 0) of `phrase` begins in `text`, searching as occurrences_before
+// does; -1 when there are not that many.
+qsizetype nth_occurrence(const QString& text, const QString& phrase, int k, Qt::CaseSensitivity cs);
+
+// The plain text of the paragraphs laid out as stored screenplay text: the text a scene's
+// comment offsets count in.
+QString laid_out_text(const QList<Para>& paras, const ScreenplayMetrics& metrics);

@@ -1,0 +1,33 @@
+#include "interchange/word_paragraphs.h"
+
+#include "model/text_statistics.h"
+
+#include <algorithm>
+
+WordParagraphs::WordParagraphs(QList<DocxParagraph> all) : all_(std::move(all))
+{
+    for (qsizetype position = 0; position < all_.size(); ++position) {
+        QString text = all_[position].text().trimmed();
+        if (text.isEmpty())
+            continue;
+        const int words = count_words(text);
+        total_words_ += words;
+        kept_.push_back({position, std::move(text), words});
+    }
+}
+
+int WordParagraphs::words(ParagraphSpan span) const
+{
+    int words = 0;
+    for (qsizetype index = span.begin; index < span.end; ++index)
+        words += kept_[size_t(index)].words;
+    return words;
+}
+
+bool WordParagraphs::is_isolated(qsizetype index) const { return index == 0 && size() == 1; }
+
+bool WordParagraphs::has_bold_run(qsizetype index) const
+{
+    const QList<DocxRun>& runs = at(index).runs;
+    return std::any_of(runs.begin(), runs.end(), [](const DocxRun& run) { return run.bold; });
+}

@@ -1,0 +1,23 @@
+// Adds a book that an import built (from a Word document, a screenplay, a Scrivener project) to
+// the project as one undo step.
+#pragma once
+
+#include "model/command_host.h"
+
+#include <QUndoCommand>
+
+class AddImportedBookCommand final : public QUndoCommand {
+public:
+    // The undo text is the same for every importer.
+    AddImportedBookCommand(CommandHost& host, std::shared_ptr<Book> book, QUndoCommand* parent = nullptr);
+
+    // Appends the book at the end of the project's books, then rebuilds the outliner and
+    // refreshes the planner.
+    void redo() override;
+    // Takes that same book out again, wherever it now stands.
+    void undo() override;
+
+private:
+    CommandHost& host_;
+    const std::shared_ptr<Book> book_;  // kept alive while it is out of the project
+};

@@ -1,0 +1,98 @@
+#include "publishing/publish_progress.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int TICK_MS = 100;
+// The bar never reaches the end before the run does.
+constexpr double WAITING_VALUE = 95.0;
+
+const QString RUNNING_COLOUR = QStringLiteral("#32916d");
+const QString SUCCESS_COLOUR = QStringLiteral("#5ca260");
+const QString FAILURE_COLOUR = QStringLiteral("#914032");
+
+}  // namespace
+
+PublishProgress::PublishProgress(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    bar_ = new QProgressBar;
+    bar_->setObjectName(QStringLiteral("publish_progress_bar"));
+    bar_->setRange(0, 100);
+    bar_->setTextVisible(true);
+    layout->addWidget(bar_);
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("publish_status_label"));
+    status_->setWordWrap(true);
+    status_->setStyleSheet(QStringLiteral("color: #666; font-size: 11px;"));
+    layout->addWidget(status_);
+    ticks_.setInterval(TICK_MS);
+    connect(&ticks_, &QTimer::timeout, this, &PublishProgress::_tick);
+    reset();
+}
+
+void PublishProgress::start(const QString& action, double estimate_seconds)
+{
+    const double seconds = estimate_seconds > 0 ? estimate_seconds : DEFAULT_PUBLISH_ESTIMATE_SECONDS;
+    per_tick_ = WAITING_VALUE / (seconds * 1000.0 / TICK_MS);
+    _show_value(0.0, RUNNING_COLOUR);
+    status_->setTextInteractionFlags(Qt::NoTextInteraction);
+    status_->setText(action);
+    show();
+    // The run's first steps hold the GUI thread for a moment: the bar shows before they start.
+    bar_->repaint();
+    status_->repaint();
+    ticks_.start();
+}
+
+void PublishProgress::finish_ok(const QString& output_path)
+{
+    ticks_.stop();
+    _show_value(100.0, SUCCESS_COLOUR);
+    status_->setText(QStringLiteral("✓ ") + tr("Saved to") + u' ' + output_path);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    show();
+}
+
+void PublishProgress::finish_error(const QString& message)
+{
+    ticks_.stop();
+    _show_value(value_, FAILURE_COLOUR);
+    status_->setText(QStringLiteral("❌ ") + message);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    show();
+}
+
+void PublishProgress::reset()
+{
+    ticks_.stop();
+    hide();
+}
+
+void PublishProgress::_tick()
+{
+    const double next = std::min(WAITING_VALUE, value_ + per_tick_);
+    if (next >= WAITING_VALUE)
+        ticks_.stop();
+    _show_value(next, chunk_colour_);
+}
+
+void PublishProgress::_show_value(double value, const QString& chunk_colour)
+{
+    value_ = value;
+    chunk_colour_ = chunk_colour;
+    const int shown = int(std::lround(value));
+    bar_->setValue(shown);
+    // Light text reads on the chunk once it passes the middle, dark text on the empty groove.
+    const QString text_colour = shown > 50 ? QStringLiteral("#ffffff") : QStringLiteral("#1f8c1f");
+    bar_->setStyleSheet(QStringLiteral("QProgressBar { color: %1; font-weight: bold; text-align: center; } "
+                                       "QProgressBar::chunk { background-color: %2; }")
+                            .arg(text_colour, chunk_colour));
+}

@@ -1,0 +1,75 @@
+#include "publishing/publish_snapshot.h"
+
+namespace {
+
+std::shared_ptr<Scene> scene_copy(const Scene& scene)
+{
+    auto copy = std::make_shared<Scene>(scene.name);
+    copy->id = scene.id;
+    copy->publish = scene.publish;
+    copy->current_version = scene.current_version;
+    copy->content = scene.content;
+    copy->screenplay_content = scene.screenplay_content;
+    copy->book_versions = scene.book_versions;
+    copy->screenplay_versions = scene.screenplay_versions;
+    return copy;
+}
+
+template <typename Level>
+std::shared_ptr<Level> named_copy(const Level& level)
+{
+    auto copy = std::make_shared<Level>(level.name);
+    copy->id = level.id;
+    return copy;
+}
+
+}  // namespace
+
+std::shared_ptr<Book> publishing_copy(const Book& book)
+{
+    auto book_copy = named_copy(book);
+    for (const auto& act : book.acts) {
+        auto act_copy = named_copy(*act);
+        for (const auto& chapter : act->chapters) {
+            auto chapter_copy = named_copy(*chapter);
+            for (const auto& scene : chapter->scenes)
+                chapter_copy->scenes.append(scene_copy(*scene));
+            act_copy->chapters.append(chapter_copy);
+        }
+        book_copy->acts.append(act_copy);
+    }
+    return book_copy;
+}
+
+std::shared_ptr<Book> publishing_copy(const PublishScope& scope)
+{
+    auto book_copy = std::make_shared<Book>(QString());
+    for (const ScopeAct& act : scope) {
+        auto act_copy = named_copy(*act.act);
+        for (const ScopeChapter& chapter : act.chapters) {
+            auto chapter_copy = named_copy(*chapter.chapter);
+            for (const auto& scene : chapter.scenes)
+                chapter_copy->scenes.append(scene_copy(*scene));
+            act_copy->chapters.append(chapter_copy);
+        }
+        book_copy->acts.append(act_copy);
+    }
+    return book_copy;
+}
+
+PublishSnapshot publish_snapshot(const Project& project, std::shared_ptr<Book> book, ordered_json publisher_settings,
+                                 QString chapter_label)
+{
+    auto copy = std::make_shared<Project>();
+    copy->books.clear();
+    if (book)
+        copy->books.append(book);
+    copy->gallery_albums = project.gallery_albums;
+    PublishSnapshot snapshot;
+    snapshot.request.project = copy.get();
+    snapshot.request.book = std::move(book);
+    snapshot.request.publisher_settings = std::move(publisher_settings);
+    snapshot.request.chapter_label = std::move(chapter_label);
+    snapshot.project = std::move(copy);
+    return snapshot;
+}

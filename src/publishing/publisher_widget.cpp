@@ -1,0 +1,638 @@
+#include "publishing/publisher_widget.h"
+
+#include "model/paper_sizes.h"
+#include "model/project.h"
+#include "platform/guarded.h"
+#include "publishing/color_swatch_button.h"
+#include "publishing/cover_picker.h"
+#include "publishing/embedded_styles_editor.h"
+#include "publishing/mode_panel.h"
+#include "publishing/panel_layout.h"
+#include "publishing/publish_progress.h"
+#include "publishing/publisher_log.h"
+#include "publishing/publisher_preview_pane.h"
+#include "publishing/publisher_settings.h"
+#include "publishing/publisher_window.h"
+#include "publishing/quick_publish_panel.h"
+#include "publishing/screenplay_panel.h"
+#include "publishing/styled_book_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const EBOOK = "ebook";
+const char* const STYLED = "styled_book";
+const char* const SCRIPT = "screenplay";
+const char* const DESIGNED = "designed_book";
+const QStringList STASHED_MODES{EBOOK, STYLED, SCRIPT, DESIGNED};
+// The modes whose cover the tab keeps.
+const QStringList COVERED_MODES{EBOOK, STYLED, SCRIPT};
+
+constexpr int PREVIEW_START_WIDTH = 900;
+constexpr int MARGIN_FIELD_WIDTH = 40;
+
+const QStringList SCREENPLAY_PAPERS{QStringLiteral("A4"), QStringLiteral("Letter (US)")};
+
+// The record's object under the key; none when missing or not an object.
+const ordered_json* mode_record(const ordered_json& record, const char* key)
+{
+    const ordered_json* value = json_find(record, key);
+    return value && value->is_object() ? value : nullptr;
+}
+
+QSpinBox* margin_field(const char* name, int value)
+{
+    auto* field = number_box(0, 100, value);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    field->setFixedWidth(MARGIN_FIELD_WIDTH);
+    field->setAlignment(Qt::AlignCenter);
+    return field;
+}
+
+QPushButton* named_button(const QString& text, const char* name)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+// The Designed Book's own settings and its run are not part of this version; the mode keeps a
+// project's stored choices and shows that it is unavailable.
+ModePanel* new_designed_book_panel()
+{
+    auto* panel = new ModePanel(DESIGNED);
+    auto* layout = panel_column(panel);
+    layout->addWidget(panel_heading(QObject::tr("Designed Book")));
+    auto* note = new QLabel(QObject::tr("Designed Book publishing is not available in this version."));
+    note->setWordWrap(true);
+    note->setEnabled(false);
+    layout->addWidget(note);
+    return panel;
+}
+
+}  // namespace
+
+PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent)
+    : QWidget(parent), window_(window), pdf_render_(html_to_pdf_bytes)
+{
+    for (const QString& mode : STASHED_MODES)
+        stash_[mode.toStdString()] = ordered_json::object();
+    preview_timer_.set_single_shot(true);
+    preview_timer_.set_interval(PREVIEW_DEBOUNCE_MS);
+    connect(&preview_timer_, &ClockTimer::timeout, this, &PublisherWidget::refresh_preview);
+    _build_tab();
+    on_content_type_changed(content_type());
+    // The settings start at their natural width; the preview takes the rest as the window grows.
+    splitter_->setSizes({PREVIEW_START_WIDTH, settings_scroll_->minimumWidth()});
+}
+
+PublisherWidget::~PublisherWidget() = default;
+
+ModePanel* PublisherWidget::mode_panel() const { return panel_; }
+
+// ---- Layout ----
+
+void PublisherWidget::_build_tab()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    layout->addWidget(_build_mode_bar());
+
+    pages_ = new QStackedWidget;
+    preview_page_ = new QWidget;
+    auto* preview_layout = new QHBoxLayout(preview_page_);
+    preview_layout->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->setChildrenCollapsible(false);
+    preview_ = new PreviewPane;
+    splitter_->addWidget(preview_);
+    settings_scroll_ = new QScrollArea;
+    settings_scroll_->setObjectName(QStringLiteral("publisher_settings_scroll"));
+    settings_scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    settings_scroll_->setWidgetResizable(true);
+    settings_scroll_->setWidget(_build_settings_panel());
+    splitter_->addWidget(settings_scroll_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    preview_layout->addWidget(splitter_);
+    pages_->addWidget(preview_page_);
+
+    styles_page_ = new QWidget;
+    auto* styles_layout = new QVBoxLayout(styles_page_);
+    styles_layout->setContentsMargins(0, 0, 0, 0);
+    styles_placeholder_ = new QLabel(tr("Loading style editor…"));
+    styles_placeholder_->setAlignment(Qt::AlignCenter);
+    styles_placeholder_->setStyleSheet(QStringLiteral("color: grey;"));
+    styles_layout->addWidget(styles_placeholder_);
+    pages_->addWidget(styles_page_);
+    layout->addWidget(pages_, 1);
+}
+
+QWidget* PublisherWidget::_build_mode_bar()
+{
+    auto* bar = new QWidget;
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    preview_button_ = named_button(tr("Preview"), "preview_mode_button");
+    preview_button_->setCheckable(true);
+    preview_button_->setChecked(true);
+    connect(preview_button_, &QPushButton::clicked, this, [this] { set_mode(QStringLiteral("preview")); });
+    styles_button_ = named_button(tr("Style Editor"), "styles_mode_button");
+    styles_button_->setCheckable(true);
+    // The Styles Editor is not part of this version.
+    styles_button_->setEnabled(false);
+    connect(styles_button_, &QPushButton::clicked, this, [this] { set_mode(QStringLiteral("styles")); });
+    layout->addWidget(preview_button_);
+    layout->addWidget(styles_button_);
+    navigation_ = new PageNavigation;
+    layout->addWidget(navigation_);
+    layout->addStretch(1);
+    return bar;
+}
+
+QWidget* PublisherWidget::_build_settings_panel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("publisher_settings_panel"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    content_box_ = choice_box(CONTENT_TYPES, QUICK_PUBLISH);
+    content_box_->setObjectName(QStringLiteral("content_type_box"));
+    if (auto* items = qobject_cast<QStandardItemModel*>(content_box_->model())) {
+        QStandardItem* designed = items->item(int(CONTENT_TYPES.indexOf(DESIGNED_BOOK)));
+        designed->setEnabled(false);
+        designed->setToolTip(tr("Designed Book publishing is not available in this version."));
+    }
+    connect(content_box_, &QComboBox::activated, this, [this] { window_.mark_project_changed(); });
+    connect(content_box_, &QComboBox::currentTextChanged, this, &PublisherWidget::on_content_type_changed);
+    layout->addLayout(labelled_row(tr("Content:"), {content_box_}));
+    layout->addWidget(_build_page_rows());
+    layout->addWidget(panel_line());
+
+    mode_area_ = new QVBoxLayout;
+    mode_area_->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(mode_area_);
+    layout->addWidget(panel_line());
+
+    live_preview_ = new QCheckBox(tr("Live Preview"));
+    live_preview_->setObjectName(QStringLiteral("live_preview_check"));
+    live_preview_->setChecked(true);
+    live_preview_->setToolTip(tr("When on, the preview updates automatically as you change settings.\n"
+                                 "Turn off for large books to avoid lag; click 'Update Preview' manually."));
+    connect(live_preview_, &QCheckBox::toggled, this, &PublisherWidget::_on_setting_changed);
+    layout->addWidget(live_preview_);
+    update_button_ = named_button(tr("Update Preview"), "update_preview_button");
+    connect(update_button_, &QPushButton::clicked, this, &PublisherWidget::refresh_preview);
+    layout->addWidget(update_button_);
+    layout->addSpacing(10);
+    layout->addWidget(_build_publish_rows());
+    layout->addStretch(1);
+    return panel;
+}
+
+QWidget* PublisherWidget::_build_page_rows()
+{
+    auto* rows = new QWidget;
+    auto* layout = panel_column(rows);
+    const PageSetup defaults;
+
+    paper_row_ = new QWidget;
+    paper_box_ = new QComboBox;
+    paper_box_->setObjectName(QStringLiteral("paper_box"));
+    connect(paper_box_, &QComboBox::currentTextChanged, this, &PublisherWidget::_on_setting_changed);
+    auto* paper_layout = labelled_row(tr("Paper:"), {paper_box_});
+    paper_layout->setContentsMargins(0, 0, 0, 0);
+    paper_row_->setLayout(paper_layout);
+    layout->addWidget(paper_row_);
+
+    margins_row_ = new QWidget;
+    margin_top_ = margin_field("margin_top", defaults.margin_top);
+    margin_bottom_ = margin_field("margin_bottom", defaults.margin_bottom);
+    margin_left_ = margin_field("margin_left", defaults.margin_left);
+    margin_right_ = margin_field("margin_right", defaults.margin_right);
+    auto* margins = new QHBoxLayout(margins_row_);
+    margins->setContentsMargins(0, 0, 0, 0);
+    margins->setSpacing(4);
+    margins->addWidget(new QLabel(tr("Margins (mm):")));
+    const std::pair<QString, QSpinBox*> fields[] = {
+        {tr("T"), margin_top_}, {tr("B"), margin_bottom_}, {tr("L"), margin_left_}, {tr("R"), margin_right_}};
+    for (const auto& [label, field] : fields) {
+        margins->addWidget(new QLabel(label));
+        margins->addWidget(field);
+        connect(field, &QSpinBox::valueChanged, this, &PublisherWidget::_on_setting_changed);
+    }
+    margins->addStretch(1);
+    layout->addWidget(margins_row_);
+    return rows;
+}
+
+QWidget* PublisherWidget::_build_publish_rows()
+{
+    auto* rows = new QWidget;
+    auto* layout = panel_column(rows);
+    // The Designed Book's run and the Word and Fountain exports are not part of this version:
+    // their buttons stay disabled.
+    render_section_button_ = named_button(tr("Render Active Section"), "render_section_button");
+    publish_button_ = named_button(tr("Publish PDF"), "publish_button");
+    second_button_ = named_button(QString(), "second_publish_button");
+    render_section_button_->setEnabled(false);
+    second_button_->setEnabled(false);
+    connect(publish_button_, &QPushButton::clicked, this, &PublisherWidget::publish_pdf);
+    for (QPushButton* button : {render_section_button_, publish_button_, second_button_})
+        layout->addWidget(button);
+    progress_ = new PublishProgress;
+    layout->addWidget(progress_);
+    return rows;
+}
+
+void PublisherWidget::_fit_settings_width()
+{
+    const int bar = settings_scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    settings_scroll_->setMinimumWidth(settings_scroll_->widget()->sizeHint().width() + bar + 4);
+}
+
+// ---- Pages ----
+
+void PublisherWidget::set_mode(const QString& mode)
+{
+    if (mode == QLatin1String("preview")) {
+        pages_->setCurrentWidget(preview_page_);
+        preview_button_->setChecked(true);
+        styles_button_->setChecked(false);
+        navigation_->setVisible(content_type() != DESIGNED_BOOK);
+        _apply_right_sidebar();
+        _restore_outliner_after_styles();
+    } else if (mode == QLatin1String("styles")) {
+        navigation_->setVisible(false);
+        _capture_and_hide_outliner();
+        if (!styles_editor_widget_)
+            guarded(lcPublisher(), "Launching the Styles Editor failed:", [this] { window_.launch_styles_editor(); });
+        pages_->setCurrentWidget(styles_page_);
+        preview_button_->setChecked(false);
+        styles_button_->setChecked(true);
+        _apply_right_sidebar();
+    }
+}
+
+QString PublisherWidget::current_mode() const
+{
+    return pages_->currentWidget() == styles_page_ ? QStringLiteral("styles") : QStringLiteral("preview");
+}
+
+void PublisherWidget::attach_styles_editor(EmbeddedStylesEditor* editor)
+{
+    if (!editor || (editor == styles_editor_ && styles_editor_widget_))
+        return;
+    QWidget* widget = editor->editor_widget();
+    if (styles_editor_widget_ && styles_editor_widget_ != widget) {
+        styles_editor_widget_->hide();
+        styles_editor_widget_->setParent(nullptr);
+    }
+    styles_placeholder_->hide();
+    widget->setParent(styles_page_, Qt::Widget);
+    styles_page_->layout()->addWidget(widget);
+    widget->show();
+    styles_editor_ = editor;
+    styles_editor_widget_ = widget;
+    _apply_right_sidebar();
+}
+
+void PublisherWidget::set_right_sidebar_visible(bool visible)
+{
+    right_sidebar_visible_ = visible;
+    _apply_right_sidebar();
+}
+
+void PublisherWidget::_apply_right_sidebar()
+{
+    if (current_mode() == QLatin1String("preview"))
+        settings_scroll_->setVisible(right_sidebar_visible_);
+    else if (styles_editor_widget_)
+        styles_editor_->set_settings_panel_visible(right_sidebar_visible_);
+}
+
+void PublisherWidget::_capture_and_hide_outliner()
+{
+    if (!window_.has_outliner_toggle())
+        return;
+    // Only the first flip remembers: the writer's own choice survives going back and forth.
+    if (!outliner_captured_) {
+        outliner_captured_ = true;
+        captured_outliner_shown_ = window_.outliner_toggle_checked();
+    }
+    window_.set_outliner_toggle_checked(false);
+}
+
+void PublisherWidget::_restore_outliner_after_styles()
+{
+    if (!outliner_captured_ || !window_.has_outliner_toggle())
+        return;
+    outliner_captured_ = false;
+    window_.set_outliner_toggle_checked(captured_outliner_shown_);
+}
+
+// ---- Content types ----
+
+QString PublisherWidget::content_type() const { return content_box_->currentText(); }
+
+void PublisherWidget::choose_content_type(const QString& content_type) { content_box_->setCurrentText(content_type); }
+
+void PublisherWidget::on_content_type_changed(const QString& text)
+{
+    if (!CONTENT_TYPES.contains(text))
+        return;
+    guarded(lcPublisher(), "Stashing the publisher panel failed:", [this] { _stash_current_panel_settings(); });
+    _show_content_type(text);
+}
+
+void PublisherWidget::_switch_content_type_quietly(const QString& content_type, const QString& paper_label)
+{
+    {
+        const QSignalBlocker block(content_box_);
+        content_box_->setCurrentText(content_type);
+    }
+    guarded(lcPublisher(), "Stashing the publisher panel failed:", [this] { _stash_current_panel_settings(); });
+    _show_content_type(content_type, paper_label);
+}
+
+void PublisherWidget::_show_content_type(const QString& content_type, const QString& paper_label)
+{
+    _refill_paper_box(content_type, paper_label);
+    const bool designed = content_type == DESIGNED_BOOK;
+    if (!designed)
+        preview_->show_placeholder_page(paper_box_->currentText(), tr("Rendering preview…"));
+    _build_mode_panel(content_type);
+    for (QWidget* part : std::initializer_list<QWidget*>{paper_row_, margins_row_, live_preview_, update_button_})
+        part->setVisible(!designed);
+    navigation_->setVisible(!designed && current_mode() == QLatin1String("preview"));
+    _set_buttons_for(content_type);
+    _reset_preview_state();
+    _fit_settings_width();
+    refresh_preview();
+}
+
+void PublisherWidget::_refill_paper_box(const QString& content_type, const QString& paper_label)
+{
+    const QString current = paper_label.isEmpty() ? paper_box_->currentText() : paper_label;
+    QStringList labels;
+    if (content_type == SCREENPLAY) {
+        labels = SCREENPLAY_PAPERS;
+    } else {
+        for (const PaperSize& paper : PAPER_SIZES)
+            labels.append(paper.label);
+    }
+    const QSignalBlocker block(paper_box_);
+    paper_box_->clear();
+    paper_box_->addItems(labels);
+    paper_box_->setCurrentText(labels.contains(current) ? current : QStringLiteral("A4"));
+}
+
+void PublisherWidget::_build_mode_panel(const QString& content_type)
+{
+    delete panel_.data();
+    const auto label = [this](const QString& level) { return window_.get_structure_label(level); };
+    if (content_type == STYLED_BOOK)
+        panel_ = new StyledBookPanel(label);
+    else if (content_type == SCREENPLAY)
+        panel_ = new ScreenplayPanel;
+    else if (content_type == DESIGNED_BOOK)
+        panel_ = new_designed_book_panel();
+    else
+        panel_ = new QuickPublishPanel(text_color_, chapter_color_);
+    mode_area_->addWidget(panel_);
+    _restore_panel_from_stash();
+    _connect_mode_panel();
+}
+
+void PublisherWidget::_connect_mode_panel()
+{
+    connect(panel_, &ModePanel::settings_changed, this, &PublisherWidget::_on_setting_changed);
+    if (CoverPicker* picker = panel_->cover_picker())
+        connect(picker, &CoverPicker::reference_changed, this,
+                [this, mode = panel_->mode_key()](const QString& reference) { covers_[mode] = reference; });
+    if (auto* quick = qobject_cast<QuickPublishPanel*>(panel_)) {
+        connect(quick->text_swatch(), &ColorSwatchButton::color_changed, this,
+                [this](const QString& color) { text_color_ = color; });
+        connect(quick->heading_swatch(), &ColorSwatchButton::color_changed, this,
+                [this](const QString& color) { chapter_color_ = color; });
+    }
+}
+
+void PublisherWidget::_set_buttons_for(const QString& content_type)
+{
+    const bool designed = content_type == DESIGNED_BOOK;
+    render_section_button_->setVisible(designed);
+    publish_button_->setEnabled(!designed);
+    publish_button_->setText(designed ? tr("Publish Designed Book") : tr("Publish PDF"));
+    publish_button_->setToolTip(designed ? tr("Publish this book as a pair of PDFs per chapter\n"
+                                              "(Left & Right versions) into publish_directory/.")
+                                         : QString());
+    if (content_type == QUICK_PUBLISH) {
+        second_button_->setText(tr("Export Word Doc"));
+        second_button_->setToolTip(tr("Word cannot embed the book fonts: the document is set in a standard serif "
+                                      "or sans font,\nchosen by the interface font setting."));
+    } else if (content_type == SCREENPLAY) {
+        second_button_->setText(tr("Publish Fountain"));
+        second_button_->setToolTip(QString());
+    }
+    second_button_->setVisible(content_type == QUICK_PUBLISH || content_type == SCREENPLAY);
+}
+
+void PublisherWidget::_reset_preview_state()
+{
+    preview_timer_.stop();
+    navigation_->reset();
+    progress_->reset();
+}
+
+// ---- Stash ----
+
+void PublisherWidget::_stash_current_panel_settings()
+{
+    if (panel_) {
+        const QString mode = panel_->mode_key();
+        const QStringList& fields = mode == EBOOK    ? _EBOOK_FIELDS
+                                    : mode == STYLED ? _STYLED_BOOK_FIELDS
+                                    : mode == SCRIPT ? _SCREENPLAY_FIELDS
+                                                     : QStringList();
+        stash_[mode.toStdString()].update(panel_->read_fields(fields));
+    }
+    stash_[EBOOK]["text_color"] = text_color_;
+    stash_[EBOOK]["chapter_color"] = chapter_color_;
+    for (const QString& mode : COVERED_MODES)
+        stash_[mode.toStdString()]["cover_path"] = covers_.value(mode);
+}
+
+void PublisherWidget::_restore_panel_from_stash()
+{
+    const std::string mode = panel_->mode_key().toStdString();
+    panel_->write_fields(stash_[mode]);
+    if (CoverPicker* picker = panel_->cover_picker())
+        picker->set_reference(covers_.value(panel_->mode_key()));
+    if (auto* quick = qobject_cast<QuickPublishPanel*>(panel_)) {
+        quick->text_swatch()->set_color(text_color_);
+        quick->heading_swatch()->set_color(chapter_color_);
+    }
+}
+
+// ---- Settings record ----
+
+ordered_json PublisherWidget::collect_settings_dict()
+{
+    guarded(lcPublisher(), "Stashing the publisher panel failed:", [this] { _stash_current_panel_settings(); });
+    ordered_json record = ordered_json::object();
+    record["content_type"] = content_type();
+    record["paper_size"] = paper_box_->currentText();
+    record["margin_top"] = margin_top_->value();
+    record["margin_bottom"] = margin_bottom_->value();
+    record["margin_left"] = margin_left_->value();
+    record["margin_right"] = margin_right_->value();
+    record["live_preview"] = live_preview_->isChecked();
+    record[EBOOK] = stash_[EBOOK];
+    record[SCRIPT] = stash_[SCRIPT];
+    record[STYLED] = stash_[STYLED];
+    // The cover's older name is read once into the cover and never written back: a cover the
+    // writer cleared must not come back from it on the next open.
+    record[STYLED].erase("title_image_path");
+    record[DESIGNED] = stash_[DESIGNED];
+    return record;
+}
+
+void PublisherWidget::save_settings_to_project()
+{
+    guarded(lcPublisher(), "Failed to save publisher settings to project:", [this] {
+        const ordered_json collected = collect_settings_dict();
+        Project& project = window_.publisher_project();
+        ordered_json record = project.publisher_settings.is_object() ? project.publisher_settings
+                                                                     : ordered_json::object();
+        record.update(collected);
+        project.publisher_settings = std::move(record);
+    });
+}
+
+void PublisherWidget::load_settings_from_project()
+{
+    guarded(lcPublisher(), "Failed to load publisher settings from project:", [this] {
+        const ordered_json& record = window_.publisher_project().publisher_settings;
+        if (record.is_object() && !record.empty())
+            apply_settings_dict(record);
+    });
+}
+
+void PublisherWidget::apply_settings_dict(const ordered_json& record)
+{
+    if (!record.is_object() || record.empty())
+        return;
+    guarded(lcPublisher(), "Failed to apply publisher settings:", [this, &record] {
+        // What the panel shows now goes to the stash first, so that the saved values win over it.
+        _stash_current_panel_settings();
+        for (const QString& mode : STASHED_MODES)
+            if (const ordered_json* saved = mode_record(record, mode.toLatin1().constData()))
+                stash_[mode.toStdString()].update(*saved);
+        _take_saved_covers_and_colours(record);
+        const std::optional<QString> wanted = json_optional_string(record, "content_type");
+        QString target = content_type();
+        if (wanted && CONTENT_TYPES.contains(*wanted)) {
+            target = *wanted;
+            const QSignalBlocker block(content_box_);
+            content_box_->setCurrentText(target);
+        }
+        // The paper box offers the type's papers before a stored paper is chosen in it.
+        _refill_paper_box(target);
+        _apply_page_settings(record);
+        // Without a second stash: the panel is built from the saved values just merged.
+        _show_content_type(target);
+    });
+}
+
+void PublisherWidget::_take_saved_covers_and_colours(const ordered_json& record)
+{
+    for (const QString& mode : COVERED_MODES) {
+        const ordered_json* saved = mode_record(record, mode.toLatin1().constData());
+        if (!saved)
+            continue;
+        std::optional<QString> cover = json_optional_string(*saved, "cover_path");
+        if (mode == STYLED && (!cover || cover->isEmpty())) {
+            const std::optional<QString> older = json_optional_string(*saved, "title_image_path");
+            if (older && !older->isEmpty())
+                cover = older;
+        }
+        if (cover)
+            covers_[mode] = *cover;
+    }
+    if (const ordered_json* ebook = mode_record(record, EBOOK)) {
+        const QColor text(json_string(*ebook, "text_color"));
+        const QColor chapter(json_string(*ebook, "chapter_color"));
+        if (text.isValid())
+            text_color_ = text.name();
+        if (chapter.isValid())
+            chapter_color_ = chapter.name();
+    }
+}
+
+void PublisherWidget::_apply_page_settings(const ordered_json& record)
+{
+    const std::pair<const char*, QSpinBox*> margins[] = {{"margin_top", margin_top_},
+                                                         {"margin_bottom", margin_bottom_},
+                                                         {"margin_left", margin_left_},
+                                                         {"margin_right", margin_right_}};
+    for (const auto& [key, field] : margins)
+        if (const ordered_json* value = json_find(record, key))
+            set_control_value(*field, *value);
+    if (const ordered_json* paper = json_find(record, "paper_size"))
+        set_control_value(*paper_box_, *paper);
+    if (const ordered_json* live = json_find(record, "live_preview"))
+        set_control_value(*live_preview_, *live);
+}
+
+// ---- Preview ----
+
+void PublisherWidget::_on_setting_changed()
+{
+    window_.mark_project_changed();
+    update_preview();
+}
+
+void PublisherWidget::update_preview()
+{
+    if (live_preview_->isChecked())
+        preview_timer_.start();
+}
+
+void PublisherWidget::refresh_preview()
+{
+    if (content_type() == DESIGNED_BOOK) {
+        preview_->show_placeholder_page(QStringLiteral("A4"),
+                                        tr("Designed Book publishing is not available in this version."));
+        return;
+    }
+    emit preview_requested();
+    // Until the page renderer plugs in here, the page says so instead of promising a render.
+    preview_->show_placeholder_page(paper_box_->currentText(), tr("The page preview is not available in this version."));
+}
+
+// ---- Runs ----
+
+void PublisherWidget::publish_docx()
+{
+    throw std::runtime_error(tr("Word export is not available in this version.").toStdString());
+}

@@ -1,0 +1,187 @@
+// The Publisher tab: a Preview page (the pages on the left, the settings on the right) and a
+// Style Editor page. The settings choose the content type, the paper and the margins and show
+// the chosen type's own panel; every choice is kept per project in its `publisher_settings`
+// record, which this widget writes but for the keys other parts own (`styles_editor`,
+// `scriv_export`), and which survive every save.
+#pragma once
+
+#include "model/story_object.h"
+#include "platform/clock.h"
+#include "platform/json.h"
+#include "publishing/pdf_write_worker.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class EmbeddedStylesEditor;
+class ModePanel;
+class PageNavigation;
+class PreviewPane;
+class PublishProgress;
+class PublisherSignals;
+class PublisherWindow;
+struct PublishSnapshot;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QSplitter;
+class QStackedWidget;
+class QVBoxLayout;
+
+// A burst of setting changes makes one preview, this long after the last change.
+inline constexpr int PREVIEW_DEBOUNCE_MS = 400;
+
+class PublisherWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PublisherWidget(PublisherWindow& window, QWidget* parent = nullptr);
+    ~PublisherWidget() override;
+
+    // Pages: "preview" or "styles"; any other text is ignored.
+    void set_mode(const QString& mode);
+    QString current_mode() const;
+    // Shows the Styles Editor as the Style Editor page.
+    void attach_styles_editor(EmbeddedStylesEditor* editor);
+    // The window's Sidebar button: the settings beside the preview, or the Styles Editor's own.
+    void set_right_sidebar_visible(bool visible);
+    // Leaving the tab gives the outliner back the state it had before the Style Editor hid it.
+    void _restore_outliner_after_styles();
+
+    QString content_type() const;
+    // Chooses a content type as the writer would, through the box, so the switch runs.
+    void choose_content_type(const QString& content_type);
+    // The switch: the panel of `text` replaces the one shown, which is kept in the stash first.
+    void on_content_type_changed(const QString& text);
+
+    // The Publisher's keys of the project's record, from the controls and the stash.
+    ordered_json collect_settings_dict();
+    // Called just before the project is written.
+    void save_settings_to_project();
+    // A record that is not a non-empty object is ignored; missing keys leave their controls alone.
+    void apply_settings_dict(const ordered_json& record);
+    // After New and Open: the new project's record, when it has one.
+    void load_settings_from_project();
+
+    // A setting changed: with Live Preview on, the preview follows after the debounce.
+    void update_preview();
+    // Builds the preview at once (the debounce's end, "Update Preview", the switch).
+    void refresh_preview();
+
+    // "Publish PDF": the whole active book in the mode shown (Quick Publish, Styled Book or
+    // Screenplay), with its cover, front matter and back matter, written on the thread pool.
+    void publish_pdf();
+    // Quick Publish: the selection (a book, act, chapter or scene; none for the active book) as a
+    // book (`kind` "ebook") or a screenplay ("screenplay"), in any case, in that mode's settings.
+    // The tab shows that mode while the writer chooses the file, then the mode it had.
+    void quick_publish_pdf(const StoryObject& selection, const QString& kind);
+    // The Word export is not part of this version: it throws, and the window's command says so.
+    void publish_docx();
+    // The renderer of the runs: the PDF engine, unless a test gives its own.
+    void set_pdf_render(PdfRender render);
+
+    // The panel of the content type shown.
+    ModePanel* mode_panel() const;
+    PreviewPane* preview_pane() const { return preview_; }
+    PublishProgress* publish_progress() const { return progress_; }
+
+signals:
+    // The preview is to be rebuilt from the current settings: where the page renderer plugs in.
+    void preview_requested();
+    // A run has ended and told the writer how: its file written, or not.
+    void publish_finished(bool written);
+
+private:
+    void _build_tab();
+    QWidget* _build_mode_bar();
+    QWidget* _build_settings_panel();
+    QWidget* _build_page_rows();
+    QWidget* _build_publish_rows();
+    // The switch without its stash step: the paper (`paper_label` when the type offers it, else
+    // the paper shown, else A4), the panel, the buttons, a fresh preview.
+    void _show_content_type(const QString& content_type, const QString& paper_label = {});
+    // The switch a run makes on its own, without announcing a choice of the writer.
+    void _switch_content_type_quietly(const QString& content_type, const QString& paper_label = {});
+    void _build_mode_panel(const QString& content_type);
+    void _connect_mode_panel();
+    void _refill_paper_box(const QString& content_type, const QString& paper_label = {});
+    void _set_buttons_for(const QString& content_type);
+    void _reset_preview_state();
+    void _fit_settings_width();
+
+    void _on_setting_changed();
+    void _stash_current_panel_settings();
+    void _restore_panel_from_stash();
+    void _take_saved_covers_and_colours(const ordered_json& record);
+    void _apply_page_settings(const ordered_json& record);
+
+    void _capture_and_hide_outliner();
+    void _apply_right_sidebar();
+
+    // ---- Runs (publisher_widget_runs.cpp) ----
+    std::shared_ptr<Book> _book_to_publish() const;
+    // The file a run writes, asked for with `file_name` preset; empty when the writer cancels.
+    QString _ask_pdf_path(const QString& caption, const QString& file_name);
+    QString _publish_folder() const;
+    PublishSnapshot _snapshot(std::shared_ptr<Book> book);
+    // A designer cover painted into a PDF, here on the GUI thread; empty for any other cover, or
+    // with a note for the writer when the page cannot be drawn.
+    QByteArray _designer_cover_pdf(const QString& reference, QStringList& notes);
+    // Starts the job on the global pool with a new carrier kept in `carrier`.
+    void _start_pdf_write(PdfWriteJob job, std::shared_ptr<PublisherSignals>& carrier);
+    void _on_publish_pdf_written(const QString& path, const QStringList& notes);
+    void _on_pdf_error(const QString& message);
+
+    PublisherWindow& window_;
+
+    // The last known values of each mode's panel while another one is shown.
+    ordered_json stash_ = ordered_json::object();
+    QString text_color_ = QStringLiteral("#000000");
+    QString chapter_color_ = QStringLiteral("#000000");
+    QHash<QString, QString> covers_;  // mode key -> cover reference
+
+    bool right_sidebar_visible_ = true;
+    // The outliner's state when the Style Editor page first hid it, until it is given back.
+    bool outliner_captured_ = false;
+    bool captured_outliner_shown_ = false;
+    EmbeddedStylesEditor* styles_editor_ = nullptr;
+    QPointer<QWidget> styles_editor_widget_;
+
+    ClockTimer preview_timer_;
+
+    QPushButton* preview_button_ = nullptr;
+    QPushButton* styles_button_ = nullptr;
+    PageNavigation* navigation_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QWidget* preview_page_ = nullptr;
+    QWidget* styles_page_ = nullptr;
+    QLabel* styles_placeholder_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    PreviewPane* preview_ = nullptr;
+    QScrollArea* settings_scroll_ = nullptr;
+
+    QComboBox* content_box_ = nullptr;
+    QWidget* paper_row_ = nullptr;
+    QComboBox* paper_box_ = nullptr;
+    QWidget* margins_row_ = nullptr;
+    QSpinBox* margin_top_ = nullptr;
+    QSpinBox* margin_bottom_ = nullptr;
+    QSpinBox* margin_left_ = nullptr;
+    QSpinBox* margin_right_ = nullptr;
+    QVBoxLayout* mode_area_ = nullptr;
+    QPointer<ModePanel> panel_;
+    QCheckBox* live_preview_ = nullptr;
+    QPushButton* update_button_ = nullptr;
+    QPushButton* render_section_button_ = nullptr;
+    QPushButton* publish_button_ = nullptr;
+    QPushButton* second_button_ = nullptr;
+    PublishProgress* progress_ = nullptr;
+
+    PdfRender pdf_render_;
+    // The carriers of the last Publish PDF and the last Quick Publish.
+    std::shared_ptr<PublisherSignals> publish_signals_;
+    std::shared_ptr<PublisherSignals> quick_signals_;
+    QString last_publish_folder_;
+};

@@ -1,0 +1,480 @@
+#include "session/project_session.h"
+
+#include "model/app_settings.h"
+#include "model/asset_folders.h"
+#include "model/embedded_styles.h"
+#include "model/project_file.h"
+#include "model/project_template.h"
+#include "model/recent_projects.h"
+#include "model/text_statistics.h"
+#include "platform/clock.h"
+#include "platform/file_limits.h"
+#include "platform/guarded.h"
+#include "platform/prompts.h"
+#include "platform/real_path.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QUndoStack>
+
+Q_LOGGING_CATEGORY(lcSession, "session.project")
+
+namespace {
+
+constexpr int NEW_PROJECT_LATE_CLEAN_MS = 100;
+constexpr int OPEN_LATE_CLEAN_MS = 400;
+
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseSensitive;
+#endif
+
+}  // namespace
+
+ProjectSession::ProjectSession(const AppSettings& settings, QWidget* dialog_parent)
+    : QObject(dialog_parent), settings_(settings), dialog_parent_(dialog_parent), project_(std::make_unique<Project>()),
+      undo_stack_(new QUndoStack(this)), recent_projects_file_(RecentProjects::default_file())
+{
+    undo_stack_->setUndoLimit(UNDO_LIMIT);
+    connect(undo_stack_, &QUndoStack::cleanChanged, this, &ProjectSession::update_window_title);
+    connect(undo_stack_, &QUndoStack::indexChanged, this, &ProjectSession::_note_change);
+}
+
+ProjectSession::~ProjectSession()
+{
+    // The undo stack dies after the session and announces its clean state on the way out.
+    undo_stack_->disconnect(this);
+}
+
+// ---- Unsaved changes ----
+
+void ProjectSession::_note_change() { ++change_generation_; }
+
+bool ProjectSession::_is_project_dirty() const
+{
+    return project_changed_ || !undo_stack_->isClean()
+           || std::any_of(documents_.cbegin(), documents_.cend(),
+                          [](const QPointer<QTextDocument>& document) { return document && document->isModified(); });
+}
+
+void ProjectSession::mark_project_changed()
+{
+    project_changed_ = true;
+    _note_change();
+    update_window_title();
+}
+
+void ProjectSession::_mark_project_clean()
+{
+    undo_stack_->setClean();
+    for (const QPointer<QTextDocument>& document : std::as_const(documents_))
+        if (document)
+            document->setModified(false);
+    project_changed_ = false;
+    update_window_title();
+}
+
+void ProjectSession::register_document(QTextDocument& document)
+{
+    documents_.append(&document);
+    // Either way the flag went, only the title follows.
+    connect(&document, &QTextDocument::modificationChanged, this, &ProjectSession::update_window_title);
+}
+
+void ProjectSession::start_clean(const char* failure)
+{
+    guarded(lcSession(), failure, [this] {
+        undo_stack_->clear();
+        _mark_project_clean();
+    });
+}
+
+void ProjectSession::_schedule_late_clean(int delay_ms)
+{
+    // Editors that finish loading late would leave the project looking changed; an edit the user
+    // made in the meantime must keep it changed, so text typed but not yet stored is stored first
+    // and counts as a change.
+    const quint64 generation = change_generation_;
+    ClockTimer::single_shot(delay_ms, this, [this, generation] {
+        commit_pending_edits();
+        if (change_generation_ == generation)
+            _mark_project_clean();
+    });
+}
+
+void ProjectSession::register_pending_edit_flush(std::function<void()> flush)
+{
+    pending_edit_flushes_.append(std::move(flush));
+}
+
+void ProjectSession::commit_pending_edits()
+{
+    for (const auto& flush : pending_edit_flushes_)
+        guarded(lcSession(), "Storing a pending edit failed:", flush);
+}
+
+QString ProjectSession::window_title() const
+{
+    const QString mark = _is_project_dirty() ? QStringLiteral(" *") : QString();
+    if (project_->file_path)
+        return QStringLiteral("Torvel - ") + QFileInfo(*project_->file_path).fileName() + mark;
+    return QStringLiteral("Torvel - (New Project - Unsaved)") + mark;
+}
+
+void ProjectSession::update_window_title()
+{
+    const bool dirty = _is_project_dirty();
+    if (announced_dirty_ != dirty) {
+        announced_dirty_ = dirty;
+        emit dirty_changed(dirty);
+    }
+    emit title_changed(window_title());
+}
+
+bool ProjectSession::confirm_save()
+{
+    commit_pending_edits();
+    if (!_is_project_dirty())
+        return true;
+    const QString text =
+        project_->file_path
+            ? QStringLiteral("'%1' has unsaved changes.").arg(QFileInfo(*project_->file_path).fileName())
+            : tr("Save changes before closing?");
+    const QMessageBox::StandardButton answer =
+        prompts().warning_question(dialog_parent_, tr("Unsaved changes"), text,
+                                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return save_project();
+    return answer == QMessageBox::Discard;
+}
+
+// ---- New and Open ----
+
+void ProjectSession::_install_project(std::unique_ptr<Project> built)
+{
+    damaged_original_.reset();
+    // The views let go of the previous project's objects before it is gone.
+    const std::unique_ptr<Project> previous = std::exchange(project_, std::move(built));
+    emit project_replaced();
+}
+
+void ProjectSession::_take_designer_state(const ordered_json& designer)
+{
+    project_->designer_state_cached = designer;
+    // The designer imports it when its tab is built.
+    pending_designer_state_ = designer;
+}
+
+void ProjectSession::_apply_starting_preferences()
+{
+    guarded(lcSession(), "New project: starting preferences failed:", [this] {
+        if (const QString family = settings_.string("default_book_font_family"); !family.isEmpty())
+            project_->book_font_family = family;
+        if (const QString family = settings_.string("default_screenplay_font_family"); !family.isEmpty())
+            project_->screenplay_font_family = family;
+        if (const auto size = json_optional_int(settings_.values, "default_font_size"))
+            project_->book_font_size = int(*size);
+        if (json_find(settings_.values, "spell_check_enabled"))
+            project_->spell_check_enabled = settings_.flag("spell_check_enabled", false);
+        if (json_find(settings_.values, "default_fixed_width_enabled"))
+            project_->fixed_width_enabled = settings_.flag("default_fixed_width_enabled", false);
+    });
+}
+
+void ProjectSession::new_project()
+{
+    if (!confirm_save())
+        return;
+    guarded(lcSession(), "New project: clearing the undo history failed:", [this] { undo_stack_->clear(); });
+    auto built = std::make_unique<Project>(new_project_from_template(settings_));
+    const ordered_json designer = built->designer_state_cached.value_or(ordered_json::object());
+    _install_project(std::move(built));
+    update_window_title();
+    _take_designer_state(designer);
+    _apply_starting_preferences();
+    emit project_created();
+    start_clean("Could not reset project state after new_project");
+    _schedule_late_clean(NEW_PROJECT_LATE_CLEAN_MS);
+}
+
+void ProjectSession::open_project()
+{
+    if (!confirm_save())
+        return;
+    const QString path = prompts().open_file_name(dialog_parent_, tr("Open Project"), _dialog_start_folder(),
+                                                  tr("Torvel Projects (*.tvl)"));
+    if (path.isEmpty())
+        return;
+    last_dialog_folder_ = QFileInfo(path).absolutePath();
+    _open_path(path);  // the question was asked above and is not asked twice
+}
+
+void ProjectSession::open_project_with_path(const QString& path)
+{
+    if (confirm_save())
+        _open_path(path);
+}
+
+void ProjectSession::_open_path(const QString& path)
+{
+    if (!_has_tvl_extension(path)) {
+        prompts().warning(dialog_parent_, tr("Not a Torvel Project"),
+                          tr("Torvel can only open .tvl project files.") + "\n\n" + tr("This file isn't a .tvl:") + '\n'
+                              + path);
+        return;
+    }
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        qCWarning(lcSession) << "Open: no such file" << path;
+        prompts().warning(dialog_parent_, tr("Error"), tr("Invalid or non-existent file: ") + path);
+        return;
+    }
+    // The reasons a writer can act on; what exactly went wrong goes to the log.
+    const auto refuse = [&](const QString& reason, const QString& detail) {
+        qCWarning(lcSession).noquote() << "MainWindow: Failed to open: " + path + ": " + detail;
+        prompts().warning(dialog_parent_, tr("Error"),
+                          tr("Failed to open: ") + QFileInfo(path).fileName() + "\n\n" + reason);
+    };
+    if (!QFileInfo(path).isReadable()) {
+        refuse(tr("The file could not be read. You may not have permission to open it."),
+               QStringLiteral("not readable"));
+        return;
+    }
+    ProjectRead read;
+    std::unique_ptr<Project> built;
+    try {
+        read = _read_project_data(path);
+        built = std::make_unique<Project>(Project::from_dict(read.record));
+    } catch (const TooLargeError& e) {
+        // Already in words: what was too large, and how large it may be.
+        refuse(QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
+        return;
+    } catch (const std::exception& e) {
+        refuse(tr("The file is not a Torvel project, or it is damaged."), QString::fromUtf8(e.what()));
+        return;
+    }
+    built->file_path = path;
+    try {
+        _open_built_project(std::move(built), read.record, read.damage);
+    } catch (const std::exception& e) {
+        refuse(tr("Torvel could not finish opening the project."), QString::fromUtf8(e.what()));
+    }
+}
+
+void ProjectSession::_open_built_project(std::unique_ptr<Project> built, const ordered_json& record,
+                                         const QStringList& damage)
+{
+    QStringList refused_styles;
+    guarded(lcSession(), "Embedded style restore failed (open continues)",
+            [&] { _restore_missing_styles_from_embedded(json_object(record, "embedded_styles"), &refused_styles); });
+    const QString path = *built->file_path;
+    _install_project(std::move(built));
+    damaged_original_ = damage.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    emit project_opened(record);
+    update_window_title();
+    _take_designer_state(json_object(record, "designer"));
+
+    QCoreApplication::processEvents();
+    save_recent_file(path);
+    start_clean("Could not reset project state after open");
+    _schedule_late_clean(OPEN_LATE_CLEAN_MS);
+    _report_open_problems(path, damage, refused_styles);
+}
+
+void ProjectSession::_report_open_problems(const QString& path, const QStringList& damage,
+                                           const QStringList& refused_styles)
+{
+    if (damage.isEmpty() && refused_styles.isEmpty())
+        return;
+    QStringList lines;
+    if (!damage.isEmpty()) {
+        lines << tr("Some parts of this project could not be read and open as missing:") << QString();
+        for (const QString& part : damage)
+            lines << QStringLiteral("• ") + part;
+        lines << QString()
+              << tr("The rest of the project opened normally. Before the first save over this file, the original is "
+                    "kept beside it as \"%1.damaged-<date and time>.tvl\", so nothing that could still be recovered "
+                    "is lost.")
+                     .arg(QFileInfo(path).completeBaseName());
+    }
+    if (!refused_styles.isEmpty()) {
+        if (!lines.isEmpty())
+            lines << QString();
+        for (const QString& style : refused_styles)
+            lines << style;
+    }
+    for (const QString& line : lines)
+        if (!line.isEmpty())
+            qCWarning(lcSession).noquote() << "Open:" << line;
+    prompts().warning(dialog_parent_, damage.isEmpty() ? tr("Styles Not Added") : tr("Damaged Project"),
+                      lines.join('\n'));
+}
+
+// ---- Save ----
+
+bool ProjectSession::save_project()
+{
+    if (!project_->file_path)
+        return save_as_project();
+    const bool saved = _save_to_file(*project_->file_path);
+    if (saved) {
+        save_recent_file(*project_->file_path);
+        _mark_project_clean();
+        emit project_saved(*project_->file_path);
+    }
+    update_window_title();
+    return saved;
+}
+
+bool ProjectSession::save_as_project()
+{
+    const QString suggested = project_->file_path && !_is_program_resource(*project_->file_path)
+                                  ? *project_->file_path
+                                  : _dialog_start_folder();
+    QString path =
+        prompts().save_file_name(dialog_parent_, tr("Save Project As"), suggested, tr("Torvel Project (*.tvl)"));
+    if (path.isEmpty())
+        return false;
+    last_dialog_folder_ = QFileInfo(path).absolutePath();
+    const QString with_extension = _ensure_tvl_extension(path);
+    if (with_extension != path && QFileInfo::exists(with_extension)) {
+        const QMessageBox::StandardButton answer = prompts().question(
+            dialog_parent_, tr("Overwrite Project?"),
+            tr("A project already exists at:") + "\n\n" + with_extension + "\n\n" + tr("Replace it?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
+    }
+    path = with_extension;
+    if (!_save_to_file(path))
+        return false;
+    project_->file_path = path;
+    update_window_title();
+    save_recent_file(path);
+    _mark_project_clean();
+    emit project_saved(path);
+    return true;
+}
+
+void ProjectSession::_prepare_project_for_save()
+{
+    commit_pending_edits();
+    if (!project_->user_usage)
+        project_->user_usage = UserUsage{.runtime_minutes = project_->runtime_minutes};
+    emit about_to_save();
+    // The designer is not built here, so a pending state is the designer's state.
+    if (pending_designer_state_)
+        project_->designer_state_cached = *pending_designer_state_;
+    else if (!project_->designer_state_cached)
+        project_->designer_state_cached = ordered_json::object();
+    qint64 words = 0;
+    for (const auto& scene : project_->get_flat_scenes())
+        words += count_words_in_html(scene->content);
+    project_->user_usage->book_words = words;
+}
+
+bool ProjectSession::_save_to_file(const QString& path)
+{
+    if (_is_program_resource(path)) {
+        qCWarning(lcSession).noquote() << "Save refused inside the program's resource folder: " + path;
+        prompts().critical(dialog_parent_, tr("Save Failed"),
+                           tr("Torvel keeps its own files in this folder, so your project cannot be saved here."),
+                           tr("Please use Save As and choose another folder, such as your Documents folder."));
+        return false;
+    }
+    bool saved = false;
+    try {
+        _prepare_project_for_save();
+        ordered_json record = project_->to_dict();
+        record["ui_state"] = view_state_source_ ? view_state_source_() : ordered_json::object();
+        record["embedded_styles"] = ordered_json::object();
+        guarded(lcSession(), "Collecting the embedded styles failed:", [&] {
+            record["embedded_styles"] = _collect_embedded_styles_for_save(*project_);
+        });
+        if (damaged_original_ && *damaged_original_ == path) {
+            const QString kept = keep_damaged_original(path);
+            qCWarning(lcSession).noquote() << "Kept the damaged original as" << kept;
+            damaged_original_.reset();
+        }
+        write_project_file(path, record);
+        qCDebug(lcSession).noquote() << "Successfully saved project to: " + path;
+        saved = true;
+    } catch (const SaveError& e) {
+        qCWarning(lcSession).noquote() << "Save failed:" << e.what();
+        prompts().critical(dialog_parent_, tr("Save Failed"), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        qCWarning(lcSession).noquote() << "Unexpected error in _save_to_file: " + QString::fromUtf8(e.what());
+        prompts().critical(dialog_parent_, tr("Save Failed"),
+                           tr("Unexpected error:") + '\n' + QString::fromUtf8(e.what()));
+    }
+    update_window_title();
+    return saved;
+}
+
+ProjectRead ProjectSession::_read_project_data(const QString& path) { return read_project_file(path); }
+
+QString ProjectSession::_dialog_start_folder() const
+{
+    if (!last_dialog_folder_.isEmpty() && QFileInfo(last_dialog_folder_).isDir())
+        return last_dialog_folder_;
+    const QStringList recent = recent_projects();
+    if (!recent.isEmpty())
+        return QFileInfo(recent.first()).absolutePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+bool ProjectSession::_is_program_resource(const QString& path)
+{
+    const QString resources = real_path(_resource_dir());
+    return !resources.isEmpty() && real_path(path).startsWith(resources + '/', PATH_CASE);
+}
+
+bool ProjectSession::_has_tvl_extension(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).suffix().compare(QLatin1String("tvl"), Qt::CaseInsensitive) == 0;
+}
+
+QString ProjectSession::_ensure_tvl_extension(const QString& path)
+{
+    return path.isEmpty() || _has_tvl_extension(path) ? path : path + QStringLiteral(".tvl");
+}
+
+// ---- Recent projects ----
+
+QStringList ProjectSession::recent_projects() const { return RecentProjects(recent_projects_file_).existing_entries(); }
+
+void ProjectSession::save_recent_file(const QString& path) { RecentProjects(recent_projects_file_).add(path); }
+
+void ProjectSession::_open_recent_project(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        prompts().information(dialog_parent_, tr("File Not Found"),
+                              tr("This project no longer exists:") + "\n\n" + path);
+        emit recent_projects_changed();
+        return;
+    }
+    const QByteArray failure = ("Failed to open recent project: " + path).toUtf8();
+    guarded(lcSession(), failure.constData(), [&] {
+        open_project_with_path(path);
+        save_recent_file(path);
+    });
+}
+
+void ProjectSession::_clear_recent_projects()
+{
+    const QMessageBox::StandardButton answer =
+        prompts().question(dialog_parent_, tr("Clear Recent Projects"),
+                           tr("Remove every entry from the Recent Projects list?") + "\n\n"
+                               + tr("This won't delete any files — just the list of recently-opened ones."),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    if (!RecentProjects(recent_projects_file_).clear())
+        qCWarning(lcSession) << "Could not clear recent projects file";
+    emit recent_projects_changed();
+}

@@ -1,0 +1,147 @@
+// The one open project and its file: New from the shipped template, Open, Save and Save As, what
+// counts as unsaved (the undo history, the editors' documents, edits marked by hand and edits
+// still waiting to be stored), the question that guards every step that would drop unsaved work,
+// and the recent projects. The window owns one and shows what it announces.
+#pragma once
+
+#include "model/project.h"
+#include "model/project_container.h"
+#include "platform/json.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class QTextDocument;
+class QUndoStack;
+class QWidget;
+
+class ProjectSession : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int UNDO_LIMIT = 8;
+
+    // Questions and file dialogs open over `dialog_parent`, which also owns the session.
+    ProjectSession(const AppSettings& settings, QWidget* dialog_parent);
+    ~ProjectSession() override;
+
+    Project& project() const { return *project_; }
+    // The one undo history of the program; its commands refer to the open project's objects.
+    QUndoStack& undo_stack() const { return *undo_stack_; }
+
+    // New, Open and Save; problems are shown in message boxes.
+    void new_project();
+    void open_project();
+    void open_project_with_path(const QString& path);
+    // False on failure or a cancelled Save As.
+    bool save_project();
+    bool save_as_project();
+    // Writes the project to `path`; true when the file was written whole. Marks nothing clean.
+    bool _save_to_file(const QString& path);
+    // True when it is safe to drop the open project's unsaved work: nothing unsaved, or the
+    // user chose Save (and it worked) or Discard.
+    bool confirm_save();
+
+    // True while the project has changes that are not saved, pending edits included.
+    bool _is_project_dirty() const;
+    void _mark_project_clean();
+    // Marks a change made outside the undo stack and the editors' documents (timelines,
+    // summaries, sidebar fields, continuous-view blocks, atlas and sources).
+    void mark_project_changed();
+    // A document whose modified flag counts as unsaved work and is cleared with the project.
+    void register_document(QTextDocument& document);
+    // Components whose edits wait to be stored (a debounced store, a field committed on leaving
+    // it) register how to store them now; every save, close, New and Open runs them first.
+    void register_pending_edit_flush(std::function<void()> flush);
+    void commit_pending_edits();
+
+    // "Torvel - " and the file's name, or the unsaved new project, with " *" while unsaved.
+    QString window_title() const;
+    // Announces the title and, when it flipped, the unsaved state.
+    void update_window_title();
+    // Clears the undo history and marks everything clean, as a project starts; a failure is
+    // logged with `failure`.
+    void start_clean(const char* failure);
+
+    // The `ui_state` record written with every save: the view the window shows.
+    void set_view_state_source(std::function<ordered_json()> source) { view_state_source_ = std::move(source); }
+
+    // A designer state waiting for the Designer tab to be built.
+    const std::optional<ordered_json>& pending_designer_state() const { return pending_designer_state_; }
+
+    // Recent projects.
+    QString recent_projects_file() const { return recent_projects_file_; }
+    void set_recent_projects_file(const QString& file) { recent_projects_file_ = file; }
+    // The entries that name existing files, most recent first.
+    QStringList recent_projects() const;
+    void save_recent_file(const QString& path);
+    void _open_recent_project(const QString& path);
+    // Asks first; empties the list on Yes.
+    void _clear_recent_projects();
+
+    // The record of a project file, an archive or the older plain JSON, with what of it was damaged.
+    static ProjectRead _read_project_data(const QString& path);
+    static bool _has_tvl_extension(const QString& path);
+    static QString _ensure_tvl_extension(const QString& path);
+    // True for a path inside the program's resource folder, whose files a save must never replace.
+    static bool _is_program_resource(const QString& path);
+    // The folder the Open and Save As dialogs start in: the folder last chosen in them, else the
+    // folder of the most recent project, else the user's documents folder; never the program's
+    // own folder, where a first save would land among its resources.
+    QString _dialog_start_folder() const;
+
+signals:
+    // A new project is in place (New or Open); the views must let go of the previous one's objects.
+    void project_replaced();
+    // New: the view shows the template's start.
+    void project_created();
+    // Open: the view follows the file's record, whose `ui_state` it restores.
+    void project_opened(const ordered_json& record);
+    // A save is about to write the project: components store into it what they keep elsewhere.
+    void about_to_save();
+    // After a save and its clean mark.
+    void project_saved(const QString& path);
+    void dirty_changed(bool dirty);
+    void title_changed(const QString& title);
+    // The list changed in a way the user did not ask for (an entry found missing).
+    void recent_projects_changed();
+
+private:
+    // Steps of Open after the question.
+    void _open_path(const QString& path);
+    void _open_built_project(std::unique_ptr<Project> built, const ordered_json& record, const QStringList& damage);
+    // Tells the writer what did not open and how the damaged original is kept.
+    void _report_open_problems(const QString& path, const QStringList& damage, const QStringList& refused_styles);
+    void _install_project(std::unique_ptr<Project> built);
+    void _take_designer_state(const ordered_json& designer);
+    // A new project takes the starting preferences of the settings.
+    void _apply_starting_preferences();
+    void _prepare_project_for_save();
+    // Marks the project clean after `delay_ms`, unless a real edit happened meanwhile.
+    void _schedule_late_clean(int delay_ms);
+    void _note_change();
+
+    const AppSettings& settings_;
+    QWidget* const dialog_parent_;
+    std::unique_ptr<Project> project_;
+    QUndoStack* undo_stack_ = nullptr;
+    QList<QPointer<QTextDocument>> documents_;
+    QList<std::function<void()>> pending_edit_flushes_;
+    std::function<ordered_json()> view_state_source_;
+    std::optional<ordered_json> pending_designer_state_;
+    // A project file that opened damaged, until its original has been kept aside by the first
+    // save over it.
+    std::optional<QString> damaged_original_;
+    bool project_changed_ = false;
+    quint64 change_generation_ = 0;
+    std::optional<bool> announced_dirty_;
+    QString recent_projects_file_;
+    QString last_dialog_folder_;  // the folder of the last file chosen in Open or Save As
+};

@@ -1,0 +1,578 @@
+#include "writer/writer_controller.h"
+
+#include "model/app_settings.h"
+#include "model/text_statistics.h"
+#include "outline/outliner_model.h"
+#include "platform/clock.h"
+#include "platform/guarded.h"
+#include "platform/trailing_throttle.h"
+#include "session/project_session.h"
+#include "writer/editor_module.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
+#include "writer/scene_status.h"
+#include "writer/screenplay_edit.h"
+#include "writer/writer_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+Q_LOGGING_CATEGORY(lcWriterHost, "writer.host")
+
+namespace {
+
+// The text a version shows: its own, else the nearest lower version that has any.
+QString text_for_version(const VersionSlots<QString>& versions, int version)
+{
+    for (int v = version; v >= 1; --v)
+        if (!is_blank_html(versions[v]))
+            return versions[v];
+    return {};
+}
+
+int valid_version(int version) { return is_version_slot(version) ? version : 1; }
+
+}  // namespace
+
+WriterController::WriterController(WriterWindow& window, ProjectSession& session, AppSettings& settings,
+                                   QObject* parent)
+    : QObject(parent), window_(window), session_(session), settings_(settings),
+      spell_check_enabled_(settings.flag("spell_check_enabled", false)),
+      spell_check_lang_(settings.string("spell_check_lang", QStringLiteral("en_US"))),
+      typewriter_mode_enabled_(settings.flag("writer_typewriter_default_on", true))
+{
+    _restart_writing_clock();
+    const auto store_and_count = [this] {
+        save_current_content_to_version();
+        update_stats();
+    };
+    _screenplay_store =
+        new TrailingThrottle(std::chrono::milliseconds(SCREENPLAY_STORE_INTERVAL_MS), store_and_count, this);
+    _book_store = new ClockTimer(this);
+    _book_store->set_single_shot(true);
+    _book_store->set_interval(BOOK_STORE_PAUSE_MS);
+    connect(_book_store, &ClockTimer::timeout, this, store_and_count);
+    _stats_refresh = new TrailingThrottle(
+        std::chrono::milliseconds(STATS_REFRESH_INTERVAL_MS), [this] { _recount_stats(); }, this);
+    _stats_relayout = new ClockTimer(this);
+    _stats_relayout->set_single_shot(true);
+    _stats_relayout->set_interval(STATS_RELAYOUT_DELAY_MS);
+    connect(_stats_relayout, &ClockTimer::timeout, this, &WriterController::_refresh_stats_display);
+}
+
+WriterController::~WriterController() = default;
+
+WriterPage* WriterController::make_page(const WriterPageLook& look)
+{
+    page_ = new WriterPage(*this, settings_, look);
+    page_->spell_toggle->setChecked(spell_check_enabled_);
+    page_->typewriter_toggle->setChecked(typewriter_mode_enabled_);
+    connect(page_->spell_toggle, &QToolButton::toggled, this, &WriterController::toggle_spell_check);
+    connect(page_->zoom_combo, &QComboBox::activated, this, &WriterController::_on_zoom_combo_activated);
+    connect(page_->zoom_combo->lineEdit(), &QLineEdit::editingFinished, this, &WriterController::_on_zoom_combo_edited);
+    session_.register_document(*page_->book_editor->editor->document());
+    session_.register_document(*page_->screenplay_editor->document());
+    return page_;
+}
+
+void WriterController::start()
+{
+    page_->stats_bar->installEventFilter(this);
+    connect(page_->book_editor->editor, &QTextEdit::textChanged, this, &WriterController::on_book_text_changed);
+    connect(page_->screenplay_editor, &QTextEdit::textChanged, this, &WriterController::on_screenplay_text_changed);
+    connect(page_->version_combo, &QComboBox::currentIndexChanged, this, &WriterController::on_version_changed);
+    connect(page_->status_combo, &QComboBox::currentIndexChanged, this, &WriterController::on_status_changed);
+    connect(page_->publish_check, &QCheckBox::toggled, this, &WriterController::on_publish_toggled);
+    connect(page_->mode_combo, &QComboBox::currentIndexChanged, this, &WriterController::on_mode_index_changed);
+    connect(window_.outliner_view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &WriterController::on_outliner_current_changed);
+    connect(&window_.writer_outliner_model(), &QAbstractItemModel::dataChanged, this,
+            &WriterController::_refresh_title_of_renamed_scene);
+    session_.register_pending_edit_flush([this] { _flush_writer_editors(); });
+    session_.register_pending_edit_flush([this] { _commit_index_card_titles(); });
+    _show_mode_editor();
+    load_scene_content();
+}
+
+void WriterController::_restart_writing_clock() { last_activity_time_ = current_clock().now().time(); }
+
+void WriterController::show_project()
+{
+    current_scene_.reset();
+    _restart_writing_clock();
+    // Rebuilding the tree moves no current row, so nothing else would reload the Writer: without
+    // a scene chosen it must neither show nor take typing for the previous project's scene.
+    _show_mode_editor();
+    load_scene_content();
+}
+
+void WriterController::apply_project_editor_settings()
+{
+    Project& project = this->project();
+    guarded(lcWriterHost(),
+            "apply_project_editor_settings: book font failed:", [this] { page_->book_editor->_adopt_project_font(); });
+    guarded(lcWriterHost(), "apply_project_editor_settings: screenplay font failed:", [this, &project] {
+        const int index = page_->screenplay_font_combo->findText(project.screenplay_font_family);
+        if (index < 0)
+            return;
+        const QSignalBlocker block(page_->screenplay_font_combo);
+        page_->screenplay_font_combo->setCurrentIndex(index);
+        page_->screenplay_editor->_on_font_changed(project.screenplay_font_family);
+    });
+    guarded(lcWriterHost(), "apply_project_editor_settings: spell check failed:", [this, &project] {
+        const QSignalBlocker block(page_->spell_toggle);
+        page_->spell_toggle->setChecked(project.spell_check_enabled);
+        toggle_spell_check(project.spell_check_enabled);
+    });
+    guarded(lcWriterHost(), "apply_project_editor_settings: fixed width failed:", [this, &project] {
+        const QSignalBlocker block(page_->book_editor->fixed_width_check);
+        page_->book_editor->fixed_width_check->setChecked(project.fixed_width_enabled);
+        page_->book_editor->_apply_layout_geometry();
+    });
+    guarded(lcWriterHost(), "apply_project_editor_settings: display prefs failed",
+            [this] { QTimer::singleShot(0, this, [this] { _set_display_scope(this->project().display_scope); }); });
+    qCDebug(lcWriterHost) << "Applied editor settings: book font" << project.book_font_family << project.book_font_size
+                          << "screenplay font" << project.screenplay_font_family << "spell check"
+                          << spell_check_enabled_;
+}
+
+void WriterController::store_into_project_for_save()
+{
+    register_activity();
+    project().spell_check_enabled = spell_check_enabled_;
+    if (project().user_usage)
+        project().user_usage->scriptlines = screenplay_project_lines_;
+}
+
+void WriterController::on_tab_shown()
+{
+    update_scene_title();
+    update_stats();
+}
+
+void WriterController::select_mode(const QString& mode)
+{
+    if ((mode == QLatin1String("Book") || mode == QLatin1String("Script")) && page_->mode_combo->currentText() != mode)
+        page_->mode_combo->setCurrentIndex(page_->mode_combo->findText(mode));
+}
+
+Project* WriterController::writer_project() { return &session_.project(); }
+
+Project& WriterController::project() const { return session_.project(); }
+
+QString WriterController::get_structure_label(const QString& internal_name) const
+{
+    return settings_.get_structure_label(internal_name);
+}
+
+SceneEditor* WriterController::writer_book_editor() { return page_ ? page_->book_editor : nullptr; }
+
+// ---- Reading the current text ----
+
+QString WriterController::get_current_book_content(const Scene* scene) const
+{
+    if (!scene)
+        scene = current_scene_.get();
+    return scene ? scene->book_versions[valid_version(scene->current_version)] : QString();
+}
+
+QString WriterController::get_current_screenplay_content(const Scene* scene) const
+{
+    if (!scene)
+        scene = current_scene_.get();
+    return scene ? scene->screenplay_versions[valid_version(scene->current_version)] : QString();
+}
+
+int WriterController::get_word_count(const QString& html) { return count_words_in_html(html); }
+
+QString WriterController::current_writer_mode() const
+{
+    return page_->mode_combo->currentText() == QLatin1String("Script") ? QStringLiteral("Script")
+                                                                       : QStringLiteral("Book");
+}
+
+// ---- Storing ----
+
+void WriterController::_store_editor(const QTextDocument& document, const std::function<QString()>& stored_html,
+                                     EditorBinding& bound, VersionSlots<QString> Scene::*versions,
+                                     QString Scene::*mirror)
+{
+    // Writing a long scene's HTML costs a frame or more; an editor unchanged since its last load
+    // or store has nothing new to give.
+    const int revision = document.revision();
+    if (!bound.scene || revision == bound.revision)
+        return;
+    const QString html = stored_html();
+    ((*bound.scene).*versions)[bound.version] = html;
+    if (bound.scene->current_version == bound.version)
+        (*bound.scene).*mirror = html;
+    bound.revision = revision;
+    bound.text = html;
+    // The next load clears the editor's modified flag; the project keeps the edit as a change.
+    if (document.isModified())
+        session_.mark_project_changed();
+}
+
+void WriterController::_store_book_editor()
+{
+    const PersistentFontTextEdit* editor = page_->book_editor->editor;
+    _store_editor(
+        *editor->document(), [editor] { return editor->stored_html(); }, _book_binding, &Scene::book_versions,
+        &Scene::content);
+}
+
+void WriterController::_store_screenplay_editor()
+{
+    const ScreenplayEdit* editor = page_->screenplay_editor;
+    _store_editor(
+        *editor->document(), [editor] { return editor->stored_html(); }, _screenplay_binding,
+        &Scene::screenplay_versions, &Scene::screenplay_content);
+}
+
+void WriterController::save_current_content_to_version()
+{
+    if (!current_scene_ || _suspend_content_save)
+        return;
+    if (current_writer_mode() == QLatin1String("Book"))
+        _store_book_editor();
+    else
+        _store_screenplay_editor();
+}
+
+void WriterController::_flush_writer_editors()
+{
+    _book_store->stop();
+    if (_suspend_content_save)
+        return;
+    // Each editor's text goes to the version it came from, whichever mode is showing; a store
+    // still waiting finds nothing new afterwards.
+    _store_book_editor();
+    _store_screenplay_editor();
+}
+
+void WriterController::on_book_text_changed()
+{
+    if (!_suspend_content_save)
+        _book_store->start();
+}
+
+void WriterController::on_screenplay_text_changed()
+{
+    if (!_suspend_content_save)
+        _screenplay_store->request();
+}
+
+// ---- Loading ----
+
+void WriterController::_load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
+{
+    page_->book_editor->load_html(html);
+    _book_binding = {scene, version, page_->book_editor->editor->document()->revision(), html};
+}
+
+void WriterController::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
+{
+    page_->screenplay_editor->load_stored_html(html);
+    page_->screenplay_editor->setExtraSelections({});
+    guarded(lcWriterHost(),
+            "restore_block_data_from_margins after version-load failed — screenplay element types may be wrong",
+            [this] { page_->screenplay_editor->restore_block_data_from_margins(); });
+    page_->screenplay_editor->_clear_undo_history();
+    page_->screenplay_editor->document()->setModified(false);
+    _screenplay_binding = {scene, version, page_->screenplay_editor->document()->revision(), html};
+}
+
+void WriterController::load_version_content(int version)
+{
+    if (!current_scene_)
+        return;
+    const QScopedValueRollback suspend(_suspend_content_save, true);
+    version = valid_version(version);
+    const std::shared_ptr<Scene> scene = current_scene_;
+    const QString book = text_for_version(scene->book_versions, version);
+    const QString screenplay = text_for_version(scene->screenplay_versions, version);
+    _load_book_editor(book, scene, version);
+    _load_screenplay_editor(screenplay, scene, version);
+    scene->content = book;
+    scene->screenplay_content = screenplay;
+    update_stats();
+}
+
+void WriterController::load_scene_content()
+{
+    const QScopedValueRollback suspend(_suspend_content_save, true);
+    PersistentFontTextEdit* editor = page_->book_editor->editor;
+    if (current_scene_) {
+        const int version = valid_version(current_scene_->current_version);
+        // The editors may already hold exactly these texts (a version load just before); laying
+        // out a long scene twice would be felt.
+        const EditorBinding& bound = _book_binding;
+        if (bound.scene != current_scene_ || bound.version != version
+            || bound.revision != editor->document()->revision() || bound.text != current_scene_->content)
+            _load_book_editor(current_scene_->content, current_scene_, version);
+        _load_screenplay_editor(current_scene_->screenplay_content, current_scene_, version);
+        editor->setReadOnly(false);
+        page_->screenplay_editor->setReadOnly(false);
+        editor->setPlaceholderText({});
+    } else {
+        // Text typed here would belong to no scene and be lost.
+        editor->clear();
+        page_->screenplay_editor->clear();
+        editor->setReadOnly(true);
+        page_->screenplay_editor->setReadOnly(true);
+        editor->setPlaceholderText(tr("Select a scene to edit."));
+        page_->book_editor->current_item.reset();
+        _book_binding = {};
+        _screenplay_binding = {};
+    }
+    update_scene_title();
+}
+
+// ---- The writer bar ----
+
+void WriterController::update_version_ui()
+{
+    if (!current_scene_)
+        return;
+    const int version = valid_version(current_scene_->current_version);
+    {
+        const QSignalBlocker block(page_->version_combo);
+        page_->version_combo->setCurrentIndex(version - 1);
+    }
+    {
+        const QSignalBlocker block(page_->status_combo);
+        const QString status = current_scene_->version_statuses[version];
+        page_->status_combo->setCurrentText(find_scene_status(status) ? status : QStringLiteral("Final"));
+        page_->status_combo->setStyleSheet(status_combo_style(page_->status_combo->currentText()));
+    }
+    const QSignalBlocker block(page_->publish_check);
+    page_->publish_check->setChecked(current_scene_->publish);
+}
+
+void WriterController::on_version_changed(int index)
+{
+    if (!current_scene_ || index < 0)
+        return;
+    _flush_writer_editors();
+    current_scene_->current_version = valid_version(index + 1);
+    load_version_content(current_scene_->current_version);
+    update_version_ui();
+}
+
+void WriterController::on_status_changed(int index)
+{
+    if (!current_scene_ || index < 0)
+        return;
+    current_scene_->version_statuses[valid_version(current_scene_->current_version)] =
+        page_->status_combo->itemText(index);
+    session_.mark_project_changed();
+    if (window_.outliner_stats_mode())
+        window_.outliner_view()->viewport()->update();  // rows take their status colours as they are painted
+    refresh_current_index_cards();
+    window_.refresh_planner();
+    window_.refresh_current_dynamic_texts();
+    update_stats();
+}
+
+void WriterController::on_publish_toggled(bool checked)
+{
+    if (!current_scene_ || current_scene_->publish == checked)
+        return;
+    current_scene_->publish = checked;
+    session_.mark_project_changed();
+}
+
+// ---- Modes ----
+
+void WriterController::_show_mode_editor()
+{
+    _hide_index_card_views();
+    const bool book = current_writer_mode() == QLatin1String("Book");
+    page_->book_editor->setVisible(book);
+    page_->screenplay_pane->setVisible(!book);
+    page_->screenplay_scroll->setVisible(!book);
+    page_->screenplay_container->setVisible(!book);
+}
+
+void WriterController::_apply_spell_check_to_editors()
+{
+    guarded(lcWriterHost(), "Switching spell checking of the editors failed", [this] {
+        page_->book_editor->editor->set_spell_check(spell_check_enabled_, spell_check_lang_);
+        page_->screenplay_editor->set_spell_check(spell_check_enabled_, spell_check_lang_);
+    });
+}
+
+void WriterController::change_mode(const QString& mode)
+{
+    const QString previous_scope = _display_scope;
+    if (previous_scope != QLatin1String("Scene"))
+        guarded(lcWriterHost(), "change_mode: could not collapse aggregate view",
+                [this] { _set_display_scope(QStringLiteral("Scene")); });
+    _flush_writer_editors();
+    {
+        const QSignalBlocker block(page_->mode_combo);
+        page_->mode_combo->setCurrentText(mode);
+    }
+    _show_mode_editor();
+    if (mode == QLatin1String("Script")) {
+        QTimer::singleShot(0, this, [this] {
+            page_->screenplay_scroll->setMinimumHeight(std::max(100, page_->editor_area->height() - 60));
+            page_->screenplay_editor->setFocus();
+        });
+    } else {
+        QTimer::singleShot(0, page_->book_editor, &SceneEditor::_force_editor_height);
+    }
+    if (current_scene_) {
+        load_scene_content();
+        QTextEdit* shown = mode == QLatin1String("Script") ? static_cast<QTextEdit*>(page_->screenplay_editor)
+                                                           : static_cast<QTextEdit*>(page_->book_editor->editor);
+        shown->moveCursor(QTextCursor::End);
+        page_->stats_bar->show();
+        page_->stats_right_group->setVisible(window_.outliner_stats_mode());
+    }
+    _apply_spell_check_to_editors();
+    if (previous_scope != QLatin1String("Scene"))
+        QTimer::singleShot(0, this, [this, previous_scope] {
+            guarded(lcWriterHost(), "change_mode: could not restore display scope",
+                    [&] { _set_display_scope(previous_scope); });
+        });
+}
+
+void WriterController::on_mode_index_changed(int index)
+{
+    const QList<int> sizes = page_->writer_splitter->sizes();
+    change_mode(page_->mode_combo->itemText(index));
+    QTimer::singleShot(0, this, [this, sizes] { page_->writer_splitter->setSizes(sizes); });
+}
+
+// ---- Following the outliner ----
+
+void WriterController::on_outliner_current_changed(const QModelIndex& current, const QModelIndex&)
+{
+    // The Writer's own moves of the outliner row, and the planner's, load nothing.
+    if (_syncing_selection || window_.planner_moves_outliner())
+        return;
+    // The editors' text belongs to the scene they were loaded with, which need not be the
+    // previous outliner row.
+    _flush_writer_editors();
+    if (!current.isValid()) {
+        current_scene_.reset();
+        return;
+    }
+    const OutlineObject object = current.data(Qt::UserRole).value<OutlineObject>();
+    window_.mirror_outliner_choice(object);
+    const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object);
+    if (!scene || !*scene) {
+        _show_index_card_view(object);
+        return;
+    }
+    current_scene_ = *scene;
+    update_scene_title();
+    _show_mode_editor();
+    page_->stats_bar->show();
+    page_->stats_right_group->setVisible(window_.outliner_stats_mode());
+    page_->book_editor->current_item = current_scene_;
+    update_version_ui();
+    load_version_content(current_scene_->current_version);
+    _apply_spell_check_to_editors();
+    load_scene_content();
+    _apply_sidebar_visibility();
+}
+
+void WriterController::_refresh_title_of_renamed_scene(const QModelIndex& top_left, const QModelIndex& bottom_right)
+{
+    if (!current_scene_)
+        return;
+    guarded(lcWriterHost(), "Live scene-title refresh on rename failed", [&] {
+        const QModelIndex parent = top_left.parent();
+        for (int row = top_left.row(); row <= bottom_right.row(); ++row) {
+            const OutlineObject object =
+                OutlinerModel::object_at(window_.writer_outliner_model().index(row, top_left.column(), parent));
+            if (same_object(object, current_scene_)) {
+                update_scene_title();
+                return;
+            }
+        }
+    });
+}
+
+bool WriterController::go_to_adjacent_scene(int direction)
+{
+    guarded(lcWriterHost(), "go_to_adjacent_scene failed", [&] {
+        const QList<std::shared_ptr<Scene>> scenes = project().get_flat_scenes();
+        if (scenes.isEmpty())
+            return;
+        const qsizetype at = current_scene_ ? scenes.indexOf(current_scene_) : -1;
+        qsizetype target = -1;
+        if (at < 0)
+            target = direction >= 0 ? 0 : scenes.size() - 1;
+        else if (at + (direction >= 0 ? 1 : -1) >= 0 && at + (direction >= 0 ? 1 : -1) < scenes.size())
+            target = at + (direction >= 0 ? 1 : -1);
+        if (target < 0)
+            return;
+        const QModelIndex index = window_.writer_outliner_model()._find_index(OutlineObject(scenes[target]));
+        if (!index.isValid())
+            return;
+        // Navigating changes the scene and nothing else of the Writer's chrome.
+        QTreeView* outliner = window_.outliner_view();
+        const QWidget* chrome = page_->window();
+        const bool compass_shown = page_->cards_pane->isVisibleTo(chrome);
+        const bool compass_scroll_shown = page_->cards_scroll->isVisibleTo(chrome);
+        const bool stats_shown = page_->stats_bar->isVisibleTo(chrome);
+        const QList<int> sizes = page_->writer_splitter->sizes();
+        const auto restore_chrome = [this, compass_shown, compass_scroll_shown, stats_shown, sizes] {
+            page_->cards_pane->setVisible(compass_shown);
+            page_->cards_scroll->setVisible(compass_scroll_shown);
+            page_->stats_bar->setVisible(stats_shown);
+            page_->writer_splitter->setSizes(sizes);
+        };
+        QList<QModelIndex> ancestors;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            ancestors.prepend(parent);
+        for (const QModelIndex& ancestor : ancestors)
+            outliner->expand(ancestor);
+        const bool already_current = outliner->currentIndex() == index;
+        outliner->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        if (already_current)  // no change to announce, but the scene is not shown yet
+            on_outliner_current_changed(index, index);
+        outliner->scrollTo(index);
+        restore_chrome();
+        QTimer::singleShot(0, this, restore_chrome);
+    });
+    // The window always navigates between scenes: at either end the key does nothing, and the
+    // caret stays where it was.
+    return true;
+}
+
+void WriterController::register_activity()
+{
+    try {
+        advance_writing_time(this);
+    } catch (const std::exception& e) {
+        qCDebug(lcWriterHost) << "register_activity failed:" << e.what();
+    }
+}
+
+void WriterController::update_scene_title()
+{
+    page_->scene_title_label->setText(current_scene_ ? current_scene_->name
+                                                     : QStringLiteral("Untitled ") + get_structure_label("Scene"));
+    page_->retreat_scene_label->setText(page_->scene_title_label->text());
+}
+
+void WriterController::toggle_spell_check(bool enabled)
+{
+    _flush_writer_editors();
+    spell_check_enabled_ = enabled;
+    project().spell_check_enabled = enabled;
+    _apply_spell_check_to_editors();
+}

@@ -1,0 +1,215 @@
+// The Writer host: which scene and which of its four versions the editors show, loading their
+// text and storing every edit back into the version it came from, the Book and Script modes, the
+// writer bar's version, status and publish controls, following the outliner, scene navigation,
+// the statistics, the zoom, the display scope with the compass sidebar, and the index cards shown
+// for a book, act or chapter. It is its editors' host; the window owns one and wires it.
+#pragma once
+
+#include "model/outline_object.h"
+#include "model/version_slots.h"
+#include "writer/writer_host.h"
+#include "writer/writer_page.h"
+#include "writer/writer_stats.h"
+
+#include <QModelIndex>
+#include <QObject>
+#include <QPointer>
+#include <QTime>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class ClockTimer;
+class IndexCardView;
+class ProjectSession;
+class QTextDocument;
+class TrailingThrottle;
+class WriterWindow;
+
+class WriterController : public QObject, public WriterHost {
+    Q_OBJECT
+public:
+    static constexpr int IDLE_THRESHOLD_SECONDS = 300;
+    static constexpr int SCREENPLAY_STORE_INTERVAL_MS = 400;
+    // Writing HTML of a long scene takes longer than a keystroke may, so the book text is stored
+    // once typing pauses; everything that depends on it stores it first.
+    static constexpr int BOOK_STORE_PAUSE_MS = 500;
+    // The statistics are recounted at most this often; the last request always runs.
+    static constexpr int STATS_REFRESH_INTERVAL_MS = 400;
+    static constexpr int STATS_RELAYOUT_DELAY_MS = 50;
+
+    WriterController(WriterWindow& window, ProjectSession& session, AppSettings& settings, QObject* parent = nullptr);
+    ~WriterController() override;
+
+    // Builds the Writer tab's page, whose editors take this host as theirs.
+    WriterPage* make_page(const WriterPageLook& look);
+    WriterPage* page() const { return page_; }
+    // Connects the page to the outliner and the project and shows the outliner's scene (none at
+    // first).
+    void start();
+    // After the project was replaced: no scene is current, the editors are empty and take no
+    // typing, and the writing clock starts over.
+    void show_project();
+    // The project's editor preferences (fonts, spell checking, fixed width, display scope) in the
+    // editors and the writer bar, each without running its change handler.
+    void apply_project_editor_settings();
+    // Before a save: the writing time, the spell-check choice and the screenplay line estimate go
+    // into the project.
+    void store_into_project_for_save();
+    // The Writer tab became the current tab.
+    void on_tab_shown();
+    // The Sidebar button on the Writer tab: the compass shows only beside a scene.
+    void toggle_workarea(bool checked);
+    // The outliner's statistics mode shows or hides the bar's right-hand figures.
+    void on_stats_mode_toggled(bool checked);
+    // Chooses a mode in the mode choice, as the writer would.
+    void select_mode(const QString& mode);
+
+    // WriterHost.
+    Project* writer_project() override;
+    std::shared_ptr<Scene> writer_current_scene() override { return current_scene_; }
+    const AppSettings& writer_settings() const override { return settings_; }
+    QString get_structure_label(const QString& internal_name) const override;
+    QTime writer_last_activity() const override { return last_activity_time_; }
+    void set_writer_last_activity(QTime time) override { last_activity_time_ = time; }
+    int idle_threshold_seconds() const override { return IDLE_THRESHOLD_SECONDS; }
+    bool go_to_adjacent_scene(int direction) override;
+    void note_writer_enter() override { _writer_scroll_enter_pending = true; }
+    void invalidate_typewriter_anchor(const QString&) override {}  // the typewriter scroll, when it exists
+    bool zoom_wheel_step(int angle_delta) override;
+    SceneEditor* writer_book_editor() override;
+    InternalClipboard& writer_internal_clipboard() override { return internal_clipboard_; }
+
+    const std::shared_ptr<Scene>& current_scene() const { return current_scene_; }
+    bool spell_check_enabled() const { return spell_check_enabled_; }
+    int zoom_level() const { return zoom_level_; }
+    const QString& display_scope() const { return _display_scope; }
+    const std::optional<WriterStats>& stats_cache() const { return _stats_cache; }
+
+    // ---- Loading and storing (writer_controller.cpp) ----
+    // The scene's (default: the current scene's) current version; empty without a scene.
+    QString get_current_book_content(const Scene* scene = nullptr) const;
+    QString get_current_screenplay_content(const Scene* scene = nullptr) const;
+    // Words of the HTML's plain text.
+    static int get_word_count(const QString& html);
+    QString current_writer_mode() const;  // "Book" or "Script"
+    void save_current_content_to_version();
+    // Stores every editor's waiting text into the scene it belongs to: before the scene, version,
+    // mode or spell checking changes, and before every save.
+    void _flush_writer_editors();
+    void load_version_content(int version);
+    void load_scene_content();
+    void on_version_changed(int index);
+    void on_status_changed(int index);
+    void on_publish_toggled(bool checked);
+    void update_version_ui();
+    void on_book_text_changed();
+    void on_screenplay_text_changed();
+    void change_mode(const QString& mode);
+    void on_mode_index_changed(int index);
+    void on_outliner_current_changed(const QModelIndex& current, const QModelIndex& previous);
+    // Advances the project's writing time without counting anything.
+    void register_activity();
+    // The scene title shows the current scene's name, or "Untitled " and the user's Scene label.
+    void update_scene_title();
+    // Spell checking of the editors, for the running program and the project.
+    void toggle_spell_check(bool enabled);
+
+    // ---- The writer bar's statistics and the zoom (writer_controller_stats.cpp) ----
+    // Recounts and shows them, at most every STATS_REFRESH_INTERVAL_MS. Nothing while another
+    // tab is current.
+    void update_stats();
+    // Shows the widest row of figures that fits the bar, from the last count.
+    void _refresh_stats_display();
+    // The zoom of both editors (50 to 200 %), a view setting of this run.
+    void _apply_zoom_to_editors(int percent);
+    void zoom_by(int delta);
+    void zoom_in();
+    void zoom_out();
+    void zoom_reset();
+    void _on_zoom_combo_activated(int index);
+    void _on_zoom_combo_edited();
+
+    // ---- Display scope, sidebar and index cards (writer_controller_display.cpp) ----
+    // Scope "Scene", "Chapter", "Act" or "Book", shown around the current scene.
+    void _set_display_scope(const QString& scope);
+    void sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene);
+    void _apply_sidebar_visibility();
+    void _show_index_card_view(const OutlineObject& object);
+    void _hide_index_card_views();
+    IndexCardView* _shown_index_card_view() const;
+    // The shown index-card view reloads its texts while a book, act or chapter is current.
+    void refresh_current_index_cards();
+    void _refresh_index_cards_if_visible();
+    // Reloads the view's texts, of every card or only of the card showing `object`.
+    void _sync_index_cards_text(const OutlineObject& object = {});
+    void _commit_index_card_titles();
+
+signals:
+    // The display scope changed; the window's Display menu checks its entry.
+    void display_scope_changed(const QString& scope);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The scene and version whose text an editor holds: its stores go there, whatever scene is
+    // current by the time they run.
+    struct EditorBinding {
+        std::shared_ptr<Scene> scene;
+        int version = 1;
+        int revision = -1;  // the document's revision when last loaded or stored
+        QString text;       // the text then loaded or stored
+    };
+
+    Project& project() const;
+    // Stores `stored_html()` of an editor whose document is `document`, when it changed since
+    // its last load or store; each editor gives its own stored form.
+    void _store_editor(const QTextDocument& document, const std::function<QString()>& stored_html, EditorBinding& bound,
+                       VersionSlots<QString> Scene::*versions, QString Scene::*mirror);
+    void _store_book_editor();
+    void _store_screenplay_editor();
+    // Sets an editor's text for a scene version and binds the editor to it.
+    void _load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
+    void _load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
+    // Shows the single editor of the current mode in the editor area and hides everything else.
+    void _show_mode_editor();
+    void _apply_spell_check_to_editors();
+    void _recount_stats();
+    void _show_stats_row(const QStringList& pieces);
+    // A rename in the outliner (or its undo) shows at once in the scene title.
+    void _refresh_title_of_renamed_scene(const QModelIndex& top_left, const QModelIndex& bottom_right);
+    void _restart_writing_clock();
+
+    WriterWindow& window_;
+    ProjectSession& session_;
+    AppSettings& settings_;
+    QPointer<WriterPage> page_;
+
+    std::shared_ptr<Scene> current_scene_;
+    QTime last_activity_time_;
+    InternalClipboard internal_clipboard_;
+    bool spell_check_enabled_ = false;
+    QString spell_check_lang_;
+    bool typewriter_mode_enabled_ = true;
+    int zoom_level_ = 100;
+    bool _writer_scroll_enter_pending = false;
+
+    EditorBinding _book_binding;
+    EditorBinding _screenplay_binding;
+    // True while a version is being loaded, so the editors' change signals store nothing.
+    bool _suspend_content_save = false;
+    // True while the Writer itself moves the outliner's current item.
+    bool _syncing_selection = false;
+    TrailingThrottle* _screenplay_store = nullptr;
+    ClockTimer* _book_store = nullptr;
+    TrailingThrottle* _stats_refresh = nullptr;
+    ClockTimer* _stats_relayout = nullptr;  // re-tiers the figures once the bar stops being resized
+    WriterStatsCounter _stats_counter;
+    std::optional<WriterStats> _stats_cache;
+    int screenplay_project_lines_ = 0;
+
+    QString _display_scope = QStringLiteral("Scene");
+};

@@ -1,0 +1,169 @@
+// The display scope (one scene, or a chapter, act or book at once), the compass sidebar, and the
+// index-card view shown for a book, act or chapter in place of the editors, with the refreshes
+// that reach it.
+#include "writer/writer_controller.h"
+
+#include "model/project.h"
+#include "outline/child_item_container.h"
+#include "outline/index_card_view.h"
+#include "outline/outliner_model.h"
+#include "platform/guarded.h"
+#include "writer/scene_editor.h"
+#include "writer/writer_window.h"
+
+#include <QLoggingCategory>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
+
+Q_LOGGING_CATEGORY(lcDisplay, "writer.display")
+
+namespace {
+
+constexpr int SIDEBAR_WIDTH = 350;
+constexpr int SIDEBAR_MIN_WIDTH = 200;
+constexpr int EDITOR_MIN_WIDTH = 100;
+
+}  // namespace
+
+void WriterController::_set_display_scope(const QString& scope)
+{
+    _display_scope = scope;
+    project().display_scope = scope;
+    emit display_scope_changed(scope);
+    // A chapter, act or book at once needs the continuous view; until it exists every scope is
+    // shown as its anchor, the current scene, which the single editors already hold, and the
+    // choice is kept with the project.
+    if (current_scene_)
+        _show_mode_editor();
+}
+
+void WriterController::sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene)
+{
+    if (!scene)
+        return;
+    current_scene_ = scene;
+    page_->book_editor->current_item = scene;
+    update_scene_title();
+    update_version_ui();
+    guarded(lcDisplay(), "sync_sidebar_to_scene: outliner select failed", [&] {
+        const QModelIndex index = window_.writer_outliner_model()._find_index(OutlineObject(scene));
+        if (!index.isValid())
+            return;
+        const QScopedValueRollback syncing(_syncing_selection, true);
+        window_.outliner_view()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    });
+    update_stats();
+}
+
+void WriterController::_apply_sidebar_visibility()
+{
+    if (!page_)
+        return;
+    const bool wanted = window_.writer_sidebar_wanted();
+    const bool was_hidden = page_->cards_pane->isHidden();
+    page_->cards_pane->setVisible(wanted);
+    page_->cards_scroll->setVisible(wanted);
+    if (wanted) {
+        page_->cards_scroll->setMinimumWidth(SIDEBAR_MIN_WIDTH);
+        const QList<int> sizes = page_->writer_splitter->sizes();
+        const bool collapsed = sizes.size() < 2 || sizes.last() <= 1;
+        if (collapsed || was_hidden)
+            QTimer::singleShot(0, this, [this] {
+                const int width = page_->writer_splitter->width();
+                page_->writer_splitter->setSizes({std::max(EDITOR_MIN_WIDTH, width - SIDEBAR_WIDTH), SIDEBAR_WIDTH});
+            });
+    } else {
+        QTimer::singleShot(0, this, [this] { page_->writer_splitter->setSizes({page_->writer_splitter->width(), 0}); });
+    }
+}
+
+void WriterController::_show_index_card_view(const OutlineObject& object)
+{
+    current_scene_.reset();
+    page_->book_editor->hide();
+    page_->screenplay_container->hide();
+    page_->screenplay_scroll->hide();
+    page_->screenplay_pane->hide();
+    // Later, not now: a card's own click may be what changed the outliner row.
+    for (IndexCardView* old_view : page_->editor_area->findChildren<IndexCardView*>()) {
+        old_view->hide();
+        old_view->deleteLater();
+    }
+    guarded(lcDisplay(), "Could not show the index cards",
+            [&] { page_->editor_area->addWidget(new IndexCardView(&window_.writer_index_card_host(), object)); });
+    page_->stats_bar->hide();
+    page_->cards_pane->hide();
+    QTimer::singleShot(0, this, [this] { page_->writer_splitter->setSizes({page_->writer_splitter->width(), 0}); });
+}
+
+void WriterController::_hide_index_card_views()
+{
+    guarded(lcDisplay(), "Could not hide the index cards", [this] {
+        for (IndexCardView* view : page_->editor_area->findChildren<IndexCardView*>())
+            view->hide();
+    });
+}
+
+void WriterController::toggle_workarea(bool checked)
+{
+    const bool show = checked && current_scene_ != nullptr;
+    page_->cards_pane->setVisible(show);
+    page_->cards_scroll->setVisible(show);
+    page_->writer_splitter->setSizes({page_->writer_splitter->sizes().value(0), show ? SIDEBAR_WIDTH : 0});
+}
+
+// ---- Index cards ----
+
+IndexCardView* WriterController::_shown_index_card_view() const
+{
+    if (!page_)
+        return nullptr;
+    for (IndexCardView* view : page_->editor_area->findChildren<IndexCardView*>())
+        if (!view->isHidden())
+            return view;
+    return nullptr;
+}
+
+void WriterController::refresh_current_index_cards()
+{
+    const QTreeView* outliner = window_.outliner_view();
+    if (!outliner || !page_)
+        return;
+    const QString type = outline_type_name(OutlinerModel::object_at(outliner->currentIndex()));
+    if (type != QLatin1String("Book") && type != QLatin1String("Act") && type != QLatin1String("Chapter"))
+        return;
+    if (IndexCardView* view = _shown_index_card_view())
+        view->_refresh_from_model(false);
+    else
+        qCDebug(lcDisplay) << "No index-card view shown; nothing to refresh";
+}
+
+void WriterController::_refresh_index_cards_if_visible()
+{
+    guarded(lcDisplay(), "Could not refresh index cards:", [this] {
+        if (IndexCardView* view = _shown_index_card_view()) {
+            view->items_container->populate_widgets();
+            view->update();
+        }
+    });
+}
+
+void WriterController::_sync_index_cards_text(const OutlineObject& object)
+{
+    IndexCardView* view = _shown_index_card_view();
+    if (!view)
+        return;
+    guarded(lcDisplay(), "Could not reload the index-card header:", [view] { view->reload_header(); });
+    for (ChildItemWidget* card : std::as_const(view->items_container->item_widgets))
+        if (identity(object) == nullptr || same_object(card->child_model, object))
+            guarded(lcDisplay(), "Could not reload an index card:", [card] { card->update_from_model(); });
+}
+
+void WriterController::_commit_index_card_titles()
+{
+    if (IndexCardView* view = _shown_index_card_view())
+        view->commit_pending_titles();
+}

@@ -1,0 +1,37 @@
+// What the Writer needs of the window it sits in: the outliner it follows and moves, the host of
+// the index cards it shows for a book, act or chapter, whether its tab and its sidebar show, and
+// the other views that follow a scene's status or the outliner's choice. The main window
+// implements it.
+#pragma once
+
+#include "model/outline_object.h"
+
+class IndexCardHost;
+class OutlinerModel;
+class QTreeView;
+
+class WriterWindow {
+public:
+    virtual ~WriterWindow() = default;
+
+    virtual OutlinerModel& writer_outliner_model() = 0;
+    virtual QTreeView* outliner_view() = 0;
+    // The outliner shows statistics in its rows; the statistics bar's right-hand figures follow.
+    virtual bool outliner_stats_mode() const = 0;
+    // The settings' words per page: 250 when missing, zero or not a number.
+    virtual int words_per_page() const = 0;
+    virtual IndexCardHost& writer_index_card_host() = 0;
+
+    // The statistics count only while the Writer tab is the current tab.
+    virtual bool writer_tab_is_current() const = 0;
+    // The Sidebar button asks for the compass beside the editors.
+    virtual bool writer_sidebar_wanted() const = 0;
+
+    // A scene or chapter chosen in the outliner becomes the planner's selection.
+    virtual void mirror_outliner_choice(const OutlineObject& object) = 0;
+    // True while the planner itself moves the outliner's current row: the Writer loads nothing.
+    virtual bool planner_moves_outliner() const = 0;
+    // After a status change: the planner's boxes and the designer's dynamic texts follow.
+    virtual void refresh_planner() = 0;
+    virtual void refresh_current_dynamic_texts() = 0;
+};

@@ -1,0 +1,224 @@
+// Objective: the ZIP layer writes stored and deflated entries that read back byte for byte, lists
+// only entries whose names stay inside their folder, never reads more of an entry than the caller
+// allows (whatever the archive claims), reports a damaged entry as damaged, and still finds the
+// whole entries of an archive whose end is cut off.
+#include "platform/file_limits.h"
+#include "platform/zip_archive.h"
+#include "support/fixture_file.h"
+#include "support/foreign_archive.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_ZipArchive : public QObject {
+    Q_OBJECT
+private slots:
+    void entries_read_back_data();
+    void entries_read_back();
+    void safe_entry_names_data();
+    void safe_entry_names();
+    void unsafe_entries_left_out();
+    void entry_size_limit_data();
+    void entry_size_limit();
+    void damaged_entry_reported();
+    void cut_off_archive_salvaged_data();
+    void cut_off_archive_salvaged();
+    void capped_file_reads();
+
+private:
+    QString save(const QByteArray& bytes);
+    QTemporaryDir dir_;
+    int saved_ = 0;
+};
+
+namespace {
+
+const QByteArray TEXT = QByteArray("It was a dark and stormy night; the rain fell in torrents. ").repeated(200);
+const QByteArray NOISE = [] {
+    QByteArray bytes(5000, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245 + 12345;
+        c = char(state >> 24);
+    }
+    return bytes;
+}();
+
+QByteArray archive_of(ZipCompression compression)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter writer(buffer);
+    writer.add("story/text.txt", TEXT, compression);
+    writer.add("pictures/noise.bin", NOISE, compression);
+    writer.add("empty", QByteArray(), compression);
+    writer.close();
+    return bytes;
+}
+
+// Every behaviour holds for stored and for deflated entries alike.
+void add_compression_rows()
+{
+    QTest::addColumn<int>("compression");
+    QTest::newRow("stored") << int(ZipCompression::Stored);
+    QTest::newRow("deflated") << int(ZipCompression::Deflated);
+}
+
+QStringList names_of(const ZipReader& reader)
+{
+    QStringList names;
+    for (const ZipEntryInfo& entry : reader.entries())
+        names.append(QString::fromStdString(entry.name));
+    return names;
+}
+
+}  // namespace
+
+QString tst_ZipArchive::save(const QByteArray& bytes)
+{
+    const QString path = dir_.filePath(QStringLiteral("archive-%1.zip").arg(++saved_));
+    write_fixture_file(path, bytes);
+    return path;
+}
+
+void tst_ZipArchive::entries_read_back_data()
+{
+    add_compression_rows();
+}
+
+void tst_ZipArchive::entries_read_back()
+{
+    QFETCH(int, compression);
+    const QByteArray archive = archive_of(ZipCompression(compression));
+    if (ZipCompression(compression) == ZipCompression::Deflated)
+        QVERIFY(archive.size() < TEXT.size());  // the text really was compressed
+    ZipReader reader(save(archive));
+    QVERIFY(!reader.salvaged());
+    QCOMPARE(names_of(reader), (QStringList{"story/text.txt", "pictures/noise.bin", "empty"}));
+    QCOMPARE(reader.entries()[0].size, TEXT.size());
+    QCOMPARE(reader.read("story/text.txt", TEXT.size(), "text").value(), TEXT);
+    QCOMPARE(reader.read("pictures/noise.bin", 1'000'000, "noise").value(), NOISE);
+    QCOMPARE(reader.read("empty", 0, "empty").value(), QByteArray());
+    QVERIFY(!reader.read("no/such/entry", 10, "nothing"));
+    QVERIFY(reader.contains("empty") && !reader.contains("Empty"));
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter writer(buffer);
+    QVERIFY_THROWS_EXCEPTION(ZipError, writer.add("../outside", TEXT));
+}
+
+void tst_ZipArchive::safe_entry_names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << "project.json" << true;
+    QTest::newRow("nested") << "word/media/image1.png" << true;
+    QTest::newRow("folder entry") << "assets/" << true;
+    QTest::newRow("dots inside a name") << "a..b/c.d" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("parent") << "../settings.json" << false;
+    QTest::newRow("parent inside") << "styles/../../x" << false;
+    QTest::newRow("current") << "./x" << false;
+    QTest::newRow("backslash") << "..\\x" << false;
+    QTest::newRow("drive") << "C:x" << false;
+    QTest::newRow("double slash") << "a//b" << false;
+    QTest::newRow("control character") << "a\nb" << false;
+}
+
+void tst_ZipArchive::safe_entry_names()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(is_safe_entry_name(name.toStdString()), safe);
+}
+
+void tst_ZipArchive::unsafe_entries_left_out()
+{
+    ZipReader reader(save(make_archive({{"good.txt", "good"}, {"../evil.txt", "evil"}, {"/abs.txt", "abs"}})));
+    QCOMPARE(names_of(reader), QStringList{"good.txt"});
+    QVERIFY(!reader.read("../evil.txt", 100, "evil"));
+}
+
+// Objective: the declared size is checked before anything is read, and the real size while
+// reading; the refusal says in words what was too large.
+void tst_ZipArchive::entry_size_limit_data()
+{
+    add_compression_rows();
+}
+
+void tst_ZipArchive::entry_size_limit()
+{
+    QFETCH(int, compression);
+    ZipReader reader(save(archive_of(ZipCompression(compression))));
+    try {
+        reader.read("story/text.txt", 1000, QStringLiteral("The story text"));
+        QFAIL("the read did not fail");
+    } catch (const TooLargeError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), "The story text is 12 KB, more than the 1.0 KB it may take");
+    }
+}
+
+void tst_ZipArchive::damaged_entry_reported()
+{
+    QByteArray archive = archive_of(ZipCompression::Stored);
+    archive[archive.indexOf("stormy") + 2] = 'X';
+    ZipReader reader(save(archive));
+    QVERIFY_THROWS_EXCEPTION(ZipEntryDamagedError, reader.read("story/text.txt", TEXT.size(), "text"));
+    QCOMPARE(reader.read("pictures/noise.bin", NOISE.size(), "noise").value(), NOISE);
+}
+
+// Objective: without its directory (the end of the file is gone) an archive still gives every
+// entry that is whole; the entry the cut runs through is damaged, later ones are missing.
+void tst_ZipArchive::cut_off_archive_salvaged_data()
+{
+    add_compression_rows();
+}
+
+void tst_ZipArchive::cut_off_archive_salvaged()
+{
+    QFETCH(int, compression);
+    const QByteArray archive = archive_of(ZipCompression(compression));
+    const qsizetype noise = archive.indexOf("pictures/noise.bin");
+    ZipReader reader(save(archive.left(noise + 18 + 100)));
+    QVERIFY(reader.salvaged());
+    QCOMPARE(names_of(reader), (QStringList{"story/text.txt", "pictures/noise.bin"}));
+    QCOMPARE(reader.read("story/text.txt", TEXT.size(), "text").value(), TEXT);
+    QVERIFY_THROWS_EXCEPTION(ZipEntryDamagedError, reader.read("pictures/noise.bin", NOISE.size(), "noise"));
+    QVERIFY(!reader.read("empty", 10, "empty"));
+    QVERIFY_THROWS_EXCEPTION(TooLargeError, reader.read("story/text.txt", 100, "text"));
+
+    // A flipped byte in a salvaged stored entry is found by its checksum.
+    if (ZipCompression(compression) == ZipCompression::Stored) {
+        QByteArray flipped = archive.left(noise + 18 + 100);
+        flipped[archive.indexOf("stormy")] = 'S';
+        ZipReader damaged(save(flipped));
+        QVERIFY_THROWS_EXCEPTION(ZipEntryDamagedError, damaged.read("story/text.txt", TEXT.size(), "text"));
+    }
+
+    QVERIFY_THROWS_EXCEPTION(ZipError, ZipReader(save("PK\x03\x04 nothing")));
+}
+
+// Objective: a file read with a limit stops at the limit even when it never ends or claims no
+// size, and a file that fits is read whole.
+void tst_ZipArchive::capped_file_reads()
+{
+    QCOMPARE(read_file_capped(save(TEXT), TEXT.size(), "text"), TEXT);
+    try {
+        read_file_capped(QStringLiteral("/dev/zero"), 1'000'000, QStringLiteral("The settings file"));
+        QFAIL("the read did not stop");
+    } catch (const TooLargeError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), "The settings file is larger than the 1.0 MB it may take");
+    }
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, read_file_capped(dir_.filePath("missing"), 10, "missing"));
+    QCOMPARE(size_in_words(930), "930 bytes");
+    QCOMPARE(size_in_words(12'345), "12 KB");
+    QCOMPARE(size_in_words(1'234'567'890), "1.2 GB");
+}
+
+QTEST_GUILESS_MAIN(tst_ZipArchive)
+#include "tst_zip_archive.moc"

@@ -1,0 +1,130 @@
+// The Writer host on a stand-in for the main window: a real project session on a throw-away
+// program folder, a real outliner model and view, and the outliner beside the Writer's page in a
+// shown frame of a laptop's size. The stand-in wires the session to the Writer as the window does
+// and records what the Writer asks of the other views. The fixture starts on a new project from
+// the shipped template (Book 1 > Act 1 > Chapter 1 with Scene 1 and Scene 2, Chapter 2 with
+// Scene 1), its first scene chosen in the outliner.
+#pragma once
+
+#include "model/app_settings.h"
+#include "outline/index_card_host.h"
+#include "outline/outliner_model.h"
+#include "session/project_session.h"
+#include "support/fake_outliner_host.h"
+#include "support/program_fixture.h"
+#include "writer/writer_controller.h"
+#include "writer/writer_page.h"
+#include "writer/writer_window.h"
+
+#include <QTest>
+#include <QHBoxLayout>
+
+#include <memory>
+
+class FakeWriterWindow : public WriterWindow, public IndexCardHost {
+public:
+    explicit FakeWriterWindow(ProjectSession& session) : model(&session.project()), outliner(model), session_(session)
+    {
+    }
+
+    OutlinerModel model;
+    FakeOutlinerHost outliner;  // the outliner's view, undo stack, display modes and labels
+    bool tab_current = true;
+    bool sidebar_wanted = true;
+    QList<OutlineObject> mirrored;  // the outliner choices handed on to the planner
+    int dynamic_text_refreshes = 0;
+
+    // WriterWindow.
+    OutlinerModel& writer_outliner_model() override { return model; }
+    QTreeView* outliner_view() override { return &outliner.view; }
+    bool outliner_stats_mode() const override { return outliner.stats; }
+    int words_per_page() const override { return outliner.per_page; }
+    IndexCardHost& writer_index_card_host() override { return *this; }
+    bool writer_tab_is_current() const override { return tab_current; }
+    bool writer_sidebar_wanted() const override { return sidebar_wanted; }
+    void mirror_outliner_choice(const OutlineObject& object) override { mirrored.append(object); }
+    bool planner_moves_outliner() const override { return false; }
+    void refresh_planner() override { outliner.refresh_planner(); }
+    void refresh_current_dynamic_texts() override { ++dynamic_text_refreshes; }
+
+    // IndexCardHost.
+    OutlinerModel& index_card_outliner() override { return model; }
+    QModelIndex _outliner_index_for_obj(const OutlineObject& object) const override
+    {
+        return model._find_index(object);
+    }
+    QString get_structure_label(const QString& internal_name) const override
+    {
+        return outliner.get_structure_label(internal_name);
+    }
+    void mark_project_changed() override { session_.mark_project_changed(); }
+
+private:
+    ProjectSession& session_;
+};
+
+class WriterFixture : public ProgramFixture {
+public:
+    // `settings_json`: the user's settings file, written before anything reads it.
+    explicit WriterFixture(const QByteArray& settings_json = "{}")
+        : settings(settings_from(program, settings_json)), session(settings, nullptr), window(session),
+          writer(window, session, settings)
+    {
+        QObject::connect(&session, &ProjectSession::project_replaced, &writer, [this] {
+            window.model.project = &session.project();
+            window.model.build_tree();
+            writer.show_project();
+        });
+        QObject::connect(&session, &ProjectSession::about_to_save, &writer,
+                         &WriterController::store_into_project_for_save);
+        frame = std::make_unique<QWidget>();
+        auto* layout = new QHBoxLayout(frame.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(&window.outliner.view);
+        layout->addWidget(writer.make_page({.compass_header = QColor(Qt::darkGray), .initial_width = 1000}), 1);
+        writer.start();
+        frame->resize(1200, 800);
+        frame->show();
+        if (!QTest::qWaitForWindowExposed(frame.get()))
+            qWarning("The Writer's frame was not exposed");
+        session.start_clean("The Writer's fixture could not start clean");  // as the window starts
+        session.new_project();
+        window.outliner.view.expandAll();
+        select(scene(0));
+        let_time_pass(std::chrono::seconds(1));  // past the late steps of New
+    }
+
+    ~WriterFixture()
+    {
+        window.outliner.view.setParent(nullptr);  // the stand-in owns its view, the frame does not
+        frame.reset();
+    }
+    WriterFixture(const WriterFixture&) = delete;
+    WriterFixture& operator=(const WriterFixture&) = delete;
+
+    WriterPage& page() const { return *writer.page(); }
+    Project& project() const { return session.project(); }
+    std::shared_ptr<Scene> scene(int flat_index) const { return project().get_flat_scenes().at(flat_index); }
+    // Makes the object the outliner's current row, as a click on it does.
+    void select(const OutlineObject& object)
+    {
+        window.outliner.view.setFocus();
+        window.outliner.view.setCurrentIndex(window.model._find_index(object));
+    }
+
+    AppSettings settings;
+    ProjectSession session;
+    FakeWriterWindow window;
+    WriterController writer;
+    // Closed first: the page's editors call into the Writer while they close.
+    std::unique_ptr<QWidget> frame;
+
+private:
+    static AppSettings settings_from(const TempProgram& program, const QByteArray& json)
+    {
+        program.write("program/app_settings.json", json);
+        AppSettings loaded = AppSettings::for_data_folder();
+        loaded.load();
+        return loaded;
+    }
+};
