@@ -8,6 +8,7 @@
 #include "generated_project.h"
 #include "model/strip_filter.h"
 #include "outline/outliner_model.h"
+#include "planning/filter_widget.h"
 #include "planning/planner_host.h"
 #include "planning/strip_content.h"
 #include "planning/time_card_widget.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -147,8 +149,14 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
 
         BenchTimelineWindow host(window, theme);
         TimelineWidget tab(host);
-        auto* sidebar = new WorkArea(window.planner_host());
-        sidebar->rebuild();
+        // The work area under a filter row of its own.
+        auto* sidebar = new QWidget;
+        auto* filter = new FilterWidget(window.planner_host());
+        auto* area = new WorkArea(window.planner_host(), *filter);
+        auto* layout = new QVBoxLayout(sidebar);
+        layout->addWidget(filter);
+        layout->addWidget(area);
+        area->rebuild();
         tab.set_work_sidebar_content(sidebar);
         tab.resize(1366, 768);
         tab.show();

@@ -115,6 +115,8 @@ public:
     const AppSettings& planner_settings() const override { return settings_; }
     bool show_planner_tags() const override { return planner_show_tags_; }
     bool show_planner_summaries() const override { return planner_show_summaries_; }
+    void set_show_planner_tags(bool on) override { planner_show_tags_ = on; }
+    void set_show_planner_summaries(bool on) override { planner_show_summaries_ = on; }
     void show_status_message(const QString& text, int timeout_ms) override;
     QWidget* planner_dialog_parent() override { return this; }
     int& planner_last_theme() override { return last_theme_; }

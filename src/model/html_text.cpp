@@ -31,14 +31,16 @@ bool _looks_like_html(const QString& text)
     return false;
 }
 
-bool _html_is_empty(const QString& html)
+QString html_as_plain_text(const QString& html)
 {
     if (html.isEmpty())
-        return true;
+        return {};
     QTextDocument document;
     document.setHtml(html);
-    return document.toPlainText().trimmed().isEmpty();
+    return document.toPlainText();
 }
+
+bool _html_is_empty(const QString& html) { return html_as_plain_text(html).trimmed().isEmpty(); }
 
 QString _concat_html_contents(const QStringList& fragments)
 {

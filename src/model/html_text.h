@@ -12,6 +12,9 @@ QString plain_text_as_html_paragraph(const QString& text);
 // False for an empty text or one without "<"; true when the first 300 characters, lower-cased,
 // hold a document start or one of the common inline and block tags.
 bool _looks_like_html(const QString& text);
+// The text a reader sees of rich text: tags gone, character references decoded, one line per
+// paragraph.
+QString html_as_plain_text(const QString& html);
 // True for an empty text or one whose plain text, read as rich text, is only white space.
 bool _html_is_empty(const QString& html);
 

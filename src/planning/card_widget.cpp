@@ -8,7 +8,6 @@
 #include "planning/planner_host.h"
 #include "planning/planner_lookups.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileInfo>
@@ -150,8 +149,7 @@ void CardWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void CardWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || !press_pos_
-        || (event->position().toPoint() - *press_pos_).manhattanLength() < QApplication::startDragDistance()) {
+    if (!is_drag_start(*event, press_pos_)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -223,21 +221,9 @@ void CardWidget::mouseDoubleClickEvent(QMouseEvent* event)
         QWidget::mouseDoubleClickEvent(event);
 }
 
-void CardWidget::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (accepts_card_drag(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void CardWidget::dragEnterEvent(QDragEnterEvent* event) { take_card_drag(*event); }
 
-void CardWidget::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (accepts_card_drag(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void CardWidget::dragMoveEvent(QDragMoveEvent* event) { take_card_drag(*event); }
 
 void CardWidget::dropEvent(QDropEvent* event)
 {
@@ -248,10 +234,7 @@ void CardWidget::dropEvent(QDropEvent* event)
     }
     const int below = event->position().toPoint().y() > height() / 2 ? 1 : 0;
     const int slot = int(card_list(host_.project(), *container).indexOf(card)) + below;
-    if (host_.drop_cards(*event->mimeData(), *container, slot))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    settle_drop(*event, host_.drop_cards(*event->mimeData(), *container, slot));
 }
 
 void CardWidget::contextMenuEvent(QContextMenuEvent* event)

@@ -21,6 +21,8 @@ namespace {
 
 // Boxes whose tops lie closer than this share a row of the flow.
 constexpr int SAME_ROW_TOLERANCE = 8;
+constexpr int SCENE_SPACING = 0;
+const QMargins SCENE_MARGINS(ChapterScenesContainer::SCENE_LEFT_INDENT, 0, 0, 0);
 
 struct BoxRow {
     int top = 0;
@@ -46,26 +48,69 @@ QList<BoxRow> rows_of(const QList<SceneBox*>& boxes)
 
 }  // namespace
 
-ChapterScenesContainer::ChapterScenesContainer(std::shared_ptr<Chapter> chapter, PlannerHost& host, QWidget* parent)
-    : QWidget(parent), chapter(std::move(chapter)), host_(host), flow_(new FlowLayout(this))
+ChapterScenesContainer::ChapterScenesContainer(std::shared_ptr<Chapter> chapter, ShownScenes shown, PlannerHost& host,
+                                               QWidget* parent)
+    : QWidget(parent), chapter(std::move(chapter)), host_(host), shown_(std::move(shown))
 {
     setAcceptDrops(true);
-    flow_->setSpacing(0);
-    flow_->setContentsMargins(SCENE_LEFT_INDENT, 0, 0, 0);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    for (const auto& scene : this->chapter->scenes)
-        if (host_.scene_passes_filter(*scene))
-            flow_->addWidget(new SceneBox(scene, host_));
-    flow_->addWidget(new AddSceneButton(this->chapter, host_));
 }
 
-int ChapterScenesContainer::heightForWidth(int width) const { return flow_->heightForWidth(width); }
+void ChapterScenesContainer::ensure_built()
+{
+    if (flow_)
+        return;
+    // Until now the container had no layout, so that its expected height stood for it.
+    flow_ = new FlowLayout(this);
+    flow_->setSpacing(SCENE_SPACING);
+    flow_->setContentsMargins(SCENE_MARGINS);
+    QList<QWidget*> children;
+    for (const auto& scene : shown_.scenes)
+        children.append(new SceneBox(scene, host_, this));
+    children.append(new AddSceneButton(chapter, host_, this));
+    for (QWidget* child : children) {
+        flow_->addWidget(child);
+        // Shown now rather than at the next turn of the event loop, so the flow can be measured
+        // at once.
+        child->show();
+    }
+    updateGeometry();
+}
+
+bool ChapterScenesContainer::shows(const StoryObject& object) const
+{
+    if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object))
+        return shown_.scenes.contains(*scene);
+    if (const auto* card = std::get_if<std::shared_ptr<Card>>(&object))
+        return std::any_of(shown_.scenes.cbegin(), shown_.scenes.cend(),
+                           [&](const auto& scene) { return scene->cards.contains(*card); });
+    return false;
+}
+
+int ChapterScenesContainer::heightForWidth(int width) const
+{
+    if (flow_)
+        return flow_->heightForWidth(width);
+    // The room the boxes are expected to take, laid out as they will be.
+    QList<QSize> sizes;
+    for (const int cards : shown_.shown_cards)
+        sizes.append({SceneBox::BOX_WIDTH, SceneBox::expected_height(host_, cards)});
+    sizes.append(AddSceneButton::expected_size(host_));
+    return flow_placement(sizes, QRect(0, 0, width, 0), SCENE_MARGINS, SCENE_SPACING);
+}
+
+QSize ChapterScenesContainer::sizeHint() const
+{
+    return {SCENE_LEFT_INDENT + SceneBox::BOX_WIDTH, heightForWidth(width())};
+}
 
 QList<SceneBox*> ChapterScenesContainer::scene_boxes() const
 {
     QList<SceneBox*> boxes;
+    if (!flow_)
+        return boxes;
     for (int i = 0; i < flow_->count(); ++i)
         if (auto* box = qobject_cast<SceneBox*>(flow_->itemAt(i)->widget()); box && !box->isHidden())
             boxes.append(box);
@@ -126,6 +171,7 @@ QRect ChapterScenesContainer::_gap_rect_for_index(int gap) const
 
 void ChapterScenesContainer::dragEnterEvent(QDragEnterEvent* event)
 {
+    ensure_built();
     if (event->mimeData()->hasFormat(SCENE_MIME))
         event->acceptProposedAction();
     else
@@ -202,8 +248,7 @@ AddSceneButton::AddSceneButton(std::shared_ptr<Chapter> chapter, PlannerHost& ho
     setObjectName(QStringLiteral("addSceneButton"));
     setAttribute(Qt::WA_StyledBackground);
     setAttribute(Qt::WA_Hover);
-    // As tall as a scene box without cards, so a chapter does not jump when its first scene comes.
-    setFixedSize(BUTTON_WIDTH, 2 * style.line_height() + 14);
+    setFixedSize(expected_size(host_));
     setCursor(Qt::PointingHandCursor);
     setToolTip(tr("Add ") + host_.label(QStringLiteral("Scene")));
     setStyleSheet(QStringLiteral("QWidget#addSceneButton { background-color: %1; border: 1px dashed %2; "
@@ -212,7 +257,7 @@ AddSceneButton::AddSceneButton(std::shared_ptr<Chapter> chapter, PlannerHost& ho
                       .arg(style.bg, style.fg, style.icon_colour));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* plus = new QLabel(QStringLiteral("+"));
+    auto* plus = new QLabel(QStringLiteral("+"), this);
     plus->setAlignment(Qt::AlignCenter);
     plus->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font = plus->font();
@@ -221,6 +266,12 @@ AddSceneButton::AddSceneButton(std::shared_ptr<Chapter> chapter, PlannerHost& ho
     plus->setFont(font);
     plus->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; border: none; }").arg(style.fg));
     layout->addWidget(plus);
+}
+
+QSize AddSceneButton::expected_size(const PlannerHost& host)
+{
+    // As tall as a scene box without cards, so a chapter does not jump when its first scene comes.
+    return {BUTTON_WIDTH, 2 * host.get_planner_heading_style(QStringLiteral("Scene")).line_height() + 14};
 }
 
 void AddSceneButton::mousePressEvent(QMouseEvent* event)

@@ -1,8 +1,11 @@
 // A chapter's scenes on the planner board: its scene boxes wrapping left to right, then a button
 // that adds a scene. Scenes dragged here land in the gap under the pointer, shown by a bar.
 // Never rebuilt in place: the planner replaces the whole container when the chapter changes.
+// The boxes are built when the container first comes near the visible part of the flow; until
+// then it takes the room its scenes are expected to need, so a large board opens at once.
 #pragma once
 
+#include "model/story_object.h"
 #include "model/story_tree.h"
 
 #include <QWidget>
@@ -11,15 +14,30 @@ class FlowLayout;
 class PlannerHost;
 class SceneBox;
 
+// The scenes of a chapter that pass the planner filter, each with the number of its cards that do.
+struct ShownScenes {
+    QList<std::shared_ptr<Scene>> scenes;
+    QList<int> shown_cards;
+};
+
 class ChapterScenesContainer : public QWidget {
     Q_OBJECT
 public:
     static constexpr int SCENE_LEFT_INDENT = 24;
 
-    ChapterScenesContainer(std::shared_ptr<Chapter> chapter, PlannerHost& host, QWidget* parent = nullptr);
+    // `shown` are the chapter's scenes that pass the filter now (the planner host knows them).
+    ChapterScenesContainer(std::shared_ptr<Chapter> chapter, ShownScenes shown, PlannerHost& host,
+                           QWidget* parent = nullptr);
 
     const std::shared_ptr<Chapter> chapter;
 
+    // Builds the scene boxes and the add button, once.
+    void ensure_built();
+    bool is_built() const { return flow_ != nullptr; }
+    // Whether the object is one of the shown scenes or one of their cards.
+    bool shows(const StoryObject& object) const;
+
+    // The built scene boxes that are shown; none before the container is built.
     QList<SceneBox*> scene_boxes() const;
     // The slot in the chapter's scene list for a drop at `position`.
     int _drop_index_for_pos(const QPoint& position) const;
@@ -29,6 +47,9 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // As tall as the container needs at its present width, so the flow's top-aligned layout
+    // never squeezes it.
+    QSize sizeHint() const override;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -43,7 +64,8 @@ private:
     int _gap_for_pos(const QPoint& position) const;
 
     PlannerHost& host_;
-    FlowLayout* flow_;
+    FlowLayout* flow_ = nullptr;  // none until built
+    const ShownScenes shown_;
     std::optional<int> drop_gap_;
 };
 
@@ -54,6 +76,7 @@ public:
     static constexpr int BUTTON_WIDTH = 28;
 
     AddSceneButton(std::shared_ptr<Chapter> chapter, PlannerHost& host, QWidget* parent = nullptr);
+    static QSize expected_size(const PlannerHost& host);
 
     const std::shared_ptr<Chapter> chapter;
 

@@ -2,31 +2,19 @@
 // the next item would pass the right edge; its height follows its width.
 #pragma once
 
-#include <QLayout>
+#include "planning/item_list_layout.h"
 
-class FlowLayout : public QLayout {
+#include <functional>
+
+// The wrapping pass of the flow layout over item sizes, for a layout's items or for items not
+// built yet: places each item (unless `place` is empty) and returns the height used.
+int flow_placement(const QList<QSize>& sizes, const QRect& rect, const QMargins& margins, int spacing,
+                   const std::function<void(int index, const QRect& geometry)>& place = {});
+
+class FlowLayout : public ItemListLayout {
 public:
-    explicit FlowLayout(QWidget* parent = nullptr);
-    ~FlowLayout() override;
+    using ItemListLayout::ItemListLayout;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    void setGeometry(const QRect& rect) override;
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override;
-
-    // The layout's spacing when it is 0 or more, else 0; the same both ways.
-    int horizontalSpacing() const { return std::max(0, spacing()); }
-    int verticalSpacing() const { return horizontalSpacing(); }
-
-private:
-    // Places the items in `rect` (or only measures) and returns the height used.
-    int _do_layout(const QRect& rect, bool measure_only) const;
-
-    QList<QLayoutItem*> items_;
+protected:
+    int _do_layout(const QRect& rect, bool measure_only) const override;
 };

@@ -2,7 +2,9 @@
 
 #include "model/mime_types.h"
 
+#include <QApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStringDecoder>
 
 namespace {
@@ -18,7 +20,31 @@ std::optional<QString> decoded(const QByteArray& bytes)
 
 }  // namespace
 
+bool is_drag_start(const QMouseEvent& event, const std::optional<QPoint>& press_pos)
+{
+    return (event.buttons() & Qt::LeftButton) && press_pos
+           && (event.position().toPoint() - *press_pos).manhattanLength() >= QApplication::startDragDistance();
+}
+
 bool accepts_card_drag(const QMimeData& mime) { return mime.hasFormat(CARD_MIME) || mime.hasText(); }
+
+bool take_card_drag(QDropEvent& event)
+{
+    const bool card = accepts_card_drag(*event.mimeData());
+    if (card)
+        event.acceptProposedAction();
+    else
+        event.ignore();
+    return card;
+}
+
+void settle_drop(QDropEvent& event, bool done)
+{
+    if (done)
+        event.acceptProposedAction();
+    else
+        event.ignore();
+}
 
 QString dragged_card_id(const QMimeData& mime)
 {

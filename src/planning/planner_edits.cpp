@@ -7,6 +7,7 @@
 #include "outline/outline_commands.h"
 #include "outline/outliner_model.h"
 #include "planning/add_stack_dialog.h"
+#include "planning/chapter_scenes_container.h"
 #include "planning/move_cards_command.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_lookups.h"
@@ -151,8 +152,10 @@ std::shared_ptr<Scene> PlannerHost::planner_add_scene_to_chapter(const std::shar
 
 void PlannerHost::_begin_rename_of_new_scene(const std::shared_ptr<Scene>& scene)
 {
-    if (TimelineContentWidget* board = flow())
-        for (SceneBox* box : board->findChildren<SceneBox*>())
+    if (!tab_)
+        return;
+    if (ChapterScenesContainer* container = tab_->_built_container_showing(scene))
+        for (SceneBox* box : container->scene_boxes())
             if (box->scene == scene) {
                 box->_begin_inline_rename();
                 return;

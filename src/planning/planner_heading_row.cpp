@@ -1,17 +1,19 @@
 #include "planning/planner_heading_row.h"
 
-#include "planning/chapter_scenes_container.h"
-#include "planning/merge_split_menu.h"
+#include "model/mime_types.h"
+#include "model/structure_commands.h"
 #include "planning/outliner_link_button.h"
+#include "planning/planner_drag.h"
 #include "planning/planner_host.h"
-#include "planning/planner_tab.h"
+#include "planning/planner_lookups.h"
 
-#include <QContextMenuEvent>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
+#include <QUndoStack>
 
 namespace {
 
@@ -29,7 +31,7 @@ PlannerHeadingRow::PlannerHeadingRow(PlannerHost& host, StoryObject object, cons
       host_(host)
 {
     const PlannerHeadingStyle& style = host_.get_planner_heading_style(_planner_item_type);
-    const QString css_class = _is_chapter() ? QStringLiteral("PlannerChapter") : QStringLiteral("PlannerAct");
+    const QString css_class = is_chapter() ? QStringLiteral("PlannerChapter") : QStringLiteral("PlannerAct");
     setProperty("class", css_class);
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(style.height);
@@ -39,55 +41,77 @@ PlannerHeadingRow::PlannerHeadingRow(PlannerHost& host, StoryObject object, cons
     row->setContentsMargins(style.pad_h, 0, style.pad_h, 0);
     row->setSpacing(HEADING_SPACING);
 
-    if (_is_chapter()) {
-        const auto chapter = std::get<std::shared_ptr<Chapter>>(_planner_target_obj);
-        collapse_button_ = new QToolButton;
-        collapse_button_->setAutoRaise(true);
-        collapse_button_->setFocusPolicy(Qt::NoFocus);
-        collapse_button_->setCursor(Qt::PointingHandCursor);
-        collapse_button_->setFixedSize(HEADING_COLLAPSE_SIDE, HEADING_COLLAPSE_SIDE);
-        collapse_button_->setText(chapter->collapsed ? HEADING_COLLAPSED : HEADING_EXPANDED);
-        collapse_button_->setStyleSheet(
-            QStringLiteral("QToolButton { border: none; background: transparent; color: %1; font-size: 11pt; }"
-                           "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 3px; }")
-                .arg(style.fg));
-        connect(collapse_button_, &QToolButton::clicked, this, &PlannerHeadingRow::_toggle_chapter_visibility);
-        row->addWidget(collapse_button_);
+    if (is_chapter()) {
+        row->addWidget(_build_collapse_button(style.fg));
         setCursor(Qt::OpenHandCursor);
     }
     row->addWidget(new OutlinerLinkButton(_planner_item_type, outline_object_from(_planner_target_obj), host_.window(),
-                                          style.icon_colour, HEADING_LINK_ICON_SIDE),
+                                          style.icon_colour, HEADING_LINK_ICON_SIDE, this),
                    0, Qt::AlignVCenter);
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
+    label_ = new QLabel(text, this);
+    label_->setWordWrap(true);
+    label_->setTextFormat(Qt::PlainText);
+    QFont font = label_->font();
     font.setPointSizeF(style.font_pt);
     font.setBold(style.bold);
-    label->setFont(font);
-    label->setStyleSheet(
+    label_->setFont(font);
+    label_->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: transparent; border: none; padding: 0px; }").arg(style.fg));
-    row->addWidget(label, 1, Qt::AlignVCenter);
+    row->addWidget(label_, 1, Qt::AlignVCenter);
 }
 
-void PlannerHeadingRow::_toggle_chapter_visibility()
+std::shared_ptr<Chapter> PlannerHeadingRow::chapter() const
 {
-    const auto chapter = std::get<std::shared_ptr<Chapter>>(_planner_target_obj);
+    const auto* chapter = std::get_if<std::shared_ptr<Chapter>>(&_planner_target_obj);
+    return chapter ? *chapter : nullptr;
+}
+
+std::shared_ptr<Act> PlannerHeadingRow::act() const
+{
+    if (const auto* act = std::get_if<std::shared_ptr<Act>>(&_planner_target_obj))
+        return *act;
+    return _find_chapter_and_act(host_.project(), chapter()->id).second;
+}
+
+QToolButton* PlannerHeadingRow::_build_collapse_button(const QString& colour)
+{
+    collapse_button_ = new QToolButton(this);
+    collapse_button_->setAutoRaise(true);
+    collapse_button_->setFocusPolicy(Qt::NoFocus);
+    collapse_button_->setCursor(Qt::PointingHandCursor);
+    collapse_button_->setFixedSize(HEADING_COLLAPSE_SIDE, HEADING_COLLAPSE_SIDE);
+    collapse_button_->setText(chapter()->collapsed ? HEADING_COLLAPSED : HEADING_EXPANDED);
+    collapse_button_->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; color: %1; font-size: 11pt; }"
+                       "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 3px; }")
+            .arg(colour));
+    connect(collapse_button_, &QToolButton::clicked, this, &PlannerHeadingRow::_toggle_collapsed);
+    return collapse_button_;
+}
+
+void PlannerHeadingRow::_toggle_collapsed()
+{
+    const auto chapter = this->chapter();
     chapter->collapsed = !chapter->collapsed;
     collapse_button_->setText(chapter->collapsed ? HEADING_COLLAPSED : HEADING_EXPANDED);
-    if (TimelineContentWidget* flow = host_.flow())
-        for (ChapterScenesContainer* container : flow->findChildren<ChapterScenesContainer*>())
-            if (container->chapter == chapter)
-                container->setVisible(!chapter->collapsed);
-    host_._resize_timeline_content();
+    host_._toggle_chapter_visibility(*this, chapter->collapsed);
+}
+
+bool PlannerHeadingRow::_on_tool_button(const QPoint& position) const
+{
+    for (const QWidget* hit = childAt(position); hit && hit != this; hit = hit->parentWidget())
+        if (qobject_cast<const QToolButton*>(hit))
+            return true;
+    return false;
 }
 
 void PlannerHeadingRow::mousePressEvent(QMouseEvent* event)
 {
-    if (!_is_chapter() || event->button() != Qt::LeftButton) {
+    if (!is_chapter() || event->button() != Qt::LeftButton || _on_tool_button(event->position().toPoint())) {
         QWidget::mousePressEvent(event);
         return;
     }
+    press_pos_ = event->position().toPoint();
     if (event->modifiers() & Qt::ControlModifier)
         host_.planner_toggle_selection(_planner_target_obj, PlannerLevel::Chapter);
     else
@@ -95,25 +119,70 @@ void PlannerHeadingRow::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void PlannerHeadingRow::contextMenuEvent(QContextMenuEvent* event)
+void PlannerHeadingRow::mouseMoveEvent(QMouseEvent* event)
 {
-    const QString label = host_.label(_planner_item_type);
-    QMenu menu(this);
-    menu.addAction(tr("Rename %1").arg(label), this, [this] { host_.planner_rename_obj(_planner_target_obj); });
-    menu.addAction(tr("Delete %1").arg(label), this, [this] { host_.planner_delete_obj(_planner_target_obj, true); });
-    if (_is_chapter()) {
-        menu.addSeparator();
-        menu.addAction(tr("Add %1").arg(host_.label(QStringLiteral("Scene"))), this, [this] {
-            host_.planner_add_scene_to_chapter(std::get<std::shared_ptr<Chapter>>(_planner_target_obj));
-        });
+    if (!is_drag_start(*event, press_pos_)) {
+        QWidget::mouseMoveEvent(event);
+        return;
     }
-    _planner_append_merge_split(menu, host_, _planner_target_obj, host_.flow());
-    menu.exec(event->globalPos());
+    _start_drag();
+}
+
+void PlannerHeadingRow::_start_drag()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize picture_size(std::min(width(), DRAG_PICTURE_MAX_WIDTH), height());
+    QPixmap picture(picture_size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    render(&picture, QPoint(), QRegion(QRect(QPoint(), picture_size)));
+
+    auto* drag = new QDrag(this);
+    drag->setMimeData(id_drag_data(CHAPTER_MIME, chapter()->id));
+    drag->setPixmap(picture);
+    drag->setHotSpot(QPoint(std::clamp(press_pos_->x(), 0, picture_size.width() - 1),
+                            std::clamp(press_pos_->y(), 0, picture_size.height() - 1)));
+    // The drop rebuilds the whole flow, which may delete this row before exec returns.
+    const QPointer<PlannerHeadingRow> self(this);
+    drag->exec(Qt::MoveAction);
+    if (self)
+        press_pos_.reset();
+}
+
+void PlannerHeadingRow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (is_chapter() && event->button() == Qt::LeftButton && !_on_tool_button(event->position().toPoint())) {
+        _begin_chapter_inline_rename();
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void PlannerHeadingRow::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    if (_is_chapter() && host_.planner_is_selected(_planner_target_obj))
+    if (is_chapter() && host_.planner_is_selected(_planner_target_obj))
         paint_selection_outline(*this);
+}
+
+void PlannerHeadingRow::_begin_chapter_inline_rename()
+{
+    if (rename_editor_ || !label_ || !is_chapter())
+        return;
+    const QString colour = host_.get_planner_heading_style(_planner_item_type).fg;
+    rename_editor_ = InlineRenameEditor::open(*label_, *static_cast<QHBoxLayout*>(layout()), chapter()->name, colour,
+                                              [this](const QString& text, bool cancelled) {
+                                                  rename_editor_ = nullptr;
+                                                  _finish_rename(text.trimmed(), cancelled);
+                                              });
+}
+
+void PlannerHeadingRow::_finish_rename(const QString& name, bool cancelled)
+{
+    const auto chapter = this->chapter();
+    if (cancelled || name.isEmpty() || name == chapter->name)
+        return;
+    host_.undo_stack().push(new RenameModelObjCommand(host_.commands(), chapter, name));
+    label_->setText(name);
 }

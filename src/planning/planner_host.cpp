@@ -4,6 +4,7 @@
 #include "model/story_walk.h"
 #include "outline/outliner_model.h"
 #include "planning/chapter_scenes_container.h"
+#include "planning/filter_widget.h"
 #include "planning/planner_heading_row.h"
 #include "planning/planner_lookups.h"
 #include "planning/planner_target.h"
@@ -16,15 +17,6 @@
 #include <QTreeView>
 
 namespace {
-
-// The flow's filter while no filter row is plugged in.
-class NoCardFilter final : public CardFilter {
-public:
-    bool is_active() const override { return false; }
-    bool matches(const Card&) const override { return true; }
-};
-
-const NoCardFilter NO_CARD_FILTER;
 
 QString act_heading_title(const Book& book, const Act& act)
 {
@@ -57,28 +49,106 @@ PlannerHost::~PlannerHost()
 PlannerTab* PlannerHost::make_tab()
 {
     tab_ = new PlannerTab(*this);
+    // The planner follows the row the outliner shows, whoever picked it.
+    if (QTreeView* outliner = window_.planner_outliner_view(); outliner && outliner->selectionModel())
+        connect(outliner->selectionModel(), &QItemSelectionModel::selectionChanged, tab_,
+                [this](const QItemSelection& selected) { _on_outliner_changed_scroll_planner(selected); });
     return tab_;
 }
 
 TimelineContentWidget* PlannerHost::flow() const { return tab_ ? tab_->timeline_content : nullptr; }
 
-const CardFilter& PlannerHost::timeline_filter() const
+FilterWidget* PlannerHost::timeline_filter() const { return tab_ ? tab_->timeline_filter : nullptr; }
+
+FilterWidget* PlannerHost::work_filter() const { return tab_ ? tab_->work_filter : nullptr; }
+
+bool PlannerHost::card_passes_filter(const Card& card) const
 {
-    return timeline_filter_ ? *timeline_filter_ : static_cast<const CardFilter&>(NO_CARD_FILTER);
+    const FilterWidget* filter = timeline_filter();
+    return !filter || filter->matches(card);
 }
 
-bool PlannerHost::scene_passes_filter(const Scene& scene) const
+ShownScenes PlannerHost::shown_scenes_of(const Chapter& chapter) const
 {
-    const CardFilter& filter = timeline_filter();
-    return !filter.is_active() || std::any_of(scene.cards.cbegin(), scene.cards.cend(), [&](const auto& card) {
-        return filter.matches(*card);
-    });
+    const FilterWidget* filter = timeline_filter();
+    const bool filtering = filter && filter->is_active();
+    ShownScenes shown;
+    for (const auto& scene : chapter.scenes) {
+        const auto cards = std::count_if(scene->cards.cbegin(), scene->cards.cend(),
+                                         [this](const auto& card) { return card_passes_filter(*card); });
+        if (!filtering || cards > 0) {
+            shown.scenes.append(scene);
+            shown.shown_cards.append(int(cards));
+        }
+    }
+    return shown;
+}
+
+bool PlannerHost::chapter_shows_scenes(const Chapter& chapter, const ShownScenes& shown) const
+{
+    if (!chapter.scenes.isEmpty())
+        return !shown.scenes.isEmpty();
+    const FilterWidget* filter = timeline_filter();
+    return !filter || !filter->is_active();
 }
 
 void PlannerHost::_resize_timeline_content()
 {
     if (tab_)
         tab_->schedule_resize();
+}
+
+void PlannerHost::_toggle_chapter_visibility(const PlannerHeadingRow& heading_row, bool hide)
+{
+    if (tab_)
+        tab_->_toggle_chapter_visibility(heading_row, hide);
+}
+
+void PlannerHost::toggle_workarea_expanded(bool expanded)
+{
+    if (tab_)
+        tab_->toggle_workarea_expanded(expanded);
+}
+
+void PlannerHost::_scroll_planner_to_object(const StoryObject& object)
+{
+    if (tab_)
+        tab_->_scroll_planner_to_object(object);
+}
+
+void PlannerHost::_on_outliner_changed_scroll_planner(const QItemSelection& selected)
+{
+    if (_syncing_selection || selected.indexes().isEmpty())
+        return;
+    const OutlineObject object = selected.indexes().first().data(Qt::UserRole).value<OutlineObject>();
+    _scroll_planner_to_object(story_object_from(object));
+}
+
+QList<SceneBox*> PlannerHost::_scene_boxes() const
+{
+    QList<SceneBox*> boxes;
+    if (TimelineContentWidget* board = flow())
+        for (QWidget* row : board->rows())
+            if (auto* container = qobject_cast<ChapterScenesContainer*>(row))
+                boxes.append(container->scene_boxes());
+    return boxes;
+}
+
+void PlannerHost::_on_show_planner_tags_toggled(bool checked)
+{
+    window_.set_show_planner_tags(checked);
+    for (SceneBox* box : _scene_boxes())
+        box->rebuild();
+    _resize_timeline_content();
+}
+
+void PlannerHost::set_show_planner_summaries(bool checked)
+{
+    window_.set_show_planner_summaries(checked);
+    for (SceneBox* box : _scene_boxes())
+        box->refresh_summary();
+    if (TimelineContentWidget* board = flow())
+        board->sync_summary_boxes();
 }
 
 // ---- Selection ----
@@ -152,12 +222,20 @@ void PlannerHost::_refresh_full()
 {
     const Project& current = project();
     selection_.prune([&](const StoryObject& object) { return is_in_project(current, object); });
+    if (tab_) {
+        const QStringList tags = all_card_tags(current);
+        tab_->timeline_filter->populate_tags(tags);
+        tab_->work_filter->populate_tags(tags);
+        tab_->sync_switches();
+    }
     _rebuild_flow();
     if (tab_)
         tab_->work_area->rebuild();
     window_.planner_refreshed();
     window_._mark_bubbles_changed();
     qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
+    if (tab_)
+        tab_->timeline_filter->expand_btn->setChecked(tab_->_workarea_expanded);
 }
 
 void PlannerHost::_rebuild_flow()
@@ -169,18 +247,19 @@ void PlannerHost::_rebuild_flow()
     const auto resume = qScopeGuard([board] { board->setUpdatesEnabled(true); });
     board->clear_rows();
     for_each_act(project().books, [this, board](const auto& book, const auto& act) {
-        board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act)));
+        board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act), board));
         for (const auto& chapter : act->chapters) {
-            board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name));
-            const bool shown = std::any_of(chapter->scenes.cbegin(), chapter->scenes.cend(),
-                                           [this](const auto& scene) { return scene_passes_filter(*scene); });
-            if (!shown)
+            board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name, board));
+            ShownScenes shown = shown_scenes_of(*chapter);
+            if (!chapter_shows_scenes(*chapter, shown))
                 continue;
-            auto* scenes = new ChapterScenesContainer(chapter, *this);
+            auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
             board->add_row(scenes);
             scenes->setVisible(!chapter->collapsed);
         }
     });
+    if (tab_)
+        tab_->_build_scenes_near_view();
     _resize_timeline_content();
 }
 
@@ -189,7 +268,7 @@ void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)
     TimelineContentWidget* board = flow();
     if (!board)
         return;
-    const QList<SceneBox*> boxes = board->findChildren<SceneBox*>();
+    const QList<SceneBox*> boxes = _scene_boxes();
     for (const CardContainer& container : containers) {
         if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&container)) {
             for (SceneBox* box : boxes)
@@ -208,8 +287,10 @@ void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapt
     TimelineContentWidget* board = flow();
     if (!board)
         return;
-    const QList<ChapterScenesContainer*> containers =
-        board->findChildren<ChapterScenesContainer*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<ChapterScenesContainer*> containers;
+    for (QWidget* row : board->rows())
+        if (auto* container = qobject_cast<ChapterScenesContainer*>(row))
+            containers.append(container);
     const auto has_container = [&](const std::shared_ptr<Chapter>& chapter) {
         return std::any_of(containers.cbegin(), containers.cend(),
                            [&](const ChapterScenesContainer* container) { return container->chapter == chapter; });
@@ -222,7 +303,10 @@ void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapt
     for (ChapterScenesContainer* old_container : containers) {
         if (!chapters.contains(old_container->chapter))
             continue;
-        auto* replacement = new ChapterScenesContainer(old_container->chapter, *this);
+        auto* replacement =
+            new ChapterScenesContainer(old_container->chapter, shown_scenes_of(*old_container->chapter), *this, board);
+        if (old_container->is_built())
+            replacement->ensure_built();
         board->replace_row(old_container, replacement);
         replacement->setVisible(!replacement->chapter->collapsed);
     }

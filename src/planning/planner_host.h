@@ -3,12 +3,13 @@
 // board and the other card views use. The main window owns one and reaches it as `planner_host`.
 #pragma once
 
-#include "planning/card_filter.h"
+#include "planning/chapter_scenes_container.h"
+#include "planning/planner_flow.h"
 #include "planning/planner_heading_styles.h"
 #include "planning/planner_selection.h"
-#include "planning/stack_cards.h"
 #include "planning/planner_tab.h"
 #include "planning/planner_window.h"
+#include "planning/stack_cards.h"
 
 #include <QModelIndex>
 #include <QObject>
@@ -16,7 +17,11 @@
 
 #include <functional>
 
+class FilterWidget;
+class PlannerHeadingRow;
+class QItemSelection;
 class QMimeData;
+class SceneBox;
 
 class PlannerHost : public QObject {
     Q_OBJECT
@@ -50,17 +55,31 @@ public:
     // outliner's handlers leave the Writer and the planner alone meanwhile.
     bool _syncing_selection = false;
 
-    // The filter of the planner's flow; the filter row plugs in here, none filters nothing.
-    const CardFilter& timeline_filter() const;
-    void set_timeline_filter(const CardFilter* filter) { timeline_filter_ = filter; }
-    // Whether a scene passes the flow's filter: no filter, or one of its cards matches.
-    bool scene_passes_filter(const Scene& scene) const;
+    // The filter rows of the flow and of the work area; none before the tab is built.
+    FilterWidget* timeline_filter() const;
+    FilterWidget* work_filter() const;
+    // Whether a card passes the flow's filter row.
+    bool card_passes_filter(const Card& card) const;
+    // The chapter's scenes that pass the flow's filter: every scene while none is active, else
+    // those with a matching card. Each card is matched once.
+    ShownScenes shown_scenes_of(const Chapter& chapter) const;
+    // Whether a chapter shows its scene flow: a scene of it passes the filter, or it has no scenes
+    // at all and nothing is filtered, so its add button offers the first one.
+    bool chapter_shows_scenes(const Chapter& chapter, const ShownScenes& shown) const;
     const PlannerHeadingStyle& get_planner_heading_style(const QString& level) const
     {
         return heading_styles_.get(level);
     }
     // Sizes the flow to its viewport once the current burst of layout changes is over.
     void _resize_timeline_content();
+    void _toggle_chapter_visibility(const PlannerHeadingRow& heading_row, bool hide);
+    void toggle_workarea_expanded(bool expanded);
+    // Centres the flow on the object's heading or box; nothing for objects it does not show.
+    void _scroll_planner_to_object(const StoryObject& object);
+    // Stores the switch and shows or hides the scenes' tag pills.
+    void _on_show_planner_tags_toggled(bool checked);
+    // Stores the switch and shows or hides every summary note of the flow.
+    void set_show_planner_summaries(bool checked);
 
     // The outliner row (column 0) of a book, act, chapter or scene; invalid for none.
     QModelIndex _outliner_index_for_obj(const StoryObject& object) const;
@@ -103,10 +122,11 @@ private:
     void _refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapters);
     void _begin_rename_of_new_scene(const std::shared_ptr<Scene>& scene);
     QString _delete_question(const QList<StoryObject>& objs, const QString& label) const;
+    void _on_outliner_changed_scroll_planner(const QItemSelection& selected);
+    QList<SceneBox*> _scene_boxes() const;
 
     PlannerWindow& window_;
     PlannerSelection selection_;
     PlannerHeadingStyles heading_styles_;
-    const CardFilter* timeline_filter_ = nullptr;
     QPointer<PlannerTab> tab_;
 };

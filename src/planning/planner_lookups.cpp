@@ -29,6 +29,19 @@ FoundCard find_card_by_id(const Project& project, const QString& card_id)
     return {};
 }
 
+QStringList all_card_tags(const Project& project)
+{
+    QSet<QString> tags;
+    for (const auto& [container, cards] : card_lists(project))
+        for (const auto& card : *cards)
+            for (const QString& tag : card->tags)
+                if (!tag.isEmpty())
+                    tags.insert(tag);
+    QStringList sorted(tags.cbegin(), tags.cend());
+    sorted.sort();
+    return sorted;
+}
+
 std::shared_ptr<WorkBox> find_workbox_by_id(const Project& project, const QString& box_id)
 {
     for (const auto& box : project.work_boxes)

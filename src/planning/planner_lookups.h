@@ -31,6 +31,9 @@ StoryObject story_parent_of(const Project& project, const StoryObject& object);
 // Whether the object is still part of the project (cards in any container).
 bool is_in_project(const Project& project, const StoryObject& object);
 
+// Every tag of every card (scenes, work boxes, loose cards), each once, in ascending order.
+QStringList all_card_tags(const Project& project);
+
 // The cards' ids in project order: the scenes' cards in tree order, then the work boxes', then
 // the loose cards; cards found nowhere follow in the given order; each id once.
 QStringList card_ids_in_project_order(const Project& project, const QList<std::shared_ptr<Card>>& cards);

@@ -23,8 +23,11 @@ public:
     virtual QTreeView* planner_outliner_view() = 0;
     virtual QString get_structure_label(const QString& internal_name) const = 0;
     virtual const AppSettings& planner_settings() const = 0;
+    // The planner's switches, kept with the project's view state.
     virtual bool show_planner_tags() const = 0;
     virtual bool show_planner_summaries() const = 0;
+    virtual void set_show_planner_tags(bool on) = 0;
+    virtual void set_show_planner_summaries(bool on) = 0;
     // Skipped silently when the window has no status bar.
     virtual void show_status_message(const QString& text, int timeout_ms) = 0;
     // The parent of the planner's questions and dialogs.

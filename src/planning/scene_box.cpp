@@ -5,18 +5,16 @@
 #include "model/mime_types.h"
 #include "model/structure_commands.h"
 #include "planning/card_widget.h"
+#include "planning/layout_clearing.h"
 #include "planning/merge_split_menu.h"
 #include "planning/outliner_link_button.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_host.h"
 #include "planning/summary_box.h"
 
-#include <QApplication>
 #include <QDrag>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -33,6 +31,10 @@ constexpr int LINK_ICON_SIDE = 14;
 constexpr int LINK_FRAME_SIDE = 18;
 constexpr int TITLE_GAP = 4;
 constexpr int CARD_SPACING = 5;
+// What a box usually takes besides its title bar and cards: the spacing of its sections.
+constexpr int TYPICAL_SECTION_SPACING = 6;
+// A card of a line or two of text.
+constexpr int TYPICAL_CARD_HEIGHT = 48;
 // What the title label leaves of the box's width besides the title bar's side padding.
 constexpr int TITLE_LABEL_ALLOWANCE = COLLAPSE_BUTTON_SIDE + LINK_FRAME_SIDE + 8 + 16;
 
@@ -87,11 +89,11 @@ SceneBox::SceneBox(std::shared_ptr<Scene> scene, PlannerHost& host, QWidget* par
     layout->setContentsMargins(SCENE_BOX_MARGIN, SCENE_BOX_MARGIN, SCENE_BOX_MARGIN, SCENE_BOX_MARGIN);
     layout->addWidget(_build_title_bar());
 
-    summary_ = new SummaryBox(QStringLiteral("Scene"), 0, nullptr, BOX_WIDTH - 2 * SCENE_BOX_MARGIN);
+    summary_ = new SummaryBox(QStringLiteral("Scene"), 0, this, BOX_WIDTH - 2 * SCENE_BOX_MARGIN);
     summary_->hide();
     layout->addWidget(summary_);
 
-    cards_container_ = new QWidget;
+    cards_container_ = new QWidget(this);
     cards_container_->setProperty("class", QStringLiteral("wallet"));
     cards_layout_ = new QVBoxLayout(cards_container_);
     cards_layout_->setContentsMargins(0, 0, 0, 0);
@@ -99,18 +101,27 @@ SceneBox::SceneBox(std::shared_ptr<Scene> scene, PlannerHost& host, QWidget* par
     layout->addWidget(cards_container_);
 
     const PlannerHeadingStyle& style = host_.get_planner_heading_style(QStringLiteral("Scene"));
-    tag_bar_ = new TagPillBar;
+    tag_bar_ = new TagPillBar(this);
     tag_bar_->set_palette(QColor(style.fg), QColor(style.fg));
     tag_bar_->hide();
     layout->addWidget(tag_bar_);
     rebuild();
 }
 
+int SceneBox::expected_height(const PlannerHost& host, int shown_cards)
+{
+    const int title_bar = 2 * host.get_planner_heading_style(QStringLiteral("Scene")).line_height() + 4;
+    const int cards = shown_cards > 0
+                          ? TYPICAL_SECTION_SPACING + shown_cards * (TYPICAL_CARD_HEIGHT + CARD_SPACING) - CARD_SPACING
+                          : 0;
+    return 2 * SCENE_BOX_MARGIN + title_bar + cards;
+}
+
 QWidget* SceneBox::_build_title_bar()
 {
     const PlannerHeadingStyle& style = host_.get_planner_heading_style(QStringLiteral("Scene"));
     const int line = style.line_height();
-    title_bar_ = new QWidget;
+    title_bar_ = new QWidget(this);
     title_bar_->setObjectName(QStringLiteral("sceneTitleBar"));
     title_bar_->setAttribute(Qt::WA_StyledBackground);
     title_bar_->setFixedHeight(2 * line + 4);
@@ -122,7 +133,7 @@ QWidget* SceneBox::_build_title_bar()
     row->setContentsMargins(style.pad_h, 2, style.pad_h, 2);
     row->setSpacing(2);
 
-    collapse_button_ = new QToolButton;
+    collapse_button_ = new QToolButton(title_bar_);
     collapse_button_->setAutoRaise(true);
     collapse_button_->setFocusPolicy(Qt::NoFocus);
     collapse_button_->setCursor(Qt::PointingHandCursor);
@@ -136,13 +147,13 @@ QWidget* SceneBox::_build_title_bar()
     connect(collapse_button_, &QToolButton::clicked, this, &SceneBox::_toggle_collapsed);
     row->addWidget(collapse_button_);
 
-    auto* link =
-        new OutlinerLinkButton(QStringLiteral("Scene"), scene, host_.window(), style.icon_colour, LINK_ICON_SIDE);
+    auto* link = new OutlinerLinkButton(QStringLiteral("Scene"), scene, host_.window(), style.icon_colour,
+                                        LINK_ICON_SIDE, title_bar_);
     link->setFixedSize(LINK_FRAME_SIDE, LINK_FRAME_SIDE);
     row->addWidget(link, 0, Qt::AlignVCenter);
     row->addSpacing(TITLE_GAP);
 
-    title_label_ = new QLabel;
+    title_label_ = new QLabel(title_bar_);
     title_label_->setWordWrap(true);
     title_label_->setTextFormat(Qt::PlainText);
     title_label_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
@@ -176,17 +187,13 @@ QList<CardWidget*> SceneBox::card_widgets() const
 
 void SceneBox::rebuild()
 {
-    while (QLayoutItem* item = cards_layout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    const CardFilter& filter = host_.timeline_filter();
+    clear_layout(*cards_layout_);
     for (const auto& card : scene->cards)
-        if (filter.matches(*card))
-            cards_layout_->addWidget(new CardWidget(card, host_));
+        if (host_.card_passes_filter(*card)) {
+            auto* widget = new CardWidget(card, host_, cards_container_);
+            cards_layout_->addWidget(widget);
+            widget->show();
+        }
     tag_bar_->set_tags(collect_scene_tags(*scene));
     _apply_section_visibility();
 }
@@ -240,8 +247,7 @@ void SceneBox::mousePressEvent(QMouseEvent* event)
 
 void SceneBox::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || !press_pos_
-        || (event->position().toPoint() - *press_pos_).manhattanLength() < QApplication::startDragDistance()) {
+    if (!is_drag_start(*event, press_pos_)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -272,45 +278,17 @@ void SceneBox::_begin_inline_rename()
 {
     if (rename_editor_ || !title_label_)
         return;
-    rename_cancelled_ = false;
-    rename_editor_ = new QLineEdit(scene->name, title_bar_);
-    rename_editor_->setFont(title_label_->font());
-    rename_editor_->setStyleSheet(
-        title_label_->styleSheet().replace(QLatin1String("QLabel"), QLatin1String("QLineEdit")));
-    rename_editor_->setMinimumWidth(title_label_->width());
-    rename_editor_->setAcceptDrops(false);
-    rename_editor_->selectAll();
-    rename_editor_->installEventFilter(this);
-    auto* row = static_cast<QHBoxLayout*>(title_bar_->layout());
-    row->insertWidget(row->indexOf(title_label_), rename_editor_, 1);
-    title_label_->hide();
-    connect(rename_editor_, &QLineEdit::editingFinished, this, &SceneBox::_finish_rename);
-    rename_editor_->setFocus();
+    const QString colour = host_.get_planner_heading_style(QStringLiteral("Scene")).fg;
+    rename_editor_ = InlineRenameEditor::open(*title_label_, *static_cast<QHBoxLayout*>(title_bar_->layout()),
+                                              scene->name, colour, [this](const QString& text, bool cancelled) {
+                                                  rename_editor_ = nullptr;
+                                                  _finish_rename(text.trimmed(), cancelled);
+                                              });
 }
 
-bool SceneBox::eventFilter(QObject* watched, QEvent* event)
+void SceneBox::_finish_rename(const QString& name, bool cancelled)
 {
-    if (watched == rename_editor_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        rename_cancelled_ = true;
-        _finish_rename();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void SceneBox::_finish_rename()
-{
-    QLineEdit* editor = std::exchange(rename_editor_, nullptr);
-    if (!editor)
-        return;
-    const QString name = editor->text().trimmed();
-    editor->removeEventFilter(this);
-    editor->disconnect(this);
-    editor->hide();
-    editor->deleteLater();
-    title_label_->show();
-    if (rename_cancelled_ || name.isEmpty() || name == scene->name)
+    if (cancelled || name.isEmpty() || name == scene->name)
         return;
     host_.undo_stack().push(new RenameModelObjCommand(host_.commands(), scene, name));
     _apply_elided_title();
@@ -323,31 +301,16 @@ int SceneBox::_drop_slot(const QPoint& position) const
 
 void SceneBox::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!accepts_card_drag(*event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    if (rename_editor_) {
-        rename_cancelled_ = true;
-        _finish_rename();
-    }
-    event->acceptProposedAction();
+    // A card coming in ends a rename in progress.
+    if (take_card_drag(*event) && rename_editor_)
+        rename_editor_->finish(true);
 }
 
-void SceneBox::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (accepts_card_drag(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void SceneBox::dragMoveEvent(QDragMoveEvent* event) { take_card_drag(*event); }
 
 void SceneBox::dropEvent(QDropEvent* event)
 {
-    if (host_.drop_cards(*event->mimeData(), scene, _drop_slot(event->position().toPoint())))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    settle_drop(*event, host_.drop_cards(*event->mimeData(), scene, _drop_slot(event->position().toPoint())));
 }
 
 void SceneBox::paintEvent(QPaintEvent* event)

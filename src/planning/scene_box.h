@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/scene.h"
+#include "planning/inline_rename_editor.h"
 #include "planning/planner_target.h"
 
 #include <QWidget>
@@ -12,7 +13,6 @@ class CardWidget;
 class PlannerHost;
 class QFontMetrics;
 class QLabel;
-class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 class SummaryBox;
@@ -29,6 +29,10 @@ public:
     static constexpr int BOX_WIDTH = 220;
 
     SceneBox(std::shared_ptr<Scene> scene, PlannerHost& host, QWidget* parent = nullptr);
+
+    // About the height of a box showing `shown_cards` cards of typical length, for the room a
+    // scene takes before its box is built.
+    static int expected_height(const PlannerHost& host, int shown_cards);
 
     const std::shared_ptr<Scene> scene;
 
@@ -48,7 +52,7 @@ public:
     QWidget* cards_container() const { return cards_container_; }
     SummaryBox* summary_box() const { return summary_; }
     TagPillBar* tag_bar() const { return tag_bar_; }
-    QLineEdit* rename_editor() const { return rename_editor_; }
+    InlineRenameEditor* rename_editor() const { return rename_editor_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,14 +62,13 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* _build_title_bar();
     void _apply_elided_title();
     void _toggle_collapsed();
     void _apply_section_visibility();
-    void _finish_rename();
+    void _finish_rename(const QString& name, bool cancelled);
     int _drop_slot(const QPoint& position) const;
 
     PlannerHost& host_;
@@ -76,7 +79,6 @@ private:
     QWidget* cards_container_ = nullptr;
     QVBoxLayout* cards_layout_ = nullptr;
     TagPillBar* tag_bar_ = nullptr;
-    QLineEdit* rename_editor_ = nullptr;
-    bool rename_cancelled_ = false;
+    InlineRenameEditor* rename_editor_ = nullptr;
     std::optional<QPoint> press_pos_;
 };

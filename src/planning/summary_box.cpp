@@ -17,12 +17,12 @@ constexpr int ACCENT_WIDTH = 3;
 }  // namespace
 
 SummaryBox::SummaryBox(const QString& level, int indent, QWidget* parent, std::optional<int> fixed_width)
-    : QWidget(parent), indent_(indent), fixed_width_(fixed_width), label_(new QLabel)
+    : QWidget(parent), indent_(indent), fixed_width_(fixed_width)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(indent, OUTER_TOP, OUTER_RIGHT, OUTER_BOTTOM);
     outer->setSpacing(0);
-    auto* panel = new QWidget;
+    auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("summaryPanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(QStringLiteral("QWidget#summaryPanel { background-color: %1; border: none; "
@@ -33,6 +33,7 @@ SummaryBox::SummaryBox(const QString& level, int indent, QWidget* parent, std::o
                              .arg(ACCENT_WIDTH)
                              .arg(SUMMARY_ACCENT.name()));
     auto* inner = new QVBoxLayout(panel);
+    label_ = new QLabel(panel);
     inner->setContentsMargins(PANEL_SIDE, PANEL_VERTICAL, PANEL_SIDE, PANEL_VERTICAL);
     label_->setWordWrap(true);
     label_->setTextFormat(Qt::PlainText);

@@ -32,5 +32,5 @@ public:
 private:
     const int indent_;
     const std::optional<int> fixed_width_;
-    QLabel* label_;
+    QLabel* label_ = nullptr;
 };

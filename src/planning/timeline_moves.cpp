@@ -13,6 +13,7 @@
 #include "planning/timeline_move_command.h"
 #include "planning/timeline_widget.h"
 #include "planning/work_area.h"
+#include "planning/work_box_widget.h"
 #include "platform/rounding.h"
 
 #include <QMimeData>

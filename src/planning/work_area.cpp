@@ -1,122 +1,58 @@
 #include "planning/work_area.h"
 
-#include "planning/card_widget.h"
-#include "planning/flow_layout.h"
+#include "model/card_commands.h"
+#include "model/mime_types.h"
+#include "planning/filter_widget.h"
+#include "planning/layout_clearing.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_host.h"
+#include "planning/planner_lookups.h"
+#include "planning/planning_log.h"
+#include "planning/work_box_column_flow_layout.h"
+#include "planning/work_box_commands.h"
+#include "planning/work_box_widget.h"
+#include "platform/prompts.h"
 
 #include <QDropEvent>
-#include <QLabel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUndoStack>
 
 namespace {
 
-constexpr int WORK_BOX_MARGIN = 10;
-constexpr int WORK_BOX_CARD_SPACING = 5;
-constexpr int WORK_AREA_SPACING = 5;
-constexpr int WORK_AREA_MARGIN = 10;
-
-const QString LOOSE_CARDS_TITLE = QStringLiteral("⌫  Uncategorised");
-const QString LOOSE_CARDS_TITLE_STYLE =
-    QStringLiteral("QLabel { background-color: #6b4a3a; color: #f5e6d3; border: 1px dashed #8a5e44; "
-                   "border-radius: 4px; padding: 6px 8px; font-weight: bold; }");
-
-// Takes every widget out of a layout and deletes it once the current event is over.
-void clear_layout(QLayout& layout)
+bool has_passing_card(const FilterWidget& filter, const QList<std::shared_ptr<Card>>& cards)
 {
-    while (QLayoutItem* item = layout.takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    return std::any_of(cards.cbegin(), cards.cend(), [&](const auto& card) { return filter.matches(*card); });
 }
 
 }  // namespace
 
-WorkBoxWidget::WorkBoxWidget(std::shared_ptr<WorkBox> work_box, PlannerHost& host, QWidget* parent)
-    : QWidget(parent), work_box(std::move(work_box)), host_(host), cards_container_(new QWidget),
-      cards_layout_(new QVBoxLayout(cards_container_))
+WorkArea::WorkArea(PlannerHost& host, FilterWidget& filter, QWidget* parent)
+    : QWidget(parent), host_(host), filter_(filter), layout_(new WorkBoxColumnFlowLayout(this))
 {
-    setFixedWidth(BOX_WIDTH);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
     setAcceptDrops(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(WORK_BOX_MARGIN, WORK_BOX_MARGIN, WORK_BOX_MARGIN, WORK_BOX_MARGIN);
-    auto* title = new QLabel(this->work_box ? this->work_box->name : LOOSE_CARDS_TITLE);
-    title->setAlignment(Qt::AlignCenter);
-    title->setTextFormat(Qt::PlainText);
-    if (this->work_box)
-        title->setProperty("class", QStringLiteral("workbox"));
-    else
-        title->setStyleSheet(LOOSE_CARDS_TITLE_STYLE);
-    layout->addWidget(title);
-    cards_container_->setProperty("class", QStringLiteral("wallet2"));
-    cards_layout_->setContentsMargins(0, 0, 0, 0);
-    cards_layout_->setSpacing(WORK_BOX_CARD_SPACING);
-    layout->addWidget(cards_container_);
-    rebuild();
-}
-
-CardContainer WorkBoxWidget::container() const { return work_box ? CardContainer(work_box) : LOOSE_CARDS; }
-
-void WorkBoxWidget::rebuild()
-{
-    clear_layout(*cards_layout_);
-    for (const auto& card : card_list(host_.project(), container()))
-        cards_layout_->addWidget(new CardWidget(card, host_));
-    cards_container_->setVisible(cards_layout_->count() > 0);
-}
-
-QList<CardWidget*> WorkBoxWidget::card_widgets() const
-{
-    QList<CardWidget*> widgets;
-    for (int i = 0; i < cards_layout_->count(); ++i)
-        if (auto* widget = qobject_cast<CardWidget*>(cards_layout_->itemAt(i)->widget()))
-            widgets.append(widget);
-    return widgets;
-}
-
-void WorkBoxWidget::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (accepts_card_drag(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void WorkBoxWidget::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (accepts_card_drag(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void WorkBoxWidget::dropEvent(QDropEvent* event)
-{
-    const int y = cards_container_->mapFrom(this, event->position().toPoint()).y();
-    const int slot = card_drop_slot(card_widgets(), card_list(host_.project(), container()), y);
-    if (host_.drop_cards(*event->mimeData(), container(), slot))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-WorkArea::WorkArea(PlannerHost& host, QWidget* parent) : QWidget(parent), host_(host), flow_(new FlowLayout(this))
-{
-    flow_->setSpacing(WORK_AREA_SPACING);
-    flow_->setContentsMargins(WORK_AREA_MARGIN, WORK_AREA_MARGIN, WORK_AREA_MARGIN, WORK_AREA_MARGIN);
+    setFocusPolicy(Qt::ClickFocus);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &WorkArea::show_context_menu);
+    layout_->setSpacing(SPACING);
+    layout_->setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
 }
 
 void WorkArea::rebuild()
 {
-    clear_layout(*flow_);
-    for (const auto& box : host_.project().work_boxes)
-        flow_->addWidget(new WorkBoxWidget(box, host_));
-    flow_->addWidget(new WorkBoxWidget(nullptr, host_));
+    qCDebug(lcPlanning) << "Rebuilding WorkArea";
+    clear_layout(*layout_);
+    const bool filtering = filter_.is_active();
+    const Project& project = host_.project();
+    for (const auto& box : project.work_boxes)
+        if (!filtering || has_passing_card(filter_, box->cards))
+            layout_->addWidget(new WorkBoxWidget(box, host_, filter_, this));
+    if (!filtering || has_passing_card(filter_, project.uncategorized_cards))
+        layout_->addWidget(new UncategorizedWidget(host_, filter_, this));
+    qCDebug(lcPlanning) << "WorkArea rebuild complete";
 }
 
 void WorkArea::rebuild_container(const CardContainer& container)
@@ -129,8 +65,176 @@ void WorkArea::rebuild_container(const CardContainer& container)
 QList<WorkBoxWidget*> WorkArea::boxes() const
 {
     QList<WorkBoxWidget*> list;
-    for (int i = 0; i < flow_->count(); ++i)
-        if (auto* box = qobject_cast<WorkBoxWidget*>(flow_->itemAt(i)->widget()))
+    for (int i = 0; i < layout_->count(); ++i)
+        if (auto* box = qobject_cast<WorkBoxWidget*>(layout_->itemAt(i)->widget()))
             list.append(box);
     return list;
+}
+
+// ---- Menu, clicks and keys ----
+
+void WorkArea::show_context_menu(const QPoint& position)
+{
+    // Only the board's own background: boxes and cards have menus of their own.
+    if (childAt(position))
+        return;
+    QMenu menu(this);
+    fill_context_menu(menu);
+    menu.exec(mapToGlobal(position));
+}
+
+void WorkArea::fill_context_menu(QMenu& menu)
+{
+    QAction* add = menu.addAction(tr("Add Card"), this, [this] { host_.add_card(LOOSE_CARDS); });
+    add->setEnabled(bool(host_.add_card));
+    menu.addAction(tr("Add Box"), this, &WorkArea::add_box);
+    menu.addAction(tr("Add Stack"), this, [this] { host_.add_stack(); });
+}
+
+void WorkArea::add_box()
+{
+    const std::optional<QString> name =
+        prompts().text_input(host_.window().planner_dialog_parent(), tr("Add Box"), tr("Name:"), tr("New Box"));
+    if (!name || name->trimmed().isEmpty())
+        return;
+    host_.undo_stack().push(new AddWorkBoxCommand(host_.commands(), std::make_shared<WorkBox>(*name)));
+}
+
+void WorkArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && !_is_selectable_descendant(childAt(event->position().toPoint())))
+        host_.planner_clear_selection();
+    QWidget::mousePressEvent(event);
+}
+
+void WorkArea::keyPressEvent(QKeyEvent* event)
+{
+    const bool delete_key = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (!delete_key || host_.planner_selection_level() != PlannerLevel::Card) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QList<std::shared_ptr<Card>> cards;
+    for (const StoryObject& item : host_.planner_selection_items())
+        cards.append(std::get<std::shared_ptr<Card>>(item));
+    host_.delete_cards_by_objects(cards);
+    event->accept();
+}
+
+// ---- Box drags ----
+
+QList<BoardColumn> WorkArea::_board_columns() const
+{
+    QList<BoardColumn> columns;
+    int number = 0;
+    for (const QList<QLayoutItem*>& column : layout_->columns()) {
+        BoardColumn board_column;
+        for (QLayoutItem* item : column) {
+            board_column.numbers.append(number++);
+            board_column.rects.append(item->geometry());
+            if (qobject_cast<UncategorizedWidget*>(item->widget()))
+                board_column.accepts_stacking = false;
+        }
+        columns.append(board_column);
+    }
+    return columns;
+}
+
+std::optional<WorkBoxTarget> WorkArea::_wb_target_for_pos(const QPoint& position) const
+{
+    return ::_wb_target_for_pos(_board_columns(), position);
+}
+
+std::pair<int, bool> WorkArea::_flat_index_for_target(const WorkBoxTarget& target) const
+{
+    const QList<std::shared_ptr<WorkBox>>& work_boxes = host_.project().work_boxes;
+    QList<int> shown_positions;
+    for (const WorkBoxWidget* box : boxes())
+        if (box->work_box)
+            shown_positions.append(int(work_boxes.indexOf(box->work_box)));
+    return {work_box_position_for_flat_index(target.flat_index, shown_positions), target.stacked};
+}
+
+void WorkArea::_set_drop_target(std::optional<WorkBoxTarget> target)
+{
+    if (drop_target_ == target)
+        return;
+    drop_target_ = std::move(target);
+    update();
+}
+
+void WorkArea::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData& mime = *event->mimeData();
+    if (mime.hasFormat(WORKBOX_MIME) || accepts_card_drag(mime))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void WorkArea::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QMimeData& mime = *event->mimeData();
+    if (mime.hasFormat(WORKBOX_MIME)) {
+        _set_drop_target(_wb_target_for_pos(event->position().toPoint()));
+        event->acceptProposedAction();
+    } else if (accepts_card_drag(mime)) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void WorkArea::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    _set_drop_target(std::nullopt);
+    QWidget::dragLeaveEvent(event);
+}
+
+void WorkArea::dropEvent(QDropEvent* event)
+{
+    const QMimeData& mime = *event->mimeData();
+    if (mime.hasFormat(WORKBOX_MIME)) {
+        _drop_work_box(dragged_id(mime, WORKBOX_MIME));
+        _set_drop_target(std::nullopt);
+        event->acceptProposedAction();
+        return;
+    }
+    _set_drop_target(std::nullopt);
+    // Free space: the cards join the end of the loose cards.
+    settle_drop(*event, host_.drop_cards(mime, LOOSE_CARDS, int(host_.project().uncategorized_cards.size())));
+}
+
+void WorkArea::_drop_work_box(const QString& box_id)
+{
+    const auto box = find_workbox_by_id(host_.project(), box_id);
+    if (!box)
+        return;
+    const QList<BoardColumn> columns = _board_columns();
+    std::optional<WorkBoxTarget> target = drop_target_;
+    if (!target && !columns.isEmpty())
+        target = WorkBoxTarget{columns.last().numbers.last() + 1, false, {}};
+    if (!target)
+        return;
+    const QList<WorkBoxWidget*> shown = boxes();
+    const auto own_widget =
+        std::find_if(shown.cbegin(), shown.cend(), [&](const auto* widget) { return widget->work_box == box; });
+    // Under itself is no place to go.
+    if (target->stacked && own_widget != shown.cend() && target->flat_index == own_widget - shown.cbegin() + 1)
+        return;
+    const auto [position, stacked] = _flat_index_for_target(*target);
+    const int from = int(host_.project().work_boxes.indexOf(box));
+    // Dropped where it already is: nothing moves and no undo step is made.
+    if ((position == from || position == from + 1) && stacked == box->stack_with_previous)
+        return;
+    host_.undo_stack().push(new MoveWorkBoxCommand(host_.commands(), from, position, stacked));
+}
+
+void WorkArea::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!drop_target_)
+        return;
+    QPainter painter(this);
+    painter.fillRect(drop_target_->indicator, DROP_LINE_COLOUR);
 }

@@ -5,6 +5,7 @@
 // without a box name or without any line creates nothing.
 #include "planning/stack_cards.h"
 #include "planning/work_area.h"
+#include "planning/work_box_widget.h"
 #include "support/core_keys.h"
 #include "support/planner_fixture.h"
 

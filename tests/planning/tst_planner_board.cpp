@@ -1,15 +1,19 @@
 // Objective: the planner board's widgets carry a writer's gestures to the right place — cards
 // dropped on a card's upper or lower half, into a scene between shown cards (also while a filter
 // hides some), scenes into the gap between scene boxes (no undo step for a drop beside itself),
-// Alt-clicks, collapse, renaming in place — and offer Merge and Split only where they apply.
+// Alt-clicks, collapse, renaming scenes and chapters in place — and offer Merge and Split only where
+// they apply.
 #include "model/mime_types.h"
 #include "planning/merge_split_menu.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_lookups.h"
 #include "planning/work_area.h"
+#include "planning/work_box_widget.h"
 #include "planning/summary_box.h"
 #include "atlas/tag_pill_bar.h"
 #include "support/core_keys.h"
+#include "support/drag_events.h"
+#include "support/menu_actions.h"
 #include "support/planner_fixture.h"
 
 #include <QLabel>
@@ -50,61 +54,12 @@ private:
 
 namespace {
 
-// A filter row stand-in: only the named cards pass.
-class OnlyCards final : public CardFilter {
-public:
-    explicit OnlyCards(QStringList texts) : texts_(std::move(texts)) {}
-    bool is_active() const override { return true; }
-    bool matches(const Card& card) const override { return texts_.contains(card.text); }
-
-private:
-    QStringList texts_;
-};
-
-// Drags `mime` into the widget, over `position` (the widget's coordinates), as the platform does:
-// the drop reaches only a widget that took the drag when it entered.
-bool drag_enter(QWidget* target, const QPoint& position, const QMimeData& mime)
-{
-    QDragEnterEvent enter(position, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(position, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    return enter.isAccepted();
-}
-
-// Drops `mime` at `position` after dragging it there; tells whether the drop was accepted.
-bool drop(QWidget* target, const QPoint& position, const QMimeData& mime)
-{
-    if (!drag_enter(target, position, mime))
-        return false;
-    QDropEvent event(position, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-    return event.isAccepted();
-}
-
 std::unique_ptr<QMimeData> card_drag(const QStringList& ids, bool text_only = false)
 {
     std::unique_ptr<QMimeData> mime(card_drag_data(ids.first(), ids.size() > 1 ? ids : QStringList()));
     if (text_only)
         mime->removeFormat(CARD_MIME);
     return mime;
-}
-
-QStringList action_texts(const QMenu& menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu.actions())
-        if (!action->isSeparator())
-            texts << action->text();
-    return texts;
-}
-
-QAction* action_named(const QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 }  // namespace
@@ -186,14 +141,11 @@ void tst_PlannerBoard::drop_into_scene_respects_filter()
     QFETCH(QStringList, after);
 
     PlannerFixture& p = *planner_;
-    const OnlyCards filter({"a", "c", "d", "e", "x", "f"});  // hides b
-    p.host().set_timeline_filter(&filter);
-    p.reload();
+    p.filter_by_tag("keep", {"a", "c", "d", "e", "x", "f"});  // hides b
     SceneBox* box = p.scene_box(scene);
     if (between == QLatin1String("empty")) {
         // Only scenes with a matching card are on a filtered board; lift the filter for this one.
-        p.host().set_timeline_filter(nullptr);
-        p.reload();
+        p.filter_by_tag({});
         box = p.scene_box(scene);
     }
     QVERIFY(box);
@@ -230,9 +182,7 @@ void tst_PlannerBoard::drop_into_work_box_refreshes_only_touched_boxes()
 void tst_PlannerBoard::filter_hides_scenes_and_chapters()
 {
     PlannerFixture& p = *planner_;
-    const OnlyCards filter({"t", "c"});
-    p.host().set_timeline_filter(&filter);
-    p.reload();
+    p.filter_by_tag("keep", {"t", "c"});
     QCOMPARE(p.scenes_of("C1")->scene_boxes().size(), 1);
     QVERIFY(p.scenes_of("C2"));
     QVERIFY(!p.scenes_of("C4"));          // no scene of it has a matching card
@@ -457,37 +407,71 @@ void tst_PlannerBoard::split_from_menu()
 
 void tst_PlannerBoard::rename_in_place_data()
 {
+    QTest::addColumn<QString>("object");  // "scene S2" or "chapter C2"
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("undo_steps");
-    QTest::newRow("enter") << "  Harbour  " << int(Qt::Key_Return) << "Harbour" << 1;
-    QTest::newRow("escape") << "Harbour" << int(Qt::Key_Escape) << "S2" << 0;
-    QTest::newRow("blank") << "   " << int(Qt::Key_Enter) << "S2" << 0;
-    QTest::newRow("unchanged") << "S2" << int(Qt::Key_Return) << "S2" << 0;
+    for (const QString object : {"scene S2", "chapter C2"}) {
+        const QString old_name = object.section(' ', 1);
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s: %s", qPrintable(object), name) << object;
+        };
+        row("enter") << "  Harbour  " << int(Qt::Key_Return) << "Harbour" << 1;
+        row("escape") << "Harbour" << int(Qt::Key_Escape) << old_name << 0;
+        row("blank") << "   " << int(Qt::Key_Enter) << old_name << 0;
+        row("unchanged") << old_name << int(Qt::Key_Return) << old_name << 0;
+    }
 }
 
 void tst_PlannerBoard::rename_in_place()
 {
+    QFETCH(QString, object);
     QFETCH(QString, typed);
     QFETCH(int, key);
     QFETCH(QString, name);
     QFETCH(int, undo_steps);
 
     PlannerFixture& p = *planner_;
-    SceneBox* box = p.scene_box("S2");
-    QTest::mouseDClick(box->title_bar(), Qt::LeftButton, Qt::NoModifier, QPoint(box->title_bar()->width() - 8, 8));
-    QLineEdit* editor = box->rename_editor();
-    QVERIFY(editor);
-    QVERIFY(box->title_label()->isHidden());
-    editor->setText(typed);
-    QTest::keyClick(editor, Qt::Key(key));
-    QVERIFY(!box->rename_editor());
-    QVERIFY(!box->title_label()->isHidden());
-    QCOMPARE(p.chapter("C1")->scenes[1]->name, name);
-    QCOMPARE(box->title_label()->text(), name);
+    const bool scene = object.startsWith(QLatin1String("scene"));
+    // The second scene of C1 or the second chapter of A1, by place: its name changes.
+    const auto renamed = [&]() -> StoryObject {
+        return scene ? StoryObject(p.chapter("C1")->scenes[1]) : StoryObject(p.act("A1")->chapters[1]);
+    };
+    QWidget* widget = nullptr;
+    QLabel* label = nullptr;
+    const auto editor = [&]() -> QLineEdit* {
+        return scene ? static_cast<SceneBox*>(widget)->rename_editor()
+                     : static_cast<PlannerHeadingRow*>(widget)->rename_editor();
+    };
+    if (scene) {
+        SceneBox* box = p.scene_box("S2");
+        widget = box;
+        label = box->title_label();
+        QTest::mouseDClick(box->title_bar(), Qt::LeftButton, Qt::NoModifier, QPoint(box->title_bar()->width() - 8, 8));
+    } else {
+        PlannerHeadingRow* heading = p.heading(p.chapter("C2"));
+        widget = heading;
+        label = heading->title_label();
+        QTest::mouseDClick(heading, Qt::LeftButton, Qt::NoModifier, label->geometry().center());
+    }
+    QVERIFY(editor());
+    QVERIFY(label->isHidden());
+    QCOMPARE(editor()->selectedText(), object.section(' ', 1));
+    editor()->setText(typed);
+    QTest::keyClick(editor(), Qt::Key(key));
+    QVERIFY(!editor());
+    QVERIFY(!label->isHidden());
+    QCOMPARE(story_name(renamed()), name);
+    QCOMPARE(label->text(), name);
     QCOMPARE(p.stack().count(), undo_steps);
-    QCOMPARE(p.window->outliner_model()._find_item_for_obj(p.chapter("C1")->scenes[1])->text(), name);
+    QCOMPARE(p.window->outliner_model()._find_item_for_obj(outline_object_from(renamed()))->text(), name);
+
+    // The collapse button is no place to start a rename.
+    QToolButton* collapse = scene ? static_cast<SceneBox*>(widget)->collapse_button()
+                                  : static_cast<PlannerHeadingRow*>(widget)->collapse_button();
+    QTest::mouseDClick(collapse, Qt::LeftButton);
+    QVERIFY(!editor());
 }
 
 QTEST_MAIN(tst_PlannerBoard)

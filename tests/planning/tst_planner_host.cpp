@@ -268,7 +268,9 @@ void tst_PlannerHost::structural_change_in_scope_gives_one_full_refresh()
     const QList<SceneBox*> boxes = p.scenes_of("C1")->scene_boxes();
     QCOMPARE(boxes.size(), 4);
     QCOMPARE(boxes.first()->scene->name, QStringLiteral("T1"));
-    QVERIFY(!p.scenes_of("C2"));  // its last scene left: the heading stands alone
+    // Its last scene left: only the add button stays under the heading.
+    QVERIFY(p.scenes_of("C2"));
+    QVERIFY(p.scenes_of("C2")->scene_boxes().isEmpty());
 }
 
 void tst_PlannerHost::failing_scope_still_refreshes()

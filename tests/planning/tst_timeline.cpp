@@ -11,7 +11,9 @@
 #include "planning/timeline_header.h"
 #include "planning/timeline_lanes.h"
 #include "planning/work_area.h"
+#include "planning/work_box_widget.h"
 #include "support/core_keys.h"
+#include "support/menu_actions.h"
 #include "support/timeline_fixture.h"
 
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class tst_Timeline : public QObject {
@@ -55,18 +58,6 @@ private slots:
     void chapter_titles_fit_their_columns();
     void timelines_survive_save();
 };
-
-namespace {
-
-QAction* action_named(const QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
-}  // namespace
 
 void tst_Timeline::initTestCase() { configure_test_core_keys(); }
 
@@ -425,9 +416,15 @@ void tst_Timeline::drag_lands_in_a_column()
 void tst_Timeline::drag_into_work_box()
 {
     TimelineFixture t;
-    auto* area = new WorkArea(t.host());
+    // The sidebar holds the work area under a filter row of its own.
+    auto* sidebar = new QWidget;
+    auto* filter = new FilterWidget(t.host());
+    auto* area = new WorkArea(t.host(), *filter);
+    auto* layout = new QVBoxLayout(sidebar);
+    layout->addWidget(filter);
+    layout->addWidget(area);
     area->rebuild();
-    t.timeline->set_work_sidebar_content(area);
+    t.timeline->set_work_sidebar_content(sidebar);
     t.timeline->set_work_sidebar_visible(true);
     t.settle();
     WorkBoxWidget* box = area->boxes().first();

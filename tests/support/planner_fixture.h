@@ -10,12 +10,14 @@
 #include "outline/outliner_tree_view.h"
 #include "planning/card_widget.h"
 #include "planning/chapter_scenes_container.h"
+#include "planning/filter_widget.h"
 #include "planning/planner_heading_row.h"
 #include "planning/planner_host.h"
 #include "planning/scene_box.h"
 #include "support/story_builders.h"
 #include "support/window_fixture.h"
 
+#include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QUndoStack>
@@ -63,6 +65,19 @@ public:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QTest::qWait(1);
         }
+    }
+
+    // Shows only the cards tagged `tag` (and the scenes and boxes holding one), as a writer does
+    // with the planner's filter row; an empty tag lifts the filter.
+    void filter_by_tag(const QString& tag, const QStringList& tagged_cards = {})
+    {
+        for (const QString& text : tagged_cards)
+            card(text)->tags.append(tag);
+        reload();
+        FilterWidget& row = *host().timeline_filter();
+        row.tag_list()->setCurrentIndex(std::max(0, row.tag_list()->findData(tag)));
+        row.apply_filter();
+        settle();
     }
 
     std::shared_ptr<Act> act(const QString& name) const { return find_act(project(), name); }

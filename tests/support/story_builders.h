@@ -108,3 +108,13 @@ QStringList names_of(const QList<std::shared_ptr<Named>>& objects)
         names << object->name;
     return names;
 }
+
+// The project's work boxes in board order as "W1 W2^ W3", "^" marking a box stacked under the
+// previous one.
+inline QString work_box_board(const Project& project)
+{
+    QStringList names;
+    for (const auto& box : project.work_boxes)
+        names << box->name + (box->stack_with_previous ? QStringLiteral("^") : QString());
+    return names.join(QLatin1Char(' '));
+}

@@ -1,0 +1,99 @@
+// Times the Planner tab on the generated project (50 chapters of 20 scenes, each scene with one
+// tagged card): the full build of the board until it is laid out (every heading; the scene boxes
+// and cards of the chapters near the view), a targeted refresh of one scene's cards after a card
+// edit, a jump to the last scene, which builds the chapters it brings into view, and the full
+// build again while a text filter reads every card. Prints the median of several runs of each. The window is shown at
+// 1366 x 768 with the Planner tab current.
+#include "app/main_window.h"
+#include "bench_window.h"
+#include "generated_project.h"
+#include "outline/outliner_model.h"
+#include "planning/filter_widget.h"
+#include "planning/planner_host.h"
+#include "session/project_session.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QTabWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int RUNS = 7;
+
+// Runs the deferred steps the build leaves behind: the layout, the flow's sizing, deletions.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    use_program_resources();
+    configure_bench_core_keys();
+
+    MainWindow window;
+    window.session().new_project();
+    Project& project = window.session().project();
+    project = generated_project();
+    window.outliner_model().build_tree();
+    window.resize(1366, 768);
+    window.show();
+    window.tabs()->setCurrentWidget(window.tab_page("planner"));
+    settle();
+    PlannerHost& host = window.planner_host();
+
+    const double full_ms = median_ms(RUNS, [&] {
+        window.refresh_planner();
+        settle();
+    });
+    // A scene the writer sees: its box is built.
+    const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
+    const double targeted_ms = median_ms(RUNS, [&] {
+        window.planner_refresh().refresh_planner_for_containers({scene});
+        settle();
+    });
+    const std::shared_ptr<Scene> last = project.books[0]->acts[0]->chapters.last()->scenes.last();
+    QScrollBar* scroll = host.tab()->timeline_scroll->verticalScrollBar();
+    std::vector<double> jumps;
+    for (int run = 0; run < RUNS; ++run) {
+        scroll->setValue(0);
+        window.refresh_planner();
+        settle();
+        jumps.push_back(median_ms(1, [&] {
+            host._scroll_planner_to_object(last);
+            settle();
+        }));
+    }
+    std::sort(jumps.begin(), jumps.end());
+    const double jump_ms = jumps[jumps.size() / 2];
+    // Every card's text is read for a text filter.
+    FilterWidget& filter = *host.timeline_filter();
+    filter.text_field()->setText(QStringLiteral("card"));
+    filter.apply_filter();
+    settle();
+    const double filtered_ms = median_ms(RUNS, [&] {
+        window.refresh_planner();
+        settle();
+    });
+    std::printf("scenes: %d, cards: %d\n", GENERATED_SCENES, GENERATED_SCENES);
+    std::printf("full planner build, laid out: %.1f ms\n", full_ms);
+    std::printf("targeted refresh of one scene's cards: %.1f ms\n", targeted_ms);
+    std::printf("jump to the last scene, building the chapters it shows: %.1f ms\n", jump_ms);
+    std::printf("full planner build with a text filter on every card: %.1f ms\n", filtered_ms);
+    return 0;
+}
