@@ -9,9 +9,11 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
+#include "planning/timeline_widget.h"
 #include "platform/feature_placeholder.h"
 #include "platform/guarded.h"
 #include "publishing/pdf_engine.h"
+#include "publishing/publisher_widget.h"
 #include "session/project_session.h"
 #include "writer/writer_controller.h"
 
@@ -124,9 +126,14 @@ void MainWindow::_connect_session()
 {
     connect(session_, &ProjectSession::title_changed, this, &QWidget::setWindowTitle);
     connect(session_, &ProjectSession::project_replaced, this, &MainWindow::_show_replaced_project);
+    connect(session_, &ProjectSession::project_replaced, this, &MainWindow::_follow_project_in_pages);
     connect(session_, &ProjectSession::project_created, this, &MainWindow::_show_new_project);
     connect(session_, &ProjectSession::project_opened, this, &MainWindow::_show_opened_project);
     connect(session_, &ProjectSession::about_to_save, writer_, &WriterController::store_into_project_for_save);
+    connect(session_, &ProjectSession::about_to_save, this, [this] {
+        if (PublisherWidget* publisher = publisher_page())
+            publisher->save_settings_to_project();
+    });
     connect(session_, &ProjectSession::recent_projects_changed, this, &MainWindow::_rebuild_recent_projects_menu);
 }
 
@@ -232,6 +239,10 @@ void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
         placeholder->set_sidebar_visible(visible);
     else if (auto* planner = qobject_cast<PlannerTab*>(page))
         planner->set_sidebar_visible(visible);
+    else if (auto* publisher = qobject_cast<PublisherWidget*>(page))
+        publisher->set_right_sidebar_visible(visible);
+    else if (auto* timeline = qobject_cast<TimelineWidget*>(page))
+        timeline->set_work_sidebar_visible(visible);
 }
 
 void MainWindow::toggle_workarea(bool checked)
@@ -257,7 +268,7 @@ void MainWindow::showEvent(QShowEvent* event)
         setWindowState(windowState() | Qt::WindowMaximized);
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
     }
-    QTimer::singleShot(FIRST_SHOW_PDF_PRELOAD_MS, this, &MainWindow::_start_pdf_engine_preload);
+    QTimer::singleShot(FIRST_SHOW_PDF_PRELOAD_MS, this, &MainWindow::start_pdf_engine_preload);
     QTimer::singleShot(FIRST_SHOW_STYLES_EDITOR_MS, this, &MainWindow::_prewarm_styles_editor);
     QTimer::singleShot(FIRST_SHOW_LAZY_TABS_MS, this, &MainWindow::_start_lazy_tab_prewarm);
 }
@@ -275,7 +286,7 @@ void MainWindow::_start_lazy_tab_prewarm()
     });
 }
 
-void MainWindow::_start_pdf_engine_preload()
+void MainWindow::start_pdf_engine_preload()
 {
     if (pdf_preload_started_)
         return;

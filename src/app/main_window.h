@@ -1,9 +1,10 @@
 // The one top-level window: it builds the tool palette, the outliner pane, the tabs and the menus,
-// owns the components that do the work (the project session, the Writer, the planner) and wires
-// them to each other and to its chrome. Components reach the window through their host
-// interfaces.
+// owns the components that do the work (the project session, the Writer, the planner, the
+// Publisher, the Timeline, the importers) and wires them to each other and to its chrome.
+// Components reach the window through their host interfaces.
 #pragma once
 
+#include "interchange/importer_host.h"
 #include "model/app_settings.h"
 #include "model/command_host.h"
 #include "model/outline_object.h"
@@ -11,6 +12,8 @@
 #include "outline/index_card_host.h"
 #include "outline/outliner_host.h"
 #include "planning/planner_window.h"
+#include "planning/timeline_window.h"
+#include "publishing/publisher_window.h"
 #include "writer/writer_window.h"
 
 #include <QHash>
@@ -31,10 +34,12 @@ class OutlinerTreeView;
 class PaneWidthMemory;
 class PlannerHost;
 class ProjectSession;
+class PublisherWidget;
 class QAction;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class TimelineWidget;
 class ToolPalette;
 class WriterController;
 
@@ -57,7 +62,10 @@ class MainWindow : public QMainWindow,
                    public CommandHost,
                    public IndexCardHost,
                    public PlannerWindow,
-                   public WriterWindow {
+                   public WriterWindow,
+                   public PublisherWindow,
+                   public TimelineWindow,
+                   public ImporterHost {
     Q_OBJECT
 public:
     static const std::array<CanonicalTab, 9> TAB_CANONICAL;
@@ -79,6 +87,9 @@ public:
     // The page of a canonical tab key ("writer", "planner", ...); a lazily built tab gives its
     // placeholder until it is built. Throws for an unknown key.
     QWidget* tab_page(const QString& key) const;
+    // The Publisher and Timeline pages once their lazy tabs are built; none before.
+    PublisherWidget* publisher_page() const;
+    TimelineWidget* timeline_page() const;
 
     // OutlinerHost.
     QUndoStack& undo_stack_for_outliner() override;
@@ -122,7 +133,7 @@ public:
     int& planner_last_theme() override { return last_theme_; }
     void navigate_to_outliner_object(const OutlineObject& object) override;
     void _mark_bubbles_changed() override;
-    void planner_refreshed() override {}  // the Timeline tab and the continuous view follow, when they exist
+    void planner_refreshed() override;
 
     // WriterWindow.
     OutlinerModel& writer_outliner_model() override { return *outliner_model_; }
@@ -131,6 +142,40 @@ public:
     bool writer_sidebar_wanted() const override;
     void mirror_outliner_choice(const OutlineObject& object) override;
     bool planner_moves_outliner() const override;
+
+    // PublisherWindow.
+    Project& publisher_project() override;
+    QWidget* publisher_dialog_parent() override { return this; }
+    StoryObject outliner_selection() const override;
+    bool has_outliner_toggle() const override;
+    bool outliner_toggle_checked() const override;
+    void set_outliner_toggle_checked(bool checked) override;
+    bool writer_in_script_mode() const override;
+    std::shared_ptr<Scene> writer_current_scene() const override;
+    void commit_pending_edits() override;
+    DesignerCoverSource* designer_cover_source() override { return nullptr; }  // the Designer's pages, when it exists
+    // Starts the PDF engine in the background, once: on the first show, on the Publisher tab, on
+    // Quick Publish.
+    void start_pdf_engine_preload() override;
+    void launch_styles_editor() override {}  // the Styles Editor, when it exists
+
+    // TimelineWindow.
+    PlannerHost& timeline_planner() override { return *planner_host_; }
+    QColor theme_colour(const QString& role) const override;
+    bool navigate_to_tag(const QString&) override { return false; }  // the Atlas, when it exists
+
+    // ImporterHost.
+    void apply_writer_mode(const QString& mode) override;
+
+    // Quick Publish (the tool palette's button and Ctrl+P): builds the Publisher first when its
+    // tab has not been built yet.
+    void run_quick_publish();
+    // File > Import > Word Document: the importer window, which adds its book on success.
+    void launch_word_importer();
+    // One undo step; a null book is reported, not added.
+    void add_imported_book(std::shared_ptr<Book> book);
+    // File > Export > Final Draft: the project as it stands, waiting edits included.
+    void export_final_draft();
 
     // Editing the story tree from the outliner pane, its context menu and the tool palette.
     void add_selected_child();
@@ -174,8 +219,7 @@ public:
 
     // Start-up's last step: the welcome, or a new project when the writer asked for none.
     void show_welcome_dialog();
-    // The first show's background work: the PDF engine, then the lazily built tabs.
-    void _start_pdf_engine_preload();
+    // The first show's background work after the PDF engine: the lazily built tabs.
     void _start_lazy_tab_prewarm();
 
 protected:
@@ -200,6 +244,10 @@ private:
     void _prewarm_styles_editor();
     void _set_sidebar_visible(QWidget* page, bool visible);
     void on_tab_changed(int index);
+    PublisherWidget* _make_publisher();
+    TimelineWidget* _make_timeline();
+    // The lazily built pages that follow the open project take the new one.
+    void _follow_project_in_pages();
 
     // The session's announcements (main_window_project.cpp).
     void _show_replaced_project();
@@ -262,6 +310,8 @@ private:
     PaneWidthMemory* outliner_width_memory_ = nullptr;
     PaneWidthMemory* planner_width_memory_ = nullptr;
     bool tab_change_suspended_ = false;
+    // The page shown before the current one, for what leaving a tab undoes.
+    QPointer<QWidget> shown_page_;
 
     QMenu* recent_projects_menu_ = nullptr;
     QMenu* module_menu_ = nullptr;

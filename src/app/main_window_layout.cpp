@@ -11,10 +11,11 @@
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
 #include "planning/planning_placeholders.h"
+#include "planning/timeline_widget.h"
 #include "platform/feature_placeholder.h"
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
-#include "publishing/publisher_placeholder.h"
+#include "publishing/publisher_widget.h"
 #include "writer/writer_controller.h"
 
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,6 +59,7 @@ void MainWindow::_build_tool_palette()
     connect(tool_palette_->add_items_btn, &QToolButton::clicked, this, &MainWindow::on_add_items_clicked);
     connect(tool_palette_->workarea_btn, &QToolButton::toggled, this, &MainWindow::toggle_workarea);
     connect(tool_palette_->add_stack_btn, &QToolButton::clicked, this, [this] { planner_host_->add_stack(); });
+    connect(tool_palette_->quick_publish_btn, &QToolButton::clicked, this, &MainWindow::run_quick_publish);
 }
 
 void MainWindow::setup_ui()
@@ -137,10 +140,10 @@ void MainWindow::_build_tabs()
 
     _add_lazy_tab(atlas_tab_, tr("Atlas"), [] { return new_atlas_placeholder(); });
     _add_lazy_tab(gallery_widget_, tr("Sources"), [] { return new_sources_placeholder(); });
-    _add_lazy_tab(timeline_widget_, tr("Timeline"), [] { return new_timeline_placeholder(); });
+    _add_lazy_tab(timeline_widget_, tr("Timeline"), [this] { return _make_timeline(); });
     _add_lazy_tab(bubbles_tab_, tr("Bubbles"), [] { return new_bubbles_placeholder(); });
     _add_lazy_tab(designer_tab_, tr("Designer"), [] { return new_designer_placeholder(); });
-    publisher_widget_ = new_publisher_placeholder();
+    _add_lazy_tab(publisher_widget_, tr("Publisher"), [this] { return _make_publisher(); });
     _add_lazy_tab(settings_widget_, tr("Settings"), [] {
         return new FeaturePlaceholder(tr("Settings"), tr("The application settings will live here."), false);
     });
@@ -257,10 +260,20 @@ void MainWindow::on_tab_changed(int index)
     if (tab_change_suspended_)
         return;
     QWidget* page = tabs_->widget(index);
-    if (page == writer_tab_)
+    if (auto* left = qobject_cast<PublisherWidget*>(std::exchange(shown_page_, page)); left && left != page)
+        left->_restore_outliner_after_styles();
+    // By type rather than by member: a lazy page is shown before its member points at it.
+    if (page == writer_tab_) {
         writer_->on_tab_shown();
-    else if (page == publisher_widget_)
-        _start_pdf_engine_preload();
+    } else if (auto* publisher = qobject_cast<PublisherWidget*>(page)) {
+        start_pdf_engine_preload();
+        QTimer::singleShot(0, publisher, &PublisherWidget::update_preview);
+    } else if (auto* timeline = qobject_cast<TimelineWidget*>(page)) {
+        timeline->_clear_sticky_lanes();
+        timeline->refresh_from_project();
+    } else if (page == publisher_widget_) {
+        start_pdf_engine_preload();  // its placeholder: the engine starts while the page is built
+    }
     if (page == planner_tab_ && std::exchange(planner_dirty_, false))
         refresh_planner();
 }

@@ -91,12 +91,14 @@ void MainWindow::setup_menu()
     connect(file->addAction(tr("Save As")), &QAction::triggered, session_, &ProjectSession::save_as_project);
     file->addSeparator();
     QMenu* import = file->addMenu(tr("Import"));
-    add_unavailable(
-        import, {tr("Word Document…"), tr("Fountain Script…"), tr("Final Draft Script…"), tr("Scrivener Project…")});
+    connect(import->addAction(tr("Word Document…")), &QAction::triggered, this, &MainWindow::launch_word_importer);
+    add_unavailable(import, {tr("Fountain Script…"), tr("Final Draft Script…"), tr("Scrivener Project…")});
     import->addSeparator();
     add_unavailable(import, {tr("Designer Template…"), tr("Torvel Assets…")});
     QMenu* export_menu = file->addMenu(tr("Export"));
-    add_unavailable(export_menu, {tr("Word Document…"), tr("Scrivener Project…"), tr("Final Draft (.fdx)…")});
+    add_unavailable(export_menu, {tr("Word Document…"), tr("Scrivener Project…")});
+    connect(export_menu->addAction(tr("Final Draft (.fdx)…")), &QAction::triggered, this,
+            &MainWindow::export_final_draft);
     export_menu->addSeparator();
     add_unavailable(export_menu, {tr("Treatment (PDF)…")});
 
@@ -224,7 +226,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_0, [this] { writer_->zoom_reset(); }},
         {Qt::CTRL | Qt::Key_F, {}},  // Finder
         {Qt::CTRL | Qt::Key_K, {}},  // quick capture
-        {Qt::CTRL | Qt::Key_P, {}},  // Quick Publish
+        {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},
         {Qt::CTRL | Qt::Key_D, {}},  // Add Card
         {Qt::CTRL | Qt::Key_J, {}},  // Jotter
         {Qt::CTRL | Qt::Key_R, {}},  // Retreat mode

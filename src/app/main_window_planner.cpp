@@ -1,14 +1,18 @@
 // The window's side of the planner: the status bar, the jump from a board heading to the Writer,
-// the outliner's choice mirrored into the planner's selection, the mind map's stale mark and the
-// outliner's expanded rows kept across a rebuild.
+// the outliner's choice mirrored into the planner's selection, the mind map's stale mark, the
+// outliner's expanded rows kept across a rebuild, and the Timeline tab built on the planner.
 #include "app/main_window.h"
 
+#include "app/themes.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
+#include "planning/timeline_widget.h"
+#include "planning/work_area.h"
 #include "platform/guarded.h"
 
 #include <QLoggingCategory>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -18,6 +22,31 @@ void MainWindow::show_status_message(const QString& text, int timeout_ms)
 {
     statusBar()->showMessage(text, timeout_ms);
 }
+
+TimelineWidget* MainWindow::timeline_page() const { return qobject_cast<TimelineWidget*>(timeline_widget_); }
+
+TimelineWidget* MainWindow::_make_timeline()
+{
+    auto* timeline = new TimelineWidget(*this);
+    // The planner's work boxes beside the strips, to drag cards between the two.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* work_area = new WorkArea(*planner_host_);
+    work_area->rebuild();
+    scroll->setWidget(work_area);
+    timeline->set_work_sidebar_content(scroll);
+    timeline->set_project(session_->project());
+    return timeline;
+}
+
+void MainWindow::planner_refreshed()
+{
+    if (TimelineWidget* timeline = timeline_page())
+        timeline->follow_planner_refresh();
+}
+
+QColor MainWindow::theme_colour(const QString& role) const { return custom_colour(settings_.string("theme"), role); }
 
 void MainWindow::navigate_to_outliner_object(const OutlineObject& object)
 {

@@ -7,7 +7,9 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/clock.h"
+#include "planning/timeline_widget.h"
 #include "platform/guarded.h"
+#include "publishing/publisher_widget.h"
 #include "session/project_session.h"
 #include "writer/writer_controller.h"
 
@@ -17,6 +19,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 Q_LOGGING_CATEGORY(lcProjectView, "app.project_view")
@@ -49,6 +52,15 @@ void MainWindow::_show_replaced_project()
     outliner_model_->project = &session_->project();
     outliner_model_->build_tree();
     writer_->show_project();
+}
+
+void MainWindow::_follow_project_in_pages()
+{
+    if (TimelineWidget* timeline = timeline_page())
+        timeline->set_project(session_->project());
+    // After the rest of New or Open, which may still change what the project holds.
+    if (PublisherWidget* publisher = publisher_page())
+        QTimer::singleShot(0, publisher, &PublisherWidget::load_settings_from_project);
 }
 
 void MainWindow::_show_new_project()

@@ -224,6 +224,13 @@ QString family_chain(const QString& role)
 
 const QMap<QString, QMap<QString, QString>> CUSTOM_COLORS = custom_colors_by_theme();
 
+QColor custom_colour(const QString& theme_setting, const QString& role)
+{
+    const QString colour =
+        CUSTOM_COLORS.value(is_dark(theme_setting) ? QStringLiteral("dark") : QStringLiteral("light")).value(role);
+    return colour.isEmpty() ? QColor() : QColor(colour);
+}
+
 const QString ADDITIONAL_QSS = additional_qss(false);
 const QString ADDITIONAL_DARK_QSS = additional_qss(true);
 

@@ -12,6 +12,9 @@ class QToolBar;
 
 // Per generator theme ("dark", "light"): colour role -> "#RRGGBB" or "#RRGGBBAA".
 extern const QMap<QString, QMap<QString, QString>> CUSTOM_COLORS;
+// The colour of `role` in the table of the theme setting ("Light", "Dark"); invalid when the table
+// has none for the role.
+QColor custom_colour(const QString& theme_setting, const QString& role);
 
 // Rules appended after the generated sheet; widgets pick the program's own rules by their
 // `class` property ("fixbg", "plannerbg", "scenecards", ...).

@@ -29,7 +29,6 @@ ToolPalette::ToolPalette(const QString& theme_setting, QWidget* parent) : QToolB
     add_cards_btn->setEnabled(false);
     add_stack_btn = _add_tool_button(tr("Add Stack (ctrl+G)"), "icons/layer-stack.svg", false);
     quick_publish_btn = _add_tool_button(tr("Quick Publish (ctrl+P)"), "icons/pdf.svg", false);
-    quick_publish_btn->setEnabled(false);
 }
 
 QToolButton* ToolPalette::_add_tool_button(const QString& tooltip, const QString& icon, bool checkable)

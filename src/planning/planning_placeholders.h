@@ -1,7 +1,6 @@
-// Stand-ins for the Timeline and Bubbles pages until they are built.
+// Stand-in for the Bubbles page until it is built.
 #pragma once
 
 #include "platform/feature_placeholder.h"
 
-FeaturePlaceholder* new_timeline_placeholder(QWidget* parent = nullptr);
 FeaturePlaceholder* new_bubbles_placeholder(QWidget* parent = nullptr);

@@ -142,14 +142,13 @@ void tst_MainWindow::tabs_in_canonical_order_with_lazy_pages()
     QCOMPARE(titles, QStringList({"Writer", "Planner", "Atlas", "Timeline", "Bubbles", "Sources", "Designer",
                                   "Publisher", "Settings"}));
     QVERIFY(!window._is_lazy_placeholder(window.tab_page("writer")));
-    QVERIFY(!window._is_lazy_placeholder(window.tab_page("publisher")));
     QVERIFY(!window._is_lazy_placeholder(nullptr));
     QStringList lazy;
     for (const QPointer<LazyTabPlaceholder>& placeholder : window.lazy_tab_placeholders()) {
         QVERIFY(window._is_lazy_placeholder(placeholder));
         lazy.append(placeholder->label());
     }
-    QCOMPARE(lazy, QStringList({"Atlas", "Sources", "Timeline", "Bubbles", "Designer", "Settings"}));
+    QCOMPARE(lazy, QStringList({"Atlas", "Sources", "Timeline", "Bubbles", "Designer", "Publisher", "Settings"}));
 }
 
 void tst_MainWindow::lazy_tab_built_on_first_show()
@@ -278,7 +277,7 @@ void tst_MainWindow::pdf_engine_preloaded_once()
     if (enter_publisher)
         window.tabs()->setCurrentWidget(window.tab_page("publisher"));
     for (int call = 0; call < calls; ++call)
-        window._start_pdf_engine_preload();
+        window.start_pdf_engine_preload();
     QThreadPool::globalInstance()->waitForDone();
     qunsetenv("TORVEL_NO_PDF_PRELOAD");
     QCOMPARE(pdf_renderer().launch_count(), launches + preloads);

@@ -235,11 +235,12 @@ void tst_Menus::window_keys_never_edit_text()
             cursor.setPosition(caret);
             editor->setTextCursor(cursor);
             close_dialogs();
-            // New and Open ask about the unsaved work, Save where to write, Add Items for a name:
-            // the writer cancels.
+            // New and Open ask about the unsaved work, Save and Quick Publish where to write, Add
+            // Items for a name: the writer cancels.
             if (keys == QKeyCombination(Qt::CTRL | Qt::Key_N) || keys == QKeyCombination(Qt::CTRL | Qt::Key_O))
                 fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
-            else if (keys == QKeyCombination(Qt::CTRL | Qt::Key_S) || keys == QKeyCombination(Qt::CTRL | Qt::Key_E))
+            else if (keys == QKeyCombination(Qt::CTRL | Qt::Key_S) || keys == QKeyCombination(Qt::CTRL | Qt::Key_E)
+                     || keys == QKeyCombination(Qt::CTRL | Qt::Key_P))
                 fixture_->prompts.file_names.enqueue(QString());
             QTest::keyClick(editor, keys.key(), keys.keyboardModifiers());
             QVERIFY2(editor->toPlainText() == text,

@@ -1,0 +1,58 @@
+// The window's side of the exchange with other programs: the Word importer and the book it adds,
+// the Writer mode an import lands in, and the Final Draft export.
+#include "app/main_window.h"
+
+#include "app/window_chrome.h"
+#include "interchange/fdx_export.h"
+#include "interchange/word_importer.h"
+#include "model/imported_book_command.h"
+#include "platform/prompts.h"
+#include "session/project_session.h"
+#include "writer/writer_controller.h"
+
+#include <QStatusBar>
+#include <QUndoStack>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int IMPORTED_MESSAGE_MS = 5000;
+
+}  // namespace
+
+void MainWindow::apply_writer_mode(const QString& mode)
+{
+    writer_->select_mode(mode);
+    if (writer_->current_writer_mode() != mode)
+        throw std::runtime_error("The Writer has no mode " + mode.toStdString());
+    settings_.values["default_writer_mode"] = mode.toStdString();
+    if (!settings_.save())
+        throw std::runtime_error("The settings could not be saved");
+}
+
+void MainWindow::launch_word_importer()
+{
+    auto* importer = new WordImporter(this);
+    importer->set_host(this);
+    connect(importer, &WordImporter::book_imported, this, &MainWindow::add_imported_book);
+    apply_frameless_titlebar(importer, false, false);
+    importer->show();
+}
+
+void MainWindow::add_imported_book(std::shared_ptr<Book> book)
+{
+    if (!book) {
+        prompts().critical(this, tr("Import Error"), tr("Invalid book object received."));
+        return;
+    }
+    session_->undo_stack().push(new AddImportedBookCommand(*this, book));
+    session_->update_window_title();
+    statusBar()->showMessage(tr("Imported: %1").arg(book->name), IMPORTED_MESSAGE_MS);
+}
+
+void MainWindow::export_final_draft()
+{
+    session_->commit_pending_edits();
+    export_fdx(session_->project(), this, session_->_dialog_start_folder());
+}

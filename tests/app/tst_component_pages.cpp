@@ -1,0 +1,211 @@
+// Objective: the window reaches the Publisher, the Timeline, the Word import and the Final Draft
+// export as a writer does: the Publisher's settings travel with the project file, Quick Publish
+// runs from its button and its key, the Timeline shows the open project after Open, an imported
+// book is one undo step, and the export starts from the File menu.
+#include "app/lazy_tabs.h"
+#include "app/main_window.h"
+#include "app/tool_palette.h"
+#include "model/story_tree.h"
+#include "outline/outliner_model.h"
+#include "planning/timeline_widget.h"
+#include "publishing/mode_panel.h"
+#include "publishing/publisher_widget.h"
+#include "support/window_fixture.h"
+
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QtTest>
+
+class tst_ComponentPages : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { fixture_ = std::make_unique<WindowFixture>(); }
+    void cleanup() { fixture_.reset(); }
+    void publisher_settings_travel_with_the_project_data();
+    void publisher_settings_travel_with_the_project();
+    void quick_publish_reaches_the_run_data();
+    void quick_publish_reaches_the_run();
+    void timeline_follows_open();
+    void imported_book_is_one_undo_step();
+    void null_imported_book_is_reported();
+    void final_draft_export_starts_from_the_menu();
+
+private:
+    std::unique_ptr<MainWindow> shown_window() const;
+    // Builds a lazy tab's page now, as its first show would.
+    static QWidget* build_tab(MainWindow& window, const QString& key);
+    static QAction* file_menu_action(MainWindow& window, const QString& submenu, const QString& entry);
+    QString saved_project(const std::function<void(MainWindow&)>& change) const;
+
+    std::unique_ptr<WindowFixture> fixture_;
+};
+
+std::unique_ptr<MainWindow> tst_ComponentPages::shown_window() const
+{
+    auto window = fixture_->make_window();
+    window->session().new_project();
+    window->session().undo_stack().clear();
+    window->resize(1200, 800);
+    window->show();
+    return window;
+}
+
+QWidget* tst_ComponentPages::build_tab(MainWindow& window, const QString& key)
+{
+    if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page(key)))
+        placeholder->materialize();
+    return window.tab_page(key);
+}
+
+QAction* tst_ComponentPages::file_menu_action(MainWindow& window, const QString& submenu, const QString& entry)
+{
+    for (QAction* top : window.menuBar()->actions())
+        if (top->text() == QLatin1String("File"))
+            for (QAction* sub : top->menu()->actions())
+                if (sub->text() == submenu && sub->menu())
+                    for (QAction* action : sub->menu()->actions())
+                        if (action->text() == entry)
+                            return action;
+    return nullptr;
+}
+
+// The path of a project saved after `change`.
+QString tst_ComponentPages::saved_project(const std::function<void(MainWindow&)>& change) const
+{
+    auto window = shown_window();
+    change(*window);
+    window->mark_project_changed();
+    fixture_->prompts.file_names.enqueue(fixture_->program.path("novel"));
+    if (!window->session().save_project())
+        return {};
+    return fixture_->program.path("novel.tvl");
+}
+
+void tst_ComponentPages::publisher_settings_travel_with_the_project_data()
+{
+    QTest::addColumn<bool>("built_before_open");
+    QTest::newRow("tab built after Open") << false;
+    QTest::newRow("tab built before Open") << true;
+}
+
+// The font size lives in the Publisher's page only until the save takes it into the project.
+void tst_ComponentPages::publisher_settings_travel_with_the_project()
+{
+    QFETCH(bool, built_before_open);
+    const QString path = saved_project([](MainWindow& window) {
+        auto* publisher = qobject_cast<PublisherWidget*>(build_tab(window, "publisher"));
+        QVERIFY(publisher);
+        qobject_cast<QSpinBox*>(publisher->mode_panel()->field("font_size"))->setValue(17);
+    });
+    QVERIFY(!path.isEmpty());
+
+    auto reopened = shown_window();
+    if (built_before_open)
+        build_tab(*reopened, "publisher");
+    reopened->session().open_project_with_path(path);
+    PublisherWidget* publisher = qobject_cast<PublisherWidget*>(build_tab(*reopened, "publisher"));
+    QVERIFY(publisher);
+    QCOMPARE(reopened->publisher_page(), publisher);
+    QTRY_COMPARE(qobject_cast<QSpinBox*>(publisher->mode_panel()->field("font_size"))->value(), 17);
+}
+
+void tst_ComponentPages::quick_publish_reaches_the_run_data()
+{
+    QTest::addColumn<bool>("by_key");
+    QTest::newRow("tool palette button") << false;
+    QTest::newRow("Ctrl+P") << true;
+}
+
+// Also before the Publisher's tab was ever shown: the command builds it rather than give up.
+void tst_ComponentPages::quick_publish_reaches_the_run()
+{
+    QFETCH(bool, by_key);
+    auto window = shown_window();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(!window->publisher_page());
+    fixture_->prompts.file_names.enqueue(QString());  // the writer cancels the file chooser
+    if (by_key)
+        QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    else
+        window->tool_palette().quick_publish_btn->click();
+    QVERIFY(window->publisher_page());
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("save file"));
+    QCOMPARE(fixture_->prompts.shown[0].title, QStringLiteral("Quick Publish PDF"));
+}
+
+void tst_ComponentPages::timeline_follows_open()
+{
+    const QString path = saved_project([](MainWindow& window) {
+        window.session().project().books[0]->acts[0]->chapters[0]->scenes.append(std::make_shared<Scene>("Added"));
+    });
+    QVERIFY(!path.isEmpty());
+
+    auto window = shown_window();
+    auto* timeline = qobject_cast<TimelineWidget*>(build_tab(*window, "timeline"));
+    QVERIFY(timeline);
+    QCOMPARE(window->timeline_page(), timeline);
+    const int template_columns = timeline->column_count();
+    QVERIFY(template_columns > 0);
+
+    window->session().open_project_with_path(path);
+    QCOMPARE(&timeline->project(), &window->session().project());
+    window->tabs()->setCurrentWidget(timeline);
+    QCOMPARE(timeline->column_count(), template_columns + 1);
+    QCOMPARE(timeline->flat_scenes.contains(window->session().project().books[0]->acts[0]->chapters[0]->scenes.last()),
+             true);
+}
+
+void tst_ComponentPages::imported_book_is_one_undo_step()
+{
+    auto window = shown_window();
+    QList<std::shared_ptr<Book>>& books = window->session().project().books;
+    const int before = books.size();
+    auto book = std::make_shared<Book>("Imported Novel");
+    window->add_imported_book(book);
+    QCOMPARE(books.size(), before + 1);
+    QCOMPARE(books.last(), book);
+    QVERIFY(window->outliner_model()._find_index(book).isValid());
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Imported: Imported Novel"));
+    QVERIFY(window->windowTitle().endsWith(" *"));
+
+    window->session().undo_stack().undo();
+    QCOMPARE(books.size(), before);
+    QVERIFY(!books.contains(book));
+    QVERIFY(!window->outliner_model()._find_index(book).isValid());
+    QVERIFY(fixture_->prompts.shown.isEmpty());
+}
+
+void tst_ComponentPages::null_imported_book_is_reported()
+{
+    auto window = shown_window();
+    const int before = window->session().project().books.size();
+    window->add_imported_book(nullptr);
+    QCOMPARE(window->session().project().books.size(), before);
+    QCOMPARE(window->session().undo_stack().count(), 0);
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("critical"));
+    QCOMPARE(fixture_->prompts.shown[0].title, QStringLiteral("Import Error"));
+    QCOMPARE(fixture_->prompts.shown[0].text, QStringLiteral("Invalid book object received."));
+}
+
+void tst_ComponentPages::final_draft_export_starts_from_the_menu()
+{
+    auto window = shown_window();
+    QVERIFY(!file_menu_action(*window, "Export", "Word Document…")->isEnabled());
+    QVERIFY(file_menu_action(*window, "Import", "Word Document…")->isEnabled());
+    QAction* export_fdx = file_menu_action(*window, "Export", "Final Draft (.fdx)…");
+    QVERIFY(export_fdx);
+    QVERIFY(export_fdx->isEnabled());
+    fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) { dialog.reject(); });
+    export_fdx->trigger();
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("dialog"));
+    QCOMPARE(fixture_->prompts.shown[0].title, QStringLiteral("Export Final Draft (.fdx)"));
+}
+
+QTEST_MAIN(tst_ComponentPages)
+#include "tst_component_pages.moc"
