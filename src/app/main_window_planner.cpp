@@ -6,6 +6,7 @@
 #include "app/themes.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/filter_widget.h"
 #include "planning/planner_host.h"
 #include "planning/timeline_widget.h"
 #include "planning/work_area.h"
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
@@ -28,14 +30,21 @@ TimelineWidget* MainWindow::timeline_page() const { return qobject_cast<Timeline
 TimelineWidget* MainWindow::_make_timeline()
 {
     auto* timeline = new TimelineWidget(*this);
-    // The planner's work boxes beside the strips, to drag cards between the two.
+    // The planner's work boxes beside the strips, to drag cards between the two, under a compact
+    // card filter of their own.
+    auto* sidebar = new QWidget;
+    auto* filter = new FilterWidget(*planner_host_);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* work_area = new WorkArea(*planner_host_);
+    auto* work_area = new WorkArea(*planner_host_, *filter);
     work_area->rebuild();
     scroll->setWidget(work_area);
-    timeline->set_work_sidebar_content(scroll);
+    auto* layout = new QVBoxLayout(sidebar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(filter);
+    layout->addWidget(scroll, 1);
+    timeline->set_work_sidebar_content(sidebar);
     timeline->set_project(session_->project());
     return timeline;
 }
