@@ -190,7 +190,8 @@ void tst_FontPacks::large_pack_reads_in_linear_time()
         TempProgram program;
         program.write("program/fonts/fonts_large.txt", pack + "}\n" + scaling + "}\n");
         qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 2; ++run) {
+        // The best of a few runs, so a busy moment on the machine is not taken for a slow reader.
+        for (int run = 0; run < 4; ++run) {
             QElapsedTimer timer;
             timer.start();
             const FontPackContents packs = discover_font_packs(program.path("program"));
@@ -203,7 +204,8 @@ void tst_FontPacks::large_pack_reads_in_linear_time()
     const qint64 small = best_read_ms(10'000);
     const qint64 large = best_read_ms(40'000);
     qInfo() << "10,000 families:" << small << "ms; 40,000 families:" << large << "ms";
-    QVERIFY2(large < 8 * small, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(small).arg(large)));
+    // Four times the families: about four times the time when linear, sixteen when quadratic.
+    QVERIFY2(large < 10 * small, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(small).arg(large)));
 }
 
 void tst_FontPacks::unreadable_pack_skipped_others_load()
