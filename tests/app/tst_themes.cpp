@@ -15,6 +15,7 @@
 #include "outline/outliner_tree_view.h"
 #include "platform/qss_generator.h"
 #include "support/core_keys.h"
+#include "support/contrast.h"
 #include "support/planner_fixture.h"
 #include "support/staged_program.h"
 #include "support/temp_program.h"
@@ -85,18 +86,6 @@ private slots:
 };
 
 namespace {
-
-double luminance(const QColor& c)
-{
-    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 void add_theme_rows()
 {

@@ -3,6 +3,7 @@
 // colours reach Qt with their alpha; every role of the palette shows in the sheet; text laid on a
 // surface stays readable whatever colour the surface is given.
 #include "platform/qss_generator.h"
+#include "support/contrast.h"
 #include "support/widget_factory.h"
 
 #include <QApplication>
@@ -29,22 +30,6 @@ private slots:
     void text_readable_on_overridden_surface_data();
     void text_readable_on_overridden_surface();
 };
-
-namespace {
-
-double luminance(const QColor& c)
-{
-    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
 
 void tst_QssGenerator::cleanup() { qApp->setStyleSheet(QString()); }
 
