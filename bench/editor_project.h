@@ -4,36 +4,27 @@
 #pragma once
 
 #include "generated_project.h"
+#include "support/editor_forms.h"
 
-inline const QString EDITOR_HEAD = QStringLiteral(
-    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" \"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
-    "<html><head><meta name=\"qrichtext\" content=\"1\" /><meta charset=\"utf-8\" /><style type=\"text/css\">\n"
-    "p, li { white-space: pre-wrap; }\n"
-    "</style></head><body style=\" font-family:'Alegreya Sans'; font-size:12pt; font-weight:400;\">\n");
+#include <QRegularExpression>
 
-inline QString book_editor_form(QString html)
+// The generated paragraphs, each opened with a tab as writers indent their prose.
+inline QString book_editor_form(const QString& generated)
 {
-    html.replace(QStringLiteral("<p>"),
-                 QStringLiteral("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
-                                "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'Alegreya Sans'; "
-                                "font-size:12pt;\">\t"));
-    html.replace(QStringLiteral("</p>"), QStringLiteral("</span></p>\n"));
-    return EDITOR_HEAD + html + QStringLiteral("</body></html>");
+    QStringList paragraphs;
+    static const QRegularExpression paragraph(QStringLiteral("<p>(.*?)</p>"));
+    for (const QRegularExpressionMatch& match : paragraph.globalMatch(generated))
+        paragraphs.append(QLatin1Char('\t') + match.captured(1));
+    return book_html(paragraphs);
 }
 
 // A heading, action and a dialogue.
 inline QString screenplay_editor_form(int scene)
 {
-    const auto paragraph = [](int left, const QString& text) {
-        return QStringLiteral("<p style=\" margin-top:12px; margin-bottom:0px; margin-left:%1px; margin-right:0px; "
-                              "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'Courier Prime';\">%2"
-                              "</span></p>\n")
-            .arg(left)
-            .arg(text);
-    };
-    return EDITOR_HEAD + paragraph(0, QStringLiteral("INT. HARBOUR %1 - NIGHT").arg(scene))
-           + paragraph(0, QStringLiteral("The lantern swings over the quiet water.")) + paragraph(211, "MARA")
-           + paragraph(134, QStringLiteral("Nothing stays where you leave it.")) + QStringLiteral("</body></html>");
+    return screenplay_html({{QStringLiteral("INT. HARBOUR %1 - NIGHT").arg(scene), 0},
+                            {QStringLiteral("The lantern swings over the quiet water."), 0},
+                            {QStringLiteral("MARA"), 211},
+                            {QStringLiteral("Nothing stays where you leave it."), 134}});
 }
 
 inline Project editor_project()
