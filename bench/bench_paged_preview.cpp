@@ -115,6 +115,11 @@ int main(int argc, char** argv)
     }
     const double turn_ms = median_ms(1, [&] { preview.go_next(); });
 
+    // The same meter with nothing to do: what the machine itself costs the event loop.
+    meter.start();
+    QTest::qWait(2000);
+    const double idle_stall_ms = meter.stop();
+
     const PreviewSample sample = preview.sample();
     std::printf("Publisher preview, %lld-word book (%d scenes), %d of its pages shown\n",
                 static_cast<long long>(sample.total_words), BOOK_CHAPTERS * GENERATED_SCENES_PER_CHAPTER,
@@ -127,6 +132,7 @@ int main(int argc, char** argv)
     std::printf("  GUI thread share of a refresh            %8.2f ms (median)\n", median(gui_work));
     std::printf("  longest event-loop stall while waiting   %8.2f ms (worst of %d)\n",
                 *std::max_element(stalls.begin(), stalls.end()), RUNS);
+    std::printf("  longest event-loop stall when idle       %8.2f ms (2 s)\n", idle_stall_ms);
     std::printf("  page turn to a page drawn beforehand     %8.2f ms\n", turn_ms);
     return 0;
 }
