@@ -1,12 +1,16 @@
 #include "publishing/pdf_raster.h"
 
+#include "platform/svg_tint.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
-#include <memory>
+#include <algorithm>
+#include <array>
+#include <mutex>
 
 Q_LOGGING_CATEGORY(lcPdfRaster, "publishing.pdf_raster")
 
@@ -29,25 +33,75 @@ struct PixmapDrop {
 // MuPDF's own messages (repairs, damaged streams) go to our log, not to standard error.
 void log_mupdf_message(void*, const char* message) { qCDebug(lcPdfRaster) << message; }
 
-class RasterContext {
-public:
-    RasterContext() : ctx_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT))
-    {
-        if (!ctx_)
-            throw PdfRasterError("cannot create a MuPDF context");
-        fz_set_error_callback(ctx_, log_mupdf_message, nullptr);
-        fz_set_warning_callback(ctx_, log_mupdf_message, nullptr);
-    }
-    ~RasterContext()
-    {
-        fz_drop_document(ctx_, document_);
-        fz_drop_context(ctx_);
-    }
-    RasterContext(const RasterContext&) = delete;
-    RasterContext& operator=(const RasterContext&) = delete;
+void route_messages(fz_context* ctx)
+{
+    fz_set_error_callback(ctx, log_mupdf_message, nullptr);
+    fz_set_warning_callback(ctx, log_mupdf_message, nullptr);
+}
 
-    // `pdf` must outlive the context: MuPDF reads it in place.
-    void open(const QByteArray& pdf)
+// The process's first context, which every thread's context is cloned from. The clones share its
+// store of fonts and decoded resources, which MuPDF guards with these locks.
+class BaseContext {
+public:
+    BaseContext()
+    {
+        locks_.user = this;
+        locks_.lock = [](void* user, int lock) { static_cast<BaseContext*>(user)->mutexes_[size_t(lock)].lock(); };
+        locks_.unlock = [](void* user, int lock) {
+            static_cast<BaseContext*>(user)->mutexes_[size_t(lock)].unlock();
+        };
+        ctx_ = fz_new_context(nullptr, &locks_, FZ_STORE_DEFAULT);
+        if (ctx_)
+            route_messages(ctx_);
+    }
+    // Every thread's clone is gone by now: pool threads end with the application, and the main
+    // thread's clone goes before any static.
+    ~BaseContext() { fz_drop_context(ctx_); }
+    BaseContext(const BaseContext&) = delete;
+    BaseContext& operator=(const BaseContext&) = delete;
+
+    fz_context* get() const { return ctx_; }
+
+private:
+    std::array<std::mutex, FZ_LOCK_MAX> mutexes_;
+    fz_locks_context locks_{};
+    fz_context* ctx_ = nullptr;
+};
+
+class ThreadContext {
+public:
+    ThreadContext()
+    {
+        static BaseContext base;
+        if (base.get())
+            ctx_ = fz_clone_context(base.get());
+        if (ctx_)
+            route_messages(ctx_);
+    }
+    ~ThreadContext() { fz_drop_context(ctx_); }
+    ThreadContext(const ThreadContext&) = delete;
+    ThreadContext& operator=(const ThreadContext&) = delete;
+
+    fz_context* get() const { return ctx_; }
+
+private:
+    fz_context* ctx_ = nullptr;
+};
+
+fz_context* thread_context()
+{
+    thread_local ThreadContext context;
+    if (!context.get())
+        throw PdfRasterError("cannot create a MuPDF context");
+    return context.get();
+}
+
+}  // namespace
+
+class PdfPageRaster::Document {
+public:
+    // MuPDF reads the bytes in place: the copy kept here shares them and keeps them alive.
+    explicit Document(const QByteArray& pdf) : ctx_(thread_context()), bytes_(pdf)
     {
         fz_buffer* buffer = nullptr;
         fz_stream* stream = nullptr;
@@ -57,8 +111,8 @@ public:
         fz_var(document);
         fz_try(ctx_)
         {
-            buffer = fz_new_buffer_from_shared_data(ctx_, reinterpret_cast<const unsigned char*>(pdf.constData()),
-                                                    size_t(pdf.size()));
+            buffer = fz_new_buffer_from_shared_data(ctx_, reinterpret_cast<const unsigned char*>(bytes_.constData()),
+                                                    size_t(bytes_.size()));
             stream = fz_open_buffer(ctx_, buffer);
             document = pdf_open_document_with_stream(ctx_, stream);
         }
@@ -70,8 +124,11 @@ public:
         fz_catch(ctx_) { throw_caught(ctx_, "cannot open the PDF"); }
         document_ = reinterpret_cast<fz_document*>(document);
     }
+    ~Document() { fz_drop_document(ctx_, document_); }
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
 
-    int page_count()
+    int page_count() const
     {
         int count = 0;
         fz_var(count);
@@ -80,7 +137,7 @@ public:
         return count;
     }
 
-    QImage page(int index, double dots_per_inch)
+    QImage page(int index, double dots_per_inch) const
     {
         const float scale = float(dots_per_inch / 72.0);
         fz_pixmap* drawn = nullptr;
@@ -100,18 +157,26 @@ public:
 
 private:
     fz_context* ctx_;
+    QByteArray bytes_;
     fz_document* document_ = nullptr;
 };
 
-}  // namespace
+PdfPageRaster::PdfPageRaster(const QByteArray& pdf) : document_(std::make_unique<Document>(pdf)) {}
+
+PdfPageRaster::~PdfPageRaster() = default;
+
+int PdfPageRaster::page_count() const { return document_->page_count(); }
+
+QImage PdfPageRaster::page(int index, double dots_per_inch) const { return document_->page(index, dots_per_inch); }
+
+double _preview_dpr() { return std::clamp(double(primary_device_pixel_ratio()), 1.0, 4.0); }
 
 QList<QImage> rasterise_pdf_pages(const QByteArray& pdf, double dots_per_inch)
 {
-    RasterContext context;
-    context.open(pdf);
+    const PdfPageRaster raster(pdf);
     QList<QImage> pages;
-    const int count = context.page_count();
+    const int count = raster.page_count();
     for (int index = 0; index < count; ++index)
-        pages.append(context.page(index, dots_per_inch));
+        pages.append(raster.page(index, dots_per_inch));
     return pages;
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 
+#include <memory>
 #include <stdexcept>
 
 // The document could not be opened or a page could not be drawn.
@@ -13,6 +14,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Every page in order, opaque RGB, at `dots_per_inch` (72 draws one pixel per point). Safe to
-// call from any thread: each call works in a MuPDF context of its own.
+// A PDF opened once for drawing any of its pages. It works in the MuPDF context of the thread
+// that made it (each thread has its own, sharing one font and resource store), so it is used on
+// that thread only; any number of threads may each hold their own at once.
+class PdfPageRaster {
+public:
+    // Throws PdfRasterError when the bytes are no PDF MuPDF can open.
+    explicit PdfPageRaster(const QByteArray& pdf);
+    ~PdfPageRaster();
+    PdfPageRaster(const PdfPageRaster&) = delete;
+    PdfPageRaster& operator=(const PdfPageRaster&) = delete;
+
+    int page_count() const;
+    // The page at `index` (from 0), opaque RGB, at `dots_per_inch` (72 draws one pixel per point).
+    QImage page(int index, double dots_per_inch) const;
+
+private:
+    class Document;
+    std::unique_ptr<Document> document_;
+};
+
+// Pages drawn for the screen: this many dots per inch at a pixel ratio of 1, so that a page shows
+// at its print size on a standard screen.
+inline constexpr double SCREEN_DOTS_PER_INCH = 96.0;
+// The primary screen's device pixel ratio within 1 to 4, which pages for the screen are drawn at;
+// 1 without a screen.
+double _preview_dpr();
+
+// Every page in order, as PdfPageRaster draws them.
 QList<QImage> rasterise_pdf_pages(const QByteArray& pdf, double dots_per_inch);

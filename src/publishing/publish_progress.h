@@ -3,14 +3,13 @@
 // done, then the line says where the file went or why the run failed.
 #pragma once
 
+#include "publishing/publish_estimate.h"
+
 #include <QTimer>
 #include <QWidget>
 
 class QLabel;
 class QProgressBar;
-
-// Without a better estimate a run is expected to take this long.
-inline constexpr double DEFAULT_PUBLISH_ESTIMATE_SECONDS = 5.0;
 
 class PublishProgress : public QWidget {
     Q_OBJECT

@@ -57,6 +57,26 @@ std::shared_ptr<Book> publishing_copy(const PublishScope& scope)
     return book_copy;
 }
 
+StoryObject counterpart_in_copy(const Book& copy, const StoryObject& original)
+{
+    const QString id = story_id(original);
+    const auto same = [&original, &id](const auto& candidate) {
+        return std::holds_alternative<std::decay_t<decltype(candidate)>>(original) && candidate->id == id;
+    };
+    for (const auto& act : copy.acts) {
+        if (same(act))
+            return act;
+        for (const auto& chapter : act->chapters) {
+            if (same(chapter))
+                return chapter;
+            for (const auto& scene : chapter->scenes)
+                if (same(scene))
+                    return scene;
+        }
+    }
+    return {};
+}
+
 PublishSnapshot publish_snapshot(const Project& project, std::shared_ptr<Book> book, ordered_json publisher_settings,
                                  QString chapter_label)
 {

@@ -18,6 +18,10 @@ std::shared_ptr<Book> publishing_copy(const Book& book);
 // The selection as a book of its own, holding exactly the scope's acts, chapters and scenes.
 std::shared_ptr<Book> publishing_copy(const PublishScope& scope);
 
+// The copy's act, chapter or scene of the same id as `original`; none when it holds none such (a
+// book, a card, an object of another book).
+StoryObject counterpart_in_copy(const Book& copy, const StoryObject& original);
+
 // A request for the whole of `book` (a copy made above; none when the project has no book), with
 // the project's Sources folders.
 PublishSnapshot publish_snapshot(const Project& project, std::shared_ptr<Book> book, ordered_json publisher_settings,

@@ -43,6 +43,13 @@ void PreviewPane::show_placeholder_page(const QString& paper_label, const QStrin
     page_label_->setText(message);
 }
 
+void PreviewPane::show_page(const QPixmap& page)
+{
+    page_label_->setFixedSize(page.deviceIndependentSize().toSize());
+    page_label_->setStyleSheet(QStringLiteral("background: white; border: 1px solid #aaa;"));
+    page_label_->setPixmap(page);
+}
+
 PageNavigation::PageNavigation(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
@@ -58,6 +65,7 @@ PageNavigation::PageNavigation(QWidget* parent) : QWidget(parent)
     page_->setObjectName(QStringLiteral("publisher_page_count"));
     next_ = new QPushButton(tr("Next"));
     jump_ = new QLineEdit;
+    jump_->setObjectName(QStringLiteral("publisher_page_field"));
     jump_->setFixedWidth(PAGE_FIELD_WIDTH);
     jump_->setAlignment(Qt::AlignCenter);
     jump_->setPlaceholderText(tr("Go"));
@@ -67,14 +75,29 @@ PageNavigation::PageNavigation(QWidget* parent) : QWidget(parent)
     layout->addWidget(next_);
     layout->addWidget(new QLabel(tr("Go to:")));
     layout->addWidget(jump_);
+    connect(previous_, &QPushButton::clicked, this, &PageNavigation::previous_requested);
+    connect(next_, &QPushButton::clicked, this, &PageNavigation::next_requested);
+    connect(jump_, &QLineEdit::returnPressed, this, [this] {
+        const QString text = jump_->text();
+        jump_->clear();
+        emit jump_requested(text);
+    });
     reset();
 }
 
 void PageNavigation::reset()
 {
-    page_->setText(tr("Page %1 / %2").arg(1).arg(1));
-    previous_->setEnabled(false);
-    next_->setEnabled(false);
+    show_page(1, 1, false);
     jump_->clear();
-    jump_->setEnabled(false);
+}
+
+void PageNavigation::show_page(int page, int count, bool document_goes_on)
+{
+    QString label = tr("Page %1 / %2").arg(page).arg(count);
+    if (document_goes_on)
+        label += u' ' + tr("(preview)");
+    page_->setText(label);
+    previous_->setEnabled(page > 1);
+    next_->setEnabled(page < count);
+    jump_->setEnabled(count > 1);
 }

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 
 class QLabel;
+class QPixmap;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +18,8 @@ public:
     QLabel* page_label() const { return page_label_; }
     // A blank page of the paper's preview size (a label of PAPER_SIZES) saying `message`.
     void show_placeholder_page(const QString& paper_label, const QString& message);
+    // A drawn page at its size at 96 dpi, whatever density it was drawn at.
+    void show_page(const QPixmap& page);
 
 private:
     QLabel* page_label_ = nullptr;
@@ -31,6 +34,14 @@ public:
 
     // Page 1 of 1: nothing to turn to.
     void reset();
+    // "Page 2 / 10", followed by " (preview)" when the document goes on past the pages shown.
+    void show_page(int page, int count, bool document_goes_on);
+
+signals:
+    void previous_requested();
+    void next_requested();
+    // The text typed in the page field; the field is emptied.
+    void jump_requested(const QString& text);
 
 private:
     QPushButton* previous_ = nullptr;

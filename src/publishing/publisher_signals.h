@@ -4,6 +4,9 @@
 // replaced still reports through the carrier it started with.
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -17,6 +20,17 @@ signals:
     void pdf_done(const QString& path, const QStringList& notes);
     // The run failed.
     void error(const QString& message);
+
+    // A preview's document was rendered: its pages, those of them the preview shows (from 0), and
+    // the seconds the render took.
+    void pdf_ready(const QByteArray& pdf, const QList<int>& page_indices, double render_seconds);
+    // The words the preview's document printed, and those of the whole book.
+    void words_counted(qint64 preview_words, qint64 total_words);
+    // A preview page (from 1), drawn at the screen's density with that pixel ratio set. An image,
+    // not a pixmap: only the GUI thread may make pixmaps.
+    void page_ready(int page, const QImage& image);
+    // The number of pages the preview shows; the last report of a render.
+    void total_pages_ready(int count);
 };
 
 // A carrier that is deleted on its own thread, whichever owner lets it go last.

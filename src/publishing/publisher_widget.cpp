@@ -7,11 +7,13 @@
 #include "publishing/cover_picker.h"
 #include "publishing/embedded_styles_editor.h"
 #include "publishing/mode_panel.h"
+#include "publishing/paged_preview.h"
 #include "publishing/panel_layout.h"
 #include "publishing/publish_progress.h"
 #include "publishing/publisher_log.h"
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_settings.h"
+#include "publishing/publish_snapshot.h"
 #include "publishing/publisher_window.h"
 #include "publishing/quick_publish_panel.h"
 #include "publishing/screenplay_panel.h"
@@ -96,6 +98,7 @@ PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent)
     preview_timer_.set_interval(PREVIEW_DEBOUNCE_MS);
     connect(&preview_timer_, &ClockTimer::timeout, this, &PublisherWidget::refresh_preview);
     _build_tab();
+    paged_preview_ = new PagedPreview(*preview_, *navigation_, [this] { return _preview_job(); }, this);
     on_content_type_changed(content_type());
     // The settings start at their natural width; the preview takes the rest as the window grows.
     splitter_->setSizes({PREVIEW_START_WIDTH, settings_scroll_->minimumWidth()});
@@ -460,7 +463,7 @@ void PublisherWidget::_set_buttons_for(const QString& content_type)
 void PublisherWidget::_reset_preview_state()
 {
     preview_timer_.stop();
-    navigation_->reset();
+    paged_preview_->reset();
     progress_->reset();
 }
 
@@ -626,8 +629,31 @@ void PublisherWidget::refresh_preview()
         return;
     }
     emit preview_requested();
-    // Until the page renderer plugs in here, the page says so instead of promising a render.
-    preview_->show_placeholder_page(paper_box_->currentText(), tr("The page preview is not available in this version."));
+    paged_preview_->refresh();
+}
+
+void PublisherWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A preview asked for while the tab was hidden has started already, as its pane showed.
+    if (!paged_preview_->is_busy())
+        update_preview();
+}
+
+PreviewDocumentJob PublisherWidget::_preview_job()
+{
+    window_.commit_pending_edits();
+    const std::shared_ptr<Book> book = _book_to_publish();
+    PublishSnapshot snapshot = _snapshot(book ? publishing_copy(*book) : nullptr);
+    snapshot.request.preview = true;
+    if (snapshot.request.book)
+        snapshot.request.selection = counterpart_in_copy(*snapshot.request.book, window_.outliner_selection());
+    PreviewDocumentJob job;
+    QStringList cover_notes;  // a preview without its cover says nothing: the publish run tells
+    job.cover_pdf_bytes = _designer_cover_pdf(panel_ ? covers_.value(panel_->mode_key()) : QString(), cover_notes);
+    job.build = [snapshot] { return get_combined_content(snapshot.request); };
+    job.paper_label = paper_box_->currentText();
+    return job;
 }
 
 // ---- Runs ----

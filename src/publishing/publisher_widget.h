@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "publishing/pdf_write_worker.h"
+#include "publishing/publish_estimate.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,6 +17,8 @@
 class EmbeddedStylesEditor;
 class ModePanel;
 class PageNavigation;
+class PagedPreview;
+struct PreviewDocumentJob;
 class PreviewPane;
 class PublishProgress;
 class PublisherSignals;
@@ -79,19 +82,24 @@ public:
     void quick_publish_pdf(const StoryObject& selection, const QString& kind);
     // The Word export is not part of this version: it throws, and the window's command says so.
     void publish_docx();
-    // The renderer of the runs: the PDF engine, unless a test gives its own.
+    // The renderer of the preview and the runs: the PDF engine, unless a test gives its own.
     void set_pdf_render(PdfRender render);
 
     // The panel of the content type shown.
     ModePanel* mode_panel() const;
     PreviewPane* preview_pane() const { return preview_; }
+    PagedPreview* paged_preview() const { return paged_preview_; }
     PublishProgress* publish_progress() const { return progress_; }
 
 signals:
-    // The preview is to be rebuilt from the current settings: where the page renderer plugs in.
+    // The preview is to be rebuilt from the current settings.
     void preview_requested();
     // A run has ended and told the writer how: its file written, or not.
     void publish_finished(bool written);
+
+protected:
+    // Entering the tab brings the preview up to date with what changed meanwhile.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void _build_tab();
@@ -109,6 +117,8 @@ private:
     void _refill_paper_box(const QString& content_type, const QString& paper_label = {});
     void _set_buttons_for(const QString& content_type);
     void _reset_preview_state();
+    // What a preview render takes from the project and the settings, copied on the GUI thread.
+    PreviewDocumentJob _preview_job();
     void _fit_settings_width();
 
     void _on_setting_changed();
@@ -131,6 +141,8 @@ private:
     QByteArray _designer_cover_pdf(const QString& reference, QStringList& notes);
     // Starts the job on the global pool with a new carrier kept in `carrier`.
     void _start_pdf_write(PdfWriteJob job, std::shared_ptr<PublisherSignals>& carrier);
+    // The bar runs for the time the run is expected to take.
+    void _start_publish_progress(const QString& action);
     void _on_publish_pdf_written(const QString& path, const QStringList& notes);
     void _on_pdf_error(const QString& message);
 
@@ -160,6 +172,7 @@ private:
     QLabel* styles_placeholder_ = nullptr;
     QSplitter* splitter_ = nullptr;
     PreviewPane* preview_ = nullptr;
+    PagedPreview* paged_preview_ = nullptr;
     QScrollArea* settings_scroll_ = nullptr;
 
     QComboBox* content_box_ = nullptr;
@@ -180,6 +193,7 @@ private:
     PublishProgress* progress_ = nullptr;
 
     PdfRender pdf_render_;
+    PublishCalibration calibration_;
     // The carriers of the last Publish PDF and the last Quick Publish.
     std::shared_ptr<PublisherSignals> publish_signals_;
     std::shared_ptr<PublisherSignals> quick_signals_;

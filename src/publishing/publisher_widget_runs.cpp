@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "publishing/designer_cover.h"
 #include "publishing/mode_panel.h"
+#include "publishing/paged_preview.h"
 #include "publishing/publish_progress.h"
 #include "publishing/publish_scope.h"
 #include "publishing/publish_snapshot.h"
@@ -29,7 +30,11 @@ const QString PDF_SUFFIX = QStringLiteral("pdf");
 
 }  // namespace
 
-void PublisherWidget::set_pdf_render(PdfRender render) { pdf_render_ = std::move(render); }
+void PublisherWidget::set_pdf_render(PdfRender render)
+{
+    paged_preview_->set_pdf_render(render);
+    pdf_render_ = std::move(render);
+}
 
 void PublisherWidget::publish_pdf()
 {
@@ -38,7 +43,7 @@ void PublisherWidget::publish_pdf()
     const QString path = _ask_pdf_path(tr("Save PDF"), QString());
     if (path.isEmpty())
         return;
-    progress_->start(tr("Publishing PDF…"));
+    _start_publish_progress(tr("Publishing PDF…"));
     try {
         window_.commit_pending_edits();
         const std::shared_ptr<Book> book = _book_to_publish();
@@ -90,7 +95,7 @@ void PublisherWidget::quick_publish_pdf(const StoryObject& selection, const QStr
     const QString path = _ask_pdf_path(tr("Quick Publish PDF"), quick_publish_file_name(selection));
     if (path.isEmpty())
         return;
-    progress_->start(tr("Quick Publishing PDF…"));
+    _start_publish_progress(tr("Quick Publishing PDF…"));
     try {
         const PublishSnapshot snapshot = _snapshot(publishing_copy(scope));
         const QuickPublishKind document_kind = script ? QuickPublishKind::Screenplay : QuickPublishKind::Book;
@@ -173,8 +178,14 @@ void PublisherWidget::_start_pdf_write(PdfWriteJob job, std::shared_ptr<Publishe
     QThreadPool::globalInstance()->start(new PdfWriteWorker(std::move(job), pdf_render_, carrier));
 }
 
+void PublisherWidget::_start_publish_progress(const QString& action)
+{
+    progress_->start(action, calibration_.begin(paged_preview_->sample()));
+}
+
 void PublisherWidget::_on_publish_pdf_written(const QString& path, const QStringList& notes)
 {
+    calibration_.complete();
     progress_->finish_ok(path);
     const QString saved = tr("PDF saved:") + u'\n' + path;
     QWidget* parent = window_.publisher_dialog_parent();

@@ -1,7 +1,6 @@
 #include "publishing/style_preview_picture.h"
 
 #include "platform/rounding.h"
-#include "platform/svg_tint.h"
 #include "publishing/pdf_engine.h"
 #include "publishing/pdf_raster.h"
 #include "publishing/png_data_uri.h"
@@ -13,8 +12,6 @@
 
 namespace {
 
-// The publisher's own preview draws pages at 96 dots per inch; the style preview matches it.
-constexpr double PREVIEW_DOTS_PER_INCH = 96.0;
 constexpr double PAGE_GAP = 12.0;  // logical pixels between stacked pages
 const QColor PAGE_GAP_COLOUR(QStringLiteral("#cccccc"));
 
@@ -26,8 +23,6 @@ constexpr int ERROR_TEXT_INSET = 16;
 
 constexpr int PLACEHOLDER_LINE_SPACING = 12;
 const QColor PLACEHOLDER_LINE_COLOUR(255, 255, 255, 40);
-
-qreal preview_pixel_ratio() { return std::clamp(primary_device_pixel_ratio(), 1.0, 4.0); }
 
 // The pages one under the other, centred, with grey gaps; every page is shown, however many.
 QImage stacked_pages(const QList<QImage>& pages, qreal ratio)
@@ -60,8 +55,8 @@ QPixmap render_preview_pixmap(const Style& style, const QString& image_address, 
 {
     // No page-size token: the document's own @page rule decides.
     const QByteArray pdf = html_to_pdf_bytes(render_html(style, image_address, page));
-    const qreal ratio = preview_pixel_ratio();
-    QImage picture = stacked_pages(rasterise_pdf_pages(pdf, PREVIEW_DOTS_PER_INCH * ratio), ratio);
+    const qreal ratio = _preview_dpr();
+    QImage picture = stacked_pages(rasterise_pdf_pages(pdf, SCREEN_DOTS_PER_INCH * ratio), ratio);
     picture.setDevicePixelRatio(ratio);  // drawn at its logical size
     return QPixmap::fromImage(picture);
 }

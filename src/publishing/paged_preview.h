@@ -1,0 +1,104 @@
+// The Publisher's paginated preview: it renders the preview document on the global thread pool,
+// shows its pages in the preview pane, keeps the last pages drawn, and turns pages by drawing them
+// from the rendered PDF, never building the document again. A preview asked for while a render
+// runs is remembered and rendered as soon as that render ends, so the pages never stay behind the
+// settings; one asked for while the pane is hidden is rendered when the pane shows.
+#pragma once
+
+#include "publishing/page_render_worker.h"
+#include "publishing/publish_estimate.h"
+
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
+
+#include <functional>
+
+class PageNavigation;
+class PreviewPane;
+
+inline constexpr int DEFAULT_PREVIEW_MAX_PAGES = 10;
+// Drawn pages kept for turning back and forth at once; the page drawn first goes first.
+inline constexpr int PREVIEW_PAGE_CACHE_SIZE = 5;
+
+// What a preview render takes from the tab, on the GUI thread and in moments.
+struct PreviewDocumentJob {
+    DocumentBuild build;         // runs on the pool
+    QByteArray cover_pdf_bytes;  // the designer cover, painted already
+    QString paper_label;         // the paper the placeholder page has the size of
+};
+
+class PagedPreview : public QObject {
+    Q_OBJECT
+public:
+    // `source` may throw: the preview then shows the error.
+    using JobSource = std::function<PreviewDocumentJob()>;
+
+    PagedPreview(PreviewPane& pane, PageNavigation& navigation, JobSource source, QObject* parent = nullptr);
+
+    void set_pdf_render(PdfRender render);
+    // Clamped to 1 to 100.
+    void set_max_pages(int pages);
+    int max_pages() const { return max_pages_; }
+
+    // Builds and renders the document from page 1.
+    void refresh();
+    // Forgets the rendered preview and any render running or waiting: the next refresh starts afresh.
+    void reset();
+
+    void go_next();
+    void go_prev();
+    // A page number typed in the page field; anything else, and the page shown, is ignored.
+    void _on_page_jump(const QString& text);
+
+    int current_page() const { return current_; }
+    int page_count() const { return count_; }
+    bool is_busy() const { return busy_; }
+    // The pages whose drawings are kept, the one drawn first first.
+    QList<int> cached_pages() const;
+    PreviewSample sample() const { return sample_; }
+
+signals:
+    // A render of the document starts.
+    void render_started();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _render_document(int page, PreviewDocumentJob document);
+    void _draw_from_pdf(int page);
+    // The carrier of a job of this preview; reports of an earlier preview are dropped.
+    std::shared_ptr<PublisherSignals> _carrier();
+    void _start(PageRenderJob job, const std::shared_ptr<PublisherSignals>& carrier);
+    void _go_to(int page);
+    void _render_neighbours();
+    void _on_page_ready(int page, const QImage& image);
+    void _on_render_done(int count);
+    void _on_render_error(const QString& message);
+    void _on_draw_error(int page, const QString& message);
+    // The render has ended: a preview asked for meanwhile starts now.
+    void _end_render();
+    void _update_label();
+    void _forget_pages();
+    // The kept drawing of the page; none when it is not kept.
+    QPixmap* _cached(int page);
+
+    PreviewPane& pane_;
+    PageNavigation& navigation_;
+    JobSource source_;
+    PdfRender render_;
+    int max_pages_ = DEFAULT_PREVIEW_MAX_PAGES;
+
+    quint64 generation_ = 0;
+    bool busy_ = false;
+    bool pending_ = false;  // asked for while a render ran
+    bool stale_ = false;    // asked for while hidden
+    QString paper_label_;
+    QList<std::pair<int, QPixmap>> cache_;
+    QSet<int> drawing_;  // pages being drawn from the PDF
+    int current_ = 1;
+    int count_ = 1;
+    QByteArray pdf_;
+    PreviewSample sample_;
+};

@@ -1,0 +1,289 @@
+// Objective: the Publisher's preview shows the book as real pages without holding up the window.
+// A fixture book renders once through the real renderer and MuPDF, shows its first page at the
+// paper's size with text on it, and counts only the pages the preview keeps ("(preview)" when the
+// book goes on); turning pages draws from the rendered PDF without rendering again and keeps only
+// five drawings; a preview asked for during a render causes exactly one more render; a failed
+// render says so on the page and the next change renders again; pages are drawn at the screen's
+// density and shown at their 96 dpi size.
+#include "fake_publisher_window.h"
+#include "publish_fixture.h"
+
+#include "model/paper_sizes.h"
+#include "publishing/paged_preview.h"
+#include "publishing/publisher_preview_pane.h"
+#include "publishing/publisher_signals.h"
+#include "support/staged_program.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+constexpr int RENDER_TIMEOUT_MS = 60'000;
+
+// The real renderer, counting its renders; a closed gate holds each render until opened, and a
+// failure makes the next render throw.
+struct CountingRender {
+    std::shared_ptr<std::atomic_int> renders = std::make_shared<std::atomic_int>(0);
+    std::shared_ptr<QSemaphore> gate;
+    std::shared_ptr<std::atomic_bool> fail_next = std::make_shared<std::atomic_bool>(false);
+
+    QByteArray operator()(const QString& html, const QString& page_size, const PdfOptions& options) const
+    {
+        ++*renders;
+        if (gate)
+            gate->acquire();
+        if (fail_next->exchange(false))
+            throw std::runtime_error("the renderer stopped");
+        return html_to_pdf_bytes(html, page_size, options);
+    }
+};
+
+// A book of a few thousand words: more pages than a short preview keeps.
+Project long_project()
+{
+    Project project;
+    auto book = std::make_shared<Book>(QStringLiteral("The Long Tide"));
+    QList<std::shared_ptr<Scene>> scenes;
+    for (int scene = 1; scene <= 3; ++scene) {
+        QStringList paragraphs;
+        for (int paragraph = 1; paragraph <= 30; ++paragraph)
+            paragraphs.append(QStringLiteral("\tScene %1, paragraph %2: the tide came in over the flats and the "
+                                             "gulls rose from the mud in a long grey line.")
+                                  .arg(scene)
+                                  .arg(paragraph));
+        scenes.append(written_scene(QStringLiteral("Scene %1").arg(scene), paragraphs));
+    }
+    book->acts = {story_act("Act One", {written_chapter("Flats", scenes)})};
+    project.books = {book};
+    return project;
+}
+
+QString page_count_text(const PublisherWidget& publisher)
+{
+    return publisher.findChild<QLabel*>(QStringLiteral("publisher_page_count"))->text();
+}
+
+QPushButton* button(const PublisherWidget& publisher, const QString& text)
+{
+    for (QPushButton* candidate : publisher.findChildren<QPushButton*>())
+        if (candidate->text() == text)
+            return candidate;
+    return nullptr;
+}
+
+QLineEdit* page_field(const PublisherWidget& publisher)
+{
+    return publisher.findChild<QLineEdit*>(QStringLiteral("publisher_page_field"));
+}
+
+// Dark pixels: the page has text on it, not only white paper.
+int dark_pixels(const QImage& image)
+{
+    int dark = 0;
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < gray.height(); y += 2)
+        for (int x = 0; x < gray.width(); x += 2)
+            dark += qGray(gray.pixel(x, y)) < 100;
+    return dark;
+}
+
+}  // namespace
+
+class tst_PagedPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void fixture_shows_its_first_page();
+    void page_turns_draw_from_the_rendered_pdf();
+    void request_during_a_render_renders_once_more();
+    void render_error_shows_and_next_change_renders();
+    void pages_drawn_at_the_screen_density_data();
+    void pages_drawn_at_the_screen_density();
+
+private:
+    // Shows the tab, which renders its preview, and waits until the render has ended.
+    bool shown_and_rendered(PublisherWidget& publisher);
+};
+
+void tst_PagedPreview::initTestCase()
+{
+    use_staged_program_folder();
+}
+
+bool tst_PagedPreview::shown_and_rendered(PublisherWidget& publisher)
+{
+    publisher.resize(1200, 800);
+    publisher.show();
+    return QTest::qWaitFor([&] { return !publisher.paged_preview()->is_busy(); }, RENDER_TIMEOUT_MS);
+}
+
+void tst_PagedPreview::fixture_shows_its_first_page()
+{
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    PublisherWidget publisher(window);
+    CountingRender render;
+    publisher.set_pdf_render(render);
+    QCOMPARE(render.renders->load(), 0);  // nothing renders while the tab is hidden
+
+    QVERIFY(shown_and_rendered(publisher));
+    QCOMPARE(render.renders->load(), 1);
+    const QLabel* page = publisher.preview_pane()->page_label();
+    const QPixmap pixmap = page->pixmap();
+    QVERIFY(!pixmap.isNull());
+    const PaperSize a4 = _PAPER_BY_LABEL.value(QStringLiteral("A4"));
+    QVERIFY2(qAbs(page->width() - a4.width_px) <= 1 && qAbs(page->height() - a4.height_px) <= 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(page->width()).arg(page->height())));
+    QVERIFY(dark_pixels(pixmap.toImage()) > 100);
+    const int count = publisher.paged_preview()->page_count();
+    QVERIFY(count >= 2);
+    QCOMPARE(page_count_text(publisher), QStringLiteral("Page 1 / %1").arg(count));
+    QVERIFY(!button(publisher, "Previous")->isEnabled());
+    QVERIFY(button(publisher, "Next")->isEnabled());
+
+    // What the publish estimate scales up from.
+    const PreviewSample sample = publisher.paged_preview()->sample();
+    QVERIFY(sample.render_seconds > 0);
+    QVERIFY(sample.preview_words > 0);
+    QCOMPARE(sample.total_words, sample.preview_words);  // the whole small book fits the preview
+}
+
+void tst_PagedPreview::page_turns_draw_from_the_rendered_pdf()
+{
+    FakePublisherWindow window;
+    window.project = long_project();
+    PublisherWidget publisher(window);
+    CountingRender render;
+    publisher.set_pdf_render(render);
+    PagedPreview& preview = *publisher.paged_preview();
+    preview.set_max_pages(7);
+    QVERIFY(shown_and_rendered(publisher));
+    QCOMPARE(preview.page_count(), 7);
+    QCOMPARE(page_count_text(publisher), QString("Page 1 / 7 (preview)"));
+
+    const QLabel* page = publisher.preview_pane()->page_label();
+    QPushButton* next = button(publisher, "Next");
+    for (int target = 2; target <= 7; ++target) {
+        // The next page was drawn beforehand: it shows as the click returns.
+        QTRY_VERIFY_WITH_TIMEOUT(preview.cached_pages().contains(target), RENDER_TIMEOUT_MS);
+        const qint64 before = page->pixmap().cacheKey();
+        next->click();
+        QCOMPARE(preview.current_page(), target);
+        QVERIFY(page->pixmap().cacheKey() != before);
+        QCOMPARE(page_count_text(publisher), QStringLiteral("Page %1 / 7 (preview)").arg(target));
+    }
+    QVERIFY(!next->isEnabled());
+    preview.go_next();
+    QCOMPARE(preview.current_page(), 7);
+    QVERIFY(preview.cached_pages().size() <= PREVIEW_PAGE_CACHE_SIZE);
+    QVERIFY(!preview.cached_pages().contains(1));
+
+    // The page field: a page past the preview, no number and the page shown do nothing.
+    QLineEdit* field = page_field(publisher);
+    for (const QString& typed : {QStringLiteral("9"), QStringLiteral("two"), QStringLiteral("0"), QStringLiteral("7")}) {
+        field->setText(typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(preview.current_page(), 7);
+    }
+    // Page 1's drawing was let go: it is drawn again from the PDF and shown when ready.
+    const qint64 last_page = page->pixmap().cacheKey();
+    field->setText(QStringLiteral(" 1 "));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(preview.current_page(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(page->pixmap().cacheKey() != last_page, RENDER_TIMEOUT_MS);
+    QVERIFY(preview.cached_pages().contains(1));
+    QCOMPARE(page_count_text(publisher), QString("Page 1 / 7 (preview)"));
+    QCOMPARE(render.renders->load(), 1);  // every turn drew from the one render
+}
+
+void tst_PagedPreview::request_during_a_render_renders_once_more()
+{
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    PublisherWidget publisher(window);
+    CountingRender render;
+    render.gate = std::make_shared<QSemaphore>(0);
+    publisher.set_pdf_render(render);
+    publisher.resize(1200, 800);
+    publisher.show();
+    QTRY_COMPARE_WITH_TIMEOUT(render.renders->load(), 1, RENDER_TIMEOUT_MS);
+    QVERIFY(publisher.paged_preview()->is_busy());
+
+    // Three changes while the render runs: one more render, after it.
+    for (int change = 0; change < 3; ++change)
+        publisher.refresh_preview();
+    QCOMPARE(render.renders->load(), 1);
+    render.gate->release(100);
+    QTRY_COMPARE_WITH_TIMEOUT(render.renders->load(), 2, RENDER_TIMEOUT_MS);
+    QVERIFY(QTest::qWaitFor([&] { return !publisher.paged_preview()->is_busy(); }, RENDER_TIMEOUT_MS));
+    QTest::qWait(200);
+    QCOMPARE(render.renders->load(), 2);
+    QVERIFY(!publisher.preview_pane()->page_label()->pixmap().isNull());
+}
+
+void tst_PagedPreview::render_error_shows_and_next_change_renders()
+{
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    PublisherWidget publisher(window);
+    CountingRender render;
+    *render.fail_next = true;
+    publisher.set_pdf_render(render);
+    QVERIFY(shown_and_rendered(publisher));
+    const QLabel* page = publisher.preview_pane()->page_label();
+    QCOMPARE(page->text(), QString("Error:\nthe renderer stopped"));
+    QVERIFY(page->pixmap().isNull());
+
+    publisher.findChild<QSpinBox*>("margin_top")->setValue(30);
+    QTRY_COMPARE_WITH_TIMEOUT(render.renders->load(), 2, RENDER_TIMEOUT_MS);
+    QVERIFY(QTest::qWaitFor([&] { return !publisher.paged_preview()->is_busy(); }, RENDER_TIMEOUT_MS));
+    QVERIFY(!page->pixmap().isNull());
+}
+
+void tst_PagedPreview::pages_drawn_at_the_screen_density_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("drawn_ratio");
+    QTest::newRow("standard screen") << 1.0 << 1.0;
+    QTest::newRow("pixel ratio 2") << 2.0 << 2.0;
+    QTest::newRow("no ratio known") << 0.0 << 1.0;
+}
+
+// A6 is 105 × 148 mm: at 96 dpi 397 × 559 pixels, at 192 dpi twice that.
+void tst_PagedPreview::pages_drawn_at_the_screen_density()
+{
+    QFETCH(double, ratio);
+    QFETCH(double, drawn_ratio);
+    const QString html = QStringLiteral("<html><body><p>One page.</p></body></html>");
+    const auto carrier = new_publisher_signals();
+    QSignalSpy pages(carrier.get(), &PublisherSignals::page_ready);
+    QSignalSpy counts(carrier.get(), &PublisherSignals::total_pages_ready);
+    PageRenderWorker worker({.build = [html] { return PublishDocument{.html = html, .page_size = "mm:105x148"}; },
+                             .max_pages = 3,
+                             .page = 1,
+                             .pixel_ratio = ratio},
+                            html_to_pdf_bytes, carrier);
+    worker.run();
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(counts.size(), 1);
+    QCOMPARE(counts.first().first().toInt(), 1);
+    const QImage image = pages.first().at(1).value<QImage>();
+    QCOMPARE(image.devicePixelRatio(), drawn_ratio);
+    const QSizeF shown = image.deviceIndependentSize();
+    QVERIFY2(qAbs(shown.width() - 105 / 25.4 * 96) <= 1 && qAbs(shown.height() - 148 / 25.4 * 96) <= 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+    QVERIFY(qAbs(image.width() - 105 / 25.4 * 96 * drawn_ratio) <= 1.0 * drawn_ratio);
+}
+
+QTEST_MAIN(tst_PagedPreview)
+#include "tst_paged_preview.moc"
