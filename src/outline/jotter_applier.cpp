@@ -38,7 +38,8 @@ QModelIndex JotterApplier::_start_row() const
         return {};
     if (view->currentIndex().isValid())
         return view->currentIndex();
-    const QModelIndexList selected = view->selectionModel() ? view->selectionModel()->selectedIndexes() : QModelIndexList();
+    const QModelIndexList selected =
+        view->selectionModel() ? view->selectionModel()->selectedIndexes() : QModelIndexList();
     return selected.isEmpty() ? QModelIndex() : selected.first();
 }
 
@@ -102,9 +103,8 @@ void JotterApplier::_apply_node(const JotterAnchor& anchor, const JotterNode& no
     // The new row is the anchor's last; looking there spares a search of the whole tree per line.
     const QModelIndex added = model.index(model.rowCount(anchor.row) - 1, 0, anchor.row);
     if (!same_object(OutlinerModel::object_at(added), command->obj)) {
-        qCWarning(lcJotter).noquote() << QStringLiteral("No outliner row for the %1 '%2' of line %3; its items are left out")
-                                             .arg(node.type, node.name)
-                                             .arg(node.line_no);
+        qCWarning(lcJotter).noquote() << "No outliner row for the" << node.type << node.name << "of line"
+                                      << node.line_no << "; its items are left out";
         return;
     }
     const auto* scene = std::get_if<std::shared_ptr<Scene>>(&command->obj);

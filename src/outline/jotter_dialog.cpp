@@ -6,6 +6,7 @@
 #include "outline/jotter_text_edit.h"
 #include "platform/prompts.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,14 +28,14 @@ QFont jotter_font()
     return font;
 }
 
+// The window text at alpha 180. An opacity effect rather than a palette colour: the theme's
+// style sheet sets every widget's text colour and would override the palette.
 QLabel* hint_label(const QString& text)
 {
     auto* hint = new QLabel(text);
-    QPalette palette = hint->palette();
-    QColor colour = palette.color(QPalette::WindowText);
-    colour.setAlpha(HINT_ALPHA);
-    palette.setColor(QPalette::WindowText, colour);
-    hint->setPalette(palette);
+    auto* fade = new QGraphicsOpacityEffect(hint);
+    fade->setOpacity(HINT_ALPHA / 255.0);
+    hint->setGraphicsEffect(fade);
     return hint;
 }
 

@@ -129,15 +129,16 @@ void tst_JotterEditor::keys_data()
     QTest::newRow("Shift+Enter one tab fewer")
         << "\t\tX" << 3 << 3 << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "\t\tX\n\t" << 5;
     QTest::newRow("Shift+Enter never below none")
-        << "X" << 1 << 1 << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "X\n" << 2;
-    QTest::newRow("keypad Enter") << "\tX" << 2 << 2 << int(Qt::Key_Enter)
-                                  << Qt::KeyboardModifiers(Qt::KeypadModifier) << "\tX\n\t" << 4;
-    QTest::newRow("Enter mid-line takes the rest along") << "\tAB" << 2 << 2 << int(Qt::Key_Return) << none
-                                                         << "\tA\n\tB" << 4;
-    QTest::newRow("Enter replaces the selection") << "\tABCD" << 2 << 4 << int(Qt::Key_Return) << none
-                                                  << "\tA\n\tD" << 4;
-    QTest::newRow("Enter on the second line") << "X\n\t\t\tY" << 6 << 6 << int(Qt::Key_Return) << none
-                                              << "X\n\t\t\tY\n\t\t\t" << 10;
+        << "X" << 1 << 1 << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "X\n"
+        << 2;
+    QTest::newRow("keypad Enter") << "\tX" << 2 << 2 << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << "\tX\n\t" << 4;
+    QTest::newRow("Enter mid-line takes the rest along")
+        << "\tAB" << 2 << 2 << int(Qt::Key_Return) << none << "\tA\n\tB" << 4;
+    QTest::newRow("Enter replaces the selection")
+        << "\tABCD" << 2 << 4 << int(Qt::Key_Return) << none << "\tA\n\tD" << 4;
+    QTest::newRow("Enter on the second line")
+        << "X\n\t\t\tY" << 6 << 6 << int(Qt::Key_Return) << none << "X\n\t\t\tY\n\t\t\t" << 10;
     QTest::newRow("Enter inside the indent moves the line down unchanged")
         << "\t\tX" << 0 << 0 << int(Qt::Key_Return) << none << "\n\t\tX" << 1;
     QTest::newRow("Shift+Tab outdents and keeps the caret in the text")

@@ -45,19 +45,24 @@ void tst_JotterOutline::forest_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("book down to card") << "B\n\tA\n\t\tC\n\t\t\tS\n\t\t\t\tK" << "Book:B[Act:A[Chapter:C[Scene:S[Card:K]]]]";
-    QTest::newRow("siblings and steps back up")
-        << "B\n\tA1\n\t\tC1\n\t\tC2\n\tA2\nB2\n\tA3"
-        << "Book:B[Act:A1[Chapter:C1, Chapter:C2], Act:A2], Book:B2[Act:A3]";
-    QTest::newRow("roots at a deeper column") << "\t\tC1\n\t\t\tS\n\t\tC2" << "Chapter:C1[Scene:S], Chapter:C2";
-    QTest::newRow("a shallower line after a deep root starts a root")
-        << "\t\t\tS\n\t\tC\n\t\t\tT" << "Scene:S, Chapter:C[Scene:T]";
-    QTest::newRow("blank, spaces-only and tabs-only lines change nothing")
-        << "B\n\n   \n\t\t\t\n\t\t\t\t\t\t\n\tA" << "Book:B[Act:A]";
-    QTest::newRow("names trimmed, inner spaces kept") << "B  \n\tThe  long act \t" << "Book:B[Act:The  long act]";
-    QTest::newRow("Windows line ends") << "B\r\n\tA\r\n" << "Book:B[Act:A]";
-    QTest::newRow("empty text") << "" << "";
-    QTest::newRow("only white space") << " \n\t\n\n" << "";
+    QTest::newRow("book down to card") << "B\n\tA\n\t\tC\n\t\t\tS\n\t\t\t\tK"
+                                       << "Book:B[Act:A[Chapter:C[Scene:S[Card:K]]]]";
+    QTest::newRow("siblings and steps back up") << "B\n\tA1\n\t\tC1\n\t\tC2\n\tA2\nB2\n\tA3"
+                                                << "Book:B[Act:A1[Chapter:C1, Chapter:C2], Act:A2], Book:B2[Act:A3]";
+    QTest::newRow("roots at a deeper column") << "\t\tC1\n\t\t\tS\n\t\tC2"
+                                              << "Chapter:C1[Scene:S], Chapter:C2";
+    QTest::newRow("a shallower line after a deep root starts a root") << "\t\t\tS\n\t\tC\n\t\t\tT"
+                                                                      << "Scene:S, Chapter:C[Scene:T]";
+    QTest::newRow("blank, spaces-only and tabs-only lines change nothing") << "B\n\n   \n\t\t\t\n\t\t\t\t\t\t\n\tA"
+                                                                           << "Book:B[Act:A]";
+    QTest::newRow("names trimmed, inner spaces kept") << "B  \n\tThe  long act \t"
+                                                      << "Book:B[Act:The  long act]";
+    QTest::newRow("Windows line ends") << "B\r\n\tA\r\n"
+                                       << "Book:B[Act:A]";
+    QTest::newRow("empty text") << ""
+                                << "";
+    QTest::newRow("only white space") << " \n\t\n\n"
+                                      << "";
 }
 
 void tst_JotterOutline::forest()
@@ -84,9 +89,10 @@ void tst_JotterOutline::refusals_data()
 
     const QString space_hint = "\n\nPlease use tabs only to indent \u2014 one tab per hierarchy level.";
     QTest::newRow("space at the start") << " B" << DEFAULT_LABELS << "Line 1: indentation uses a space." + space_hint;
-    QTest::newRow("space after a tab") << "B\n\t A" << DEFAULT_LABELS << "Line 2: indentation uses a space." + space_hint;
-    QTest::newRow("blank lines count")
-        << "B\n\n\n \tA" << DEFAULT_LABELS << "Line 4: indentation uses a space." + space_hint;
+    QTest::newRow("space after a tab") << "B\n\t A" << DEFAULT_LABELS
+                                       << "Line 2: indentation uses a space." + space_hint;
+    QTest::newRow("blank lines count") << "B\n\n\n \tA" << DEFAULT_LABELS
+                                       << "Line 4: indentation uses a space." + space_hint;
 
     const QString depth_hint = "\n\nThe Jotter supports 5 columns (4 tabs maximum).";
     QTest::newRow("five tabs") << "B\n\tA\n\t\tC\n\t\t\tS\n\t\t\t\tK\n\t\t\t\t\tX" << DEFAULT_LABELS
@@ -94,21 +100,19 @@ void tst_JotterOutline::refusals_data()
     QTest::newRow("five tabs on a first line")
         << "\t\t\t\t\tX" << DEFAULT_LABELS << "Line 1: indented past the deepest level (Card)." + depth_hint;
 
-    QTest::newRow("scene right under an act")
-        << "\tY\n\t\t\tX" << DEFAULT_LABELS
-        << "Line 2: 'X' is a Scene, but the previous item ('Y') is a Act.\n\n"
-           "There needs to be at least one Chapter between them.\n\n"
-           "Add a line at the Chapter indent level first.";
+    QTest::newRow("scene right under an act") << "\tY\n\t\t\tX" << DEFAULT_LABELS
+                                              << "Line 2: 'X' is a Scene, but the previous item ('Y') is a Act.\n\n"
+                                                 "There needs to be at least one Chapter between them.\n\n"
+                                                 "Add a line at the Chapter indent level first.";
     QTest::newRow("card under a chapter, in the writer's words")
         << "B\n\tA\n\t\tC\n\t\t\t\tK" << QStringList{"Volume", "Part", "Section", "Sequence", "Card"}
         << "Line 4: 'K' is a Card, but the previous item ('C') is a Section.\n\n"
            "There needs to be at least one Sequence between them.\n\n"
            "Add a line at the Sequence indent level first.";
-    QTest::newRow("the first refusal wins")
-        << "B\n\t\tC\n X" << DEFAULT_LABELS
-        << "Line 2: 'C' is a Chapter, but the previous item ('B') is a Book.\n\n"
-           "There needs to be at least one Act between them.\n\n"
-           "Add a line at the Act indent level first.";
+    QTest::newRow("the first refusal wins") << "B\n\t\tC\n X" << DEFAULT_LABELS
+                                            << "Line 2: 'C' is a Chapter, but the previous item ('B') is a Book.\n\n"
+                                               "There needs to be at least one Act between them.\n\n"
+                                               "Add a line at the Act indent level first.";
 }
 
 void tst_JotterOutline::refusals()
