@@ -60,6 +60,7 @@ private slots:
     void empty_text_and_cancel_add_nothing_data();
     void empty_text_and_cancel_add_nothing();
     void dialog_shows_the_writers_levels();
+    void enter_types_a_line_instead_of_adding();
     void five_hundred_lines();
 
 private:
@@ -399,6 +400,25 @@ void tst_Jotter::dialog_shows_the_writers_levels()
     QVERIFY(dialog.isVisible());
     QCOMPARE(warnings().size(), 1);
     QVERIFY2(warnings().first().contains("added to a Beat."), qPrintable(warnings().first()));
+}
+
+// Objective: in the shown dialog, Enter and Tab belong to the editor, not to the default button
+// or the focus chain.
+void tst_Jotter::enter_types_a_line_instead_of_adding()
+{
+    JotterDialog dialog(*window_, window_.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_VERIFY(dialog.editor()->hasFocus());
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClicks(editor, "Saga");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Enter, Qt::Key_Tab})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClicks(QApplication::focusWidget(), "Call");
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(dialog.editor()->toPlainText(), QStringLiteral("Saga\n\t\n\t\tCall"));
+    QCOMPARE(undo_stack().count(), 0);
 }
 
 void tst_Jotter::five_hundred_lines()
