@@ -10,6 +10,7 @@
 #include "model/outline_object.h"
 #include "model/planner_refresh.h"
 #include "outline/index_card_host.h"
+#include "outline/jotter_host.h"
 #include "outline/outliner_host.h"
 #include "planning/planner_window.h"
 #include "planning/timeline_window.h"
@@ -61,6 +62,7 @@ class MainWindow : public QMainWindow,
                    public OutlinerHost,
                    public CommandHost,
                    public IndexCardHost,
+                   public JotterHost,
                    public PlannerWindow,
                    public WriterWindow,
                    public PublisherWindow,
@@ -110,6 +112,10 @@ public:
     OutlinerModel& index_card_outliner() override { return *outliner_model_; }
     QModelIndex _outliner_index_for_obj(const OutlineObject& object) const override;
     void mark_project_changed() override;
+
+    // JotterHost.
+    OutlinerModel& jotter_outliner() override { return *outliner_model_; }
+    CommandHost& jotter_command_host() override { return *this; }
 
     // CommandHost.
     Project& command_project() override;
@@ -186,6 +192,8 @@ public:
     void move_selected_up();
     void move_selected_down();
     void on_add_items_clicked();
+    // The Jotter, modal over the window; it adds its outline as its own undo step.
+    void open_jotter();
     void on_stats_mode_toggled(bool checked);
     void on_numbers_mode_toggled(bool checked);
     void show_outliner_context_menu(const QPoint& position);

@@ -56,6 +56,7 @@ void MainWindow::_build_tool_palette()
     connect(tool_palette_->outliner_toggle_btn, &QToolButton::toggled, this, &MainWindow::toggle_outliner);
     connect(tool_palette_->numbers_btn, &QToolButton::toggled, this, &MainWindow::on_numbers_mode_toggled);
     connect(tool_palette_->stats_btn, &QToolButton::toggled, this, &MainWindow::on_stats_mode_toggled);
+    connect(tool_palette_->jotter_btn, &QToolButton::clicked, this, &MainWindow::open_jotter);
     connect(tool_palette_->add_items_btn, &QToolButton::clicked, this, &MainWindow::on_add_items_clicked);
     connect(tool_palette_->workarea_btn, &QToolButton::toggled, this, &MainWindow::toggle_workarea);
     connect(tool_palette_->add_stack_btn, &QToolButton::clicked, this, [this] { planner_host_->add_stack(); });

@@ -228,7 +228,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_K, {}},  // quick capture
         {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},
         {Qt::CTRL | Qt::Key_D, {}},  // Add Card
-        {Qt::CTRL | Qt::Key_J, {}},  // Jotter
+        {Qt::CTRL | Qt::Key_J, [this] { open_jotter(); }},
         {Qt::CTRL | Qt::Key_R, {}},  // Retreat mode
     };
     QList<QKeyCombination> kept;

@@ -2,6 +2,7 @@
 // context menu, the Paratext scaffold, the display modes and the expansion snapshot.
 #include "app/main_window.h"
 
+#include "outline/jotter_dialog.h"
 #include "outline/outline_commands.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
@@ -181,6 +182,14 @@ void MainWindow::on_add_items_clicked()
     QTimer::singleShot(0, writer_, &WriterController::_refresh_index_cards_if_visible);
 }
 
+void MainWindow::open_jotter()
+{
+    guarded(lcOutlineEditing(), "Failed to open Jotter", [this] {
+        JotterDialog dialog(*this, this);
+        prompts().exec_dialog(dialog);
+    });
+}
+
 void MainWindow::on_stats_mode_toggled(bool checked)
 {
     stats_mode_enabled_ = checked;
@@ -251,7 +260,7 @@ void MainWindow::show_outliner_context_menu(const QPoint& position)
         add_selected_child();
     });
     if (!index.isValid())
-        menu.addAction(tr("Jot Outline"))->setEnabled(false);  // the Jotter is not built yet
+        connect(menu.addAction(tr("Jot Outline")), &QAction::triggered, this, &MainWindow::open_jotter);
     const QString child_type = index.isValid() ? outline_child_type(object) : QString();
     if (!child_type.isEmpty()) {
         const auto* book = std::get_if<std::shared_ptr<Book>>(&object);

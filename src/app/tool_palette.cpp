@@ -21,7 +21,6 @@ ToolPalette::ToolPalette(const QString& theme_setting, QWidget* parent) : QToolB
     numbers_btn = _add_tool_button(numbers_tip, "icons/numbering.svg", true);
     stats_btn = _add_tool_button(tr("Stats (ctrl+Y)"), "icons/chart-stats.svg", true);
     jotter_btn = _add_tool_button(tr("Jotter (ctrl+J)"), "icons/jotter.svg", false);
-    jotter_btn->setEnabled(false);
     add_items_btn = _add_tool_button(tr("Add Items (ctrl+E)"), "icons/folder-outline.svg", false);
     workarea_btn = _add_tool_button(tr("Sidebar (ctrl+W)"), "icons/sidebar.svg", true);
     workarea_btn->setChecked(true);

@@ -236,12 +236,14 @@ void tst_Menus::window_keys_never_edit_text()
             editor->setTextCursor(cursor);
             close_dialogs();
             // New and Open ask about the unsaved work, Save and Quick Publish where to write, Add
-            // Items for a name: the writer cancels.
+            // Items for a name, and the Jotter opens: the writer cancels.
             if (keys == QKeyCombination(Qt::CTRL | Qt::Key_N) || keys == QKeyCombination(Qt::CTRL | Qt::Key_O))
                 fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
             else if (keys == QKeyCombination(Qt::CTRL | Qt::Key_S) || keys == QKeyCombination(Qt::CTRL | Qt::Key_E)
                      || keys == QKeyCombination(Qt::CTRL | Qt::Key_P))
                 fixture_->prompts.file_names.enqueue(QString());
+            else if (keys == QKeyCombination(Qt::CTRL | Qt::Key_J))
+                fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) { dialog.reject(); });
             QTest::keyClick(editor, keys.key(), keys.keyboardModifiers());
             QVERIFY2(editor->toPlainText() == text,
                      qPrintable(QStringLiteral("%1 at %2: %3").arg(mode).arg(caret).arg(editor->toPlainText())));

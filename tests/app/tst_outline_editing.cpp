@@ -6,6 +6,7 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
+#include "support/outliner_rows.h"
 #include "support/window_fixture.h"
 #include "writer/writer_controller.h"
 
@@ -64,24 +65,12 @@ void tst_OutlineEditing::cleanup()
 
 QModelIndex tst_OutlineEditing::row_at(const QStringList& names) const
 {
-    QModelIndex index;
-    for (const QString& name : names) {
-        const QModelIndexList found = window_->outliner_model().match(window_->outliner_model().index(0, 0, index),
-                                                                      Qt::DisplayRole, name, 1, Qt::MatchExactly);
-        if (found.isEmpty())
-            return {};
-        index = found.first();
-    }
-    return index;
+    return outliner_row(window_->outliner_model(), names);
 }
 
 QStringList tst_OutlineEditing::children_of(const QStringList& names) const
 {
-    const QModelIndex parent = names.isEmpty() ? QModelIndex() : row_at(names);
-    QStringList children;
-    for (int row = 0; row < window_->outliner_model().rowCount(parent); ++row)
-        children.append(window_->outliner_model().index(row, 0, parent).data().toString());
-    return children;
+    return outliner_children(window_->outliner_model(), names);
 }
 
 void tst_OutlineEditing::select(const QStringList& names)
@@ -288,7 +277,7 @@ void tst_OutlineEditing::context_menu_entries_data()
     QTest::addColumn<bool>("with_paratext");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("empty space") << QStringList() << false << QStringList{"Add Book", "(Jot Outline)"};
+    QTest::newRow("empty space") << QStringList() << false << QStringList{"Add Book", "Jot Outline"};
     QTest::newRow("book") << QStringList{"Book 1"} << false
                           << QStringList{"Edit Name", "Add Book",  "Add Paratext", "Add Act",
                                          "Move Up",   "Move Down", "Delete"};

@@ -1,0 +1,106 @@
+// Times the Jotter on the generated project (50 chapters of 20 scenes): 500 typed lines (a book
+// with acts, chapters, scenes and cards) parsed and added through the dialog's button, including
+// the expansion of every outliner row; the project sync that follows on the next turn of the
+// event loop; and the one undo that takes it all back, with its sync. A second run adds 500
+// scenes and cards under the last chapter, the current row. Prints the median of several runs.
+#include "app/main_window.h"
+#include "bench_window.h"
+#include "generated_project.h"
+#include "outline/jotter_dialog.h"
+#include "outline/jotter_text_edit.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "session/project_session.h"
+#include "support/jotted_outline.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int RUNS = 5;
+constexpr int LINES = 500;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The lines under one chapter: scenes of three cards each.
+QString jotted_scenes(int lines)
+{
+    QStringList outline;
+    for (int scene = 1; outline.size() < lines; ++scene) {
+        outline.append(QStringLiteral("\t\t\tScene %1").arg(scene));
+        for (int card = 1; card <= 3; ++card)
+            outline.append(QStringLiteral("\t\t\t\tCard %1").arg(card));
+    }
+    return outline.mid(0, lines).join(QLatin1Char('\n'));
+}
+
+struct Timings {
+    double add_ms;
+    double sync_ms;
+    double undo_ms;
+};
+
+Timings time_jotting(MainWindow& window, const QString& text)
+{
+    std::vector<double> adds, syncs, undos;
+    for (int run = 0; run < RUNS; ++run) {
+        JotterDialog dialog(window, &window);
+        dialog.editor()->setPlainText(text);
+        adds.push_back(median_ms(1, [&] { dialog.add_button()->click(); }));
+        syncs.push_back(median_ms(1, settle));
+        undos.push_back(median_ms(1, [&] {
+            window.session().undo_stack().undo();
+            settle();
+        }));
+    }
+    const auto median = [](std::vector<double>& times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    return {median(adds), median(syncs), median(undos)};
+}
+
+void print(const char* what, const Timings& timings)
+{
+    std::printf("%s: parsed and added %.1f ms, project sync %.1f ms, undo with its sync %.1f ms\n", what,
+                timings.add_ms, timings.sync_ms, timings.undo_ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    use_program_resources();
+    configure_bench_core_keys();
+
+    MainWindow window;
+    window.session().new_project();
+    window.session().project() = generated_project();
+    window.outliner_model().build_tree();
+    window.resize(1366, 768);
+    window.show();
+    settle();
+    const QModelIndex act = window.outliner_model().index(0, 0, window.outliner_model().index(0, 0));
+    window.outliner()->setCurrentIndex(window.outliner_model().index(GENERATED_CHAPTERS - 1, 0, act));
+
+    std::printf("scenes: %d, lines: %d\n", GENERATED_SCENES, LINES);
+    print("a book of acts, chapters, scenes and cards", time_jotting(window, jotted_outline(LINES)));
+    print("scenes and cards under the current chapter", time_jotting(window, jotted_scenes(LINES)));
+    return 0;
+}
