@@ -22,6 +22,7 @@ namespace {
 
 const QString STYLE_SHEET = QStringLiteral(
     "FinderDialog { background-color: #f8f9fa; border: 1px solid #d0d0d0; }"
+    "QWidget#finderRow { background: transparent; }"
     "QLineEdit { background-color: white; color: #222222; border: 1px solid #bbbbbb; border-radius: 6px;"
     " padding: 10px 12px; font-size: 15px; }"
     "QLineEdit:focus { border: 2px solid #0c6751; }"
@@ -112,6 +113,7 @@ void FinderDialog::_build_ui()
 QWidget* FinderDialog::_build_replace_row()
 {
     auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("finderRow"));  // the window's colour, whatever the theme
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -137,6 +139,7 @@ QWidget* FinderDialog::_build_replace_row()
 QWidget* FinderDialog::_build_filter_row()
 {
     auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("finderRow"));  // the window's colour, whatever the theme
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
