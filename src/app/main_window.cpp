@@ -116,6 +116,7 @@ void MainWindow::_create_components()
     writer_ = new WriterController(*this, *session_, settings_, this);
     planner_host_ = std::make_unique<PlannerHost>(*this);
     _connect_session();
+    _connect_finder();
     connect(writer_, &WriterController::display_scope_changed, this, [this](const QString& scope) {
         if (QAction* action = display_actions_.value(scope))
             action->setChecked(true);

@@ -4,6 +4,7 @@
 // Components reach the window through their host interfaces.
 #pragma once
 
+#include "finder/finder_host.h"
 #include "interchange/importer_host.h"
 #include "model/app_settings.h"
 #include "model/command_host.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+class FinderDialog;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
 class OutlinerModel;
@@ -67,7 +69,8 @@ class MainWindow : public QMainWindow,
                    public WriterWindow,
                    public PublisherWindow,
                    public TimelineWindow,
-                   public ImporterHost {
+                   public ImporterHost,
+                   public FinderHost {
     Q_OBJECT
 public:
     static const std::array<CanonicalTab, 9> TAB_CANONICAL;
@@ -173,6 +176,18 @@ public:
     // ImporterHost.
     void apply_writer_mode(const QString& mode) override;
 
+    // FinderHost (main_window_finder.cpp; navigate_to_tag serves the Timeline too).
+    Project& finder_project() override;
+    WriterController& finder_writer() override { return *writer_; }
+    OutlinerModel& finder_outliner_model() override { return *outliner_model_; }
+    QTreeView* finder_outliner_view() override;
+    bool show_finder_tab(const QString& key) override;
+    void choose_timeline(const QString& name) override;
+
+    // The Finder (the tool palette's button and Ctrl+F): made on first use, then shown again.
+    void show_finder();
+    FinderDialog* finder() const;
+
     // Quick Publish (the tool palette's button and Ctrl+P): builds the Publisher first when its
     // tab has not been built yet.
     void run_quick_publish();
@@ -257,6 +272,9 @@ private:
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();
 
+    // The Finder follows the session: no result outlives its project, a new project a new Finder.
+    void _connect_finder();
+
     // The session's announcements (main_window_project.cpp).
     void _show_replaced_project();
     void _show_new_project();
@@ -326,6 +344,8 @@ private:
     QHash<QString, QAction*> display_actions_;
     // Shows whether the continuous view draws lines between its scenes; follows the project.
     QAction* separator_lines_action_ = nullptr;
+
+    QPointer<FinderDialog> finder_;
 
     bool first_show_done_ = false;
     bool pdf_preload_started_ = false;

@@ -53,6 +53,7 @@ void MainWindow::_build_tool_palette()
 {
     tool_palette_ = new ToolPalette(settings_.string("theme"), this);
     addToolBar(Qt::LeftToolBarArea, tool_palette_);
+    connect(tool_palette_->finder_btn, &QToolButton::clicked, this, &MainWindow::show_finder);
     connect(tool_palette_->outliner_toggle_btn, &QToolButton::toggled, this, &MainWindow::toggle_outliner);
     connect(tool_palette_->numbers_btn, &QToolButton::toggled, this, &MainWindow::on_numbers_mode_toggled);
     connect(tool_palette_->stats_btn, &QToolButton::toggled, this, &MainWindow::on_stats_mode_toggled);

@@ -224,7 +224,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_Plus, [this] { writer_->zoom_in(); }},
         {Qt::CTRL | Qt::Key_Minus, [this] { writer_->zoom_out(); }},
         {Qt::CTRL | Qt::Key_0, [this] { writer_->zoom_reset(); }},
-        {Qt::CTRL | Qt::Key_F, {}},  // Finder
+        {Qt::CTRL | Qt::Key_F, [this] { show_finder(); }},
         {Qt::CTRL | Qt::Key_K, {}},  // quick capture
         {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},
         {Qt::CTRL | Qt::Key_D, {}},  // Add Card

@@ -16,7 +16,6 @@ ToolPalette::ToolPalette(const QString& theme_setting, QWidget* parent) : QToolB
     const QString numbers_tip = tr("Numbers (ctrl+L)");
 #endif
     finder_btn = _add_tool_button(tr("Finder (ctrl+F)"), "icons/search.svg", false);
-    finder_btn->setEnabled(false);
     outliner_toggle_btn = _add_tool_button(tr("Outliner (ctrl+Q)"), "icons/outliner.svg", true);
     numbers_btn = _add_tool_button(numbers_tip, "icons/numbering.svg", true);
     stats_btn = _add_tool_button(tr("Stats (ctrl+Y)"), "icons/chart-stats.svg", true);

@@ -8,6 +8,7 @@
 #include "platform/rounding.h"
 #include "writer/block_fragments.h"
 #include "writer/persistent_font_text_edit.h"
+#include "writer/search_marks.h"
 #include "writer/writer_host.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -45,7 +46,6 @@ const QString RETREAT_LABEL_QSS =
 const QString EXIT_RETREAT_QSS = QStringLiteral(
     "QPushButton { background-color: #0c6751; color: white; border: none; border-radius: 4px; padding: 4px 12px; "
     "font-size: 13px; }QPushButton:hover { background-color: #0a543f; }");
-const QString SEARCH_HIGHLIGHT = QStringLiteral("#ffeaa3");
 
 constexpr int TOOLBAR_ICON_SIZE = 24;
 constexpr int FALLBACK_TAB_STOP_PIXELS = 25;
@@ -615,35 +615,22 @@ bool SceneEditor::_block_is_list_item(const QTextBlock& block) { return block.is
 
 int SceneEditor::highlight_matches(const QString& term, bool also_jump_to_first)
 {
-    editor->setExtraSelections({});
-    if (term.isEmpty())
-        return 0;
-    QTextDocument* document = editor->document();
-    // Plain-text offsets are document positions: every separator is one character there too.
-    const QString text = document->toPlainText();
-    QTextCharFormat highlight;
-    highlight.setBackground(QColor(SEARCH_HIGHLIGHT));
-    QList<QTextEdit::ExtraSelection> selections;
-    for (qsizetype from = text.indexOf(term, 0, Qt::CaseInsensitive); from >= 0;
-         from = text.indexOf(term, from + term.size(), Qt::CaseInsensitive)) {
-        QTextCursor match(document);
-        match.setPosition(int(from));
-        match.setPosition(int(from + term.size()), QTextCursor::KeepAnchor);
-        selections.append({match, highlight});
-    }
-    if (selections.isEmpty())
-        return 0;
-    editor->setExtraSelections(selections);
-    if (also_jump_to_first) {
-        QTextCursor caret(document);
-        caret.setPosition(selections.first().cursor.selectionStart());
+    const QList<QTextCursor> matches = mark_search_matches(*editor, term);
+    if (!matches.isEmpty() && also_jump_to_first) {
+        QTextCursor caret(editor->document());
+        caret.setPosition(matches.first().selectionStart());
         editor->setTextCursor(caret);
-        editor->ensureCursorVisible();
-        // The editor grows with its text, so the scroll area is what scrolls.
-        const QRect caret_rect = editor->cursorRect(caret).translated(editor->viewport()->pos());
-        editor_scroll->ensureVisible(caret_rect.center().x(), caret_rect.center().y());
+        scroll_caret_into_view();
     }
-    return int(selections.size());
+    return int(matches.size());
+}
+
+void SceneEditor::scroll_caret_into_view()
+{
+    editor->ensureCursorVisible();
+    // The editor grows with its text, so the scroll area is what scrolls.
+    const QRect caret_rect = editor->cursorRect().translated(editor->viewport()->pos());
+    editor_scroll->ensureVisible(caret_rect.center().x(), caret_rect.center().y());
 }
 
 void SceneEditor::_show_size_in_combo(int size)

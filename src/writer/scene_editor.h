@@ -154,6 +154,8 @@ public:
     // Highlights every occurrence of `term` (case-insensitive, not overlapping) in this
     // editor and returns how many there are; optionally moves the caret to the first.
     int highlight_matches(const QString& term, bool also_jump_to_first = true);
+    // Scrolls the page so that the editor's caret shows.
+    void scroll_caret_into_view();
     // Brings the toolbar in step with the active editor's caret.
     void update_format();
     static void block_signals(std::initializer_list<QObject*> objects, bool blocked);

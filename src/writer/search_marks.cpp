@@ -1,0 +1,34 @@
+#include "writer/search_marks.h"
+
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+const QColor SEARCH_HIGHLIGHT(0xff, 0xea, 0xa3);
+
+}  // namespace
+
+QList<QTextCursor> mark_search_matches(QTextEdit& editor, const QString& term)
+{
+    editor.setExtraSelections({});
+    if (term.isEmpty())
+        return {};
+    QTextDocument* document = editor.document();
+    // Plain-text offsets are document positions: every separator is one character there too.
+    const QString text = document->toPlainText();
+    QTextCharFormat highlight;
+    highlight.setBackground(SEARCH_HIGHLIGHT);
+    QList<QTextEdit::ExtraSelection> selections;
+    QList<QTextCursor> matches;
+    for (qsizetype from = text.indexOf(term, 0, Qt::CaseInsensitive); from >= 0;
+         from = text.indexOf(term, from + term.size(), Qt::CaseInsensitive)) {
+        QTextCursor match(document);
+        match.setPosition(int(from));
+        match.setPosition(int(from + term.size()), QTextCursor::KeepAnchor);
+        selections.append({match, highlight});
+        matches.append(match);
+    }
+    editor.setExtraSelections(selections);
+    return matches;
+}
