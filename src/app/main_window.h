@@ -109,7 +109,7 @@ public:
     void refresh_current_dynamic_texts() override {}  // the designer's dynamic texts, when the designer exists
     void refresh_current_index_cards() override;
     void refresh_planner() override { planner_refresh_.refresh_planner(); }
-    void mark_planner_dirty() override { planner_dirty_ = true; }
+    void mark_planner_dirty() override;
 
     // IndexCardHost.
     OutlinerModel& index_card_outliner() override { return *outliner_model_; }
@@ -307,7 +307,6 @@ private:
     PlannerRefresh planner_refresh_;
     // Plugged into the refresh protocol above, which it must not outlive.
     std::unique_ptr<PlannerHost> planner_host_;
-    bool planner_dirty_ = false;
     bool bubbles_dirty_ = false;
     bool planner_show_tags_ = false;
     bool planner_show_summaries_ = false;

@@ -133,7 +133,6 @@ void MainWindow::_build_tabs()
     PlannerTab* planner = planner_host_->make_tab();
     planner_width_memory_ = new PaneWidthMemory(planner->splitter(), 1, PLANNER_WORK_AREA, settings_, this);
     planner_tab_ = planner;
-    planner_dirty_ = true;  // the first visit shows the project the window starts with
     const ChromeColours colours = chrome_colours(settings_.string("theme"));
     writer_tab_ = writer_->make_page({.compass_header = colours.compass_header,
                                       .toolbar_icon = colours.toolbar_icon,
@@ -276,6 +275,4 @@ void MainWindow::on_tab_changed(int index)
     } else if (page == publisher_widget_) {
         start_pdf_engine_preload();  // its placeholder: the engine starts while the page is built
     }
-    if (page == planner_tab_ && std::exchange(planner_dirty_, false))
-        refresh_planner();
 }

@@ -49,6 +49,8 @@ TimelineWidget* MainWindow::_make_timeline()
     return timeline;
 }
 
+void MainWindow::mark_planner_dirty() { planner_host_->mark_board_stale(); }
+
 void MainWindow::planner_refreshed()
 {
     if (TimelineWidget* timeline = timeline_page())

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace {
 
 const QString FIRST_TIMELINE = QStringLiteral("Timeline 1");
@@ -182,6 +184,23 @@ Project Project::from_dict(const ordered_json& d)
     project.writing_goals = json_object(d, "writing_goals");
     project.bubbles_data = json_object(d, "bubbles_data");
     project.bubbles_view_state = json_object(d, "bubbles_view_state");
+    project.designer_state_cached = json_object(d, "designer");
+    return project;
+}
+
+Project Project::take_from_dict(ordered_json& d)
+{
+    // What from_dict would copy: an object under the key, else an empty one.
+    const auto take = [&d](const char* key) {
+        const auto found = d.find(key);
+        return found != d.end() && found->is_object() ? std::exchange(*found, ordered_json::object())
+                                                      : ordered_json::object();
+    };
+    ordered_json albums = take("gallery_albums");
+    ordered_json designer = take("designer");
+    Project project = from_dict(d);
+    project.gallery_albums = std::move(albums);
+    project.designer_state_cached = std::move(designer);
     return project;
 }
 

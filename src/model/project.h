@@ -89,6 +89,9 @@ public:
     // Throws ModelReadError when the record is not an object or a record in it lacks a required
     // key; a bad seal only tarnishes.
     static Project from_dict(const ordered_json& d);
+    // The same, with the records that hold a large project's images (the Sources' folders and the
+    // designer state) moved out of `d` rather than copied; the rest of `d` stays for the caller.
+    static Project take_from_dict(ordered_json& d);
     // A new project from a template: new story-tree ids, no seal, default compass sections.
     static Project from_template_dict(const ordered_json& d);
 

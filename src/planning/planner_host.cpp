@@ -218,24 +218,43 @@ void PlannerHost::_sync_outliner_selection_from_planner(const StoryObject& objec
 
 // ---- Refreshes ----
 
+void PlannerHost::rebuild_stale_board()
+{
+    if (board_stale_)
+        _refresh_full();
+}
+
+bool PlannerHost::_board_waits_for_show() const { return board_stale_ && tab_ && tab_->isHidden(); }
+
 void PlannerHost::_refresh_full()
 {
     const Project& current = project();
     selection_.prune([&](const StoryObject& object) { return is_in_project(current, object); });
+    // A board on a tab the window does not show is built when the tab is shown, so opening a large
+    // project, or changing its structure from another tab, builds no board the writer does not see.
+    if (tab_ && tab_->isHidden())
+        board_stale_ = true;
+    else
+        _rebuild_board();
+    window_.planner_refreshed();
+    window_._mark_bubbles_changed();
+    qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
+}
+
+void PlannerHost::_rebuild_board()
+{
+    board_stale_ = false;
     if (tab_) {
-        const QStringList tags = all_card_tags(current);
+        const QStringList tags = all_card_tags(project());
         tab_->timeline_filter->populate_tags(tags);
         tab_->work_filter->populate_tags(tags);
         tab_->sync_switches();
     }
     _rebuild_flow();
-    if (tab_)
+    if (tab_) {
         tab_->work_area->rebuild();
-    window_.planner_refreshed();
-    window_._mark_bubbles_changed();
-    qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
-    if (tab_)
         tab_->timeline_filter->expand_btn->setChecked(tab_->_workarea_expanded);
+    }
 }
 
 void PlannerHost::_rebuild_flow()
@@ -265,9 +284,17 @@ void PlannerHost::_rebuild_flow()
 
 void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)
 {
-    TimelineContentWidget* board = flow();
-    if (!board)
+    if (!flow())
         return;
+    // A board built again when shown needs none of its widgets brought up to date now.
+    if (!_board_waits_for_show())
+        _rebuild_widgets_of(containers);
+    window_._mark_bubbles_changed();
+    _resize_timeline_content();
+}
+
+void PlannerHost::_rebuild_widgets_of(const QList<CardContainer>& containers)
+{
     const QList<SceneBox*> boxes = _scene_boxes();
     for (const CardContainer& container : containers) {
         if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&container)) {
@@ -278,8 +305,6 @@ void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)
             tab_->work_area->rebuild_container(container);
         }
     }
-    window_._mark_bubbles_changed();
-    _resize_timeline_content();
 }
 
 void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapters)
@@ -287,6 +312,10 @@ void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapt
     TimelineContentWidget* board = flow();
     if (!board)
         return;
+    if (_board_waits_for_show()) {
+        window_._mark_bubbles_changed();
+        return;
+    }
     QList<ChapterScenesContainer*> containers;
     for (QWidget* row : board->rows())
         if (auto* container = qobject_cast<ChapterScenesContainer*>(row))

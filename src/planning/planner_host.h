@@ -70,6 +70,12 @@ public:
     {
         return heading_styles_.get(level);
     }
+    // Names or order changed where the board does not follow them: the board is built again the
+    // next time its tab is shown.
+    void mark_board_stale() { board_stale_ = true; }
+    // A stale board is built again (with the rest of a full refresh); its tab calls this when
+    // shown.
+    void rebuild_stale_board();
     // Sizes the flow to its viewport once the current burst of layout changes is over.
     void _resize_timeline_content();
     void _toggle_chapter_visibility(const PlannerHeadingRow& heading_row, bool hide);
@@ -117,8 +123,12 @@ private:
     void _apply(const SelectionChange& change);
     void _sync_outliner_selection_from_planner(const StoryObject& object);
     void _refresh_full();
+    void _rebuild_board();
     void _rebuild_flow();
+    // Whether the board is stale and its tab hidden, so showing the tab rebuilds it whole.
+    bool _board_waits_for_show() const;
     void _refresh_containers(const QList<CardContainer>& containers);
+    void _rebuild_widgets_of(const QList<CardContainer>& containers);
     void _refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapters);
     void _begin_rename_of_new_scene(const std::shared_ptr<Scene>& scene);
     QString _delete_question(const QList<StoryObject>& objs, const QString& label) const;
@@ -129,4 +139,6 @@ private:
     PlannerSelection selection_;
     PlannerHeadingStyles heading_styles_;
     QPointer<PlannerTab> tab_;
+    // The board does not show the project as it is; the window starts with an empty one.
+    bool board_stale_ = true;
 };

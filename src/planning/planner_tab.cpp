@@ -181,6 +181,8 @@ void PlannerTab::_apply_planner_splitter_sizes(bool force)
 void PlannerTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Before the first paint, so the writer never sees the board of an earlier state.
+    host_.rebuild_stale_board();
     // Entering the tab: the splitter may only now have its real width.
     QTimer::singleShot(0, this, [this] { _apply_planner_splitter_sizes(); });
     QTimer::singleShot(SPLITTER_RETRY_MS, this, [this] { _apply_planner_splitter_sizes(); });

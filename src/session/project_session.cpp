@@ -163,11 +163,11 @@ void ProjectSession::_install_project(std::unique_ptr<Project> built)
     emit project_replaced();
 }
 
-void ProjectSession::_take_designer_state(const ordered_json& designer)
+void ProjectSession::_hold_designer_state_for_designer()
 {
-    project_->designer_state_cached = designer;
-    // The designer imports it when its tab is built.
-    pending_designer_state_ = designer;
+    if (!project_->designer_state_cached)
+        project_->designer_state_cached = ordered_json::object();
+    designer_state_pending_ = true;
 }
 
 void ProjectSession::_apply_starting_preferences()
@@ -191,11 +191,9 @@ void ProjectSession::new_project()
     if (!confirm_save())
         return;
     guarded(lcSession(), "New project: clearing the undo history failed:", [this] { undo_stack_->clear(); });
-    auto built = std::make_unique<Project>(new_project_from_template(settings_));
-    const ordered_json designer = built->designer_state_cached.value_or(ordered_json::object());
-    _install_project(std::move(built));
+    _install_project(std::make_unique<Project>(new_project_from_template(settings_)));
     update_window_title();
-    _take_designer_state(designer);
+    _hold_designer_state_for_designer();
     _apply_starting_preferences();
     emit project_created();
     start_clean("Could not reset project state after new_project");
@@ -248,7 +246,7 @@ void ProjectSession::_open_path(const QString& path)
     std::unique_ptr<Project> built;
     try {
         read = _read_project_data(path);
-        built = std::make_unique<Project>(Project::from_dict(read.record));
+        built = std::make_unique<Project>(Project::take_from_dict(read.record));
     } catch (const TooLargeError& e) {
         // Already in words: what was too large, and how large it may be.
         refuse(QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
@@ -276,7 +274,7 @@ void ProjectSession::_open_built_project(std::unique_ptr<Project> built, const o
     damaged_original_ = damage.isEmpty() ? std::nullopt : std::optional<QString>(path);
     emit project_opened(record);
     update_window_title();
-    _take_designer_state(json_object(record, "designer"));
+    _hold_designer_state_for_designer();
 
     QCoreApplication::processEvents();
     save_recent_file(path);
@@ -366,10 +364,8 @@ void ProjectSession::_prepare_project_for_save()
     if (!project_->user_usage)
         project_->user_usage = UserUsage{.runtime_minutes = project_->runtime_minutes};
     emit about_to_save();
-    // The designer is not built here, so a pending state is the designer's state.
-    if (pending_designer_state_)
-        project_->designer_state_cached = *pending_designer_state_;
-    else if (!project_->designer_state_cached)
+    // The designer is not built here, so the state it was handed is the designer's state.
+    if (!project_->designer_state_cached)
         project_->designer_state_cached = ordered_json::object();
     qint64 words = 0;
     for (const auto& scene : project_->get_flat_scenes())

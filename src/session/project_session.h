@@ -73,8 +73,8 @@ public:
     // The `ui_state` record written with every save: the view the window shows.
     void set_view_state_source(std::function<ordered_json()> source) { view_state_source_ = std::move(source); }
 
-    // A designer state waiting for the Designer tab to be built.
-    const std::optional<ordered_json>& pending_designer_state() const { return pending_designer_state_; }
+    // Whether the project's designer state waits for the Designer tab to be built and import it.
+    bool designer_state_pending() const { return designer_state_pending_; }
 
     // Recent projects.
     QString recent_projects_file() const { return recent_projects_file_; }
@@ -120,7 +120,8 @@ private:
     // Tells the writer what did not open and how the damaged original is kept.
     void _report_open_problems(const QString& path, const QStringList& damage, const QStringList& refused_styles);
     void _install_project(std::unique_ptr<Project> built);
-    void _take_designer_state(const ordered_json& designer);
+    // The project's designer state, an empty one when it has none, waits for the Designer tab.
+    void _hold_designer_state_for_designer();
     // A new project takes the starting preferences of the settings.
     void _apply_starting_preferences();
     void _prepare_project_for_save();
@@ -135,7 +136,7 @@ private:
     QList<QPointer<QTextDocument>> documents_;
     QList<std::function<void()>> pending_edit_flushes_;
     std::function<ordered_json()> view_state_source_;
-    std::optional<ordered_json> pending_designer_state_;
+    bool designer_state_pending_ = false;
     // A project file that opened damaged, until its original has been kept aside by the first
     // save over it.
     std::optional<QString> damaged_original_;

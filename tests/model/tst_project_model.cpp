@@ -17,6 +17,7 @@ private slots:
     void initTestCase();
     void fresh_project_shape();
     void populated_project_round_trips();
+    void taking_the_record_moves_only_the_image_records();
     void lenient_project_keys_data();
     void lenient_project_keys();
     void lenient_scene_keys_data();
@@ -206,6 +207,25 @@ void tst_ProjectModel::populated_project_round_trips()
              QByteArray(R"({"1":"<p>Now</p>","2":"","3":"<p>Later</p>","4":""})"));
 }
 
+void tst_ProjectModel::taking_the_record_moves_only_the_image_records()
+{
+    Project original = populated_project();
+    original.gallery_albums = parse(R"({"Pictures": [{"id": "a", "type": "image", "b64": "iVBORw0KGgo="}]})");
+    const ordered_json written = loads(dumps(original.to_dict()));
+    ordered_json taken = written;
+    const Project read = Project::take_from_dict(taken);
+
+    QCOMPARE(QByteArray::fromStdString(dumps(without_seal(read.to_dict()), {.indent = 1})),
+             QByteArray::fromStdString(dumps(without_seal(Project::from_dict(written).to_dict()), {.indent = 1})));
+    QCOMPARE(read.gallery_albums["Pictures"][0]["b64"], "iVBORw0KGgo=");
+    QCOMPARE(read.designer_state_cached.value_or(ordered_json())["mode"], "page");
+    // The caller keeps everything else, in its order, for the view state and the embedded styles.
+    ordered_json rest = written;
+    rest["gallery_albums"] = ordered_json::object();
+    rest["designer"] = ordered_json::object();
+    QCOMPARE(QByteArray::fromStdString(dumps(taken, COMPACT_JSON)), QByteArray::fromStdString(dumps(rest, COMPACT_JSON)));
+}
+
 void tst_ProjectModel::lenient_project_keys_data()
 {
     QTest::addColumn<QByteArray>("record");
@@ -259,6 +279,16 @@ void tst_ProjectModel::lenient_project_keys_data()
                                                << "1";
     QTest::newRow("created_at fraction cut") << QByteArray(R"({"created_at": 1700000000.9})") << "created_at"
                                              << "1700000000";
+    QTest::newRow("sources folders array") << QByteArray(R"({"gallery_albums": [1]})") << "gallery_albums"
+                                           << "{}";
+    QTest::newRow("sources folders kept") << QByteArray(R"({"gallery_albums": {"A": []}})") << "gallery_albums"
+                                          << R"({"A":[]})";
+    QTest::newRow("designer missing") << QByteArray("{}") << "designer"
+                                      << "{}";
+    QTest::newRow("designer text") << QByteArray(R"({"designer": "x"})") << "designer"
+                                   << "{}";
+    QTest::newRow("designer kept") << QByteArray(R"({"designer": {"mode": "page"}})") << "designer"
+                                   << R"({"mode":"page"})";
     QTest::newRow("unknown keys ignored") << QByteArray(R"({"mystery": 1, "book_font_size": 9})") << "book_font_size"
                                           << "9";
 }
@@ -279,6 +309,8 @@ void tst_ProjectModel::lenient_project_keys()
         {"publisher_settings", [&](const Project& p) { return json(p.publisher_settings); }},
         {"writing_goals", [&](const Project& p) { return json(p.writing_goals); }},
         {"bubbles_data", [&](const Project& p) { return json(p.bubbles_data); }},
+        {"gallery_albums", [&](const Project& p) { return json(p.gallery_albums); }},
+        {"designer", [&](const Project& p) { return json(p.designer_state_cached.value_or(ordered_json())); }},
         {"books", [](const Project& p) { return QString::number(p.books.size()); }},
         {"timelines",
          [](const Project& p) {
@@ -293,6 +325,8 @@ void tst_ProjectModel::lenient_project_keys()
     };
     QVERIFY(probes.contains(probe));
     QCOMPARE(probes[probe](Project::from_dict(parse(record))), expected);
+    ordered_json taken = parse(record);
+    QCOMPARE(probes[probe](Project::take_from_dict(taken)), expected);
 }
 
 void tst_ProjectModel::lenient_scene_keys_data()

@@ -1,0 +1,242 @@
+// Times a large project opened as a writer opens it: the program started with the file. Writes the
+// generated project (1,000 scenes, 500,000 words, 50 images of about 200 KB) as a project file,
+// then starts itself again with that file, so the second process holds only what the window holds.
+// The second process builds the main window, opens the file through the project session and
+// prints: the window's own start, the open call, the time to an interactive window (a zero-delay
+// timer firing after the open), the longest freeze in the two seconds after it, a save after a
+// one-character edit (until the session announces the save), reading and building the model alone,
+// each beside a copy of the file in the same run, and the memory with the project open.
+// With `--open <file.tvl>` it times that file instead; `--write <file.tvl>` only writes the generated
+// project, to start the program itself with it.
+#include "app/main_window.h"
+#include "bench_window.h"
+#include "generated_images.h"
+#include "generated_project.h"
+#include "model/app_settings.h"
+#include "model/project_container.h"
+#include "model/project_file.h"
+#include "session/project_session.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
+#include "writer/writer_controller.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int COPY_RUNS = 5;
+constexpr int WATCH_MS = 2000;  // how long after the open freezes are looked for
+constexpr int HEARTBEAT_MS = 5;
+constexpr int SAVE_TIMEOUT_MS = 120000;
+constexpr double INTERACTIVE_GOAL_MS = 1500;
+constexpr double PROGRAM_OWN_MB = 60;
+constexpr double JSON_MEMORY_FACTOR = 4;
+const QString OPEN_ARGUMENT = QStringLiteral("--open");
+const QString WRITE_ARGUMENT = QStringLiteral("--write");
+
+double ms_of(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// A field of /proc/self/status in MB: "VmHWM" is the peak resident memory, "VmRSS" the present.
+double status_mb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(field) + ':'))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+double copy_ms(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".copy");
+    const double ms = median_ms(COPY_RUNS, [&] {
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy))
+            qFatal("cannot copy %s", qPrintable(path));
+    });
+    QFile::remove(copy);
+    return ms;
+}
+
+// The longest gap between the beats of a short timer over `duration_ms`: the longest time the
+// event loop was busy with something else.
+double longest_freeze_ms(int duration_ms)
+{
+    QElapsedTimer total;
+    QElapsedTimer since_beat;
+    total.start();
+    since_beat.start();
+    double longest = 0;
+    QEventLoop loop;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
+        longest = std::max(longest, ms_of(since_beat));
+        since_beat.restart();
+        if (total.elapsed() >= duration_ms)
+            loop.quit();
+    });
+    beat.start(HEARTBEAT_MS);
+    loop.exec();
+    return std::max(0.0, longest - HEARTBEAT_MS);
+}
+
+// Types one character into the Writer's book editor and saves through the session; returns how
+// long the save call held the GUI thread and how long until the session announced the save.
+std::pair<double, double> save_after_one_character(MainWindow& window)
+{
+    window.tabs()->setCurrentWidget(window.tab_page("writer"));
+    QWidget* editor = window.writer().page()->book_editor->editor;
+    if (!window.writer_current_scene())
+        qFatal("no scene is in the Writer after the open");
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, 'x');
+    if (!window.session()._is_project_dirty())
+        qFatal("the edit did not reach the project");
+
+    QEventLoop loop;
+    QElapsedTimer timer;
+    double saved_ms = -1;
+    QObject::connect(&window.session(), &ProjectSession::project_saved, &loop, [&] {
+        saved_ms = ms_of(timer);
+        loop.quit();
+    });
+    timer.start();
+    if (!window.session().save_project())
+        qFatal("the save failed");
+    const double blocked_ms = ms_of(timer);
+    if (saved_ms < 0) {
+        QTimer::singleShot(SAVE_TIMEOUT_MS, &loop, [] { qFatal("the save never finished"); });
+        loop.exec();
+    }
+    return {blocked_ms, saved_ms};
+}
+
+// `since_start` runs from the start of main().
+int time_window_open(QApplication& app, const QString& path, const QElapsedTimer& since_start)
+{
+    use_program_look(app);
+    // Where the program works from: the tabs' icons are named relative to it.
+    QDir::setCurrent(_resource_dir());
+    QTemporaryDir scratch;
+    MainWindow window;
+    window.session().set_recent_projects_file(scratch.filePath(QStringLiteral("recent.json")));
+    const double window_ms = ms_of(since_start);
+
+    // As the program starts: the open runs from the event loop once the window is up.
+    double open_call_ms = 0;
+    double interactive_ms = 0;
+    QTimer::singleShot(0, &window, [&] {
+        QElapsedTimer open;
+        open.start();
+        window.session().open_project_with_path(path);
+        open_call_ms = ms_of(open);
+        QTimer::singleShot(0, &window, [&] {
+            interactive_ms = ms_of(since_start);
+            app.quit();
+        });
+    });
+    app.exec();
+    if (window.session().project().file_path != path)
+        qFatal("the project did not open");
+    const double freeze_ms = longest_freeze_ms(WATCH_MS);
+    const double open_rss_mb = status_mb("VmRSS");
+    const double open_peak_mb = status_mb("VmHWM");
+    const double open_copy_ms = copy_ms(path);
+
+    const auto [save_blocked_ms, save_ms] = save_after_one_character(window);
+    const double save_copy_ms = copy_ms(path);
+    const double peak_mb = status_mb("VmHWM");
+
+    // The model's part of the open once more, alone, and the size of the project as JSON text.
+    ProjectRead read;
+    const double read_ms = median_ms(1, [&] {
+        read = read_project_file(path);
+        (void)Project::from_dict(read.record);
+    });
+    const double json_mb = double(read.record.dump().size()) / (1024 * 1024);
+    const double memory_goal_mb = JSON_MEMORY_FACTOR * json_mb + PROGRAM_OWN_MB;
+
+    std::printf("file: %s, %.1f MB; project as JSON %.1f MB; %zu scenes\n", qPrintable(path),
+                double(QFile(path).size()) / 1e6, json_mb, std::size_t(window.session().project().get_flat_scenes().size()));
+    std::printf("copy of the file:                        %8.1f ms\n", open_copy_ms);
+    std::printf("window built (program start to window):  %8.1f ms\n", window_ms);
+    std::printf("read and build of the model, again:      %8.1f ms  (%.1f copies)\n", read_ms, read_ms / open_copy_ms);
+    std::printf("open call in the window (read to views): %8.1f ms  (%.1f copies)\n", open_call_ms,
+                open_call_ms / open_copy_ms);
+    std::printf("interactive after start:                 %8.1f ms  (goal under %.0f ms: %s)\n", interactive_ms,
+                INTERACTIVE_GOAL_MS, interactive_ms < INTERACTIVE_GOAL_MS ? "met" : "MISSED");
+    std::printf("longest freeze in the %d ms after:     %8.1f ms\n", WATCH_MS, freeze_ms);
+    std::printf("save after one typed character:          %8.1f ms  (%.1f copies; %.1f ms on the GUI thread; "
+                "copy now %.1f ms)\n",
+                save_ms, save_ms / save_copy_ms, save_blocked_ms, save_copy_ms);
+    std::printf("memory with the project open:            %8.1f MB resident, peak %.1f MB (goal under %.1f MB: %s)\n",
+                open_rss_mb, open_peak_mb, memory_goal_mb, open_peak_mb < memory_goal_mb ? "met" : "MISSED");
+    std::printf("peak memory after the save:              %8.1f MB\n", peak_mb);
+    return 0;
+}
+
+// Writes the generated project with its images as the program saves it, with the first scene
+// chosen in the Writer.
+void write_generated_project(const QString& path)
+{
+    Project project = generated_project();
+    add_generated_images(project);
+    ordered_json record = project.to_dict();
+    record["ui_state"] = ordered_json{{"selected_id", project.get_flat_scenes().first()->id}, {"tabs_current", 0}};
+    write_project_file(path, record);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer since_start;
+    since_start.start();
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    // The program's own keys, so the seal of a file written here opens in the program too.
+    use_program_resources();
+    AppSettings settings = AppSettings::for_data_folder();
+    settings.load();
+    if (const QStringList problems = torvel_core::configure_from_settings(settings.string("integrity_seal_key"),
+                                                                          settings.string("certificate_public_key"));
+        !problems.isEmpty())
+        qFatal("the program's key settings are wrong: %s", qPrintable(problems.join(QStringLiteral("; "))));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const auto argument_after = [&](const QString& name) -> std::optional<QString> {
+        const qsizetype at = arguments.indexOf(name);
+        return at > 0 && at + 1 < arguments.size() ? std::optional(arguments[at + 1]) : std::nullopt;
+    };
+    if (const auto path = argument_after(OPEN_ARGUMENT))
+        return time_window_open(app, *path, since_start);
+    if (const auto path = argument_after(WRITE_ARGUMENT)) {
+        write_generated_project(*path);
+        return 0;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("generated.tvl"));
+    write_generated_project(path);
+    QProcess timed;
+    timed.setProcessChannelMode(QProcess::ForwardedChannels);
+    timed.start(QCoreApplication::applicationFilePath(), {OPEN_ARGUMENT, path});
+    if (!timed.waitForFinished(-1) || timed.exitStatus() != QProcess::NormalExit)
+        qFatal("the timed process failed");
+    return timed.exitCode();
+}

@@ -1,0 +1,183 @@
+// Objective: the Planner tab builds its board only when it is shown. A project opened, or changed,
+// while another tab is shown leaves the board unbuilt, and the board built late shows the same
+// headings, scenes, cards, work area and filter tags as one built at once on the same project.
+#include "app/main_window.h"
+#include "model/card_commands.h"
+#include "model/project_container.h"
+#include "model/structure_commands.h"
+#include "outline/outline_commands.h"
+#include "outline/outliner_model.h"
+#include "planning/card_widget.h"
+#include "planning/chapter_scenes_container.h"
+#include "planning/filter_widget.h"
+#include "planning/planner_heading_row.h"
+#include "planning/planner_host.h"
+#include "planning/scene_box.h"
+#include "planning/work_area.h"
+#include "support/core_keys.h"
+#include "support/story_builders.h"
+#include "support/window_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QUndoStack>
+#include <QtTest>
+
+class tst_PlannerOnShow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void board_built_on_show_matches_one_built_at_once_data();
+    void board_built_on_show_matches_one_built_at_once();
+
+private:
+    // A story of two chapters with tagged cards, a work box and a loose card, as a project file.
+    QString write_story();
+    // A shown window with the project open and `tab` current.
+    std::unique_ptr<MainWindow> open_on(const QString& path, const QString& tab);
+
+    std::unique_ptr<WindowFixture> fixture_;
+};
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(1);
+    }
+}
+
+// What the board shows, every chapter's scenes built: headings, scenes with their cards, the
+// work area's cards and the tags the filter row offers.
+QStringList board_of(const MainWindow& window)
+{
+    const PlannerHost& host = window.planner_host();
+    QStringList shown;
+    for (QWidget* row : host.flow()->rows()) {
+        if (const auto* heading = qobject_cast<PlannerHeadingRow*>(row)) {
+            shown << QStringLiteral("heading ") + heading->title_label()->text();
+        } else if (auto* scenes = qobject_cast<ChapterScenesContainer*>(row)) {
+            scenes->ensure_built();
+            for (const SceneBox* box : scenes->scene_boxes()) {
+                QStringList cards;
+                for (const CardWidget* card : box->findChildren<CardWidget*>())
+                    cards << card->card->text;
+                shown << QStringLiteral("scene ") + box->scene->name + QStringLiteral(": ") + cards.join(", ");
+            }
+        }
+    }
+    for (const CardWidget* card : host.tab()->work_area->findChildren<CardWidget*>())
+        shown << QStringLiteral("work area card ") + card->card->text;
+    const QComboBox* tags = host.timeline_filter()->tag_list();
+    for (int i = 0; i < tags->count(); ++i)
+        shown << QStringLiteral("tag ") + tags->itemText(i);
+    return shown;
+}
+
+// A change made while the board may be hidden, as the writer makes it from other tabs.
+void change(MainWindow& window, const QString& step)
+{
+    Project& project = window.session().project();
+    QUndoStack& stack = window.session().undo_stack();
+    if (step == "card added") {
+        auto card = std::make_shared<Card>(QStringLiteral("late card"));
+        stack.push(new AddCardCommand(window, find_scene(project, "S2"), card));
+    } else if (step == "scene moved") {
+        stack.push(new MoveSceneCommand(window, find_scene(project, "S1"), find_chapter(project, "C1"),
+                                        find_chapter(project, "C2"), 1));
+    } else if (step == "chapter renamed in the outliner") {
+        OutlinerModel& outliner = window.outliner_model();
+        QStandardItem* item = outliner.itemFromIndex(outliner._find_index(find_chapter(project, "C2")));
+        QVERIFY(item);
+        stack.push(new outliner_commands::RenameItemCommand(*item, QStringLiteral("Second")));
+    } else {
+        QCOMPARE(step, QStringLiteral("none"));
+    }
+    settle();
+}
+
+}  // namespace
+
+void tst_PlannerOnShow::initTestCase() { configure_test_core_keys(); }
+
+void tst_PlannerOnShow::init() { fixture_ = std::make_unique<WindowFixture>(); }
+
+void tst_PlannerOnShow::cleanup() { fixture_.reset(); }
+
+QString tst_PlannerOnShow::write_story()
+{
+    Project project;
+    project.books[0]->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2"}), story_chapter("C2", {"T1"})})};
+    find_scene(project, "S1")->cards = story_cards({"a", "b"});
+    find_scene(project, "S1")->cards[0]->tags = {QStringLiteral("hero")};
+    find_scene(project, "T1")->cards = story_cards({"t"});
+    auto box = std::make_shared<WorkBox>(QStringLiteral("W1"));
+    box->cards = story_cards({"w"});
+    box->cards[0]->tags = {QStringLiteral("idea")};
+    project.work_boxes = {box};
+    project.uncategorized_cards = story_cards({"x"});
+    ordered_json record = project.to_dict();
+    record["ui_state"] = {{"selected_id", find_scene(project, "S1")->id}};
+    const QString path = fixture_->program.path(QStringLiteral("story.tvl"));
+    write_tvl_dict(path, record, true);
+    return path;
+}
+
+std::unique_ptr<MainWindow> tst_PlannerOnShow::open_on(const QString& path, const QString& tab)
+{
+    auto window = fixture_->make_window();
+    window->resize(1400, 1000);
+    window->tabs()->setCurrentWidget(window->tab_page(tab));
+    window->session().open_project_with_path(path);
+    settle();
+    return window;
+}
+
+void tst_PlannerOnShow::board_built_on_show_matches_one_built_at_once_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("shown_before");
+
+    for (const char* step : {"none", "card added", "scene moved", "chapter renamed in the outliner"}) {
+        QTest::addRow("%s, never shown", step) << QString::fromUtf8(step) << false;
+        QTest::addRow("%s, shown before", step) << QString::fromUtf8(step) << true;
+    }
+}
+
+void tst_PlannerOnShow::board_built_on_show_matches_one_built_at_once()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, shown_before);
+    const QString path = write_story();
+
+    auto late = open_on(path, QStringLiteral("writer"));
+    if (shown_before) {
+        late->tabs()->setCurrentWidget(late->tab_page("planner"));
+        late->tabs()->setCurrentWidget(late->tab_page("writer"));
+        settle();
+    } else {
+        QVERIFY2(late->planner_host().flow()->rows().isEmpty(), "the hidden board was built when the project opened");
+    }
+    change(*late, step);
+    late->tabs()->setCurrentWidget(late->tab_page("planner"));
+    settle();
+
+    // The same steps with the board shown all along, then entered again as the late one is.
+    auto at_once = open_on(path, QStringLiteral("planner"));
+    change(*at_once, step);
+    at_once->tabs()->setCurrentWidget(at_once->tab_page("writer"));
+    at_once->tabs()->setCurrentWidget(at_once->tab_page("planner"));
+    settle();
+
+    const QStringList expected = board_of(*at_once);
+    QVERIFY(expected.contains(QStringLiteral("heading C1")) && expected.contains(QStringLiteral("scene T1: t")));
+    QCOMPARE(board_of(*late), expected);
+}
+
+QTEST_MAIN(tst_PlannerOnShow)
+#include "tst_planner_on_show.moc"
