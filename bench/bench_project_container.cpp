@@ -1,19 +1,18 @@
 // Times saving and opening a large project file: the generated project plus 50 distinct images
 // of about 200 KB, each used by a Sources item and by a designer item. Prints the median of
 // several runs of the first save, a second save that reuses the file it replaces, writing the
-// bytes to disk, reading the file back, a whole save and open with the model, the save with the
-// main window's own steps (the word count of every scene for the usage record, the embedded
+// bytes to disk, reading the file back, a whole save and open with the model, the detached copy
+// of the model a background save takes, the save with the main window's own steps (the word count of every scene for the usage record, the embedded
 // styles), and a plain copy of the file for comparison.
+#include "generated_images.h"
 #include "generated_project.h"
 #include "model/embedded_styles.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
 #include "model/text_statistics.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -23,43 +22,6 @@
 namespace {
 
 constexpr int RUNS = 5;
-constexpr int IMAGES = 50;
-constexpr int IMAGE_SIDE = 256;  // random RGB pixels do not compress: about 200 KB as PNG
-
-QByteArray noise_png(QRandomGenerator& random)
-{
-    QImage image(IMAGE_SIDE, IMAGE_SIDE, QImage::Format_RGB888);
-    for (int y = 0; y < IMAGE_SIDE; ++y) {
-        uchar* line = image.scanLine(y);
-        for (int x = 0; x < IMAGE_SIDE * 3; ++x)
-            line[x] = uchar(random.bounded(256));
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-// The images go where the program keeps them: a Sources folder and the designer's items.
-void add_images(Project& project, qint64& image_bytes)
-{
-    QRandomGenerator random(11);
-    ordered_json sources = ordered_json::array();
-    ordered_json items = ordered_json::array();
-    for (int i = 0; i < IMAGES; ++i) {
-        const QByteArray png = noise_png(random);
-        image_bytes += png.size();
-        const std::string base64 = png.toBase64().toStdString();
-        const std::string name = "picture-" + std::to_string(i + 1) + ".png";
-        sources.push_back({{"id", "source-" + std::to_string(i)}, {"name", name}, {"type", "image"}, {"b64", base64}});
-        items.push_back(
-            {{"id", "item-" + std::to_string(i)}, {"kind", "image"}, {"x", 10 * i}, {"pixmap_b64", base64}});
-    }
-    project.gallery_albums = ordered_json{{"Pictures", std::move(sources)}};
-    project.designer_state_cached = ordered_json{{"items", std::move(items)}};
-}
-
 void write_file(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
@@ -79,8 +41,7 @@ int main(int argc, char* argv[])
     const QString copy_path = dir.filePath("copy.tvl");
 
     Project project = generated_project();
-    qint64 image_bytes = 0;
-    add_images(project, image_bytes);
+    const qint64 image_bytes = add_generated_images(project);
     const ordered_json first = project.to_dict();
     // A later save seals anew, so "project.json" changes while the rest does not.
     const ordered_json second = project.to_dict();
@@ -95,6 +56,7 @@ int main(int argc, char* argv[])
     });
     // The whole of a save and an open as the program does them, the model included.
     const double to_dict_ms = median_ms(RUNS, [&] { (void)project.to_dict(); });
+    const double copy_model_ms = median_ms(RUNS, [&] { (void)project.detached_copy(); });
     const double save_ms = median_ms(RUNS, [&] { write_project_file(path, project.to_dict()); });
     // What the main window adds around it: every scene's words for the usage record, then the
     // styles the project refers to. The first count is timed alone: it is what the first save of a
@@ -121,12 +83,13 @@ int main(int argc, char* argv[])
     });
 
     std::printf("project: %d scenes, %d words, %d images of %.0f KB on average; archive %.1f MB\n", GENERATED_SCENES,
-                GENERATED_WORDS, IMAGES, double(image_bytes) / IMAGES / 1e3, double(bytes.size()) / 1e6);
+                GENERATED_WORDS, GENERATED_IMAGES, double(image_bytes) / GENERATED_IMAGES / 1e3, double(bytes.size()) / 1e6);
     std::printf("write_bytes, first save:           %8.1f ms (median of %d)\n", first_ms, RUNS);
     std::printf("write_bytes, reusing previous:     %8.1f ms\n", second_ms);
     std::printf("bytes to disk (QSaveFile):         %8.1f ms\n", disk_ms);
     std::printf("read_tvl_dict:                     %8.1f ms (%zu scenes read)\n", read_ms, scenes_read);
     std::printf("to_dict alone:                     %8.1f ms\n", to_dict_ms);
+    std::printf("detached copy of the model:        %8.1f ms\n", copy_model_ms);
     std::printf("save (to_dict + file written):     %8.1f ms\n", save_ms);
     std::printf("first word count of every scene:   %8.1f ms (%lld words)\n", count_ms,
                 static_cast<long long>(words_counted));

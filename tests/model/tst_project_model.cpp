@@ -17,6 +17,7 @@ private slots:
     void initTestCase();
     void fresh_project_shape();
     void populated_project_round_trips();
+    void detached_copy_shares_no_object();
     void lenient_project_keys_data();
     void lenient_project_keys();
     void lenient_scene_keys_data();
@@ -204,6 +205,29 @@ void tst_ProjectModel::populated_project_round_trips()
     const ordered_json& scene_record = written["books"][0]["acts"][0]["chapters"][0]["scenes"][0];
     QCOMPARE(QByteArray::fromStdString(dumps(scene_record["book_versions"], COMPACT_JSON)),
              QByteArray(R"({"1":"<p>Now</p>","2":"","3":"<p>Later</p>","4":""})"));
+}
+
+void tst_ProjectModel::detached_copy_shares_no_object()
+{
+    Project original = populated_project();
+    const Project copy = original.detached_copy();
+    const auto text_of = [](const Project& project) {
+        return QByteArray::fromStdString(dumps(without_seal(project.to_dict()), {.indent = 1}));
+    };
+    const QByteArray before = text_of(original);
+    QCOMPARE(text_of(copy), before);
+
+    // A background save reads the copy while the writer edits the original at every level.
+    original.books[0]->name = "Renamed book";
+    original.books[0]->acts[0]->chapters[0]->summary = "Changed";
+    first_scene(original)->content = "<p>Typed on</p>";
+    first_scene(original)->cards[0]->tags.append("new tag");
+    original.books[0]->acts[0]->chapters[0]->scenes.append(std::make_shared<Scene>("Added"));
+    original.uncategorized_cards[0]->text = "<p>Changed</p>";
+    original.work_boxes[0]->cards[0]->theme = 3;
+    original.timelines.find("Plot line")->strips[0]->tags = "changed";
+    QVERIFY(text_of(original) != before);
+    QCOMPARE(text_of(copy), before);
 }
 
 void tst_ProjectModel::lenient_project_keys_data()
