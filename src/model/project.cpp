@@ -3,6 +3,7 @@
 #include "model/compass_sections.h"
 #include "model/model_log.h"
 #include "model/project_integrity.h"
+#include "model/record_room.h"
 #include "model/story_walk.h"
 #include "platform/torvel_core.h"
 
@@ -132,7 +133,7 @@ Project Project::detached_copy() const
 
 ordered_json Project::to_dict() const
 {
-    ordered_json d;
+    ordered_json d = record_with_room(25);  // the model's 23 keys and the two a save adds
     d["books"] = write_shared_records(books);
     d["uncategorized_cards"] = write_shared_records(uncategorized_cards);
     d["work_boxes"] = write_shared_records(work_boxes);
