@@ -1,8 +1,8 @@
 // Times saving and opening a large project file: the generated project plus 50 distinct images
 // of about 200 KB, each used by a Sources item and by a designer item. Prints the median of
 // several runs of the first save, a second save that reuses the file it replaces, writing the
-// bytes to disk, reading the file back, a whole save and open with the model, the save with the
-// main window's own steps (the word count of every scene for the usage record, the embedded
+// bytes to disk, reading the file back, a whole save and open with the model, the detached copy
+// of the model a background save takes, the save with the main window's own steps (the word count of every scene for the usage record, the embedded
 // styles), and a plain copy of the file for comparison.
 #include "generated_images.h"
 #include "generated_project.h"
@@ -57,6 +57,7 @@ int main(int argc, char* argv[])
     });
     // The whole of a save and an open as the program does them, the model included.
     const double to_dict_ms = median_ms(RUNS, [&] { (void)project.to_dict(); });
+    const double copy_model_ms = median_ms(RUNS, [&] { (void)project.detached_copy(); });
     const double save_ms = median_ms(RUNS, [&] { write_project_file(path, project.to_dict()); });
     // What the main window adds around it: every scene's words for the usage record, then the
     // styles the project refers to. The first count is timed alone: it is what the first save of a
@@ -89,6 +90,7 @@ int main(int argc, char* argv[])
     std::printf("bytes to disk (QSaveFile):         %8.1f ms\n", disk_ms);
     std::printf("read_tvl_dict:                     %8.1f ms (%zu scenes read)\n", read_ms, scenes_read);
     std::printf("to_dict alone:                     %8.1f ms\n", to_dict_ms);
+    std::printf("detached copy of the model:        %8.1f ms\n", copy_model_ms);
     std::printf("save (to_dict + file written):     %8.1f ms\n", save_ms);
     std::printf("first word count of every scene:   %8.1f ms (%lld words)\n", count_ms,
                 static_cast<long long>(words_counted));

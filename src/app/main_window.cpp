@@ -14,6 +14,7 @@
 #include "platform/guarded.h"
 #include "publishing/pdf_engine.h"
 #include "publishing/publisher_widget.h"
+#include "session/backup_manager.h"
 #include "session/project_session.h"
 #include "writer/writer_controller.h"
 
@@ -115,6 +116,8 @@ void MainWindow::_create_components()
     outliner_model_->main_window = this;
     writer_ = new WriterController(*this, *session_, settings_, this);
     planner_host_ = std::make_unique<PlannerHost>(*this);
+    backup_manager_ = new BackupManager(settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
+    backup_manager_->start();
     _connect_session();
     _connect_finder();
     connect(writer_, &WriterController::display_scope_changed, this, [this](const QString& scope) {

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+class BackupManager;
 class FinderDialog;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
@@ -82,6 +83,7 @@ public:
     ProjectSession& session() const { return *session_; }
     WriterController& writer() const { return *writer_; }
     PlannerHost& planner_host() const { return *planner_host_; }
+    BackupManager& backup_manager() const { return *backup_manager_; }
     // The window's own parts. The settings are changed in place: components hold them by reference.
     AppSettings& settings() { return settings_; }
     const AppSettings& settings() const { return settings_; }
@@ -269,6 +271,8 @@ private:
     void on_tab_changed(int index);
     PublisherWidget* _make_publisher();
     TimelineWidget* _make_timeline();
+    // The Settings tab's page: for now the autosave and backup column, applied as it changes.
+    QWidget* _make_settings_page();
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();
 
@@ -301,6 +305,7 @@ private:
 
     AppSettings settings_;
     ProjectSession* session_ = nullptr;
+    BackupManager* backup_manager_ = nullptr;
     OutlinerModel* outliner_model_ = nullptr;
     WriterController* writer_ = nullptr;
     // The planner refresh protocol; the planner plugs in what each refresh does.

@@ -12,10 +12,11 @@
 #include "planning/planner_host.h"
 #include "planning/planning_placeholders.h"
 #include "planning/timeline_widget.h"
-#include "platform/feature_placeholder.h"
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
 #include "publishing/publisher_widget.h"
+#include "session/backup_manager.h"
+#include "session/backup_settings_column.h"
 #include "writer/writer_controller.h"
 
 #include <QHBoxLayout>
@@ -145,9 +146,7 @@ void MainWindow::_build_tabs()
     _add_lazy_tab(bubbles_tab_, tr("Bubbles"), [] { return new_bubbles_placeholder(); });
     _add_lazy_tab(designer_tab_, tr("Designer"), [] { return new_designer_placeholder(); });
     _add_lazy_tab(publisher_widget_, tr("Publisher"), [this] { return _make_publisher(); });
-    _add_lazy_tab(settings_widget_, tr("Settings"), [] {
-        return new FeaturePlaceholder(tr("Settings"), tr("The application settings will live here."), false);
-    });
+    _add_lazy_tab(settings_widget_, tr("Settings"), [this] { return _make_settings_page(); });
 
     for (const CanonicalTab& tab : TAB_CANONICAL) {
         tab_icons_.insert(tab.key, tinted_tab_icon(tab.key, colours));
@@ -159,6 +158,24 @@ void MainWindow::_build_tabs()
     });
     guarded(lcWindow(), "Initial apply_tab_layout failed:", [this] { apply_tab_layout(); });
     writer_->update_scene_title();
+}
+
+QWidget* MainWindow::_make_settings_page()
+{
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto* column = new BackupSettingsColumn(settings_, page);
+    column->setMaximumWidth(480);
+    layout->addWidget(column, 1);
+    layout->addStretch(1);
+    // The page has no Save button yet: each change is written to the settings file at once.
+    connect(column, &BackupSettingsColumn::changed, this, [this, column] {
+        column->write_into(settings_.values);
+        settings_.save();
+        backup_manager_->apply_settings_changed();
+    });
+    return page;
 }
 
 void MainWindow::_add_lazy_tab(QPointer<QWidget>& page, const QString& label, const std::function<QWidget*()>& factory)

@@ -87,7 +87,7 @@ void MainWindow::setup_menu()
     recent_projects_menu_ = file->addMenu(tr("Recent Projects"));
     connect(recent_projects_menu_, &QMenu::aboutToShow, this, &MainWindow::_rebuild_recent_projects_menu);
     _rebuild_recent_projects_menu();
-    connect(file->addAction(tr("Save")), &QAction::triggered, session_, &ProjectSession::save_project);
+    connect(file->addAction(tr("Save")), &QAction::triggered, session_, &ProjectSession::request_save);
     connect(file->addAction(tr("Save As")), &QAction::triggered, session_, &ProjectSession::save_as_project);
     file->addSeparator();
     QMenu* import = file->addMenu(tr("Import"));
@@ -212,7 +212,7 @@ void MainWindow::setup_shortcuts()
     const std::pair<QKeyCombination, std::function<void()>> window_keys[] = {
         {Qt::CTRL | Qt::Key_N, [this] { session_->new_project(); }},
         {Qt::CTRL | Qt::Key_O, [this] { session_->open_project(); }},
-        {Qt::CTRL | Qt::Key_S, [this] { session_->save_project(); }},
+        {Qt::CTRL | Qt::Key_S, [this] { session_->request_save(); }},
         {outliner_keys, [this] { tool_palette_->outliner_toggle_btn->toggle(); }},
         {Qt::CTRL | Qt::Key_W, [this] { tool_palette_->workarea_btn->toggle(); }},
         {Qt::CTRL | Qt::Key_Y, [this] { tool_palette_->stats_btn->toggle(); }},

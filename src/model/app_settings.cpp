@@ -37,21 +37,6 @@ constexpr int DEFAULT_UI_FONT_SIZE = 10;
 
 const JsonFormat SETTINGS_FORMAT{.indent = 4, .ensure_ascii = false};
 
-ordered_json backup_defaults()
-{
-    return {
-        {"autosave_enabled", false},
-        {"autosave_inactivity_seconds", 5},
-        {"autosave_interval_minutes", 5},
-        {"keep_previous_save", false},
-        {"incremental_backup_enabled", false},
-        {"incremental_backup_count", 3},
-        {"incremental_backup_frequency", "1 day"},
-        {"backup_directory_mode", "same"},
-        {"backup_directory_custom", ""},
-    };
-}
-
 QString normalised_writer_mode(const ordered_json& value)
 {
     const QString mode = value.is_string() ? to_qstring(value) : QString();
@@ -90,6 +75,21 @@ void keep_aside(const QString& path)
 }
 
 }  // namespace
+
+ordered_json backup_defaults()
+{
+    return {
+        {"autosave_enabled", false},
+        {"autosave_inactivity_seconds", 5},
+        {"autosave_interval_minutes", 5},
+        {"keep_previous_save", false},
+        {"incremental_backup_enabled", false},
+        {"incremental_backup_count", 3},
+        {"incremental_backup_frequency", "1 day"},
+        {"backup_directory_mode", "same"},
+        {"backup_directory_custom", ""},
+    };
+}
 
 ordered_json default_settings()
 {

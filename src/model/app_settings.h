@@ -14,6 +14,8 @@ inline const QString FACTORY_SETTINGS_FILE_NAME = QStringLiteral("default_settin
 
 // Every key with a load default, in the file's order, including the backup engine's defaults.
 ordered_json default_settings();
+// The autosave and backup keys with their defaults.
+ordered_json backup_defaults();
 
 class AppSettings {
 public:

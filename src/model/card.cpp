@@ -1,5 +1,7 @@
 #include "model/card.h"
 
+#include "model/record_room.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -41,7 +43,7 @@ QPixmap Card::get_thumb_pixmap(QSize size)
 
 ordered_json Card::to_dict() const
 {
-    ordered_json d;
+    ordered_json d = record_with_room(8);
     d["text"] = text;
     d["tags"] = tags;
     d["theme"] = theme;

@@ -3,6 +3,7 @@
 #include "model/compass_sections.h"
 #include "model/model_log.h"
 #include "model/project_integrity.h"
+#include "model/record_room.h"
 #include "model/story_walk.h"
 #include "platform/torvel_core.h"
 
@@ -35,6 +36,38 @@ void give_new_ids(const QList<std::shared_ptr<Book>>& books)
             scene->id = new_uuid();
     });
 }
+
+std::shared_ptr<Card> copy_of(const Card& card) { return std::make_shared<Card>(card); }
+std::shared_ptr<Scene> copy_of(const Scene& scene);
+std::shared_ptr<Chapter> copy_of(const Chapter& chapter);
+std::shared_ptr<Act> copy_of(const Act& act);
+std::shared_ptr<Book> copy_of(const Book& book);
+std::shared_ptr<WorkBox> copy_of(const WorkBox& box);
+
+template <typename T>
+QList<std::shared_ptr<T>> copies_of(const QList<std::shared_ptr<T>>& list)
+{
+    QList<std::shared_ptr<T>> copies;
+    copies.reserve(list.size());
+    for (const auto& item : list)
+        copies.append(copy_of(*item));
+    return copies;
+}
+
+// A copy of `object` whose list of children `member` holds copies of them too.
+template <typename T, typename Child>
+std::shared_ptr<T> copy_with_children(const T& object, QList<std::shared_ptr<Child>> T::*member)
+{
+    auto copy = std::make_shared<T>(object);
+    (*copy).*member = copies_of(object.*member);
+    return copy;
+}
+
+std::shared_ptr<Scene> copy_of(const Scene& scene) { return copy_with_children(scene, &Scene::cards); }
+std::shared_ptr<Chapter> copy_of(const Chapter& chapter) { return copy_with_children(chapter, &Chapter::scenes); }
+std::shared_ptr<Act> copy_of(const Act& act) { return copy_with_children(act, &Act::chapters); }
+std::shared_ptr<Book> copy_of(const Book& book) { return copy_with_children(book, &Book::acts); }
+std::shared_ptr<WorkBox> copy_of(const WorkBox& box) { return copy_with_children(box, &WorkBox::cards); }
 
 }  // namespace
 
@@ -89,9 +122,20 @@ void Project::mark_tarnished(const QString& reason)
         tarnish_reason = reason;
 }
 
+Project Project::detached_copy() const
+{
+    Project copy(*this);
+    copy.books = copies_of(books);
+    copy.uncategorized_cards = copies_of(uncategorized_cards);
+    copy.work_boxes = copies_of(work_boxes);
+    // A handful of small records: their own round trip is the copy.
+    copy.timelines = TimelineMap::from_dict(timelines.to_dict());
+    return copy;
+}
+
 ordered_json Project::to_dict() const
 {
-    ordered_json d;
+    ordered_json d = record_with_room(25);  // the model's 23 keys and the two a save adds
     d["books"] = write_shared_records(books);
     d["uncategorized_cards"] = write_shared_records(uncategorized_cards);
     d["work_boxes"] = write_shared_records(work_boxes);

@@ -29,11 +29,14 @@ public:
     // A fresh project: one book, act, chapter and scene, "Timeline 1", the fresh atlas and the
     // default compass sections, created now.
     Project();
-    // The project owns its tree: a copy would share every object with the original.
-    Project(const Project&) = delete;
+    // The project owns its tree: a plain copy would share every object with the original.
     Project& operator=(const Project&) = delete;
     Project(Project&&) = default;
     Project& operator=(Project&&) = default;
+
+    // A copy that shares no object with this project, only the texts' immutable storage, so it is
+    // made in a moment and another thread may read it while this one is edited.
+    Project detached_copy() const;
 
     QList<std::shared_ptr<Book>> books;
     QList<std::shared_ptr<Card>> uncategorized_cards;      // the loose cards
@@ -96,6 +99,9 @@ public:
     static Project from_template_dict(const ordered_json& d);
 
 private:
+    // Shares the objects of the tree; only detached_copy() uses it, and replaces them.
+    Project(const Project&) = default;
+
     void _read_cards_sources_and_reports(const ordered_json& d);
     void _read_editor_preferences(const ordered_json& d);
     void _reset_user_usage();

@@ -1,5 +1,7 @@
 #include "model/scene.h"
 
+#include "model/record_room.h"
+
 #include <charconv>
 #include <optional>
 #include <string>
@@ -106,7 +108,7 @@ SceneComments SceneComments::from_dict(const ordered_json& d)
 
 ordered_json Scene::to_dict() const
 {
-    ordered_json d;
+    ordered_json d = record_with_room(13);
     d["name"] = name;
     d["id"] = id;
     d["summary"] = summary;

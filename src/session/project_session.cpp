@@ -6,7 +6,6 @@
 #include "model/project_file.h"
 #include "model/project_template.h"
 #include "model/recent_projects.h"
-#include "model/text_statistics.h"
 #include "platform/clock.h"
 #include "platform/file_limits.h"
 #include "platform/guarded.h"
@@ -17,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUndoStack>
@@ -41,6 +41,8 @@ ProjectSession::ProjectSession(const AppSettings& settings, QWidget* dialog_pare
       undo_stack_(new QUndoStack(this)), recent_projects_file_(RecentProjects::default_file())
 {
     undo_stack_->setUndoLimit(UNDO_LIMIT);
+    save_pool_.setMaxThreadCount(1);
+    connect(&save_watcher_, &QFutureWatcherBase::finished, this, &ProjectSession::_collect_background_save);
     connect(undo_stack_, &QUndoStack::cleanChanged, this, &ProjectSession::update_window_title);
     connect(undo_stack_, &QUndoStack::indexChanged, this, &ProjectSession::_note_change);
 }
@@ -49,11 +51,17 @@ ProjectSession::~ProjectSession()
 {
     // The undo stack dies after the session and announces its clean state on the way out.
     undo_stack_->disconnect(this);
+    // A save under way is finished, never cut off: the program does not end before its file.
+    save_pool_.waitForDone();
 }
 
 // ---- Unsaved changes ----
 
-void ProjectSession::_note_change() { ++change_generation_; }
+void ProjectSession::_note_change()
+{
+    ++change_generation_;
+    ++edit_count_;
+}
 
 bool ProjectSession::_is_project_dirty() const
 {
@@ -84,6 +92,7 @@ void ProjectSession::register_document(QTextDocument& document)
     documents_.append(&document);
     // Either way the flag went, only the title follows.
     connect(&document, &QTextDocument::modificationChanged, this, &ProjectSession::update_window_title);
+    connect(&document, &QTextDocument::contentsChanged, this, [this] { ++edit_count_; });
 }
 
 void ProjectSession::start_clean(const char* failure)
@@ -139,6 +148,7 @@ void ProjectSession::update_window_title()
 bool ProjectSession::confirm_save()
 {
     commit_pending_edits();
+    wait_for_save();
     if (!_is_project_dirty())
         return true;
     const QString text =
@@ -157,6 +167,8 @@ bool ProjectSession::confirm_save()
 
 void ProjectSession::_install_project(std::unique_ptr<Project> built)
 {
+    // A save still writing the previous project announces its outcome about that project.
+    wait_for_save();
     damaged_original_.reset();
     // The views let go of the previous project's objects before it is gone.
     const std::unique_ptr<Project> previous = std::exchange(project_, std::move(built));
@@ -318,11 +330,11 @@ bool ProjectSession::save_project()
 {
     if (!project_->file_path)
         return save_as_project();
-    const bool saved = _save_to_file(*project_->file_path);
+    const QString path = *project_->file_path;
+    const bool saved = _save_to_file(path);
     if (saved) {
-        save_recent_file(*project_->file_path);
         _mark_project_clean();
-        emit project_saved(*project_->file_path);
+        _announce_saved(path);
     }
     update_window_title();
     return saved;
@@ -352,10 +364,65 @@ bool ProjectSession::save_as_project()
         return false;
     project_->file_path = path;
     update_window_title();
-    save_recent_file(path);
     _mark_project_clean();
-    emit project_saved(path);
+    _announce_saved(path);
     return true;
+}
+
+void ProjectSession::request_save()
+{
+    if (!project_->file_path) {
+        save_as_project();
+        return;
+    }
+    if (running_save_) {
+        save_asked_again_ = true;
+        return;
+    }
+    const QString path = *project_->file_path;
+    if (_refuse_program_resource(path))
+        return;
+    std::shared_ptr<SaveSnapshot> snapshot = _snapshot_for(path);
+    if (!snapshot)
+        return;
+    auto promise = std::make_shared<QPromise<SaveOutcome>>();
+    running_save_ = RunningSave{promise->future(), path, edit_count_};
+    promise->start();
+    save_pool_.start([promise, snapshot] {
+        promise->addResult(write_snapshot(*snapshot));
+        promise->finish();
+    });
+    save_watcher_.setFuture(running_save_->outcome);
+}
+
+void ProjectSession::wait_for_save()
+{
+    while (running_save_) {
+        running_save_->outcome.waitForFinished();
+        _collect_background_save();  // may start the save asked for meanwhile
+    }
+}
+
+void ProjectSession::_collect_background_save()
+{
+    if (!running_save_ || !running_save_->outcome.isFinished())
+        return;
+    const RunningSave done = *std::exchange(running_save_, std::nullopt);
+    if (_take_outcome(done.outcome.result())) {
+        // Typing during the write is not in the file: the project stays unsaved.
+        if (edit_count_ == done.edit_count)
+            _mark_project_clean();
+        _announce_saved(done.path);
+    }
+    update_window_title();
+    if (std::exchange(save_asked_again_, false))
+        request_save();
+}
+
+void ProjectSession::_announce_saved(const QString& path)
+{
+    save_recent_file(path);
+    emit project_saved(path);
 }
 
 void ProjectSession::_prepare_project_for_save()
@@ -367,46 +434,58 @@ void ProjectSession::_prepare_project_for_save()
     // The designer is not built here, so the state it was handed is the designer's state.
     if (!project_->designer_state_cached)
         project_->designer_state_cached = ordered_json::object();
-    qint64 words = 0;
-    for (const auto& scene : project_->get_flat_scenes())
-        words += count_words_in_html(scene->content);
-    project_->user_usage->book_words = words;
+}
+
+bool ProjectSession::_refuse_program_resource(const QString& path)
+{
+    if (!_is_program_resource(path))
+        return false;
+    qCWarning(lcSession).noquote() << "Save refused inside the program's resource folder: " + path;
+    prompts().critical(dialog_parent_, tr("Save Failed"),
+                       tr("Torvel keeps its own files in this folder, so your project cannot be saved here."),
+                       tr("Please use Save As and choose another folder, such as your Documents folder."));
+    return true;
+}
+
+std::shared_ptr<SaveSnapshot> ProjectSession::_snapshot_for(const QString& path)
+{
+    try {
+        _prepare_project_for_save();
+        return std::make_shared<SaveSnapshot>(SaveSnapshot{
+            .project = project_->detached_copy(),
+            .ui_state = view_state_source_ ? view_state_source_() : ordered_json::object(),
+            .path = path,
+            .keep_damaged_original = damaged_original_ && *damaged_original_ == path,
+            .companion = save_companion_source_ ? save_companion_source_() : nullptr,
+        });
+    } catch (const std::exception& e) {
+        prompts().critical(dialog_parent_, tr("Save Failed"), unexpected_save_failure(e));
+        return nullptr;
+    }
+}
+
+bool ProjectSession::_take_outcome(const SaveOutcome& outcome)
+{
+    if (outcome.damaged_original_kept)
+        damaged_original_.reset();
+    if (outcome.failure) {
+        prompts().critical(dialog_parent_, tr("Save Failed"), *outcome.failure);
+        return false;
+    }
+    if (project_->user_usage)
+        project_->user_usage->book_words = outcome.book_words;
+    return true;
 }
 
 bool ProjectSession::_save_to_file(const QString& path)
 {
-    if (_is_program_resource(path)) {
-        qCWarning(lcSession).noquote() << "Save refused inside the program's resource folder: " + path;
-        prompts().critical(dialog_parent_, tr("Save Failed"),
-                           tr("Torvel keeps its own files in this folder, so your project cannot be saved here."),
-                           tr("Please use Save As and choose another folder, such as your Documents folder."));
+    // One writer at a time, and this one writes what the project holds now.
+    wait_for_save();
+    if (_refuse_program_resource(path))
         return false;
-    }
     bool saved = false;
-    try {
-        _prepare_project_for_save();
-        ordered_json record = project_->to_dict();
-        record["ui_state"] = view_state_source_ ? view_state_source_() : ordered_json::object();
-        record["embedded_styles"] = ordered_json::object();
-        guarded(lcSession(), "Collecting the embedded styles failed:", [&] {
-            record["embedded_styles"] = _collect_embedded_styles_for_save(*project_);
-        });
-        if (damaged_original_ && *damaged_original_ == path) {
-            const QString kept = keep_damaged_original(path);
-            qCWarning(lcSession).noquote() << "Kept the damaged original as" << kept;
-            damaged_original_.reset();
-        }
-        write_project_file(path, record);
-        qCDebug(lcSession).noquote() << "Successfully saved project to: " + path;
-        saved = true;
-    } catch (const SaveError& e) {
-        qCWarning(lcSession).noquote() << "Save failed:" << e.what();
-        prompts().critical(dialog_parent_, tr("Save Failed"), QString::fromUtf8(e.what()));
-    } catch (const std::exception& e) {
-        qCWarning(lcSession).noquote() << "Unexpected error in _save_to_file: " + QString::fromUtf8(e.what());
-        prompts().critical(dialog_parent_, tr("Save Failed"),
-                           tr("Unexpected error:") + '\n' + QString::fromUtf8(e.what()));
-    }
+    if (std::shared_ptr<SaveSnapshot> snapshot = _snapshot_for(path))
+        saved = _take_outcome(write_snapshot(*snapshot));
     update_window_title();
     return saved;
 }

@@ -7,12 +7,16 @@
 #include "model/project.h"
 #include "model/project_container.h"
 #include "platform/json.h"
+#include "session/save_job.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -40,9 +44,16 @@ public:
     void new_project();
     void open_project();
     void open_project_with_path(const QString& path);
-    // False on failure or a cancelled Save As.
+    // False on failure or a cancelled Save As. Returns once the file is written.
     bool save_project();
     bool save_as_project();
+    // Save without waiting (Ctrl+S, autosave): the project is copied at once and a worker thread
+    // writes the copy while the writer goes on typing. A project without a file asks where, as
+    // Save As. Asked while a save runs, it saves again after it, the project as it then stands.
+    void request_save();
+    bool save_running() const { return running_save_.has_value(); }
+    // Finishes every save asked for, with what each announces, before returning.
+    void wait_for_save();
     // Writes the project to `path`; true when the file was written whole. Marks nothing clean.
     bool _save_to_file(const QString& path);
     // True when it is safe to drop the open project's unsaved work: nothing unsaved, or the
@@ -72,6 +83,11 @@ public:
 
     // The `ui_state` record written with every save: the view the window shows.
     void set_view_state_source(std::function<ordered_json()> source) { view_state_source_ = std::move(source); }
+    // What runs beside the writing of each save (the backups), made afresh for every save.
+    void set_save_companion_source(std::function<std::shared_ptr<SaveCompanion>()> source)
+    {
+        save_companion_source_ = std::move(source);
+    }
 
     // Whether the project's designer state waits for the Designer tab to be built and import it.
     bool designer_state_pending() const { return designer_state_pending_; }
@@ -106,7 +122,7 @@ signals:
     void project_opened(const ordered_json& record);
     // A save is about to write the project: components store into it what they keep elsewhere.
     void about_to_save();
-    // After a save and its clean mark.
+    // After the file was written and the project marked clean (unless it changed meanwhile).
     void project_saved(const QString& path);
     void dirty_changed(bool dirty);
     void title_changed(const QString& title);
@@ -125,6 +141,16 @@ private:
     // A new project takes the starting preferences of the settings.
     void _apply_starting_preferences();
     void _prepare_project_for_save();
+    // False, after telling the writer, for a path among the program's own files.
+    bool _refuse_program_resource(const QString& path);
+    // The project as a save writes it, taken after the pending edits are stored; none, after
+    // telling the writer, when that failed.
+    std::shared_ptr<SaveSnapshot> _snapshot_for(const QString& path);
+    // Takes in what the written save learnt; false, after telling the writer, when it failed.
+    bool _take_outcome(const SaveOutcome& outcome);
+    void _announce_saved(const QString& path);
+    // Takes in the background save once it has finished.
+    void _collect_background_save();
     // Marks the project clean after `delay_ms`, unless a real edit happened meanwhile.
     void _schedule_late_clean(int delay_ms);
     void _note_change();
@@ -137,12 +163,27 @@ private:
     QList<std::function<void()>> pending_edit_flushes_;
     std::function<ordered_json()> view_state_source_;
     bool designer_state_pending_ = false;
+    std::function<std::shared_ptr<SaveCompanion>()> save_companion_source_;
     // A project file that opened damaged, until its original has been kept aside by the first
     // save over it.
     std::optional<QString> damaged_original_;
     bool project_changed_ = false;
     quint64 change_generation_ = 0;
+    // Every edit, typing in the editors included: a background save marks clean only when none
+    // happened since its snapshot.
+    quint64 edit_count_ = 0;
     std::optional<bool> announced_dirty_;
     QString recent_projects_file_;
     QString last_dialog_folder_;  // the folder of the last file chosen in Open or Save As
+
+    struct RunningSave {
+        QFuture<SaveOutcome> outcome;
+        QString path;
+        quint64 edit_count = 0;  // at the snapshot
+    };
+    std::optional<RunningSave> running_save_;
+    bool save_asked_again_ = false;
+    QFutureWatcher<SaveOutcome> save_watcher_;
+    // One writer at a time; last, so that it is gone, its write finished, before the rest.
+    QThreadPool save_pool_;
 };

@@ -11,12 +11,16 @@
 #include "planning/planner_tab.h"
 #include "platform/feature_placeholder.h"
 #include "publishing/pdf_engine.h"
+#include "platform/json_text.h"
+#include "session/backup_settings_column.h"
 #include "session/project_session.h"
 #include "support/temp_program.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/writer_controller.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QThreadPool>
@@ -36,6 +40,7 @@ private slots:
     void tabs_in_canonical_order_with_lazy_pages();
     void lazy_tab_built_on_first_show();
     void failed_factory_retries_on_next_show();
+    void settings_tab_keeps_the_backup_choices();
     void effective_tab_layout();
     void sidebar_button_rules_every_tab();
     void pdf_engine_preloaded_once_data();
@@ -174,6 +179,24 @@ void tst_MainWindow::lazy_tab_built_on_first_show()
     for (QWidget* page : {window.tab_page("atlas"), window.tab_page("timeline"), window.tab_page("bubbles"),
                           window.tab_page("designer"), window.tab_page("settings")})
         QVERIFY(page && !window._is_lazy_placeholder(page));
+}
+
+void tst_MainWindow::settings_tab_keeps_the_backup_choices()
+{
+    TempProgram program;
+    MainWindow window;
+    window.tabs()->setCurrentWidget(window.tab_page("settings"));
+    QTRY_VERIFY(!window._is_lazy_placeholder(window.tab_page("settings")));
+    auto* column = window.tab_page("settings")->findChild<BackupSettingsColumn*>();
+    QVERIFY(column);
+    QVERIFY(!column->autosave_check->isChecked());
+
+    // The page has no Save button: a change reaches the settings the autosave reads, and the file.
+    column->autosave_check->setChecked(true);
+    QVERIFY(window.settings().flag("autosave_enabled", false));
+    QFile file(window.settings().file_path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(loads(file.readAll().toStdString()).value("autosave_enabled", false), true);
 }
 
 void tst_MainWindow::failed_factory_retries_on_next_show()

@@ -9,6 +9,7 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
+#include "support/held_write.h"
 #include "support/window_fixture.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -38,6 +40,7 @@ private slots:
     void typing_right_after_open_data();
     void typing_right_after_open();
     void typing_then_choosing_another_scene_stays_unsaved();
+    void typing_during_ctrl_s_loses_no_keystroke();
     void open_without_a_chosen_scene_empties_the_writer();
     void outliner_refresh_reloads_the_writer();
     void planner_rebuilds_with_the_opened_flags();
@@ -269,6 +272,42 @@ void tst_ProjectLifecycle::typing_then_choosing_another_scene_stays_unsaved()
     fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
     QVERIFY(!window->close());
     QCOMPARE(fixture_->prompts.titles(), QStringList{"Unsaved changes"});
+}
+
+void tst_ProjectLifecycle::typing_during_ctrl_s_loses_no_keystroke()
+{
+    Project written;
+    written.get_flat_scenes().first()->book_versions[1] = QStringLiteral("<p>Opening line.</p>");
+    const QString path = write_project("novel.tvl", written);
+    auto window = make_writer_window();
+    window->session().open_project_with_path(path);
+    fixture_->let_time_pass(std::chrono::seconds(1));  // past the outliner refresh and the late clean marks
+    auto held = std::make_shared<HeldWrite>();
+    window->session().set_save_companion_source([held] { return held; });
+    QSignalSpy saved(&window->session(), &ProjectSession::project_saved);
+
+    PersistentFontTextEdit* editor = window->writer().page()->book_editor->editor;
+    editor->moveCursor(QTextCursor::End);
+    type_into(editor, QStringLiteral(" Saved"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(held->started.tryAcquire(1, 5000));  // the file is being written
+    type_into(editor, QStringLiteral(" and typed on"));
+    held->go.release();
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(plain(Project::from_dict(read_tvl_dict(path)).get_flat_scenes().first()->book_versions[1]),
+             QStringLiteral("Opening line. Saved"));
+    QVERIFY(window->session()._is_project_dirty());
+    QVERIFY(window->windowTitle().endsWith(" *"));
+
+    // Closing asks, saves, and the reopened project holds every keystroke.
+    held->go.release();
+    fixture_->prompts.answers.enqueue(QMessageBox::Save);
+    QVERIFY(window->close());
+    window.reset();
+    auto reopened = make_writer_window();
+    reopened->session().open_project_with_path(path);
+    QCOMPARE(reopened->writer().page()->book_editor->editor->toPlainText(),
+             QStringLiteral("Opening line. Saved and typed on"));
 }
 
 void tst_ProjectLifecycle::open_without_a_chosen_scene_empties_the_writer()

@@ -18,6 +18,7 @@ private slots:
     void fresh_project_shape();
     void populated_project_round_trips();
     void taking_the_record_moves_only_the_image_records();
+    void detached_copy_shares_no_object();
     void lenient_project_keys_data();
     void lenient_project_keys();
     void lenient_scene_keys_data();
@@ -224,6 +225,29 @@ void tst_ProjectModel::taking_the_record_moves_only_the_image_records()
     rest["gallery_albums"] = ordered_json::object();
     rest["designer"] = ordered_json::object();
     QCOMPARE(QByteArray::fromStdString(dumps(taken, COMPACT_JSON)), QByteArray::fromStdString(dumps(rest, COMPACT_JSON)));
+}
+
+void tst_ProjectModel::detached_copy_shares_no_object()
+{
+    Project original = populated_project();
+    const Project copy = original.detached_copy();
+    const auto text_of = [](const Project& project) {
+        return QByteArray::fromStdString(dumps(without_seal(project.to_dict()), {.indent = 1}));
+    };
+    const QByteArray before = text_of(original);
+    QCOMPARE(text_of(copy), before);
+
+    // A background save reads the copy while the writer edits the original at every level.
+    original.books[0]->name = "Renamed book";
+    original.books[0]->acts[0]->chapters[0]->summary = "Changed";
+    first_scene(original)->content = "<p>Typed on</p>";
+    first_scene(original)->cards[0]->tags.append("new tag");
+    original.books[0]->acts[0]->chapters[0]->scenes.append(std::make_shared<Scene>("Added"));
+    original.uncategorized_cards[0]->text = "<p>Changed</p>";
+    original.work_boxes[0]->cards[0]->theme = 3;
+    original.timelines.find("Plot line")->strips[0]->tags = "changed";
+    QVERIFY(text_of(original) != before);
+    QCOMPARE(text_of(copy), before);
 }
 
 void tst_ProjectModel::lenient_project_keys_data()

@@ -8,6 +8,7 @@
 #include "model/recent_projects.h"
 #include "session/project_session.h"
 #include "support/core_keys.h"
+#include "support/held_write.h"
 #include "support/program_fixture.h"
 
 #include <QFile>
@@ -41,6 +42,10 @@ private slots:
     void saving_over_program_files_is_refused_data();
     void saving_over_program_files_is_refused();
     void failed_save_keeps_the_project_unsaved();
+    void typing_during_a_background_save_is_kept_data();
+    void typing_during_a_background_save_is_kept();
+    void failed_background_save_keeps_the_project_unsaved();
+    void save_asked_for_during_a_save_runs_after_it();
     void save_into_read_only_folder_fails();
     void damaged_image_opens_and_original_is_kept();
     void plain_json_project_saves_as_archive();
@@ -70,6 +75,16 @@ void tst_ProjectSession::cleanup()
     settings_.reset();
     fixture_.reset();
 }
+
+namespace {
+
+// The text of the first scene as the file at `path` holds it.
+QString first_scene_text_in(const QString& path)
+{
+    return Project::from_dict(read_tvl_dict(path)).get_flat_scenes().first()->content;
+}
+
+}  // namespace
 
 std::unique_ptr<ProjectSession> tst_ProjectSession::make_session()
 {
@@ -474,6 +489,106 @@ void tst_ProjectSession::failed_save_keeps_the_project_unsaved()
     QVERIFY(!session->save_project());
     QVERIFY(session->_is_project_dirty());
     QCOMPARE(saved.count(), 0);
+}
+
+void tst_ProjectSession::typing_during_a_background_save_is_kept_data()
+{
+    QTest::addColumn<QString>("typed_during_the_write");
+    QTest::newRow("typing goes on") << QStringLiteral("bc");
+    QTest::newRow("writer pauses") << QString();
+}
+
+void tst_ProjectSession::typing_during_a_background_save_is_kept()
+{
+    QFETCH(QString, typed_during_the_write);
+    auto session = make_session();
+    const QString path = fixture_->program.path("typing.tvl");
+    session->project().file_path = path;
+    // An editor as the Writer has one: its typing is stored into the scene before every save.
+    QTextDocument document;
+    session->register_document(document);
+    const std::shared_ptr<Scene> scene = session->project().get_flat_scenes().first();
+    session->register_pending_edit_flush([&] { scene->content = document.toPlainText(); });
+    auto held = std::make_shared<HeldWrite>();
+    session->set_save_companion_source([held] { return held; });
+    QSignalSpy saved(session.get(), &ProjectSession::project_saved);
+
+    QTextCursor cursor(&document);
+    cursor.insertText("a");
+    session->request_save();
+    QVERIFY(session->save_running());
+    QVERIFY(held->started.tryAcquire(1, 5000));
+    cursor.insertText(typed_during_the_write);
+    held->go.release();
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().first().toString(), path);
+    QVERIFY(!session->save_running());
+    // The file holds the project as it was when the save was asked for; what was typed meanwhile
+    // keeps the project unsaved.
+    QCOMPARE(first_scene_text_in(path), QStringLiteral("a"));
+    QCOMPARE(session->_is_project_dirty(), !typed_during_the_write.isEmpty());
+    QCOMPARE(session->window_title().endsWith(" *"), !typed_during_the_write.isEmpty());
+
+    // The next save writes every keystroke.
+    held->go.release();
+    QVERIFY(session->save_project());
+    QVERIFY(!session->_is_project_dirty());
+    QCOMPARE(first_scene_text_in(path), "a" + typed_during_the_write);
+    QCOMPARE(held->completed, 2);
+}
+
+void tst_ProjectSession::failed_background_save_keeps_the_project_unsaved()
+{
+    auto session = make_session();
+    QSignalSpy saved(session.get(), &ProjectSession::project_saved);
+    session->project().file_path = fixture_->program.path("no-such-folder/novel.tvl");
+    session->mark_project_changed();
+    session->request_save();
+    QTRY_VERIFY(!session->save_running());
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Save Failed"});
+    QVERIFY(fixture_->prompts.shown.first().text.startsWith("Cannot open file for writing: "));
+    QVERIFY(session->_is_project_dirty());
+    QVERIFY(session->window_title().endsWith(" *"));
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(!QFileInfo::exists(fixture_->program.path("no-such-folder")));
+}
+
+void tst_ProjectSession::save_asked_for_during_a_save_runs_after_it()
+{
+    auto session = make_session();
+    const QString path = fixture_->program.path("queued.tvl");
+    session->project().file_path = path;
+    auto held = std::make_shared<HeldWrite>();
+    session->set_save_companion_source([held] { return held; });
+    QSignalSpy saved(session.get(), &ProjectSession::project_saved);
+    const std::shared_ptr<Scene> scene = session->project().get_flat_scenes().first();
+
+    scene->content = "first";
+    session->mark_project_changed();
+    session->request_save();
+    QVERIFY(held->started.tryAcquire(1, 5000));
+    scene->content = "second";
+    session->mark_project_changed();
+    // Asked twice while the first write runs: one more save, of the project as it then stands.
+    session->request_save();
+    session->request_save();
+    held->go.release(2);
+    QTRY_COMPARE(saved.count(), 2);
+    QTRY_VERIFY(!session->save_running());
+    QCOMPARE(held->completed, 2);
+    QCOMPARE(first_scene_text_in(path), QStringLiteral("second"));
+    QVERIFY(!session->_is_project_dirty());
+
+    // Closing waits for a save under way and finds nothing left unsaved: no question.
+    scene->content = "third";
+    session->mark_project_changed();
+    session->request_save();
+    QVERIFY(held->started.tryAcquire(1, 5000));
+    held->go.release();
+    QVERIFY(session->confirm_save());
+    QVERIFY(fixture_->prompts.shown.isEmpty());
+    QCOMPARE(first_scene_text_in(path), QStringLiteral("third"));
+    QCOMPARE(saved.count(), 3);
 }
 
 void tst_ProjectSession::save_into_read_only_folder_fails()
