@@ -1,6 +1,7 @@
 #include "planning/card_pickers.h"
 
 #include "model/asset_folders.h"
+#include "model/card_icons.h"
 #include "model/color_tables.h"
 
 #include <QFileInfo>
@@ -15,9 +16,12 @@ constexpr int THEME_BUTTON_SIDE = 34;
 constexpr int PICKER_COLUMNS = 5;
 constexpr int PICKER_SPACING = 5;
 
+// The whole rule of the button, so the theme's button padding and height cannot stretch the
+// small square.
 QString picker_button_style(const QString& background, bool chosen)
 {
-    return QStringLiteral("QPushButton { background-color: %1; border: %2px solid black; }")
+    return QStringLiteral("QPushButton { background-color: %1; border: %2px solid black; "
+                          "padding: 0px; min-height: 0px; min-width: 0px; }")
         .arg(background)
         .arg(chosen ? 3 : 1);
 }
@@ -35,7 +39,7 @@ QGridLayout* picker_grid(QWidget* owner)
 CardIconPicker::CardIconPicker(std::optional<int> initial, QWidget* parent) : QWidget(parent)
 {
     QGridLayout* grid = picker_grid(this);
-    for (int slot = 0; slot <= 9; ++slot) {
+    for (int slot = 0; slot <= CARD_ICON_COUNT; ++slot) {
         auto* button = new QPushButton;
         button->setFlat(true);
         button->setFixedSize(ICON_BUTTON_SIDE, ICON_BUTTON_SIDE);
@@ -50,12 +54,12 @@ CardIconPicker::CardIconPicker(std::optional<int> initial, QWidget* parent) : QW
         grid->addWidget(button, slot / PICKER_COLUMNS, slot % PICKER_COLUMNS);
         buttons_.append(button);
     }
-    choose(initial.value_or(0));
+    choose(card_icon_number(initial).value_or(0));
 }
 
 void CardIconPicker::choose(int slot)
 {
-    choice_ = std::clamp(slot, 0, int(buttons_.size()) - 1);
+    choice_ = card_icon_number(slot).value_or(0);
     for (int i = 0; i < buttons_.size(); ++i)
         buttons_[i]->setStyleSheet(picker_button_style(QStringLiteral("white"), i == choice_));
 }
