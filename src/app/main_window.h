@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 
+class CardOperations;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
 class OutlinerModel;
@@ -77,6 +78,7 @@ public:
     ProjectSession& session() const { return *session_; }
     WriterController& writer() const { return *writer_; }
     PlannerHost& planner_host() const { return *planner_host_; }
+    CardOperations& card_operations() const { return *card_operations_; }
     // The window's own parts. The settings are changed in place: components hold them by reference.
     AppSettings& settings() { return settings_; }
     const AppSettings& settings() const { return settings_; }
@@ -281,6 +283,8 @@ private:
     PlannerRefresh planner_refresh_;
     // Plugged into the refresh protocol above, which it must not outlive.
     std::unique_ptr<PlannerHost> planner_host_;
+    // Fills the planner's Add and Edit Card hooks; a child of the window, so it outlives the planner.
+    CardOperations* card_operations_ = nullptr;
     bool planner_dirty_ = false;
     bool bubbles_dirty_ = false;
     bool planner_show_tags_ = false;
