@@ -54,20 +54,29 @@ CardContainer CardOperations::_default_target() const
     return LOOSE_CARDS;
 }
 
+std::optional<CardFields> CardOperations::_run(CardDialog& dialog) const
+{
+    if (prompts().exec_dialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    CardFields fields = dialog.fields();
+    if (fields.text.isEmpty())
+        return std::nullopt;
+    planner_.window().planner_last_theme() = fields.theme;
+    return fields;
+}
+
 void CardOperations::add_card(const std::optional<CardContainer>& container, const QStringList& prefill_tags)
 {
     PlannerWindow& window = planner_.window();
     const CardContainer target = container ? *container : _default_target();
-    CardDialog dialog(CardDialog::Purpose::Add, {}, {tags_field_text(prefill_tags), std::nullopt, window.planner_last_theme()},
+    CardDialog dialog(CardDialog::Purpose::Add, {},
+                      {tags_field_text(prefill_tags), std::nullopt, window.planner_last_theme()},
                       window.planner_dialog_parent());
-    if (prompts().exec_dialog(dialog) != QDialog::Accepted)
+    const std::optional<CardFields> fields = _run(dialog);
+    if (!fields)
         return;
-    const CardFields fields = dialog.fields();
-    if (fields.text.isEmpty())
-        return;
-    window.planner_last_theme() = fields.theme;
-    planner_.undo_stack().push(new AddCardCommand(planner_.commands(), target,
-                                                  std::make_shared<Card>(fields.text, fields.tags, fields.theme, fields.icon)));
+    planner_.undo_stack().push(new AddCardCommand(
+        planner_.commands(), target, std::make_shared<Card>(fields->text, fields->tags, fields->theme, fields->icon)));
 }
 
 void CardOperations::on_add_card_to_selected_scene()
@@ -86,17 +95,14 @@ void CardOperations::edit_card(const std::shared_ptr<Card>& card, QWidget* ancho
     if (!card)
         return;
     PlannerWindow& window = planner_.window();
-    CardDialog dialog(CardDialog::Purpose::Edit, card->text, {card->tags.join(QStringLiteral(", ")), card->icon, card->theme},
-                      window.planner_dialog_parent());
+    CardDialog dialog(CardDialog::Purpose::Edit, card->text,
+                      {card->tags.join(QStringLiteral(", ")), card->icon, card->theme}, window.planner_dialog_parent());
     if (anchor)
         dialog.centre_over(*anchor);
-    if (prompts().exec_dialog(dialog) != QDialog::Accepted)
+    const std::optional<CardFields> fields = _run(dialog);
+    if (!fields)
         return;
-    const CardFields fields = dialog.fields();
-    if (fields.text.isEmpty())
-        return;
-    window.planner_last_theme() = fields.theme;
-    planner_.undo_stack().push(new EditCardCommand(planner_.commands(), card, fields.text, fields.tags, fields.theme,
-                                                   fields.icon, card->image_b64, card->image_name, card->thumb_b64));
+    planner_.undo_stack().push(new EditCardCommand(planner_.commands(), card, fields->text, fields->tags, fields->theme,
+                                                   fields->icon, card->image_b64, card->image_name, card->thumb_b64));
     planner_.commands().planner_refresh().refresh_planner();
 }

@@ -7,7 +7,9 @@
 
 #include <QObject>
 
+class CardDialog;
 class PlannerHost;
+struct CardFields;
 class QWidget;
 
 class CardOperations : public QObject {
@@ -27,6 +29,9 @@ public:
 private:
     std::shared_ptr<Scene> _selected_outliner_scene() const;
     CardContainer _default_target() const;
+    // Runs the dialog; what it made of the card when the writer pressed OK on some text, which
+    // also makes its colour theme the next dialog's first choice.
+    std::optional<CardFields> _run(CardDialog& dialog) const;
 
     PlannerHost& planner_;
 };

@@ -83,12 +83,19 @@ std::pair<QWidget*, std::function<TemplateFieldValue()>> field_control(const Tem
     return {line, [line] { return TemplateFieldValue{line->text()}; }};
 }
 
-QLabel* static_note(int number, const TemplateField& field)
+// The text colour, faded: grey on light windows and on dark ones alike.
+QString faded(const QColor& text, int alpha)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(text.red()).arg(text.green()).arg(text.blue()).arg(alpha);
+}
+
+QLabel* static_note(int number, const TemplateField& field, const QColor& text)
 {
     auto* note = new QLabel(QStringLiteral("%1. %2").arg(number).arg(field.text.trimmed()));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("QLabel { font-style: italic; color: #444444; padding: 4px 8px; "
-                                       "background-color: rgba(0, 0, 0, 10); border-radius: 4px; }"));
+    note->setStyleSheet(QStringLiteral("QLabel { font-style: italic; color: %1; padding: 4px 8px; "
+                                       "background-color: %2; border-radius: 4px; }")
+                            .arg(faded(text, 190), faded(text, 10)));
     return note;
 }
 
@@ -98,6 +105,8 @@ StackTemplatesDialog::StackTemplatesDialog(QList<StackTemplate> templates, QWidg
     : QDialog(parent), templates_(std::move(templates))
 {
     setWindowTitle(tr("Stack Templates"));
+    // The theme's text colour, which the faded texts are made from, is known once polished.
+    ensurePolished();
     setModal(true);
     setMinimumSize(900, 600);
     resize(1080, 600);
@@ -153,7 +162,8 @@ QWidget* StackTemplatesDialog::_build_form_pane()
     layout->setContentsMargins(0, 0, 0, 0);
     description_ = new QLabel;
     description_->setWordWrap(true);
-    description_->setStyleSheet(QStringLiteral("QLabel { color: #555555; font-style: italic; }"));
+    description_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-style: italic; }")
+                                    .arg(faded(palette().color(QPalette::WindowText), 170)));
     layout->addWidget(description_);
     form_scroll_ = new QScrollArea;
     form_scroll_->setWidgetResizable(true);
@@ -197,7 +207,7 @@ void StackTemplatesDialog::_show_template(const StackTemplate* chosen)
 void StackTemplatesDialog::_add_field_row(int number, const TemplateField& field)
 {
     if (field.type == TemplateFieldType::Static) {
-        QLabel* note = static_note(number, field);
+        QLabel* note = static_note(number, field, palette().color(QPalette::WindowText));
         note->setToolTip(field.tooltip);
         form_->addRow(note);
         controls_.append(note);
@@ -208,7 +218,8 @@ void StackTemplatesDialog::_add_field_row(int number, const TemplateField& field
     auto [control, reader] = field_control(field);
     if (!field.tooltip.isEmpty()) {
         label->setToolTip(field.tooltip);
-        label->setStyleSheet(QStringLiteral("QLabel { border-bottom: 1px dotted #888888; }"));
+        label->setStyleSheet(QStringLiteral("QLabel { border-bottom: 1px dotted %1; }")
+                                 .arg(faded(palette().color(QPalette::WindowText), 130)));
         control->setToolTip(field.tooltip);
     }
     form_->addRow(label, control);

@@ -5,6 +5,7 @@
 // text fields; an empty card is refused; typed text is stored lean with "<" and "&" kept; Edit
 // Card keeps the card's picture and is one undo step; the chosen colour theme is the next
 // dialog's first choice.
+#include "app/themes.h"
 #include "app/tool_palette.h"
 #include "model/color_tables.h"
 #include "planning/add_stack_dialog.h"
@@ -44,6 +45,8 @@ private slots:
     void theme_carries_to_the_next_dialog();
     void edit_from_double_click_keeps_the_picture();
     void emptied_edit_changes_nothing();
+    void pickers_stay_square_in_both_themes_data();
+    void pickers_stay_square_in_both_themes();
     void edit_dialog_sits_over_its_anchor_data();
     void edit_dialog_sits_over_its_anchor();
     void board_menus_add_cards();
@@ -108,13 +111,34 @@ void tst_CardDialogs::add_card_target_data()
     QTest::addColumn<QString>("writer");    // the Writer's scene, "" for none
     QTest::addColumn<QString>("target");
 
-    QTest::newRow("given scene over the selection") << "S2" << "S1" << "T1" << "S2";
-    QTest::newRow("given box") << "W1" << "S1" << "T1" << "W1";
-    QTest::newRow("forced to the loose cards") << "loose" << "S1" << "T1" << "loose";
-    QTest::newRow("the outliner's scene") << "" << "S1" << "T1" << "S1";
-    QTest::newRow("a chapter selected: the Writer's scene") << "" << "C1" << "T1" << "T1";
-    QTest::newRow("nothing selected: the Writer's scene") << "" << "" << "T1" << "T1";
-    QTest::newRow("no scene anywhere: the loose cards") << "" << "" << "" << "loose";
+    QTest::newRow("given scene over the selection") << "S2"
+                                                    << "S1"
+                                                    << "T1"
+                                                    << "S2";
+    QTest::newRow("given box") << "W1"
+                               << "S1"
+                               << "T1"
+                               << "W1";
+    QTest::newRow("forced to the loose cards") << "loose"
+                                               << "S1"
+                                               << "T1"
+                                               << "loose";
+    QTest::newRow("the outliner's scene") << ""
+                                          << "S1"
+                                          << "T1"
+                                          << "S1";
+    QTest::newRow("a chapter selected: the Writer's scene") << ""
+                                                            << "C1"
+                                                            << "T1"
+                                                            << "T1";
+    QTest::newRow("nothing selected: the Writer's scene") << ""
+                                                          << ""
+                                                          << "T1"
+                                                          << "T1";
+    QTest::newRow("no scene anywhere: the loose cards") << ""
+                                                        << ""
+                                                        << ""
+                                                        << "loose";
 }
 
 void tst_CardDialogs::add_card_target()
@@ -130,8 +154,8 @@ void tst_CardDialogs::add_card_target()
     // Selecting without making the row current leaves the Writer on its scene.
     outliner->selectionModel()->clearSelection();
     if (!selected.isEmpty()) {
-        const OutlineObject object = p().scene(selected) ? OutlineObject(p().scene(selected))
-                                                         : OutlineObject(p().chapter(selected));
+        const OutlineObject object =
+            p().scene(selected) ? OutlineObject(p().scene(selected)) : OutlineObject(p().chapter(selected));
         outliner->selectionModel()->select(outliner_index(object),
                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
@@ -320,6 +344,32 @@ void tst_CardDialogs::emptied_edit_changes_nothing()
     QCOMPARE(p().stack().count(), 0);
 }
 
+void tst_CardDialogs::pickers_stay_square_in_both_themes_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << "Light";
+    QTest::newRow("dark") << "Dark";
+}
+
+// The theme's button padding and height must not stretch the pickers' small squares.
+void tst_CardDialogs::pickers_stay_square_in_both_themes()
+{
+    QFETCH(QString, theme);
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet({}); });
+    qApp->setStyleSheet(application_style_sheet(theme, "sans", 10));
+    CardDialog dialog(CardDialog::Purpose::Add, {}, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QList<QPushButton*> icons = dialog.looks()->icon_picker()->findChildren<QPushButton*>();
+    const QList<QPushButton*> colours = dialog.looks()->theme_picker()->findChildren<QPushButton*>();
+    QCOMPARE(icons.size(), 10);
+    QCOMPARE(colours.size(), 10);
+    for (const QPushButton* button : icons)
+        QCOMPARE(button->size(), QSize(28, 28));
+    for (const QPushButton* button : colours)
+        QCOMPARE(button->size(), QSize(34, 34));
+}
+
 void tst_CardDialogs::edit_dialog_sits_over_its_anchor_data()
 {
     QTest::addColumn<QString>("where");
@@ -344,11 +394,10 @@ void tst_CardDialogs::edit_dialog_sits_over_its_anchor()
     CardDialog dialog(CardDialog::Purpose::Edit, QStringLiteral("Storm"), {});
     dialog.centre_over(anchor);
     const QRect placed(dialog.pos(), dialog.size());
-    QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                   .arg(placed.x())
-                                                   .arg(placed.y())
-                                                   .arg(placed.width())
-                                                   .arg(placed.height())));
+    QVERIFY2(
+        area.contains(placed),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
     const QPoint anchor_centre = anchor.mapToGlobal(anchor.rect().center());
     if (where == QLatin1String("middle"))
         QVERIFY((placed.center() - anchor_centre).manhattanLength() <= 2);

@@ -104,7 +104,8 @@ void tst_StackTemplates::reading_fills_defaults()
         field("dropdown", "Pick", {{"options", {"a", "b"}}, {"default", "b"}, {"optional", true}}),
     });
     write_file(folder.filePath("stack_templates.json"),
-               json_bytes(templates_file(ordered_json::array({ordered_json{{"fields", fields}}, ordered_json{{"category", ""}}}))));
+               json_bytes(templates_file(
+                   ordered_json::array({ordered_json{{"fields", fields}}, ordered_json{{"category", ""}}}))));
     QTest::ignoreMessage(QtWarningMsg, "Unknown template field type: 'slider'");
     const QList<StackTemplate> templates = _load_stack_templates(folder.path());
     QCOMPARE(templates.size(), 2);
@@ -212,16 +213,16 @@ void tst_StackTemplates::lines_of_fields_data()
         << QByteArray(R"({"label": "Secret", "optional": true})") << "" << false << QStringList{""};
     QTest::newRow("label of blanks is no label")
         << QByteArray(R"({"label": "  ", "include_label": true})") << "win" << false << QStringList{"win"};
-    QTest::newRow("textarea collapses white space") << QByteArray(R"({"type": "textarea"})") << " one\n\n two\tthree "
-                                                    << false << QStringList{"one two three"};
-    QTest::newRow("dropdown") << QByteArray(R"({"type": "dropdown", "label": "Tone", "include_label": true})")
-                              << "Dark" << false << QStringList{"Tone: Dark"};
-    QTest::newRow("checkbox checked")
-        << QByteArray(R"({"type": "checkbox", "label": "Hook", "if_checked": " Hooked ", "if_unchecked": "Flat"})")
-        << "" << true << QStringList{"Hooked"};
-    QTest::newRow("checkbox unchecked")
-        << QByteArray(R"({"type": "checkbox", "label": "Hook", "if_checked": "Hooked", "if_unchecked": "Flat"})") << ""
-        << false << QStringList{"Flat"};
+    QTest::newRow("textarea collapses white space")
+        << QByteArray(R"({"type": "textarea"})") << " one\n\n two\tthree " << false << QStringList{"one two three"};
+    QTest::newRow("dropdown") << QByteArray(R"({"type": "dropdown", "label": "Tone", "include_label": true})") << "Dark"
+                              << false << QStringList{"Tone: Dark"};
+    QTest::newRow("checkbox checked") << QByteArray(
+        R"({"type": "checkbox", "label": "Hook", "if_checked": " Hooked ", "if_unchecked": "Flat"})")
+                                      << "" << true << QStringList{"Hooked"};
+    QTest::newRow("checkbox unchecked") << QByteArray(
+        R"({"type": "checkbox", "label": "Hook", "if_checked": "Hooked", "if_unchecked": "Flat"})")
+                                        << "" << false << QStringList{"Flat"};
     QTest::newRow("checked with nothing to say, even optional")
         << QByteArray(R"({"type": "checkbox", "label": "Hook", "optional": true, "include_label": true})") << "" << true
         << QStringList{};
@@ -238,15 +239,16 @@ void tst_StackTemplates::lines_of_fields()
     QFETCH(QString, text);
     QFETCH(bool, checked);
     QFETCH(QStringList, lines);
-    const StackTemplate parsed =
-        StackTemplate::from_dict(ordered_json{{"fields", ordered_json::array({ordered_json::parse(field_json.toStdString())})}});
+    const StackTemplate parsed = StackTemplate::from_dict(
+        ordered_json{{"fields", ordered_json::array({ordered_json::parse(field_json.toStdString())})}});
     QCOMPARE(parsed.fields.size(), 1);
     QCOMPARE(template_lines(parsed.fields, {{text, checked}}), lines);
 }
 
 void tst_StackTemplates::wizard_lists_by_category()
 {
-    const ordered_json other{{"name", "Sketch"}, {"category", "People"}, {"fields", ordered_json::array({field("text", "Name")})}};
+    const ordered_json other{
+        {"name", "Sketch"}, {"category", "People"}, {"fields", ordered_json::array({field("text", "Name")})}};
     const ordered_json empty_named{{"name", "Later scene"}, {"category", "Scenes"}};
     QList<StackTemplate> templates;
     for (const ordered_json& entry : {scene_template(), other, empty_named})
@@ -306,9 +308,9 @@ void tst_StackTemplates::wizard_output_from_the_form()
 
 void tst_StackTemplates::all_empty_form_is_refused()
 {
-    const ordered_json empty_form{
-        {"name", "Empty"},
-        {"fields", ordered_json::array({field("text", "A", {{"include_label", true}}), field("textarea", "B"), field("checkbox", "C")})}};
+    const ordered_json empty_form{{"name", "Empty"},
+                                  {"fields", ordered_json::array({field("text", "A", {{"include_label", true}}),
+                                                                  field("textarea", "B"), field("checkbox", "C")})}};
     StackTemplatesDialog wizard({StackTemplate::from_dict(empty_form)});
     wizard.setResult(QDialog::Rejected);
     wizard.accept();
@@ -324,8 +326,10 @@ void tst_StackTemplates::template_button_fills_the_lines_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("empty editor") << "" << "1) Goal: Win\nNo\nAct Two";
-    QTest::newRow("blank editor") << " \n " << "1) Goal: Win\nNo\nAct Two";
+    QTest::newRow("empty editor") << ""
+                                  << "1) Goal: Win\nNo\nAct Two";
+    QTest::newRow("blank editor") << " \n "
+                                  << "1) Goal: Win\nNo\nAct Two";
     QTest::newRow("after the lines, one empty line apart") << "Opening\nStorm\n\n\n"
                                                            << "Opening\nStorm\n\n1) Goal: Win\nNo\nAct Two";
 }
@@ -334,7 +338,8 @@ void tst_StackTemplates::template_button_fills_the_lines()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    write_file(program_->path("program/stack_templates.json"), json_bytes(templates_file(ordered_json::array({scene_template()}))));
+    write_file(program_->path("program/stack_templates.json"),
+               json_bytes(templates_file(ordered_json::array({scene_template()}))));
     AddStackDialog dialog(0);
     dialog.lines_editor()->setPlainText(before);
     prompts_->dialog_answers.enqueue([&dialog](QDialog& shown) {
