@@ -27,8 +27,6 @@ CardDialog::CardDialog(Purpose purpose, const QString& text, const CardLooks& lo
     : QDialog(parent), purpose_(purpose)
 {
     setWindowTitle(purpose == Purpose::Add ? tr("Add Card") : tr("Edit Card"));
-    // The theme's text colour, which the format pictures are drawn in, is known once polished.
-    ensurePolished();
     setMinimumSize(500, 340);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 10);

@@ -16,14 +16,16 @@ constexpr int THEME_BUTTON_SIDE = 34;
 constexpr int PICKER_COLUMNS = 5;
 constexpr int PICKER_SPACING = 5;
 
-// The whole rule of the button, so the theme's button padding and height cannot stretch the
-// small square.
-QString picker_button_style(const QString& background, bool chosen)
+// The whole rule of the button, its size included, so the theme's button padding and minimum
+// height can neither stretch nor squeeze the small square. Sizes in a rule leave out the border.
+QString picker_button_style(const QString& background, int side, bool chosen)
 {
-    return QStringLiteral("QPushButton { background-color: %1; border: %2px solid black; "
-                          "padding: 0px; min-height: 0px; min-width: 0px; }")
+    const int border = chosen ? 3 : 1;
+    return QStringLiteral("QPushButton { background-color: %1; border: %2px solid black; padding: 0px; "
+                          "min-width: %3px; max-width: %3px; min-height: %3px; max-height: %3px; }")
         .arg(background)
-        .arg(chosen ? 3 : 1);
+        .arg(border)
+        .arg(side - 2 * border);
 }
 
 QGridLayout* picker_grid(QWidget* owner)
@@ -61,7 +63,7 @@ void CardIconPicker::choose(int slot)
 {
     choice_ = card_icon_number(slot).value_or(0);
     for (int i = 0; i < buttons_.size(); ++i)
-        buttons_[i]->setStyleSheet(picker_button_style(QStringLiteral("white"), i == choice_));
+        buttons_[i]->setStyleSheet(picker_button_style(QStringLiteral("white"), ICON_BUTTON_SIDE, i == choice_));
 }
 
 CardThemePicker::CardThemePicker(int initial, std::function<void(int)> on_change, QWidget* parent)
@@ -87,7 +89,8 @@ void CardThemePicker::choose(int theme)
 {
     choice_ = theme >= 0 && theme < int(themes.size()) ? theme : 0;
     for (int i = 0; i < buttons_.size(); ++i)
-        buttons_[i]->setStyleSheet(picker_button_style(QLatin1String(themes[size_t(i)].bg), i == choice_));
+        buttons_[i]->setStyleSheet(
+            picker_button_style(QLatin1String(themes[size_t(i)].bg), THEME_BUTTON_SIDE, i == choice_));
 }
 
 void _apply_theme_to_editor(QWidget& editor, int theme_idx)

@@ -105,8 +105,6 @@ StackTemplatesDialog::StackTemplatesDialog(QList<StackTemplate> templates, QWidg
     : QDialog(parent), templates_(std::move(templates))
 {
     setWindowTitle(tr("Stack Templates"));
-    // The theme's text colour, which the faded texts are made from, is known once polished.
-    ensurePolished();
     setModal(true);
     setMinimumSize(900, 600);
     resize(1080, 600);
