@@ -160,13 +160,24 @@ QWidget* StackTemplatesDialog::_build_form_pane()
     layout->setContentsMargins(0, 0, 0, 0);
     description_ = new QLabel;
     description_->setWordWrap(true);
-    description_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-style: italic; }")
-                                    .arg(faded(palette().color(QPalette::WindowText), 170)));
     layout->addWidget(description_);
     form_scroll_ = new QScrollArea;
     form_scroll_->setWidgetResizable(true);
     layout->addWidget(form_scroll_, 1);
     return pane;
+}
+
+bool StackTemplatesDialog::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // The theme's text colour, which the greyed texts are made from, is known once the style
+    // sheet has polished the dialog; nothing is typed into the form yet.
+    if (event->type() == QEvent::Polish) {
+        description_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-style: italic; }")
+                                        .arg(faded(palette().color(QPalette::WindowText), 170)));
+        _show_template(shown_);
+    }
+    return handled;
 }
 
 void StackTemplatesDialog::_show_category(const QString& category)

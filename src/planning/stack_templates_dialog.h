@@ -31,6 +31,9 @@ public:
     // Refuses with a message while the form would give no line.
     void accept() override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QWidget* _build_lists();
     QWidget* _build_form_pane();
