@@ -8,6 +8,7 @@
 #include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/card_operations.h"
 #include "planning/planner_host.h"
 #include "planning/timeline_widget.h"
 #include "platform/feature_placeholder.h"
@@ -116,6 +117,7 @@ void MainWindow::_create_components()
     outliner_model_->main_window = this;
     writer_ = new WriterController(*this, *session_, settings_, this);
     planner_host_ = std::make_unique<PlannerHost>(*this);
+    card_operations_ = new CardOperations(*planner_host_, this);
     backup_manager_ = new BackupManager(settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
     backup_manager_->start();
     _connect_session();

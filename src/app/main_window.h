@@ -30,6 +30,7 @@
 #include <optional>
 
 class BackupManager;
+class CardOperations;
 class FinderDialog;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
@@ -84,6 +85,7 @@ public:
     WriterController& writer() const { return *writer_; }
     PlannerHost& planner_host() const { return *planner_host_; }
     BackupManager& backup_manager() const { return *backup_manager_; }
+    CardOperations& card_operations() const { return *card_operations_; }
     // The window's own parts. The settings are changed in place: components hold them by reference.
     AppSettings& settings() { return settings_; }
     const AppSettings& settings() const { return settings_; }
@@ -312,6 +314,8 @@ private:
     PlannerRefresh planner_refresh_;
     // Plugged into the refresh protocol above, which it must not outlive.
     std::unique_ptr<PlannerHost> planner_host_;
+    // Fills the planner's Add and Edit Card hooks; a child of the window, so it outlives the planner.
+    CardOperations* card_operations_ = nullptr;
     bool bubbles_dirty_ = false;
     bool planner_show_tags_ = false;
     bool planner_show_summaries_ = false;

@@ -9,6 +9,7 @@
 #include "designer/designer_placeholder.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/card_operations.h"
 #include "planning/planner_host.h"
 #include "planning/planning_placeholders.h"
 #include "planning/timeline_widget.h"
@@ -61,6 +62,8 @@ void MainWindow::_build_tool_palette()
     connect(tool_palette_->jotter_btn, &QToolButton::clicked, this, &MainWindow::open_jotter);
     connect(tool_palette_->add_items_btn, &QToolButton::clicked, this, &MainWindow::on_add_items_clicked);
     connect(tool_palette_->workarea_btn, &QToolButton::toggled, this, &MainWindow::toggle_workarea);
+    connect(tool_palette_->add_cards_btn, &QToolButton::clicked, this,
+            [this] { card_operations_->on_add_card_to_selected_scene(); });
     connect(tool_palette_->add_stack_btn, &QToolButton::clicked, this, [this] { planner_host_->add_stack(); });
     connect(tool_palette_->quick_publish_btn, &QToolButton::clicked, this, &MainWindow::run_quick_publish);
 }

@@ -4,6 +4,7 @@
 #include "app/tool_palette.h"
 #include "app/window_key_guard.h"
 #include "model/asset_folders.h"
+#include "planning/card_operations.h"
 #include "planning/planner_host.h"
 #include "platform/desktop.h"
 #include "platform/guarded.h"
@@ -227,7 +228,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_F, [this] { show_finder(); }},
         {Qt::CTRL | Qt::Key_K, {}},  // quick capture
         {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},
-        {Qt::CTRL | Qt::Key_D, {}},  // Add Card
+        {Qt::CTRL | Qt::Key_D, [this] { card_operations_->on_add_card_to_selected_scene(); }},
         {Qt::CTRL | Qt::Key_J, [this] { open_jotter(); }},
         {Qt::CTRL | Qt::Key_R, {}},  // Retreat mode
     };
@@ -241,6 +242,10 @@ void MainWindow::setup_shortcuts()
     for (int number = 0; number < MODULE_FUNCTION_KEYS; ++number)
         kept.append(QKeyCombination(Qt::Key(Qt::Key_F1 + number)));
     new WindowKeyGuard(*this, kept);
+    // A printable key: not kept from the text fields, which claim it for typing, so it opens the
+    // card dialog only while no text field has the focus.
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
+            [this] { card_operations_->add_card(); });
 }
 
 void MainWindow::focus_aware_undo()

@@ -24,7 +24,6 @@ ToolPalette::ToolPalette(const QString& theme_setting, QWidget* parent) : QToolB
     workarea_btn = _add_tool_button(tr("Sidebar (ctrl+W)"), "icons/sidebar.svg", true);
     workarea_btn->setChecked(true);
     add_cards_btn = _add_tool_button(tr("Add Card (ctrl+D)"), "icons/card-index-dividers.svg", false);
-    add_cards_btn->setEnabled(false);
     add_stack_btn = _add_tool_button(tr("Add Stack (ctrl+G)"), "icons/layer-stack.svg", false);
     quick_publish_btn = _add_tool_button(tr("Quick Publish (ctrl+P)"), "icons/pdf.svg", false);
 }

@@ -1,5 +1,6 @@
 #include "model/card.h"
 
+#include "model/card_icons.h"
 #include "model/record_room.h"
 
 #include <QBuffer>
@@ -60,8 +61,7 @@ std::shared_ptr<Card> Card::from_dict(const ordered_json& d)
     require_key(d, "text", "card");
     auto card =
         std::make_shared<Card>(json_string(d, "text"), json_string_list(d, "tags"), int(json_int(d, "theme", 0)));
-    if (const auto icon = json_optional_int(d, "icon"))
-        card->icon = int(*icon);
+    card->icon = card_icon_number(json_optional_int(d, "icon"));
     card->id = read_id(d);
     card->image_b64 = json_optional_string(d, "image_b64");
     card->image_name = json_optional_string(d, "image_name");

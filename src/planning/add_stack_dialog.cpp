@@ -1,6 +1,7 @@
 #include "planning/add_stack_dialog.h"
 
-#include "planning/card_pickers.h"
+#include "planning/card_looks_panel.h"
+#include "planning/stack_templates_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -8,20 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* bold_label(const QString& text)
-{
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-}  // namespace
 
 AddStackDialog::AddStackDialog(int initial_theme, QWidget* parent) : QDialog(parent)
 {
@@ -33,7 +22,8 @@ AddStackDialog::AddStackDialog(int initial_theme, QWidget* parent) : QDialog(par
     auto* columns = new QHBoxLayout;
     columns->setSpacing(16);
     columns->addWidget(_build_cards_column(), 3);
-    columns->addWidget(_build_looks_column(initial_theme), 2);
+    looks_ = new CardLooksPanel({{}, std::nullopt, initial_theme}, *lines_, 12);
+    columns->addWidget(looks_, 2);
     layout->addLayout(columns, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -64,35 +54,22 @@ QWidget* AddStackDialog::_build_cards_column()
 
     numbering_ = new QCheckBox(tr("Include Numbering"));
     layout->addWidget(numbering_);
-    layout->addWidget(bold_label(tr("Cards (one per line)")));
+    auto* lines_header = new QHBoxLayout;
+    lines_header->addWidget(bold_label(tr("Cards (one per line)")));
+    lines_header->addStretch(1);
+    template_button_ = new QPushButton(tr("Template"));
+    template_button_->setToolTip(tr("Use a structured template to help fill in your cards"));
+    lines_header->addWidget(template_button_);
+    layout->addLayout(lines_header);
     lines_ = new QPlainTextEdit;
     lines_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     layout->addWidget(lines_, 1);
-    return column;
-}
-
-QWidget* AddStackDialog::_build_looks_column(int initial_theme)
-{
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(bold_label(tr("Tags (comma separated)")));
-    tags_ = new QLineEdit;
-    layout->addWidget(tags_);
-    layout->addWidget(bold_label(tr("Icon")));
-    icon_picker_ = new CardIconPicker;
-    layout->addWidget(icon_picker_);
-    layout->addWidget(bold_label(tr("Theme")));
-    theme_picker_ = new CardThemePicker(initial_theme, [this](int theme) { _apply_theme_to_editor(*lines_, theme); });
-    layout->addWidget(theme_picker_);
-    layout->addStretch(1);
-    _apply_theme_to_editor(*lines_, theme_picker_->choice());
+    connect(template_button_, &QPushButton::clicked, this, [this] { _open_stack_templates_dialog(*lines_, this); });
     return column;
 }
 
 StackRequest AddStackDialog::request() const
 {
-    return {box_name_->text(),       lines_->toPlainText(),         prefix_->text(),        suffix_->text(),
-            numbering_->isChecked(), tags_from_text(tags_->text()), icon_picker_->choice(), theme_picker_->choice()};
+    return {box_name_->text(),       lines_->toPlainText(), prefix_->text(), suffix_->text(),
+            numbering_->isChecked(), looks_->tags(),        looks_->icon(),  looks_->theme()};
 }

@@ -1,16 +1,17 @@
 // The Add Stack dialog: a box name, card lines with an optional prefix, suffix and numbering, and
-// the tags, icon and colour every card of the stack gets.
+// the tags, icon and colour every card of the stack gets. Its Template button fills the lines from
+// a stack template.
 #pragma once
 
 #include "planning/stack_cards.h"
 
 #include <QDialog>
 
-class CardIconPicker;
-class CardThemePicker;
+class CardLooksPanel;
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 class AddStackDialog : public QDialog {
     Q_OBJECT
@@ -20,16 +21,17 @@ public:
     // What the user filled in, as typed.
     StackRequest request() const;
 
+    QPlainTextEdit* lines_editor() const { return lines_; }
+    QPushButton* template_button() const { return template_button_; }
+
 private:
     QWidget* _build_cards_column();
-    QWidget* _build_looks_column(int initial_theme);
 
     QLineEdit* box_name_ = nullptr;
     QLineEdit* prefix_ = nullptr;
     QLineEdit* suffix_ = nullptr;
     QCheckBox* numbering_ = nullptr;
+    QPushButton* template_button_ = nullptr;
     QPlainTextEdit* lines_ = nullptr;
-    QLineEdit* tags_ = nullptr;
-    CardIconPicker* icon_picker_ = nullptr;
-    CardThemePicker* theme_picker_ = nullptr;
+    CardLooksPanel* looks_ = nullptr;
 };

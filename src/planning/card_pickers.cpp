@@ -1,6 +1,7 @@
 #include "planning/card_pickers.h"
 
 #include "model/asset_folders.h"
+#include "model/card_icons.h"
 #include "model/color_tables.h"
 
 #include <QFileInfo>
@@ -15,11 +16,16 @@ constexpr int THEME_BUTTON_SIDE = 34;
 constexpr int PICKER_COLUMNS = 5;
 constexpr int PICKER_SPACING = 5;
 
-QString picker_button_style(const QString& background, bool chosen)
+// The whole rule of the button, its size included, so the theme's button padding and minimum
+// height can neither stretch nor squeeze the small square. Sizes in a rule leave out the border.
+QString picker_button_style(const QString& background, int side, bool chosen)
 {
-    return QStringLiteral("QPushButton { background-color: %1; border: %2px solid black; }")
+    const int border = chosen ? 3 : 1;
+    return QStringLiteral("QPushButton { background-color: %1; border: %2px solid black; padding: 0px; "
+                          "min-width: %3px; max-width: %3px; min-height: %3px; max-height: %3px; }")
         .arg(background)
-        .arg(chosen ? 3 : 1);
+        .arg(border)
+        .arg(side - 2 * border);
 }
 
 QGridLayout* picker_grid(QWidget* owner)
@@ -35,7 +41,7 @@ QGridLayout* picker_grid(QWidget* owner)
 CardIconPicker::CardIconPicker(std::optional<int> initial, QWidget* parent) : QWidget(parent)
 {
     QGridLayout* grid = picker_grid(this);
-    for (int slot = 0; slot <= 9; ++slot) {
+    for (int slot = 0; slot <= CARD_ICON_COUNT; ++slot) {
         auto* button = new QPushButton;
         button->setFlat(true);
         button->setFixedSize(ICON_BUTTON_SIDE, ICON_BUTTON_SIDE);
@@ -50,14 +56,14 @@ CardIconPicker::CardIconPicker(std::optional<int> initial, QWidget* parent) : QW
         grid->addWidget(button, slot / PICKER_COLUMNS, slot % PICKER_COLUMNS);
         buttons_.append(button);
     }
-    choose(initial.value_or(0));
+    choose(card_icon_number(initial).value_or(0));
 }
 
 void CardIconPicker::choose(int slot)
 {
-    choice_ = std::clamp(slot, 0, int(buttons_.size()) - 1);
+    choice_ = card_icon_number(slot).value_or(0);
     for (int i = 0; i < buttons_.size(); ++i)
-        buttons_[i]->setStyleSheet(picker_button_style(QStringLiteral("white"), i == choice_));
+        buttons_[i]->setStyleSheet(picker_button_style(QStringLiteral("white"), ICON_BUTTON_SIDE, i == choice_));
 }
 
 CardThemePicker::CardThemePicker(int initial, std::function<void(int)> on_change, QWidget* parent)
@@ -83,7 +89,8 @@ void CardThemePicker::choose(int theme)
 {
     choice_ = theme >= 0 && theme < int(themes.size()) ? theme : 0;
     for (int i = 0; i < buttons_.size(); ++i)
-        buttons_[i]->setStyleSheet(picker_button_style(QLatin1String(themes[size_t(i)].bg), i == choice_));
+        buttons_[i]->setStyleSheet(
+            picker_button_style(QLatin1String(themes[size_t(i)].bg), THEME_BUTTON_SIDE, i == choice_));
 }
 
 void _apply_theme_to_editor(QWidget& editor, int theme_idx)

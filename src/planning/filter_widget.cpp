@@ -1,6 +1,7 @@
 #include "planning/filter_widget.h"
 
 #include "model/asset_folders.h"
+#include "model/card_icons.h"
 #include "model/color_tables.h"
 #include "planning/planner_host.h"
 #include "planning/planner_lookups.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int ICON_SIDE = 20;
 constexpr int EXPAND_ICON_SIDE = 18;
 constexpr int ROW_MARGIN = 2;
-constexpr int CARD_ICON_COUNT = 9;
 const QColor NO_CHOICE_GREY(QStringLiteral("#888888"));
 
 QIcon square_icon(const QColor& colour)

@@ -202,7 +202,7 @@ void PlannerHost::add_stack()
 {
     try {
         AddStackDialog dialog(window_.planner_last_theme(), window_.planner_dialog_parent());
-        if (dialog.exec() == QDialog::Accepted)
+        if (prompts().exec_dialog(dialog) == QDialog::Accepted)
             add_stack_from(dialog.request());
     } catch (const std::exception& e) {
         qCCritical(lcPlanning).noquote() << "Error in add_stack:" << e.what();

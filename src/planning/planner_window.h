@@ -34,6 +34,8 @@ public:
     virtual QWidget* planner_dialog_parent() = 0;
     // The colour theme last chosen in a card dialog, the first choice of the next one.
     virtual int& planner_last_theme() = 0;
+    // The scene the Writer shows; none when it shows no scene.
+    virtual std::shared_ptr<Scene> writer_current_scene() const = 0;
 
     // Opens the object's outliner row in the Writer.
     virtual void navigate_to_outliner_object(const OutlineObject& object) = 0;

@@ -394,6 +394,13 @@ void tst_ProjectModel::lenient_scene_keys_data()
                                                         "icon": "3", "tags": "a", "image_b64": 5}]})")
                                       << "card"
                                       << R"({"text":"t","tags":[],"theme":0,"icon":null,"image_b64":null})";
+    // A card's icon names a picture file: only 1 to 9 are icons.
+    for (const auto& [icon, kept] : {std::pair{"1", "1"}, {"9", "9"}, {"0", "null"}, {"10", "null"}, {"-3", "null"},
+                                     {"4.0", "4"}, {"4.5", "null"}}) {
+        QTest::addRow("card icon %s", icon)
+            << QByteArray(R"({"name": "s", "cards": [{"text": "t", "icon": )") + icon + "}]}"
+            << "card" << QStringLiteral(R"({"text":"t","tags":[],"theme":0,"icon":%1,"image_b64":null})").arg(kept);
+    }
     QTest::newRow("id kept") << QByteArray(R"({"name": "s", "id": "kept-id"})") << "id"
                              << "kept-id";
 }

@@ -498,6 +498,9 @@ void tst_Timeline::add_card_from_a_strip()
     t.strip(1)->tags = encode_strip_filter({"fog", "mist"}, {"day"}, {"night"});
     t.timeline->reload_timeline();
     const QPoint in_column_3_lane_2(2 * 60 + 10, 15 + 2 * 55 + 10);
+    // A planner without the card dialog plugged in offers no Add Card.
+    t.host().add_card = {};
+    t.host().add_card_with_tags = {};
     QMenu without_dialog;
     t.row(1)->fill_context_menu(without_dialog, in_column_3_lane_2);
     QVERIFY(!action_named(without_dialog, "Add Card")->isEnabled());

@@ -1,0 +1,93 @@
+// Times the card dialogs on the generated project (50 chapters of 20 scenes, each scene with one
+// card) with the Planner tab showing at 1366 x 768: opening the Add Card dialog, adding a card to
+// a scene the writer sees once OK is pressed, and editing that card, which rebuilds the whole
+// board. The dialogs are filled in and accepted by the benchmark, as a writer would. Prints the
+// median of several runs of each.
+#include "app/main_window.h"
+#include "bench_window.h"
+#include "generated_project.h"
+#include "outline/outliner_model.h"
+#include "planning/card_dialog.h"
+#include "planning/card_operations.h"
+#include "planning/plain_text_paste_edit.h"
+#include "platform/prompts.h"
+#include "session/project_session.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int RUNS = 7;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Answers each card dialog with `fill`, then presses OK.
+class FillingPrompts : public Prompts {
+public:
+    std::function<void(CardDialog&)> fill;
+    int exec_dialog(QDialog& dialog) override
+    {
+        if (auto* card_dialog = qobject_cast<CardDialog*>(&dialog)) {
+            fill(*card_dialog);
+            dialog.accept();
+        }
+        return dialog.result();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    use_program_look(app);
+    configure_bench_core_keys();
+    auto owned_prompts = std::make_unique<FillingPrompts>();
+    FillingPrompts& prompts = *owned_prompts;
+    install_prompts(std::move(owned_prompts));
+
+    MainWindow window;
+    window.session().new_project();
+    Project& project = window.session().project();
+    project = generated_project();
+    window.outliner_model().build_tree();
+    window.resize(1366, 768);
+    window.show();
+    window.tabs()->setCurrentWidget(window.tab_page("planner"));
+    window.refresh_planner();
+    settle();
+    CardOperations& cards = window.card_operations();
+    const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
+
+    prompts.fill = [](CardDialog& dialog) { dialog.reject(); };
+    const double open_ms = median_ms(RUNS, [&] { cards.add_card(CardContainer(scene)); });
+    prompts.fill = [](CardDialog& dialog) { dialog.editor()->setPlainText(QStringLiteral("A new beat")); };
+    const double add_ms = median_ms(RUNS, [&] {
+        cards.add_card(CardContainer(scene));
+        settle();
+    });
+    prompts.fill = [](CardDialog& dialog) { dialog.editor()->setPlainText(QStringLiteral("An edited beat")); };
+    const double edit_ms = median_ms(RUNS, [&] {
+        cards.edit_card(scene->cards.last());
+        settle();
+    });
+    std::printf("scenes: %d\n", GENERATED_SCENES);
+    std::printf("Add Card dialog built and closed: %.1f ms\n", open_ms);
+    std::printf("Add Card to a shown scene, board updated: %.1f ms\n", add_ms);
+    std::printf("Edit Card, board rebuilt: %.1f ms\n", edit_ms);
+    install_prompts(nullptr);
+    return 0;
+}

@@ -1,0 +1,17 @@
+// A card's icon: one of the pictures 1.png to 9.png of the folder card_icons, or none.
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+inline constexpr int CARD_ICON_COUNT = 9;
+
+// The number as a card's icon; no value for a number that names no picture, so a damaged file
+// can never send a view to another file name.
+inline std::optional<int> card_icon_number(std::optional<qint64> number)
+{
+    if (number && *number >= 1 && *number <= CARD_ICON_COUNT)
+        return int(*number);
+    return std::nullopt;
+}
