@@ -19,6 +19,7 @@ PublisherWidget* MainWindow::_make_publisher()
 {
     auto* publisher = new PublisherWidget(*this);
     publisher->load_settings_from_project();
+    publisher->apply_preview_limits(read_preview_limits(settings_.values));
     return publisher;
 }
 

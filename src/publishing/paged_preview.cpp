@@ -11,12 +11,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr int MOST_PREVIEW_PAGES = 100;
-
-}  // namespace
-
 PagedPreview::PagedPreview(PreviewPane& pane, PageNavigation& navigation, JobSource source, QObject* parent)
     : QObject(parent), pane_(pane), navigation_(navigation), source_(std::move(source)), render_(html_to_pdf_bytes)
 {

@@ -18,6 +18,7 @@ class PageNavigation;
 class PreviewPane;
 
 inline constexpr int DEFAULT_PREVIEW_MAX_PAGES = 10;
+inline constexpr int MOST_PREVIEW_PAGES = 100;
 // Drawn pages kept for turning back and forth at once; the page drawn first goes first.
 inline constexpr int PREVIEW_PAGE_CACHE_SIZE = 5;
 

@@ -106,6 +106,12 @@ PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent)
 
 PublisherWidget::~PublisherWidget() = default;
 
+void PublisherWidget::apply_preview_limits(const PreviewLimits& limits)
+{
+    paged_preview_->set_max_pages(limits.max_pages);
+    preview_word_budget_ = limits.word_budget;
+}
+
 ModePanel* PublisherWidget::mode_panel() const { return panel_; }
 
 // ---- Layout ----
@@ -646,6 +652,7 @@ PreviewDocumentJob PublisherWidget::_preview_job()
     const std::shared_ptr<Book> book = _book_to_publish();
     PublishSnapshot snapshot = _snapshot(book ? publishing_copy(*book) : nullptr);
     snapshot.request.preview = true;
+    snapshot.request.preview_word_budget = preview_word_budget_;
     if (snapshot.request.book)
         snapshot.request.selection = counterpart_in_copy(*snapshot.request.book, window_.outliner_selection());
     PreviewDocumentJob job;

@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "publishing/pdf_write_worker.h"
+#include "publishing/preview_limits.h"
+#include "publishing/preview_slice.h"
 #include "publishing/publish_estimate.h"
 
 #include <QPointer>
@@ -89,6 +91,8 @@ public:
     ModePanel* mode_panel() const;
     PreviewPane* preview_pane() const { return preview_; }
     PagedPreview* paged_preview() const { return paged_preview_; }
+    // The preview's page count and word budget, from the settings when the tab is built.
+    void apply_preview_limits(const PreviewLimits& limits);
     PublishProgress* publish_progress() const { return progress_; }
 
 signals:
@@ -173,6 +177,7 @@ private:
     QSplitter* splitter_ = nullptr;
     PreviewPane* preview_ = nullptr;
     PagedPreview* paged_preview_ = nullptr;
+    int preview_word_budget_ = DEFAULT_PREVIEW_WORD_BUDGET;
     QScrollArea* settings_scroll_ = nullptr;
 
     QComboBox* content_box_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "model/paper_sizes.h"
 #include "publishing/paged_preview.h"
+#include "publishing/preview_limits.h"
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_signals.h"
 #include "support/staged_program.h"
@@ -108,6 +109,8 @@ private slots:
     void render_error_shows_and_next_change_renders();
     void pages_drawn_at_the_screen_density_data();
     void pages_drawn_at_the_screen_density();
+    void limits_from_the_settings_data();
+    void limits_from_the_settings();
 
 private:
     // Shows the tab, which renders its preview, and waits until the render has ended.
@@ -283,6 +286,40 @@ void tst_PagedPreview::pages_drawn_at_the_screen_density()
     QVERIFY2(qAbs(shown.width() - 105 / 25.4 * 96) <= 1 && qAbs(shown.height() - 148 / 25.4 * 96) <= 1,
              qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
     QVERIFY(qAbs(image.width() - 105 / 25.4 * 96 * drawn_ratio) <= 1.0 * drawn_ratio);
+}
+
+void tst_PagedPreview::limits_from_the_settings_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("none") << QByteArray("{}") << 10 << 3000 << false;
+    QTest::newRow("chosen") << QByteArray(R"({"publisher_preview_max_pages": 25, "publisher_preview_word_budget": 8000})")
+                            << 25 << 8000 << false;
+    QTest::newRow("fractions cut") << QByteArray(R"({"publisher_preview_max_pages": 4.9, "publisher_preview_word_budget": "1200.7"})")
+                                   << 4 << 1200 << false;
+    QTest::newRow("clamped low") << QByteArray(R"({"publisher_preview_max_pages": 0, "publisher_preview_word_budget": 10})")
+                                 << 1 << 500 << false;
+    QTest::newRow("clamped high") << QByteArray(R"({"publisher_preview_max_pages": 1e12, "publisher_preview_word_budget": 999999})")
+                                  << 100 << 100000 << false;
+    QTest::newRow("no number") << QByteArray(R"({"publisher_preview_max_pages": "many", "publisher_preview_word_budget": null})")
+                               << 10 << 3000 << true;
+}
+
+void tst_PagedPreview::limits_from_the_settings()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, pages);
+    QFETCH(int, words);
+    QFETCH(bool, logged);
+    if (logged) {
+        QTest::ignoreMessage(QtWarningMsg, "publisher_preview_max_pages: bad value, keeping default 10");
+        QTest::ignoreMessage(QtWarningMsg, "publisher_preview_word_budget: bad value, keeping default 3000");
+    }
+    const PreviewLimits limits = read_preview_limits(ordered_json::parse(settings.toStdString()));
+    QCOMPARE(limits.max_pages, pages);
+    QCOMPARE(limits.word_budget, words);
 }
 
 QTEST_MAIN(tst_PagedPreview)
