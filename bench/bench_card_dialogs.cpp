@@ -24,14 +24,6 @@ namespace {
 
 constexpr int RUNS = 7;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // Answers each card dialog with `fill`, then presses OK.
 class FillingPrompts : public Prompts {
 public:
@@ -68,7 +60,7 @@ int main(int argc, char** argv)
     window.show();
     window.tabs()->setCurrentWidget(window.tab_page("planner"));
     window.refresh_planner();
-    settle();
+    settle_window();
     CardOperations& cards = window.card_operations();
     const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
 
@@ -77,12 +69,12 @@ int main(int argc, char** argv)
     prompts.fill = [](CardDialog& dialog) { dialog.editor()->setPlainText(QStringLiteral("A new beat")); };
     const double add_ms = median_ms(RUNS, [&] {
         cards.add_card(CardContainer(scene));
-        settle();
+        settle_window();
     });
     prompts.fill = [](CardDialog& dialog) { dialog.editor()->setPlainText(QStringLiteral("An edited beat")); };
     const double edit_ms = median_ms(RUNS, [&] {
         cards.edit_card(scene->cards.last());
-        settle();
+        settle_window();
     });
     std::printf("scenes: %d\n", GENERATED_SCENES);
     std::printf("Add Card dialog built and closed: %.1f ms\n", open_ms);

@@ -27,14 +27,6 @@ namespace {
 constexpr int RUNS = 5;
 constexpr int LINES = 500;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // The lines under one chapter: scenes of three cards each.
 QString jotted_scenes(int lines)
 {
@@ -60,10 +52,10 @@ Timings time_jotting(MainWindow& window, const QString& text)
         JotterDialog dialog(window, &window);
         dialog.editor()->setPlainText(text);
         adds.push_back(median_ms(1, [&] { dialog.add_button()->click(); }));
-        syncs.push_back(median_ms(1, settle));
+        syncs.push_back(median_ms(1, settle_window));
         undos.push_back(median_ms(1, [&] {
             window.session().undo_stack().undo();
-            settle();
+            settle_window();
         }));
     }
     const auto median = [](std::vector<double>& times) {
@@ -95,7 +87,7 @@ int main(int argc, char** argv)
     window.outliner_model().build_tree();
     window.resize(1366, 768);
     window.show();
-    settle();
+    settle_window();
     const QModelIndex act = window.outliner_model().index(0, 0, window.outliner_model().index(0, 0));
     window.outliner()->setCurrentIndex(window.outliner_model().index(GENERATED_CHAPTERS - 1, 0, act));
 

@@ -27,15 +27,6 @@ namespace {
 
 constexpr int RUNS = 7;
 
-// Runs the deferred steps the build leaves behind: the layout, the flow's sizing, deletions.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -54,18 +45,18 @@ int main(int argc, char** argv)
     window.resize(1366, 768);
     window.show();
     window.tabs()->setCurrentWidget(window.tab_page("planner"));
-    settle();
+    settle_window();
     PlannerHost& host = window.planner_host();
 
     const double full_ms = median_ms(RUNS, [&] {
         window.refresh_planner();
-        settle();
+        settle_window();
     });
     // A scene the writer sees: its box is built.
     const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
     const double targeted_ms = median_ms(RUNS, [&] {
         window.planner_refresh().refresh_planner_for_containers({scene});
-        settle();
+        settle_window();
     });
     const std::shared_ptr<Scene> last = project.books[0]->acts[0]->chapters.last()->scenes.last();
     QScrollBar* scroll = host.tab()->timeline_scroll->verticalScrollBar();
@@ -73,10 +64,10 @@ int main(int argc, char** argv)
     for (int run = 0; run < RUNS; ++run) {
         scroll->setValue(0);
         window.refresh_planner();
-        settle();
+        settle_window();
         jumps.push_back(median_ms(1, [&] {
             host._scroll_planner_to_object(last);
-            settle();
+            settle_window();
         }));
     }
     std::sort(jumps.begin(), jumps.end());
@@ -85,10 +76,10 @@ int main(int argc, char** argv)
     FilterWidget& filter = *host.timeline_filter();
     filter.text_field()->setText(QStringLiteral("card"));
     filter.apply_filter();
-    settle();
+    settle_window();
     const double filtered_ms = median_ms(RUNS, [&] {
         window.refresh_planner();
-        settle();
+        settle_window();
     });
     std::printf("scenes: %d, cards: %d\n", GENERATED_SCENES, GENERATED_SCENES);
     std::printf("full planner build, laid out: %.1f ms\n", full_ms);

@@ -8,6 +8,7 @@
 #include "model/asset_folders.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QDir>
 
 // Before the application object is made.
@@ -30,4 +31,14 @@ inline void use_program_look(QApplication& app)
     register_bundled_fonts(true);
     apply_ui_font(QStringLiteral("serif"), 10);
     apply_theme(app, QStringLiteral("Light"), QStringLiteral("serif"), 10);
+}
+
+// Runs the deferred steps a window change leaves behind (layouts, sizing, deletions), so the next
+// timing starts from a window at rest.
+inline void settle_window()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
