@@ -8,8 +8,13 @@
 #include "model/asset_folders.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
 
 // Before the application object is made.
 inline void use_offscreen_unless_named()
@@ -41,4 +46,27 @@ inline void settle_window()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+// The longest gap between the beats of a 5 ms timer over `duration_ms`, less the beat: the longest
+// time the event loop was busy with something else.
+inline double longest_event_loop_gap_ms(int duration_ms)
+{
+    constexpr int HEARTBEAT_MS = 5;
+    QElapsedTimer total;
+    QElapsedTimer since_beat;
+    total.start();
+    since_beat.start();
+    double longest = 0;
+    QEventLoop loop;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
+        longest = std::max(longest, double(since_beat.nsecsElapsed()) / 1e6);
+        since_beat.restart();
+        if (total.elapsed() >= duration_ms)
+            loop.quit();
+    });
+    beat.start(HEARTBEAT_MS);
+    loop.exec();
+    return std::max(0.0, longest - HEARTBEAT_MS);
 }

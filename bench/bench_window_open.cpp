@@ -38,7 +38,6 @@ namespace {
 
 constexpr int COPY_RUNS = 5;
 constexpr int WATCH_MS = 2000;  // how long after the open freezes are looked for
-constexpr int HEARTBEAT_MS = 5;
 constexpr int SAVE_TIMEOUT_MS = 120000;
 constexpr double INTERACTIVE_GOAL_MS = 1500;
 constexpr double PROGRAM_OWN_MB = 60;
@@ -70,28 +69,6 @@ double copy_ms(const QString& path)
     });
     QFile::remove(copy);
     return ms;
-}
-
-// The longest gap between the beats of a short timer over `duration_ms`: the longest time the
-// event loop was busy with something else.
-double longest_freeze_ms(int duration_ms)
-{
-    QElapsedTimer total;
-    QElapsedTimer since_beat;
-    total.start();
-    since_beat.start();
-    double longest = 0;
-    QEventLoop loop;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
-        longest = std::max(longest, ms_of(since_beat));
-        since_beat.restart();
-        if (total.elapsed() >= duration_ms)
-            loop.quit();
-    });
-    beat.start(HEARTBEAT_MS);
-    loop.exec();
-    return std::max(0.0, longest - HEARTBEAT_MS);
 }
 
 // Types one character into the Writer's book editor and saves through the session; returns how
@@ -153,7 +130,7 @@ int time_window_open(QApplication& app, const QString& path, const QElapsedTimer
     app.exec();
     if (window.session().project().file_path != path)
         qFatal("the project did not open");
-    const double freeze_ms = longest_freeze_ms(WATCH_MS);
+    const double freeze_ms = longest_event_loop_gap_ms(WATCH_MS);
     const double open_rss_mb = status_mb("VmRSS");
     const double open_peak_mb = status_mb("VmHWM");
     const double open_copy_ms = copy_ms(path);

@@ -10,6 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+// The interface font size where the settings give no whole number.
+#ifdef Q_OS_MACOS
+inline constexpr int DEFAULT_UI_FONT_SIZE = 11;
+#else
+inline constexpr int DEFAULT_UI_FONT_SIZE = 10;
+#endif
+
 struct InterfaceFontRole {
     QString role;          // "sans" or "serif"
     QString family_label;  // the family's key in INTERFACE_FONTS; the role's family until a file loads

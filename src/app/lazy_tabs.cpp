@@ -12,8 +12,6 @@
 
 Q_LOGGING_CATEGORY(lcLazyTabs, "app.lazy_tabs")
 
-namespace {
-
 QTabWidget* enclosing_tab_widget(QWidget* widget)
 {
     for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
@@ -21,8 +19,6 @@ QTabWidget* enclosing_tab_widget(QWidget* widget)
             return tabs;
     return nullptr;
 }
-
-}  // namespace
 
 LazyTabPlaceholder::LazyTabPlaceholder(Factory factory, const QString& label, ReadyCallback on_ready, QWidget* parent)
     : QWidget(parent), factory_(std::move(factory)), label_(label), on_ready_(std::move(on_ready)),

@@ -9,6 +9,12 @@
 
 #include <functional>
 
+class QTabWidget;
+
+// The tab widget `widget` is a page of, found by walking up its parents (the direct parent is
+// the tab widget's page stack); none when it is in none.
+QTabWidget* enclosing_tab_widget(QWidget* widget);
+
 class LazyTabPlaceholder : public QWidget {
     Q_OBJECT
 public:

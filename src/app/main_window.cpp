@@ -5,6 +5,7 @@
 #include "app/pane_width_memory.h"
 #include "app/startup_log.h"
 #include "app/tool_palette.h"
+#include "app/welcome_dialog.h"
 #include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
@@ -13,6 +14,7 @@
 #include "planning/timeline_widget.h"
 #include "platform/feature_placeholder.h"
 #include "platform/guarded.h"
+#include "platform/prompts.h"
 #include "publishing/pdf_engine.h"
 #include "publishing/publisher_widget.h"
 #include "session/backup_manager.h"
@@ -42,12 +44,6 @@ namespace {
 constexpr int FIRST_SHOW_PDF_PRELOAD_MS = 3000;
 constexpr int FIRST_SHOW_STYLES_EDITOR_MS = 5000;
 constexpr int FIRST_SHOW_LAZY_TABS_MS = 8000;
-
-#ifdef Q_OS_MACOS
-constexpr int DEFAULT_UI_FONT_SIZE = 11;
-#else
-constexpr int DEFAULT_UI_FONT_SIZE = 10;
-#endif
 
 }  // namespace
 
@@ -94,6 +90,7 @@ MainWindow::MainWindow() : settings_(AppSettings::for_data_folder())
     _apply_initial_view_settings();
     setup_menu();
     setup_shortcuts();
+    _setup_tab_context_menus();
     writer_->start();
     session_->update_window_title();
 
@@ -324,8 +321,10 @@ void MainWindow::show_welcome_dialog()
         qCDebug(lcWindow) << "Welcome dialog skipped: a project was opened from the command line";
         return;
     }
-    // Until the welcome dialog exists, the writer lands where its New Project button leads.
-    if (settings_.flag("show_welcome_on_startup", true))
-        qCInfo(lcWindow) << "Welcome dialog: not part of this build yet; starting a new project";
-    guarded(lcWindow(), "new_project() failed during silent startup", [this] { session_->new_project(); });
+    if (!settings_.flag("show_welcome_on_startup", true)) {
+        guarded(lcWindow(), "new_project() failed during silent startup", [this] { session_->new_project(); });
+        return;
+    }
+    WelcomeDialog dialog(*this);
+    prompts().exec_dialog(dialog);
 }

@@ -236,6 +236,19 @@ public:
     // The tabs in the user's layout: visible entries of `tab_layout`, then the rest.
     QList<std::pair<QString, bool>> _effective_tab_layout() const;
     void apply_tab_layout();
+    // The Tab Editor, modal over the window (main_window_tabs.cpp).
+    void open_tab_editor();
+    // The tab bar or the tool palette only, the Module menu's labels following; the Settings tab
+    // owns the `show_tabs` and `show_toolbar` defaults.
+    void set_tabs_visible(bool visible);
+    void set_tools_visible(bool visible);
+    void _show_tab_bar_context_menu(const QPoint& pos);
+    void _show_toolbar_context_menu(const QPoint& pos);
+    // The context menus, not yet shown; they delete themselves on closing.
+    QMenu* _tab_bar_context_menu();
+    QMenu* _toolbar_context_menu();
+    // Makes `widget` the current tab when it is one.
+    void _activate_tab_by_widget(QWidget* widget);
     bool _is_lazy_placeholder(QWidget* widget) const;
     QList<QPointer<LazyTabPlaceholder>> lazy_tab_placeholders() const { return lazy_tab_placeholders_; }
 
@@ -273,8 +286,6 @@ private:
     void on_tab_changed(int index);
     PublisherWidget* _make_publisher();
     TimelineWidget* _make_timeline();
-    // The Settings tab's page: for now the autosave and backup column, applied as it changes.
-    QWidget* _make_settings_page();
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();
 
@@ -294,6 +305,11 @@ private:
     void _rebuild_module_menu();
     void _toggle_tabs_via_menu();
     void _toggle_tools_via_menu();
+    // The entries the Module menu and the context menus share (main_window_tabs.cpp).
+    void _setup_tab_context_menus();
+    void _add_tabs_toggle(QMenu& menu);
+    void _add_tools_toggle(QMenu& menu);
+    void _add_tab_editor_entry(QMenu& menu);
     void _sync_display_menu_labels();
     // True when the documentation host answers on its port within the time-out.
     bool _has_internet_for_docs(int timeout_ms = 2000) const;

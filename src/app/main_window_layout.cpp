@@ -3,6 +3,7 @@
 
 #include "app/lazy_tabs.h"
 #include "app/pane_width_memory.h"
+#include "app/settings_widget.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
 #include "atlas/atlas_placeholders.h"
@@ -16,8 +17,6 @@
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
 #include "publishing/publisher_widget.h"
-#include "session/backup_manager.h"
-#include "session/backup_settings_column.h"
 #include "writer/writer_controller.h"
 
 #include <QHBoxLayout>
@@ -149,7 +148,7 @@ void MainWindow::_build_tabs()
     _add_lazy_tab(bubbles_tab_, tr("Bubbles"), [] { return new_bubbles_placeholder(); });
     _add_lazy_tab(designer_tab_, tr("Designer"), [] { return new_designer_placeholder(); });
     _add_lazy_tab(publisher_widget_, tr("Publisher"), [this] { return _make_publisher(); });
-    _add_lazy_tab(settings_widget_, tr("Settings"), [this] { return _make_settings_page(); });
+    _add_lazy_tab(settings_widget_, tr("Settings"), [this] { return new SettingsWidget(*this); });
 
     for (const CanonicalTab& tab : TAB_CANONICAL) {
         tab_icons_.insert(tab.key, tinted_tab_icon(tab.key, colours));
@@ -161,24 +160,6 @@ void MainWindow::_build_tabs()
     });
     guarded(lcWindow(), "Initial apply_tab_layout failed:", [this] { apply_tab_layout(); });
     writer_->update_scene_title();
-}
-
-QWidget* MainWindow::_make_settings_page()
-{
-    auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto* column = new BackupSettingsColumn(settings_, page);
-    column->setMaximumWidth(480);
-    layout->addWidget(column, 1);
-    layout->addStretch(1);
-    // The page has no Save button yet: each change is written to the settings file at once.
-    connect(column, &BackupSettingsColumn::changed, this, [this, column] {
-        column->write_into(settings_.values);
-        settings_.save();
-        backup_manager_->apply_settings_changed();
-    });
-    return page;
 }
 
 void MainWindow::_add_lazy_tab(QPointer<QWidget>& page, const QString& label, const std::function<QWidget*()>& factory)
@@ -281,17 +262,21 @@ void MainWindow::on_tab_changed(int index)
     if (tab_change_suspended_)
         return;
     QWidget* page = tabs_->widget(index);
+    // Each refresh is guarded on its own: one that fails is logged and the others still run.
     if (auto* left = qobject_cast<PublisherWidget*>(std::exchange(shown_page_, page)); left && left != page)
-        left->_restore_outliner_after_styles();
+        guarded(lcWindow(), "Publisher: restoring the outliner on leaving failed:",
+                [left] { left->_restore_outliner_after_styles(); });
     // By type rather than by member: a lazy page is shown before its member points at it.
     if (page == writer_tab_) {
-        writer_->on_tab_shown();
+        guarded(lcWindow(), "Writer: refresh on entering failed:", [this] { writer_->on_tab_shown(); });
     } else if (auto* publisher = qobject_cast<PublisherWidget*>(page)) {
         start_pdf_engine_preload();
         QTimer::singleShot(0, publisher, &PublisherWidget::update_preview);
     } else if (auto* timeline = qobject_cast<TimelineWidget*>(page)) {
-        timeline->_clear_sticky_lanes();
-        timeline->refresh_from_project();
+        guarded(lcWindow(), "Timeline: refresh on entering failed:", [timeline] {
+            timeline->_clear_sticky_lanes();
+            timeline->refresh_from_project();
+        });
     } else if (page == publisher_widget_) {
         start_pdf_engine_preload();  // its placeholder: the engine starts while the page is built
     }

@@ -175,30 +175,24 @@ void MainWindow::_rebuild_module_menu()
             action->setShortcut(QKeySequence(Qt::Key_F1 + number - 1));
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        const QString key = tab.key;
-        connect(action, &QAction::triggered, this, [this, key] {
-            if (QWidget* target = _page_for_key(key); target && tabs_->indexOf(target) >= 0)
-                tabs_->setCurrentWidget(target);
-        });
+        // By key: a lazy tab's page changes once it is built.
+        connect(action, &QAction::triggered, this,
+                [this, key = QString(tab.key)] { _activate_tab_by_widget(_page_for_key(key)); });
     }
     module_menu_->addSeparator();
-    connect(module_menu_->addAction(tabs_->tabBar()->isHidden() ? tr("Show Tabs") : tr("Hide Tabs")),
-            &QAction::triggered, this, &MainWindow::_toggle_tabs_via_menu);
-    connect(module_menu_->addAction(tool_palette_->isHidden() ? tr("Show Tools") : tr("Hide Tools")),
-            &QAction::triggered, this, &MainWindow::_toggle_tools_via_menu);
-    module_menu_->addAction(tr("Tab Editor…"))->setEnabled(false);
+    _add_tabs_toggle(*module_menu_);
+    _add_tools_toggle(*module_menu_);
+    _add_tab_editor_entry(*module_menu_);
 }
 
 void MainWindow::_toggle_tabs_via_menu()
 {
-    tabs_->tabBar()->setVisible(tabs_->tabBar()->isHidden());
-    _rebuild_module_menu();
+    set_tabs_visible(tabs_->tabBar()->isHidden());
 }
 
 void MainWindow::_toggle_tools_via_menu()
 {
-    tool_palette_->setVisible(tool_palette_->isHidden());
-    _rebuild_module_menu();
+    set_tools_visible(tool_palette_->isHidden());
 }
 
 void MainWindow::setup_shortcuts()

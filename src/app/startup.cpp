@@ -42,10 +42,8 @@ namespace {
 
 #ifdef Q_OS_MACOS
 constexpr bool IS_MAC = true;
-constexpr int START_UI_FONT_SIZE = 11;
 #else
 constexpr bool IS_MAC = false;
-constexpr int START_UI_FONT_SIZE = 10;
 #endif
 
 constexpr int SPLASH_CLOSE_WAIT_MS = 50;
@@ -362,7 +360,7 @@ QString installation_incomplete_details(const QString& missing_folder, bool maco
 StartupLook startup_look(const AppSettings& settings)
 {
     return {settings.string("ui_font_role", QStringLiteral("serif")), settings.string("theme"),
-            clamp_ui_font_size(json_find(settings.values, "ui_font_size"), START_UI_FONT_SIZE)};
+            clamp_ui_font_size(json_find(settings.values, "ui_font_size"), DEFAULT_UI_FONT_SIZE)};
 }
 
 bool check_installation(int& argc, char** argv)

@@ -66,4 +66,15 @@ QStringList RecentProjects::existing_entries() const
     return existing;
 }
 
+QStringList RecentProjects::existing_of_first_entries() const
+{
+    if (!QFileInfo::exists(file_) && !write_entries({}))
+        qCWarning(lcModel).noquote() << "Could not create the recent projects list " + file_;
+    QStringList existing;
+    for (const QString& entry : read_entries().mid(0, MAX_ENTRIES))
+        if (QFileInfo(entry).isFile())
+            existing.append(entry);
+    return existing;
+}
+
 bool RecentProjects::clear() const { return write_entries({}); }

@@ -19,6 +19,9 @@ public:
     void add(const QString& path) const;
     // The entries that name existing files, at most five, most recent first.
     QStringList existing_entries() const;
+    // Of the first five entries, those whose files exist, in order (the welcome dialog's list). A
+    // missing list file is created empty.
+    QStringList existing_of_first_entries() const;
     // Empties the list; false when the file could not be written.
     bool clear() const;
 

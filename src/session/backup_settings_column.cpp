@@ -1,13 +1,14 @@
 #include "session/backup_settings_column.h"
 
 #include "model/app_settings.h"
+#include "platform/folder_probe.h"
 #include "platform/prompts.h"
+#include "platform/settings_form.h"
 #include "session/backup_settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,22 +21,6 @@ namespace {
 
 const QString PERMISSION_TEST_FILE = QStringLiteral(".torvel_backup_permission_test");
 
-QFormLayout* spaced_form()
-{
-    auto* form = new QFormLayout;
-    form->setHorizontalSpacing(14);
-    form->setVerticalSpacing(10);
-    return form;
-}
-
-QLabel* grey_hint(const QString& text)
-{
-    auto* hint = new QLabel(text);
-    hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #888;"));
-    return hint;
-}
-
 template <size_t N>
 QComboBox* choice_box(const std::array<BackupChoice, N>& choices, const QString& tooltip)
 {
@@ -44,18 +29,6 @@ QComboBox* choice_box(const std::array<BackupChoice, N>& choices, const QString&
         box->addItem(QObject::tr(choice.label), choice.value);
     box->setToolTip(tooltip);
     return box;
-}
-
-// Writes, reads back and deletes a small file: a folder that fails any of it cannot hold backups.
-bool folder_is_writable(const QString& folder)
-{
-    const QString probe = QDir(folder).filePath(PERMISSION_TEST_FILE);
-    QFile file(probe);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write("test") == 4 && file.flush();
-    file.close();
-    const bool read_back = written && file.open(QIODevice::ReadOnly) && file.readAll() == "test";
-    file.close();
-    return read_back && QFile::remove(probe);
 }
 
 }  // namespace
@@ -89,7 +62,7 @@ QWidget* BackupSettingsColumn::_build_autosave_group()
 {
     const BackupSettings stored = BackupSettings::from(settings_);
     auto* group = new QGroupBox(tr("Auto save"));
-    auto* form = spaced_form();
+    auto* form = settings_form();
     autosave_check = new QCheckBox(tr("Enable auto save"));
     autosave_check->setToolTip(tr("Save the project automatically"));
     autosave_check->setChecked(stored.autosave_enabled);
@@ -112,12 +85,12 @@ QWidget* BackupSettingsColumn::_build_backups_group()
 {
     const BackupSettings stored = BackupSettings::from(settings_);
     auto* group = new QGroupBox(tr("Backups"));
-    auto* form = spaced_form();
+    auto* form = settings_form();
     previous_check = new QCheckBox(tr("Keep previous save (.TVB)"));
     previous_check->setToolTip(tr("Always keep the previous save as a .tvb backup"));
     previous_check->setChecked(stored.keep_previous_save);
     form->addRow(previous_check);
-    form->addRow(grey_hint(tr("Always keep previous save. Restore by renaming .tvb to .tvl")));
+    form->addRow(settings_hint(tr("Always keep previous save. Restore by renaming .tvb to .tvl")));
     incremental_check = new QCheckBox(tr("Enable incremental backups"));
     incremental_check->setToolTip(tr("Keep older snapshots in addition to the current save"));
     incremental_check->setChecked(stored.incremental_enabled);
@@ -130,7 +103,7 @@ QWidget* BackupSettingsColumn::_build_backups_group()
     frequency_combo = choice_box(FREQUENCY_OPTIONS, tr("How often to create a new incremental backup"));
     frequency_combo->setCurrentIndex(frequency_combo->findData(stored.frequency_seconds));
     form->addRow(tr("Backup frequency:"), frequency_combo);
-    form->addRow(grey_hint(tr("-backup2.tvb is more recent than -backup1.tvb. Rename to .tvl to restore backups.")));
+    form->addRow(settings_hint(tr("-backup2.tvb is more recent than -backup1.tvb. Rename to .tvl to restore backups.")));
     group->setLayout(form);
     return group;
 }
@@ -176,7 +149,7 @@ void BackupSettingsColumn::_choose_folder()
         prompts().existing_directory(this, tr("Select Backup Folder"), stored.isEmpty() ? QDir::homePath() : stored);
     if (folder.isEmpty())
         return;
-    if (!folder_is_writable(folder)) {
+    if (!folder_accepts_files(folder, PERMISSION_TEST_FILE)) {
         prompts().critical(this, tr("Permission Error"),
                            tr("Please ensure this application has full read/write permission to the specified "
                               "folder."));

@@ -4,6 +4,7 @@
 // the PDF engine once in the background unless told not to.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
+#include "app/settings_widget.h"
 #include "app/tool_palette.h"
 #include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
@@ -21,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QThreadPool>
@@ -191,8 +193,10 @@ void tst_MainWindow::settings_tab_keeps_the_backup_choices()
     QVERIFY(column);
     QVERIFY(!column->autosave_check->isChecked());
 
-    // The page has no Save button: a change reaches the settings the autosave reads, and the file.
+    // Save Settings takes a change to the settings the autosave reads, and to the file.
     column->autosave_check->setChecked(true);
+    QVERIFY(!window.settings().flag("autosave_enabled", false));
+    qobject_cast<SettingsWidget*>(window.tab_page("settings"))->save_button->click();
     QVERIFY(window.settings().flag("autosave_enabled", false));
     QFile file(window.settings().file_path());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 // question, the Writer never shows the previous project's text, and closing asks first.
 #include "app/main_window.h"
 #include "app/tool_palette.h"
+#include "app/welcome_dialog.h"
 #include "model/project_container.h"
 #include "model/recent_projects.h"
 #include "outline/outliner_model.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
@@ -146,7 +148,7 @@ void tst_ProjectLifecycle::startup_welcome_step_starts_a_new_project_data()
 {
     QTest::addColumn<QByteArray>("show_welcome");
     QTest::newRow("welcome screen off") << QByteArray("false");
-    QTest::newRow("welcome screen on, dialog not built") << QByteArray("true");
+    QTest::newRow("welcome screen on, New Project chosen") << QByteArray("true");
 }
 
 void tst_ProjectLifecycle::startup_welcome_step_starts_a_new_project()
@@ -157,7 +159,14 @@ void tst_ProjectLifecycle::startup_welcome_step_starts_a_new_project()
                             R"("Script", "enable_stats_by_default": true, "show_welcome_on_startup": )"
                                 + show_welcome + "}");
     auto window = make_window();
+    if (show_welcome == "true")
+        fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) {
+            auto* welcome = qobject_cast<WelcomeDialog*>(&dialog);
+            QVERIFY(welcome);
+            welcome->new_button->click();
+        });
     window->show_welcome_dialog();
+    QVERIFY(fixture_->prompts.dialog_answers.isEmpty());
     // The template's scenes, named with the user's label.
     const auto scenes = window->session().project().get_flat_scenes();
     QStringList scene_names;
@@ -168,7 +177,8 @@ void tst_ProjectLifecycle::startup_welcome_step_starts_a_new_project()
     QCOMPARE(window->tabs()->currentWidget(), window->tab_page("writer"));
     QCOMPARE(window->writer().page()->mode_combo->currentText(), QStringLiteral("Script"));
     QVERIFY(window->tool_palette().stats_btn->isChecked());
-    QVERIFY(fixture_->prompts.shown.isEmpty());
+    // Nothing was asked on the way, beyond the welcome dialog itself.
+    QCOMPARE(fixture_->prompts.shown.size(), show_welcome == "true" ? 1 : 0);
     QCOMPARE(window->windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
 }
 

@@ -1,0 +1,64 @@
+// The Settings tab: the window's settings as grouped controls, written to disk only by Save
+// Settings, with Restore Defaults and a question when the writer clicks another tab while there
+// are unsaved changes. It works on the window's own settings object, never a copy.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AppSettings;
+class BackupSettingsColumn;
+class GeneralSettingsColumn;
+class MainWindow;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTabBar;
+class WriterSettingsColumn;
+
+class SettingsWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsWidget(MainWindow& window);
+
+    // True when it is safe to leave the page: nothing unsaved, or the writer chose Save (and it
+    // worked) or Discard; false on Cancel.
+    bool confirm_discard_if_dirty();
+    bool is_dirty() const { return dirty_; }
+
+    // The footer's buttons.
+    void save_settings();
+    void restore_defaults();
+
+    GeneralSettingsColumn* general_column = nullptr;
+    WriterSettingsColumn* writer_column = nullptr;
+    BackupSettingsColumn* backup_column = nullptr;
+    QLabel* status_label = nullptr;
+    QPushButton* restore_button = nullptr;
+    QPushButton* save_button = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* _build_page();
+    QWidget* _build_footer();
+    void _mark_dirty();
+    // Steps that fail raise; the caller reports them.
+    void _store_and_apply();
+    void _apply_live_settings();
+    void _show_status(const QString& text, const QString& colour);
+    // Clears the status after `delay_ms` unless the page is dirty again by then.
+    void _clear_status_later(int delay_ms);
+    void _fit_content();
+    void _watch_tab_bar();
+
+    MainWindow& window_;
+    AppSettings& settings_;
+    bool dirty_ = false;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    QPointer<QTabBar> watched_tab_bar_;
+};

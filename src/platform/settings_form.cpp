@@ -1,0 +1,22 @@
+#include "platform/settings_form.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+QFormLayout* settings_form()
+{
+    auto* form = new QFormLayout;
+    form->setHorizontalSpacing(14);
+    form->setVerticalSpacing(10);
+    // Fields keep their minimum width, so the page scrolls sideways rather than squeezing them.
+    form->setSizeConstraint(QLayout::SetMinimumSize);
+    return form;
+}
+
+QLabel* settings_hint(const QString& text)
+{
+    auto* hint = new QLabel(text);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #888;"));
+    return hint;
+}
