@@ -29,6 +29,8 @@
 #include <memory>
 #include <optional>
 
+struct AssetPackResult;
+struct AssetPackTotals;
 class BackupManager;
 class CardOperations;
 class FinderDialog;
@@ -199,6 +201,11 @@ public:
     void launch_word_importer();
     // One undo step; a null book is reported, not added.
     void add_imported_book(std::shared_ptr<Book> book);
+    // File > Import > Torvel Assets (main_window_asset_packs.cpp): after a warning, unpacks the
+    // chosen packs into the data folder's asset sub-folders and reports them in one box.
+    void launch_tvla_importer();
+    AssetPackResult _import_tvla(const QString& path);
+    void _show_tvla_import_summary(const QStringList& paths, const AssetPackTotals& totals);
     // File > Export > Final Draft: the project as it stands, waiting edits included.
     void export_final_draft();
 

@@ -8,10 +8,12 @@
 #include "model/story_tree.h"
 #include "outline/outliner_model.h"
 #include "planning/timeline_widget.h"
+#include "platform/zip_archive.h"
 #include "publishing/mode_panel.h"
 #include "publishing/publisher_widget.h"
 #include "support/window_fixture.h"
 
+#include <QBuffer>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -32,6 +34,8 @@ private slots:
     void imported_book_is_one_undo_step();
     void null_imported_book_is_reported();
     void final_draft_export_starts_from_the_menu();
+    void asset_packs_import_from_the_menu();
+    void asset_import_ends_unless_the_warning_is_accepted();
 
 private:
     std::unique_ptr<MainWindow> shown_window() const;
@@ -205,6 +209,46 @@ void tst_ComponentPages::final_draft_export_starts_from_the_menu()
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("dialog"));
     QCOMPARE(fixture_->prompts.shown[0].title, QStringLiteral("Export Final Draft (.fdx)"));
+}
+
+// The writer's way in: the warning, the chooser, and one box for a good pack beside a bad one.
+void tst_ComponentPages::asset_packs_import_from_the_menu()
+{
+    auto window = shown_window();
+    QByteArray archive;
+    QBuffer buffer(&archive);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter writer(buffer);
+    writer.add("styles/harbour.json", R"({"p": {}})");
+    writer.add("icons/search.svg", "<svg/>");
+    writer.close();
+    const QString good = fixture_->program.write("downloads/harbour.tvla", archive);
+    const QString bad = fixture_->program.write("downloads/notes.tvla", "not a pack");
+    fixture_->prompts.proceeds.enqueue(true);
+    fixture_->prompts.file_lists.enqueue({good, bad});
+    file_menu_action(*window, "Import", "Torvel Assets…")->trigger();
+
+    QFile style(fixture_->program.path("program/styles/harbour.json"));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    QCOMPARE(style.readAll(), QByteArray(R"({"p": {}})"));
+    QVERIFY(!QFile::exists(fixture_->program.path("program/icons/search.svg")));
+    QCOMPARE(fixture_->prompts.titles(),
+             (QStringList{"Import Torvel Assets", "Import Torvel Assets", "Asset pack imported"}));
+    QCOMPARE(fixture_->prompts.shown[0].text, QStringLiteral("Only import asset packs from trusted sources."));
+    const QString summary = fixture_->prompts.shown[2].text;
+    QCOMPARE(fixture_->prompts.shown[2].kind, QStringLiteral("information"));
+    QVERIFY(summary.startsWith("Imported 2 asset packs.\n\n• Files added: 1\n"));
+    QVERIFY(summary.contains("⚠ Skipped 1 entries with unsafe paths (path-traversal attempt)."));
+    QVERIFY(summary.contains("   • notes.tvla — not a valid Torvel asset (.tvla) file"));
+}
+
+void tst_ComponentPages::asset_import_ends_unless_the_warning_is_accepted()
+{
+    auto window = shown_window();
+    fixture_->prompts.proceeds.enqueue(false);
+    file_menu_action(*window, "Import", "Torvel Assets…")->trigger();
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("warning question"));
 }
 
 QTEST_MAIN(tst_ComponentPages)
