@@ -5,6 +5,7 @@
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/tool_palette.h"
+#include "interchange/importer_window.h"
 #include "model/story_tree.h"
 #include "outline/outliner_model.h"
 #include "planning/timeline_widget.h"
@@ -36,6 +37,8 @@ private slots:
     void final_draft_export_starts_from_the_menu();
     void asset_packs_import_from_the_menu();
     void asset_import_ends_unless_the_warning_is_accepted();
+    void screenplay_imports_add_one_undo_step_data();
+    void screenplay_imports_add_one_undo_step();
 
 private:
     std::unique_ptr<MainWindow> shown_window() const;
@@ -249,6 +252,46 @@ void tst_ComponentPages::asset_import_ends_unless_the_warning_is_accepted()
     file_menu_action(*window, "Import", "Torvel Assets…")->trigger();
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("warning question"));
+}
+
+void tst_ComponentPages::screenplay_imports_add_one_undo_step_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("Fountain") << "Fountain Script…" << "harbour.fountain"
+                              << QByteArray("INT. DOCK - NIGHT\n\nRain.\n\nANNA\nWe go.\n");
+    QTest::newRow("Final Draft") << "Final Draft Script…" << "harbour.fdx"
+                                 << QByteArray("<FinalDraft><Content><Paragraph Type=\"Scene Heading\"><Text>INT. "
+                                               "DOCK - NIGHT</Text></Paragraph><Paragraph Type=\"Action\"><Text>Rain."
+                                               "</Text></Paragraph></Content></FinalDraft>");
+}
+
+void tst_ComponentPages::screenplay_imports_add_one_undo_step()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, script);
+    auto window = shown_window();
+    QList<std::shared_ptr<Book>>& books = window->session().project().books;
+    const int before = books.size();
+    file_menu_action(*window, "Import", entry)->trigger();
+    auto* importer = window->findChild<ImporterWindow*>();
+    QVERIFY(importer && importer->isVisible() && importer->isWindow());
+    importer->choose_file(fixture_->program.write(file, script));
+    importer->import_script();
+
+    QCOMPARE(books.size(), before + 1);
+    QCOMPARE(books.last()->name, QStringLiteral("harbour"));
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Imported: harbour"));
+    QCOMPARE(window->settings().values.value("project_type_label", std::string()), std::string("Screenplay"));
+    QCOMPARE(window->settings().values.value("default_writer_mode", std::string()), std::string("Script"));
+    window->session().undo_stack().undo();
+    QCOMPARE(books.size(), before);
+    window->session().undo_stack().redo();
+    QCOMPARE(books.size(), before + 1);
+    QCOMPARE(books.last()->acts[0]->chapters[0]->scenes[0]->name, QStringLiteral("INT. DOCK - NIGHT"));
+    QVERIFY(fixture_->prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(tst_ComponentPages)
