@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int RUNS = 5;
-constexpr int SCENES = 110;  // about 120 pages at 54 counted lines a page
+constexpr int SCENES = 158;  // about 120 pages at 54 counted lines a page
 
 const QStringList CAST{"MARA", "TOBIAS", "OLD HANS", "MAN #1"};
 
@@ -56,7 +56,7 @@ QByteArray fdx_text()
 {
     QString body;
     for (int scene = 1; scene <= SCENES; ++scene) {
-        body += QStringLiteral("<Paragraph Type=\"Scene Heading\"><SceneProperties Length=\"1 1/8\"/><Text>INT. "
+        body += QStringLiteral("<Paragraph Type=\"Scene Heading\"><SceneProperties Length=\"6/8\"/><Text>INT. "
                                "HARBOUR %1 - NIGHT</Text></Paragraph>")
                     .arg(scene);
         body += xml_paragraph("Action", line_of(scene, 0).repeated(3));
