@@ -31,10 +31,12 @@ bool has_lower_case(const QString& text)
 
 bool is_transition(const QString& trimmed)
 {
-    // "TO:" makes a transition only in capitals: "She points to:" is a sentence.
-    static const QRegularExpression FADE(QStringLiteral(R"(^FADE (?:OUT|IN|TO BLACK)\.?:?$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return FADE.match(trimmed).hasMatch() || (trimmed.endsWith(QLatin1String("TO:")) && !has_lower_case(trimmed));
+    // The standard transitions in any case; any other line ending in "TO:" only in capitals, since
+    // "She points to:" is a sentence.
+    static const QRegularExpression STANDARD(
+        QStringLiteral(R"(^(?:(?:CUT|DISSOLVE|SMASH|MATCH CUT) )?TO:$|^FADE (?:OUT|IN|TO BLACK)\.?:?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return STANDARD.match(trimmed).hasMatch() || (trimmed.endsWith(QLatin1String("TO:")) && !has_lower_case(trimmed));
 }
 
 // Centred text, "> THE END <".

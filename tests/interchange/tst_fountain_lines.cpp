@@ -41,9 +41,10 @@ void tst_FountainLines::lines_to_elements_data()
     QTest::newRow("I/E and a blank") << QStringList{"I/E CAR"} << QStringList{"Scene Heading: I/E CAR"};
     QTest::newRow("a word that merely begins with EST")
         << QStringList{"ESTIMATE the damage."} << QStringList{"Action: ESTIMATE the damage."};
-    QTest::newRow("transitions") << QStringList{"CUT TO:", "", "fade out.", "", "Fade to black:", "", "BACK TO:"}
-                                 << QStringList{"Transition: CUT TO:", "Transition: fade out.",
-                                                "Transition: Fade to black:", "Transition: BACK TO:"};
+    QTest::newRow("transitions")
+        << QStringList{"CUT TO:", "", "fade out.", "", "Fade to black:", "", "BACK TO:", "", "smash to:"}
+        << QStringList{"Transition: CUT TO:", "Transition: fade out.",
+                       "Transition: Fade to black:", "Transition: BACK TO:", "Transition: smash to:"};
     QTest::newRow("any words in capitals then TO:")
         << QStringList{"BACK IN TIME TO:"} << QStringList{"Transition: BACK IN TIME TO:"};
     QTest::newRow("a sentence ending in to: is action")
