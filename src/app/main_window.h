@@ -29,6 +29,9 @@
 #include <memory>
 #include <optional>
 
+struct AssetPackResult;
+struct AssetPackTotals;
+class ImporterWindow;
 class BackupManager;
 class CardOperations;
 class FinderDialog;
@@ -179,6 +182,8 @@ public:
 
     // ImporterHost.
     void apply_writer_mode(const QString& mode) override;
+    void apply_screenplay_terminology() override;
+    MetricsSources screenplay_metrics_sources() const override;
 
     // FinderHost (main_window_finder.cpp; navigate_to_tag serves the Timeline too).
     Project& finder_project() override;
@@ -195,10 +200,18 @@ public:
     // Quick Publish (the tool palette's button and Ctrl+P): builds the Publisher first when its
     // tab has not been built yet.
     void run_quick_publish();
-    // File > Import > Word Document: the importer window, which adds its book on success.
+    // File > Import > Word Document, Fountain Script and Final Draft Script: the importer window,
+    // which adds its book on success.
     void launch_word_importer();
+    void launch_fountain_importer();
+    void launch_fdx_importer();
     // One undo step; a null book is reported, not added.
     void add_imported_book(std::shared_ptr<Book> book);
+    // File > Import > Torvel Assets (main_window_asset_packs.cpp): after a warning, unpacks the
+    // chosen packs into the data folder's asset sub-folders and reports them in one box.
+    void launch_tvla_importer();
+    AssetPackResult _import_tvla(const QString& path);
+    void _show_tvla_import_summary(const QStringList& paths, const AssetPackTotals& totals);
     // File > Export > Final Draft: the project as it stands, waiting edits included.
     void export_final_draft();
 
@@ -267,6 +280,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Shows a screenplay import window that adds its book to the project.
+    void launch_screenplay_importer(ImporterWindow* importer);
     // Construction (main_window.cpp, main_window_layout.cpp).
     void _create_components();
     // The views that follow the open project listen to the session's announcements here.

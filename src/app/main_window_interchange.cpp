@@ -1,9 +1,13 @@
-// The window's side of the exchange with other programs: the Word importer and the book it adds,
-// the Writer mode an import lands in, and the Final Draft export.
+// The window's side of the exchange with other programs: the Word, Fountain and Final Draft
+// importers and the book they add, the Writer mode and labels an import lands in, and the Final
+// Draft export.
 #include "app/main_window.h"
 
 #include "app/window_chrome.h"
 #include "interchange/fdx_export.h"
+#include "interchange/fdx_importer.h"
+#include "interchange/fountain_importer.h"
+#include "interchange/screenplay_book.h"
 #include "interchange/word_importer.h"
 #include "model/imported_book_command.h"
 #include "platform/prompts.h"
@@ -31,6 +35,10 @@ void MainWindow::apply_writer_mode(const QString& mode)
         throw std::runtime_error("The settings could not be saved");
 }
 
+void MainWindow::apply_screenplay_terminology() { ::apply_screenplay_terminology(settings_); }
+
+MetricsSources MainWindow::screenplay_metrics_sources() const { return {this, &session_->project(), &settings_}; }
+
 void MainWindow::launch_word_importer()
 {
     auto* importer = new WordImporter(this);
@@ -39,6 +47,18 @@ void MainWindow::launch_word_importer()
     apply_frameless_titlebar(importer, false, false);
     importer->show();
 }
+
+void MainWindow::launch_screenplay_importer(ImporterWindow* importer)
+{
+    importer->set_host(this);
+    connect(importer, &ImporterWindow::book_imported, this, &MainWindow::add_imported_book);
+    apply_frameless_titlebar(importer, false, false);
+    importer->show();
+}
+
+void MainWindow::launch_fountain_importer() { launch_screenplay_importer(new FountainImporter(this)); }
+
+void MainWindow::launch_fdx_importer() { launch_screenplay_importer(new FinalDraftImporter(this)); }
 
 void MainWindow::add_imported_book(std::shared_ptr<Book> book)
 {

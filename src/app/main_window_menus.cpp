@@ -93,9 +93,12 @@ void MainWindow::setup_menu()
     file->addSeparator();
     QMenu* import = file->addMenu(tr("Import"));
     connect(import->addAction(tr("Word Document…")), &QAction::triggered, this, &MainWindow::launch_word_importer);
-    add_unavailable(import, {tr("Fountain Script…"), tr("Final Draft Script…"), tr("Scrivener Project…")});
+    connect(import->addAction(tr("Fountain Script…")), &QAction::triggered, this, &MainWindow::launch_fountain_importer);
+    connect(import->addAction(tr("Final Draft Script…")), &QAction::triggered, this, &MainWindow::launch_fdx_importer);
+    add_unavailable(import, {tr("Scrivener Project…")});
     import->addSeparator();
-    add_unavailable(import, {tr("Designer Template…"), tr("Torvel Assets…")});
+    add_unavailable(import, {tr("Designer Template…")});
+    connect(import->addAction(tr("Torvel Assets…")), &QAction::triggered, this, &MainWindow::launch_tvla_importer);
     QMenu* export_menu = file->addMenu(tr("Export"));
     add_unavailable(export_menu, {tr("Word Document…"), tr("Scrivener Project…")});
     connect(export_menu->addAction(tr("Final Draft (.fdx)…")), &QAction::triggered, this,

@@ -163,3 +163,17 @@ Spine build_spine(const ParsedFdx& doc, const QString& book_title, int scenes_pe
 {
     return doc.has_structure() ? structured_spine(doc, book_title) : flat_spine(doc, book_title, scenes_per_sequence);
 }
+
+QString spine_summary(const Spine& spine)
+{
+    QStringList lines;
+    for (const SpineAct& act : spine.acts) {
+        lines.append(QStringLiteral("▸ ") + act.name);
+        for (const SpineChapter& chapter : act.chapters)
+            lines.append(QStringLiteral("    • %1  (%2 scene%3)")
+                             .arg(chapter.name)
+                             .arg(chapter.scenes.size())
+                             .arg(chapter.scenes.size() == 1 ? QString() : QStringLiteral("s")));
+    }
+    return lines.join(QLatin1Char('\n'));
+}

@@ -32,3 +32,5 @@ struct Spine {
 // By the strips when the file has any; else one act "Act 1" cut into sequences of
 // `scenes_per_sequence` scenes (at least 1).
 Spine build_spine(const ParsedFdx& doc, const QString& book_title = {}, int scenes_per_sequence = 3);
+// The preview of a spine: per act "▸ {name}", per sequence "    • {name}  ({n} scene[s])".
+QString spine_summary(const Spine& spine);

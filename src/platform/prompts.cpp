@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -87,6 +88,31 @@ QMessageBox::StandardButton Prompts::warning_question(QWidget* parent, const QSt
         return default_button;
     }
     return QMessageBox::warning(parent, title, text, buttons, default_button);
+}
+
+bool Prompts::warning_proceed(QWidget* parent, const QString& title, const QString& text, const QString& proceed_text)
+{
+    if (nobody_can_answer()) {
+        unanswerable("warning question", title, text);
+        return false;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton* proceed = box.addButton(proceed_text, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == proceed;
+}
+
+QStringList Prompts::open_file_names(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& filter)
+{
+    if (nobody_can_answer()) {
+        unanswerable("open files", caption, folder);
+        return {};
+    }
+    return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
 }
 
 QString Prompts::open_file_name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -30,8 +31,15 @@ public:
     virtual QMessageBox::StandardButton warning_question(QWidget* parent, const QString& title, const QString& text,
                                                          QMessageBox::StandardButtons buttons,
                                                          QMessageBox::StandardButton default_button);
+    // A warning that lets the user go on only by the button `proceed_text`; "Cancel" is the
+    // default and the Escape answer. True when the user chose to go on.
+    virtual bool warning_proceed(QWidget* parent, const QString& title, const QString& text,
+                                 const QString& proceed_text);
     virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
+    // Several files at once; an empty list when cancelled.
+    virtual QStringList open_file_names(QWidget* parent, const QString& caption, const QString& folder,
+                                        const QString& filter);
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& path, const QString& filter);
     virtual QString existing_directory(QWidget* parent, const QString& caption, const QString& folder);
     // The text the user entered, or no value when cancelled.

@@ -163,6 +163,7 @@ public:
 
     std::vector<ZipEntryInfo> entries_;
     std::unordered_map<std::string, size_t> index_;  // name -> position in entries_; the first wins
+    std::vector<std::string> unsafe_names_;
 
 private:
     void add_entry(std::string name, qint64 size)
@@ -170,6 +171,7 @@ private:
         if (!is_safe_entry_name(name)) {
             qCWarning(lcZip).noquote() << QStringLiteral("%1: ignoring the entry with the unsafe name \"%2\"")
                                               .arg(path_, QString::fromStdString(name));
+            unsafe_names_.push_back(std::move(name));
             return;
         }
         if (index_.emplace(name, entries_.size()).second)
@@ -293,6 +295,8 @@ ZipReader::ZipReader(ZipReader&&) noexcept = default;
 ZipReader& ZipReader::operator=(ZipReader&&) noexcept = default;
 
 const std::vector<ZipEntryInfo>& ZipReader::entries() const { return impl_->entries_; }
+
+const std::vector<std::string>& ZipReader::unsafe_names() const { return impl_->unsafe_names_; }
 
 bool ZipReader::contains(const std::string& name) const { return impl_->index_.count(name) != 0; }
 

@@ -49,6 +49,8 @@ public:
 
     // The entries with safe names, in archive order; unsafe names are logged and left out.
     const std::vector<ZipEntryInfo>& entries() const;
+    // The names of the entries left out as unsafe, in archive order, so callers can report them.
+    const std::vector<std::string>& unsafe_names() const;
     bool contains(const std::string& name) const;
     bool salvaged() const;
 

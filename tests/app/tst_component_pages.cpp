@@ -5,13 +5,16 @@
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/tool_palette.h"
+#include "interchange/importer_window.h"
 #include "model/story_tree.h"
 #include "outline/outliner_model.h"
 #include "planning/timeline_widget.h"
+#include "platform/zip_archive.h"
 #include "publishing/mode_panel.h"
 #include "publishing/publisher_widget.h"
 #include "support/window_fixture.h"
 
+#include <QBuffer>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -32,6 +35,10 @@ private slots:
     void imported_book_is_one_undo_step();
     void null_imported_book_is_reported();
     void final_draft_export_starts_from_the_menu();
+    void asset_packs_import_from_the_menu();
+    void asset_import_ends_unless_the_warning_is_accepted();
+    void screenplay_imports_add_one_undo_step_data();
+    void screenplay_imports_add_one_undo_step();
 
 private:
     std::unique_ptr<MainWindow> shown_window() const;
@@ -205,6 +212,86 @@ void tst_ComponentPages::final_draft_export_starts_from_the_menu()
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("dialog"));
     QCOMPARE(fixture_->prompts.shown[0].title, QStringLiteral("Export Final Draft (.fdx)"));
+}
+
+// The writer's way in: the warning, the chooser, and one box for a good pack beside a bad one.
+void tst_ComponentPages::asset_packs_import_from_the_menu()
+{
+    auto window = shown_window();
+    QByteArray archive;
+    QBuffer buffer(&archive);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter writer(buffer);
+    writer.add("styles/harbour.json", R"({"p": {}})");
+    writer.add("icons/search.svg", "<svg/>");
+    writer.close();
+    const QString good = fixture_->program.write("downloads/harbour.tvla", archive);
+    const QString bad = fixture_->program.write("downloads/notes.tvla", "not a pack");
+    fixture_->prompts.proceeds.enqueue(true);
+    fixture_->prompts.file_lists.enqueue({good, bad});
+    file_menu_action(*window, "Import", "Torvel Assets…")->trigger();
+
+    QFile style(fixture_->program.path("program/styles/harbour.json"));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    QCOMPARE(style.readAll(), QByteArray(R"({"p": {}})"));
+    QVERIFY(!QFile::exists(fixture_->program.path("program/icons/search.svg")));
+    QCOMPARE(fixture_->prompts.titles(),
+             (QStringList{"Import Torvel Assets", "Import Torvel Assets", "Asset pack imported"}));
+    QCOMPARE(fixture_->prompts.shown[0].text, QStringLiteral("Only import asset packs from trusted sources."));
+    const QString summary = fixture_->prompts.shown[2].text;
+    QCOMPARE(fixture_->prompts.shown[2].kind, QStringLiteral("information"));
+    QVERIFY(summary.startsWith("Imported 2 asset packs.\n\n• Files added: 1\n"));
+    QVERIFY(summary.contains("⚠ Skipped 1 entries with unsafe paths (path-traversal attempt)."));
+    QVERIFY(summary.contains("   • notes.tvla — not a valid Torvel asset (.tvla) file"));
+}
+
+void tst_ComponentPages::asset_import_ends_unless_the_warning_is_accepted()
+{
+    auto window = shown_window();
+    fixture_->prompts.proceeds.enqueue(false);
+    file_menu_action(*window, "Import", "Torvel Assets…")->trigger();
+    QCOMPARE(fixture_->prompts.shown.size(), 1);
+    QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("warning question"));
+}
+
+void tst_ComponentPages::screenplay_imports_add_one_undo_step_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("Fountain") << "Fountain Script…" << "harbour.fountain"
+                              << QByteArray("INT. DOCK - NIGHT\n\nRain.\n\nANNA\nWe go.\n");
+    QTest::newRow("Final Draft") << "Final Draft Script…" << "harbour.fdx"
+                                 << QByteArray("<FinalDraft><Content><Paragraph Type=\"Scene Heading\"><Text>INT. "
+                                               "DOCK - NIGHT</Text></Paragraph><Paragraph Type=\"Action\"><Text>Rain."
+                                               "</Text></Paragraph></Content></FinalDraft>");
+}
+
+void tst_ComponentPages::screenplay_imports_add_one_undo_step()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, script);
+    auto window = shown_window();
+    QList<std::shared_ptr<Book>>& books = window->session().project().books;
+    const int before = books.size();
+    file_menu_action(*window, "Import", entry)->trigger();
+    auto* importer = window->findChild<ImporterWindow*>();
+    QVERIFY(importer && importer->isVisible() && importer->isWindow());
+    importer->choose_file(fixture_->program.write(file, script));
+    importer->import_script();
+
+    QCOMPARE(books.size(), before + 1);
+    QCOMPARE(books.last()->name, QStringLiteral("harbour"));
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Imported: harbour"));
+    QCOMPARE(window->settings().values.value("project_type_label", std::string()), std::string("Screenplay"));
+    QCOMPARE(window->settings().values.value("default_writer_mode", std::string()), std::string("Script"));
+    window->session().undo_stack().undo();
+    QCOMPARE(books.size(), before);
+    window->session().undo_stack().redo();
+    QCOMPARE(books.size(), before + 1);
+    QCOMPARE(books.last()->acts[0]->chapters[0]->scenes[0]->name, QStringLiteral("INT. DOCK - NIGHT"));
+    QVERIFY(fixture_->prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(tst_ComponentPages)

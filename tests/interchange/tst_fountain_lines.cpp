@@ -22,6 +22,8 @@ class tst_FountainLines : public QObject {
 private slots:
     void lines_to_elements_data();
     void lines_to_elements();
+    void fountain_syntax_data();
+    void fountain_syntax();
     void title_page_data();
     void title_page();
 };
@@ -39,10 +41,14 @@ void tst_FountainLines::lines_to_elements_data()
     QTest::newRow("I/E and a blank") << QStringList{"I/E CAR"} << QStringList{"Scene Heading: I/E CAR"};
     QTest::newRow("a word that merely begins with EST")
         << QStringList{"ESTIMATE the damage."} << QStringList{"Action: ESTIMATE the damage."};
-    QTest::newRow("transitions") << QStringList{"CUT TO:", "", "fade out.", "", "Fade to black:", "", "BACK TO:"}
-                                 << QStringList{"Transition: CUT TO:", "Transition: fade out.",
-                                                "Transition: Fade to black:", "Transition: BACK TO:"};
-    QTest::newRow("any words then TO:") << QStringList{"She walks to:"} << QStringList{"Transition: She walks to:"};
+    QTest::newRow("transitions")
+        << QStringList{"CUT TO:", "", "fade out.", "", "Fade to black:", "", "BACK TO:", "", "smash to:"}
+        << QStringList{"Transition: CUT TO:", "Transition: fade out.",
+                       "Transition: Fade to black:", "Transition: BACK TO:", "Transition: smash to:"};
+    QTest::newRow("any words in capitals then TO:")
+        << QStringList{"BACK IN TIME TO:"} << QStringList{"Transition: BACK IN TIME TO:"};
+    QTest::newRow("a sentence ending in to: is action")
+        << QStringList{"She points to:"} << QStringList{"Action: She points to:"};
     QTest::newRow("cue, parenthetical and speech")
         << QStringList{"", "JOHN (O.S.)", "(quietly)", "Come here.", "Now."}
         << QStringList{"Character: JOHN (O.S.)", "Parenthetical: (quietly)", "Dialogue: Come here.", "Dialogue: Now."};
@@ -67,6 +73,63 @@ void tst_FountainLines::lines_to_elements_data()
 }
 
 void tst_FountainLines::lines_to_elements()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, elements);
+    QCOMPARE(described(parse_fountain_lines(lines)), elements);
+}
+
+// The rest of the Fountain syntax: what is never printed stays out of the script, and forced
+// elements keep their type without their marks.
+void tst_FountainLines::fountain_syntax_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("elements");
+
+    QTest::newRow("boneyard across lines")
+        << QStringList{"He runs. /* cut", "INT. GONE - DAY", "*/ He stops.", "", "/*", "EXT. ALSO GONE", "*/", "",
+                       "She waits."}
+        << QStringList{"Action: He runs.  He stops.", "Action: She waits."};
+    QTest::newRow("an unclosed boneyard is text") << QStringList{"A /* b"} << QStringList{"Action: A /* b"};
+    QTest::newRow("inline and whole-line notes")
+        << QStringList{"He sits.[[fix this]]", "[[a note of its own]]", "She stands.", "", "[[", "long note", "]]"}
+        << QStringList{"Action: He sits.\nShe stands."};
+    QTest::newRow("a note inside a speech") << QStringList{"", "JOHN", "Hello [[warmer?]]there."}
+                                            << QStringList{"Character: JOHN", "Dialogue: Hello there."};
+    QTest::newRow("sections, synopses and page breaks")
+        << QStringList{"# ACT ONE", "", "## The chase", "= He runs away.", "", "INT. HALL - DAY", "",
+                       "===",       "", "He runs."}
+        << QStringList{"Scene Heading: INT. HALL - DAY", "Action: He runs."};
+    QTest::newRow("forced scene heading")
+        << QStringList{".OPENING TITLES", "", "...and then he left."}
+        << QStringList{"Scene Heading: OPENING TITLES", "Action: ...and then he left."};
+    QTest::newRow("forced action") << QStringList{"", "!SCANNING THE AISLES...", "Nothing."}
+                                   << QStringList{"Action: SCANNING THE AISLES...\nNothing."};
+    QTest::newRow("forced character") << QStringList{"", "@McCLANE", "Yippee ki-yay."}
+                                      << QStringList{"Character: McCLANE", "Dialogue: Yippee ki-yay."};
+    QTest::newRow("forced transition") << QStringList{"> Burn to white."} << QStringList{"Transition: Burn to white."};
+    QTest::newRow("centred text") << QStringList{">THE END<"} << QStringList{"Action: THE END"};
+    QTest::newRow("lyrics") << QStringList{"~Willy Wonka! Willy Wonka!", "~The amazing chocolatier!"}
+                            << QStringList{"Action: Willy Wonka! Willy Wonka!\nThe amazing chocolatier!"};
+    QTest::newRow("dual dialogue keeps both speeches in order")
+        << QStringList{"", "BRICK", "Screw retirement.", "", "STEEL ^", "Screw retirement."}
+        << QStringList{"Character: BRICK", "Dialogue: Screw retirement.", "Character: STEEL",
+                       "Dialogue: Screw retirement."};
+    QTest::newRow("a cue in Cyrillic capitals")
+        << QStringList{"", "НАТАША", "Привет."} << QStringList{"Character: НАТАША", "Dialogue: Привет."};
+    QTest::newRow("a cue in Greek capitals")
+        << QStringList{"", "ΕΛΕΝΗ (V.O.)", "Γεια."} << QStringList{"Character: ΕΛΕΝΗ (V.O.)", "Dialogue: Γεια."};
+    QTest::newRow("a cue with a number sign")
+        << QStringList{"", "MAN #1", "Hey."} << QStringList{"Character: MAN #1", "Dialogue: Hey."};
+    QTest::newRow("a cue with an ampersand") << QStringList{"", "BRICK & STEEL", "Together!"}
+                                             << QStringList{"Character: BRICK & STEEL", "Dialogue: Together!"};
+    QTest::newRow("a lower-case extension") << QStringList{"", "HANS (on the radio)", "Achtung."}
+                                            << QStringList{"Character: HANS (on the radio)", "Dialogue: Achtung."};
+    QTest::newRow("a name in lower case is no cue")
+        << QStringList{"", "Hans (on the radio)", "Achtung."} << QStringList{"Action: Hans (on the radio)\nAchtung."};
+}
+
+void tst_FountainLines::fountain_syntax()
 {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, elements);

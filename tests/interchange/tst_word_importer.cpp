@@ -4,7 +4,6 @@
 // switches the Writer to Book mode through its host, reports unreadable files in an error box
 // while staying open, and hands out nothing once it has been closed. The imported text and its
 // imported-word counts survive a save and a reopen of the project.
-#include "interchange/importer_host.h"
 #include "interchange/word_importer.h"
 #include "model/imported_book_command.h"
 #include "model/project.h"
@@ -13,6 +12,7 @@
 #include "support/command_test_host.h"
 #include "support/core_keys.h"
 #include "support/docx_builder.h"
+#include "support/recording_importer_host.h"
 #include "support/scripted_prompts.h"
 
 #include <QCheckBox>
@@ -32,18 +32,6 @@
 #include <QtTest>
 
 namespace {
-
-class RecordingHost : public ImporterHost {
-public:
-    QStringList modes;
-    bool refuse = false;
-    void apply_writer_mode(const QString& mode) override
-    {
-        if (refuse)
-            throw std::runtime_error("the settings file is read-only");
-        modes.append(mode);
-    }
-};
 
 // A novel as Word users write one: a title page, parts and chapters in heading styles, prose in
 // the Normal style.

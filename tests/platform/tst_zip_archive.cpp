@@ -141,6 +141,7 @@ void tst_ZipArchive::unsafe_entries_left_out()
 {
     ZipReader reader(save(make_archive({{"good.txt", "good"}, {"../evil.txt", "evil"}, {"/abs.txt", "abs"}})));
     QCOMPARE(names_of(reader), QStringList{"good.txt"});
+    QCOMPARE(reader.unsafe_names(), (std::vector<std::string>{"../evil.txt", "/abs.txt"}));
     QVERIFY(!reader.read("../evil.txt", 100, "evil"));
 }
 

@@ -28,6 +28,8 @@ public:
     // Answers to file choosers and text inputs, in order. An empty text cancels a file chooser; a
     // null QString() cancels an input, where an empty but not null text is an empty entry.
     QQueue<QString> file_names;
+    QQueue<bool> proceeds;                 // answers to warnings that only go on by their button
+    QQueue<QStringList> file_lists;        // answers to choosers of several files; empty cancels
     QQueue<std::optional<int>> numbers;     // answers to number inputs, in order; no value cancels
     QQueue<std::optional<QColor>> colors;  // answers to colour choosers, in order; no value cancels
     // Answers to the program's own dialogs, in order: each fills in the dialog and accepts or
@@ -57,6 +59,14 @@ public:
                                                  QMessageBox::StandardButton default_button) override
     {
         return take(answers, {"warning question", title, text}).value_or(default_button);
+    }
+    bool warning_proceed(QWidget*, const QString& title, const QString& text, const QString&) override
+    {
+        return take(proceeds, {"warning question", title, text}).value_or(false);
+    }
+    QStringList open_file_names(QWidget*, const QString& caption, const QString& folder, const QString&) override
+    {
+        return take(file_lists, {"open files", caption, folder}).value_or(QStringList());
     }
     QString open_file_name(QWidget*, const QString& caption, const QString& folder, const QString&) override
     {

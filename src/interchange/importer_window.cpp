@@ -1,0 +1,184 @@
+#include "interchange/importer_window.h"
+
+#include "interchange/importer_host.h"
+#include "interchange/interchange_style.h"
+#include "platform/prompts.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int LOG_LEAST_HEIGHT = 60;
+constexpr int WINDOW_MARGIN = 8;
+constexpr int GROUP_SPACING = 6;
+
+}  // namespace
+
+QString title_from_file_stem(const QString& path)
+{
+    return QFileInfo(path).completeBaseName().replace(u'_', u' ');
+}
+
+void compact_importer_layout(QLayout* layout)
+{
+    layout->setContentsMargins(8, 2, 8, 6);
+    layout->setSpacing(4);
+}
+
+ImporterWindow::ImporterWindow(const Texts& texts, QSize size, QSize least_size, QWidget* parent)
+    : QDialog(parent), texts_(texts)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(texts.title);
+    resize(size);
+    setMinimumSize(least_size);
+}
+
+void ImporterWindow::build(QWidget* settings)
+{
+    auto* root = new QWidget;
+    root->setObjectName(QStringLiteral("importerRoot"));
+    root->setStyleSheet(shared_qss(palette()));
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN);
+    layout->setSpacing(GROUP_SPACING);
+    layout->addWidget(build_file_card());
+    layout->addWidget(settings, 1);
+    layout->addWidget(build_log_group());
+    layout->addWidget(build_footer());
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(root);
+}
+
+QWidget* ImporterWindow::build_file_card()
+{
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("fileCard"));
+    auto* layout = new QHBoxLayout(card);
+    auto* labels = new QVBoxLayout;
+    file_name_label_ = new QLabel(QStringLiteral("No file selected"));
+    file_name_label_->setObjectName(QStringLiteral("fileNameLabel"));
+    auto* hint = new QLabel(texts_.file_hint);
+    hint->setObjectName(QStringLiteral("fileHintLabel"));
+    labels->addWidget(file_name_label_);
+    labels->addWidget(hint);
+    layout->addLayout(labels, 1);
+    auto* browse_button = new QPushButton(QStringLiteral("Browse…"));
+    browse_button->setObjectName(QStringLiteral("secondaryBtn"));
+    browse_button->setAutoDefault(false);
+    connect(browse_button, &QPushButton::clicked, this, &ImporterWindow::browse);
+    layout->addWidget(browse_button);
+    return card;
+}
+
+QWidget* ImporterWindow::build_log_group()
+{
+    auto* group = new QGroupBox(QStringLiteral("Import log"));
+    auto* layout = new QVBoxLayout(group);
+    compact_importer_layout(layout);
+    log_box_ = new QPlainTextEdit;
+    log_box_->setObjectName(QStringLiteral("logBox"));
+    log_box_->setReadOnly(true);
+    log_box_->setMinimumHeight(LOG_LEAST_HEIGHT);
+    log_box_->setMaximumHeight(texts_.log_most_height);
+    log_box_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    layout->addWidget(log_box_);
+    return group;
+}
+
+QWidget* ImporterWindow::build_footer()
+{
+    auto* footer = new QWidget;
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("secondaryBtn"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    import_button_ = new QPushButton(QStringLiteral("Import"));
+    import_button_->setObjectName(QStringLiteral("primaryBtn"));
+    import_button_->setDefault(true);
+    connect(import_button_, &QPushButton::clicked, this, &ImporterWindow::import_script);
+    layout->addWidget(cancel);
+    layout->addWidget(import_button_);
+    return footer;
+}
+
+void ImporterWindow::browse()
+{
+    const QString folder = path_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                           : QFileInfo(path_).absolutePath();
+    const QString chosen = prompts().open_file_name(this, texts_.open_caption, folder, texts_.open_filters);
+    if (!chosen.isEmpty())
+        choose_file(chosen);
+}
+
+void ImporterWindow::choose_file(const QString& path)
+{
+    path_ = path;
+    const QString name = QFileInfo(path).fileName();
+    file_name_label_->setText(name);
+    append_log(QStringLiteral("Selected: %1").arg(name));
+    load(path);
+}
+
+QString ImporterWindow::log_text() const { return log_box_->toPlainText(); }
+
+void ImporterWindow::append_log(const QString& line)
+{
+    log_box_->appendPlainText(line);
+    // A long import shows each step as it happens.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ImporterWindow::show_error(const QString& message, const QString& error)
+{
+    prompts().critical(this, QStringLiteral("Error"), error.isEmpty() ? message : message + u'\n' + error);
+}
+
+void ImporterWindow::apply_terminology()
+{
+    if (!host_) {
+        if (log_missing_host)
+            append_log(QStringLiteral("Skipped terminology change: no host app settings reachable."));
+        return;
+    }
+    try {
+        host_->apply_screenplay_terminology();
+        append_log(QStringLiteral("Applied screenplay terminology: Screenplay › Act › Sequence › Scene"));
+    } catch (const std::exception& e) {
+        append_log(QStringLiteral("Could not apply screenplay terminology: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void ImporterWindow::apply_writer_mode(const QString& mode)
+{
+    if (!host_) {
+        if (log_missing_host)
+            append_log(QStringLiteral("Skipped writer-mode change: no host app reachable."));
+        return;
+    }
+    try {
+        host_->apply_writer_mode(mode);
+        append_log(QStringLiteral("Set writer to %1 mode.").arg(mode));
+    } catch (const std::exception& e) {
+        append_log(QStringLiteral("Could not apply writer mode: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void ImporterWindow::finish(const std::shared_ptr<Book>& book)
+{
+    emit book_imported(book);
+    close();
+}
