@@ -18,6 +18,7 @@
 #include "publishing/publisher_widget.h"
 #include "session/backup_manager.h"
 #include "session/backup_settings_column.h"
+#include "writer/compass_controller.h"
 #include "writer/writer_controller.h"
 
 #include <QHBoxLayout>
@@ -286,6 +287,7 @@ void MainWindow::on_tab_changed(int index)
     // By type rather than by member: a lazy page is shown before its member points at it.
     if (page == writer_tab_) {
         writer_->on_tab_shown();
+        compass_->rebuild();  // cards, summaries and settings may have changed elsewhere
     } else if (auto* publisher = qobject_cast<PublisherWidget*>(page)) {
         start_pdf_engine_preload();
         QTimer::singleShot(0, publisher, &PublisherWidget::update_preview);
