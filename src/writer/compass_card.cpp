@@ -43,6 +43,7 @@ QWidget* CompassCard::_build_top_row()
 {
     const CardTheme& theme = card_theme(card_->theme);
     auto* row = new QWidget;
+    row->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

@@ -44,6 +44,14 @@ QString status_box_style(const QString& status)
         .arg(status_background(status));
 }
 
+// A plain widget of the panel, drawn on the panel's paper.
+template <typename Widget>
+Widget* compass_part(Widget* widget)
+{
+    widget->setProperty("compass_part", true);
+    return widget;
+}
+
 QLabel* section_header(const QString& text)
 {
     auto* header = new QLabel(text);
@@ -55,7 +63,7 @@ QLabel* section_header(const QString& text)
 // A section: its header above its content.
 QWidget* titled(const QString& title, QWidget* content, QWidget* header_row = nullptr)
 {
-    auto* section = new QWidget;
+    auto* section = compass_part(new QWidget);
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -74,9 +82,12 @@ CompassPanel::CompassPanel(std::shared_ptr<Scene> scene, CompassHost& host, QWid
 {
     setObjectName(QStringLiteral("compass_panel"));
     setAttribute(Qt::WA_StyledBackground);
-    // Its own light paper under either theme: every colour inside is chosen against it.
+    // Its own light paper under either theme: every colour inside is chosen against it, so the
+    // theme's backgrounds must not reach the plain widgets that hold the sections.
     setStyleSheet(QStringLiteral("QWidget#compass_panel { background: #f5f4ee; } "
-                                 "QWidget#compass_panel QLabel, QWidget#compass_panel QCheckBox { color: #3b4a44; }"));
+                                 "QWidget#compass_panel QLabel { color: #3b4a44; } "
+                                 "QWidget[compass_part=\"true\"], QWidget#compass_card QTextEdit, "
+                                 "QWidget#compass_card QTextEdit > QWidget { background: transparent; }"));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(8, 8, 8, 8);
     layout_->setSpacing(SECTION_SPACING);
@@ -227,7 +238,7 @@ QWidget* CompassPanel::_build_cards()
 {
     if (scene_->cards.isEmpty())
         return nullptr;
-    auto* header = new QWidget;
+    auto* header = compass_part(new QWidget);
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(0, 0, 0, 0);
     header_row->addWidget(::section_header(host_.get_structure_label(QStringLiteral("Scene")) + tr(" Cards")), 1);
@@ -244,7 +255,7 @@ QWidget* CompassPanel::_build_cards()
         connect(button, &QPushButton::clicked, this, [this, name] { _apply_card_format(name); });
         header_row->addWidget(button);
     }
-    auto* cards = new QWidget;
+    auto* cards = compass_part(new QWidget);
     auto* list = new QVBoxLayout(cards);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(6);
@@ -271,7 +282,7 @@ QWidget* CompassPanel::_build_tags()
     const QStringList tags = collect_scene_tags(*scene_);
     if (tags.isEmpty())
         return nullptr;
-    auto* pills = new TagPillBar;
+    auto* pills = compass_part(new TagPillBar);
     pills->setObjectName(QStringLiteral("compass_tags"));
     pills->set_palette(QColor(QStringLiteral("#dfe5dc")), QColor(QStringLiteral("#3b4a44")));
     pills->set_tags(tags);
@@ -283,7 +294,7 @@ QWidget* CompassPanel::_build_writing_progress()
     WritingProgressWidget* progress = build_writing_progress_widget(host_.goals_tracker(), scene_);
     if (!progress)
         return nullptr;
-    progress_ = progress;
+    progress_ = compass_part(progress);
     progress->refresh();
     return progress;
 }
@@ -299,7 +310,7 @@ QWidget* CompassPanel::_build_sources()
     const QList<LinkedSource> sources = linked_sources(host_.compass_project(), scope);
     if (sources.isEmpty())
         return nullptr;
-    auto* tiles = new QWidget;
+    auto* tiles = compass_part(new QWidget);
     auto* flow = new FlowLayout(tiles);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacing(TILE_SPACING);

@@ -85,6 +85,7 @@ CompassSourceTile::CompassSourceTile(LinkedSource source, CompassHost& host, QWi
 {
     setFixedWidth(TILE_WIDTH);
     setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("background: transparent;"));  // the compass's paper under either theme
     setToolTip(tr("in %1").arg(source_.album));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
