@@ -1,6 +1,7 @@
 // Times the Writer's compass on the generated project (1,000 scenes, 500,000 words, a tagged card
 // in every scene): building the compass for a scene with every section shown, a scene switch
-// through the outliner with the compass as it comes by default and with every section, and the
+// through the outliner with the compass as it comes by default and with every section, with the
+// compass's own part of it, and the
 // writing goals' work after a statistics refresh (the first count of the project and a later one)
 // in words and in screenplay lines.
 #include "app/main_window.h"
@@ -11,6 +12,7 @@
 #include "outline/outliner_tree_view.h"
 #include "session/project_session.h"
 #include "writer/compass_controller.h"
+#include "writer/compass_panel.h"
 #include "writer/writer_controller.h"
 #include "writer/writing_goals_tracker.h"
 
@@ -58,6 +60,12 @@ int main(int argc, char** argv)
     settle_window();
 
     const double default_switch_ms = scene_switch_ms(window);
+    // What a switch spends on the compass: a panel built for the scene, and its deletion.
+    const auto panel_ms = [&window] {
+        const std::shared_ptr<Scene> shown = window.writer().current_scene();
+        return median_ms(RUNS, [&] { delete new CompassPanel(shown, window.compass()); });
+    };
+    const double default_panel_ms = panel_ms();
     ordered_json all = default_compass_settings();
     for (ordered_json& section : all["sections"])
         section["visible"] = true;
@@ -66,6 +74,7 @@ int main(int argc, char** argv)
     goals.goals()["enabled"] = true;
     goals.goals()["compass_show"] = {"daily", "scene", "chapter", "project"};
     const double full_switch_ms = scene_switch_ms(window);
+    const double full_panel_ms = panel_ms();
     const double rebuild_ms = median_ms(RUNS, [&] {
         window.compass().rebuild();
         settle_window();
@@ -96,8 +105,10 @@ int main(int argc, char** argv)
     const double later_lines_ms = median_ms(RUNS, [&] { (void)lines.after_stats_refresh(scene); });
 
     std::printf("scenes: %d, words: %d\n", GENERATED_SCENES, GENERATED_WORDS);
-    std::printf("scene switch, default compass: %.2f ms\n", default_switch_ms);
-    std::printf("scene switch, every compass section and goals on: %.2f ms\n", full_switch_ms);
+    std::printf("scene switch, default compass: %.2f ms (the compass's part: %.2f ms)\n", default_switch_ms,
+                default_panel_ms);
+    std::printf("scene switch, every compass section and goals on: %.2f ms (the compass's part: %.2f ms)\n",
+                full_switch_ms, full_panel_ms);
     std::printf("compass rebuilt with every section: %.2f ms\n", rebuild_ms);
     std::printf("goals after a statistics refresh, words: first %.1f ms, later %.2f ms\n", first_words_ms,
                 later_words_ms);

@@ -10,6 +10,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcToast, "writer.goals.toast")
 
 namespace {
@@ -41,7 +43,8 @@ GoalToast::GoalToast(const QString& title, const QString& text, QWidget* window)
     heading->setStyleSheet(QStringLiteral("color: #f3efe2; font-weight: bold; font-size: 10pt; background: transparent;"));
     auto* body = new QLabel(text);
     body->setWordWrap(true);
-    body->setMaximumWidth(TEXT_WIDTH);
+    // A wrapping label would settle on a narrow column; the text takes its width, up to the limit.
+    body->setFixedWidth(std::min(TEXT_WIDTH, body->fontMetrics().horizontalAdvance(text) + 2));
     body->setStyleSheet(QStringLiteral("color: #cfd6cf; background: transparent;"));
     layout->addWidget(heading);
     layout->addWidget(body);
