@@ -19,6 +19,7 @@
 #include "publishing/publisher_widget.h"
 #include "session/backup_manager.h"
 #include "session/project_session.h"
+#include "writer/compass_controller.h"
 #include "writer/writer_controller.h"
 
 #include <QCloseEvent>
@@ -92,6 +93,7 @@ MainWindow::MainWindow() : settings_(AppSettings::for_data_folder())
     setup_shortcuts();
     _setup_tab_context_menus();
     writer_->start();
+    compass_->start();
     session_->update_window_title();
 
     showMaximized();  // the first show: starts the first-show timers
@@ -113,6 +115,7 @@ void MainWindow::_create_components()
     outliner_model_ = new OutlinerModel(&session_->project(), this);
     outliner_model_->main_window = this;
     writer_ = new WriterController(*this, *session_, settings_, this);
+    compass_ = new CompassController(*writer_, *session_, *this, this);
     planner_host_ = std::make_unique<PlannerHost>(*this);
     card_operations_ = new CardOperations(*planner_host_, this);
     backup_manager_ = new BackupManager(settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);

@@ -16,6 +16,7 @@
 #include "planning/planner_window.h"
 #include "planning/timeline_window.h"
 #include "publishing/publisher_window.h"
+#include "writer/compass_window.h"
 #include "writer/writer_window.h"
 
 #include <QHash>
@@ -34,6 +35,7 @@ struct AssetPackTotals;
 class ImporterWindow;
 class BackupManager;
 class CardOperations;
+class CompassController;
 class FinderDialog;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
@@ -75,7 +77,8 @@ class MainWindow : public QMainWindow,
                    public PublisherWindow,
                    public TimelineWindow,
                    public ImporterHost,
-                   public FinderHost {
+                   public FinderHost,
+                   public CompassWindow {
     Q_OBJECT
 public:
     static const std::array<CanonicalTab, 9> TAB_CANONICAL;
@@ -86,6 +89,7 @@ public:
     // The components the window owns.
     ProjectSession& session() const { return *session_; }
     WriterController& writer() const { return *writer_; }
+    CompassController& compass() const { return *compass_; }
     PlannerHost& planner_host() const { return *planner_host_; }
     BackupManager& backup_manager() const { return *backup_manager_; }
     CardOperations& card_operations() const { return *card_operations_; }
@@ -132,7 +136,8 @@ public:
     PlannerRefresh& planner_refresh() override { return planner_refresh_; }
     OutlineTree* outline_tree() override;
     std::function<void()> keep_outliner_expansion() override;
-    void refresh_card_panel_for(const CardContainer&) override {}  // the Writer's card panel, when it exists
+    // The compass shows the cards of its scene again after a card command touched them.
+    void refresh_card_panel_for(const CardContainer& container) override;
 
     // PlannerWindow.
     CommandHost& planner_command_host() override { return *this; }
@@ -192,6 +197,11 @@ public:
     QTreeView* finder_outliner_view() override;
     bool show_finder_tab(const QString& key) override;
     void choose_timeline(const QString& name) override;
+
+    // CompassWindow (main_window_compass.cpp; mark_planner_dirty and words_per_page serve it too).
+    bool card_passes_planner_filter(const Card& card) override;
+    bool compass_has_sources_tab() const override;
+    void open_source_item(const QString& album, const QString& item_id) override;
 
     // The Finder (the tool palette's button and Ctrl+F): made on first use, then shown again.
     void show_finder();
@@ -341,6 +351,7 @@ private:
     BackupManager* backup_manager_ = nullptr;
     OutlinerModel* outliner_model_ = nullptr;
     WriterController* writer_ = nullptr;
+    CompassController* compass_ = nullptr;
     // The planner refresh protocol; the planner plugs in what each refresh does.
     PlannerRefresh planner_refresh_;
     // Plugged into the refresh protocol above, which it must not outlive.

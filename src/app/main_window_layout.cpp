@@ -17,6 +17,7 @@
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
 #include "publishing/publisher_widget.h"
+#include "writer/compass_controller.h"
 #include "writer/writer_controller.h"
 
 #include <QHBoxLayout>
@@ -269,6 +270,8 @@ void MainWindow::on_tab_changed(int index)
     // By type rather than by member: a lazy page is shown before its member points at it.
     if (page == writer_tab_) {
         guarded(lcWindow(), "Writer: refresh on entering failed:", [this] { writer_->on_tab_shown(); });
+        // Cards, summaries and settings may have changed elsewhere.
+        guarded(lcWindow(), "Compass: rebuild on entering failed:", [this] { compass_->rebuild(); });
     } else if (auto* publisher = qobject_cast<PublisherWidget*>(page)) {
         start_pdf_engine_preload();
         QTimer::singleShot(0, publisher, &PublisherWidget::update_preview);

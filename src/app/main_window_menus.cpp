@@ -10,6 +10,7 @@
 #include "platform/guarded.h"
 #include "platform/prompts.h"
 #include "session/project_session.h"
+#include "writer/compass_controller.h"
 #include "writer/screenplay_edit.h"
 #include "writer/writer_controller.h"
 
@@ -121,10 +122,13 @@ void MainWindow::setup_menu()
     connect(redo, &QAction::triggered, this, &MainWindow::focus_aware_redo);
 
     QMenu* writing = menuBar()->addMenu(tr("Writing"));
-    add_unavailable(writing, {tr("Retreat Mode\tCtrl+R"), tr("Compass Editor…")});
+    add_unavailable(writing, {tr("Retreat Mode\tCtrl+R")});
+    connect(writing->addAction(tr("Compass Editor…")), &QAction::triggered, compass_,
+            &CompassController::open_compass_editor_dialog);
     connect(writing->addAction(tr("Show/Hide Compass\tCtrl+W")), &QAction::triggered, tool_palette_->workarea_btn,
             &QToolButton::toggle);
-    add_unavailable(writing, {tr("Writing Goals…")});
+    connect(writing->addAction(tr("Writing Goals…")), &QAction::triggered, compass_,
+            &CompassController::open_writing_goals);
     QAction* comments = writing->addAction(tr("Show Comments"));
     comments->setCheckable(true);
     comments->setChecked(settings_.flag("show_comments", true));

@@ -113,6 +113,7 @@ void WriterController::show_project()
     // a scene chosen it must neither show nor take typing for the previous project's scene.
     _show_mode_editor();
     load_scene_content();
+    emit current_scene_changed();
 }
 
 void WriterController::apply_project_editor_settings()
@@ -466,6 +467,7 @@ void WriterController::on_outliner_current_changed(const QModelIndex& current, c
     _flush_writer_editors();
     if (!current.isValid()) {
         current_scene_.reset();
+        emit current_scene_changed();
         return;
     }
     const OutlineObject object = current.data(Qt::UserRole).value<OutlineObject>();
@@ -473,6 +475,7 @@ void WriterController::on_outliner_current_changed(const QModelIndex& current, c
     const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object);
     if (!scene || !*scene) {
         _show_index_card_view(object);
+        emit current_scene_changed();
         return;
     }
     current_scene_ = *scene;
@@ -486,6 +489,7 @@ void WriterController::on_outliner_current_changed(const QModelIndex& current, c
     _apply_spell_check_to_editors();
     load_scene_content();
     _apply_sidebar_visibility();
+    emit current_scene_changed();
 }
 
 void WriterController::_refresh_title_of_renamed_scene(const QModelIndex& top_left, const QModelIndex& bottom_right)

@@ -150,6 +150,10 @@ public:
 signals:
     // The display scope changed; the window's Display menu checks its entry.
     void display_scope_changed(const QString& scope);
+    // The Writer shows another scene, or none.
+    void current_scene_changed();
+    // The statistics were counted afresh.
+    void stats_recounted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -56,6 +56,7 @@ void WriterController::sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene
         window_.outliner_view()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     });
     update_stats();
+    emit current_scene_changed();
 }
 
 void WriterController::_apply_sidebar_visibility()

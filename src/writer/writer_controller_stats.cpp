@@ -62,6 +62,7 @@ void WriterController::_recount_stats()
     update_scene_title();
     if (window_.outliner_stats_mode())
         window_.outliner_view()->viewport()->update();
+    emit stats_recounted();
 }
 
 void WriterController::_refresh_stats_display()

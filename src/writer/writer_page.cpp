@@ -174,6 +174,7 @@ QWidget* WriterPage::_build_compass_pane(const QColor& header_colour)
     header->setCursor(Qt::PointingHandCursor);
     header->setToolTip(tr("Click to edit Compass sections"));
     layout->addWidget(header);
+    compass_header = header;
 
     cards_scroll = new QScrollArea;
     cards_scroll->setFrameShape(QFrame::NoFrame);

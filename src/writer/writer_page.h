@@ -52,6 +52,7 @@ public:
     QSplitter* editor_area;
     SceneEditor* book_editor;
     QWidget* cards_pane;
+    QWidget* compass_header;  // a click opens the Compass Editor
     QScrollArea* cards_scroll;
     QWidget* cards_panel_container;
 

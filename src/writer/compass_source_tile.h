@@ -1,0 +1,51 @@
+// The Sources items linked to a scene or to one of its ancestors, as the compass shows them:
+// a thumbnail above the item's name, a click to open the item in the Sources tab.
+#pragma once
+
+#include "platform/json.h"
+
+#include <QPixmap>
+#include <QSet>
+#include <QWidget>
+
+class CompassHost;
+class Project;
+
+struct LinkedSource {
+    QString album;
+    QString id;
+    QString name;
+    QString type;
+    QString thumb_b64;  // image items: their thumbnail, else the image itself
+};
+
+// Every item of every folder whose links share an id with `scope`, in folder and item order.
+QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& scope);
+
+// The tile's picture, fitted into 140 × 350: the image, the PDF icon, or a generic tile naming the
+// type.
+QPixmap source_thumbnail(const LinkedSource& source);
+// 140 × 140 in grey with the first three letters of `type`, in capitals.
+QPixmap generic_source_tile(const QString& type);
+
+class CompassSourceTile : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int TILE_WIDTH = 144;
+    static constexpr int THUMB_WIDTH = 140;
+    static constexpr int THUMB_HEIGHT = 350;
+
+    CompassSourceTile(LinkedSource source, CompassHost& host, QWidget* parent = nullptr);
+
+    const LinkedSource& source() const { return source_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void _open();
+
+    LinkedSource source_;
+    CompassHost& host_;
+};

@@ -1,0 +1,34 @@
+// An editor of the compass that grows with its text instead of scrolling, and hands its text
+// over when it loses the focus, or earlier when the project is about to be saved or closed.
+#pragma once
+
+#include <QTextEdit>
+
+#include <functional>
+
+class CompassTextEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    // `commit` receives the editor when its text changed since it was loaded or last committed.
+    CompassTextEdit(int min_lines, std::function<void(CompassTextEdit&)> commit, QWidget* parent = nullptr);
+
+    // Hands an unsaved change over now; nothing when the text is as loaded.
+    void commit_if_changed();
+    // The height the text needs at the editor's width, with room for at least the minimum lines.
+    int wanted_height() const;
+
+signals:
+    void focused();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _fit_height();
+
+    int min_lines_;
+    std::function<void(CompassTextEdit&)> commit_;
+};
