@@ -94,6 +94,7 @@ MainWindow::MainWindow() : settings_(AppSettings::for_data_folder())
     _apply_initial_view_settings();
     setup_menu();
     setup_shortcuts();
+    _connect_retreat_mode();
     writer_->start();
     session_->update_window_title();
 

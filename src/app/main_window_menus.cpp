@@ -118,7 +118,9 @@ void MainWindow::setup_menu()
     connect(redo, &QAction::triggered, this, &MainWindow::focus_aware_redo);
 
     QMenu* writing = menuBar()->addMenu(tr("Writing"));
-    add_unavailable(writing, {tr("Retreat Mode\tCtrl+R"), tr("Compass Editor…")});
+    // The key itself is the window's, so it works with the menu bar hidden too.
+    connect(writing->addAction(tr("Retreat Mode\tCtrl+R")), &QAction::triggered, this, &MainWindow::toggle_retreat_mode);
+    add_unavailable(writing, {tr("Compass Editor…")});
     connect(writing->addAction(tr("Show/Hide Compass\tCtrl+W")), &QAction::triggered, tool_palette_->workarea_btn,
             &QToolButton::toggle);
     add_unavailable(writing, {tr("Writing Goals…")});
@@ -230,7 +232,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},
         {Qt::CTRL | Qt::Key_D, [this] { card_operations_->on_add_card_to_selected_scene(); }},
         {Qt::CTRL | Qt::Key_J, [this] { open_jotter(); }},
-        {Qt::CTRL | Qt::Key_R, {}},  // Retreat mode
+        {Qt::CTRL | Qt::Key_R, [this] { toggle_retreat_mode(); }},
     };
     QList<QKeyCombination> kept;
     for (const auto& [keys, command] : window_keys) {
