@@ -11,6 +11,7 @@
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
+#include "writer/writer_auto_scroll.h"
 #include "writer/writer_controller.h"
 #include "writer/writer_page.h"
 
@@ -125,5 +126,16 @@ int main(int argc, char** argv)
                     typewriter ? "typewriter scrolling" : "snap scrolling", int(keystrokes.size()),
                     keystrokes[keystrokes.size() / 2], keystrokes.last());
     }
+    // The pass alone, apart from the editor's own work on a key: what typewriter scrolling adds.
+    QList<double> passes;
+    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
+        QElapsedTimer pass;
+        pass.start();
+        writer.auto_scroll()._writer_auto_scroll(WriterAutoScroll::BOOK);
+        passes.append(milliseconds(pass));
+    }
+    std::sort(passes.begin(), passes.end());
+    std::printf("typewriter scroll pass alone: median %.3f ms, worst %.3f ms\n", passes[passes.size() / 2],
+                passes.last());
     return 0;
 }
