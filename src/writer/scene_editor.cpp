@@ -270,6 +270,8 @@ void SceneEditor::_build_layout_toggle_and_retreat_exit()
     fixed_width_action = format_toolbar->addWidget(fixed_width_check);
 
     auto* spacer = new QWidget;
+    // The tool bar's own background shows through, in either theme.
+    spacer->setStyleSheet(QStringLiteral("background: transparent;"));
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     exit_retreat_spacer_action = format_toolbar->addWidget(spacer);
     exit_retreat_spacer_action->setVisible(false);

@@ -237,6 +237,8 @@ QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& setti
                                                  screenplay_font_combo, settings, this);
 
     auto* spacer = new QWidget;
+    // The tool bar's own background shows through, in either theme.
+    spacer->setStyleSheet(QStringLiteral("background: transparent;"));
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     exit_retreat_spacer_action = screenplay_toolbar->addWidget(spacer);
     exit_retreat_spacer_action->setVisible(false);
