@@ -1,6 +1,7 @@
 // Typing into a long scene: loads a 100,000-word scene into the Writer with spell checking on,
 // as the Writer host loads a version, then types 200 characters at a typist's pace (with pauses that let the whole-document
-// spell check run between keys) and prints the load time and the worst and median time per keystroke.
+// spell check run between keys), once with snap and once with typewriter scrolling, and prints the
+// load time and the worst and median time per keystroke of each run.
 // A keystroke's time runs from the key press until its events are handled and the editor repainted.
 #include "app/main_window.h"
 #include "bench_window.h"
@@ -10,11 +11,14 @@
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
+#include "writer/writer_auto_scroll.h"
 #include "writer/writer_controller.h"
+#include "writer/writer_page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <algorithm>
@@ -45,6 +49,34 @@ QString generated_scene_html()
 }
 
 double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// Types TYPED_CHARACTERS into the middle of the text, a new paragraph after every sentence, and
+// returns each keystroke's time.
+QList<double> type_in_the_middle(PersistentFontTextEdit& editor)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(editor.document()->findBlockByNumber(editor.document()->blockCount() / 2).position());
+    editor.setTextCursor(cursor);
+    editor.setFocus();
+
+    const QString typed = QStringLiteral("She walked to the harbour and waited for the boats.\n");
+    QList<double> keystrokes;
+    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
+        const QChar c = typed[i % typed.size()];
+        QElapsedTimer key;
+        key.start();
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(&editor, Qt::Key_Return);
+        else
+            QTest::keyClick(&editor, c.toLatin1());
+        QCoreApplication::processEvents();
+        keystrokes.append(milliseconds(key));
+        // A typist's pace, with a pause at the end of each sentence that lets the debounced
+        // whole-document check start; the following keys then share the loop with its slices.
+        QTest::qWait(c == QLatin1Char('.') ? 400 : 30);
+    }
+    return keystrokes;
+}
 
 }  // namespace
 
@@ -81,29 +113,29 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     const double spell_ms = milliseconds(spell);
 
-    QTextCursor cursor = editor->textCursor();
-    cursor.setPosition(editor->document()->findBlockByNumber(editor->document()->blockCount() / 2).position());
-    editor->setTextCursor(cursor);
-    editor->setFocus();
-
-    const QString typed = QStringLiteral("She walked to the harbour and waited for the boats. ");
-    QList<double> keystrokes;
-    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
-        const QChar c = typed[i % typed.size()];
-        QElapsedTimer key;
-        key.start();
-        QTest::keyClick(editor, c.toLatin1());
-        QCoreApplication::processEvents();
-        keystrokes.append(milliseconds(key));
-        // A typist's pace, with a pause at the end of each sentence that lets the debounced
-        // whole-document check start; the following keys then share the loop with its slices.
-        QTest::qWait(c == QLatin1Char('.') ? 400 : 30);
-    }
-    std::sort(keystrokes.begin(), keystrokes.end());
+    // Typed once with the view still and once with typewriter scrolling, which runs a scroll
+    // pass after every key and moves the view on every new line.
     std::printf("words: %d, paragraphs: %d\n", WORDS, editor->document()->blockCount());
     std::printf("load (version and scene load: HTML, typography): %.1f ms\n", load_ms);
     std::printf("first whole-document spell check, in slices: %.1f ms\n", spell_ms);
-    std::printf("keystrokes: %d, median %.2f ms, worst %.2f ms\n", int(keystrokes.size()),
-                keystrokes[keystrokes.size() / 2], keystrokes.last());
+    for (const bool typewriter : {false, true}) {
+        writer.page()->typewriter_toggle->setChecked(typewriter);
+        QList<double> keystrokes = type_in_the_middle(*editor);
+        std::sort(keystrokes.begin(), keystrokes.end());
+        std::printf("keystrokes (%s): %d, median %.2f ms, worst %.2f ms\n",
+                    typewriter ? "typewriter scrolling" : "snap scrolling", int(keystrokes.size()),
+                    keystrokes[keystrokes.size() / 2], keystrokes.last());
+    }
+    // The pass alone, apart from the editor's own work on a key: what typewriter scrolling adds.
+    QList<double> passes;
+    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
+        QElapsedTimer pass;
+        pass.start();
+        writer.auto_scroll()._writer_auto_scroll(WriterAutoScroll::BOOK);
+        passes.append(milliseconds(pass));
+    }
+    std::sort(passes.begin(), passes.end());
+    std::printf("typewriter scroll pass alone: median %.3f ms, worst %.3f ms\n", passes[passes.size() / 2],
+                passes.last());
     return 0;
 }

@@ -92,6 +92,7 @@ MainWindow::MainWindow() : settings_(AppSettings::for_data_folder())
     setup_menu();
     setup_shortcuts();
     _setup_tab_context_menus();
+    _connect_retreat_mode();
     writer_->start();
     compass_->start();
     session_->update_window_title();

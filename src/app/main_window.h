@@ -280,6 +280,9 @@ public:
     void focus_aware_redo();
     void _open_documentation();
 
+    // Ctrl+R and Writing > Retreat Mode: the Writer alone, without the window's chrome, and back.
+    void toggle_retreat_mode();
+
     // Start-up's last step: the welcome, or a new project when the writer asked for none.
     void show_welcome_dialog();
     // The first show's background work after the PDF engine: the lazily built tabs.
@@ -338,6 +341,9 @@ private:
     void _sync_display_menu_labels();
     // True when the documentation host answers on its port within the time-out.
     bool _has_internet_for_docs(int timeout_ms = 2000) const;
+
+    // Retreat mode learns which chrome it hides (main_window_retreat.cpp).
+    void _connect_retreat_mode();
 
     // The outliner pane's editing (main_window_outline.cpp).
     QModelIndex _selected_outliner_index() const;

@@ -122,7 +122,8 @@ void MainWindow::setup_menu()
     connect(redo, &QAction::triggered, this, &MainWindow::focus_aware_redo);
 
     QMenu* writing = menuBar()->addMenu(tr("Writing"));
-    add_unavailable(writing, {tr("Retreat Mode\tCtrl+R")});
+    // The key itself is the window's, so it works with the menu bar hidden too.
+    connect(writing->addAction(tr("Retreat Mode	Ctrl+R")), &QAction::triggered, this, &MainWindow::toggle_retreat_mode);
     connect(writing->addAction(tr("Compass Editor…")), &QAction::triggered, compass_,
             &CompassController::open_compass_editor_dialog);
     connect(writing->addAction(tr("Show/Hide Compass\tCtrl+W")), &QAction::triggered, tool_palette_->workarea_btn,
@@ -231,7 +232,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},
         {Qt::CTRL | Qt::Key_D, [this] { card_operations_->on_add_card_to_selected_scene(); }},
         {Qt::CTRL | Qt::Key_J, [this] { open_jotter(); }},
-        {Qt::CTRL | Qt::Key_R, {}},  // Retreat mode
+        {Qt::CTRL | Qt::Key_R, [this] { toggle_retreat_mode(); }},
     };
     QList<QKeyCombination> kept;
     for (const auto& [keys, command] : window_keys) {

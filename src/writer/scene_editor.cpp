@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextBlock>
@@ -269,6 +270,8 @@ void SceneEditor::_build_layout_toggle_and_retreat_exit()
     fixed_width_action = format_toolbar->addWidget(fixed_width_check);
 
     auto* spacer = new QWidget;
+    // The tool bar's own background shows through, in either theme.
+    spacer->setStyleSheet(QStringLiteral("background: transparent;"));
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     exit_retreat_spacer_action = format_toolbar->addWidget(spacer);
     exit_retreat_spacer_action->setVisible(false);
@@ -699,7 +702,12 @@ void SceneEditor::_on_exit_retreat_clicked() { emit exit_retreat_requested(); }
 
 bool SceneEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == editor && event->type() == QEvent::Resize && editor_scroll)
-        _set_text_width(_text_width_for_layout());
+    // Only a new width lays the text out again: the editor's height follows the growing text on
+    // every few lines typed, and a long scene's full layout would cost those keystrokes.
+    if (watched == editor && event->type() == QEvent::Resize && editor_scroll) {
+        const auto* resize = static_cast<const QResizeEvent*>(event);
+        if (resize->oldSize().width() != resize->size().width())
+            _set_text_width(_text_width_for_layout());
+    }
     return QWidget::eventFilter(watched, event);
 }

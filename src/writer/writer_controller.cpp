@@ -10,8 +10,10 @@
 #include "writer/editor_module.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/retreat_mode.h"
 #include "writer/scene_status.h"
 #include "writer/screenplay_edit.h"
+#include "writer/writer_auto_scroll.h"
 #include "writer/writer_window.h"
 
 #include <QCheckBox>
@@ -48,7 +50,7 @@ WriterController::WriterController(WriterWindow& window, ProjectSession& session
     : QObject(parent), window_(window), session_(session), settings_(settings),
       spell_check_enabled_(settings.flag("spell_check_enabled", false)),
       spell_check_lang_(settings.string("spell_check_lang", QStringLiteral("en_US"))),
-      typewriter_mode_enabled_(settings.flag("writer_typewriter_default_on", true))
+      auto_scroll_(new WriterAutoScroll(settings, settings.flag("writer_typewriter_default_on", true), this))
 {
     _restart_writing_clock();
     const auto store_and_count = [this] {
@@ -75,8 +77,12 @@ WriterPage* WriterController::make_page(const WriterPageLook& look)
 {
     page_ = new WriterPage(*this, settings_, look);
     page_->spell_toggle->setChecked(spell_check_enabled_);
-    page_->typewriter_toggle->setChecked(typewriter_mode_enabled_);
+    page_->typewriter_toggle->setChecked(auto_scroll_->typewriter_mode_enabled());
     connect(page_->spell_toggle, &QToolButton::toggled, this, &WriterController::toggle_spell_check);
+    connect(page_->typewriter_toggle, &QToolButton::toggled, this, &WriterController::toggle_typewriter_mode);
+    auto_scroll_->attach(WriterAutoScroll::BOOK, page_->book_editor->editor, page_->book_editor->editor_scroll);
+    auto_scroll_->attach(WriterAutoScroll::SCREENPLAY, page_->screenplay_editor, page_->screenplay_scroll);
+    retreat_ = new RetreatMode(*page_, *auto_scroll_, this);
     connect(page_->zoom_combo, &QComboBox::activated, this, &WriterController::_on_zoom_combo_activated);
     connect(page_->zoom_combo->lineEdit(), &QLineEdit::editingFinished, this, &WriterController::_on_zoom_combo_edited);
     session_.register_document(*page_->book_editor->editor->document());
@@ -335,6 +341,8 @@ void WriterController::load_scene_content()
         _book_binding = {};
         _screenplay_binding = {};
     }
+    auto_scroll_->_invalidate_typewriter_anchor();
+    apply_writer_text_color();
     update_scene_title();
 }
 
@@ -437,8 +445,7 @@ void WriterController::change_mode(const QString& mode)
         QTextEdit* shown = mode == QLatin1String("Script") ? static_cast<QTextEdit*>(page_->screenplay_editor)
                                                            : static_cast<QTextEdit*>(page_->book_editor->editor);
         shown->moveCursor(QTextCursor::End);
-        page_->stats_bar->show();
-        page_->stats_right_group->setVisible(window_.outliner_stats_mode());
+        _show_stats_bar();
     }
     _apply_spell_check_to_editors();
     if (previous_scope != QLatin1String("Scene"))
@@ -481,8 +488,7 @@ void WriterController::on_outliner_current_changed(const QModelIndex& current, c
     current_scene_ = *scene;
     update_scene_title();
     _show_mode_editor();
-    page_->stats_bar->show();
-    page_->stats_right_group->setVisible(window_.outliner_stats_mode());
+    _show_stats_bar();
     page_->book_editor->current_item = current_scene_;
     update_version_ui();
     load_version_content(current_scene_->current_version);
@@ -570,7 +576,8 @@ void WriterController::update_scene_title()
 {
     page_->scene_title_label->setText(current_scene_ ? current_scene_->name
                                                      : QStringLiteral("Untitled ") + get_structure_label("Scene"));
-    page_->retreat_scene_label->setText(page_->scene_title_label->text());
+    if (retreat_)
+        retreat_->_update_retreat_scene_labels(page_->scene_title_label->text());
 }
 
 void WriterController::toggle_spell_check(bool enabled)

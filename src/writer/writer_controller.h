@@ -1,8 +1,8 @@
 // The Writer host: which scene and which of its four versions the editors show, loading their
 // text and storing every edit back into the version it came from, the Book and Script modes, the
 // writer bar's version, status and publish controls, following the outliner, scene navigation,
-// the statistics, the zoom, the display scope with the compass sidebar, and the index cards shown
-// for a book, act or chapter. It is its editors' host; the window owns one and wires it.
+// the statistics, the zoom, Retreat mode, typewriter scrolling and the text colour, the display
+// scope with the compass sidebar, and the index cards shown for a book, act or chapter. It is its editors' host; the window owns one and wires it.
 #pragma once
 
 #include "model/outline_object.h"
@@ -25,7 +25,9 @@ class ClockTimer;
 class IndexCardView;
 class ProjectSession;
 class QTextDocument;
+class RetreatMode;
 class TrailingThrottle;
+class WriterAutoScroll;
 class WriterWindow;
 
 class WriterController : public QObject, public WriterHost {
@@ -76,8 +78,8 @@ public:
     void set_writer_last_activity(QTime time) override { last_activity_time_ = time; }
     int idle_threshold_seconds() const override { return IDLE_THRESHOLD_SECONDS; }
     bool go_to_adjacent_scene(int direction) override;
-    void note_writer_enter() override { _writer_scroll_enter_pending = true; }
-    void invalidate_typewriter_anchor(const QString&) override {}  // the typewriter scroll, when it exists
+    void note_writer_enter() override;
+    void invalidate_typewriter_anchor(const QString& mode) override;
     bool zoom_wheel_step(int angle_delta) override;
     SceneEditor* writer_book_editor() override;
     InternalClipboard& writer_internal_clipboard() override { return internal_clipboard_; }
@@ -87,6 +89,9 @@ public:
     int zoom_level() const { return zoom_level_; }
     const QString& display_scope() const { return _display_scope; }
     const std::optional<WriterStats>& stats_cache() const { return _stats_cache; }
+    WriterAutoScroll& auto_scroll() const { return *auto_scroll_; }
+    // Made with the page.
+    RetreatMode& retreat() const { return *retreat_; }
 
     // ---- Loading and storing (writer_controller.cpp) ----
     // The scene's (default: the current scene's) current version; empty without a scene.
@@ -131,6 +136,13 @@ public:
     void zoom_reset();
     void _on_zoom_combo_activated(int index);
     void _on_zoom_combo_edited();
+
+    // ---- Typewriter scrolling and the text colour (writer_controller_comforts.cpp) ----
+    // The typewriter switch: for this run only; re-centres the editor of the current mode.
+    void toggle_typewriter_mode(bool enabled);
+    // Both editors show their text in the colour of the setting "writer_text_color", also text
+    // stored with colours of its own; the documents stay unmodified.
+    void apply_writer_text_color();
 
     // ---- Display scope, sidebar and index cards (writer_controller_display.cpp) ----
     // Scope "Scene", "Chapter", "Act" or "Book", shown around the current scene.
@@ -181,6 +193,8 @@ private:
     // Shows the single editor of the current mode in the editor area and hides everything else.
     void _show_mode_editor();
     void _apply_spell_check_to_editors();
+    // A scene or mode shown brings the statistics bar back, except in Retreat mode.
+    void _show_stats_bar();
     void _recount_stats();
     void _show_stats_row(const QStringList& pieces);
     // A rename in the outliner (or its undo) shows at once in the scene title.
@@ -197,9 +211,9 @@ private:
     InternalClipboard internal_clipboard_;
     bool spell_check_enabled_ = false;
     QString spell_check_lang_;
-    bool typewriter_mode_enabled_ = true;
     int zoom_level_ = 100;
-    bool _writer_scroll_enter_pending = false;
+    WriterAutoScroll* auto_scroll_ = nullptr;
+    RetreatMode* retreat_ = nullptr;
 
     EditorBinding _book_binding;
     EditorBinding _screenplay_binding;

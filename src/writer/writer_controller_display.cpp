@@ -8,6 +8,7 @@
 #include "outline/index_card_view.h"
 #include "outline/outliner_model.h"
 #include "platform/guarded.h"
+#include "writer/retreat_mode.h"
 #include "writer/scene_editor.h"
 #include "writer/writer_window.h"
 
@@ -63,7 +64,8 @@ void WriterController::_apply_sidebar_visibility()
 {
     if (!page_)
         return;
-    const bool wanted = window_.writer_sidebar_wanted();
+    // Retreat mode keeps the compass hidden whatever a scene load asks.
+    const bool wanted = window_.writer_sidebar_wanted() && !(retreat_ && retreat_->is_active());
     const bool was_hidden = page_->cards_pane->isHidden();
     page_->cards_pane->setVisible(wanted);
     page_->cards_scroll->setVisible(wanted);

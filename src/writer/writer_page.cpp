@@ -198,8 +198,10 @@ QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& setti
     screenplay_toolbar->setIconSize(QSize(24, 24));
     screenplay_toolbar->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
     retreat_scene_label = new QLabel;
-    screenplay_toolbar->addWidget(retreat_scene_label)->setVisible(false);
-    screenplay_toolbar->addSeparator()->setVisible(false);
+    retreat_scene_label_action = screenplay_toolbar->addWidget(retreat_scene_label);
+    retreat_scene_label_action->setVisible(false);
+    retreat_scene_label_separator = screenplay_toolbar->addSeparator();
+    retreat_scene_label_separator->setVisible(false);
 
     screenplay_editor = new ScreenplayEdit(&host);
     screenplay_font_combo = new QComboBox;
@@ -236,12 +238,16 @@ QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& setti
                                                  screenplay_font_combo, settings, this);
 
     auto* spacer = new QWidget;
+    // The tool bar's own background shows through, in either theme.
+    spacer->setStyleSheet(QStringLiteral("background: transparent;"));
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    screenplay_toolbar->addWidget(spacer)->setVisible(false);
+    exit_retreat_spacer_action = screenplay_toolbar->addWidget(spacer);
+    exit_retreat_spacer_action->setVisible(false);
     exit_retreat_button = new QToolButton;
     exit_retreat_button->setText(tr("Exit Retreat Mode"));
     exit_retreat_button->setToolTip(tr("Leave Retreat mode (Ctrl+R)"));
-    screenplay_toolbar->addWidget(exit_retreat_button)->setVisible(false);
+    exit_retreat_button_action = screenplay_toolbar->addWidget(exit_retreat_button);
+    exit_retreat_button_action->setVisible(false);
     layout->addWidget(screenplay_toolbar);
 
     screenplay_scroll = new QScrollArea;

@@ -67,8 +67,13 @@ public:
     QList<QAction*> element_actions;
     QAction* scene_autofill_action;
     QAction* character_autofill_action;
+    // Retreat mode's scene name and exit button, shown and hidden through their tool bar actions.
     QLabel* retreat_scene_label;
+    QAction* retreat_scene_label_action;
+    QAction* retreat_scene_label_separator;
     QToolButton* exit_retreat_button;
+    QAction* exit_retreat_spacer_action;
+    QAction* exit_retreat_button_action;
 
 private:
     QWidget* _build_stats_bar();

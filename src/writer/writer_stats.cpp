@@ -6,6 +6,7 @@
 #include "model/text_statistics.h"
 
 #include <QFont>
+#include <QSet>
 #include <QFontMetricsF>
 #include <QTextDocument>
 
@@ -33,7 +34,8 @@ double estimate_screenplay_lines(const QString& html)
 {
     if (html.isEmpty())
         return 0.0;
-    QFont font(QStringLiteral("Courier New"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
     font.setPointSizeF(12.0);
     const QFontMetricsF metrics(font);
     QTextDocument scratch;
@@ -44,34 +46,53 @@ double estimate_screenplay_lines(const QString& html)
     return std::max(0.0, scratch.size().height() / metrics.lineSpacing() - SCRIPT_MARGIN_LINES);
 }
 
+template <typename Figure, typename Measure>
+Figure WriterStatsCounter::_cached(FigureCache<Figure>& cache, const Scene& scene, const QString& text,
+                                   Measure measure)
+{
+    const int version = current_version_of(scene);
+    auto cached = cache.find(scene.id);
+    if (cached != cache.end() && cached->version == version && cached->text == text)
+        return cached->figure;
+    const Figure figure = measure(text);
+    cache.insert(scene.id, {version, text, figure});
+    return figure;
+}
+
 qint64 WriterStatsCounter::words_of(const Scene& scene)
 {
-    const auto cached = words_.constFind(scene.id);
-    if (cached != words_.cend())
-        return *cached;
-    const qint64 words = count_words_in_html(scene.book_versions[current_version_of(scene)]);
-    words_.insert(scene.id, words);
-    return words;
+    return _cached(words_, scene, scene.book_versions[current_version_of(scene)],
+                   [](const QString& html) { return qint64(count_words_in_html(html)); });
 }
 
 double WriterStatsCounter::lines_of(const Scene& scene)
 {
-    const auto cached = lines_.constFind(scene.id);
-    if (cached != lines_.cend())
-        return *cached;
-    const double lines = estimate_screenplay_lines(scene.screenplay_versions[current_version_of(scene)]);
-    lines_.insert(scene.id, lines);
-    return lines;
+    return _cached(lines_, scene, scene.screenplay_versions[current_version_of(scene)], estimate_screenplay_lines);
+}
+
+void WriterStatsCounter::_prune(const Project& project)
+{
+    const QList<std::shared_ptr<Scene>> scenes = project.get_flat_scenes();
+    if (words_.size() <= 2 * scenes.size() + 16)
+        return;
+    QSet<QString> present;
+    for (const auto& scene : scenes)
+        present.insert(scene->id);
+    erase_if(words_, [&](const auto& entry) { return !present.contains(entry.key()); });
+    erase_if(lines_, [&](const auto& entry) { return !present.contains(entry.key()); });
 }
 
 WriterStats WriterStatsCounter::count(const Project& project, const std::shared_ptr<Scene>& current,
                                       const QString& mode, int words_per_page, std::optional<qint64> current_words)
 {
+    _prune(project);
     if (current) {
         words_.remove(current->id);
         lines_.remove(current->id);
+        // The editor's count stands for the current version's text as stored.
         if (current_words)
-            words_.insert(current->id, *current_words);
+            words_.insert(current->id, {current_version_of(*current),
+                                        current->book_versions[current_version_of(*current)], *current_words});
     }
     WriterStats stats;
     stats.mode = mode;

@@ -31,11 +31,17 @@ struct WriterStats {
 };
 
 // Estimated screenplay lines of a scene's screenplay HTML: its height laid out in Courier New
-// 12 pt on a 60-character line, in lines, less the page margins; 0 for empty text.
+// 12 pt on a 60-character line, in lines, less the page margins; 0 for empty text. Where Courier
+// New is not installed, Liberation Mono stands in: its advances and line spacing are the same.
 double estimate_screenplay_lines(const QString& html);
 
 // Counts a project, remembering the figures of every scene but the current one, whose figures
 // are counted afresh at each refresh.
+//
+// A figure is remembered with the version and text it was counted from and reused only while the
+// scene still shows that text: a split, merge, replace or version switch elsewhere changes a
+// scene's text without it ever being current, and a figure kept by scene alone would count the
+// moved words twice.
 class WriterStatsCounter {
 public:
     // The current scene's words can come from the open editor, which is quicker than parsing its
@@ -44,11 +50,24 @@ public:
                       int words_per_page, std::optional<qint64> current_words = std::nullopt);
 
 private:
+    template <typename Figure>
+    struct Counted {
+        int version = 0;
+        QString text;  // shares the scene's string, so keeping it costs no copy
+        Figure figure{};
+    };
+    template <typename Figure>
+    using FigureCache = QHash<QString, Counted<Figure>>;  // by scene id
+
     qint64 words_of(const Scene& scene);
     double lines_of(const Scene& scene);
+    template <typename Figure, typename Measure>
+    static Figure _cached(FigureCache<Figure>& cache, const Scene& scene, const QString& text, Measure measure);
+    // Forgets scenes the project no longer has, once the caches hold many more than it.
+    void _prune(const Project& project);
 
-    QHash<QString, qint64> words_;  // by scene id
-    QHash<QString, double> lines_;
+    FigureCache<qint64> words_;
+    FigureCache<double> lines_;
 };
 
 // The user's labels for the three levels shown.

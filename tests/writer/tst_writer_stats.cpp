@@ -46,6 +46,8 @@ class tst_WriterStats : public QObject {
 private slots:
     void book_figures_add_up();
     void current_words_from_the_editor_win();
+    void counts_follow_text_changed_elsewhere_data();
+    void counts_follow_text_changed_elsewhere();
     void script_pages_round_up_data();
     void script_pages_round_up();
     void label_tiers_narrow_in_order();
@@ -82,13 +84,70 @@ void tst_WriterStats::current_words_from_the_editor_win()
     WriterStatsCounter counter;
     counter.count(project, current, QStringLiteral("Book"), 250);
 
-    // Other scenes are remembered from the first count; the current one is counted afresh.
+    // The current scene takes the editor's count; another scene whose text changed meanwhile is
+    // counted again from its new text.
     other->book_versions[1] = words(5);
     current->book_versions[1] = words(10);
     const WriterStats stats = counter.count(project, current, QStringLiteral("Book"), 250, 42);
 
     QCOMPARE(stats.book_scene_words, 42);
-    QCOMPARE(stats.book_project_words, 100 + 200 + 42 + 1000);
+    QCOMPARE(stats.book_project_words, 5 + 200 + 42 + 1000);
+}
+
+// Edits that change scenes while another scene is current: the totals must equal a fresh count
+// of the project, never the figures remembered from before.
+void tst_WriterStats::counts_follow_text_changed_elsewhere_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("split into two scenes") << "split";
+    QTest::newRow("merge two scenes") << "merge";
+    QTest::newRow("replace in a scene") << "replace";
+    QTest::newRow("another version made current") << "version";
+    QTest::newRow("screenplay split") << "script split";
+}
+
+void tst_WriterStats::counts_follow_text_changed_elsewhere()
+{
+    QFETCH(QString, edit);
+    Project project = sample_project();
+    const std::shared_ptr<Chapter> chapter = project.books[0]->acts[0]->chapters[0];
+    const std::shared_ptr<Scene> current = project.books[1]->acts[0]->chapters[0]->scenes[0];
+    const std::shared_ptr<Scene> first = chapter->scenes[0];
+    const std::shared_ptr<Scene> second = chapter->scenes[1];
+    first->screenplay_versions[1] = QStringLiteral("<p>INT. HOUSE - DAY</p>").repeated(90);
+    WriterStatsCounter counter;
+    QCOMPARE(counter.count(project, current, QStringLiteral("Book"), 250).book_project_words, 1600);
+
+    qint64 expected_words = 1600;
+    if (edit == QLatin1String("split")) {
+        // The second scene keeps 50 words; a new scene after it takes the other 150.
+        auto tail = scene_with(150);
+        second->book_versions[1] = words(50);
+        chapter->scenes.insert(2, tail);
+    } else if (edit == QLatin1String("merge")) {
+        first->book_versions[1] = words(300);
+        chapter->scenes.removeAt(1);
+    } else if (edit == QLatin1String("replace")) {
+        second->book_versions[1] = words(199);  // one word replaced by nothing
+        expected_words = 1599;
+    } else if (edit == QLatin1String("version")) {
+        second->book_versions[2] = words(20);
+        second->current_version = 2;
+        expected_words = 1600 - 200 + 20;
+    } else {
+        auto tail = std::make_shared<Scene>(QStringLiteral("Tail"));
+        tail->screenplay_versions[1] = QStringLiteral("<p>INT. HOUSE - DAY</p>").repeated(40);
+        first->screenplay_versions[1] = QStringLiteral("<p>INT. HOUSE - DAY</p>").repeated(50);
+        chapter->scenes.insert(1, tail);
+    }
+
+    const WriterStats after = counter.count(project, current, QStringLiteral("Book"), 250);
+    const WriterStats fresh = WriterStatsCounter().count(project, current, QStringLiteral("Book"), 250);
+    QCOMPARE(after.book_project_words, expected_words);
+    QCOMPARE(after.book_project_words, fresh.book_project_words);
+    QCOMPARE(after.book_book_words, fresh.book_book_words);
+    QCOMPARE(after.screenplay_project_lines, fresh.screenplay_project_lines);
+    QCOMPARE(after.screenplay_project_pages, fresh.screenplay_project_pages);
 }
 
 void tst_WriterStats::script_pages_round_up_data()

@@ -1,0 +1,54 @@
+// The Writer's comforts beside the statistics: the typewriter switch, the text colour, and the
+// statistics bar that Retreat mode keeps hidden.
+#include "writer/writer_controller.h"
+
+#include "model/app_settings.h"
+#include "platform/guarded.h"
+#include "writer/book_typography.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/retreat_mode.h"
+#include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
+#include "writer/writer_auto_scroll.h"
+#include "writer/writer_text_color.h"
+#include "writer/writer_window.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcComforts, "writer.comforts")
+
+void WriterController::note_writer_enter() { auto_scroll_->note_enter(); }
+
+void WriterController::invalidate_typewriter_anchor(const QString& mode)
+{
+    auto_scroll_->_invalidate_typewriter_anchor(mode);
+}
+
+void WriterController::toggle_typewriter_mode(bool enabled)
+{
+    auto_scroll_->toggle_typewriter_mode(
+        enabled, current_writer_mode() == QLatin1String("Script") ? WriterAutoScroll::SCREENPLAY : WriterAutoScroll::BOOK);
+}
+
+void WriterController::apply_writer_text_color()
+{
+    if (!page_)
+        return;
+    guarded(lcComforts(), "apply_writer_text_color failed", [this] {
+        const QColor colour(_writer_text_color_hex(settings_));
+        const bool book_restyled = apply_editor_text_color(*page_->book_editor->editor, colour);
+        apply_editor_text_color(*page_->screenplay_editor, colour);
+        // Clearing colours can leave runs merged with their neighbours' formats; the typography
+        // pass stamps them again. Text without stored colours needs no second pass.
+        if (book_restyled)
+            guarded(lcComforts(), "apply_writer_text_color: table re-normalise failed",
+                    [this] { page_->book_editor->normalize_book_document(true); });
+    });
+}
+
+void WriterController::_show_stats_bar()
+{
+    if (!retreat_ || !retreat_->is_active())
+        page_->stats_bar->show();
+    page_->stats_right_group->setVisible(window_.outliner_stats_mode());
+}
