@@ -163,6 +163,7 @@ public:
     bool writer_sidebar_wanted() const override;
     void mirror_outliner_choice(const OutlineObject& object) override;
     bool planner_moves_outliner() const override;
+    CommandHost& writer_command_host() override { return *this; }
 
     // PublisherWindow.
     Project& publisher_project() override;

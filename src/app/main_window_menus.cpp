@@ -144,8 +144,6 @@ void MainWindow::setup_menu()
         action->setData(scope);
         action->setCheckable(true);
         action->setChecked(scope == QLatin1String("Scene"));
-        // Showing a chapter, act or book at once comes with the continuous view.
-        action->setEnabled(scope == QLatin1String("Scene"));
         connect(action, &QAction::triggered, writer_, [this, scope] { writer_->_set_display_scope(scope); });
         scopes->addAction(action);
         display_actions_.insert(scope, action);
@@ -154,7 +152,7 @@ void MainWindow::setup_menu()
     separator_lines_action_ = display->addAction(tr("Separator Lines"));
     separator_lines_action_->setCheckable(true);
     separator_lines_action_->setChecked(settings_.flag("aggregate_separator_lines", true));
-    separator_lines_action_->setEnabled(false);
+    connect(separator_lines_action_, &QAction::toggled, writer_, &WriterController::_on_separator_lines_toggled);
     QAction* all_tools = writing->addAction(tr("Show All Tools"));
     all_tools->setCheckable(true);
     all_tools->setToolTip(tr("Headings, lists, tables and images in the Book writer toolbar (this session only)"));

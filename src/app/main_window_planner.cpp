@@ -10,6 +10,8 @@
 #include "planning/planner_host.h"
 #include "planning/timeline_widget.h"
 #include "planning/work_area.h"
+#include "writer/aggregate_view.h"
+#include "writer/writer_controller.h"
 #include "platform/guarded.h"
 
 #include <QLoggingCategory>
@@ -53,6 +55,8 @@ void MainWindow::mark_planner_dirty() { planner_host_->mark_board_stale(); }
 
 void MainWindow::planner_refreshed()
 {
+    if (AggregateView* view = writer_->aggregate_view(); view && writer_->continuous_view_shown())
+        view->rebuild_if_active();
     if (TimelineWidget* timeline = timeline_page())
         timeline->follow_planner_refresh();
 }

@@ -72,3 +72,11 @@ SceneStats SceneStats::from_json(const ordered_json& record)
 
 VersionStats _empty_version_stats() { return {}; }
 SceneStats _empty_scene_stats() { return {}; }
+
+void add_scene_stats(SceneStats& into, const SceneStats& from)
+{
+    for (std::string_view name : STATS_MODES)
+        for (int slot = 1; slot <= VERSION_SLOT_COUNT; ++slot)
+            for (size_t i = 0; i < PER_VERSION_STAT_KEYS.size(); ++i)
+                into.mode(name)[slot].counters[i] += from.mode(name)[slot].counters[i];
+}

@@ -40,5 +40,9 @@ struct SceneStats {
     bool operator==(const SceneStats&) const = default;
 };
 
+// Adds every counter of `from` to the same counter of `into`, mode by mode and version by version:
+// a scene made of two keeps the writing of both.
+void add_scene_stats(SceneStats& into, const SceneStats& from);
+
 VersionStats _empty_version_stats();
 SceneStats _empty_scene_stats();

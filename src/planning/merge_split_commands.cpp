@@ -166,7 +166,7 @@ void MergeBubblesCmd::_capture()
         survivor_summary_ = *summary;
     if (const auto scene = held_as<Scene>(survivor_))
         scene_text_ = SceneText{scene->book_versions, scene->screenplay_versions, scene->content,
-                                scene->screenplay_content, scene->notes};
+                                scene->screenplay_content, scene->notes, scene->version_stats};
     if (const auto card = held_as<Card>(survivor_))
         card_text_ = CardText{card->text, card->tags, card->theme};
     captured_ = true;
@@ -205,6 +205,9 @@ void MergeBubblesCmd::_merge_scene_text(Scene& survivor)
     for (const auto& scene : consumed)
         notes.append(scene->notes);
     survivor.notes = _join_plain_text(notes);
+    survivor.version_stats = scene_text_->version_stats;
+    for (const auto& scene : consumed)
+        add_scene_stats(survivor.version_stats, scene->version_stats);
 }
 
 void MergeBubblesCmd::_merge_card(Card& survivor)
@@ -264,6 +267,7 @@ void MergeBubblesCmd::_restore_fields()
         scene->content = scene_text_->content;
         scene->screenplay_content = scene_text_->screenplay_content;
         scene->notes = scene_text_->notes;
+        scene->version_stats = scene_text_->version_stats;
     }
     if (const auto card = held_as<Card>(survivor_)) {
         card->text = card_text_->text;

@@ -34,9 +34,10 @@ void _migrate_source_links(Project& project, const QStringList& consumed_ids, co
 // Puts recorded links back; items that no longer exist are skipped.
 void _restore_source_links(Project& project, const QList<SourceLinkBackup>& backup);
 
-// Folds `consumed` into `survivor`: their children, text, summaries, card tags and the Sources
-// links pointing at them move to the survivor, which keeps its id, name, statuses, comments and
-// statistics; the consumed objects leave the parent and live on in the command for undo.
+// Folds `consumed` into `survivor`: their children, text, summaries, card tags, writing statistics
+// (summed, so totals never fall) and the Sources links pointing at them move to the survivor,
+// which keeps its id, name, statuses and comments; the consumed objects leave the parent and live
+// on in the command for undo.
 class MergeBubblesCmd final : public QUndoCommand {
 public:
     // `survivor` and `consumed` are siblings of one level under `parent`, the survivor first in
@@ -53,6 +54,7 @@ private:
         QString content;
         QString screenplay_content;
         QString notes;
+        SceneStats version_stats;
     };
     struct CardText {
         QString text;

@@ -3,6 +3,7 @@
 #include "model/project.h"
 #include "model/scene.h"
 #include "platform/clock.h"
+#include "platform/guarded.h"
 #include "platform/json_text.h"
 #include "platform/torvel_core.h"
 #include "writer/writer_host.h"
@@ -162,11 +163,15 @@ QString mime_plain_text(const QMimeData& source)
     return scratch.toPlainText();
 }
 
-void add_split_scene_entry(QMenu& menu, const WriterHost* host)
+void add_split_scene_entry(QMenu& menu, WriterHost* host, const std::shared_ptr<Scene>& scene, QTextEdit& editor,
+                           QPoint click_pos, const QString& mode)
 {
-    menu.addAction(QCoreApplication::translate("WriterEditors", "Split %1 Here…")
-                       .arg(get_structure_label(host, QStringLiteral("Scene"))))
-        ->setEnabled(false);
+    QAction* action = menu.addAction(QCoreApplication::translate("WriterEditors", "Split %1 Here…")
+                                         .arg(get_structure_label(host, QStringLiteral("Scene"))));
+    QObject::connect(action, &QAction::triggered, &editor, [host, scene, &editor, click_pos, mode] {
+        guarded(lcEditorModule(), "Split scene here failed",
+                [&] { host->split_scene_at_cursor(scene, editor, click_pos, mode); });
+    });
     menu.addSeparator();
 }
 
@@ -252,4 +257,12 @@ QString splitext(const QString& path)
         ++start;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot >= start ? name.mid(dot).toLower() : QString();
+}
+
+QString nearest_version_text(const VersionSlots<QString>& versions, int version)
+{
+    for (int v = std::min(version, VERSION_SLOT_COUNT); v >= 1; --v)
+        if (!is_blank_html(versions[v]))
+            return versions[v];
+    return {};
 }

@@ -5,6 +5,9 @@
 
 #include "model/structure_label.h"
 #include "model/text_statistics.h"
+#include "model/version_slots.h"
+
+#include <QPoint>
 
 #include <QString>
 
@@ -19,6 +22,7 @@ class QTextBlock;
 class QTextEdit;
 class QWheelEvent;
 class WriterHost;
+struct Scene;
 
 // Counts one writing event of `mode` ("book" or "screenplay") under counter `key` (one of
 // PER_VERSION_STAT_KEYS) for the host's current scene and version, and advances the project's
@@ -50,9 +54,10 @@ bool _take_internal_paste(WriterHost* host, const QString& plain_text);
 // The plain text of clipboard or drop data: its HTML as a rich-text document reads it, else its text.
 QString mime_plain_text(const QMimeData& source);
 
-// The entry that splits the shown scene at the caret, with a separator; it keeps its place in
-// the menu until scenes can be split.
-void add_split_scene_entry(QMenu& menu, const WriterHost* host);
+// The entry that splits `scene` at the clicked place of `editor` (`click_pos` in its viewport's
+// coordinates; `mode` "book" or "script"), with a separator; the host does the split.
+void add_split_scene_entry(QMenu& menu, WriterHost* host, const std::shared_ptr<Scene>& scene, QTextEdit& editor,
+                           QPoint click_pos, const QString& mode);
 // Adds the editor's standard edit actions below the entries of `menu` and opens it where the
 // event asked.
 void exec_editor_menu(QMenu& menu, QTextEdit& editor, const QContextMenuEvent& event);
@@ -72,6 +77,9 @@ bool is_printable_key_text(const QString& text);
 // True when an editor's HTML shows nothing: no picture, and nothing but white space and no-break
 // spaces between the tags of its body. Stops at the first visible character, so long texts cost little.
 bool is_blank_html(const QString& html);
+// The text a version shows: its own, else the nearest lower version that is not blank; empty
+// when none is.
+QString nearest_version_text(const VersionSlots<QString>& versions, int version);
 // A paragraph with nothing but white space.
 bool is_blank_block(const QTextBlock& block);
 

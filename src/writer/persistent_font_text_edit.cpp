@@ -3,6 +3,7 @@
 #include "model/app_settings.h"
 #include "platform/guarded.h"
 #include "writer/book_scene_html.h"
+#include "writer/document_range.h"
 #include "writer/editor_module.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
@@ -62,6 +63,11 @@ void PersistentFontTextEdit::set_tab_stop_pixels(int pixels)
 }
 
 QString PersistentFontTextEdit::stored_html() const { return strip_table_borders(toHtml()); }
+
+QString PersistentFontTextEdit::stored_html_of_range(int from, int to) const
+{
+    return strip_table_borders(document_range(*document(), from, to)->toHtml());
+}
 
 void PersistentFontTextEdit::load_stored_html(const QString& html) { setHtml(html); }
 
@@ -271,17 +277,18 @@ void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     spelling.add_suggestions(menu);
-    if (main_window && _shown_scene())
-        add_split_scene_entry(menu, main_window);
+    if (const std::shared_ptr<Scene> scene = _shown_scene(); main_window && scene)
+        add_split_scene_entry(menu, main_window, scene, *this, viewport()->mapFromGlobal(event->globalPos()),
+                              QStringLiteral("book"));
     exec_editor_menu(menu, *this, *event);
 }
 
-bool PersistentFontTextEdit::_shown_scene() const
+std::shared_ptr<Scene> PersistentFontTextEdit::_shown_scene() const
 {
     const SceneEditor* scene_editor = _owning_scene_editor();
     if (scene_editor && !scene_editor->offers_scene_split())
-        return false;
+        return nullptr;
     if (scene_editor && scene_editor->current_item)
-        return true;
-    return main_window && main_window->writer_current_scene();
+        return scene_editor->current_item;
+    return main_window ? main_window->writer_current_scene() : nullptr;
 }

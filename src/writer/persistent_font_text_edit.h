@@ -8,9 +8,12 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <memory>
+
 class QMimeData;
 class SceneEditor;
 class WriterHost;
+struct Scene;
 
 // Marks clipboard data copied from a book editor: pasting it back is never counted as pasted writing.
 inline constexpr char TORVEL_BOOK_MIME[] = "application/x-torvel-book-fragment";
@@ -35,6 +38,8 @@ public:
     // Named apart from QTextEdit::toHtml, which is not virtual: a caller holding a QTextEdit
     // pointer would get Qt's HTML, borders and all.
     QString stored_html() const;
+    // The stored form of the text between two positions of the document.
+    QString stored_html_of_range(int from, int to) const;
     // Loads text in the stored form.
     void load_stored_html(const QString& html);
 
@@ -82,8 +87,9 @@ private:
     void _handle_enter(QKeyEvent* event);
     void _count_paste(const QMimeData& source, const QString& plain_text);
     SceneEditor* _owning_scene_editor() const;
-    // True when the editor shows a scene (a note editor never does).
-    bool _shown_scene() const;
+    // The scene the editor shows: its scene editor's, else the host's current scene; none for a
+    // note editor, which never shows one.
+    std::shared_ptr<Scene> _shown_scene() const;
 
     int _tab_stop_pixels = DEFAULT_TAB_STOP_PIXELS;
 };

@@ -4,6 +4,7 @@
 #include "model/font_tables.h"
 #include "platform/guarded.h"
 #include "platform/rounding.h"
+#include "writer/document_range.h"
 #include "writer/editor_module.h"
 #include "writer/screenplay_completer.h"
 #include "writer/writer_host.h"
@@ -202,6 +203,22 @@ std::unique_ptr<QTextDocument> ScreenplayEdit::_stored_form() const
 }
 
 QString ScreenplayEdit::stored_html() const { return _stored_form()->toHtml(); }
+
+QString ScreenplayEdit::stored_html_of_range(int from, int to) const
+{
+    return document_range(*_stored_form(), from, to)->toHtml();
+}
+
+void ScreenplayEdit::show_stored_text(const QString& html)
+{
+    load_stored_html(html);
+    setExtraSelections({});
+    guarded(lcScreenplayEdit(),
+            "restore_block_data_from_margins after a load failed — screenplay element types may be wrong",
+            [this] { restore_block_data_from_margins(); });
+    _clear_undo_history();
+    document()->setModified(false);
+}
 
 void ScreenplayEdit::load_stored_html(const QString& html)
 {

@@ -84,6 +84,11 @@ public:
     // Loads text in the stored form; the caller then recognises the elements
     // (restore_block_data_from_margins).
     void load_stored_html(const QString& html);
+    // The stored form of the text between two positions of the document.
+    QString stored_html_of_range(int from, int to) const;
+    // Shows a scene's stored text as a fresh start: elements recognised, no highlights, a new undo
+    // history, unmodified.
+    void show_stored_text(const QString& html);
 
     // ---- Elements ----
     // The element of a paragraph; none for a paragraph the editor has not typed yet.

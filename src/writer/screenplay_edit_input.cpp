@@ -259,8 +259,9 @@ void ScreenplayEdit::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     spelling.add_suggestions(menu);
     guarded(lcScreenplayEdit(), "ScreenplayEdit: split action build failed", [&] {
-        if (main_window && _shown_scene())
-            add_split_scene_entry(menu, main_window);
+        if (const std::shared_ptr<Scene> scene = _shown_scene(); main_window && scene)
+            add_split_scene_entry(menu, main_window, scene, *this, viewport()->mapFromGlobal(event->globalPos()),
+                                  QStringLiteral("script"));
     });
     exec_editor_menu(menu, *this, *event);
 }

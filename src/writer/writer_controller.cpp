@@ -7,6 +7,7 @@
 #include "platform/guarded.h"
 #include "platform/trailing_throttle.h"
 #include "session/project_session.h"
+#include "writer/aggregate_view.h"
 #include "writer/editor_module.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -31,15 +32,6 @@
 Q_LOGGING_CATEGORY(lcWriterHost, "writer.host")
 
 namespace {
-
-// The text a version shows: its own, else the nearest lower version that has any.
-QString text_for_version(const VersionSlots<QString>& versions, int version)
-{
-    for (int v = version; v >= 1; --v)
-        if (!is_blank_html(versions[v]))
-            return versions[v];
-    return {};
-}
 
 int valid_version(int version) { return is_version_slot(version) ? version : 1; }
 
@@ -103,7 +95,7 @@ void WriterController::start()
             &WriterController::on_outliner_current_changed);
     connect(&window_.writer_outliner_model(), &QAbstractItemModel::dataChanged, this,
             &WriterController::_refresh_title_of_renamed_scene);
-    session_.register_pending_edit_flush([this] { _flush_writer_editors(); });
+    session_.register_pending_edit_flush([this] { write_back_all_editors(); });
     session_.register_pending_edit_flush([this] { _commit_index_card_titles(); });
     _show_mode_editor();
     load_scene_content();
@@ -113,6 +105,9 @@ void WriterController::_restart_writing_clock() { last_activity_time_ = current_
 
 void WriterController::show_project()
 {
+    // The column shows the previous project's scenes; it was written back before the project went.
+    if (aggregate_view_ && _display_scope != QLatin1String("Scene"))
+        _set_display_scope(QStringLiteral("Scene"));
     current_scene_.reset();
     _restart_writing_clock();
     // Rebuilding the tree moves no current row, so nothing else would reload the Writer: without
@@ -145,8 +140,12 @@ void WriterController::apply_project_editor_settings()
         page_->book_editor->fixed_width_check->setChecked(project.fixed_width_enabled);
         page_->book_editor->_apply_layout_geometry();
     });
-    guarded(lcWriterHost(), "apply_project_editor_settings: display prefs failed",
-            [this] { QTimer::singleShot(0, this, [this] { _set_display_scope(this->project().display_scope); }); });
+    guarded(lcWriterHost(), "apply_project_editor_settings: display prefs failed", [this] {
+        if (aggregate_view_)
+            aggregate_view_->set_separator_lines_visible(this->project().aggregate_separator_lines);
+        scope_refreshed_after_open_ = false;
+        QTimer::singleShot(0, this, [this] { _restore_display_scope(); });
+    });
     qCDebug(lcWriterHost) << "Applied editor settings: book font" << project.book_font_family << project.book_font_size
                           << "screenplay font" << project.screenplay_font_family << "spell check"
                           << spell_check_enabled_;
@@ -288,13 +287,7 @@ void WriterController::_load_book_editor(const QString& html, const std::shared_
 
 void WriterController::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
-    page_->screenplay_editor->load_stored_html(html);
-    page_->screenplay_editor->setExtraSelections({});
-    guarded(lcWriterHost(),
-            "restore_block_data_from_margins after version-load failed — screenplay element types may be wrong",
-            [this] { page_->screenplay_editor->restore_block_data_from_margins(); });
-    page_->screenplay_editor->_clear_undo_history();
-    page_->screenplay_editor->document()->setModified(false);
+    page_->screenplay_editor->show_stored_text(html);
     _screenplay_binding = {scene, version, page_->screenplay_editor->document()->revision(), html};
 }
 
@@ -305,8 +298,8 @@ void WriterController::load_version_content(int version)
     const QScopedValueRollback suspend(_suspend_content_save, true);
     version = valid_version(version);
     const std::shared_ptr<Scene> scene = current_scene_;
-    const QString book = text_for_version(scene->book_versions, version);
-    const QString screenplay = text_for_version(scene->screenplay_versions, version);
+    const QString book = nearest_version_text(scene->book_versions, version);
+    const QString screenplay = nearest_version_text(scene->screenplay_versions, version);
     _load_book_editor(book, scene, version);
     _load_screenplay_editor(screenplay, scene, version);
     scene->content = book;
@@ -495,6 +488,8 @@ void WriterController::on_outliner_current_changed(const QModelIndex& current, c
     _apply_spell_check_to_editors();
     load_scene_content();
     _apply_sidebar_visibility();
+    if (_display_scope != QLatin1String("Scene"))
+        _set_display_scope(_display_scope, current_scene_);
     emit current_scene_changed();
 }
 

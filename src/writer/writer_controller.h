@@ -19,12 +19,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
+class AggregateView;
 class AppSettings;
 class ClockTimer;
+class CommandHost;
 class IndexCardView;
 class ProjectSession;
 class QTextDocument;
+class QTextEdit;
 class RetreatMode;
 class TrailingThrottle;
 class WriterAutoScroll;
@@ -83,6 +87,8 @@ public:
     bool zoom_wheel_step(int angle_delta) override;
     SceneEditor* writer_book_editor() override;
     InternalClipboard& writer_internal_clipboard() override { return internal_clipboard_; }
+    void split_scene_at_cursor(const std::shared_ptr<Scene>& scene, QTextEdit& editor, QPoint click_pos,
+                               const QString& mode) override;
 
     const std::shared_ptr<Scene>& current_scene() const { return current_scene_; }
     bool spell_check_enabled() const { return spell_check_enabled_; }
@@ -145,8 +151,10 @@ public:
     void apply_writer_text_color();
 
     // ---- Display scope, sidebar and index cards (writer_controller_display.cpp) ----
-    // Scope "Scene", "Chapter", "Act" or "Book", shown around the current scene.
-    void _set_display_scope(const QString& scope);
+    // Scope "Scene", "Chapter", "Act" or "Book", shown around `anchor` (default: the current scene).
+    void _set_display_scope(const QString& scope, std::shared_ptr<Scene> anchor = nullptr);
+    // The Display menu's "Separator Lines": the settings, the project and the continuous view.
+    void _on_separator_lines_toggled(bool checked);
     void sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene);
     void _apply_sidebar_visibility();
     void _show_index_card_view(const OutlineObject& object);
@@ -158,6 +166,34 @@ public:
     // Reloads the view's texts, of every card or only of the card showing `object`.
     void _sync_index_cards_text(const OutlineObject& object = {});
     void _commit_index_card_titles();
+
+    // ---- The continuous view and structure changes (writer_controller_continuous.cpp) ----
+    // The continuous view once a chapter, act or book was shown; none before.
+    AggregateView* aggregate_view() const;
+    // A chapter, act or book shows as one column.
+    bool continuous_view_shown() const;
+    // Every editor's and block's waiting text into its scene.
+    void write_back_all_editors();
+    // After the story's structure changed (a merge, a split, their undo and redo): the continuous
+    // view follows the structure, every editor showing one of `changed` shows the model's text,
+    // and the Writer moves to `fallback` when its scene left the project.
+    void follow_structure_change(const QList<std::shared_ptr<Scene>>& changed, const std::shared_ptr<Scene>& fallback);
+    // The first edit of a block since it was written back makes the project unsaved.
+    void note_continuous_view_edit();
+    // Whether an Enter typed in an editor waits for the scroll that follows it; clears it.
+    bool take_writer_enter() { return std::exchange(_writer_scroll_enter_pending, false); }
+    bool typewriter_mode_enabled() const;
+    // Re-applies the project's display scope after a project is opened: tried up to 9 times,
+    // 150 ms apart, until the continuous view shows, then refreshed once more at its final width.
+    void _restore_display_scope(int attempt = 0);
+    ProjectSession& session() const { return session_; }
+    CommandHost& command_host() const;
+    QWidget* dialog_parent() const;
+    void show_status_message(const QString& text, int timeout_ms) const;
+
+    static constexpr int SCOPE_RESTORE_ATTEMPTS = 9;
+    static constexpr int SCOPE_RESTORE_INTERVAL_MS = 150;
+    static constexpr int SCOPE_RESTORE_REFRESH_MS = 250;
 
 signals:
     // The display scope changed; the window's Display menu checks its entry.
@@ -230,4 +266,10 @@ private:
     int screenplay_project_lines_ = 0;
 
     QString _display_scope = QStringLiteral("Scene");
+    QPointer<AggregateView> aggregate_view_;
+    bool scope_refreshed_after_open_ = false;
+
+    // Creates the continuous view on first use.
+    AggregateView& _ensure_aggregate_view();
+    void _show_single_scene_display();
 };

@@ -3,19 +3,25 @@
 // that reach it.
 #include "writer/writer_controller.h"
 
+#include "model/app_settings.h"
 #include "model/project.h"
 #include "outline/child_item_container.h"
 #include "outline/index_card_view.h"
 #include "outline/outliner_model.h"
 #include "platform/guarded.h"
+#include "writer/aggregate_view.h"
 #include "writer/retreat_mode.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_tool_binding.h"
 #include "writer/writer_window.h"
 
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QTreeView>
 
@@ -29,16 +35,73 @@ constexpr int EDITOR_MIN_WIDTH = 100;
 
 }  // namespace
 
-void WriterController::_set_display_scope(const QString& scope)
+void WriterController::_set_display_scope(const QString& scope, std::shared_ptr<Scene> anchor)
 {
     _display_scope = scope;
     project().display_scope = scope;
     emit display_scope_changed(scope);
-    // A chapter, act or book at once needs the continuous view; until it exists every scope is
-    // shown as its anchor, the current scene, which the single editors already hold, and the
-    // choice is kept with the project.
+    AggregateView& view = _ensure_aggregate_view();
+    if (!anchor)
+        anchor = current_scene_;
+    const QString mode = current_writer_mode();
+    if (scope == QLatin1String("Scene") || !anchor) {
+        _show_single_scene_display();
+        return;
+    }
+    // The blocks are built from the scenes: the single editor's waiting text goes there first.
+    if (view.isHidden())
+        _flush_writer_editors();
+    _hide_index_card_views();
+    page_->stats_bar->show();
+    page_->stats_right_group->setVisible(window_.outliner_stats_mode());
+    SceneEditor* book_editor = page_->book_editor;
+    if (mode == QLatin1String("Script")) {
+        book_editor->hide();
+        page_->screenplay_pane->show();
+        if (auto* pane_layout = qobject_cast<QBoxLayout*>(page_->screenplay_pane->layout()))
+            pane_layout->addWidget(&view, 1);
+        page_->screenplay_scroll->hide();
+    } else {
+        book_editor->scene_layout->addWidget(&view, 1);
+        book_editor->show();
+        book_editor->stacked_widget->setCurrentWidget(book_editor->scene_view);
+        guarded(lcDisplay(), "_set_display_scope: could not ensure toolbar visible",
+                [book_editor] { book_editor->format_toolbar->show(); });
+        book_editor->editor_scroll->hide();
+        page_->screenplay_pane->hide();
+    }
+    view.show();
+    view.show_scope(scope.toLower(), anchor, mode == QLatin1String("Script") ? QStringLiteral("script")
+                                                                               : QStringLiteral("book"));
+    sync_sidebar_to_scene(anchor);
+    _apply_sidebar_visibility();
+    view.scroll_to_scene(anchor);
+}
+
+void WriterController::_show_single_scene_display()
+{
+    if (aggregate_view_) {
+        aggregate_view_->flush_all();
+        aggregate_view_->hide();
+    }
+    guarded(lcDisplay(), "_set_display_scope: content_tools restore failed", [this] {
+        page_->book_editor->_external_target = nullptr;
+        page_->screenplay_tools->set_target(page_->screenplay_editor);
+    });
+    page_->book_editor->editor_scroll->show();
+    page_->screenplay_scroll->show();
+    _show_mode_editor();
     if (current_scene_)
-        _show_mode_editor();
+        load_version_content(current_scene_->current_version);
+}
+
+void WriterController::_on_separator_lines_toggled(bool checked)
+{
+    settings_.values["aggregate_separator_lines"] = checked;
+    project().aggregate_separator_lines = checked;
+    settings_.save();
+    if (aggregate_view_)
+        aggregate_view_->set_separator_lines_visible(checked);
 }
 
 void WriterController::sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene)
@@ -85,6 +148,10 @@ void WriterController::_apply_sidebar_visibility()
 
 void WriterController::_show_index_card_view(const OutlineObject& object)
 {
+    if (aggregate_view_) {
+        aggregate_view_->flush_all();
+        aggregate_view_->hide();
+    }
     current_scene_.reset();
     page_->book_editor->hide();
     page_->screenplay_container->hide();

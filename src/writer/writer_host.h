@@ -3,6 +3,7 @@
 // The Writer host (WriterController) implements it; tests of the editors use a small fake.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QTime>
 
@@ -11,6 +12,7 @@
 class AppSettings;
 class Project;
 class Scene;
+class QTextEdit;
 class SceneEditor;
 
 // What the application itself last put on the clipboard, so that pasting it back is not counted
@@ -56,4 +58,9 @@ public:
 
     // The Writer's own book editor, which note editors follow for font and size; may be none.
     virtual SceneEditor* writer_book_editor() = 0;
+
+    // The editors' "Split Scene Here…": cuts `scene` in two at the text under `click_pos` (in the
+    // viewport of `editor`, which holds the scene's text in `mode`, "book" or "script").
+    virtual void split_scene_at_cursor(const std::shared_ptr<Scene>& scene, QTextEdit& editor, QPoint click_pos,
+                                       const QString& mode) = 0;
 };

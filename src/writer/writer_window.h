@@ -6,6 +6,9 @@
 
 #include "model/outline_object.h"
 
+#include <QString>
+
+class CommandHost;
 class IndexCardHost;
 class OutlinerModel;
 class QTreeView;
@@ -34,4 +37,9 @@ public:
     // After a status change: the planner's boxes and the designer's dynamic texts follow.
     virtual void refresh_planner() = 0;
     virtual void refresh_current_dynamic_texts() = 0;
+
+    // Where the Writer's structural commands run: the project, the outliner and the planner.
+    virtual CommandHost& writer_command_host() = 0;
+    // A message in the window's status bar for `timeout_ms`.
+    virtual void show_status_message(const QString& text, int timeout_ms) = 0;
 };

@@ -43,4 +43,10 @@ public:
     bool zoom_wheel_step(int) override { return false; }
     SceneEditor* writer_book_editor() override { return book_editor; }
     InternalClipboard& writer_internal_clipboard() override { return clipboard; }
+    void split_scene_at_cursor(const std::shared_ptr<Scene>& scene, QTextEdit&, QPoint, const QString& mode) override
+    {
+        split_requests.append({scene, mode});
+    }
+
+    QList<std::pair<std::shared_ptr<Scene>, QString>> split_requests;  // the scenes and modes asked to split
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/app_settings.h"
+#include "model/command_host.h"
 #include "outline/index_card_host.h"
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
@@ -21,10 +22,11 @@
 
 #include <memory>
 
-class FakeWriterWindow : public WriterWindow, public IndexCardHost {
+class FakeWriterWindow : public WriterWindow, public IndexCardHost, public CommandHost {
 public:
     explicit FakeWriterWindow(ProjectSession& session) : model(&session.project()), outliner(model), session_(session)
     {
+        refresh.set_handlers({.full = [this] { outliner.refresh_planner(); }});
     }
 
     OutlinerModel model;
@@ -33,6 +35,8 @@ public:
     bool sidebar_wanted = true;
     QList<OutlineObject> mirrored;  // the outliner choices handed on to the planner
     int dynamic_text_refreshes = 0;
+    PlannerRefresh refresh;
+    QStringList status_messages;
 
     // WriterWindow.
     OutlinerModel& writer_outliner_model() override { return model; }
@@ -46,6 +50,14 @@ public:
     bool planner_moves_outliner() const override { return false; }
     void refresh_planner() override { outliner.refresh_planner(); }
     void refresh_current_dynamic_texts() override { ++dynamic_text_refreshes; }
+    CommandHost& writer_command_host() override { return *this; }
+    void show_status_message(const QString& text, int) override { status_messages.append(text); }
+
+    // CommandHost.
+    Project& command_project() override { return session_.project(); }
+    PlannerRefresh& planner_refresh() override { return refresh; }
+    OutlineTree* outline_tree() override { return &model; }
+    void refresh_card_panel_for(const CardContainer&) override {}
 
     // IndexCardHost.
     OutlinerModel& index_card_outliner() override { return model; }

@@ -1,0 +1,117 @@
+// The continuous view of a whole book: 300 scenes holding 100,000 words of prose. Times showing the
+// Book scope from the single editor (the column and the blocks in view built, laid out and
+// painted), then types 200 characters into a block in the middle of the book at a typist's pace
+// and prints the worst and median time per keystroke, from the key press until its events are
+// handled and the window repainted.
+#include "app/main_window.h"
+#include "bench_window.h"
+#include "editor_project.h"
+#include "outline/outliner_model.h"
+#include "session/project_session.h"
+#include "writer/aggregate_view.h"
+#include "writer/scene_block.h"
+#include "writer/writer_controller.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int CHAPTERS = 15;  // of the generated project's 20 scenes each: 300 scenes
+constexpr int WORDS = 100'000;
+constexpr int TYPED_CHARACTERS = 200;
+
+double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// The generated book cut to 300 scenes whose prose adds up to exactly WORDS words.
+void cut_to_book_size(Project& project)
+{
+    auto& chapters = project.books[0]->acts[0]->chapters;
+    chapters.resize(CHAPTERS);
+    const QList<std::shared_ptr<Scene>> scenes = project.get_flat_scenes();
+    const int per_scene = WORDS / int(scenes.size());
+    int extra = WORDS % int(scenes.size());
+    for (const auto& scene : scenes) {
+        QStringList words = scene->book_versions[1].remove(QRegularExpression(QStringLiteral("<[^>]*>"))).split(
+            QLatin1Char(' '), Qt::SkipEmptyParts);
+        words = words.mid(0, per_scene + (extra-- > 0 ? 1 : 0));
+        QStringList paragraphs;
+        for (qsizetype at = 0; at < words.size(); at += 50)
+            paragraphs.append(words.mid(at, 50).join(QLatin1Char(' ')));
+        scene->content = scene->book_versions[1] = book_editor_form(QStringLiteral("<p>") + paragraphs.join(
+            QStringLiteral("</p><p>")) + QStringLiteral("</p>"));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    use_program_resources();
+    configure_bench_core_keys();
+
+    MainWindow window;
+    window.session().new_project();
+    Project& project = window.session().project();
+    project = editor_project();
+    cut_to_book_size(project);
+    window.outliner_model().build_tree();
+    window.resize(1366, 768);
+    window.show();
+    window.tabs()->setCurrentWidget(window.tab_page("writer"));
+    settle_window();
+    WriterController& writer = window.writer();
+    const QList<std::shared_ptr<Scene>> scenes = project.get_flat_scenes();
+    writer.sync_sidebar_to_scene(scenes.first());
+    settle_window();
+
+    QElapsedTimer build;
+    build.start();
+    writer._set_display_scope(QStringLiteral("Book"));
+    settle_window();
+    const double build_ms = milliseconds(build);
+    AggregateView& view = *writer.aggregate_view();
+    int built = 0;
+    for (const SceneBlock* block : view.blocks())
+        built += block->is_built() ? 1 : 0;
+
+    const std::shared_ptr<Scene> middle = scenes[scenes.size() / 2];
+    QElapsedTimer jump;
+    jump.start();
+    view.scroll_to_scene(middle);
+    settle_window();
+    const double jump_ms = milliseconds(jump);
+    QTextEdit* editor = view.built_block_of(middle.get())->inner();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    settle_window();
+
+    const QString typed = QStringLiteral("She walked to the harbour and waited for the boats. ");
+    QList<double> keystrokes;
+    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
+        const QChar c = typed[i % typed.size()];
+        QElapsedTimer key;
+        key.start();
+        QTest::keyClick(editor, c.toLatin1());
+        QCoreApplication::processEvents();
+        keystrokes.append(milliseconds(key));
+        QTest::qWait(c == QLatin1Char('.') ? 400 : 30);
+    }
+    std::sort(keystrokes.begin(), keystrokes.end());
+    std::printf("scenes: %d, words: %d\n", int(view.blocks().size()), WORDS);
+    std::printf("show the Book scope: %.1f ms (%d blocks built)\n", build_ms, built);
+    std::printf("scroll to the middle scene: %.1f ms\n", jump_ms);
+    std::printf("keystrokes in the middle block: %d, median %.2f ms, worst %.2f ms\n", int(keystrokes.size()),
+                keystrokes[keystrokes.size() / 2], keystrokes.last());
+    return 0;
+}

@@ -1,0 +1,108 @@
+// The continuous view: every scene of a chapter, an act or a book as one scrolling column of scene
+// blocks with a separator between neighbours, for reading and editing across scene boundaries.
+// Each block edits its own scene's current version; edits are written back block by block, only
+// from the blocks that changed. Blocks build their editors as they come into view, so a whole book
+// opens at once. The Writer host owns one and moves it between the book and screenplay panes.
+#pragma once
+
+#include "writer/aggregate_scope.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+class SceneBlock;
+class SeparatorWidget;
+class WriterController;
+
+class AggregateView : public QScrollArea {
+    Q_OBJECT
+public:
+    // A scrolled-to block starts this far below the top of the view.
+    static constexpr int SCROLL_TOP_GAP = 8;
+    static constexpr int SPACER_EXTRA = 24;
+    // Blocks this many view heights above and below what shows are built ahead of the scrolling.
+    static constexpr double BUILD_AHEAD_SCREENS = 1.0;
+
+    explicit AggregateView(WriterController& host, QWidget* parent = nullptr);
+
+    // Rebuilds the column for `scope` ("chapter", "act" or "book") around `anchor`, in `mode`
+    // ("book" or "script").
+    void show_scope(const QString& scope, const std::shared_ptr<Scene>& anchor,
+                    const QString& mode = QStringLiteral("book"));
+    // Re-syncs the column with the story's structure; rebuilds only when the scenes or the
+    // separators between them differ from what shows.
+    void rebuild_if_active();
+    // Rebuilds for the current scope in any case, around `anchor` (else the kept anchor, else the
+    // current scene, else the project's first scene).
+    void force_rebuild(const std::shared_ptr<Scene>& anchor = nullptr);
+    // A full rebuild that keeps the scroll position, for blocks measured at a width that changed.
+    void replicate_chapter_refresh();
+    // Writes every changed block back into its scene; clean blocks are skipped.
+    void flush_all();
+    // Shows the scene's block 8 px below the top and gives it the keyboard focus, on the next turn.
+    void scroll_to_scene(const std::shared_ptr<Scene>& scene);
+    // Highlights `term` (case-insensitive) in every block and returns how many matches there
+    // are; with `jump`, shows the first and puts the caret on it.
+    int highlight_matches(const QString& term, bool jump = true);
+    void set_separator_lines_visible(bool visible);
+    // The project's book font family and size on every book block.
+    void restamp_all_fonts();
+    void apply_text_color();
+    void apply_script_zoom(int percent);
+    void refresh_page_layout();
+    void show_separator_menu(SeparatorWidget* separator, const QPoint& global_pos);
+    // Blocks of these scenes show the model's text again, discarding their own.
+    void reload_scenes(const QList<std::shared_ptr<Scene>>& scenes);
+
+    const std::optional<QString>& scope() const { return scope_; }
+    const QString& mode() const { return mode_; }
+    const std::shared_ptr<Scene>& anchor() const { return anchor_; }
+    const QList<SceneBlock*>& blocks() const { return blocks_; }
+    const QList<SeparatorWidget*>& separators() const { return separators_; }
+    bool lines_visible() const { return lines_visible_; }
+    // The scene's block, built; none when the scene has no block.
+    SceneBlock* built_block_of(const Scene* scene);
+    // "Nothing to display here yet." while no scene shows; none otherwise.
+    QLabel* placeholder() const { return placeholder_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _clear();
+    void _rebuild(const std::shared_ptr<Scene>& anchor);
+    void _build_block(SceneBlock* block);
+    void _build_blocks_in_view();
+    void _on_block_focused(SceneBlock* block);
+    // Highlights the term in a built block; returns where its matches start.
+    QList<int> _apply_highlights(SceneBlock* block);
+    void _on_block_edited(SceneBlock* block, bool first);
+    void _typewriter_pass(SceneBlock* block);
+    void _size_spacer();
+    void _restore_single_editor_targets();
+    // The kept anchor while it is in the project, else the current scene, else the first scene.
+    std::shared_ptr<Scene> _live_anchor(const std::shared_ptr<Scene>& preferred) const;
+    ScopeColumn _shown_column() const;
+
+    WriterController& host_;
+    QWidget* page_;
+    QVBoxLayout* layout_;
+    QPointer<QWidget> spacer_;
+    QPointer<QLabel> placeholder_;
+    QList<SceneBlock*> blocks_;
+    QList<SeparatorWidget*> separators_;
+    std::optional<QString> scope_;
+    QString mode_ = QStringLiteral("book");
+    std::shared_ptr<Scene> anchor_;
+    bool lines_visible_ = true;
+    bool building_ = false;
+    bool settling_ = false;
+    std::optional<double> last_layout_zoom_;
+    QString highlight_term_;
+};

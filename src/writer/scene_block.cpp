@@ -1,0 +1,217 @@
+#include "writer/scene_block.h"
+
+#include "model/app_settings.h"
+#include "model/scene.h"
+#include "platform/guarded.h"
+#include "platform/rounding.h"
+#include "writer/editor_module.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
+#include "writer/writer_controller.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QLoggingCategory>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcSceneBlock, "writer.aggregate.block")
+
+namespace {
+
+constexpr int MIN_EXTRA_LINE = 6;
+// What a line of prose or script takes before the block is built, for the height it keeps.
+constexpr int ESTIMATED_CHARS_PER_LINE = 90;
+constexpr int ESTIMATED_LINE_PIXELS = 22;
+
+// A block's scene editor: always fluid, since the column sets the page width, and never the one
+// whose layout switch writes the project's choice.
+class BlockSceneEditor : public SceneEditor {
+public:
+    BlockSceneEditor(WriterHost* host, QWidget* parent)
+        : SceneEditor(host, Traits{.allow_fixed_width = false, .counts_paste_stats = COUNTS_PASTE_STATS}, parent)
+    {
+    }
+};
+
+int version_of(const Scene& scene) { return is_version_slot(scene.current_version) ? scene.current_version : 1; }
+
+}  // namespace
+
+SceneBlock::SceneBlock(WriterController& host, std::shared_ptr<Scene> scene, const QString& kind, QWidget* parent)
+    : QWidget(parent), scene(std::move(scene)), kind(kind == QLatin1String("script") ? kind : QStringLiteral("book")),
+      host_(host)
+{
+    setObjectName(QStringLiteral("aggBlock"));
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(_estimated_height());
+}
+
+SceneEditor* SceneBlock::scene_editor() const { return qobject_cast<SceneEditor*>(editor_widget_.data()); }
+
+ScreenplayEdit* SceneBlock::screenplay_editor() const { return qobject_cast<ScreenplayEdit*>(editor_widget_.data()); }
+
+int SceneBlock::_estimated_height() const
+{
+    const QString html = kind == QLatin1String("script") ? nearest_version_text(scene->screenplay_versions, version_of(*scene))
+                                                         : current_version_text(*scene, SceneTextKind::Book);
+    // Markup is about as long again as the words it holds.
+    const int lines = 1 + int(html.size() / 2 / ESTIMATED_CHARS_PER_LINE);
+    return lines * ESTIMATED_LINE_PIXELS + SceneEditor::_BASE_VP_MARGINS.top() + SceneEditor::_BASE_VP_MARGINS.bottom();
+}
+
+void SceneBlock::build()
+{
+    if (is_built())
+        return;
+    const QScopedValueRollback loading(loading_, true);
+    if (kind == QLatin1String("script"))
+        _build_script();
+    else
+        _build_book();
+    layout()->addWidget(editor_widget_);
+    _neutralise_scrolling();
+    apply_text_color();
+    _load();
+    connect(inner_, &QTextEdit::textChanged, this, [this] {
+        if (loading_)
+            return;
+        const bool first = !dirty_;
+        dirty_ = true;
+        emit edited(this, first);
+    });
+    connect(inner_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &SceneBlock::autosize);
+    autosize();
+    QTimer::singleShot(0, this, &SceneBlock::autosize);
+}
+
+void SceneBlock::_build_book()
+{
+    auto* editor = new BlockSceneEditor(&host_, this);
+    editor->format_toolbar->hide();  // the Writer's own toolbar serves the focused block
+    editor->current_item = scene;
+    editor->zoom_factor = host_.page()->book_editor->zoom_factor;
+    editor->editor_scroll->setFrameShape(QFrame::NoFrame);
+    editor->editor_scroll->setObjectName(QStringLiteral("aggEditorScroll"));
+    editor->editor_scroll->viewport()->setObjectName(QStringLiteral("aggEditorScrollVP"));
+    editor->editor_scroll->viewport()->setAutoFillBackground(false);
+    editor->editor_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_widget_ = editor;
+    inner_ = editor->editor;
+}
+
+void SceneBlock::_build_script()
+{
+    auto* editor = new ScreenplayEdit(&host_, this);
+    editor->current_item = scene;
+    const ScreenplayEdit* single = host_.page()->screenplay_editor;
+    editor->set_zoom_level(single->zoom_percent());
+    editor->_on_font_changed(single->current_font_family);
+    editor->scene_autofill_enabled = single->scene_autofill_enabled;
+    editor->character_autofill_enabled = single->character_autofill_enabled;
+    editor_widget_ = editor;
+    inner_ = editor;
+}
+
+void SceneBlock::_neutralise_scrolling()
+{
+    inner_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    inner_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    inner_->setFrameShape(QFrame::NoFrame);
+    // A caret moved past the block's edge makes the editor scroll itself; the column scrolls instead.
+    QScrollBar* bar = inner_->verticalScrollBar();
+    const auto pin = [bar] {
+        if (bar->value() != 0)
+            bar->setValue(0);
+    };
+    connect(bar, &QScrollBar::valueChanged, this, pin);
+    connect(bar, &QScrollBar::rangeChanged, this, pin);
+}
+
+void SceneBlock::apply_text_color()
+{
+    if (!inner_)
+        return;
+    const bool black = host_.writer_settings().string("writer_text_color", QStringLiteral("gray")).toLower()
+                       == QLatin1String("black");
+    const QString colour = black ? QStringLiteral("#000000") : QStringLiteral("#555555");
+    inner_->setStyleSheet(
+        QStringLiteral("QTextEdit { background: white; border: 1px solid #cfcfcf; color: %1; }").arg(colour));
+    QPalette palette = inner_->palette();
+    palette.setColor(QPalette::Text, QColor(colour));
+    palette.setColor(QPalette::Base, Qt::white);
+    inner_->setPalette(palette);
+}
+
+void SceneBlock::_load()
+{
+    const QScopedValueRollback loading(loading_, true);
+    if (SceneEditor* editor = scene_editor()) {
+        editor->load_html(current_version_text(*scene, SceneTextKind::Book));
+    } else if (ScreenplayEdit* editor = screenplay_editor()) {
+        editor->show_stored_text(nearest_version_text(scene->screenplay_versions, version_of(*scene)));
+    }
+    dirty_ = false;
+}
+
+void SceneBlock::reload()
+{
+    if (!is_built()) {
+        setFixedHeight(_estimated_height());
+        return;
+    }
+    _load();
+    autosize();
+}
+
+void SceneBlock::write_back()
+{
+    if (!dirty_ || !inner_)
+        return;
+    const int version = version_of(*scene);
+    if (const SceneEditor* editor = scene_editor()) {
+        const QString html = editor->editor->stored_html();
+        scene->book_versions[version] = html;
+        scene->content = html;
+    } else if (const ScreenplayEdit* editor = screenplay_editor()) {
+        const QString html = editor->stored_html();
+        scene->screenplay_versions[version] = html;
+        scene->screenplay_content = html;
+    }
+    dirty_ = false;
+}
+
+void SceneBlock::autosize()
+{
+    if (!inner_)
+        return;
+    guarded(lcSceneBlock(), "Sizing a block failed", [this] {
+        const double document_height = inner_->document()->size().height();
+        const int extra_line = std::max(MIN_EXTRA_LINE, int(std::lround(inner_->fontMetrics().lineSpacing())));
+        int margins = 0;
+        if (const SceneEditor* editor = scene_editor()) {
+            const double zoom = editor->zoom_factor > 0 ? editor->zoom_factor : 1.0;
+            margins = round_half_even_int(
+                (SceneEditor::_BASE_VP_MARGINS.top() + SceneEditor::_BASE_VP_MARGINS.bottom()) * zoom);
+        } else if (const ScreenplayEdit* editor = screenplay_editor()) {
+            margins = round_half_even_int(
+                (ScreenplayEdit::_BASE_VIEWPORT_MARGINS.top() + ScreenplayEdit::_BASE_VIEWPORT_MARGINS.bottom())
+                * editor->zoom_percent() / 100.0);
+        }
+        const int height = int(std::lround(document_height)) + margins + extra_line;
+        if (height != this->height() || maximumHeight() != height)
+            setFixedHeight(height);
+    });
+}

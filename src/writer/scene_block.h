@@ -1,0 +1,65 @@
+// One scene of the continuous view: an ordinary editor of the mode (a scene editor in Book mode,
+// a screenplay editor in Script mode) showing the scene's current version, sized to its whole
+// text so that it never scrolls on its own. Its editor is built when the block first comes into
+// view; until then the block only keeps the height the text is expected to need.
+#pragma once
+
+#include <QPointer>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <memory>
+
+class SceneEditor;
+class ScreenplayEdit;
+class WriterController;
+struct Scene;
+
+class SceneBlock : public QWidget {
+    Q_OBJECT
+public:
+    // `kind` "book" or "script".
+    SceneBlock(WriterController& host, std::shared_ptr<Scene> scene, const QString& kind, QWidget* parent = nullptr);
+
+    const std::shared_ptr<Scene> scene;
+    const QString kind;
+
+    bool is_built() const { return inner_ != nullptr; }
+    // Builds the editor and loads the scene's text into it; nothing once built.
+    void build();
+    // The widget in the column: the scene editor (Book) or the screenplay editor (Script).
+    QWidget* editor_widget() const { return editor_widget_; }
+    // The text editor holding the scene's text; none before the block is built.
+    QTextEdit* inner() const { return inner_; }
+    SceneEditor* scene_editor() const;
+    ScreenplayEdit* screenplay_editor() const;
+
+    // True when the text changed since it was last loaded or written back.
+    bool is_dirty() const { return dirty_; }
+    // Stores the text into the scene's current version of the block's mode when it changed.
+    void write_back();
+    // Shows the scene's text as the model now holds it, discarding what the block held.
+    void reload();
+
+    // Fits the block's height to its whole text; the expected height before it is built.
+    void autosize();
+    // The page's text colour and white paper, from the settings.
+    void apply_text_color();
+
+signals:
+    // The text changed by an edit; `first` when the block was clean before it.
+    void edited(SceneBlock* block, bool first);
+
+private:
+    void _build_book();
+    void _build_script();
+    void _load();
+    void _neutralise_scrolling();
+    int _estimated_height() const;
+
+    WriterController& host_;
+    QPointer<QWidget> editor_widget_;
+    QPointer<QTextEdit> inner_;
+    bool dirty_ = false;
+    bool loading_ = false;
+};

@@ -1,0 +1,118 @@
+// The Writer host's side of the continuous view and of structural changes: the view made on first
+// use, its edits counted as unsaved work and written back with the single editors, the editors
+// brought back in step with the model after a merge or split (or its undo), and the display scope
+// restored after a project is opened.
+#include "writer/writer_controller.h"
+
+#include "model/project.h"
+#include "platform/guarded.h"
+#include "session/project_session.h"
+#include "writer/aggregate_view.h"
+#include "writer/writer_struct_ops.h"
+#include "writer/writer_window.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcContinuous, "writer.continuous")
+
+AggregateView& WriterController::_ensure_aggregate_view()
+{
+    if (!aggregate_view_) {
+        aggregate_view_ = new AggregateView(*this, page_->book_editor->scene_view);
+        aggregate_view_->set_separator_lines_visible(project().aggregate_separator_lines);
+        page_->book_editor->scene_layout->addWidget(aggregate_view_, 1);
+        aggregate_view_->hide();
+    }
+    return *aggregate_view_;
+}
+
+AggregateView* WriterController::aggregate_view() const { return aggregate_view_; }
+
+bool WriterController::continuous_view_shown() const
+{
+    return _display_scope != QLatin1String("Scene") && aggregate_view_ && !aggregate_view_->isHidden();
+}
+
+void WriterController::write_back_all_editors()
+{
+    if (aggregate_view_)
+        aggregate_view_->flush_all();
+    _flush_writer_editors();
+}
+
+void WriterController::note_continuous_view_edit() { session_.mark_project_changed(); }
+
+bool WriterController::typewriter_mode_enabled() const { return page_ && page_->typewriter_toggle->isChecked(); }
+
+CommandHost& WriterController::command_host() const { return window_.writer_command_host(); }
+
+QWidget* WriterController::dialog_parent() const { return page_ ? page_->window() : nullptr; }
+
+void WriterController::show_status_message(const QString& text, int timeout_ms) const
+{
+    window_.show_status_message(text, timeout_ms);
+}
+
+void WriterController::split_scene_at_cursor(const std::shared_ptr<Scene>& scene, QTextEdit& editor, QPoint click_pos,
+                                             const QString& mode)
+{
+    WriterStructOps(*this).split_scene_at_cursor(scene, editor, click_pos, mode);
+}
+
+void WriterController::follow_structure_change(const QList<std::shared_ptr<Scene>>& changed,
+                                               const std::shared_ptr<Scene>& fallback)
+{
+    if (aggregate_view_) {
+        guarded(lcContinuous(), "The continuous view could not follow the change", [&] {
+            aggregate_view_->rebuild_if_active();
+            aggregate_view_->reload_scenes(changed);
+        });
+    }
+    const Project& project = this->project();
+    const auto in_project = [&project](const std::shared_ptr<Scene>& scene) {
+        return scene && locate_scene(project, scene.get()).has_value();
+    };
+    std::shared_ptr<Scene> shown = current_scene_;
+    if (shown && !in_project(shown))
+        shown = in_project(fallback) ? fallback : nullptr;
+    if (!shown) {
+        if (current_scene_) {  // the scene left the project and nothing took its place
+            current_scene_.reset();
+            load_scene_content();
+        }
+        return;
+    }
+    const bool moved = shown != current_scene_;
+    // The outliner was rebuilt: its row for the scene is made current again, loading nothing.
+    sync_sidebar_to_scene(shown);
+    if (moved || changed.contains(shown))
+        load_version_content(shown->current_version);
+    if (moved && continuous_view_shown())
+        aggregate_view_->scroll_to_scene(shown);
+}
+
+void WriterController::_restore_display_scope(int attempt)
+{
+    guarded(lcContinuous(), "restore display scope failed", [&] {
+        const QString scope = project().display_scope;
+        if (scope.isEmpty() || scope == QLatin1String("Scene")) {
+            if (_display_scope != QLatin1String("Scene"))
+                _set_display_scope(QStringLiteral("Scene"));
+            return;
+        }
+        if (_display_scope != scope || !continuous_view_shown()) {
+            std::shared_ptr<Scene> anchor = current_scene_ ? current_scene_ : first_scene_of(project());
+            if (anchor)
+                _set_display_scope(scope, anchor);
+        } else if (!scope_refreshed_after_open_) {
+            scope_refreshed_after_open_ = true;
+            QTimer::singleShot(SCOPE_RESTORE_REFRESH_MS, aggregate_view_.data(),
+                               &AggregateView::replicate_chapter_refresh);
+        }
+        if (attempt + 1 < SCOPE_RESTORE_ATTEMPTS)
+            QTimer::singleShot(SCOPE_RESTORE_INTERVAL_MS, this, [this, attempt] { _restore_display_scope(attempt + 1); });
+    });
+}

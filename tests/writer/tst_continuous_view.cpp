@@ -1,0 +1,242 @@
+// Objective: the continuous view shows a chapter, act or book as one column of scene blocks with
+// separators whose weight follows the story's structure, writes back only the blocks that were
+// edited (each into its own scene), counts a block's edit as unsaved work that save, close, New
+// and Open store first, and follows the story when its structure changes.
+#include "continuous_fixture.h"
+#include "writer/aggregate_view.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_block.h"
+#include "writer/scene_editor.h"
+#include "writer/separator_widget.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+
+class tst_ContinuousView : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void nothing_to_display_data();
+    void nothing_to_display();
+    void separator_kinds_data();
+    void separator_kinds();
+    void hidden_lines_make_thin_separators();
+    void scrolling_changes_nothing();
+    void an_edit_is_written_back_only_from_its_block();
+    void a_block_edit_is_unsaved_work_stored_before_a_save();
+    void a_structure_change_elsewhere_regroups_the_column();
+    void scene_scope_returns_to_the_single_editor();
+    void highlights_count_across_blocks();
+
+private:
+    AggregateView& show(const QString& scope, const QString& anchor);
+    // Builds every block and lets the column settle.
+    void settle();
+    void type_into(SceneBlock& block, const QString& text);
+
+    std::unique_ptr<ContinuousFixture> fixture_;
+};
+
+void tst_ContinuousView::init() { fixture_ = std::make_unique<ContinuousFixture>(); }
+
+void tst_ContinuousView::cleanup() { fixture_.reset(); }
+
+AggregateView& tst_ContinuousView::show(const QString& scope, const QString& anchor)
+{
+    fixture_->writer._set_display_scope(scope, fixture_->named(anchor));
+    settle();
+    return *fixture_->writer.aggregate_view();
+}
+
+void tst_ContinuousView::settle()
+{
+    QTest::qWait(20);
+    for (SceneBlock* block : fixture_->writer.aggregate_view()->blocks())
+        fixture_->writer.aggregate_view()->built_block_of(block->scene.get());
+    QTest::qWait(20);
+}
+
+void tst_ContinuousView::type_into(SceneBlock& block, const QString& text)
+{
+    block.inner()->setFocus();
+    QTest::qWait(10);
+    block.inner()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(block.inner(), text);
+}
+
+void tst_ContinuousView::nothing_to_display_data()
+{
+    QTest::addColumn<bool>("empty_project");
+    QTest::newRow("anchor in no chapter") << false;
+    QTest::newRow("project without scenes") << true;
+}
+
+void tst_ContinuousView::nothing_to_display()
+{
+    QFETCH(bool, empty_project);
+    AggregateView& view = show(QStringLiteral("Book"), QStringLiteral("A"));
+    QCOMPARE(view.blocks().size(), 5);
+    if (empty_project)
+        fixture_->project().books.first()->acts.clear();
+    view.show_scope(QStringLiteral("book"), std::make_shared<Scene>(QStringLiteral("Loose")));
+    QVERIFY(view.placeholder());
+    QCOMPARE(view.placeholder()->text(), QStringLiteral("Nothing to display here yet."));
+    QVERIFY(view.blocks().isEmpty());
+    QVERIFY(view.separators().isEmpty());
+}
+
+void tst_ContinuousView::separator_kinds_data()
+{
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<QStringList>("scenes");
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("book: an act boundary beats the chapter one")
+        << "Book" << "C" << QStringList{"A", "B", "C", "D", "E"}
+        << QStringList{SEP_SCENE, SEP_CHAPTER, SEP_ACT, SEP_SCENE};
+    QTest::newRow("act") << "Act" << "B" << QStringList{"A", "B", "C"} << QStringList{SEP_SCENE, SEP_CHAPTER};
+    QTest::newRow("chapter") << "Chapter" << "E" << QStringList{"D", "E"} << QStringList{SEP_SCENE};
+    QTest::newRow("a chapter of one scene") << "Chapter" << "C" << QStringList{"C"} << QStringList{};
+}
+
+void tst_ContinuousView::separator_kinds()
+{
+    QFETCH(QString, scope);
+    QFETCH(QString, anchor);
+    QFETCH(QStringList, scenes);
+    QFETCH(QStringList, kinds);
+    // An empty chapter between two others changes nothing: their scenes still meet at a chapter.
+    fixture_->project().books.first()->acts.first()->chapters.insert(1, story_chapter("Empty", {}));
+    AggregateView& view = show(scope, anchor);
+    QStringList shown;
+    for (const SceneBlock* block : view.blocks())
+        shown.append(block->scene->name);
+    QCOMPARE(shown, scenes);
+    QStringList shown_kinds;
+    for (const SeparatorWidget* separator : view.separators()) {
+        shown_kinds.append(separator->kind);
+        QCOMPARE(separator->height(), SeparatorWidget::height_for(separator->kind, true));
+    }
+    QCOMPARE(shown_kinds, kinds);
+    // The column starts with a block: nothing above the first scene.
+    QCOMPARE(view.widget()->layout()->itemAt(0)->widget(), static_cast<QWidget*>(view.blocks().first()));
+}
+
+void tst_ContinuousView::hidden_lines_make_thin_separators()
+{
+    AggregateView& view = show(QStringLiteral("Book"), QStringLiteral("A"));
+    fixture_->writer._on_separator_lines_toggled(false);
+    QTest::qWait(10);
+    for (const SeparatorWidget* separator : view.separators())
+        QCOMPARE(separator->height(), SeparatorWidget::HIDDEN_HEIGHT);
+    QVERIFY(!fixture_->project().aggregate_separator_lines);
+    fixture_->writer._on_separator_lines_toggled(true);
+    QTest::qWait(10);
+    QCOMPARE(view.separators().at(2)->height(), 60);
+    QCOMPARE(view.separators().at(1)->height(), 43);
+    QCOMPARE(view.separators().at(0)->height(), 30);
+}
+
+void tst_ContinuousView::scrolling_changes_nothing()
+{
+    QMap<QString, QString> before;
+    for (const auto& scene : fixture_->project().get_flat_scenes())
+        before.insert(scene->name, scene->book_versions[1]);
+    AggregateView& view = show(QStringLiteral("Book"), QStringLiteral("A"));
+    QScrollBar* bar = view.verticalScrollBar();
+    for (int value = bar->minimum(); value <= bar->maximum(); value += 40) {
+        bar->setValue(value);
+        QTest::qWait(1);
+    }
+    fixture_->session.commit_pending_edits();
+    for (const SceneBlock* block : view.blocks())
+        QVERIFY2(!block->is_dirty(), qPrintable(block->scene->name));
+    for (const auto& scene : fixture_->project().get_flat_scenes())
+        QCOMPARE(scene->book_versions[1], before.value(scene->name));
+    QVERIFY(!fixture_->session._is_project_dirty());
+}
+
+void tst_ContinuousView::an_edit_is_written_back_only_from_its_block()
+{
+    AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));
+    SceneBlock* a = view.blocks().at(0);
+    SceneBlock* b = view.blocks().at(1);
+    const QString b_before = b->scene->book_versions[1];
+    type_into(*a, QStringLiteral(" More"));
+    QVERIFY(a->is_dirty());
+    QVERIFY(!b->is_dirty());
+    QCOMPARE(plain_of(a->scene->book_versions[1]), QStringLiteral("Text of A."));  // not yet written
+    b->inner()->setFocus();
+    QTest::qWait(10);
+    QCOMPARE(plain_of(a->scene->book_versions[1]), QStringLiteral("Text of A. More"));
+    QCOMPARE(a->scene->content, a->scene->book_versions[1]);
+    QCOMPARE(b->scene->book_versions[1], b_before);
+    QVERIFY(!a->is_dirty());
+    // The sidebar follows the focused block without loading the single editor.
+    QCOMPARE(fixture_->writer.current_scene(), b->scene);
+    QCOMPARE(fixture_->page().scene_title_label->text(), QStringLiteral("B"));
+    QCOMPARE(fixture_->page().book_editor->_external_target.data(), b->inner());
+}
+
+void tst_ContinuousView::a_block_edit_is_unsaved_work_stored_before_a_save()
+{
+    AggregateView& view = show(QStringLiteral("Act"), QStringLiteral("A"));
+    SceneBlock* c = view.blocks().at(2);
+    QVERIFY(!fixture_->session._is_project_dirty());
+    type_into(*c, QStringLiteral(" Late"));
+    QVERIFY(fixture_->session._is_project_dirty());
+    // Save, close, New and Open all store the pending edits first.
+    fixture_->session.commit_pending_edits();
+    QCOMPARE(plain_of(c->scene->book_versions[1]), QStringLiteral("Text of C. Late"));
+    QVERIFY(!c->is_dirty());
+}
+
+void tst_ContinuousView::a_structure_change_elsewhere_regroups_the_column()
+{
+    AggregateView& view = show(QStringLiteral("Act"), QStringLiteral("A"));
+    QCOMPARE(view.separators().at(1)->kind, SEP_CHAPTER);
+    const SceneBlock* first = view.blocks().first();
+    // The two chapters become one: the same scenes, but they now meet within a chapter.
+    auto& chapters = fixture_->project().books.first()->acts.first()->chapters;
+    chapters.first()->scenes.append(chapters.at(1)->scenes);
+    chapters.removeAt(1);
+    view.rebuild_if_active();
+    QCOMPARE(view.separators().at(1)->kind, SEP_SCENE);
+    QVERIFY(view.blocks().first() != first);
+    // Nothing changed since: no rebuild.
+    const SceneBlock* rebuilt = view.blocks().first();
+    view.rebuild_if_active();
+    QCOMPARE(view.blocks().first(), rebuilt);
+}
+
+void tst_ContinuousView::scene_scope_returns_to_the_single_editor()
+{
+    AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));
+    type_into(*view.blocks().at(0), QStringLiteral(" Kept"));
+    fixture_->writer._set_display_scope(QStringLiteral("Scene"));
+    QTest::qWait(10);
+    QVERIFY(view.isHidden());
+    QVERIFY(fixture_->page().book_editor->editor_scroll->isVisible());
+    QCOMPARE(plain_of(fixture_->named("A")->book_versions[1]), QStringLiteral("Text of A. Kept"));
+    QCOMPARE(fixture_->page().book_editor->editor->toPlainText(), QStringLiteral("Text of A. Kept"));
+    QCOMPARE(fixture_->project().display_scope, QStringLiteral("Scene"));
+}
+
+void tst_ContinuousView::highlights_count_across_blocks()
+{
+    fixture_->named("B")->book_versions[1] = paragraph_html(QStringLiteral("an ox, an ant"));
+    AggregateView& view = show(QStringLiteral("Book"), QStringLiteral("A"));
+    QCOMPARE(view.highlight_matches(QStringLiteral("AN")), 3);  // "an ox, an ant"
+    QCOMPARE(view.highlight_matches(QStringLiteral("of")), 4);
+    QTest::qWait(20);
+    const SceneBlock* a = view.blocks().first();
+    QCOMPARE(a->inner()->textCursor().position(), 5);  // "Text of": the first match, in the upper block
+    QCOMPARE(a->inner()->extraSelections().size(), 1);
+    QCOMPARE(view.highlight_matches(QString()), 0);
+    QVERIFY(a->inner()->extraSelections().isEmpty());
+}
+
+QTEST_MAIN(tst_ContinuousView)
+#include "tst_continuous_view.moc"
