@@ -3,6 +3,7 @@
 #include "model/app_settings.h"
 #include "platform/guarded.h"
 #include "writer/book_scene_html.h"
+#include "writer/comment_menu.h"
 #include "writer/editor_module.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
@@ -271,6 +272,7 @@ void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     spelling.add_suggestions(menu);
+    add_comment_menu_actions(menu, *this, event->pos());
     if (main_window && _shown_scene())
         add_split_scene_entry(menu, main_window);
     exec_editor_menu(menu, *this, *event);

@@ -7,7 +7,9 @@
 #include "platform/guarded.h"
 #include "platform/trailing_throttle.h"
 #include "session/project_session.h"
+#include "writer/comment_manager.h"
 #include "writer/editor_module.h"
+#include "writer/extra_selection_layers.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/scene_status.h"
@@ -81,6 +83,12 @@ WriterPage* WriterController::make_page(const WriterPageLook& look)
     connect(page_->zoom_combo->lineEdit(), &QLineEdit::editingFinished, this, &WriterController::_on_zoom_combo_edited);
     session_.register_document(*page_->book_editor->editor->document());
     session_.register_document(*page_->screenplay_editor->document());
+    for (QTextEdit* editor :
+         {static_cast<QTextEdit*>(page_->book_editor->editor), static_cast<QTextEdit*>(page_->screenplay_editor)}) {
+        CommentManager& comments = attach_comment_manager(*editor);
+        comments.set_visible(comments_visible());
+        connect(&comments, &CommentManager::comments_changed, &session_, &ProjectSession::mark_project_changed);
+    }
     return page_;
 }
 
@@ -225,6 +233,7 @@ void WriterController::_store_editor(const QTextDocument& document, const std::f
 void WriterController::_store_book_editor()
 {
     const PersistentFontTextEdit* editor = page_->book_editor->editor;
+    guarded(lcWriterHost(), "storing the book comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
         *editor->document(), [editor] { return editor->stored_html(); }, _book_binding, &Scene::book_versions,
         &Scene::content);
@@ -233,6 +242,7 @@ void WriterController::_store_book_editor()
 void WriterController::_store_screenplay_editor()
 {
     const ScreenplayEdit* editor = page_->screenplay_editor;
+    guarded(lcWriterHost(), "storing the screenplay comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
         *editor->document(), [editor] { return editor->stored_html(); }, _screenplay_binding,
         &Scene::screenplay_versions, &Scene::screenplay_content);
@@ -276,16 +286,20 @@ void WriterController::on_screenplay_text_changed()
 void WriterController::_load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
     page_->book_editor->load_html(html);
+    guarded(lcWriterHost(), "loading the book comments failed",
+            [&] { bind_comments(*page_->book_editor->editor, scene, CommentMode::Book, version); });
     _book_binding = {scene, version, page_->book_editor->editor->document()->revision(), html};
 }
 
 void WriterController::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
     page_->screenplay_editor->load_stored_html(html);
-    page_->screenplay_editor->setExtraSelections({});
+    set_selection_layer(*page_->screenplay_editor, SelectionLayer::Search, {});
     guarded(lcWriterHost(),
             "restore_block_data_from_margins after version-load failed — screenplay element types may be wrong",
             [this] { page_->screenplay_editor->restore_block_data_from_margins(); });
+    guarded(lcWriterHost(), "loading the screenplay comments failed",
+            [&] { bind_comments(*page_->screenplay_editor, scene, CommentMode::Screenplay, version); });
     page_->screenplay_editor->_clear_undo_history();
     page_->screenplay_editor->document()->setModified(false);
     _screenplay_binding = {scene, version, page_->screenplay_editor->document()->revision(), html};
@@ -327,6 +341,8 @@ void WriterController::load_scene_content()
         // Text typed here would belong to no scene and be lost.
         editor->clear();
         page_->screenplay_editor->clear();
+        bind_comments(*editor, nullptr, CommentMode::Book, 1);
+        bind_comments(*page_->screenplay_editor, nullptr, CommentMode::Screenplay, 1);
         editor->setReadOnly(true);
         page_->screenplay_editor->setReadOnly(true);
         editor->setPlaceholderText(tr("Select a scene to edit."));
@@ -335,6 +351,17 @@ void WriterController::load_scene_content()
         _screenplay_binding = {};
     }
     update_scene_title();
+}
+
+bool WriterController::comments_visible() const { return settings_.flag("show_comments", true); }
+
+void WriterController::set_comments_visible(bool on)
+{
+    settings_.values["show_comments"] = on;
+    guarded(lcWriterHost(), "showing the book comments failed",
+            [this, on] { set_comments_visible_on(*page_->book_editor->editor, on); });
+    guarded(lcWriterHost(), "showing the screenplay comments failed",
+            [this, on] { set_comments_visible_on(*page_->screenplay_editor, on); });
 }
 
 // ---- The writer bar ----

@@ -1,0 +1,130 @@
+// Comments in a long scene: loads a 100,000-word scene carrying 500 comments into the Writer, as
+// the Writer host loads a version, then types 200 characters at a typist's pace with a pause
+// after every sentence that lets the comment tint be rebuilt, and prints the load time, the time
+// of one rebuild of the tint (with the store of the records that follows it) and the worst and
+// median time per keystroke. A keystroke's time runs from the key press until its events are
+// handled and the editor repainted.
+#include "app/main_window.h"
+#include "bench_window.h"
+#include "model/scene.h"
+#include "session/project_session.h"
+#include "writer/comment_manager.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
+#include "writer/writer_controller.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int WORDS = 100'000;
+constexpr int WORDS_PER_PARAGRAPH = 100;
+constexpr int COMMENTS = 500;
+constexpr int COMMENT_LENGTH = 24;
+constexpr int TYPED_CHARACTERS = 200;
+
+QString generated_scene_html()
+{
+    const QStringList vocabulary =
+        QStringLiteral("the morning light fell across harbour where boats waited quietly for "
+                       "tide while gulls circled above old stone walls")
+            .split(QLatin1Char(' '));
+    QString html = QStringLiteral("<html><body>");
+    for (int word = 0; word < WORDS; ++word) {
+        if (word % WORDS_PER_PARAGRAPH == 0)
+            html += word == 0 ? QStringLiteral("<p>") : QStringLiteral("</p><p>");
+        html += vocabulary[(word * 7 + word / 13) % vocabulary.size()];
+        html += word % WORDS_PER_PARAGRAPH == WORDS_PER_PARAGRAPH - 1 ? QString() : QStringLiteral(" ");
+    }
+    return html + QStringLiteral("</p></body></html>");
+}
+
+// Comments spread evenly over the text, some of them across a paragraph break.
+ordered_json spread_comments(const QTextDocument& document)
+{
+    const QString text = comment_text(document);
+    QList<CommentRecord> records;
+    const int step = int(text.size()) / COMMENTS;
+    for (int i = 0; i < COMMENTS; ++i) {
+        const int start = i * step;
+        records.append({.id = new_comment_id(),
+                        .start = start,
+                        .end = start + COMMENT_LENGTH,
+                        .anchor_text = text.mid(start, COMMENT_LENGTH),
+                        .data = {QStringLiteral("Comment %1").arg(i), i % 10}});
+    }
+    return comment_records_to_json(records);
+}
+
+double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    use_program_resources();
+
+    MainWindow window;
+    window.session().new_project();
+    window.resize(1400, 900);
+    window.show();
+    window.tabs()->setCurrentWidget(window.tab_page("writer"));
+    WriterController& writer = window.writer();
+    QCoreApplication::processEvents();
+    const std::shared_ptr<Scene> scene = writer.current_scene();
+    if (!scene)
+        qFatal("the new project shows no scene");
+    PersistentFontTextEdit* editor = writer.page()->book_editor->editor;
+    scene->book_versions[1] = generated_scene_html();
+    scene->content = scene->book_versions[1];
+    writer.load_version_content(1);
+    scene->comments.book[1] = spread_comments(*editor->document());
+
+    QElapsedTimer load;
+    load.start();
+    writer.load_version_content(1);
+    QCoreApplication::processEvents();
+    const double load_ms = milliseconds(load);
+    CommentManager* manager = manager_for(*editor);
+    const int loaded = int(manager->serialize().size());
+
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(editor->document()->findBlockByNumber(editor->document()->blockCount() / 2).position() + 3);
+    editor->setTextCursor(cursor);
+    editor->setFocus();
+
+    QElapsedTimer rebuild;
+    rebuild.start();
+    manager->rebuild_highlights();
+    manager->store_into_bound_scene();
+    const double rebuild_ms = milliseconds(rebuild);
+
+    const QString typed = QStringLiteral("She walked to the harbour and waited for the boats. ");
+    QList<double> keystrokes;
+    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
+        const QChar c = typed[i % typed.size()];
+        QElapsedTimer key;
+        key.start();
+        QTest::keyClick(editor, c.toLatin1());
+        QCoreApplication::processEvents();
+        keystrokes.append(milliseconds(key));
+        // A pause after each word outlasts the tint's wait, so rebuilds share the loop with typing.
+        QTest::qWait(c == QLatin1Char(' ') ? 60 : 30);
+    }
+    std::sort(keystrokes.begin(), keystrokes.end());
+    std::printf("words: %d, paragraphs: %d, comments: %d (loaded runs %d)\n", WORDS, editor->document()->blockCount(),
+                COMMENTS, loaded);
+    std::printf("version load with its comments: %.1f ms\n", load_ms);
+    std::printf("one tint rebuild and records store: %.1f ms\n", rebuild_ms);
+    std::printf("keystrokes: %d, median %.2f ms, worst %.2f ms\n", int(keystrokes.size()),
+                keystrokes[keystrokes.size() / 2], keystrokes.last());
+    return 0;
+}
