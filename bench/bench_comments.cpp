@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTest>
 
 #include <algorithm>
@@ -85,7 +86,11 @@ int main(int argc, char** argv)
     PersistentFontTextEdit* editor = writer.page()->book_editor->editor;
     scene->book_versions[1] = generated_scene_html();
     scene->content = scene->book_versions[1];
+    QElapsedTimer plain_load;
+    plain_load.start();
     writer.load_version_content(1);
+    QCoreApplication::processEvents();
+    const double plain_load_ms = milliseconds(plain_load);
     scene->comments.book[1] = spread_comments(*editor->document());
 
     QElapsedTimer load;
@@ -104,8 +109,15 @@ int main(int argc, char** argv)
     QElapsedTimer rebuild;
     rebuild.start();
     manager->rebuild_highlights();
-    manager->store_into_bound_scene();
     const double rebuild_ms = milliseconds(rebuild);
+    QElapsedTimer store;
+    store.start();
+    manager->store_into_bound_scene();
+    const double store_ms = milliseconds(store);
+    QElapsedTimer runs;
+    runs.start();
+    const int run_count = int(comment_runs(*editor->document()).size());
+    const double runs_ms = milliseconds(runs);
 
     const QString typed = QStringLiteral("She walked to the harbour and waited for the boats. ");
     QList<double> keystrokes;
@@ -122,8 +134,9 @@ int main(int argc, char** argv)
     std::sort(keystrokes.begin(), keystrokes.end());
     std::printf("words: %d, paragraphs: %d, comments: %d (loaded runs %d)\n", WORDS, editor->document()->blockCount(),
                 COMMENTS, loaded);
-    std::printf("version load with its comments: %.1f ms\n", load_ms);
-    std::printf("one tint rebuild and records store: %.1f ms\n", rebuild_ms);
+    std::printf("version load without comments: %.1f ms, with them: %.1f ms\n", plain_load_ms, load_ms);
+    std::printf("one tint rebuild: %.1f ms (of which finding the %d runs %.1f ms), storing the records: %.1f ms\n",
+                rebuild_ms, run_count, runs_ms, store_ms);
     std::printf("keystrokes: %d, median %.2f ms, worst %.2f ms\n", int(keystrokes.size()),
                 keystrokes[keystrokes.size() / 2], keystrokes.last());
     return 0;

@@ -24,6 +24,15 @@ auto& slots_of(SceneType& scene, CommentMode mode)
     return mode == CommentMode::Book ? scene.comments.book : scene.comments.screenplay;
 }
 
+// Whether two tints cover the same stretches in the same colours.
+bool same_tint(const QList<QTextEdit::ExtraSelection>& a, const QList<QTextEdit::ExtraSelection>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const auto& x, const auto& y) {
+        return x.cursor.selectionStart() == y.cursor.selectionStart()
+               && x.cursor.selectionEnd() == y.cursor.selectionEnd() && x.format == y.format;
+    });
+}
+
 }  // namespace
 
 CommentManager::CommentManager(QTextEdit& editor) : QObject(&editor), editor_(editor)
@@ -149,8 +158,9 @@ void CommentManager::load_records(const QList<CommentRecord>& records)
         if (record.id.isEmpty())
             record.id = new_comment_id();
     _apply_quietly([this](QTextCursor& cursor) {
+        const QString text = comment_text(*editor_.document());
         for (const CommentRecord& record : std::as_const(retained_)) {
-            const std::optional<CommentRange> range = resolve_comment_range(*editor_.document(), record);
+            const std::optional<CommentRange> range = resolve_comment_range(text, record);
             if (!range)
                 continue;
             data_.insert(record.id, record.data);
@@ -205,8 +215,9 @@ void CommentManager::_restamp_missing(const QList<CommentRun>& runs)
     if (missing.isEmpty())
         return;
     _apply_quietly([this, &missing](QTextCursor& cursor) {
+        const QString text = comment_text(*editor_.document());
         for (const CommentRecord* record : missing)
-            if (const std::optional<CommentRange> range = resolve_comment_range(*editor_.document(), *record))
+            if (const std::optional<CommentRange> range = resolve_comment_range(text, *record))
                 mark_comment(cursor, *range, record->id);
     });
 }
@@ -225,6 +236,10 @@ void CommentManager::_show_overlay(const QList<CommentRun>& runs)
             selection.format.setBackground(highlight_color(data->theme));
             tint.append(selection);
         }
+    // After typing the shown tint has mostly followed the text already; setting it again would
+    // lay out and repaint every tinted line of a long scene.
+    if (same_tint(selection_layer(editor_, SelectionLayer::Comments), tint))
+        return;
     set_selection_layer(editor_, SelectionLayer::Comments, tint);
     editor_.viewport()->update();
 }
@@ -243,7 +258,10 @@ void CommentManager::_apply_quietly(const std::function<void(QTextCursor&)>& app
     } else {
         const bool undo = document.isUndoRedoEnabled();
         document.setUndoRedoEnabled(false);
+        // One edit block: the document lays out and reports the marks once, not once per mark.
+        cursor.beginEditBlock();
         apply(cursor);
+        cursor.endEditBlock();
         document.setUndoRedoEnabled(undo);
     }
     document.setModified(modified);

@@ -60,16 +60,15 @@ QString comment_text(const QTextDocument& document)
     return text;
 }
 
-std::optional<CommentRange> resolve_comment_range(const QTextDocument& document, const CommentRecord& record)
+std::optional<CommentRange> resolve_comment_range(const QString& text, const CommentRecord& record)
 {
-    const int last = std::max(0, document.characterCount() - 1);
+    const int last = int(text.size());  // the document's character count less one
     const int start = std::clamp(record.start, 0, last);
     const int end = std::clamp(record.end, start, last);
     const std::optional<CommentRange> clamped =
         end > start ? std::optional<CommentRange>(CommentRange{start, end}) : std::nullopt;
     if (record.anchor_text.isEmpty())
         return clamped;
-    const QString text = comment_text(document);
     if (text.mid(start, end - start) == record.anchor_text)
         return clamped;
     std::optional<int> nearest;

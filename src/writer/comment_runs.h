@@ -35,10 +35,11 @@ QList<CommentRun> comment_runs(const QTextDocument& document);
 // The document's text with every paragraph break as a line feed; offsets are document positions.
 QString comment_text(const QTextDocument& document);
 
-// Where a stored record's run lies in the document now: its offsets when they still cover its
-// anchor text (or when it has none), else the occurrence of the anchor text nearest its stored
-// start, else its offsets, clamped to the document. No value when nothing non-empty is left.
-std::optional<CommentRange> resolve_comment_range(const QTextDocument& document, const CommentRecord& record);
+// Where a stored record's run lies in a document whose `comment_text` is `text`: its offsets
+// when they still cover its anchor text (or when it has none), else the occurrence of the anchor
+// text nearest its stored start, else its offsets, clamped to the document. No value when nothing
+// non-empty is left. The caller reads the text once for all its records.
+std::optional<CommentRange> resolve_comment_range(const QString& text, const CommentRecord& record);
 
 // The id carried by the character at `position`; at a paragraph's end, that of the format there.
 // Empty for none and for a position outside the document.

@@ -10,15 +10,16 @@ const char* property_of(SelectionLayer layer)
     return layer == SelectionLayer::Search ? "_tv_external_selections" : "_tv_comment_selections";
 }
 
-QList<QTextEdit::ExtraSelection> layer_of(const QTextEdit& editor, SelectionLayer layer)
+}  // namespace
+
+QList<QTextEdit::ExtraSelection> selection_layer(const QTextEdit& editor, SelectionLayer layer)
 {
     return editor.property(property_of(layer)).value<QList<QTextEdit::ExtraSelection>>();
 }
 
-}  // namespace
-
 void set_selection_layer(QTextEdit& editor, SelectionLayer layer, const QList<QTextEdit::ExtraSelection>& selections)
 {
     editor.setProperty(property_of(layer), QVariant::fromValue(selections));
-    editor.setExtraSelections(layer_of(editor, SelectionLayer::Search) + layer_of(editor, SelectionLayer::Comments));
+    editor.setExtraSelections(selection_layer(editor, SelectionLayer::Search)
+                              + selection_layer(editor, SelectionLayer::Comments));
 }

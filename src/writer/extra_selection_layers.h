@@ -8,5 +8,7 @@
 
 enum class SelectionLayer { Search, Comments };
 
+// The selections of `layer`; their cursors have followed the edits since they were set.
+QList<QTextEdit::ExtraSelection> selection_layer(const QTextEdit& editor, SelectionLayer layer);
 // Replaces `layer` of the editor's extra selections and shows every layer.
 void set_selection_layer(QTextEdit& editor, SelectionLayer layer, const QList<QTextEdit::ExtraSelection>& selections);

@@ -123,7 +123,7 @@ void tst_Comments::resolve_range()
     QFETCH(int, resolved_end);
     QTextDocument document;
     document.setPlainText(text);
-    const std::optional<CommentRange> range = resolve_comment_range(document, record(start, end, anchor));
+    const std::optional<CommentRange> range = resolve_comment_range(comment_text(document), record(start, end, anchor));
     if (resolved_start < 0) {
         QVERIFY(!range);
         return;
