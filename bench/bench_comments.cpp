@@ -6,6 +6,7 @@
 // handled and the editor repainted.
 #include "app/main_window.h"
 #include "bench_window.h"
+#include "long_scene.h"
 #include "model/scene.h"
 #include "session/project_session.h"
 #include "writer/comment_manager.h"
@@ -24,27 +25,9 @@
 
 namespace {
 
-constexpr int WORDS = 100'000;
-constexpr int WORDS_PER_PARAGRAPH = 100;
 constexpr int COMMENTS = 500;
 constexpr int COMMENT_LENGTH = 24;
 constexpr int TYPED_CHARACTERS = 200;
-
-QString generated_scene_html()
-{
-    const QStringList vocabulary =
-        QStringLiteral("the morning light fell across harbour where boats waited quietly for "
-                       "tide while gulls circled above old stone walls")
-            .split(QLatin1Char(' '));
-    QString html = QStringLiteral("<html><body>");
-    for (int word = 0; word < WORDS; ++word) {
-        if (word % WORDS_PER_PARAGRAPH == 0)
-            html += word == 0 ? QStringLiteral("<p>") : QStringLiteral("</p><p>");
-        html += vocabulary[(word * 7 + word / 13) % vocabulary.size()];
-        html += word % WORDS_PER_PARAGRAPH == WORDS_PER_PARAGRAPH - 1 ? QString() : QStringLiteral(" ");
-    }
-    return html + QStringLiteral("</p></body></html>");
-}
 
 // Comments spread evenly over the text, some of them across a paragraph break.
 ordered_json spread_comments(const QTextDocument& document)
@@ -84,7 +67,7 @@ int main(int argc, char** argv)
     if (!scene)
         qFatal("the new project shows no scene");
     PersistentFontTextEdit* editor = writer.page()->book_editor->editor;
-    scene->book_versions[1] = generated_scene_html();
+    scene->book_versions[1] = long_scene_html();
     scene->content = scene->book_versions[1];
     QElapsedTimer plain_load;
     plain_load.start();
@@ -132,8 +115,8 @@ int main(int argc, char** argv)
         QTest::qWait(c == QLatin1Char(' ') ? 60 : 30);
     }
     std::sort(keystrokes.begin(), keystrokes.end());
-    std::printf("words: %d, paragraphs: %d, comments: %d (loaded runs %d)\n", WORDS, editor->document()->blockCount(),
-                COMMENTS, loaded);
+    std::printf("words: %d, paragraphs: %d, comments: %d (loaded runs %d)\n", LONG_SCENE_WORDS,
+                editor->document()->blockCount(), COMMENTS, loaded);
     std::printf("version load without comments: %.1f ms, with them: %.1f ms\n", plain_load_ms, load_ms);
     std::printf("one tint rebuild: %.1f ms (of which finding the %d runs %.1f ms), storing the records: %.1f ms\n",
                 rebuild_ms, run_count, runs_ms, store_ms);

@@ -1,12 +1,12 @@
 #include "writer/comment_dialog.h"
 
+#include "planning/card_looks_panel.h"
 #include "planning/card_pickers.h"
 #include "platform/prompts.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -15,15 +15,6 @@ constexpr int MIN_WIDTH = 420;
 constexpr int MARGIN = 16;
 constexpr int SPACING = 10;
 constexpr int MIN_TEXT_HEIGHT = 96;
-
-QLabel* bold_label(const QString& text)
-{
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 }  // namespace
 
