@@ -5,6 +5,7 @@
 // A keystroke's time runs from the key press until its events are handled and the editor repainted.
 #include "app/main_window.h"
 #include "bench_window.h"
+#include "long_scene.h"
 #include "model/project.h"
 #include "outline/outliner_tree_view.h"
 #include "session/project_session.h"
@@ -26,27 +27,7 @@
 
 namespace {
 
-constexpr int WORDS = 100'000;
-constexpr int WORDS_PER_PARAGRAPH = 100;
 constexpr int TYPED_CHARACTERS = 200;
-
-// Ordinary prose with the occasional misspelling, so the dictionary has work to do.
-QString generated_scene_html()
-{
-    const QStringList vocabulary =
-        QStringLiteral("the morning light fell across harbour where boats waited quietly for tide while gulls "
-                       "circled above old stone walls and she remembered letters never sent teh wierd silence "
-                       "of winter houses recieve definately")
-            .split(QLatin1Char(' '));
-    QString html = QStringLiteral("<html><body>");
-    for (int word = 0; word < WORDS; ++word) {
-        if (word % WORDS_PER_PARAGRAPH == 0)
-            html += word == 0 ? QStringLiteral("<p>") : QStringLiteral("</p><p>");
-        html += vocabulary[(word * 7 + word / 13) % vocabulary.size()];
-        html += word % WORDS_PER_PARAGRAPH == WORDS_PER_PARAGRAPH - 1 ? QString() : QStringLiteral(" ");
-    }
-    return html + QStringLiteral("</p></body></html>");
-}
 
 double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -99,7 +80,7 @@ int main(int argc, char** argv)
         qFatal("the new project shows no scene");
     PersistentFontTextEdit* editor = writer.page()->book_editor->editor;
     writer.toggle_spell_check(true);
-    scene->book_versions[1] = generated_scene_html();
+    scene->book_versions[1] = long_scene_html();
 
     QElapsedTimer load;
     load.start();
@@ -115,7 +96,7 @@ int main(int argc, char** argv)
 
     // Typed once with the view still and once with typewriter scrolling, which runs a scroll
     // pass after every key and moves the view on every new line.
-    std::printf("words: %d, paragraphs: %d\n", WORDS, editor->document()->blockCount());
+    std::printf("words: %d, paragraphs: %d\n", LONG_SCENE_WORDS, editor->document()->blockCount());
     std::printf("load (version and scene load: HTML, typography): %.1f ms\n", load_ms);
     std::printf("first whole-document spell check, in slices: %.1f ms\n", spell_ms);
     for (const bool typewriter : {false, true}) {

@@ -132,8 +132,8 @@ void MainWindow::setup_menu()
             &CompassController::open_writing_goals);
     QAction* comments = writing->addAction(tr("Show Comments"));
     comments->setCheckable(true);
-    comments->setChecked(settings_.flag("show_comments", true));
-    comments->setEnabled(false);
+    comments->setChecked(writer_->comments_visible());
+    connect(comments, &QAction::toggled, writer_, &WriterController::set_comments_visible);
     writing->addSeparator();
     QMenu* display = writing->addMenu(tr("Display"));
     connect(display, &QMenu::aboutToShow, this, &MainWindow::_sync_display_menu_labels);

@@ -4,6 +4,7 @@
 #include "model/project.h"
 #include "platform/guarded.h"
 #include "platform/rounding.h"
+#include "writer/extra_selection_layers.h"
 #include "writer/scene_block.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
@@ -470,7 +471,7 @@ QList<int> AggregateView::_apply_highlights(SceneBlock* block)
         selection.format.setBackground(MATCH_BACKGROUND);
         selections.append(selection);
     }
-    inner->setExtraSelections(selections);
+    set_selection_layer(*inner, SelectionLayer::Search, selections);
     return starts;
 }
 

@@ -3,6 +3,7 @@
 #include "model/app_settings.h"
 #include "platform/guarded.h"
 #include "writer/book_scene_html.h"
+#include "writer/comment_menu.h"
 #include "writer/document_range.h"
 #include "writer/editor_module.h"
 #include "writer/scene_editor.h"
@@ -277,6 +278,7 @@ void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     spelling.add_suggestions(menu);
+    add_comment_menu_actions(menu, *this, event->pos());
     if (const std::shared_ptr<Scene> scene = _shown_scene(); main_window && scene)
         add_split_scene_entry(menu, main_window, scene, *this, viewport()->mapFromGlobal(event->globalPos()),
                               QStringLiteral("book"));

@@ -7,6 +7,7 @@
 #include "platform/guarded.h"
 #include "platform/rounding.h"
 #include "writer/block_fragments.h"
+#include "writer/extra_selection_layers.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/search_marks.h"
 #include "writer/writer_host.h"
@@ -346,7 +347,7 @@ void SceneEditor::load_html(const QString& html)
 {
     const PersistentFontTextEdit::SpellCheckPause spelling_paused(*editor);
     editor->load_stored_html(html);
-    editor->setExtraSelections({});
+    set_selection_layer(*editor, SelectionLayer::Search, {});
     apply_book_font_to_document();
     editor->document()->setModified(false);
 }

@@ -6,6 +6,7 @@
 #include "platform/rounding.h"
 #include "writer/document_range.h"
 #include "writer/editor_module.h"
+#include "writer/extra_selection_layers.h"
 #include "writer/screenplay_completer.h"
 #include "writer/writer_host.h"
 
@@ -212,7 +213,7 @@ QString ScreenplayEdit::stored_html_of_range(int from, int to) const
 void ScreenplayEdit::show_stored_text(const QString& html)
 {
     load_stored_html(html);
-    setExtraSelections({});
+    set_selection_layer(*this, SelectionLayer::Search, {});
     guarded(lcScreenplayEdit(),
             "restore_block_data_from_margins after a load failed — screenplay element types may be wrong",
             [this] { restore_block_data_from_margins(); });

@@ -5,6 +5,7 @@
 #include "interchange/fountain_lines.h"
 #include "interchange/screenplay_html.h"
 #include "platform/guarded.h"
+#include "writer/comment_menu.h"
 #include "writer/editor_module.h"
 #include "writer/screenplay_completer.h"
 #include "writer/writer_host.h"
@@ -258,6 +259,7 @@ void ScreenplayEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     spelling.add_suggestions(menu);
+    add_comment_menu_actions(menu, *this, event->pos());
     guarded(lcScreenplayEdit(), "ScreenplayEdit: split action build failed", [&] {
         if (const std::shared_ptr<Scene> scene = _shown_scene(); main_window && scene)
             add_split_scene_entry(menu, main_window, scene, *this, viewport()->mapFromGlobal(event->globalPos()),

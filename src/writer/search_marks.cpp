@@ -1,5 +1,7 @@
 #include "writer/search_marks.h"
 
+#include "writer/extra_selection_layers.h"
+
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -11,9 +13,10 @@ const QColor SEARCH_HIGHLIGHT(0xff, 0xea, 0xa3);
 
 QList<QTextCursor> mark_search_matches(QTextEdit& editor, const QString& term)
 {
-    editor.setExtraSelections({});
-    if (term.isEmpty())
+    if (term.isEmpty()) {
+        set_selection_layer(editor, SelectionLayer::Search, {});
         return {};
+    }
     QTextDocument* document = editor.document();
     // Plain-text offsets are document positions: every separator is one character there too.
     const QString text = document->toPlainText();
@@ -29,6 +32,6 @@ QList<QTextCursor> mark_search_matches(QTextEdit& editor, const QString& term)
         selections.append({match, highlight});
         matches.append(match);
     }
-    editor.setExtraSelections(selections);
+    set_selection_layer(editor, SelectionLayer::Search, selections);
     return matches;
 }

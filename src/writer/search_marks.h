@@ -8,6 +8,6 @@
 
 class QTextEdit;
 
-// Replaces the editor's extra selections with one highlight per case-insensitive, non-overlapping
-// occurrence of `term`, left to right, and returns the marked ranges; none for an empty term.
+// Replaces the editor's search marks (its other extra selections stay) with one highlight per case-insensitive,
+// non-overlapping occurrence of `term`, left to right, and returns the marked ranges; none for an empty term.
 QList<QTextCursor> mark_search_matches(QTextEdit& editor, const QString& term);

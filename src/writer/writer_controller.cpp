@@ -8,7 +8,9 @@
 #include "platform/trailing_throttle.h"
 #include "session/project_session.h"
 #include "writer/aggregate_view.h"
+#include "writer/comment_manager.h"
 #include "writer/editor_module.h"
+#include "writer/extra_selection_layers.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/retreat_mode.h"
@@ -79,6 +81,12 @@ WriterPage* WriterController::make_page(const WriterPageLook& look)
     connect(page_->zoom_combo->lineEdit(), &QLineEdit::editingFinished, this, &WriterController::_on_zoom_combo_edited);
     session_.register_document(*page_->book_editor->editor->document());
     session_.register_document(*page_->screenplay_editor->document());
+    for (QTextEdit* editor :
+         {static_cast<QTextEdit*>(page_->book_editor->editor), static_cast<QTextEdit*>(page_->screenplay_editor)}) {
+        CommentManager& comments = attach_comment_manager(*editor);
+        comments.set_visible(comments_visible());
+        connect(&comments, &CommentManager::comments_changed, &session_, &ProjectSession::mark_project_changed);
+    }
     return page_;
 }
 
@@ -231,6 +239,7 @@ void WriterController::_store_editor(const QTextDocument& document, const std::f
 void WriterController::_store_book_editor()
 {
     const PersistentFontTextEdit* editor = page_->book_editor->editor;
+    guarded(lcWriterHost(), "storing the book comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
         *editor->document(), [editor] { return editor->stored_html(); }, _book_binding, &Scene::book_versions,
         &Scene::content);
@@ -239,6 +248,7 @@ void WriterController::_store_book_editor()
 void WriterController::_store_screenplay_editor()
 {
     const ScreenplayEdit* editor = page_->screenplay_editor;
+    guarded(lcWriterHost(), "storing the screenplay comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
         *editor->document(), [editor] { return editor->stored_html(); }, _screenplay_binding,
         &Scene::screenplay_versions, &Scene::screenplay_content);
@@ -282,12 +292,16 @@ void WriterController::on_screenplay_text_changed()
 void WriterController::_load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
     page_->book_editor->load_html(html);
+    guarded(lcWriterHost(), "loading the book comments failed",
+            [&] { bind_comments(*page_->book_editor->editor, scene, CommentMode::Book, version); });
     _book_binding = {scene, version, page_->book_editor->editor->document()->revision(), html};
 }
 
 void WriterController::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
     page_->screenplay_editor->show_stored_text(html);
+    guarded(lcWriterHost(), "loading the screenplay comments failed",
+            [&] { bind_comments(*page_->screenplay_editor, scene, CommentMode::Screenplay, version); });
     _screenplay_binding = {scene, version, page_->screenplay_editor->document()->revision(), html};
 }
 
@@ -327,6 +341,8 @@ void WriterController::load_scene_content()
         // Text typed here would belong to no scene and be lost.
         editor->clear();
         page_->screenplay_editor->clear();
+        bind_comments(*editor, nullptr, CommentMode::Book, 1);
+        bind_comments(*page_->screenplay_editor, nullptr, CommentMode::Screenplay, 1);
         editor->setReadOnly(true);
         page_->screenplay_editor->setReadOnly(true);
         editor->setPlaceholderText(tr("Select a scene to edit."));
@@ -337,6 +353,17 @@ void WriterController::load_scene_content()
     auto_scroll_->_invalidate_typewriter_anchor();
     apply_writer_text_color();
     update_scene_title();
+}
+
+bool WriterController::comments_visible() const { return settings_.flag("show_comments", true); }
+
+void WriterController::set_comments_visible(bool on)
+{
+    settings_.values["show_comments"] = on;
+    guarded(lcWriterHost(), "showing the book comments failed",
+            [this, on] { set_comments_visible_on(*page_->book_editor->editor, on); });
+    guarded(lcWriterHost(), "showing the screenplay comments failed",
+            [this, on] { set_comments_visible_on(*page_->screenplay_editor, on); });
 }
 
 // ---- The writer bar ----

@@ -70,6 +70,11 @@ public:
     void toggle_workarea(bool checked);
     // The outliner's statistics mode shows or hides the bar's right-hand figures.
     void on_stats_mode_toggled(bool checked);
+    // Whether the editors show the comments' tint and tool-tips ("show_comments", true when unset).
+    bool comments_visible() const;
+    // Shows or hides them in every editor and keeps the choice in the settings, for this run
+    // and the next settings save.
+    void set_comments_visible(bool on);
     // Chooses a mode in the mode choice, as the writer would.
     void select_mode(const QString& mode);
 

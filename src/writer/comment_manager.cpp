@@ -1,0 +1,346 @@
+#include "writer/comment_manager.h"
+
+#include "model/scene.h"
+#include "platform/clock.h"
+#include "platform/guarded.h"
+#include "writer/extra_selection_layers.h"
+
+#include <QHelpEvent>
+#include <QLoggingCategory>
+#include <QScopedValueRollback>
+#include <QSet>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolTip>
+
+Q_LOGGING_CATEGORY(lcComments, "writer.comments")
+
+namespace {
+
+template <typename SceneType>
+auto& slots_of(SceneType& scene, CommentMode mode)
+{
+    return mode == CommentMode::Book ? scene.comments.book : scene.comments.screenplay;
+}
+
+// Whether two tints cover the same stretches in the same colours.
+bool same_tint(const QList<QTextEdit::ExtraSelection>& a, const QList<QTextEdit::ExtraSelection>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const auto& x, const auto& y) {
+        return x.cursor.selectionStart() == y.cursor.selectionStart()
+               && x.cursor.selectionEnd() == y.cursor.selectionEnd() && x.format == y.format;
+    });
+}
+
+}  // namespace
+
+CommentManager::CommentManager(QTextEdit& editor) : QObject(&editor), editor_(editor)
+{
+    setObjectName(QStringLiteral("_comment_mgr"));
+    rebuild_timer_ = new ClockTimer(this);
+    rebuild_timer_->set_single_shot(true);
+    rebuild_timer_->set_interval(REBUILD_DELAY_MS);
+    connect(rebuild_timer_, &ClockTimer::timeout, this, [this] {
+        rebuild_highlights();
+        store_into_bound_scene();
+    });
+    known_length_ = editor.document()->characterCount();
+    connect(editor.document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int) { _on_contents_change(position, removed); });
+    editor.viewport()->installEventFilter(this);
+    connect(&editor, &QTextEdit::cursorPositionChanged, this, &CommentManager::_keep_typing_out_of_comment_end);
+    connect(&editor, &QTextEdit::currentCharFormatChanged, this, &CommentManager::_keep_typing_out_of_comment_end);
+}
+
+void CommentManager::_keep_typing_out_of_comment_end()
+{
+    // Qt gives typed text the format of the character before the caret, so text typed right
+    // after a comment would join it; only text typed inside a comment belongs to it.
+    if (editor_.textCursor().hasSelection())
+        return;
+    QTextCharFormat typing = editor_.currentCharFormat();
+    const QString id = typing.property(COMMENT_ID_PROPERTY).toString();
+    if (id.isEmpty())
+        return;
+    const QTextCursor caret = editor_.textCursor();
+    const bool at_paragraph_end = caret.atBlockEnd();
+    if (!at_paragraph_end && comment_id_at(*editor_.document(), caret.position()) == id)
+        return;
+    typing.clearProperty(COMMENT_ID_PROPERTY);
+    editor_.setCurrentCharFormat(typing);
+}
+
+void CommentManager::_on_contents_change(int position, int removed)
+{
+    const int before = known_length_;
+    known_length_ = editor_.document()->characterCount();
+    if (suspended_)
+        return;
+    // Setting a text first removes all of the old one, which typing and pasting seldom do.
+    if (position == 0 && removed > 0 && removed >= before - 1)
+        reloaded_ = true;
+    rebuild_timer_->start();
+}
+
+std::optional<QString> CommentManager::add_comment(const QTextCursor& cursor, const CommentData& data)
+{
+    if (!cursor.hasSelection())
+        return std::nullopt;
+    const QString id = new_comment_id();
+    data_.insert(id, data);
+    {
+        const QScopedValueRollback suspend(suspended_, true);
+        QTextCursor mark(editor_.document());
+        mark_comment(mark, {cursor.selectionStart(), cursor.selectionEnd()}, id);
+    }
+    _writer_changed();
+    return id;
+}
+
+void CommentManager::edit_comment(const QString& id, const CommentData& data)
+{
+    if (!data_.contains(id))
+        return;
+    data_.insert(id, data);
+    _writer_changed();
+}
+
+void CommentManager::delete_comment(const QString& id)
+{
+    {
+        const QScopedValueRollback suspend(suspended_, true);
+        unmark_comment(*editor_.document(), id);
+    }
+    data_.remove(id);
+    _writer_changed();
+}
+
+void CommentManager::_writer_changed()
+{
+    retained_ = serialize();
+    rebuild_highlights();
+    store_into_bound_scene();
+    emit comments_changed();
+}
+
+QString CommentManager::comment_id_at_position(int position) const
+{
+    return comment_id_at(*editor_.document(), position);
+}
+
+std::optional<CommentData> CommentManager::data_for(const QString& id) const
+{
+    const auto found = data_.constFind(id);
+    return found == data_.cend() ? std::nullopt : std::optional<CommentData>(*found);
+}
+
+QList<CommentRecord> CommentManager::serialize() const
+{
+    QList<CommentRecord> records;
+    const QList<CommentRun> runs = comment_runs(*editor_.document());
+    if (runs.isEmpty())
+        return records;
+    const QString text = comment_text(*editor_.document());
+    for (const CommentRun& run : runs)
+        if (const auto data = data_.constFind(run.id); data != data_.cend())
+            records.append({run.id, run.start, run.end, text.mid(run.start, run.end - run.start), *data});
+    return records;
+}
+
+void CommentManager::load_records(const QList<CommentRecord>& records)
+{
+    clear();
+    if (records.isEmpty())
+        return;
+    retained_ = records;
+    for (CommentRecord& record : retained_)
+        if (record.id.isEmpty())
+            record.id = new_comment_id();
+    _apply_quietly([this](QTextCursor& cursor) {
+        const QString text = comment_text(*editor_.document());
+        for (const CommentRecord& record : std::as_const(retained_)) {
+            const std::optional<CommentRange> range = resolve_comment_range(text, record);
+            if (!range)
+                continue;
+            data_.insert(record.id, record.data);
+            mark_comment(cursor, *range, record.id);
+        }
+    });
+    reloaded_ = false;
+    rebuild_highlights();
+    // The editor may still lay the text out on this turn; the tint follows once it has.
+    QTimer::singleShot(0, this, &CommentManager::rebuild_highlights);
+}
+
+void CommentManager::clear()
+{
+    data_.clear();
+    retained_.clear();
+    rebuild_highlights();
+}
+
+void CommentManager::set_visible(bool on)
+{
+    visible_ = on;
+    if (!on)
+        QToolTip::hideText();
+    rebuild_highlights();
+}
+
+void CommentManager::rebuild_highlights()
+{
+    if (suspended_)
+        return;
+    rebuild_timer_->stop();
+    guarded(lcComments(), "CommentManager.rebuild_highlights failed", [this] {
+        QList<CommentRun> runs = comment_runs(*editor_.document());
+        if (std::exchange(reloaded_, false) && !retained_.isEmpty() && !editor_.document()->isEmpty()) {
+            _restamp_missing(runs);
+            runs = comment_runs(*editor_.document());
+        }
+        _show_overlay(runs);
+    });
+}
+
+void CommentManager::_restamp_missing(const QList<CommentRun>& runs)
+{
+    QSet<QString> present;
+    for (const CommentRun& run : runs)
+        present.insert(run.id);
+    QList<const CommentRecord*> missing;
+    for (const CommentRecord& record : retained_)
+        if (data_.contains(record.id) && !present.contains(record.id))
+            missing.append(&record);
+    if (missing.isEmpty())
+        return;
+    _apply_quietly([this, &missing](QTextCursor& cursor) {
+        const QString text = comment_text(*editor_.document());
+        for (const CommentRecord* record : missing)
+            if (const std::optional<CommentRange> range = resolve_comment_range(text, *record))
+                mark_comment(cursor, *range, record->id);
+    });
+}
+
+void CommentManager::_show_overlay(const QList<CommentRun>& runs)
+{
+    QList<QTextEdit::ExtraSelection> tint;
+    if (visible_)
+        for (const CommentRun& run : runs) {
+            const auto data = data_.constFind(run.id);
+            if (data == data_.cend())
+                continue;
+            QTextEdit::ExtraSelection selection{QTextCursor(editor_.document()), {}};
+            selection.cursor.setPosition(run.start);
+            selection.cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+            selection.format.setBackground(highlight_color(data->theme));
+            tint.append(selection);
+        }
+    // After typing the shown tint has mostly followed the text already; setting it again would
+    // lay out and repaint every tinted line of a long scene.
+    if (same_tint(selection_layer(editor_, SelectionLayer::Comments), tint))
+        return;
+    set_selection_layer(editor_, SelectionLayer::Comments, tint);
+    editor_.viewport()->update();
+}
+
+void CommentManager::_apply_quietly(const std::function<void(QTextCursor&)>& apply)
+{
+    QTextDocument& document = *editor_.document();
+    const bool modified = document.isModified();
+    const QScopedValueRollback suspend(suspended_, true);
+    QTextCursor cursor(&document);
+    if (document.availableUndoSteps() > 0) {
+        // Joined to the writer's last step, so the marks add no step of their own to undo.
+        cursor.joinPreviousEditBlock();
+        apply(cursor);
+        cursor.endEditBlock();
+    } else {
+        const bool undo = document.isUndoRedoEnabled();
+        document.setUndoRedoEnabled(false);
+        // One edit block: the document lays out and reports the marks once, not once per mark.
+        cursor.beginEditBlock();
+        apply(cursor);
+        cursor.endEditBlock();
+        document.setUndoRedoEnabled(undo);
+    }
+    document.setModified(modified);
+}
+
+bool CommentManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != editor_.viewport() || event->type() != QEvent::ToolTip)
+        return QObject::eventFilter(watched, event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const std::optional<CommentData> data =
+        visible_ ? data_for(comment_id_at_position(editor_.cursorForPosition(help->pos()).position())) : std::nullopt;
+    if (!data) {
+        QToolTip::hideText();
+        return QObject::eventFilter(watched, event);
+    }
+    QToolTip::showText(help->globalPos(), comment_tooltip_html(*data), editor_.viewport());
+    return true;
+}
+
+void CommentManager::bind(const std::shared_ptr<Scene>& scene, CommentMode mode, int version)
+{
+    bound_scene_ = scene;
+    bound_mode_ = mode;
+    bound_version_ = version;
+}
+
+void CommentManager::store_into_bound_scene() const
+{
+    if (const std::shared_ptr<Scene> scene = bound_scene_.lock())
+        save_into_scene(editor_, scene.get(), bound_mode_, bound_version_);
+}
+
+CommentManager& attach_comment_manager(QTextEdit& editor)
+{
+    CommentManager* manager = manager_for(editor);
+    return manager ? *manager : *new CommentManager(editor);
+}
+
+CommentManager* manager_for(const QTextEdit& editor)
+{
+    return editor.findChild<CommentManager*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, int version)
+{
+    const CommentManager* manager = manager_for(editor);
+    if (!scene || !manager)
+        return;
+    const QList<CommentRecord> records = manager->serialize();
+    // Marks lost in a reload come back at the next rebuild; storing now would drop the comments.
+    if (records.isEmpty() && manager->knows_comments())
+        return;
+    slots_of(*scene, mode)[version] = comment_records_to_json(records);
+}
+
+void load_from_scene(QTextEdit& editor, const Scene* scene, CommentMode mode, int version)
+{
+    CommentManager* manager = manager_for(editor);
+    if (!scene || !manager)
+        return;
+    manager->load_records(comment_records_from_json(slots_of(*scene, mode).records(version)));
+}
+
+CommentManager& bind_comments(QTextEdit& editor, const std::shared_ptr<Scene>& scene, CommentMode mode, int version)
+{
+    CommentManager& manager = attach_comment_manager(editor);
+    manager.bind(scene, mode, version);
+    if (scene)
+        load_from_scene(editor, scene.get(), mode, version);
+    else
+        manager.clear();
+    return manager;
+}
+
+void store_bound_comments(const QTextEdit& editor)
+{
+    if (const CommentManager* manager = manager_for(editor))
+        manager->store_into_bound_scene();
+}
+
+void set_comments_visible_on(QTextEdit& editor, bool on) { attach_comment_manager(editor).set_visible(on); }

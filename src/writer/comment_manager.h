@@ -1,0 +1,112 @@
+// The writer's comments in one text editor: the comment data by id, the tint over commented
+// text, the comment shown as a tool-tip, and the records that carry the comments between the
+// editor and the scene. Any text edit takes comments through `attach_comment_manager`; an
+// editor showing a scene version takes them, and keeps them stored, through `bind_comments`.
+#pragma once
+
+#include "writer/comment_record.h"
+#include "writer/comment_runs.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClockTimer;
+class QTextCursor;
+class QTextEdit;
+struct Scene;
+
+enum class CommentMode { Book, Screenplay };
+
+class CommentManager : public QObject {
+    Q_OBJECT
+public:
+    // Typing restarts the wait; the tint is rebuilt once a burst of edits pauses this long.
+    static constexpr int REBUILD_DELAY_MS = 40;
+
+    // Lives as long as `editor`, as its child; starts visible with no comments.
+    explicit CommentManager(QTextEdit& editor);
+
+    // A new comment over the cursor's selection; its id, or none without a selection.
+    std::optional<QString> add_comment(const QTextCursor& cursor, const CommentData& data);
+    // Unknown ids are ignored.
+    void edit_comment(const QString& id, const CommentData& data);
+    // Takes the comment off the text, keeping every other format, and forgets it.
+    void delete_comment(const QString& id);
+
+    QString comment_id_at_position(int position) const;
+    std::optional<CommentData> data_for(const QString& id) const;
+    bool knows_comments() const { return !data_.isEmpty(); }
+
+    // One record per run of a known comment, in document order.
+    QList<CommentRecord> serialize() const;
+    // Replaces every comment by the records', each found again in the text; records whose text
+    // cannot be found are skipped.
+    void load_records(const QList<CommentRecord>& records);
+    void clear();
+
+    void set_visible(bool on);
+    bool visible() const { return visible_; }
+    // Shows the tint now; comments whose marks the text lost in a reload are marked again first.
+    void rebuild_highlights();
+
+    // Ties the manager to the scene version its editor shows: the comments are stored there
+    // after every change (`store_into_bound_scene`).
+    void bind(const std::shared_ptr<Scene>& scene, CommentMode mode, int version);
+    void store_into_bound_scene() const;
+
+signals:
+    // The writer added, edited or deleted a comment.
+    void comments_changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _on_contents_change(int position, int removed);
+    void _keep_typing_out_of_comment_end();
+    // Applies marks without an undo step of their own and keeps the modified flag.
+    void _apply_quietly(const std::function<void(QTextCursor&)>& apply);
+    void _restamp_missing(const QList<CommentRun>& runs);
+    void _show_overlay(const QList<CommentRun>& runs);
+    void _writer_changed();
+
+    QTextEdit& editor_;
+    QHash<QString, CommentData> data_;
+    // The records last loaded, added, edited or deleted: what marks lost in a reload come back from.
+    QList<CommentRecord> retained_;
+    bool visible_ = true;
+    bool suspended_ = false;
+    // The whole text was replaced since the last rebuild, which loses every mark.
+    bool reloaded_ = false;
+    int known_length_ = 0;
+    ClockTimer* rebuild_timer_ = nullptr;
+
+    std::weak_ptr<Scene> bound_scene_;
+    CommentMode bound_mode_ = CommentMode::Book;
+    int bound_version_ = 1;
+};
+
+// The editor's manager, created on the first call.
+CommentManager& attach_comment_manager(QTextEdit& editor);
+// The editor's manager, or none.
+CommentManager* manager_for(const QTextEdit& editor);
+
+// Stores the editor's comment runs as the scene's records of `mode` and `version`. Nothing
+// without a scene or a manager; a stored list stays when the editor's marks are momentarily
+// missing although it knows comments.
+void save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, int version);
+// Loads the scene's records of `mode` and `version` into the editor, right after its text was
+// set; no records clear its comments. Nothing without a scene or a manager.
+void load_from_scene(QTextEdit& editor, const Scene* scene, CommentMode mode, int version);
+// The one call an editor needs to show a scene version's comments and keep them stored there:
+// attaches the manager, binds it to the version and loads its records. Call it right after
+// setting the editor's text; without a scene the editor's comments are cleared and stored nowhere.
+CommentManager& bind_comments(QTextEdit& editor, const std::shared_ptr<Scene>& scene, CommentMode mode, int version);
+// Stores the editor's comments into the scene version it is bound to; nothing without a manager.
+void store_bound_comments(const QTextEdit& editor);
+// Shows or hides the editor's tint and tool-tips; the comments stay.
+void set_comments_visible_on(QTextEdit& editor, bool on);
