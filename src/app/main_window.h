@@ -30,6 +30,7 @@
 #include <optional>
 
 class BackupManager;
+class BubblesTab;
 class CardOperations;
 class FinderDialog;
 class LazyTabPlaceholder;
@@ -99,6 +100,8 @@ public:
     // The Publisher and Timeline pages once their lazy tabs are built; none before.
     PublisherWidget* publisher_page() const;
     TimelineWidget* timeline_page() const;
+    // The Bubbles tab once built; none before.
+    BubblesTab* bubbles_page() const;
 
     // OutlinerHost.
     QUndoStack& undo_stack_for_outliner() override;
@@ -273,6 +276,12 @@ private:
     void on_tab_changed(int index);
     PublisherWidget* _make_publisher();
     TimelineWidget* _make_timeline();
+    BubblesTab* _make_bubbles_tab();
+    // The mind map follows a tab change: it stores its view on leaving and catches up on entering.
+    void _bubbles_follow_tab_change(QWidget* left, QWidget* entered);
+    void _bubbles_follow_project_replaced();
+    void _bubbles_store_for_save();
+    void _focus_bubbles_on(const OutlineObject& object);
     // The Settings tab's page: for now the autosave and backup column, applied as it changes.
     QWidget* _make_settings_page();
     // The lazily built pages that follow the open project take the new one.
