@@ -98,15 +98,19 @@ double StoryNode::card_height() const
     const auto held = card();
     if (!held)
         return CARD_H_MIN;
-    QTextDocument document;
-    if (live_title_) {
-        Card edited(*held);
-        edited.text = *live_title_;
-        fill_card_document(document, edited);
-    } else {
-        fill_card_document(document, *held);
+    // Measured again only when the text or icon changed: the canvas asks for the height on every
+    // paint and hit test, and a thousand cards laid out each time would stall panning.
+    const QString& text = live_title_ ? *live_title_ : held->text;
+    if (measured_height_ < 0 || text != measured_text_ || held->icon != measured_icon_) {
+        Card measured(*held);
+        measured.text = text;
+        QTextDocument document;
+        fill_card_document(document, measured);
+        measured_text_ = text;
+        measured_icon_ = held->icon;
+        measured_height_ = std::max(CARD_H_MIN, document.size().height() + CARD_PADDING_V);
     }
-    return std::max(CARD_H_MIN, document.size().height() + CARD_PADDING_V);
+    return measured_height_;
 }
 
 QList<StoryNode*> StoryNode::iter_level(const QString& wanted_level)

@@ -102,6 +102,8 @@ private:
     QRectF _body_rect() const;
     QString _committed_text() const;
     void _paint_body(QPainter& painter, bool selected) const;
+    // Far out, where text cannot be read: the body in one colour, and the selection.
+    void _paint_distant(QPainter& painter, bool selected) const;
     void _paint_ring(QPainter& painter, bool selected) const;
     void _paint_text(QPainter& painter) const;
     void _paint_badge(QPainter& painter) const;
@@ -114,4 +116,7 @@ private:
     std::optional<QString> live_title_;
     BubbleInlineEditor* editor_ = nullptr;
     std::optional<Stash> stash_;
+    mutable QString measured_text_;
+    mutable std::optional<int> measured_icon_;
+    mutable double measured_height_ = -1;
 };

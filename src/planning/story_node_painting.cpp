@@ -24,6 +24,8 @@ constexpr double CARD_MARGIN = 4;
 const QColor SELECTED_RING{0xe6, 0xe5, 0x9e};
 const QColor PULSE{212, 165, 116};
 constexpr qreal SELECTED_LIGHTER = 115;
+// Below this many device pixels per canvas unit, titles are too small to read.
+constexpr qreal DISTANT_DETAIL = 0.3;
 
 void paint_shadow(QPainter& painter, double radius)
 {
@@ -67,18 +69,34 @@ QPainterPath StoryNode::shape() const
     return path;
 }
 
-void StoryNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+void StoryNode::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
     painter->setRenderHint(QPainter::Antialiasing);
+    const bool selected = isSelected();
+    if (option->levelOfDetailFromTransform(painter->worldTransform()) < DISTANT_DETAIL) {
+        _paint_distant(*painter, selected);
+        return;
+    }
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const bool selected = isSelected();
     _paint_body(*painter, selected);
     _paint_ring(*painter, selected);
     if (!editor_)
         _paint_text(*painter);
     if (_children_hidden && !children.isEmpty())
         _paint_badge(*painter);
+}
+
+void StoryNode::_paint_distant(QPainter& painter, bool selected) const
+{
+    const QColor fill =
+        is_card() ? bubble_card_look(card()->theme).bg : bubble_colours(level, in_paratext_, scene_status()).first;
+    painter.setPen(selected ? QPen(SELECTED_RING, 4.5) : Qt::NoPen);
+    painter.setBrush(fill);
+    if (is_card())
+        painter.drawRect(_body_rect());
+    else
+        painter.drawEllipse(_body_rect());
 }
 
 void StoryNode::_paint_body(QPainter& painter, bool selected) const
