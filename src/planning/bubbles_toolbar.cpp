@@ -63,6 +63,8 @@ BubblesToolbar::BubblesToolbar(BubblesTab& tab, QWidget* parent) : QToolBar(tr("
     }
     auto* spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The map keeps its paper colours under the dark theme too, whose plain widgets are dark.
+    spacer->setStyleSheet(QStringLiteral("background: transparent;"));
     addWidget(spacer);
 }
 
