@@ -9,6 +9,7 @@
 #include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/bubbles_tab.h"
 #include "planning/card_operations.h"
 #include "planning/planner_host.h"
 #include "planning/timeline_widget.h"
@@ -141,6 +142,8 @@ void MainWindow::_connect_session()
         if (PublisherWidget* publisher = publisher_page())
             publisher->save_settings_to_project();
     });
+    connect(session_, &ProjectSession::about_to_save, this, &MainWindow::_bubbles_store_for_save);
+    connect(session_, &ProjectSession::project_replaced, this, &MainWindow::_bubbles_follow_project_replaced);
     connect(session_, &ProjectSession::recent_projects_changed, this, &MainWindow::_rebuild_recent_projects_menu);
 }
 
@@ -246,6 +249,8 @@ void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
         placeholder->set_sidebar_visible(visible);
     else if (auto* planner = qobject_cast<PlannerTab*>(page))
         planner->set_sidebar_visible(visible);
+    else if (auto* bubbles = qobject_cast<BubblesTab*>(page))
+        bubbles->set_sidebar_visible(visible);
     else if (auto* publisher = qobject_cast<PublisherWidget*>(page))
         publisher->set_right_sidebar_visible(visible);
     else if (auto* timeline = qobject_cast<TimelineWidget*>(page))

@@ -34,6 +34,7 @@ struct AssetPackResult;
 struct AssetPackTotals;
 class ImporterWindow;
 class BackupManager;
+class BubblesTab;
 class CardOperations;
 class CompassController;
 class FinderDialog;
@@ -106,6 +107,8 @@ public:
     // The Publisher and Timeline pages once their lazy tabs are built; none before.
     PublisherWidget* publisher_page() const;
     TimelineWidget* timeline_page() const;
+    // The Bubbles tab once built; none before.
+    BubblesTab* bubbles_page() const;
 
     // OutlinerHost.
     QUndoStack& undo_stack_for_outliner() override;
@@ -315,6 +318,12 @@ private:
     void on_tab_changed(int index);
     PublisherWidget* _make_publisher();
     TimelineWidget* _make_timeline();
+    BubblesTab* _make_bubbles_tab();
+    // The mind map follows a tab change: it stores its view on leaving and catches up on entering.
+    void _bubbles_follow_tab_change(QWidget* left, QWidget* entered);
+    void _bubbles_follow_project_replaced();
+    void _bubbles_store_for_save();
+    void _focus_bubbles_on(const OutlineObject& object);
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();
 

@@ -12,7 +12,7 @@
 #include "outline/outliner_tree_view.h"
 #include "planning/card_operations.h"
 #include "planning/planner_host.h"
-#include "planning/planning_placeholders.h"
+#include "planning/bubbles_tab.h"
 #include "planning/timeline_widget.h"
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
@@ -146,7 +146,7 @@ void MainWindow::_build_tabs()
     _add_lazy_tab(atlas_tab_, tr("Atlas"), [] { return new_atlas_placeholder(); });
     _add_lazy_tab(gallery_widget_, tr("Sources"), [] { return new_sources_placeholder(); });
     _add_lazy_tab(timeline_widget_, tr("Timeline"), [this] { return _make_timeline(); });
-    _add_lazy_tab(bubbles_tab_, tr("Bubbles"), [] { return new_bubbles_placeholder(); });
+    _add_lazy_tab(bubbles_tab_, tr("Bubbles"), [this] { return _make_bubbles_tab(); });
     _add_lazy_tab(designer_tab_, tr("Designer"), [] { return new_designer_placeholder(); });
     _add_lazy_tab(publisher_widget_, tr("Publisher"), [this] { return _make_publisher(); });
     _add_lazy_tab(settings_widget_, tr("Settings"), [this] { return new SettingsWidget(*this); });
@@ -264,9 +264,12 @@ void MainWindow::on_tab_changed(int index)
         return;
     QWidget* page = tabs_->widget(index);
     // Each refresh is guarded on its own: one that fails is logged and the others still run.
-    if (auto* left = qobject_cast<PublisherWidget*>(std::exchange(shown_page_, page)); left && left != page)
+    QWidget* left_page = std::exchange(shown_page_, page);
+    if (auto* left = qobject_cast<PublisherWidget*>(left_page); left && left != page)
         guarded(lcWindow(), "Publisher: restoring the outliner on leaving failed:",
                 [left] { left->_restore_outliner_after_styles(); });
+    guarded(lcWindow(), "Bubbles: following the tab change failed:",
+            [this, left_page, page] { _bubbles_follow_tab_change(left_page, page); });
     // By type rather than by member: a lazy page is shown before its member points at it.
     if (page == writer_tab_) {
         guarded(lcWindow(), "Writer: refresh on entering failed:", [this] { writer_->on_tab_shown(); });

@@ -6,6 +6,7 @@
 #include "app/themes.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/bubbles_tab.h"
 #include "planning/filter_widget.h"
 #include "planning/planner_host.h"
 #include "planning/timeline_widget.h"
@@ -82,12 +83,18 @@ void MainWindow::navigate_to_outliner_object(const OutlineObject& object)
 
 void MainWindow::_mark_bubbles_changed()
 {
-    // The mind map's tab rebuilds at once while it is showing; until it exists it is only stale.
+    // The mind map's tab rebuilds at once while it is showing; otherwise it is only stale.
     bubbles_dirty_ = true;
+    BubblesTab* bubbles = bubbles_page();
+    if (bubbles && tabs_->currentWidget() == bubbles) {
+        bubbles_dirty_ = false;
+        guarded(lcWindow(), "Rebuilding the mind map failed", [bubbles] { bubbles->rebuild_from_project(); });
+    }
 }
 
 void MainWindow::mirror_outliner_choice(const OutlineObject& object)
 {
+    _focus_bubbles_on(object);
     if (!planner_host_)
         return;
     guarded(lcWindow(), "Mirroring the outliner's choice into the planner failed", [&] {

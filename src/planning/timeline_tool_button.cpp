@@ -22,8 +22,8 @@ const ToolColours DARK_CHROME{QColor(QStringLiteral("#7fc58a")), QColor(QStringL
 }  // namespace
 
 TimelineToolButton::TimelineToolButton(const QString& icon_path, const QString& tooltip, const QString& fallback,
-                                       QWidget* parent)
-    : QToolButton(parent)
+                                       QWidget* parent, int icon_size)
+    : QToolButton(parent), icon_size_(icon_size)
 {
     setToolTip(tooltip);
     setFixedSize(BUTTON_SIZE, BUTTON_SIZE);
@@ -37,7 +37,7 @@ TimelineToolButton::TimelineToolButton(const QString& icon_path, const QString& 
         return;
     }
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setIconSize(QSize(ICON_SIZE, ICON_SIZE));
+    setIconSize(QSize(icon_size_, icon_size_));
     _update_icon();
 }
 
@@ -47,7 +47,7 @@ void TimelineToolButton::_update_icon()
         return;
     const ToolColours& colours = dark_chrome_ ? DARK_CHROME : LIGHT_CHROME;
     const QColor colour = isChecked() ? colours.checked : hovered_ ? colours.hover : colours.normal;
-    setIcon(QIcon(tinted_svg_pixmap(svg_path_, QSize(ICON_SIZE, ICON_SIZE), colour)));
+    setIcon(QIcon(tinted_svg_pixmap(svg_path_, QSize(icon_size_, icon_size_), colour)));
 }
 
 void TimelineToolButton::set_dark_chrome(bool dark)

@@ -1,4 +1,4 @@
-// A button of the Timeline tab's tool bar: an SVG icon of the resource folder tinted green, a
+// A button of the Timeline and Bubbles tabs' tool bars: an SVG icon of the resource folder tinted green, a
 // lighter green under the pointer and amber when checked, or its fallback text when the icon
 // file is missing or does not render. On the dark theme's tool bar the greens are lighter, so the
 // icons read there too.
@@ -14,7 +14,7 @@ public:
 
     // `icon_path` is relative to the resource folder.
     TimelineToolButton(const QString& icon_path, const QString& tooltip, const QString& fallback,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, int icon_size = ICON_SIZE);
 
     // True when the button shows its fallback text instead of an icon.
     bool shows_fallback() const { return svg_path_.isEmpty(); }
@@ -29,6 +29,7 @@ private:
     void _update_icon();
 
     QString svg_path_;
+    int icon_size_;
     bool hovered_ = false;
     bool dark_chrome_ = false;
 };

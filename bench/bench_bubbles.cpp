@@ -1,0 +1,102 @@
+// Times the Bubbles tab on the generated project (one book, one act, 50 chapters of 20 scenes,
+// each scene with one card: 2,052 nodes): the first build of the map, which computes and stores
+// every place, a rebuild from stored places, and the repaint after a pan and after a zoom step,
+// both with the whole map in view (the worst case) and at the usual zoom. Prints medians. The
+// window is shown at 1366 x 768 with the Bubbles tab current.
+#include "app/main_window.h"
+#include "bench_window.h"
+#include "generated_project.h"
+#include "outline/outliner_model.h"
+#include "planning/bubbles_tab.h"
+#include "planning/mindmap_animation.h"
+#include "planning/mindmap_view.h"
+#include "session/project_session.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QLoggingCategory>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int BUILD_RUNS = 5;
+constexpr int FRAME_RUNS = 25;
+
+struct FrameTimes {
+    double pan_ms;
+    double zoom_ms;
+};
+
+// A pan of 40 pixels and a zoom step there and back, each painted at once.
+FrameTimes time_frames(MindmapView& view)
+{
+    QScrollBar* bar = view.horizontalScrollBar();
+    int direction = 1;
+    const double pan_ms = median_ms(FRAME_RUNS, [&] {
+        direction = -direction;
+        bar->setValue(bar->value() + 40 * direction);
+        view.viewport()->repaint();
+    });
+    bool in = false;
+    const double zoom_ms = median_ms(FRAME_RUNS, [&] {
+        in = !in;
+        view.zoom_by(in ? 1.15 : 1 / 1.15);
+        view.viewport()->repaint();
+    });
+    return {pan_ms, zoom_ms};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    use_program_look(app);
+    configure_bench_core_keys();
+    set_mindmap_animations_enabled(false);
+
+    MainWindow window;
+    window.session().new_project();
+    Project& project = window.session().project();
+    project = generated_project();
+    window.outliner_model().build_tree();
+    window.resize(1366, 768);
+    window.show();
+    window.tabs()->setCurrentWidget(window.tab_page("bubbles"));
+    while (!window.bubbles_page())
+        QCoreApplication::processEvents();
+    settle_window();
+    BubblesTab& tab = *window.bubbles_page();
+
+    const double first_ms = median_ms(BUILD_RUNS, [&] {
+        project.bubbles_data = ordered_json::object();
+        tab.rebuild_from_project();
+    });
+    const double rebuild_ms = median_ms(BUILD_RUNS, [&] { tab.rebuild_from_project(); });
+    settle_window();
+
+    MindmapView& view = *tab.view();
+    view.resetTransform();
+    view.fitInView(tab.canvas()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    view.viewport()->repaint();
+    const FrameTimes whole = time_frames(view);
+    view.resetTransform();
+    tab.center_on_first_root();
+    view.viewport()->repaint();
+    const FrameTimes usual = time_frames(view);
+
+    std::printf("items on the canvas (nodes and connectors): %lld\n",
+                static_cast<long long>(tab.canvas()->items().size()));
+    std::printf("first build of the map, places computed and stored: %.1f ms\n", first_ms);
+    std::printf("rebuild from stored places: %.1f ms\n", rebuild_ms);
+    std::printf("pan repaint, whole map in view: %.1f ms\n", whole.pan_ms);
+    std::printf("zoom step repaint, whole map in view: %.1f ms\n", whole.zoom_ms);
+    std::printf("pan repaint at zoom 1: %.1f ms\n", usual.pan_ms);
+    std::printf("zoom step repaint at zoom 1: %.1f ms\n", usual.zoom_ms);
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The in-place editor of a bubble's name (one line) or a card's text (several lines), a child
+// item of its node. Return commits, Escape cancels, losing the focus commits; it commits or
+// cancels only once.
+#pragma once
+
+#include <QGraphicsProxyWidget>
+
+class StoryNode;
+
+class BubbleInlineEditor : public QGraphicsProxyWidget {
+    Q_OBJECT
+public:
+    BubbleInlineEditor(StoryNode& node, bool multi_line, const QString& start_text, QSize size,
+                       const QColor& text_colour);
+
+    StoryNode& node() const { return node_; }
+    bool is_multi_line() const { return multi_line_; }
+    QString edited_text() const;
+    // Resizes and centres the editor on its node.
+    void fit(QSize size);
+    void focus_and_select_all();
+    // Ends the edit once: later calls do nothing.
+    void conclude(bool accept);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* _make_line_edit(const QString& start_text);
+    QWidget* _make_text_edit(const QString& start_text, const QColor& text_colour);
+
+    StoryNode& node_;
+    const bool multi_line_;
+    bool committed_ = false;
+};

@@ -1,0 +1,622 @@
+#include "planning/bubbles_tab.h"
+
+#include "model/card_commands.h"
+#include "model/project.h"
+#include "model/structure_commands.h"
+#include "outline/outline_commands.h"
+#include "outline/outliner_model.h"
+#include "planning/bubble_commands.h"
+#include "planning/bubble_edge.h"
+#include "planning/bubble_placement.h"
+#include "planning/bubbles_records.h"
+#include "planning/bubbles_style.h"
+#include "planning/bubbles_toolbar.h"
+#include "planning/mindmap_view.h"
+#include "planning/planner_window.h"
+#include "planning/planning_log.h"
+#include "platform/guarded.h"
+
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShortcut>
+#include <QTimer>
+#include <QTreeView>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double CANVAS_HALF_EXTENT = 5000;
+const QString DESIGNER_TEMPLATE_BOOK = QStringLiteral("DESIGNER_TEMPLATE");
+
+bool is_paratext_act(const StoryNode& node)
+{
+    return node.level == QLatin1String("Act")
+           && story_name(node.model_obj).trimmed().compare(QLatin1String("paratext"), Qt::CaseInsensitive) == 0;
+}
+
+QString tab_style_sheet()
+{
+    using namespace bubbles_theme;
+    return QStringLiteral("QWidget#bubblesSummaryWrap { border-left: 1px solid %1; background: %2; }"
+                          "QLabel#dockTitle { color: %3; font-size: 14px; font-weight: bold; padding: 4px 2px 6px 2px;"
+                          " border-bottom: 1px solid %1; background: transparent; }")
+        .arg(border.name(), bg_panel.name(), accent.name());
+}
+
+}  // namespace
+
+BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
+    : QWidget(parent), window_(window), canvas_(new QGraphicsScene(this)), selection_timer_(new QTimer(this))
+{
+    canvas_->setSceneRect(-CANVAS_HALF_EXTENT, -CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT);
+    view_ = new MindmapView(canvas_, *this);
+    toolbar_ = new BubblesToolbar(*this);
+    sidebar_ = new QWidget;
+    sidebar_->setObjectName(QStringLiteral("bubblesSummaryWrap"));
+    sidebar_->setAttribute(Qt::WA_StyledBackground);
+    sidebar_->setMinimumWidth(260);
+    sidebar_title_ = new QLabel(tr("Nothing selected"));
+    sidebar_title_->setObjectName(QStringLiteral("dockTitle"));
+    sidebar_title_->setWordWrap(true);
+    auto* sidebar_layout = new QVBoxLayout(sidebar_);
+    sidebar_layout->addWidget(sidebar_title_);
+    sidebar_layout->addStretch(1);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(view_, 1);
+    body->addWidget(sidebar_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar_);
+    layout->addLayout(body, 1);
+    setStyleSheet(tab_style_sheet());
+
+    selection_timer_->setSingleShot(true);
+    selection_timer_->setInterval(0);
+    connect(selection_timer_, &QTimer::timeout, this, &BubblesTab::_run_selection_update);
+
+    const std::pair<QKeySequence, void (BubblesTab::*)()> SHORTCUTS[]{
+        {QKeySequence(QStringLiteral("Ctrl+H")), &BubblesTab::toggle_selected_children},
+        {QKeySequence(Qt::Key_Space), &BubblesTab::center_on_selected},
+    };
+    for (const auto& [keys, action] : SHORTCUTS) {
+        auto* shortcut = new QShortcut(keys, this, this, action);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    }
+
+    rebuild_from_project();
+    QTimer::singleShot(FIRST_CENTRE_DELAY_MS, this, &BubblesTab::center_on_first_root);
+}
+
+BubblesTab::~BubblesTab() = default;
+
+bool BubblesTab::event(QEvent* event)
+{
+    // F2 also switches the window to another tab: on the map, renaming wins.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void BubblesTab::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        rename_selected();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QUndoStack& BubblesTab::undo_stack() const { return window_.planner_undo_stack(); }
+
+// ---- building the canvas ----
+
+void BubblesTab::rebuild_from_project()
+{
+    if (_building)
+        return;
+    _building = true;
+    const auto done = qScopeGuard([this] { _building = false; });
+    QStringList selected_ids;
+    for (StoryNode* node : selected_nodes())
+        selected_ids.append(node->model_id);
+    const QPointF centre = view_->mapToScene(view_->viewport()->rect().center());
+    const QTransform transform = view_->transform();
+
+    current_node_.clear();
+    pending_node_.clear();
+    canvas_->clear();
+    node_by_id_.clear();
+    roots_.clear();
+
+    Project& project = window_.planner_command_host().command_project();
+    for (const std::shared_ptr<Book>& book : std::as_const(project.books))
+        if (book->name != DESIGNER_TEMPLATE_BOOK)
+            roots_.append(_build_node(book, nullptr, int(roots_.size())));
+    if (roots_.isEmpty()) {
+        // Not an undo step: a map always has somewhere to start from.
+        auto book = std::make_shared<Book>(QStringLiteral("Untitled Book"));
+        project.books.append(book);
+        roots_.append(_build_node(book, nullptr, 0));
+    }
+    for (StoryNode* root : std::as_const(roots_))
+        _fold_stored(root);
+    _renumber();
+    for (const QString& id : std::as_const(selected_ids))
+        if (StoryNode* node = node_by_id_.value(id))
+            node->setSelected(true);
+    guarded(lcPlanning(), "Bubbles: parent_scene_id backfill failed", [this] { _backfill_parent_scene_ids(); });
+    _restore_view(centre, transform);
+}
+
+StoryNode* BubblesTab::_build_node(const StoryObject& object, StoryNode* parent, int sibling_index)
+{
+    auto* node = new StoryNode(object, *this);
+    node->parent_node = parent;
+    canvas_->addItem(node);
+    node_by_id_.insert(node->model_id, node);
+    std::optional<QPointF> position = _read_position(node->model_id);
+    if (!position) {
+        position =
+            simple_initial_position(parent ? std::optional(parent->pos()) : std::nullopt, node->level, sibling_index);
+        _write_position(node->model_id, *position);
+    }
+    node->setPos(*position);
+    if (parent) {
+        node->edge = new BubbleEdge(parent, node);
+        canvas_->addItem(node->edge);
+        parent->children.append(node);
+    }
+    const QList<StoryObject> children = _children_attr_of(object);
+    for (int index = 0; index < children.size(); ++index)
+        _build_node(children[index], node, index);
+    return node;
+}
+
+void BubblesTab::_fold_stored(StoryNode* node)
+{
+    if (!node->children.isEmpty() && _read_hidden_state(node->model_id)) {
+        node->_hide_children_visually(false);
+        return;
+    }
+    for (StoryNode* child : std::as_const(node->children))
+        _fold_stored(child);
+}
+
+void BubblesTab::_backfill_parent_scene_ids()
+{
+    ordered_json& data = _bubbles_data();
+    for (StoryNode* node : std::as_const(node_by_id_))
+        if (node->is_card() && node->parent_node)
+            stamp_parent_scene_id(data, node->model_id, node->parent_node->model_id);
+}
+
+void BubblesTab::_renumber()
+{
+    // Scenes count within their chapter; every other level counts on across its whole book.
+    std::function<void(StoryNode*, bool, QHash<QString, int>&)> visit = [&](StoryNode* node, bool paratext,
+                                                                            QHash<QString, int>& counters) {
+        const bool in_paratext = paratext || is_paratext_act(*node);
+        int scene_number = 0;
+        for (StoryNode* child : std::as_const(node->children)) {
+            const bool child_paratext = in_paratext || is_paratext_act(*child);
+            if (child_paratext)
+                child->set_numbering(0, true);
+            else if (child->level == QLatin1String("Scene"))
+                child->set_numbering(++scene_number, false);
+            else
+                child->set_numbering(++counters[child->level], false);
+            visit(child, in_paratext, counters);
+        }
+    };
+    for (StoryNode* root : std::as_const(roots_)) {
+        QHash<QString, int> counters;
+        root->set_numbering(0, false);
+        visit(root, false, counters);
+    }
+}
+
+void BubblesTab::_restore_view(QPointF centre, const QTransform& transform)
+{
+    if (std::exchange(_needs_view_restore, false)) {
+        const ordered_json& stored = window_.planner_command_host().command_project().bubbles_view_state;
+        if (stored.is_object() && !stored.empty()) {
+            apply_view_state(stored);
+        } else {
+            view_->resetTransform();
+            center_on_first_root();
+        }
+        return;
+    }
+    // A rebuild caused by an edit elsewhere never moves the writer's view.
+    view_->setTransform(transform);
+    view_->centerOn(centre);
+}
+
+// ---- records ----
+
+ordered_json& BubblesTab::_bubbles_data()
+{
+    ordered_json& data = window_.planner_command_host().command_project().bubbles_data;
+    if (!data.is_object())
+        data = ordered_json::object();
+    return data;
+}
+
+std::optional<QPointF> BubblesTab::_read_position(const QString& model_id) const
+{
+    return read_bubble_position(window_.planner_command_host().command_project().bubbles_data, model_id);
+}
+
+std::optional<QString> BubblesTab::_parent_scene_id_of(const QString& model_id) const
+{
+    const StoryNode* node = node_by_id_.value(model_id);
+    if (node && node->is_card() && node->parent_node && node->parent_node->level == QLatin1String("Scene"))
+        return node->parent_node->model_id;
+    return std::nullopt;
+}
+
+void BubblesTab::_write_position(const QString& model_id, QPointF position)
+{
+    write_bubble_position(_bubbles_data(), model_id, position, _parent_scene_id_of(model_id));
+}
+
+bool BubblesTab::_read_hidden_state(const QString& model_id) const
+{
+    return read_bubble_hidden(window_.planner_command_host().command_project().bubbles_data, model_id);
+}
+
+void BubblesTab::_write_hidden_state(const QString& model_id, bool hidden)
+{
+    write_bubble_hidden(_bubbles_data(), model_id, hidden);
+}
+
+void BubblesTab::prune_orphan_positions()
+{
+    ::prune_orphan_positions(window_.planner_command_host().command_project());
+}
+
+// ---- view state ----
+
+ordered_json BubblesTab::capture_view_state() const
+{
+    ordered_json state = ordered_json::object();
+    guarded(lcPlanning(), "Bubbles: capture_view_state failed", [&] {
+        const QTransform transform = view_->transform();
+        const double zoom = (transform.m11() + transform.m22()) / 2;
+        state = view_state_record(zoom, view_->mapToScene(view_->viewport()->rect().center()));
+    });
+    return state;
+}
+
+void BubblesTab::apply_view_state(const ordered_json& state)
+{
+    guarded(lcPlanning(), "Bubbles: apply_view_state failed", [&] {
+        if (!state.is_object())
+            return;
+        const BubblesViewState view_state = read_view_state(state).value_or(BubblesViewState{});
+        view_->resetTransform();
+        view_->scale(view_state.zoom, view_state.zoom);
+        if (view_state.centre)
+            view_->centerOn(*view_state.centre);
+        else
+            center_on_first_root();
+    });
+}
+
+void BubblesTab::save_view_state_to_project()
+{
+    guarded(lcPlanning(), "Bubbles: couldn't write view state to project", [this] {
+        ordered_json state = capture_view_state();
+        if (!state.empty())
+            window_.planner_command_host().command_project().bubbles_view_state = std::move(state);
+    });
+}
+
+void BubblesTab::center_on_first_root()
+{
+    if (!roots_.isEmpty())
+        view_->centerOn(roots_.first());
+}
+
+void BubblesTab::center_on_selected()
+{
+    if (StoryNode* node = selected_node()) {
+        view_->centerOn(node);
+        node->pulse_focus();
+    }
+}
+
+// ---- selection ----
+
+QList<StoryNode*> BubblesTab::selected_nodes() const
+{
+    QList<StoryNode*> nodes;
+    for (QGraphicsItem* item : canvas_->selectedItems())
+        if (auto* node = dynamic_cast<StoryNode*>(item))
+            nodes.append(node);
+    return nodes;
+}
+
+StoryNode* BubblesTab::selected_node() const
+{
+    const QList<StoryNode*> nodes = selected_nodes();
+    return nodes.isEmpty() ? nullptr : nodes.first();
+}
+
+QList<StoryNode*> BubblesTab::_all_descendants(StoryNode* node) const
+{
+    QList<StoryNode*> found;
+    for (StoryNode* child : std::as_const(node->children)) {
+        found.append(child);
+        found += _all_descendants(child);
+    }
+    return found;
+}
+
+void BubblesTab::_schedule_selection_update(StoryNode* node)
+{
+    pending_node_ = node;
+    pending_from_sync_ = _syncing_selection;
+    selection_timer_->start();
+}
+
+void BubblesTab::_run_selection_update()
+{
+    const QList<StoryNode*> selected = selected_nodes();
+    if (selected.size() >= 2) {
+        current_node_.clear();
+        sidebar_title_->setText(tr("%1 items selected").arg(selected.size()));
+        return;
+    }
+    StoryNode* node = selected.isEmpty() ? nullptr : selected.first();
+    const bool was_syncing = std::exchange(_syncing_selection, _syncing_selection || pending_from_sync_);
+    _on_node_selected(node);
+    _syncing_selection = was_syncing;
+}
+
+void BubblesTab::_on_node_selected(StoryNode* node)
+{
+    current_node_ = node;
+    if (!_syncing_selection) {
+        _syncing_selection = true;
+        _mirror_in_outliner(node);
+        _syncing_selection = false;
+    }
+    _show_sidebar_for(node);
+}
+
+void BubblesTab::_show_sidebar_for(StoryNode* node)
+{
+    if (!node)
+        sidebar_title_->setText(tr("Nothing selected"));
+    else if (node->is_card())
+        sidebar_title_->setText(tr("Card"));
+    else
+        sidebar_title_->setText(node->full_title());
+}
+
+QString BubblesTab::sidebar_title() const { return sidebar_title_->text(); }
+
+void BubblesTab::_mirror_in_outliner(StoryNode* node)
+{
+    if (!node || node->is_card())
+        return;
+    guarded(lcPlanning(), "Bubbles → outliner sync failed", [&] {
+        OutlinerModel* model = window_.planner_outliner_model();
+        QTreeView* outliner = window_.planner_outliner_view();
+        if (!model || !outliner)
+            return;
+        const QModelIndex index = model->_find_index(outline_object_from(node->model_obj));
+        if (!index.isValid())
+            return;
+        outliner->setCurrentIndex(index);
+        outliner->scrollTo(index);
+    });
+}
+
+void BubblesTab::focus_model_obj(const StoryObject& object)
+{
+    StoryNode* node = node_by_id_.value(story_id(object));
+    if (!is_story_object(object) || !node || _syncing_selection)
+        return;
+    _syncing_selection = true;
+    const auto done = qScopeGuard([this] { _syncing_selection = false; });
+    const QList<StoryNode*> selected = selected_nodes();
+    if (selected.size() == 1 && selected.first() == node) {
+        _show_sidebar_for(node);
+        return;
+    }
+    canvas_->clearSelection();
+    node->setSelected(true);
+    view_->centerOn(node);
+    node->pulse_focus();
+}
+
+void BubblesTab::set_sidebar_visible(bool visible) { sidebar_->setVisible(visible); }
+
+void BubblesTab::status_message(const QString& text, int milliseconds)
+{
+    window_.show_status_message(text, milliseconds);
+}
+
+QString BubblesTab::_label_for_level(const QString& level) const
+{
+    if (level == QLatin1String("Card"))
+        return level;
+    return window_.get_structure_label(level);
+}
+
+// ---- what the commands do to nodes ----
+
+void BubblesTab::place_node(const QString& model_id, QPointF position)
+{
+    if (StoryNode* node = node_by_id_.value(model_id))
+        node->setPos(position);  // the node redraws its connectors as it moves
+}
+
+void BubblesTab::set_children_hidden(const QString& model_id, bool hidden, bool animate)
+{
+    StoryNode* node = node_by_id_.value(model_id);
+    if (!node)
+        return;
+    if (hidden)
+        node->_hide_children_visually(animate);
+    else
+        node->_show_children_visually(animate);
+}
+
+void BubblesTab::_apply_child_order(const StoryObject& parent, const QString& child_level,
+                                    const QList<StoryObject>& order)
+{
+    Q_UNUSED(child_level);
+    set_children_of(parent, order);
+    refresh_story_views(window_.planner_command_host(), QStringLiteral("Set order"), true);
+    _renumber();
+}
+
+// ---- folding ----
+
+void BubblesTab::_push_fold_macro(const QList<StoryNode*>& parents, bool hide, const QString& text)
+{
+    QUndoStack& stack = undo_stack();
+    stack.beginMacro(text);
+    for (StoryNode* parent : parents)
+        if (parent->_children_hidden != hide)
+            stack.push(new ToggleChildrenHiddenCmd(*this, parent->model_id, hide));
+    stack.endMacro();
+}
+
+void BubblesTab::toggle_selected_children()
+{
+    const QList<StoryNode*> selected = selected_nodes();
+    QList<StoryNode*> parents;
+    for (StoryNode* node : selected)
+        if (!node->children.isEmpty())
+            parents.append(node);
+    if (parents.isEmpty()) {
+        if (selected.isEmpty())
+            status_message(tr("Select a bubble first, then Ctrl+H to hide/show its children."), 3500);
+        else
+            status_message(tr("Selected bubble(s) have no children to hide."), 3000);
+        return;
+    }
+    const bool hide = std::any_of(parents.cbegin(), parents.cend(), [](StoryNode* p) { return !p->_children_hidden; });
+    _push_fold_macro(
+        parents, hide,
+        (hide ? tr("Hide children of %1 bubble(s)") : tr("Show children of %1 bubble(s)")).arg(parents.size()));
+}
+
+void BubblesTab::batch_toggle_hide_level(const QString& child_level)
+{
+    const int child_index = int(LEVELS.indexOf(child_level));
+    if (child_index <= 0) {
+        status_message(tr("Can't batch-hide %1 — no parent level.").arg(child_level), 3500);
+        return;
+    }
+    const QString parent_level = LEVELS[child_index - 1];
+    QList<StoryNode*> parents;
+    for (StoryNode* root : std::as_const(roots_))
+        for (StoryNode* node : root->iter_level(parent_level))
+            if (!node->children.isEmpty())
+                parents.append(node);
+    const QString label = _label_for_level(child_level).toLower();
+    if (parents.isEmpty()) {
+        status_message(tr("No %1s in the project yet.").arg(label), 3000);
+        return;
+    }
+    const bool hide = std::any_of(parents.cbegin(), parents.cend(), [](StoryNode* p) { return !p->_children_hidden; });
+    const QString verb = hide ? tr("Hide") : tr("Show");
+    _push_fold_macro(parents, hide, tr("%1 all %2s").arg(verb, label));
+    status_message(tr("%1d all %2s (Ctrl+Z to revert)").arg(verb, label), 3500);
+}
+
+// ---- editing ----
+
+void BubblesTab::rename_selected()
+{
+    if (StoryNode* node = selected_node())
+        node->start_inline_edit();
+}
+
+void BubblesTab::commit_open_editors()
+{
+    for (StoryNode* node : std::as_const(node_by_id_))
+        if (node->inline_editor_open())
+            node->finish_inline_edit(true);
+}
+
+void BubblesTab::_rename_node(StoryNode& node, const QString& old_text, const QString& new_text)
+{
+    Q_UNUSED(old_text);
+    CommandHost& host = window_.planner_command_host();
+    const QString id = node.model_id;
+    if (const std::shared_ptr<Card> card = node.card()) {
+        undo_stack().push(new EditCardCommand(host, card, new_text, card->tags, card->theme, card->icon,
+                                              card->image_b64, card->image_name, card->thumb_b64));
+        return;
+    }
+    undo_stack().push(new RenameModelObjCommand(host, outline_object_from(node.model_obj), new_text));
+    // The push may have rebuilt the canvas: the node is found again by id.
+    if (StoryNode* renamed = node_by_id_.value(id)) {
+        _renumber();
+        renamed->update();
+        for (StoryNode* child : _all_descendants(renamed))
+            child->update();
+        if (renamed == current_node_)
+            _show_sidebar_for(renamed);
+    }
+}
+
+void BubblesTab::add_new_book(std::optional<QPointF> point)
+{
+    OutlinerModel* model = window_.planner_outliner_model();
+    if (!model)
+        return;
+    if (!point) {
+        point = QPointF(0, 0);
+        const auto rightmost = std::max_element(roots_.cbegin(), roots_.cend(),
+                                                [](StoryNode* a, StoryNode* b) { return a->x() < b->x(); });
+        if (rightmost != roots_.cend())
+            point = (*rightmost)->pos() + QPointF(700, 0);
+    }
+    auto* command =
+        new model_commands::AddItemCommand(*model, {}, QStringLiteral("Book"), QStringLiteral("Untitled Book"));
+    const QString id = story_id(story_object_from(command->obj));
+    _write_position(id, *point);
+    undo_stack().push(command);
+    QTimer::singleShot(0, this, [this, id] {
+        rebuild_from_project();
+        StoryNode* book = node_by_id_.value(id);
+        if (!book)
+            return;
+        canvas_->clearSelection();
+        book->setSelected(true);
+        view_->centerOn(book);
+        book->start_inline_edit();
+    });
+}
+
+void BubblesTab::commit_dragged_nodes()
+{
+    QList<BubbleMove> moves;
+    for (StoryNode* node : selected_nodes()) {
+        const std::optional<QPointF> stored = _read_position(node->model_id);
+        if (stored && *stored != node->pos())
+            moves.append({node->model_id, *stored, node->pos()});
+    }
+    if (moves.size() == 1)
+        undo_stack().push(
+            new MoveBubbleCmd(*this, moves.first().model_id, moves.first().old_position, moves.first().new_position));
+    else if (!moves.isEmpty())
+        undo_stack().push(new MultiMoveBubblesCmd(*this, moves));
+}

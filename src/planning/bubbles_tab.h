@@ -1,0 +1,116 @@
+// The Bubbles tab: the mind map over the project's story tree. It builds the canvas from the
+// project, keeps each node's place, folded state and the view in the project, keeps the canvas
+// selection and the outliner's current row in step without echo, and holds the toolbar, the view,
+// the sidebar and the folding commands.
+#pragma once
+
+#include "model/story_object.h"
+#include "planning/bubbles_canvas.h"
+#include "planning/story_node.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class BubblesToolbar;
+class MindmapView;
+class PlannerWindow;
+class QGraphicsScene;
+class QLabel;
+class QTimer;
+class QUndoStack;
+
+class BubblesTab : public QWidget, public BubblesCanvas, public StoryNodeHost {
+    Q_OBJECT
+public:
+    // The view's first centring on the first book waits this long after the tab is built.
+    static constexpr int FIRST_CENTRE_DELAY_MS = 50;
+
+    explicit BubblesTab(PlannerWindow& window, QWidget* parent = nullptr);
+    ~BubblesTab() override;
+
+    // The next rebuild applies the project's saved view (set after a project load).
+    bool _needs_view_restore = true;
+    // The selection change comes from the outliner and is not sent back to it.
+    bool _syncing_selection = false;
+    // A rebuild is running, or rebuilds are held back while a gesture rearranges the tree.
+    bool _building = false;
+
+    // ---- for the main window ----
+    void rebuild_from_project();
+    void focus_model_obj(const StoryObject& object);
+    void set_sidebar_visible(bool visible);
+    void save_view_state_to_project();
+    void prune_orphan_positions();
+
+    // ---- for the canvas and its tools ----
+    void status_message(const QString& text, int milliseconds = 3000);
+    QString _label_for_level(const QString& level) const override;
+    ordered_json& _bubbles_data();
+    std::optional<QPointF> _read_position(const QString& model_id) const;
+    void _write_position(const QString& model_id, QPointF position) override;
+    bool _read_hidden_state(const QString& model_id) const;
+    void _write_hidden_state(const QString& model_id, bool hidden) override;
+    void _schedule_selection_update(StoryNode* node) override;
+    void _on_node_selected(StoryNode* node);
+    void _rename_node(StoryNode& node, const QString& old_text, const QString& new_text) override;
+    void _apply_child_order(const StoryObject& parent, const QString& child_level,
+                            const QList<StoryObject>& order) override;
+    QList<StoryNode*> _all_descendants(StoryNode* node) const;
+    StoryNode* selected_node() const;
+    QList<StoryNode*> selected_nodes() const;
+    ordered_json capture_view_state() const;
+    void apply_view_state(const ordered_json& state);
+    void center_on_first_root();
+    void center_on_selected();
+
+    bool has_node(const QString& model_id) const override { return node_by_id_.contains(model_id); }
+    void place_node(const QString& model_id, QPointF position) override;
+    void set_children_hidden(const QString& model_id, bool hidden, bool animate) override;
+
+    // ---- actions ----
+    void toggle_selected_children();
+    void batch_toggle_hide_level(const QString& child_level);
+    void rename_selected();
+    // Adds a book at the canvas point (or beside the rightmost book) and opens its name for editing.
+    void add_new_book(std::optional<QPointF> point = std::nullopt);
+    void commit_open_editors();
+    // Stores, as one undo step, where the writer dropped the selected nodes.
+    void commit_dragged_nodes();
+
+    StoryNode* node(const QString& model_id) const { return node_by_id_.value(model_id); }
+    const QList<StoryNode*>& roots() const { return roots_; }
+    MindmapView* view() const { return view_; }
+    QGraphicsScene* canvas() const { return canvas_; }
+    QString sidebar_title() const;
+    QUndoStack& undo_stack() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    StoryNode* _build_node(const StoryObject& object, StoryNode* parent, int sibling_index);
+    void _fold_stored(StoryNode* node);
+    void _backfill_parent_scene_ids();
+    void _renumber();
+    void _restore_view(QPointF centre, const QTransform& transform);
+    void _run_selection_update();
+    void _show_sidebar_for(StoryNode* node);
+    void _mirror_in_outliner(StoryNode* node);
+    void _push_fold_macro(const QList<StoryNode*>& parents, bool hide, const QString& text);
+    std::optional<QString> _parent_scene_id_of(const QString& model_id) const;
+
+    PlannerWindow& window_;
+    QGraphicsScene* canvas_;
+    MindmapView* view_;
+    BubblesToolbar* toolbar_;
+    QWidget* sidebar_;
+    QLabel* sidebar_title_;
+    QHash<QString, StoryNode*> node_by_id_;
+    QList<StoryNode*> roots_;
+    QPointer<StoryNode> current_node_;
+    QTimer* selection_timer_;
+    QPointer<StoryNode> pending_node_;
+    bool pending_from_sync_ = false;
+};
