@@ -4,6 +4,7 @@
 // Components reach the window through their host interfaces.
 #pragma once
 
+#include "atlas/gallery_host.h"
 #include "finder/finder_host.h"
 #include "interchange/importer_host.h"
 #include "model/app_settings.h"
@@ -32,6 +33,7 @@
 class BackupManager;
 class CardOperations;
 class FinderDialog;
+class GalleryWidget;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
 class OutlinerModel;
@@ -72,7 +74,8 @@ class MainWindow : public QMainWindow,
                    public PublisherWindow,
                    public TimelineWindow,
                    public ImporterHost,
-                   public FinderHost {
+                   public FinderHost,
+                   public GalleryHost {
     Q_OBJECT
 public:
     static const std::array<CanonicalTab, 9> TAB_CANONICAL;
@@ -188,6 +191,18 @@ public:
     bool show_finder_tab(const QString& key) override;
     void choose_timeline(const QString& name) override;
 
+    // GalleryHost (main_window_sources.cpp).
+    ordered_json& gallery_albums() override;
+    QStringList outliner_current_ids() const override;
+    const ordered_json& gallery_settings() const override { return settings_.values; }
+    void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) override { sources_clipboard_ = entries; }
+    void mark_sources_changed() override { mark_project_changed(); }
+    WriterHost* note_editor_host() override;
+    // The Sources page once its lazy tab is built; none before.
+    GalleryWidget* gallery_page() const;
+    // What the Sources tab's Copy put there last, for the designer to paste; not saved.
+    const QList<SourcesClipboardEntry>& sources_clipboard() const { return sources_clipboard_; }
+
     // The Finder (the tool palette's button and Ctrl+F): made on first use, then shown again.
     void show_finder();
     FinderDialog* finder() const;
@@ -272,6 +287,7 @@ private:
     void _set_sidebar_visible(QWidget* page, bool visible);
     void on_tab_changed(int index);
     PublisherWidget* _make_publisher();
+    GalleryWidget* _make_sources();
     TimelineWidget* _make_timeline();
     // The Settings tab's page: for now the autosave and backup column, applied as it changes.
     QWidget* _make_settings_page();
@@ -338,6 +354,7 @@ private:
     QPointer<QWidget> gallery_widget_;
     QPointer<QWidget> designer_tab_;
     QPointer<QWidget> publisher_widget_;
+    QList<SourcesClipboardEntry> sources_clipboard_;
     QPointer<QWidget> settings_widget_;
     QList<QPointer<LazyTabPlaceholder>> lazy_tab_placeholders_;
     LazyTabPrewarmScheduler* lazy_prewarm_ = nullptr;

@@ -98,6 +98,16 @@ QString Prompts::open_file_name(QWidget* parent, const QString& caption, const Q
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+QStringList Prompts::open_file_names(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& filter)
+{
+    if (nobody_can_answer()) {
+        unanswerable("open files", caption, folder);
+        return {};
+    }
+    return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+}
+
 QString Prompts::save_file_name(QWidget* parent, const QString& caption, const QString& path, const QString& filter)
 {
     if (nobody_can_answer()) {

@@ -32,6 +32,9 @@ public:
                                                          QMessageBox::StandardButton default_button);
     virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
+    // Several files at once; empty when cancelled. `filter` holds ";;"-separated filters.
+    virtual QStringList open_file_names(QWidget* parent, const QString& caption, const QString& folder,
+                                        const QString& filter);
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& path, const QString& filter);
     virtual QString existing_directory(QWidget* parent, const QString& caption, const QString& folder);
     // The text the user entered, or no value when cancelled.

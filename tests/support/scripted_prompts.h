@@ -28,6 +28,7 @@ public:
     // Answers to file choosers and text inputs, in order. An empty text cancels a file chooser; a
     // null QString() cancels an input, where an empty but not null text is an empty entry.
     QQueue<QString> file_names;
+    QQueue<QStringList> file_lists;  // answers to multi-file choosers; an empty list cancels
     QQueue<std::optional<int>> numbers;     // answers to number inputs, in order; no value cancels
     QQueue<std::optional<QColor>> colors;  // answers to colour choosers, in order; no value cancels
     // Answers to the program's own dialogs, in order: each fills in the dialog and accepts or
@@ -61,6 +62,10 @@ public:
     QString open_file_name(QWidget*, const QString& caption, const QString& folder, const QString&) override
     {
         return take(file_names, {"open file", caption, folder}).value_or(QString());
+    }
+    QStringList open_file_names(QWidget*, const QString& caption, const QString& folder, const QString&) override
+    {
+        return take(file_lists, {"open files", caption, folder}).value_or(QStringList());
     }
     QString save_file_name(QWidget*, const QString& caption, const QString& path, const QString&) override
     {
