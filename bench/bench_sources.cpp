@@ -6,6 +6,7 @@
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/source_import.h"
 #include "atlas/source_thumbnail_cache.h"
 #include "atlas/sources_tool_button.h"
 #include "bench_window.h"
@@ -14,7 +15,6 @@
 #include "session/project_session.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLinearGradient>
@@ -30,15 +30,6 @@ constexpr int RUNS = 5;
 constexpr int FOLDERS = 10;
 constexpr int ITEMS = 2000;
 constexpr int PICTURES = 500;
-
-std::string png_base64(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png.toBase64().toStdString();
-}
 
 // A picture as the import stores it: 800 pixels wide with its 180-pixel thumbnail.
 ordered_json picture_item(int n)

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace {
 
 using Re = QRegularExpression;
@@ -11,34 +13,35 @@ constexpr auto DOT_ALL = QRegularExpression::DotMatchesEverythingOption;
 
 const QSet<QString> KEPT_TAGS{"b", "i", "u", "br", "em", "h1", "h2", "h3", "li", "ol", "ul", "strong"};
 
-// Every tag as its lower-cased name alone, "<name>" or "</name>"; anything else is dropped later.
-QString bare_tags(const QString& html)
+// The html with every match of `tag` replaced by what `rewrite` makes of it.
+QString rewrite_tags(const QString& html, const Re& tag,
+                     const std::function<QString(const QRegularExpressionMatch&)>& rewrite)
 {
-    static const Re TAG(QStringLiteral(R"(<\s*(/?)\s*([A-Za-z][A-Za-z0-9]*)[^>]*>)"));
     QString result;
     qsizetype last = 0;
-    for (auto it = TAG.globalMatch(html); it.hasNext();) {
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
         const auto match = it.next();
-        result += html.mid(last, match.capturedStart() - last);
-        result += QLatin1Char('<') + match.captured(1) + match.captured(2).toLower() + QLatin1Char('>');
+        result += html.mid(last, match.capturedStart() - last) + rewrite(match);
         last = match.capturedEnd();
     }
     return result + html.mid(last);
 }
 
+// Every tag as its lower-cased name alone, "<name>" or "</name>".
+QString bare_tags(const QString& html)
+{
+    static const Re TAG(QStringLiteral(R"(<\s*(/?)\s*([A-Za-z][A-Za-z0-9]*)[^>]*>)"));
+    return rewrite_tags(html, TAG, [](const QRegularExpressionMatch& match) {
+        return QLatin1Char('<') + match.captured(1) + match.captured(2).toLower() + QLatin1Char('>');
+    });
+}
+
 QString keep_known_tags(const QString& html)
 {
     static const Re TAG(QStringLiteral(R"(</?([a-z][a-z0-9]*)>)"));
-    QString result;
-    qsizetype last = 0;
-    for (auto it = TAG.globalMatch(html); it.hasNext();) {
-        const auto match = it.next();
-        result += html.mid(last, match.capturedStart() - last);
-        if (KEPT_TAGS.contains(match.captured(1)))
-            result += match.captured(0);
-        last = match.capturedEnd();
-    }
-    return result + html.mid(last);
+    return rewrite_tags(html, TAG, [](const QRegularExpressionMatch& match) {
+        return KEPT_TAGS.contains(match.captured(1)) ? match.captured(0) : QString();
+    });
 }
 
 }  // namespace

@@ -14,15 +14,6 @@ namespace {
 constexpr qint64 MAX_TEXT_FILE_BYTES = 16 * 1024 * 1024;
 const QByteArray PDF_SIGNATURE("%PDF-");
 
-std::string png_base64(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png.toBase64().toStdString();
-}
-
 ordered_json item_for(const QString& path, const char* type)
 {
     return {{"id", new_source_item_id()},
@@ -143,6 +134,15 @@ ordered_json import_source_file(const QString& path, const SourceImportLimits& l
         break;
     }
     throw std::logic_error("import_source_file: not a file it imports");
+}
+
+std::string png_base64(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toBase64().toStdString();
 }
 
 QString source_name_from_file(const QString& path)

@@ -4,6 +4,7 @@
 
 #include "platform/json.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,8 @@ ordered_json import_source_file(const QString& path, const SourceImportLimits& l
 
 // The parts of the import, for the preview's tests and the quick capture.
 QString source_name_from_file(const QString& path);
+// The picture as PNG in Base64, as image items store it.
+std::string png_base64(const QImage& image);
 QString plain_text_as_note_html(const QString& text);
 // Comma-separated values with double-quote quoting: a rectangle of at least one cell.
 QList<QStringList> parse_csv_rectangle(const QString& text);

@@ -5,6 +5,7 @@
 // edit the stored item; links need an outliner object; and thumbnails arrive from the workers.
 #include "atlas/gallery_host.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/source_import.h"
 #include "atlas/source_thumbnail_cache.h"
 #include "atlas/sources_preview_pane.h"
 #include "atlas/sources_tool_button.h"
@@ -55,12 +56,8 @@ ordered_json tiny_picture(const char* id)
 {
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     ordered_json item = named(SOURCE_IMAGE, id, id);
-    item["b64"] = png.toBase64().toStdString();
+    item["b64"] = png_base64(image);
     return item;
 }
 
