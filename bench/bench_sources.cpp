@@ -131,6 +131,8 @@ void write_pictures(QApplication& app, const QString& folder)
         window.resize(1366, 768);
         window.show();
         window.tabs()->setCurrentWidget(window.tab_page("sources"));
+        if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page("sources")))
+            placeholder->materialize();
         GalleryWidget* gallery = window.gallery_page();
         gallery->thumbnails().wait_for_pending();
         gallery->image_list()->item(3)->setSelected(true);

@@ -56,7 +56,13 @@ QImage SourceThumbnailCache::thumbnail(const ordered_json& item)
     const QString id = json_string(item, "id");
     // The destructor waits for the pool, and events posted to a deleted object are dropped, so
     // the job may name `this`.
-    pool_.start([this, key, id, copy = item] {
+    // A picture's thumbnail is drawn from its stored thumbnail: the job need not copy the picture.
+    ordered_json copy = ordered_json::object();
+    const bool has_thumb = text_size(item, "thumb_b64") > 0;
+    for (const auto& [field, value] : item.items())
+        if (field != "b64" || !has_thumb)
+            copy[field] = value;
+    pool_.start([this, key, id, copy = std::move(copy)] {
         const QImage image = source_item_thumbnail(copy);
         QMetaObject::invokeMethod(this, [this, key, id, image] { _store(key, id, image); }, Qt::QueuedConnection);
     });
