@@ -6,6 +6,7 @@
 #include "app/startup_log.h"
 #include "app/tool_palette.h"
 #include "app/welcome_dialog.h"
+#include "atlas/gallery_widget.h"
 #include "atlas/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
@@ -255,6 +256,8 @@ void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
         publisher->set_right_sidebar_visible(visible);
     else if (auto* timeline = qobject_cast<TimelineWidget*>(page))
         timeline->set_work_sidebar_visible(visible);
+    else if (auto* gallery = qobject_cast<GalleryWidget*>(page))
+        gallery->set_sidebar_visible(visible);
 }
 
 void MainWindow::toggle_workarea(bool checked)

@@ -4,6 +4,7 @@
 // Components reach the window through their host interfaces.
 #pragma once
 
+#include "atlas/gallery_host.h"
 #include "finder/finder_host.h"
 #include "interchange/importer_host.h"
 #include "model/app_settings.h"
@@ -38,6 +39,7 @@ class BubblesTab;
 class CardOperations;
 class CompassController;
 class FinderDialog;
+class GalleryWidget;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
 class OutlinerModel;
@@ -79,7 +81,8 @@ class MainWindow : public QMainWindow,
                    public TimelineWindow,
                    public ImporterHost,
                    public FinderHost,
-                   public CompassWindow {
+                   public CompassWindow,
+                   public GalleryHost {
     Q_OBJECT
 public:
     static const std::array<CanonicalTab, 9> TAB_CANONICAL;
@@ -207,6 +210,18 @@ public:
     bool compass_has_sources_tab() const override;
     void open_source_item(const QString& album, const QString& item_id) override;
 
+    // GalleryHost (main_window_sources.cpp).
+    ordered_json& gallery_albums() override;
+    QStringList outliner_current_ids() const override;
+    const ordered_json& gallery_settings() const override { return settings_.values; }
+    void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) override { sources_clipboard_ = entries; }
+    void mark_sources_changed() override { mark_project_changed(); }
+    WriterHost* note_editor_host() override;
+    // The Sources page once its lazy tab is built; none before.
+    GalleryWidget* gallery_page() const;
+    // What the Sources tab's Copy put there last, for the designer to paste; not saved.
+    const QList<SourcesClipboardEntry>& sources_clipboard() const { return sources_clipboard_; }
+
     // The Finder (the tool palette's button and Ctrl+F): made on first use, then shown again.
     void show_finder();
     FinderDialog* finder() const;
@@ -317,6 +332,7 @@ private:
     void _set_sidebar_visible(QWidget* page, bool visible);
     void on_tab_changed(int index);
     PublisherWidget* _make_publisher();
+    GalleryWidget* _make_sources();
     TimelineWidget* _make_timeline();
     BubblesTab* _make_bubbles_tab();
     // The mind map follows a tab change: it stores its view on leaving and catches up on entering.
@@ -396,6 +412,7 @@ private:
     QPointer<QWidget> gallery_widget_;
     QPointer<QWidget> designer_tab_;
     QPointer<QWidget> publisher_widget_;
+    QList<SourcesClipboardEntry> sources_clipboard_;
     QPointer<QWidget> settings_widget_;
     QList<QPointer<LazyTabPlaceholder>> lazy_tab_placeholders_;
     LazyTabPrewarmScheduler* lazy_prewarm_ = nullptr;

@@ -144,7 +144,7 @@ void MainWindow::_build_tabs()
                                       .zoom_level = writer_->zoom_level()});
 
     _add_lazy_tab(atlas_tab_, tr("Atlas"), [] { return new_atlas_placeholder(); });
-    _add_lazy_tab(gallery_widget_, tr("Sources"), [] { return new_sources_placeholder(); });
+    _add_lazy_tab(gallery_widget_, tr("Sources"), [this] { return _make_sources(); });
     _add_lazy_tab(timeline_widget_, tr("Timeline"), [this] { return _make_timeline(); });
     _add_lazy_tab(bubbles_tab_, tr("Bubbles"), [this] { return _make_bubbles_tab(); });
     _add_lazy_tab(designer_tab_, tr("Designer"), [] { return new_designer_placeholder(); });

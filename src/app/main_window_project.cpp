@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include "app/tool_palette.h"
+#include "atlas/gallery_widget.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/clock.h"
@@ -58,6 +59,10 @@ void MainWindow::_follow_project_in_pages()
 {
     if (TimelineWidget* timeline = timeline_page())
         timeline->set_project(session_->project());
+    if (GalleryWidget* gallery = gallery_page()) {
+        gallery->set_album_images(session_->project().gallery_albums);
+        gallery->load_gallery();
+    }
     // After the rest of New or Open, which may still change what the project holds.
     if (PublisherWidget* publisher = publisher_page())
         QTimer::singleShot(0, publisher, &PublisherWidget::load_settings_from_project);

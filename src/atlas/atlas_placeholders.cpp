@@ -7,11 +7,3 @@ FeaturePlaceholder* new_atlas_placeholder(QWidget* parent)
                                               "with their pictures, fields and mentions, will live here."),
                                   true, parent);
 }
-
-FeaturePlaceholder* new_sources_placeholder(QWidget* parent)
-{
-    return new FeaturePlaceholder(QObject::tr("Sources"),
-                                  QObject::tr("Images, notes, tables, styled boxes and PDF files you collect "
-                                              "for your story will live here."),
-                                  true, parent);
-}

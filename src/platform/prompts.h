@@ -37,7 +37,7 @@ public:
                                  const QString& proceed_text);
     virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
-    // Several files at once; an empty list when cancelled.
+    // Several files at once; empty when cancelled. `filter` holds ";;"-separated filters.
     virtual QStringList open_file_names(QWidget* parent, const QString& caption, const QString& folder,
                                         const QString& filter);
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& path, const QString& filter);

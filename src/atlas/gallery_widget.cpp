@@ -1,0 +1,423 @@
+#include "atlas/gallery_widget.h"
+
+#include "atlas/atlas_log.h"
+#include "atlas/gallery_host.h"
+#include "atlas/gallery_item_list.h"
+#include "atlas/source_thumbnail_cache.h"
+#include "atlas/sources_preview_pane.h"
+#include "atlas/sources_tool_button.h"
+#include "model/asset_folders.h"
+#include "model/source_items.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcAtlas, "atlas")
+
+const QList<std::pair<QString, QString>> GalleryWidget::TYPE_CHOICES{
+    {QStringLiteral("All Items"), {}},
+    {QStringLiteral("Notes"), QString::fromLatin1(SOURCE_NOTE)},
+    {QStringLiteral("Tables"), QString::fromLatin1(SOURCE_TABLE)},
+    {QStringLiteral("Images"), QString::fromLatin1(SOURCE_IMAGE)},
+    {QStringLiteral("PDFs"), QString::fromLatin1(SOURCE_PDF)},
+    {QStringLiteral("Styled Boxes"), QString::fromLatin1(SOURCE_STYLED_BOX)},
+};
+
+namespace {
+
+QIcon transparent_icon()
+{
+    QPixmap blank(SOURCE_THUMB_SIDE, SOURCE_THUMB_SIDE);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
+}  // namespace
+
+GalleryWidget::GalleryWidget(GalleryHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), album_images_(&host.gallery_albums()),
+      thumbnails_(new SourceThumbnailCache(this)), placeholder_icon_(transparent_icon())
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_build_tool_bar());
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(_build_folder_panel());
+    image_list_ = new GalleryItemList;
+    image_list_->set_drag_folder_source([this](const QString& id) { return find_source_item(album_images(), id).folder; });
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->addWidget(image_list_);
+    splitter_->addWidget(_build_preview_side());
+    splitter_->setStretchFactor(0, 3);
+    splitter_->setStretchFactor(1, 2);
+    splitter_->setSizes({600, 400});
+    body->addWidget(splitter_, 1);
+    layout->addLayout(body, 1);
+
+    connect(thumbnails_, &SourceThumbnailCache::thumbnail_ready, this, &GalleryWidget::_on_thumbnail_ready);
+    connect(image_list_, &QListWidget::itemSelectionChanged, this, &GalleryWidget::show_preview);
+    connect(image_list_, &QListWidget::itemChanged, this, &GalleryWidget::_on_item_renamed);
+    connect(image_list_, &GalleryItemList::row_dropped, this, &GalleryWidget::move_listed_row);
+    connect(image_list_, &QWidget::customContextMenuRequested, this, &GalleryWidget::_show_item_menu);
+    connect(preview_, &SourcesPreviewPane::item_edited, this, &GalleryWidget::_on_item_edited);
+    load_gallery();
+}
+
+QWidget* GalleryWidget::_build_tool_bar()
+{
+    auto* bar = new QToolBar;
+    const auto button = [&](const char* icon, const QString& tooltip, const QString& fallback, bool checkable) {
+        auto* made = new SourcesToolButton(QStringLiteral("icons/") + QLatin1String(icon), tooltip, fallback);
+        made->setCheckable(checkable);
+        bar->addWidget(made);
+        return made;
+    };
+    folder_filter_ = button("filter-folder.svg", tr("Filter by Folder"), tr("Folder"), true);
+    folder_filter_->setChecked(true);
+    connect(folder_filter_, &QToolButton::toggled, this, [this](bool on) {
+        folder_panel_->setVisible(on);
+        update_images();
+    });
+    connect(button("folder.svg", tr("Add Folder"), tr("+ Folder"), false), &QToolButton::clicked, this,
+            &GalleryWidget::add_folder);
+
+    type_selector_ = new QComboBox;
+    for (const auto& [label, type] : TYPE_CHOICES)
+        type_selector_->addItem(tr(qPrintable(label)), type);
+    type_selector_->setToolTip(tr("Filter by item type"));
+    connect(type_selector_, &QComboBox::currentIndexChanged, this, &GalleryWidget::update_images);
+    bar->addWidget(type_selector_);
+
+    const std::pair<const char*, const char*> ADDERS[]{{"note.svg", SOURCE_NOTE},
+                                                       {"table.svg", SOURCE_TABLE},
+                                                       {"stylebox.svg", SOURCE_STYLED_BOX}};
+    const QStringList ADDER_TIPS{tr("Add Note"), tr("Add Table"), tr("Add Styled Box")};
+    for (int i = 0; i < 3; ++i) {
+        const QString type = QString::fromLatin1(ADDERS[i].second);
+        connect(button(ADDERS[i].first, ADDER_TIPS[i], ADDER_TIPS[i], false), &QToolButton::clicked, this,
+                [this, type] { add_item(type); });
+    }
+    connect(button("file-plus.svg", tr("Add File"), tr("Add File"), false), &QToolButton::clicked, this,
+            &GalleryWidget::add_file);
+    bar->addSeparator();
+
+    outliner_filter_ = button("filter-outliner.svg", tr("Filter by Outliner"), tr("Outliner"), true);
+    connect(outliner_filter_, &QToolButton::toggled, this, &GalleryWidget::update_images);
+    link_button_ = button("clip.svg", tr("Link to Outliner"), tr("Link"), true);
+    connect(link_button_, &QToolButton::clicked, this, &GalleryWidget::_on_link_clicked);
+    bar->addSeparator();
+
+    tag_filter_ = button("filter-tag.svg", tr("Filter by Tag"), tr("Tag"), true);
+    connect(tag_filter_, &QToolButton::toggled, this, &GalleryWidget::update_images);
+    tag_filter_text_ = new QLineEdit;
+    tag_filter_text_->setPlaceholderText(tr("tag, tag, …"));
+    tag_filter_text_->setMaximumWidth(160);
+    connect(tag_filter_text_, &QLineEdit::editingFinished, this, [this] {
+        if (tag_filter_->isChecked())
+            update_images();
+    });
+    bar->addWidget(tag_filter_text_);
+    return bar;
+}
+
+QWidget* GalleryWidget::_build_folder_panel()
+{
+    folder_panel_ = new QWidget;
+    folder_panel_->setMaximumWidth(200);
+    auto* layout = new QVBoxLayout(folder_panel_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QHBoxLayout;
+    auto* icon = new QLabel;
+    const QString header_icon = resolve_asset(QStringLiteral("icons/folders-header.svg"));
+    if (QFileInfo::exists(header_icon))
+        icon->setPixmap(QIcon(header_icon).pixmap(20, 20));
+    else
+        icon->setText(QStringLiteral("📂"));
+    auto* title = new QLabel(tr("Folders"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    heading->addWidget(icon);
+    heading->addWidget(title, 1);
+    layout->addLayout(heading);
+
+    albums_list_ = new QListWidget;
+    albums_list_->setMaximumWidth(180);
+    albums_list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    albums_list_->setDragDropMode(QAbstractItemView::InternalMove);
+    albums_list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(albums_list_, 1);
+    connect(albums_list_, &QListWidget::currentRowChanged, this, &GalleryWidget::update_images);
+    connect(albums_list_, &QListWidget::itemChanged, this, &GalleryWidget::_on_folder_renamed);
+    connect(albums_list_->model(), &QAbstractItemModel::rowsMoved, this,
+            &GalleryWidget::_store_folder_order_from_list);
+    connect(albums_list_, &QWidget::customContextMenuRequested, this, &GalleryWidget::_show_folder_menu);
+    return folder_panel_;
+}
+
+QWidget* GalleryWidget::_build_preview_side()
+{
+    auto* side = new QWidget;
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tags_bar_ = new QWidget;
+    auto* tags = new QHBoxLayout(tags_bar_);
+    tags->setContentsMargins(4, 2, 4, 2);
+    tags->addWidget(new QLabel(tr("Tags:")));
+    tags_field_ = new QLineEdit;
+    tags_field_->setPlaceholderText(tr("comma, separated, tags"));
+    connect(tags_field_, &QLineEdit::editingFinished, this, &GalleryWidget::_on_tags_edited);
+    tags->addWidget(tags_field_, 1);
+    tags_bar_->hide();
+    layout->addWidget(tags_bar_);
+    preview_ = new SourcesPreviewPane(host_.note_editor_host(), [this](const QString& id) { return _item(id); });
+    layout->addWidget(preview_, 1);
+    return side;
+}
+
+QListWidget* GalleryWidget::image_list() const { return image_list_; }
+
+template <typename Step>
+void GalleryWidget::_quietly(Step&& step)
+{
+    const QSignalBlocker blocker(albums_list_);
+    step();
+}
+
+void GalleryWidget::load_gallery()
+{
+    if (album_images().is_object())
+        for (auto& [name, items] : album_images().items())
+            if (items.is_array())
+                for (ordered_json& item : items)
+                    complete_source_item(item);
+    const QStringList folders = source_folder_names(album_images());
+    _quietly([&] {
+        _rebuild_folder_rows(folders);
+        if (!folders.isEmpty())
+            albums_list_->setCurrentRow(0);
+    });
+    update_images();
+}
+
+void GalleryWidget::_rebuild_folder_rows(const QStringList& folders)
+{
+    albums_list_->clear();
+    for (const QString& folder : folders)
+        _append_folder_row(folder);
+}
+
+void GalleryWidget::_append_folder_row(const QString& folder)
+{
+    auto* row = new QListWidgetItem(QIcon(resolve_asset(QStringLiteral("icons/folder.svg"))), folder, albums_list_);
+    row->setData(Qt::UserRole, folder);  // the stored name, which a rename that fails puts back
+    row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
+}
+
+void GalleryWidget::sync_albums_from_project()
+{
+    const std::optional<QString> selected = get_current_album();
+    bool changed = false;
+    if (&host_.gallery_albums() != album_images_) {
+        album_images_ = &host_.gallery_albums();
+        _quietly([&] { _rebuild_folder_rows(source_folder_names(album_images())); });
+        changed = true;
+    }
+    const QStringList folders = source_folder_names(album_images());
+    _quietly([&] {
+        for (int row = albums_list_->count() - 1; row >= 0; --row)
+            if (!folders.contains(albums_list_->item(row)->text())) {
+                delete albums_list_->takeItem(row);
+                changed = true;
+            }
+        QStringList listed;
+        for (int row = 0; row < albums_list_->count(); ++row)
+            listed.append(albums_list_->item(row)->text());
+        for (const QString& folder : folders)
+            if (!listed.contains(folder)) {
+                _append_folder_row(folder);
+                changed = true;
+            }
+        if (!changed)
+            return;
+        if (selected && folders.contains(*selected))
+            _select_folder_row(*selected);
+        else if (albums_list_->count() > 0)
+            albums_list_->setCurrentRow(0);
+    });
+    if (changed)
+        guarded(lcAtlas(), "Gallery: refresh after folder sync failed", [this] { update_images(); });
+}
+
+void GalleryWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    guarded(lcAtlas(), "Gallery: folder sync on show failed", [this] { sync_albums_from_project(); });
+}
+
+void GalleryWidget::_select_folder_row(const QString& folder)
+{
+    const QList<QListWidgetItem*> rows = albums_list_->findItems(folder, Qt::MatchExactly);
+    if (!rows.isEmpty())
+        albums_list_->setCurrentItem(rows.first());
+}
+
+std::optional<QString> GalleryWidget::get_current_album() const
+{
+    const QListWidgetItem* row = albums_list_->currentItem();
+    return row ? std::optional<QString>(row->text()) : std::nullopt;
+}
+
+SourcesFilter GalleryWidget::_current_filter() const
+{
+    SourcesFilter filter;
+    filter.by_folder = folder_filter_->isChecked();
+    filter.folder = get_current_album().value_or(QString());
+    filter.by_outliner = outliner_filter_->isChecked();
+    if (filter.by_outliner) {
+        const QStringList ids = host_.outliner_current_ids();
+        filter.outline_ids = QSet<QString>(ids.begin(), ids.end());
+    }
+    filter.by_tag = tag_filter_->isChecked();
+    filter.tag_text = tag_filter_text_->text();
+    filter.type = type_selector_->currentData().toString();
+    return filter;
+}
+
+void GalleryWidget::update_images()
+{
+    const QSignalBlocker blocker(image_list_);
+    image_list_->setUpdatesEnabled(false);
+    image_list_->clear();
+    rows_by_id_.clear();
+    listed_places_.clear();
+    for (const ListedSourceItem& listed : gather_visible_items(album_images(), _current_filter())) {
+        const ordered_json& item = (*source_folder(album_images(), listed.folder))[std::size_t(listed.index)];
+        auto* row = new QListWidgetItem(json_string(item, "name"), image_list_);
+        row->setData(Qt::UserRole, listed.id);
+        row->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        row->setFlags(row->flags() | Qt::ItemIsEditable);
+        _set_row_icon(row, item);
+        rows_by_id_.insert(listed.id, row);
+        listed_places_.insert(listed.id, listed);
+    }
+    image_list_->setUpdatesEnabled(true);
+    show_preview();
+}
+
+void GalleryWidget::_set_row_icon(QListWidgetItem* row, const ordered_json& item)
+{
+    const QImage thumbnail = thumbnails_->thumbnail(item);
+    row->setIcon(thumbnail.isNull() ? placeholder_icon_ : QIcon(QPixmap::fromImage(thumbnail)));
+}
+
+void GalleryWidget::_on_thumbnail_ready(const QString& id)
+{
+    QListWidgetItem* row = rows_by_id_.value(id);
+    const ordered_json* item = _listed_item(id);
+    if (!row || !item)
+        return;
+    const QSignalBlocker blocker(image_list_);  // an icon is no rename
+    _set_row_icon(row, *item);
+}
+
+void GalleryWidget::_on_item_edited(const QString& id)
+{
+    _changed();
+    if (QListWidgetItem* row = rows_by_id_.value(id); row && _item(id)) {
+        const QSignalBlocker blocker(image_list_);
+        _set_row_icon(row, *_item(id));
+    }
+}
+
+ordered_json* GalleryWidget::_item(const QString& id) const { return source_item_by_id(album_images(), id); }
+
+const ordered_json* GalleryWidget::_listed_item(const QString& id) const
+{
+    const ListedSourceItem place = listed_places_.value(id);
+    const ordered_json* folder = source_folder(album_images(), place.folder);
+    if (folder && place.index >= 0 && std::size_t(place.index) < folder->size()) {
+        const ordered_json& item = (*folder)[std::size_t(place.index)];
+        if (json_string(item, "id") == id)
+            return &item;
+    }
+    return _item(id);
+}
+
+void GalleryWidget::_changed() { host_.mark_sources_changed(); }
+
+QStringList GalleryWidget::listed_ids() const
+{
+    QStringList ids;
+    for (int row = 0; row < image_list_->count(); ++row)
+        ids.append(image_list_->item(row)->data(Qt::UserRole).toString());
+    return ids;
+}
+
+QStringList GalleryWidget::selected_ids() const
+{
+    QStringList ids;
+    for (const QListWidgetItem* row : image_list_->selectedItems())
+        ids.append(row->data(Qt::UserRole).toString());
+    return ids;
+}
+
+void GalleryWidget::show_preview()
+{
+    const QStringList selected = selected_ids();
+    if (selected.size() != 1) {
+        tags_bar_->hide();
+        preview_->show_empty();
+        _update_link_button();
+        return;
+    }
+    const ordered_json* item = _item(selected.first());
+    tags_field_->setText(item ? json_string_list(*item, "tags").join(QStringLiteral(", ")) : QString());
+    tags_bar_->show();
+    preview_->show_item(selected.first());
+    _update_link_button();
+}
+
+bool GalleryWidget::select_source_item(const QString& folder, const QString& id)
+{
+    if (!source_folder(album_images(), folder))
+        return false;
+    for (SourcesToolButton* off : {outliner_filter_, tag_filter_}) {
+        const QSignalBlocker blocker(off);
+        off->setChecked(false);
+    }
+    {
+        const QSignalBlocker blocker(folder_filter_);
+        folder_filter_->setChecked(true);
+        folder_panel_->setVisible(true);
+    }
+    _quietly([&] { _select_folder_row(folder); });
+    update_images();
+    QListWidgetItem* row = id.isEmpty() ? nullptr : rows_by_id_.value(id);
+    if (!row)
+        return false;
+    image_list_->clearSelection();
+    image_list_->setCurrentItem(row);
+    row->setSelected(true);
+    image_list_->scrollToItem(row);
+    return true;
+}
+
+void GalleryWidget::set_sidebar_visible(bool visible) { splitter_->widget(1)->setVisible(visible); }
+
+void GalleryWidget::on_outliner_selection_changed()
+{
+    _update_link_button();
+    if (outliner_filter_->isChecked())
+        update_images();
+}

@@ -1,0 +1,143 @@
+// The Sources tab: the writer's research material in named folders (images, notes, tables,
+// styled boxes and PDF files), listed as thumbnails through the folder, outliner, tag and type
+// filters, linked to the outline, tagged, copied for the designer, and shown and edited in the
+// preview pane. Every change edits the project's `gallery_albums` in place.
+#pragma once
+
+#include "atlas/sources_listing.h"
+#include "platform/json.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QWidget>
+
+#include <optional>
+
+class GalleryHost;
+class GalleryItemList;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QSplitter;
+class SourceThumbnailCache;
+class SourcesPreviewPane;
+class SourcesToolButton;
+
+class GalleryWidget : public QWidget {
+    Q_OBJECT
+public:
+    // The type selector's entries: label and stored type (empty for every type).
+    static const QList<std::pair<QString, QString>> TYPE_CHOICES;
+
+    explicit GalleryWidget(GalleryHost& host, QWidget* parent = nullptr);
+
+    // The folder map the tab edits: the project's own, never a copy.
+    ordered_json& album_images() const { return *album_images_; }
+    void set_album_images(ordered_json& albums) { album_images_ = &albums; }
+
+    // Completes every item, lists the folders in stored order and selects the first.
+    void load_gallery();
+    // Follows folders added or removed behind the tab's back, keeping the selected folder.
+    void sync_albums_from_project();
+    // Lists the items the filters let through.
+    void update_images();
+    void show_preview();
+    // Shows the item of `id` in `folder` with the outliner and tag filters off; true only when
+    // its row was selected.
+    bool select_source_item(const QString& folder, const QString& id);
+    std::optional<QString> get_current_album() const;
+    void on_outliner_selection_changed();
+    // The window's Sidebar button shows or hides the preview side of the splitter.
+    void set_sidebar_visible(bool visible);
+
+    // Folder commands.
+    void add_folder();
+    void delete_folder(int row);
+    void move_folder(int row, int step);
+    // Item commands on the selected folder.
+    void add_item(const QString& type);
+    void add_file();
+    void delete_selected();
+    void move_selected_to(const QString& folder);
+    // No value removes the style.
+    void set_insert_style(const std::optional<QString>& style);
+    void copy_selected_to_sources_clipboard();
+    // Drops the listed row `from` into `gap` among the listed rows.
+    void move_listed_row(int from, int gap);
+
+    QListWidget* albums_list() const { return albums_list_; }
+    QListWidget* image_list() const;
+    QSplitter* splitter() const { return splitter_; }
+    SourcesPreviewPane* preview() const { return preview_; }
+    SourceThumbnailCache& thumbnails() const { return *thumbnails_; }
+    SourcesToolButton* folder_filter_button() const { return folder_filter_; }
+    SourcesToolButton* outliner_filter_button() const { return outliner_filter_; }
+    SourcesToolButton* tag_filter_button() const { return tag_filter_; }
+    SourcesToolButton* link_button() const { return link_button_; }
+    QLineEdit* tag_filter_field() const { return tag_filter_text_; }
+    QComboBox* type_selector() const { return type_selector_; }
+    QLineEdit* tags_field() const { return tags_field_; }
+    QWidget* tags_bar() const { return tags_bar_; }
+    // The ids of the listed rows in order.
+    QStringList listed_ids() const;
+    // The ids of the selected rows in selection order.
+    QStringList selected_ids() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* _build_tool_bar();
+    QWidget* _build_folder_panel();
+    QWidget* _build_preview_side();
+    void _rebuild_folder_rows(const QStringList& folders);
+    void _append_folder_row(const QString& folder);
+    void _select_folder_row(const QString& folder);
+    SourcesFilter _current_filter() const;
+    void _set_row_icon(QListWidgetItem* row, const ordered_json& item);
+    void _on_thumbnail_ready(const QString& id);
+    void _on_item_edited(const QString& id);
+    void _on_folder_renamed(QListWidgetItem* row);
+    void _on_item_renamed(QListWidgetItem* row);
+    void _store_folder_order_from_list();
+    void _show_folder_menu(QPoint position);
+    void _show_item_menu(QPoint position);
+    void _add_style_menu(QMenu& menu, const QList<ordered_json*>& insertable);
+    void _on_tags_edited();
+    void _on_link_clicked(bool checked);
+    void _update_link_button();
+    // Selects the listed rows of the ids again after a refresh.
+    void _reselect(const QStringList& ids);
+    void _import_file(const QString& folder, const QString& path);
+    // The selected rows' items in the selected folder, in selection order.
+    QList<ordered_json*> _selected_items_in_folder();
+    ordered_json* _item(const QString& id) const;
+    // The listed item of the id, found from where it was listed when it is still there.
+    const ordered_json* _listed_item(const QString& id) const;
+    void _changed();
+    // Runs `step` with the folder list's signals blocked.
+    template <typename Step>
+    void _quietly(Step&& step);
+
+    GalleryHost& host_;
+    ordered_json* album_images_;
+    SourceThumbnailCache* thumbnails_;
+    QListWidget* albums_list_ = nullptr;
+    GalleryItemList* image_list_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    SourcesPreviewPane* preview_ = nullptr;
+    QWidget* folder_panel_ = nullptr;
+    QWidget* tags_bar_ = nullptr;
+    QLineEdit* tags_field_ = nullptr;
+    SourcesToolButton* folder_filter_ = nullptr;
+    SourcesToolButton* outliner_filter_ = nullptr;
+    SourcesToolButton* tag_filter_ = nullptr;
+    SourcesToolButton* link_button_ = nullptr;
+    QLineEdit* tag_filter_text_ = nullptr;
+    QComboBox* type_selector_ = nullptr;
+    QHash<QString, QListWidgetItem*> rows_by_id_;
+    QHash<QString, ListedSourceItem> listed_places_;  // where each listed item was when listed
+    QIcon placeholder_icon_;  // shown until a row's thumbnail is drawn
+};

@@ -1,0 +1,42 @@
+// Thumbnails of Sources items drawn on worker threads and kept by content, so the item list fills
+// at once with placeholders, its icons arrive as they are drawn, and a refresh draws nothing twice.
+#pragma once
+
+#include "platform/json.h"
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QThreadPool>
+
+class SourceThumbnailCache : public QObject {
+    Q_OBJECT
+public:
+    // About 480 full thumbnails; the list holds its own copies of those it shows.
+    static constexpr int MAX_COST_BYTES = 64 * 1024 * 1024;
+
+    explicit SourceThumbnailCache(QObject* parent = nullptr);
+    ~SourceThumbnailCache() override;
+
+    // The item's thumbnail when drawn already; otherwise a null image, and `thumbnail_ready`
+    // follows once it is drawn.
+    QImage thumbnail(const ordered_json& item);
+    // Blocks until the queued drawings are done and their signals delivered (tests, benchmarks).
+    void wait_for_pending();
+    int pending_count() const { return int(pending_.size()); }
+
+    // What the thumbnail depends on: pictures are never edited in place, so their sizes stand in
+    // for their bytes; other types by their whole record.
+    static QString content_key(const ordered_json& item);
+
+signals:
+    void thumbnail_ready(const QString& item_id);
+
+private:
+    void _store(const QString& key, const QString& item_id, const QImage& image);
+
+    QCache<QString, QImage> cache_;
+    QSet<QString> pending_;
+    QThreadPool pool_;
+};

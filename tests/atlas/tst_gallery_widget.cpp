@@ -1,0 +1,422 @@
+// Objective: the Sources tab behaves as a writer expects: folders are added, renamed, moved and
+// refused when their name is taken; filters list the right items; a reorder under a type filter
+// leaves the hidden items in place; Copy fills the sources clipboard with images and notes only;
+// imports report each failing file and go on; the preview pages load without writing back and
+// edit the stored item; links need an outliner object; and thumbnails arrive from the workers.
+#include "atlas/gallery_host.h"
+#include "atlas/gallery_widget.h"
+#include "atlas/source_import.h"
+#include "atlas/source_thumbnail_cache.h"
+#include "atlas/sources_preview_pane.h"
+#include "atlas/sources_tool_button.h"
+#include "atlas/styled_box_page.h"
+#include "atlas/table_preview_page.h"
+#include "support/fixture_file.h"
+#include "support/scripted_prompts.h"
+#include "writer/fake_writer_host.h"
+#include "writer/note_scene_editor.h"
+#include "writer/persistent_font_text_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class FakeGalleryHost : public GalleryHost {
+public:
+    ordered_json albums = ordered_json::object();
+    QStringList outline_ids;
+    ordered_json settings = default_settings();
+    QList<SourcesClipboardEntry> clipboard;
+    int changes = 0;
+    FakeWriterHost writer;
+
+    ordered_json& gallery_albums() override { return albums; }
+    QStringList outliner_current_ids() const override { return outline_ids; }
+    const ordered_json& gallery_settings() const override { return settings; }
+    void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) override { clipboard = entries; }
+    void mark_sources_changed() override { ++changes; }
+    WriterHost* note_editor_host() override { return &writer; }
+};
+
+ordered_json named(const char* type, const char* id, const char* name)
+{
+    ordered_json item = new_source_item(QString::fromLatin1(type), QString::fromLatin1(name));
+    item["id"] = id;
+    return item;
+}
+
+ordered_json tiny_picture(const char* id)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ordered_json item = named(SOURCE_IMAGE, id, id);
+    item["b64"] = png_base64(image);
+    return item;
+}
+
+QStringList folder_ids(const ordered_json& albums, const char* folder)
+{
+    QStringList ids;
+    for (const ordered_json& item : albums[folder])
+        ids.append(json_string(item, "id"));
+    return ids;
+}
+
+void select_only(GalleryWidget& gallery, const QStringList& ids)
+{
+    gallery.image_list()->clearSelection();
+    for (int row = 0; row < gallery.image_list()->count(); ++row)
+        if (ids.contains(gallery.image_list()->item(row)->data(Qt::UserRole).toString()))
+            gallery.image_list()->item(row)->setSelected(true);
+}
+
+}  // namespace
+
+class tst_GalleryWidget : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { use_staged_program_folder(); }
+    void init();
+    void loads_folders_in_order_and_selects_the_first();
+    void folder_names_must_be_unique_data();
+    void folder_names_must_be_unique();
+    void moving_a_folder_changes_the_stored_order();
+    void reorder_under_a_type_filter_keeps_images();
+    void tag_filter_applies_on_enter_only();
+    void outliner_filter_with_nothing_selected_lists_nothing();
+    void copy_takes_images_and_notes_only();
+    void add_file_reports_each_failure_and_goes_on();
+    void renaming_an_item_to_blanks_keeps_its_name();
+    void select_source_item_turns_filters_off_data();
+    void select_source_item_turns_filters_off();
+    void loading_never_writes_back();
+    void preview_edits_reach_the_item();
+    void table_commands();
+    void link_needs_an_outliner_object();
+    void thumbnails_arrive_from_the_workers();
+
+private:
+    std::unique_ptr<FakeGalleryHost> host_;
+    ScriptedPrompts* prompts_ = nullptr;
+};
+
+void tst_GalleryWidget::init()
+{
+    host_ = std::make_unique<FakeGalleryHost>();
+    host_->albums["Research"] = ordered_json::array({named(SOURCE_NOTE, "n1", "First note"), tiny_picture("i1"),
+                                                     named(SOURCE_NOTE, "n2", "Second note"), tiny_picture("i2"),
+                                                     named(SOURCE_TABLE, "t1", "Table")});
+    host_->albums["Maps"] = ordered_json::array({named(SOURCE_STYLED_BOX, "s1", "Box")});
+    prompts_ = &ScriptedPrompts::install();
+}
+
+void tst_GalleryWidget::loads_folders_in_order_and_selects_the_first()
+{
+    host_->albums["Old"] = ordered_json::array({{{"id", "o1"}, {"name", "untyped"}}});
+    GalleryWidget gallery(*host_);
+    QCOMPARE(gallery.albums_list()->count(), 3);
+    QCOMPARE(gallery.albums_list()->item(1)->text(), QStringLiteral("Maps"));
+    QCOMPARE(gallery.get_current_album(), std::optional<QString>(QStringLiteral("Research")));
+    QCOMPARE(gallery.listed_ids(), (QStringList{"n1", "i1", "n2", "i2", "t1"}));
+    QCOMPARE(json_string(host_->albums["Old"][0], "type"), QStringLiteral("image"));
+    QCOMPARE(host_->changes, 0);
+}
+
+void tst_GalleryWidget::folder_names_must_be_unique_data()
+{
+    QTest::addColumn<bool>("by_rename");
+    QTest::newRow("add") << false;
+    QTest::newRow("rename") << true;
+}
+
+void tst_GalleryWidget::folder_names_must_be_unique()
+{
+    QFETCH(bool, by_rename);
+    GalleryWidget gallery(*host_);
+    if (by_rename) {
+        gallery.albums_list()->item(1)->setText(QStringLiteral(" Research "));
+        QCOMPARE(gallery.albums_list()->item(1)->text(), QStringLiteral("Maps"));
+    } else {
+        prompts_->file_names.enqueue(QStringLiteral(" Maps "));
+        gallery.add_folder();
+    }
+    QCOMPARE(prompts_->shown.last().title, QStringLiteral("Error"));
+    QCOMPARE(prompts_->shown.last().text, QStringLiteral("Folder name already exists"));
+    QCOMPARE(source_folder_names(host_->albums), (QStringList{"Research", "Maps"}));
+    QCOMPARE(host_->changes, 0);
+
+    // A free name is taken, trimmed; a rename keeps the folder's place.
+    if (by_rename)
+        gallery.albums_list()->item(0)->setText(QStringLiteral(" Notes "));
+    else {
+        prompts_->file_names.enqueue(QStringLiteral(" Notes "));
+        gallery.add_folder();
+    }
+    QCOMPARE(source_folder_names(host_->albums),
+             by_rename ? QStringList({"Notes", "Maps"}) : QStringList({"Research", "Maps", "Notes"}));
+    QCOMPARE(host_->changes, 1);
+}
+
+void tst_GalleryWidget::moving_a_folder_changes_the_stored_order()
+{
+    GalleryWidget gallery(*host_);
+    gallery.move_folder(1, -1);
+    QCOMPARE(source_folder_names(host_->albums), (QStringList{"Maps", "Research"}));
+    QCOMPARE(gallery.get_current_album(), std::optional<QString>(QStringLiteral("Maps")));
+    gallery.move_folder(0, -1);  // nothing above the first
+    QCOMPARE(source_folder_names(host_->albums), (QStringList{"Maps", "Research"}));
+}
+
+void tst_GalleryWidget::reorder_under_a_type_filter_keeps_images()
+{
+    GalleryWidget gallery(*host_);
+    gallery.type_selector()->setCurrentIndex(gallery.type_selector()->findText(QStringLiteral("Notes")));
+    QCOMPARE(gallery.listed_ids(), (QStringList{"n1", "n2"}));
+    gallery.move_listed_row(1, 0);
+    QCOMPARE(folder_ids(host_->albums, "Research"), (QStringList{"n2", "i1", "n1", "i2", "t1"}));
+    QCOMPARE(gallery.listed_ids(), (QStringList{"n2", "n1"}));
+    QCOMPARE(gallery.selected_ids(), QStringList{"n2"});
+    gallery.move_listed_row(0, 1);  // onto its own place
+    QCOMPARE(folder_ids(host_->albums, "Research"), (QStringList{"n2", "i1", "n1", "i2", "t1"}));
+}
+
+void tst_GalleryWidget::tag_filter_applies_on_enter_only()
+{
+    host_->albums["Research"][0]["tags"] = {"Castle"};
+    GalleryWidget gallery(*host_);
+    gallery.tag_filter_field()->setText(QStringLiteral("nothing"));
+    gallery.tag_filter_button()->click();
+    QVERIFY(gallery.listed_ids().isEmpty());
+    gallery.tag_filter_field()->setText(QString());
+    QVERIFY(gallery.listed_ids().isEmpty());
+    emit gallery.tag_filter_field()->editingFinished();
+    QCOMPARE(gallery.listed_ids().size(), 5);
+    gallery.tag_filter_field()->setText(QStringLiteral("castle"));
+    emit gallery.tag_filter_field()->editingFinished();
+    QCOMPARE(gallery.listed_ids(), QStringList{"n1"});
+}
+
+void tst_GalleryWidget::outliner_filter_with_nothing_selected_lists_nothing()
+{
+    host_->albums["Research"][2]["links"] = {"chapter-1"};
+    GalleryWidget gallery(*host_);
+    gallery.outliner_filter_button()->click();
+    QVERIFY(gallery.listed_ids().isEmpty());
+    host_->outline_ids = {"scene-1", "chapter-1"};
+    gallery.on_outliner_selection_changed();
+    QCOMPARE(gallery.listed_ids(), QStringList{"n2"});
+}
+
+void tst_GalleryWidget::copy_takes_images_and_notes_only()
+{
+    host_->albums["Research"][0]["html"] = "<p style=\"x\">Hello</p>";
+    GalleryWidget gallery(*host_);
+    const QList<SourcesClipboardEntry> before{{"note", "kept", {}, "<b>kept</b>"}};
+    host_->clipboard = before;
+    select_only(gallery, {"t1"});
+    gallery.copy_selected_to_sources_clipboard();
+    QCOMPARE(host_->clipboard.size(), 1);
+    QCOMPARE(host_->clipboard.first().name, QStringLiteral("kept"));
+
+    select_only(gallery, {"t1", "n1"});
+    gallery.copy_selected_to_sources_clipboard();
+    QCOMPARE(host_->clipboard.size(), 1);
+    QCOMPARE(host_->clipboard.first().type, QStringLiteral("note"));
+    QCOMPARE(host_->clipboard.first().html, QStringLiteral("Hello<br>"));
+
+    select_only(gallery, {"i2", "n1"});
+    gallery.copy_selected_to_sources_clipboard();
+    QCOMPARE(host_->clipboard.size(), 2);
+    const auto image = std::find_if(host_->clipboard.begin(), host_->clipboard.end(),
+                                    [](const SourcesClipboardEntry& e) { return e.type == QLatin1String("image"); });
+    QVERIFY(image != host_->clipboard.end());
+    QCOMPARE(image->b64, json_string(host_->albums["Research"][3], "b64"));
+}
+
+void tst_GalleryWidget::add_file_reports_each_failure_and_goes_on()
+{
+    QTemporaryDir dir;
+    write_fixture_file(dir.filePath("fake.pdf"), "not a pdf at all");
+    write_fixture_file(dir.filePath("song.mp3"), "ID3");
+    write_fixture_file(dir.filePath("field_notes.txt"), "Rain & wind");
+    GalleryWidget gallery(*host_);
+    gallery.albums_list()->setCurrentRow(1);
+    prompts_->file_lists.enqueue({dir.filePath("fake.pdf"), dir.filePath("song.mp3"), dir.filePath("field_notes.txt")});
+    gallery.add_file();
+
+    QCOMPARE(prompts_->shown.size(), 3);
+    QCOMPARE(prompts_->shown[0].title, QStringLiteral("Add File"));
+    QCOMPARE(prompts_->shown[1].title, QStringLiteral("Import Error"));
+    QCOMPARE(prompts_->shown[1].text,
+             QStringLiteral("Failed to import fake.pdf: File is not a valid PDF (missing %PDF- header)"));
+    QCOMPARE(prompts_->shown[2].title, QStringLiteral("Unsupported"));
+    QCOMPARE(prompts_->shown[2].text, QStringLiteral("Cannot import: song.mp3"));
+    QCOMPARE(host_->albums["Maps"].size(), std::size_t(2));
+    QCOMPARE(json_string(host_->albums["Maps"][1], "name"), QStringLiteral("field notes"));
+    QCOMPARE(gallery.listed_ids().size(), 2);
+    QVERIFY(gallery.selected_ids().isEmpty());
+    QVERIFY(host_->changes > 0);
+}
+
+void tst_GalleryWidget::renaming_an_item_to_blanks_keeps_its_name()
+{
+    GalleryWidget gallery(*host_);
+    QListWidgetItem* row = gallery.image_list()->item(0);
+    row->setText(QStringLiteral("   "));
+    QCOMPARE(row->text(), QStringLiteral("First note"));
+    QCOMPARE(json_string(host_->albums["Research"][0], "name"), QStringLiteral("First note"));
+    row->setText(QStringLiteral(" Harbour "));
+    QCOMPARE(json_string(host_->albums["Research"][0], "name"), QStringLiteral("Harbour"));
+    QCOMPARE(host_->changes, 1);
+}
+
+void tst_GalleryWidget::select_source_item_turns_filters_off_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("item in another folder") << "Maps" << "s1" << true << "Maps";
+    QTest::newRow("missing id keeps the folder") << "Maps" << "zz" << false << "Maps";
+    QTest::newRow("no id") << "Maps" << "" << false << "Maps";
+    QTest::newRow("unknown folder changes nothing") << "Gone" << "s1" << false << "Research";
+}
+
+void tst_GalleryWidget::select_source_item_turns_filters_off()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, id);
+    QFETCH(bool, found);
+    QFETCH(QString, current);
+    GalleryWidget gallery(*host_);
+    gallery.tag_filter_field()->setText(QStringLiteral("none"));
+    gallery.tag_filter_button()->click();
+    QCOMPARE(gallery.select_source_item(folder, id), found);
+    QCOMPARE(gallery.get_current_album(), std::optional<QString>(current));
+    if (folder == QLatin1String("Gone"))
+        return;
+    QVERIFY(!gallery.tag_filter_button()->isChecked());
+    QVERIFY(!gallery.outliner_filter_button()->isChecked());
+    QVERIFY(gallery.folder_filter_button()->isChecked());
+    QCOMPARE(gallery.selected_ids(), found ? QStringList{id} : QStringList{});
+    QCOMPARE(gallery.preview()->currentIndex(),
+             int(found ? SourcesPreviewPane::PREVIEW_STYLED_BOX : SourcesPreviewPane::PREVIEW_EMPTY));
+}
+
+void tst_GalleryWidget::loading_never_writes_back()
+{
+    host_->albums["Research"][0]["html"] = "<p>A <b>bold</b> note</p>";
+    host_->albums["Research"][4]["cell_fmt"][0][0]["b"] = true;
+    GalleryWidget gallery(*host_);
+    // A first show completes the records; showing them again must leave them as they are.
+    for (const char* id : {"n1", "t1"}) {
+        select_only(gallery, {id});
+    }
+    const std::string loaded = host_->albums.dump();
+    const int changes = host_->changes;
+    const std::pair<const char*, int> SHOWN[]{{"n1", SourcesPreviewPane::PREVIEW_NOTE},
+                                              {"i1", SourcesPreviewPane::PREVIEW_IMAGE},
+                                              {"t1", SourcesPreviewPane::PREVIEW_TABLE}};
+    for (const auto& [id, page] : SHOWN) {
+        select_only(gallery, {id});
+        QCOMPARE(gallery.preview()->currentIndex(), page);
+    }
+    gallery.select_source_item(QStringLiteral("Maps"), QStringLiteral("s1"));
+    QCOMPARE(gallery.preview()->currentIndex(), int(SourcesPreviewPane::PREVIEW_STYLED_BOX));
+    QCOMPARE(host_->albums.dump(), loaded);
+    QCOMPARE(host_->changes, changes);
+    QCOMPARE(host_->albums["Research"][0]["html"], "<p>A <b>bold</b> note</p>");
+}
+
+void tst_GalleryWidget::preview_edits_reach_the_item()
+{
+    GalleryWidget gallery(*host_);
+    gallery.select_source_item(QStringLiteral("Maps"), QStringLiteral("s1"));
+    StyledBoxPage& box = *gallery.preview()->styled_box_page();
+    box.message_field()->setPlainText(QStringLiteral("Line one\nLine two"));
+    box.upper_switch()->setChecked(false);
+    const ordered_json& stored = host_->albums["Maps"][0];
+    QCOMPARE(json_string(stored, "message_text"), QStringLiteral("Line one\nLine two"));
+    QCOMPARE(stored["upper_enabled"], false);
+    QVERIFY(host_->changes >= 2);
+
+    QVERIFY(gallery.select_source_item(QStringLiteral("Research"), QStringLiteral("n2")));
+    QTest::keyClicks(gallery.preview()->note_editor()->editor, QStringLiteral("Typed"));
+    QVERIFY(json_string(host_->albums["Research"][2], "html").contains(QStringLiteral("Typed")));
+}
+
+void tst_GalleryWidget::table_commands()
+{
+    GalleryWidget gallery(*host_);
+    select_only(gallery, {"t1"});
+    TablePreviewPage& table = *gallery.preview()->table_page();
+    ordered_json& stored = host_->albums["Research"][4];
+
+    table.grid()->item(0, 0)->setSelected(true);
+    table.toggle_format("b");
+    table.grid()->item(0, 1)->setSelected(true);
+    table.toggle_format("b");  // one bold and one plain cell swap
+    QCOMPARE(stored["cell_fmt"][0][0]["b"], false);
+    QCOMPARE(stored["cell_fmt"][0][1]["b"], true);
+
+    table.grid()->item(2, 2)->setText(QStringLiteral("cell"));
+    QCOMPARE(stored["rows"][2][2], "cell");
+
+    const std::string before_zoom = stored.dump();
+    table.zoom_by_notches(3);
+    QVERIFY(table.zoom() > 1.3);
+    table.zoom_by_notches(-40);
+    QCOMPARE(table.zoom(), TablePreviewPage::TABLE_ZOOM_MIN);
+    QCOMPARE(stored.dump(), before_zoom);
+
+    table.add_column();
+    QCOMPARE(stored["rows"][0].size(), std::size_t(4));
+    QCOMPARE(stored["cell_fmt"][2].size(), std::size_t(4));
+    for (int i = 0; i < 5; ++i)
+        table.remove_row();  // never below one row
+    QCOMPARE(stored["rows"].size(), std::size_t(1));
+    QCOMPARE(table.grid()->rowCount(), 1);
+    table.add_row();
+    QCOMPARE(stored["rows"][1], ordered_json::array({"", "", "", ""}));
+}
+
+void tst_GalleryWidget::link_needs_an_outliner_object()
+{
+    GalleryWidget gallery(*host_);
+    select_only(gallery, {"n1", "i1"});
+    gallery.link_button()->click();
+    QCOMPARE(prompts_->shown.last().title, QStringLiteral("Link"));
+    QCOMPARE(prompts_->shown.last().text, QStringLiteral("Select an item in the Outliner first"));
+    QVERIFY(!gallery.link_button()->isChecked());
+
+    host_->outline_ids = {"scene-9", "chapter-9"};
+    gallery.link_button()->click();
+    QCOMPARE(host_->albums["Research"][0]["links"], ordered_json::array({"scene-9"}));
+    QCOMPARE(host_->albums["Research"][1]["links"], ordered_json::array({"scene-9"}));
+    QCOMPARE(gallery.selected_ids().size(), 2);
+    select_only(gallery, {"n1"});
+    QVERIFY(gallery.link_button()->isChecked());
+    gallery.link_button()->click();
+    QCOMPARE(host_->albums["Research"][0]["links"], ordered_json::array());
+}
+
+void tst_GalleryWidget::thumbnails_arrive_from_the_workers()
+{
+    GalleryWidget gallery(*host_);
+    gallery.thumbnails().wait_for_pending();
+    QCOMPARE(gallery.thumbnails().pending_count(), 0);
+    const QImage picture = gallery.image_list()->item(1)->icon().pixmap(180, 180).toImage();
+    QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::red));
+    const QImage note = gallery.image_list()->item(0)->icon().pixmap(180, 180).toImage();
+    QCOMPARE(note.pixelColor(90, 170), QColor(QStringLiteral("#fffef5")));
+}
+
+QTEST_MAIN(tst_GalleryWidget)
+#include "tst_gallery_widget.moc"
