@@ -9,7 +9,7 @@
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
 #include "writer/aggregate_view.h"
-#include "writer/scene_block.h"
+#include "writer/scene_block_widget.h"
 #include "writer/writer_controller.h"
 
 #include <QApplication>
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     const double build_ms = milliseconds(build);
     AggregateView& view = *writer.aggregate_view();
     int built = 0;
-    for (const SceneBlock* block : view.blocks())
+    for (const SceneBlockWidget* block : view.blocks())
         built += block->is_built() ? 1 : 0;
 
     const std::shared_ptr<Scene> middle = scenes[scenes.size() / 2];

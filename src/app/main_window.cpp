@@ -7,7 +7,7 @@
 #include "app/tool_palette.h"
 #include "app/welcome_dialog.h"
 #include "atlas/gallery_widget.h"
-#include "atlas/tag_pill_bar.h"
+#include "planning/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/bubbles_tab.h"

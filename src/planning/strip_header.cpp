@@ -17,7 +17,6 @@ namespace {
 constexpr int HEADER_ACCENT_WIDTH = 4;
 constexpr int NAME_TOP = 6;
 constexpr int NAME_BLOCK_EXTRA = 4;
-constexpr int PILL_GAP = 4;
 constexpr int PILL_ROW_GAP = 4;
 constexpr int PILLS_BELOW_NAME = 4;
 constexpr int PILLS_RIGHT_MARGIN = 6;
@@ -217,9 +216,9 @@ StripHeader::PillLayout StripHeader::_pill_layout() const
             if (x > x0 && x + size.width() > row_end)
                 new_row();
             layout.pills.append({QRect(QPoint(x, y + (row_height - size.height()) / 2), size), tag, group.second});
-            x += size.width() + PILL_GAP;
+            x += size.width() + TAG_PILL_GAP;
         }
-        x += PILL_GAP;
+        x += TAG_PILL_GAP;
     }
     layout.bottom = y + row_height + 4 + BOTTOM_PADDING;
     return layout;

@@ -3,7 +3,7 @@
 // tall as its strip's row; the tab asks it how tall it needs to be.
 #pragma once
 
-#include "atlas/tag_pill_bar.h"
+#include "planning/tag_pill_bar.h"
 #include "model/strip_filter.h"
 #include "model/timeline.h"
 

@@ -5,11 +5,12 @@
 #include "platform/guarded.h"
 #include "platform/rounding.h"
 #include "writer/extra_selection_layers.h"
-#include "writer/scene_block.h"
+#include "writer/scene_block_widget.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
 #include "writer/screenplay_tool_binding.h"
 #include "writer/separator_widget.h"
+#include "writer/writer_scroll.h"
 #include "writer/writer_controller.h"
 #include "writer/writer_struct_ops.h"
 
@@ -34,8 +35,6 @@ Q_LOGGING_CATEGORY(lcAggregate, "writer.aggregate")
 namespace {
 
 const QColor MATCH_BACKGROUND(0xff, 0xea, 0xa3);
-constexpr double FALLBACK_TARGET_RATIO = 0.67;
-constexpr double FALLBACK_TRIGGER_RATIO = 0.9;
 
 // Every start of `term` (lower case) in `text`, each search starting after the previous match.
 QList<int> match_starts(const QString& text, const QString& term)
@@ -47,7 +46,7 @@ QList<int> match_starts(const QString& text, const QString& term)
     return starts;
 }
 
-QString model_plain_text(const SceneBlock& block)
+QString model_plain_text(const SceneBlockWidget& block)
 {
     const Scene& scene = *block.scene;
     const QString html = block.kind == QLatin1String("script")
@@ -103,8 +102,8 @@ void AggregateView::show_scope(const QString& scope, const std::shared_ptr<Scene
             separators_.append(separator);
             layout_->addWidget(separator);
         }
-        auto* block = new SceneBlock(host_, column.scenes[i], mode_, page_);
-        connect(block, &SceneBlock::edited, this, &AggregateView::_on_block_edited);
+        auto* block = new SceneBlockWidget(host_, column.scenes[i], mode_, page_);
+        connect(block, &SceneBlockWidget::edited, this, &AggregateView::_on_block_edited);
         blocks_.append(block);
         layout_->addWidget(block);
     }
@@ -121,7 +120,7 @@ void AggregateView::show_scope(const QString& scope, const std::shared_ptr<Scene
 void AggregateView::_clear()
 {
     _restore_single_editor_targets();
-    for (SceneBlock* block : std::as_const(blocks_)) {
+    for (SceneBlockWidget* block : std::as_const(blocks_)) {
         block->hide();
         block->deleteLater();
     }
@@ -150,7 +149,7 @@ void AggregateView::_restore_single_editor_targets()
     });
 }
 
-void AggregateView::_build_block(SceneBlock* block)
+void AggregateView::_build_block(SceneBlockWidget* block)
 {
     if (block->is_built())
         return;
@@ -180,7 +179,7 @@ void AggregateView::_build_blocks_in_view()
     const int ahead = int(viewport()->height() * BUILD_AHEAD_SCREENS);
     const int top = verticalScrollBar()->value() - ahead;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + ahead;
-    for (SceneBlock* block : std::as_const(blocks_)) {
+    for (SceneBlockWidget* block : std::as_const(blocks_)) {
         const int y = block->y();
         if (y > bottom)
             break;
@@ -189,9 +188,9 @@ void AggregateView::_build_blocks_in_view()
     }
 }
 
-SceneBlock* AggregateView::built_block_of(const Scene* scene)
+SceneBlockWidget* AggregateView::built_block_of(const Scene* scene)
 {
-    for (SceneBlock* block : std::as_const(blocks_))
+    for (SceneBlockWidget* block : std::as_const(blocks_))
         if (block->scene.get() == scene) {
             _build_block(block);
             return block;
@@ -215,7 +214,7 @@ std::shared_ptr<Scene> AggregateView::_live_anchor(const std::shared_ptr<Scene>&
 ScopeColumn AggregateView::_shown_column() const
 {
     ScopeColumn shown;
-    for (const SceneBlock* block : blocks_)
+    for (const SceneBlockWidget* block : blocks_)
         shown.scenes.append(block->scene);
     for (const SeparatorWidget* separator : separators_)
         shown.kinds.append(separator->kind);
@@ -254,7 +253,7 @@ void AggregateView::replicate_chapter_refresh()
 void AggregateView::reload_scenes(const QList<std::shared_ptr<Scene>>& scenes)
 {
     const QScopedValueRollback building(building_, true);
-    for (SceneBlock* block : std::as_const(blocks_))
+    for (SceneBlockWidget* block : std::as_const(blocks_))
         if (scenes.contains(block->scene))
             block->reload();
 }
@@ -263,11 +262,11 @@ void AggregateView::reload_scenes(const QList<std::shared_ptr<Scene>>& scenes)
 
 void AggregateView::flush_all()
 {
-    for (SceneBlock* block : std::as_const(blocks_))
+    for (SceneBlockWidget* block : std::as_const(blocks_))
         guarded(lcAggregate(), "Writing a block back failed", [block] { block->write_back(); });
 }
 
-void AggregateView::_on_block_edited(SceneBlock* block, bool first)
+void AggregateView::_on_block_edited(SceneBlockWidget* block, bool first)
 {
     if (building_)
         return;
@@ -278,7 +277,7 @@ void AggregateView::_on_block_edited(SceneBlock* block, bool first)
 
 // ---- Focus and scrolling ----
 
-void AggregateView::_on_block_focused(SceneBlock* block)
+void AggregateView::_on_block_focused(SceneBlockWidget* block)
 {
     WriterPage* page = host_.page();
     if (block->scene_editor()) {
@@ -297,7 +296,7 @@ void AggregateView::_on_block_focused(SceneBlock* block)
 void AggregateView::scroll_to_scene(const std::shared_ptr<Scene>& scene)
 {
     QTimer::singleShot(0, this, [this, scene] {
-        SceneBlock* block = built_block_of(scene.get());
+        SceneBlockWidget* block = built_block_of(scene.get());
         if (!block)
             return;
         block->autosize();
@@ -308,32 +307,24 @@ void AggregateView::scroll_to_scene(const std::shared_ptr<Scene>& scene)
     });
 }
 
-void AggregateView::_typewriter_pass(SceneBlock* block)
+void AggregateView::_typewriter_pass(SceneBlockWidget* block)
 {
     QTextEdit* editor = block->inner();
     if (building_ || !editor || !editor->isVisible() || !editor->hasFocus())
         return;
-    const AppSettings& settings = host_.writer_settings();
-    const double target_ratio = settings.number("writer_scroll_target_ratio", FALLBACK_TARGET_RATIO);
-    const double trigger_ratio = settings.number("writer_snap_trigger_ratio", FALLBACK_TRIGGER_RATIO);
-    const bool only_on_enter = settings.flag("writer_scroll_only_on_enter", false);
+    const WriterScrollSettings settings = read_writer_scroll_settings(host_.writer_settings());
     const bool enter_pending = host_.take_writer_enter();
-    if (only_on_enter && !enter_pending)
-        return;
-    const int h = viewport()->height();
-    if (h <= 0)
-        return;
-    const QRect caret = editor->cursorRect();
-    const int top = editor->viewport()->mapTo(viewport(), caret.topLeft()).y();
-    const int line_height = std::max(1, caret.height());
-    const int centre = top + line_height / 2;
-    const int target = int(std::lround(h * target_ratio));
-    if (!host_.typewriter_mode_enabled() && double(centre) / h <= trigger_ratio)
-        return;
     QScrollBar* bar = verticalScrollBar();
-    const int value = std::clamp(bar->value() + centre - target, bar->minimum(), bar->maximum());
-    if (value != bar->value())
-        bar->setValue(value);
+    const QRect caret = editor->cursorRect();
+    const CaretInView view{.caret_top = editor->viewport()->mapTo(viewport(), caret.topLeft()).y(),
+                           .caret_height = caret.height(),
+                           .viewport_height = viewport()->height(),
+                           .scroll_value = bar->value(),
+                           .document_height = page_->height()};
+    const ScrollPass pass{.typewriter = host_.typewriter_mode_enabled(),
+                          .follow_only = settings.only_on_enter && !enter_pending};
+    if (const std::optional<int> value = writer_scroll_value(view, settings, pass, typewriter_anchor_))
+        bar->setValue(std::clamp(*value, bar->minimum(), bar->maximum()));
 }
 
 bool AggregateView::eventFilter(QObject* watched, QEvent* event)
@@ -346,7 +337,7 @@ bool AggregateView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::FocusIn && !building_)
-        for (SceneBlock* block : std::as_const(blocks_))
+        for (SceneBlockWidget* block : std::as_const(blocks_))
             if (block->inner() == watched) {
                 guarded(lcAggregate(), "Following the focused block failed", [&] { _on_block_focused(block); });
                 break;
@@ -354,9 +345,9 @@ bool AggregateView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize && qobject_cast<QTextEdit*>(watched)) {
         const auto* resize = static_cast<QResizeEvent*>(event);
         if (resize->size().width() != resize->oldSize().width())
-            for (SceneBlock* block : std::as_const(blocks_))
+            for (SceneBlockWidget* block : std::as_const(blocks_))
                 if (block->inner() == watched)
-                    QTimer::singleShot(0, block, &SceneBlock::autosize);
+                    QTimer::singleShot(0, block, &SceneBlockWidget::autosize);
     }
     return QScrollArea::eventFilter(watched, event);
 }
@@ -376,7 +367,7 @@ void AggregateView::_size_spacer()
 {
     if (!spacer_)
         return;
-    const double ratio = host_.writer_settings().number("writer_scroll_target_ratio", FALLBACK_TARGET_RATIO);
+    const double ratio = read_writer_scroll_settings(host_.writer_settings()).target_ratio;
     spacer_->setFixedHeight(std::max(0, int(viewport()->height() * (1.0 - ratio))) + SPACER_EXTRA);
 }
 
@@ -405,14 +396,14 @@ void AggregateView::refresh_page_layout()
             const bool zoom_changed = last_layout_zoom_ != zoom;
             last_layout_zoom_ = zoom;
             if (zoom_changed)
-                for (SceneBlock* block : std::as_const(blocks_))
+                for (SceneBlockWidget* block : std::as_const(blocks_))
                     if (SceneEditor* editor = block->scene_editor(); editor && editor->zoom_factor != zoom)
                         editor->set_zoom_level(zoom * 100);
         }
         _size_spacer();
     });
     QTimer::singleShot(0, this, [this] {
-        for (SceneBlock* block : std::as_const(blocks_))
+        for (SceneBlockWidget* block : std::as_const(blocks_))
             block->autosize();
     });
 }
@@ -429,7 +420,7 @@ void AggregateView::restamp_all_fonts()
     const Project* project = host_.writer_project();
     if (!project)
         return;
-    for (SceneBlock* block : std::as_const(blocks_))
+    for (SceneBlockWidget* block : std::as_const(blocks_))
         if (SceneEditor* editor = block->scene_editor())
             guarded(lcAggregate(), "Re-stamping a block's font failed", [&] {
                 if (project->book_font_size > 0)
@@ -441,7 +432,7 @@ void AggregateView::restamp_all_fonts()
 
 void AggregateView::apply_text_color()
 {
-    for (SceneBlock* block : std::as_const(blocks_))
+    for (SceneBlockWidget* block : std::as_const(blocks_))
         block->apply_text_color();
 }
 
@@ -449,7 +440,7 @@ void AggregateView::apply_script_zoom(int percent)
 {
     if (mode_ != QLatin1String("script"))
         return;
-    for (SceneBlock* block : std::as_const(blocks_))
+    for (SceneBlockWidget* block : std::as_const(blocks_))
         if (ScreenplayEdit* editor = block->screenplay_editor())
             editor->set_zoom_level(percent);
     refresh_page_layout();
@@ -457,7 +448,7 @@ void AggregateView::apply_script_zoom(int percent)
 
 // ---- Finder highlights ----
 
-QList<int> AggregateView::_apply_highlights(SceneBlock* block)
+QList<int> AggregateView::_apply_highlights(SceneBlockWidget* block)
 {
     QTextEdit* inner = block->inner();
     QList<QTextEdit::ExtraSelection> selections;
@@ -479,8 +470,8 @@ int AggregateView::highlight_matches(const QString& term, bool jump)
 {
     highlight_term_ = term.toLower();
     int total = 0;
-    SceneBlock* first_block = nullptr;
-    for (SceneBlock* block : std::as_const(blocks_)) {
+    SceneBlockWidget* first_block = nullptr;
+    for (SceneBlockWidget* block : std::as_const(blocks_)) {
         // A block not built yet is counted from its scene's text and highlighted when it is built.
         const QList<int> starts = block->is_built()       ? _apply_highlights(block)
                                   : highlight_term_.isEmpty() ? QList<int>{}

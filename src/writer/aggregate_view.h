@@ -15,7 +15,7 @@
 #include <optional>
 
 class QVBoxLayout;
-class SceneBlock;
+class SceneBlockWidget;
 class SeparatorWidget;
 class WriterController;
 
@@ -62,11 +62,11 @@ public:
     const std::optional<QString>& scope() const { return scope_; }
     const QString& mode() const { return mode_; }
     const std::shared_ptr<Scene>& anchor() const { return anchor_; }
-    const QList<SceneBlock*>& blocks() const { return blocks_; }
+    const QList<SceneBlockWidget*>& blocks() const { return blocks_; }
     const QList<SeparatorWidget*>& separators() const { return separators_; }
     bool lines_visible() const { return lines_visible_; }
     // The scene's block, built; none when the scene has no block.
-    SceneBlock* built_block_of(const Scene* scene);
+    SceneBlockWidget* built_block_of(const Scene* scene);
     // "Nothing to display here yet." while no scene shows; none otherwise.
     QLabel* placeholder() const { return placeholder_; }
 
@@ -77,13 +77,13 @@ protected:
 private:
     void _clear();
     void _rebuild(const std::shared_ptr<Scene>& anchor);
-    void _build_block(SceneBlock* block);
+    void _build_block(SceneBlockWidget* block);
     void _build_blocks_in_view();
-    void _on_block_focused(SceneBlock* block);
+    void _on_block_focused(SceneBlockWidget* block);
     // Highlights the term in a built block; returns where its matches start.
-    QList<int> _apply_highlights(SceneBlock* block);
-    void _on_block_edited(SceneBlock* block, bool first);
-    void _typewriter_pass(SceneBlock* block);
+    QList<int> _apply_highlights(SceneBlockWidget* block);
+    void _on_block_edited(SceneBlockWidget* block, bool first);
+    void _typewriter_pass(SceneBlockWidget* block);
     void _size_spacer();
     void _restore_single_editor_targets();
     // The kept anchor while it is in the project, else the current scene, else the first scene.
@@ -95,7 +95,7 @@ private:
     QVBoxLayout* layout_;
     QPointer<QWidget> spacer_;
     QPointer<QLabel> placeholder_;
-    QList<SceneBlock*> blocks_;
+    QList<SceneBlockWidget*> blocks_;
     QList<SeparatorWidget*> separators_;
     std::optional<QString> scope_;
     QString mode_ = QStringLiteral("book");
@@ -104,5 +104,7 @@ private:
     bool building_ = false;
     bool settling_ = false;
     std::optional<double> last_layout_zoom_;
+    // The caret height typewriter scrolling keeps while the writer types on.
+    std::optional<double> typewriter_anchor_;
     QString highlight_term_;
 };

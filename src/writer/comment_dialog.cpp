@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int MIN_WIDTH = 420;
+constexpr int DIALOG_MIN_WIDTH = 420;
 constexpr int MARGIN = 16;
 constexpr int SPACING = 10;
 constexpr int MIN_TEXT_HEIGHT = 96;
@@ -21,7 +21,7 @@ constexpr int MIN_TEXT_HEIGHT = 96;
 CommentDialog::CommentDialog(const CommentData& initial, const QString& title, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(title);
-    setMinimumWidth(MIN_WIDTH);
+    setMinimumWidth(DIALOG_MIN_WIDTH);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
     layout->setSpacing(SPACING);

@@ -1,6 +1,6 @@
 #include "writer/compass_panel.h"
 
-#include "atlas/tag_pill_bar.h"
+#include "planning/tag_pill_bar.h"
 #include "model/html_text.h"
 #include "model/project.h"
 #include "model/version_slots.h"

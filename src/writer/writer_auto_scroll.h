@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <utility>
 
 class AppSettings;
 class QScrollArea;
@@ -36,6 +37,8 @@ public:
     // An Enter key was typed; the next pass scrolls for it even with only-on-Enter set.
     void note_enter() { _writer_scroll_enter_pending = true; }
     bool enter_pending() const { return _writer_scroll_enter_pending; }
+    // Whether an Enter waits for its scroll, for a pass made elsewhere (the continuous view); clears it.
+    bool take_enter() { return std::exchange(_writer_scroll_enter_pending, false); }
     bool mouse_active() const { return _writer_scroll_mouse_active; }
     // Drops the anchor of "book" or "screenplay", or of both without a mode.
     void _invalidate_typewriter_anchor(const std::optional<QString>& mode = std::nullopt);

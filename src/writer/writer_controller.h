@@ -186,7 +186,7 @@ public:
     // The first edit of a block since it was written back makes the project unsaved.
     void note_continuous_view_edit();
     // Whether an Enter typed in an editor waits for the scroll that follows it; clears it.
-    bool take_writer_enter() { return std::exchange(_writer_scroll_enter_pending, false); }
+    bool take_writer_enter();
     bool typewriter_mode_enabled() const;
     // Re-applies the project's display scope after a project is opened: tried up to 9 times,
     // 150 ms apart, until the continuous view shows, then refreshed once more at its final width.

@@ -8,6 +8,7 @@
 #include "platform/guarded.h"
 #include "session/project_session.h"
 #include "writer/aggregate_view.h"
+#include "writer/writer_auto_scroll.h"
 #include "writer/writer_struct_ops.h"
 #include "writer/writer_window.h"
 
@@ -45,7 +46,9 @@ void WriterController::write_back_all_editors()
 
 void WriterController::note_continuous_view_edit() { session_.mark_project_changed(); }
 
-bool WriterController::typewriter_mode_enabled() const { return page_ && page_->typewriter_toggle->isChecked(); }
+bool WriterController::typewriter_mode_enabled() const { return auto_scroll_->typewriter_mode_enabled(); }
+
+bool WriterController::take_writer_enter() { return auto_scroll_->take_enter(); }
 
 CommandHost& WriterController::command_host() const { return window_.writer_command_host(); }
 

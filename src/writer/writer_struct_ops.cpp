@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "session/project_session.h"
 #include "writer/aggregate_scope.h"
+#include "writer/aggregate_view.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/screenplay_edit.h"
 #include "writer/writer_controller.h"

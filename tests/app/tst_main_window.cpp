@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "app/settings_widget.h"
 #include "app/tool_palette.h"
-#include "atlas/tag_pill_bar.h"
+#include "planning/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_tab.h"
@@ -162,15 +162,15 @@ void tst_MainWindow::lazy_tab_built_on_first_show()
 {
     TempProgram program;
     MainWindow window;
-    QPointer<QWidget> placeholder = window.tab_page("sources");
+    QPointer<QWidget> placeholder = window.tab_page("atlas");
     window.tabs()->setCurrentWidget(placeholder);
-    QTRY_VERIFY(!window._is_lazy_placeholder(window.tab_page("sources")));
-    QVERIFY(qobject_cast<FeaturePlaceholder*>(window.tab_page("sources")));
-    QCOMPARE(window.tabs()->currentWidget(), window.tab_page("sources"));
-    QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("Sources"));
+    QTRY_VERIFY(!window._is_lazy_placeholder(window.tab_page("atlas")));
+    QVERIFY(qobject_cast<FeaturePlaceholder*>(window.tab_page("atlas")));
+    QCOMPARE(window.tabs()->currentWidget(), window.tab_page("atlas"));
+    QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("Atlas"));
     QTRY_VERIFY(placeholder.isNull());  // the placeholder is deleted once replaced
     // Swapping the page in never showed a neighbour, so no other tab was built on the way.
-    for (QWidget* page : {window.tab_page("atlas"), window.tab_page("timeline"), window.tab_page("bubbles"),
+    for (QWidget* page : {window.tab_page("sources"), window.tab_page("timeline"), window.tab_page("bubbles"),
                           window.tab_page("designer"), window.tab_page("settings")})
         QVERIFY(window._is_lazy_placeholder(page));
 

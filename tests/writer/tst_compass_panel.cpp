@@ -2,7 +2,7 @@
 // last, only those with something to show for the scene; its headers and the Compass Editor's
 // rows use the user's level labels; edits go into the model when their editor loses the focus
 // and count as changes; the Writing Progress section and the goals dialog read the schedule.
-#include "atlas/tag_pill_bar.h"
+#include "planning/tag_pill_bar.h"
 #include "model/card.h"
 #include "model/compass_sections.h"
 #include "model/project.h"

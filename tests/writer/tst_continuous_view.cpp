@@ -5,7 +5,7 @@
 #include "continuous_fixture.h"
 #include "writer/aggregate_view.h"
 #include "writer/persistent_font_text_edit.h"
-#include "writer/scene_block.h"
+#include "writer/scene_block_widget.h"
 #include "writer/scene_editor.h"
 #include "writer/separator_widget.h"
 
@@ -34,7 +34,7 @@ private:
     AggregateView& show(const QString& scope, const QString& anchor);
     // Builds every block and lets the column settle.
     void settle();
-    void type_into(SceneBlock& block, const QString& text);
+    void type_into(SceneBlockWidget& block, const QString& text);
 
     std::unique_ptr<ContinuousFixture> fixture_;
 };
@@ -53,12 +53,12 @@ AggregateView& tst_ContinuousView::show(const QString& scope, const QString& anc
 void tst_ContinuousView::settle()
 {
     QTest::qWait(20);
-    for (SceneBlock* block : fixture_->writer.aggregate_view()->blocks())
+    for (SceneBlockWidget* block : fixture_->writer.aggregate_view()->blocks())
         fixture_->writer.aggregate_view()->built_block_of(block->scene.get());
     QTest::qWait(20);
 }
 
-void tst_ContinuousView::type_into(SceneBlock& block, const QString& text)
+void tst_ContinuousView::type_into(SceneBlockWidget& block, const QString& text)
 {
     block.inner()->setFocus();
     QTest::qWait(10);
@@ -111,7 +111,7 @@ void tst_ContinuousView::separator_kinds()
     fixture_->project().books.first()->acts.first()->chapters.insert(1, story_chapter("Empty", {}));
     AggregateView& view = show(scope, anchor);
     QStringList shown;
-    for (const SceneBlock* block : view.blocks())
+    for (const SceneBlockWidget* block : view.blocks())
         shown.append(block->scene->name);
     QCOMPARE(shown, scenes);
     QStringList shown_kinds;
@@ -151,7 +151,7 @@ void tst_ContinuousView::scrolling_changes_nothing()
         QTest::qWait(1);
     }
     fixture_->session.commit_pending_edits();
-    for (const SceneBlock* block : view.blocks())
+    for (const SceneBlockWidget* block : view.blocks())
         QVERIFY2(!block->is_dirty(), qPrintable(block->scene->name));
     for (const auto& scene : fixture_->project().get_flat_scenes())
         QCOMPARE(scene->book_versions[1], before.value(scene->name));
@@ -161,8 +161,8 @@ void tst_ContinuousView::scrolling_changes_nothing()
 void tst_ContinuousView::an_edit_is_written_back_only_from_its_block()
 {
     AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));
-    SceneBlock* a = view.blocks().at(0);
-    SceneBlock* b = view.blocks().at(1);
+    SceneBlockWidget* a = view.blocks().at(0);
+    SceneBlockWidget* b = view.blocks().at(1);
     const QString b_before = b->scene->book_versions[1];
     type_into(*a, QStringLiteral(" More"));
     QVERIFY(a->is_dirty());
@@ -183,7 +183,7 @@ void tst_ContinuousView::an_edit_is_written_back_only_from_its_block()
 void tst_ContinuousView::a_block_edit_is_unsaved_work_stored_before_a_save()
 {
     AggregateView& view = show(QStringLiteral("Act"), QStringLiteral("A"));
-    SceneBlock* c = view.blocks().at(2);
+    SceneBlockWidget* c = view.blocks().at(2);
     QVERIFY(!fixture_->session._is_project_dirty());
     type_into(*c, QStringLiteral(" Late"));
     QVERIFY(fixture_->session._is_project_dirty());
@@ -197,7 +197,7 @@ void tst_ContinuousView::a_structure_change_elsewhere_regroups_the_column()
 {
     AggregateView& view = show(QStringLiteral("Act"), QStringLiteral("A"));
     QCOMPARE(view.separators().at(1)->kind, SEP_CHAPTER);
-    const SceneBlock* first = view.blocks().first();
+    const SceneBlockWidget* first = view.blocks().first();
     // The two chapters become one: the same scenes, but they now meet within a chapter.
     auto& chapters = fixture_->project().books.first()->acts.first()->chapters;
     chapters.first()->scenes.append(chapters.at(1)->scenes);
@@ -206,7 +206,7 @@ void tst_ContinuousView::a_structure_change_elsewhere_regroups_the_column()
     QCOMPARE(view.separators().at(1)->kind, SEP_SCENE);
     QVERIFY(view.blocks().first() != first);
     // Nothing changed since: no rebuild.
-    const SceneBlock* rebuilt = view.blocks().first();
+    const SceneBlockWidget* rebuilt = view.blocks().first();
     view.rebuild_if_active();
     QCOMPARE(view.blocks().first(), rebuilt);
 }
@@ -231,7 +231,7 @@ void tst_ContinuousView::highlights_count_across_blocks()
     QCOMPARE(view.highlight_matches(QStringLiteral("AN")), 3);  // "an ox, an ant"
     QCOMPARE(view.highlight_matches(QStringLiteral("of")), 4);
     QTest::qWait(20);
-    const SceneBlock* a = view.blocks().first();
+    const SceneBlockWidget* a = view.blocks().first();
     QCOMPARE(a->inner()->textCursor().position(), 5);  // "Text of": the first match, in the upper block
     QCOMPARE(a->inner()->extraSelections().size(), 1);
     QCOMPARE(view.highlight_matches(QString()), 0);

@@ -8,7 +8,7 @@
 #include "support/scripted_prompts.h"
 #include "writer/aggregate_view.h"
 #include "writer/persistent_font_text_edit.h"
-#include "writer/scene_block.h"
+#include "writer/scene_block_widget.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
 #include "writer/writer_struct_ops.h"
@@ -345,10 +345,11 @@ void tst_WriterStructOps::comments_follow_their_text()
     QFETCH(QString, kept);
     QFETCH(QString, moved);
     const auto a = fixture_->named("A");
+    // Away from A first: the editor showing a scene owns its comments and stores them on leaving.
+    fixture_->select(fixture_->named("B"));
     a->comments.book[1] = ordered_json::array(
         {{{"id", "c1"}, {"start", start}, {"end", end}, {"anchor_text", anchor.toStdString()}, {"text", "note"}}});
     const ordered_json original = a->comments.book[1];
-    fixture_->select(fixture_->named("B"));
     split_in_book_editor(QStringLiteral("A"), 5, QStringLiteral("Next"));
     const auto describe = [](const ordered_json& records) {
         if (records.empty())
@@ -399,7 +400,7 @@ void tst_WriterStructOps::split_from_the_editor_menu_entry()
     fixture_->writer._set_display_scope(QStringLiteral("Chapter"), fixture_->named("A"));
     QTest::qWait(20);
     AggregateView& view = *fixture_->writer.aggregate_view();
-    SceneBlock* b = view.built_block_of(fixture_->named("B").get());
+    SceneBlockWidget* b = view.built_block_of(fixture_->named("B").get());
     QTextEdit* inner = b->inner();
     QTextCursor cursor = inner->textCursor();
     cursor.setPosition(8);
@@ -408,7 +409,7 @@ void tst_WriterStructOps::split_from_the_editor_menu_entry()
     QCOMPARE(fixture_->scene_names(), (QStringList{"A", "B", "B2", "C", "D", "E"}));
     QTest::qWait(20);
     QStringList shown;
-    for (const SceneBlock* block : view.blocks())
+    for (const SceneBlockWidget* block : view.blocks())
         shown.append(block->scene->name);
     QCOMPARE(shown, (QStringList{"A", "B", "B2"}));
     QCOMPARE(plain_of(fixture_->named("B2")->book_versions[1]), QStringLiteral("B."));

@@ -15,11 +15,11 @@ class ScreenplayEdit;
 class WriterController;
 struct Scene;
 
-class SceneBlock : public QWidget {
+class SceneBlockWidget : public QWidget {
     Q_OBJECT
 public:
     // `kind` "book" or "script".
-    SceneBlock(WriterController& host, std::shared_ptr<Scene> scene, const QString& kind, QWidget* parent = nullptr);
+    SceneBlockWidget(WriterController& host, std::shared_ptr<Scene> scene, const QString& kind, QWidget* parent = nullptr);
 
     const std::shared_ptr<Scene> scene;
     const QString kind;
@@ -48,7 +48,7 @@ public:
 
 signals:
     // The text changed by an edit; `first` when the block was clean before it.
-    void edited(SceneBlock* block, bool first);
+    void edited(SceneBlockWidget* block, bool first);
 
 private:
     void _build_book();

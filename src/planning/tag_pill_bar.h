@@ -26,6 +26,8 @@ QString tag_tooltip(const QString& tag);
 QFont pill_font();
 // The size of a text pill: the text's advance plus 7 px each side, the font height plus 2 px above and below.
 QSize measure_pill(const QFontMetrics& metrics, const QString& text);
+// The room between two pills in a row, and between rows.
+inline constexpr int TAG_PILL_GAP = 4;
 // What a pill stands for: a plain tag, or a tag of a filter's "any of", "all" or "exclude" list;
 // excluded tags are drawn in red whatever the tint.
 enum class PillKind { Plain, Any, All, Exclude };

@@ -1,4 +1,4 @@
-#include "writer/scene_block.h"
+#include "writer/scene_block_widget.h"
 
 #include "model/app_settings.h"
 #include "model/scene.h"
@@ -45,7 +45,7 @@ int version_of(const Scene& scene) { return is_version_slot(scene.current_versio
 
 }  // namespace
 
-SceneBlock::SceneBlock(WriterController& host, std::shared_ptr<Scene> scene, const QString& kind, QWidget* parent)
+SceneBlockWidget::SceneBlockWidget(WriterController& host, std::shared_ptr<Scene> scene, const QString& kind, QWidget* parent)
     : QWidget(parent), scene(std::move(scene)), kind(kind == QLatin1String("script") ? kind : QStringLiteral("book")),
       host_(host)
 {
@@ -58,11 +58,11 @@ SceneBlock::SceneBlock(WriterController& host, std::shared_ptr<Scene> scene, con
     setFixedHeight(_estimated_height());
 }
 
-SceneEditor* SceneBlock::scene_editor() const { return qobject_cast<SceneEditor*>(editor_widget_.data()); }
+SceneEditor* SceneBlockWidget::scene_editor() const { return qobject_cast<SceneEditor*>(editor_widget_.data()); }
 
-ScreenplayEdit* SceneBlock::screenplay_editor() const { return qobject_cast<ScreenplayEdit*>(editor_widget_.data()); }
+ScreenplayEdit* SceneBlockWidget::screenplay_editor() const { return qobject_cast<ScreenplayEdit*>(editor_widget_.data()); }
 
-int SceneBlock::_estimated_height() const
+int SceneBlockWidget::_estimated_height() const
 {
     const QString html = kind == QLatin1String("script") ? nearest_version_text(scene->screenplay_versions, version_of(*scene))
                                                          : current_version_text(*scene, SceneTextKind::Book);
@@ -71,7 +71,7 @@ int SceneBlock::_estimated_height() const
     return lines * ESTIMATED_LINE_PIXELS + SceneEditor::_BASE_VP_MARGINS.top() + SceneEditor::_BASE_VP_MARGINS.bottom();
 }
 
-void SceneBlock::build()
+void SceneBlockWidget::build()
 {
     if (is_built())
         return;
@@ -92,12 +92,12 @@ void SceneBlock::build()
         emit edited(this, first);
     });
     connect(inner_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &SceneBlock::autosize);
+            &SceneBlockWidget::autosize);
     autosize();
-    QTimer::singleShot(0, this, &SceneBlock::autosize);
+    QTimer::singleShot(0, this, &SceneBlockWidget::autosize);
 }
 
-void SceneBlock::_build_book()
+void SceneBlockWidget::_build_book()
 {
     auto* editor = new BlockSceneEditor(&host_, this);
     editor->format_toolbar->hide();  // the Writer's own toolbar serves the focused block
@@ -112,7 +112,7 @@ void SceneBlock::_build_book()
     inner_ = editor->editor;
 }
 
-void SceneBlock::_build_script()
+void SceneBlockWidget::_build_script()
 {
     auto* editor = new ScreenplayEdit(&host_, this);
     editor->current_item = scene;
@@ -125,7 +125,7 @@ void SceneBlock::_build_script()
     inner_ = editor;
 }
 
-void SceneBlock::_neutralise_scrolling()
+void SceneBlockWidget::_neutralise_scrolling()
 {
     inner_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     inner_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -140,7 +140,7 @@ void SceneBlock::_neutralise_scrolling()
     connect(bar, &QScrollBar::rangeChanged, this, pin);
 }
 
-void SceneBlock::apply_text_color()
+void SceneBlockWidget::apply_text_color()
 {
     if (!inner_)
         return;
@@ -155,7 +155,7 @@ void SceneBlock::apply_text_color()
     inner_->setPalette(palette);
 }
 
-void SceneBlock::_load()
+void SceneBlockWidget::_load()
 {
     const QScopedValueRollback loading(loading_, true);
     if (SceneEditor* editor = scene_editor()) {
@@ -166,7 +166,7 @@ void SceneBlock::_load()
     dirty_ = false;
 }
 
-void SceneBlock::reload()
+void SceneBlockWidget::reload()
 {
     if (!is_built()) {
         setFixedHeight(_estimated_height());
@@ -176,7 +176,7 @@ void SceneBlock::reload()
     autosize();
 }
 
-void SceneBlock::write_back()
+void SceneBlockWidget::write_back()
 {
     if (!dirty_ || !inner_)
         return;
@@ -193,7 +193,7 @@ void SceneBlock::write_back()
     dirty_ = false;
 }
 
-void SceneBlock::autosize()
+void SceneBlockWidget::autosize()
 {
     if (!inner_)
         return;

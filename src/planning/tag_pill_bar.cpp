@@ -1,4 +1,4 @@
-#include "atlas/tag_pill_bar.h"
+#include "planning/tag_pill_bar.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -10,7 +10,6 @@ namespace {
 
 constexpr int PILL_SIDE_PADDING = 7;
 constexpr int PILL_VERTICAL_PADDING = 2;
-constexpr int PILL_GAP = 4;
 constexpr qreal PILL_RADIUS = 6;
 const QColor PILL_EXCLUDE_TINT{QStringLiteral("#a04030")};
 
@@ -124,11 +123,11 @@ QList<QRect> TagPillBar::_layout(int width) const
         const QSize size = measure_pill(metrics, tag);
         if (x > 0 && x + size.width() > width) {
             x = 0;
-            y += line_height + PILL_GAP;
+            y += line_height + TAG_PILL_GAP;
             line_height = 0;
         }
         places.append(QRect(QPoint(x, y), QSize(std::min(size.width(), std::max(1, width)), size.height())));
-        x += size.width() + PILL_GAP;
+        x += size.width() + TAG_PILL_GAP;
         line_height = std::max(line_height, size.height());
     }
     return places;
