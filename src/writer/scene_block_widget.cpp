@@ -4,6 +4,8 @@
 #include "model/scene.h"
 #include "platform/guarded.h"
 #include "platform/rounding.h"
+#include "session/project_session.h"
+#include "writer/comment_manager.h"
 #include "writer/editor_module.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -84,6 +86,9 @@ void SceneBlockWidget::build()
     _neutralise_scrolling();
     apply_text_color();
     _load();
+    set_comments_visible_on(*inner_, host_.comments_visible());
+    if (CommentManager* comments = manager_for(*inner_))
+        connect(comments, &CommentManager::comments_changed, &host_.session(), &ProjectSession::mark_project_changed);
     connect(inner_, &QTextEdit::textChanged, this, [this] {
         if (loading_)
             return;
@@ -163,6 +168,9 @@ void SceneBlockWidget::_load()
     } else if (ScreenplayEdit* editor = screenplay_editor()) {
         editor->show_stored_text(nearest_version_text(scene->screenplay_versions, version_of(*scene)));
     }
+    const CommentMode mode = kind == QLatin1String("script") ? CommentMode::Screenplay : CommentMode::Book;
+    guarded(lcSceneBlock(), "Loading a block's comments failed",
+            [&] { bind_comments(*inner_, scene, mode, version_of(*scene)); });
     dirty_ = false;
 }
 
@@ -190,6 +198,7 @@ void SceneBlockWidget::write_back()
         scene->screenplay_versions[version] = html;
         scene->screenplay_content = html;
     }
+    guarded(lcSceneBlock(), "Storing a block's comments failed", [this] { store_bound_comments(*inner_); });
     dirty_ = false;
 }
 

@@ -12,8 +12,9 @@
 #include "writer/editor_module.h"
 #include "writer/extra_selection_layers.h"
 #include "writer/persistent_font_text_edit.h"
-#include "writer/scene_editor.h"
 #include "writer/retreat_mode.h"
+#include "writer/scene_block_widget.h"
+#include "writer/scene_editor.h"
 #include "writer/scene_status.h"
 #include "writer/screenplay_edit.h"
 #include "writer/writer_auto_scroll.h"
@@ -364,6 +365,11 @@ void WriterController::set_comments_visible(bool on)
             [this, on] { set_comments_visible_on(*page_->book_editor->editor, on); });
     guarded(lcWriterHost(), "showing the screenplay comments failed",
             [this, on] { set_comments_visible_on(*page_->screenplay_editor, on); });
+    if (const AggregateView* view = aggregate_view())
+        for (SceneBlockWidget* block : view->blocks())
+            if (block->is_built())
+                guarded(lcWriterHost(), "showing a block's comments failed",
+                        [block, on] { set_comments_visible_on(*block->inner(), on); });
 }
 
 // ---- The writer bar ----

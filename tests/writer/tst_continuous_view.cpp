@@ -4,6 +4,7 @@
 // and Open store first, and follows the story when its structure changes.
 #include "continuous_fixture.h"
 #include "writer/aggregate_view.h"
+#include "writer/comment_manager.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_block_widget.h"
 #include "writer/scene_editor.h"
@@ -29,6 +30,7 @@ private slots:
     void a_structure_change_elsewhere_regroups_the_column();
     void scene_scope_returns_to_the_single_editor();
     void highlights_count_across_blocks();
+    void a_block_keeps_its_scene_comments();
 
 private:
     AggregateView& show(const QString& scope, const QString& anchor);
@@ -236,6 +238,27 @@ void tst_ContinuousView::highlights_count_across_blocks()
     QCOMPARE(a->inner()->extraSelections().size(), 1);
     QCOMPARE(view.highlight_matches(QString()), 0);
     QVERIFY(a->inner()->extraSelections().isEmpty());
+}
+
+void tst_ContinuousView::a_block_keeps_its_scene_comments()
+{
+    const auto b = fixture_->named("B");
+    b->comments.book[1] = ordered_json::array(
+        {{{"id", "c1"}, {"start", 0}, {"end", 4}, {"anchor_text", "Text"}, {"text", "check this"}}});
+    AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));
+    SceneBlockWidget* block = view.blocks().at(1);
+    QCOMPARE(block->scene, b);
+    const CommentManager* comments = manager_for(*block->inner());
+    QVERIFY(comments);
+    QCOMPARE(comments->comment_id_at_position(2), QStringLiteral("c1"));
+    // An edit after the comment is written back with the comment still on its words.
+    type_into(*block, QStringLiteral(" More"));
+    view.flush_all();
+    QCOMPARE(plain_of(b->book_versions[1]), QStringLiteral("Text of B. More"));
+    const ordered_json& records = b->comments.book.records(1);
+    QCOMPARE(records.size(), size_t(1));
+    QCOMPARE(json_string(records.at(0), "anchor_text"), QStringLiteral("Text"));
+    QCOMPARE(json_int(records.at(0), "start"), 0);
 }
 
 QTEST_MAIN(tst_ContinuousView)
