@@ -179,12 +179,17 @@ void AggregateView::_build_blocks_in_view()
     const int ahead = int(viewport()->height() * BUILD_AHEAD_SCREENS);
     const int top = verticalScrollBar()->value() - ahead;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + ahead;
-    for (SceneBlockWidget* block : std::as_const(blocks_)) {
-        const int y = block->y();
-        if (y > bottom)
-            break;
-        if (y + block->height() >= top)
+    // Places from the heights the column's widgets ask for, not from their geometry: right after
+    // the column was filled it is neither shown nor laid out, and every block would seem in view.
+    int y = 0;
+    for (int i = 0; i < layout_->count() && y <= bottom; ++i) {
+        QWidget* widget = layout_->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        const int height = std::max(widget->minimumHeight(), widget->sizeHint().height());
+        if (auto* block = qobject_cast<SceneBlockWidget*>(widget); block && y + height >= top)
             _build_block(block);
+        y += height;
     }
 }
 
