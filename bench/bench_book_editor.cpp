@@ -9,6 +9,7 @@
 #include "model/project.h"
 #include "outline/outliner_tree_view.h"
 #include "session/project_session.h"
+#include "timed_typing.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr int TYPED_CHARACTERS = 200;
 
-double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
 // Types TYPED_CHARACTERS into the middle of the text, a new paragraph after every sentence, and
 // returns each keystroke's time.
 QList<double> type_in_the_middle(PersistentFontTextEdit& editor)
@@ -40,23 +39,9 @@ QList<double> type_in_the_middle(PersistentFontTextEdit& editor)
     editor.setTextCursor(cursor);
     editor.setFocus();
 
-    const QString typed = QStringLiteral("She walked to the harbour and waited for the boats.\n");
-    QList<double> keystrokes;
-    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
-        const QChar c = typed[i % typed.size()];
-        QElapsedTimer key;
-        key.start();
-        if (c == QLatin1Char('\n'))
-            QTest::keyClick(&editor, Qt::Key_Return);
-        else
-            QTest::keyClick(&editor, c.toLatin1());
-        QCoreApplication::processEvents();
-        keystrokes.append(milliseconds(key));
-        // A typist's pace, with a pause at the end of each sentence that lets the debounced
-        // whole-document check start; the following keys then share the loop with its slices.
-        QTest::qWait(c == QLatin1Char('.') ? 400 : 30);
-    }
-    return keystrokes;
+    // The pause after each sentence lets the debounced whole-document spelling check start.
+    return timed_keystrokes(editor, QStringLiteral("She walked to the harbour and waited for the boats.\n"),
+                            TYPED_CHARACTERS, {.pause_after = QLatin1Char('.')});
 }
 
 }  // namespace
@@ -101,8 +86,7 @@ int main(int argc, char** argv)
     std::printf("first whole-document spell check, in slices: %.1f ms\n", spell_ms);
     for (const bool typewriter : {false, true}) {
         writer.page()->typewriter_toggle->setChecked(typewriter);
-        QList<double> keystrokes = type_in_the_middle(*editor);
-        std::sort(keystrokes.begin(), keystrokes.end());
+        const QList<double> keystrokes = type_in_the_middle(*editor);
         std::printf("keystrokes (%s): %d, median %.2f ms, worst %.2f ms\n",
                     typewriter ? "typewriter scrolling" : "snap scrolling", int(keystrokes.size()),
                     keystrokes[keystrokes.size() / 2], keystrokes.last());

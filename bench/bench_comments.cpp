@@ -9,6 +9,7 @@
 #include "long_scene.h"
 #include "model/scene.h"
 #include "session/project_session.h"
+#include "timed_typing.h"
 #include "writer/comment_manager.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -45,8 +46,6 @@ ordered_json spread_comments(const QTextDocument& document)
     }
     return comment_records_to_json(records);
 }
-
-double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 }  // namespace
 
@@ -102,19 +101,10 @@ int main(int argc, char** argv)
     const int run_count = int(comment_runs(*editor->document()).size());
     const double runs_ms = milliseconds(runs);
 
-    const QString typed = QStringLiteral("She walked to the harbour and waited for the boats. ");
-    QList<double> keystrokes;
-    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
-        const QChar c = typed[i % typed.size()];
-        QElapsedTimer key;
-        key.start();
-        QTest::keyClick(editor, c.toLatin1());
-        QCoreApplication::processEvents();
-        keystrokes.append(milliseconds(key));
-        // A pause after each word outlasts the tint's wait, so rebuilds share the loop with typing.
-        QTest::qWait(c == QLatin1Char(' ') ? 60 : 30);
-    }
-    std::sort(keystrokes.begin(), keystrokes.end());
+    // A pause after each word outlasts the tint's wait, so rebuilds share the loop with typing.
+    const QList<double> keystrokes =
+        timed_keystrokes(*editor, QStringLiteral("She walked to the harbour and waited for the boats. "),
+                         TYPED_CHARACTERS, {.pause_after = QLatin1Char(' '), .pause_ms = 60});
     std::printf("words: %d, paragraphs: %d, comments: %d (loaded runs %d)\n", LONG_SCENE_WORDS,
                 editor->document()->blockCount(), COMMENTS, loaded);
     std::printf("version load without comments: %.1f ms, with them: %.1f ms\n", plain_load_ms, load_ms);

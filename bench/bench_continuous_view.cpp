@@ -8,6 +8,7 @@
 #include "editor_project.h"
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
+#include "timed_typing.h"
 #include "writer/aggregate_view.h"
 #include "writer/scene_block_widget.h"
 #include "writer/writer_controller.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int CHAPTERS = 15;  // of the generated project's 20 scenes each: 300 scenes
 constexpr int WORDS = 100'000;
 constexpr int TYPED_CHARACTERS = 200;
-
-double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 // The generated book cut to 300 scenes whose prose adds up to exactly WORDS words.
 void cut_to_book_size(Project& project)
@@ -96,18 +95,9 @@ int main(int argc, char** argv)
     editor->moveCursor(QTextCursor::End);
     settle_window();
 
-    const QString typed = QStringLiteral("She walked to the harbour and waited for the boats. ");
-    QList<double> keystrokes;
-    for (int i = 0; i < TYPED_CHARACTERS; ++i) {
-        const QChar c = typed[i % typed.size()];
-        QElapsedTimer key;
-        key.start();
-        QTest::keyClick(editor, c.toLatin1());
-        QCoreApplication::processEvents();
-        keystrokes.append(milliseconds(key));
-        QTest::qWait(c == QLatin1Char('.') ? 400 : 30);
-    }
-    std::sort(keystrokes.begin(), keystrokes.end());
+    const QList<double> keystrokes =
+        timed_keystrokes(*editor, QStringLiteral("She walked to the harbour and waited for the boats. "),
+                         TYPED_CHARACTERS, {.pause_after = QLatin1Char('.')});
     std::printf("scenes: %d, words: %d\n", int(view.blocks().size()), WORDS);
     std::printf("show the Book scope: %.1f ms (%d blocks built)\n", build_ms, built);
     std::printf("scroll to the middle scene: %.1f ms\n", jump_ms);
