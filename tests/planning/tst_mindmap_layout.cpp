@@ -92,6 +92,7 @@ private slots:
     void stacked_column_keeps_scenes_together();
     void relaxing_parts_coincident_nodes();
     void relaxing_leaves_books_and_fixed_nodes_alone();
+    void relaxing_spreads_a_long_crowded_row();
     void relax_strength_settings();
 };
 
@@ -481,6 +482,37 @@ void tst_MindmapLayout::relaxing_leaves_books_and_fixed_nodes_alone()
         map_of({{"Scene", -1, {0, 0}}, {"Scene", 0, {-1000, 0}}, {"Card", 1, {0, 0}}, {"Card", 1, {0, 100}}});
     const PositionMap apart = relax_overlaps(cards, all_places(cards), {200, 0, 0.5});
     QVERIFY(std::abs(QLineF(*apart[2], *apart[3]).length() - std::hypot(200.0, 55.0)) < 0.01);
+}
+
+void tst_MindmapLayout::relaxing_spreads_a_long_crowded_row()
+{
+    // Forty scenes 40 apart, each overlapping several neighbours, spread over many cells of the
+    // look-up grid. The grid only spares far pairs: the result is the one every pair, compared in
+    // map order, gives.
+    QList<Row> rows{{"Chapter", -1, {0, -5000}}};
+    for (int i = 0; i < 40; ++i)
+        rows.append({"Scene", 0, {i * 40.0, (i % 3) * 5.0}});
+    const MapSnapshot map = map_of(rows);
+    const RelaxSettings settings{60, 24, 0.5};
+    const PositionMap relaxed = relax_overlaps(map, all_places(map), settings);
+
+    PositionMap expected = all_places(map);
+    const double least = 62 + 62 + 24;
+    for (int pass = 0; pass < settings.passes; ++pass)
+        for (int i = 1; i <= 40; ++i)
+            for (int j = i + 1; j <= 40; ++j) {
+                const QPointF apart = *expected[j] - *expected[i];
+                const double distance = std::hypot(apart.x(), apart.y());
+                if (distance >= least)
+                    continue;
+                const QPointF push = apart / distance * ((least - distance) * settings.push_factor);
+                *expected[i] -= push / 2;
+                *expected[j] += push / 2;
+            }
+    for (int i = 1; i <= 40; ++i)
+        QVERIFY2(near(*relaxed[i], *expected[i], 1e-6), qPrintable(QString::number(i)));
+    // And the row did spread out from its 1,560.
+    QVERIFY(relaxed[40]->x() - relaxed[1]->x() > 1800);
 }
 
 void tst_MindmapLayout::relax_strength_settings()
