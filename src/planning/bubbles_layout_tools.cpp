@@ -9,9 +9,7 @@
 #include "planning/mindmap_animation.h"
 #include "planning/mindmap_layout.h"
 #include "planning/node_relaxing.h"
-#include "planning/planning_log.h"
 #include "planning/story_node.h"
-#include "platform/guarded.h"
 
 #include <QPointer>
 #include <QSet>
@@ -156,7 +154,7 @@ void BubblesLayoutTools::auto_arrange_all()
                               .arg(plural_s(bubbles))
                               .arg(cards)
                               .arg(plural_s(cards), tail),
-                          {}, tr("Auto-arrange canvas"));
+                          tr("Auto-arrange canvas"));
 }
 
 void BubblesLayoutTools::tidy_subtree_of_selected()
@@ -191,7 +189,7 @@ void BubblesLayoutTools::tidy_subtree_of_selected()
     merge_into(positions,
                _card_grids_after(canvas, distinct_scenes_under(map, selected), structure.positions, standing));
     _animate_to_positions(canvas, positions, TIDY_MS,
-                          tr("Tidied %1 subtree%2").arg(selected.size()).arg(plural_s(selected.size())), {},
+                          tr("Tidied %1 subtree%2").arg(selected.size()).arg(plural_s(selected.size())),
                           tr("Tidy subtree"));
 }
 
@@ -222,7 +220,7 @@ void BubblesLayoutTools::arrange_cards_for_selection()
                               .arg(plural_s(cards))
                               .arg(scenes.size())
                               .arg(scene_label, plural_s(scenes.size())),
-                          {}, tr("Arrange cards"));
+                          tr("Arrange cards"));
 }
 
 void BubblesLayoutTools::align_selected_cards_column()
@@ -235,7 +233,7 @@ void BubblesLayoutTools::align_selected_cards_column()
         return;
     }
     _animate_to_positions(canvas, stacked_card_column(map, cards), STACK_CARDS_MS,
-                          tr("Stacked %1 cards").arg(cards.size()), {}, tr("Stack cards"));
+                          tr("Stacked %1 cards").arg(cards.size()), tr("Stack cards"));
 }
 
 void BubblesLayoutTools::arrange_canvas(std::optional<double> strength) { _relax(false, strength); }
@@ -278,15 +276,14 @@ void BubblesLayoutTools::_relax(bool selected_only, std::optional<double> streng
                             2500);
         return;
     }
-    _animate_to_positions(canvas, moves, RELAX_MS, {}, {}, tr("Move %1 bubble(s)").arg(count));
+    _animate_to_positions(canvas, moves, RELAX_MS, {}, tr("Move %1 bubble(s)").arg(count));
     tab_.status_message(selected_only ? tr("Unsquashed %1 selected bubble(s) (Ctrl+Z to revert)").arg(count)
                                       : tr("Unsquashed %1 bubble(s) (Ctrl+Z to revert)").arg(count),
                         3500);
 }
 
 void BubblesLayoutTools::_animate_to_positions(const CanvasSnapshot& snapshot, const PositionMap& positions,
-                                               int duration_ms, const QString& done_message,
-                                               const std::function<void()>& commit, const QString& undo_text)
+                                               int duration_ms, const QString& done_message, const QString& undo_text)
 {
     QList<BubbleMove> moves;
     QList<QPointer<StoryNode>> moving;
@@ -307,12 +304,10 @@ void BubblesLayoutTools::_animate_to_positions(const CanvasSnapshot& snapshot, c
         tab_.undo_stack().push(command);
     }
     BubblesTab& tab = tab_;
-    const auto finish = [&tab, targets, commit, done_message, store = undo_text.isEmpty()] {
+    const auto finish = [&tab, targets, done_message, store = undo_text.isEmpty()] {
         if (store)
             for (const BubbleMove& target : targets)
                 tab._write_position(target.model_id, target.new_position);
-        if (commit)
-            guarded(lcPlanning(), "animate_to_positions: commit callback failed", commit);
         if (!done_message.isEmpty())
             tab.status_message(done_message, DONE_MESSAGE_MS);
     };

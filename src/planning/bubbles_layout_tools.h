@@ -43,10 +43,9 @@ public:
 
     // Moves every node with a target at least 1 away there over `duration_ms`. With an undo text,
     // one undo step of all the moves is pushed first; without one, the targets are stored when the
-    // nodes arrive. Then `commit` runs and `done_message` shows.
+    // nodes arrive. Then `done_message` shows.
     void _animate_to_positions(const CanvasSnapshot& snapshot, const PositionMap& positions, int duration_ms,
-                               const QString& done_message, const std::function<void()>& commit = {},
-                               const QString& undo_text = {});
+                               const QString& done_message, const QString& undo_text = {});
 
 private:
     QList<int> _selected_indices(const CanvasSnapshot& snapshot, const std::function<bool(int)>& keep) const;
