@@ -1,15 +1,18 @@
 // Times the Bubbles tab on the generated project (one book, one act, 50 chapters of 20 scenes,
 // each scene with one card: 2,052 nodes): the first build of the map, which computes and stores
-// every place, a rebuild from stored places, and the repaint after a pan and after a zoom step,
-// both with the whole map in view (the worst case) and at the usual zoom. Prints medians. The
-// window is shown at 1366 x 768 with the Bubbles tab current.
+// every place, a rebuild from stored places, the layout tools (Auto-Arrange All, Tidy Branch on
+// one chapter, Relax All) from click to stored places, and the repaint after a pan and after a
+// zoom step, both with the whole map in view (the worst case) and at the usual zoom. Prints
+// medians. The window is shown at 1366 x 768 with the Bubbles tab current.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
 #include "outline/outliner_model.h"
+#include "planning/bubbles_layout_tools.h"
 #include "planning/bubbles_tab.h"
 #include "planning/mindmap_animation.h"
 #include "planning/mindmap_view.h"
+#include "planning/story_node.h"
 #include "session/project_session.h"
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 namespace {
 
 constexpr int BUILD_RUNS = 5;
+constexpr int LAYOUT_RUNS = 3;
 constexpr int FRAME_RUNS = 25;
 
 struct FrameTimes {
@@ -80,6 +84,16 @@ int main(int argc, char** argv)
     const double rebuild_ms = median_ms(BUILD_RUNS, [&] { tab.rebuild_from_project(); });
     settle_window();
 
+    BubblesLayoutTools& tools = tab.layout_tools();
+    const double relax_built_ms = median_ms(LAYOUT_RUNS, [&] { tools.arrange_canvas(); });
+    const double arrange_ms = median_ms(LAYOUT_RUNS, [&] { tools.auto_arrange_all(); });
+    const double relax_arranged_ms = median_ms(LAYOUT_RUNS, [&] { tools.arrange_canvas(); });
+    StoryNode* chapter = tab.roots().first()->children.first()->children.first();
+    tab.canvas()->clearSelection();
+    chapter->setSelected(true);
+    const double tidy_ms = median_ms(LAYOUT_RUNS, [&] { tools.tidy_subtree_of_selected(); });
+    settle_window();
+
     MindmapView& view = *tab.view();
     view.resetTransform();
     view.fitInView(tab.canvas()->itemsBoundingRect(), Qt::KeepAspectRatio);
@@ -94,6 +108,10 @@ int main(int argc, char** argv)
                 static_cast<long long>(tab.canvas()->items().size()));
     std::printf("first build of the map, places computed and stored: %.1f ms\n", first_ms);
     std::printf("rebuild from stored places: %.1f ms\n", rebuild_ms);
+    std::printf("Auto-Arrange All, laid out, pushed and stored: %.1f ms\n", arrange_ms);
+    std::printf("Tidy Branch of one chapter of 20 scenes: %.1f ms\n", tidy_ms);
+    std::printf("Relax All after the first build: %.1f ms\n", relax_built_ms);
+    std::printf("Relax All after Auto-Arrange: %.1f ms\n", relax_arranged_ms);
     std::printf("pan repaint, whole map in view: %.1f ms\n", whole.pan_ms);
     std::printf("zoom step repaint, whole map in view: %.1f ms\n", whole.zoom_ms);
     std::printf("pan repaint at zoom 1: %.1f ms\n", usual.pan_ms);

@@ -1,12 +1,40 @@
-// Where a node goes when the project stores no place for it. Kept to one function so a smarter
-// layout can take its place without touching the tab.
+// Where a node goes during a rebuild of the mind map when the project stores no place for it: a
+// book to the right of the others, a card into its scene's grid, any other node at the freest of
+// several places round its parent. Each place keeps clear of the nodes built before it.
 #pragma once
 
+#include "model/story_object.h"
+#include "planning/obstacle_field.h"
+
+#include <QHash>
 #include <QPointF>
-#include <QString>
 
 #include <optional>
 
-// Books stand in a row; every other node in a column to the right of its parent, one step down
-// per sibling. `parent_centre` is none for a book.
-QPointF simple_initial_position(const std::optional<QPointF>& parent_centre, const QString& level, int sibling_index);
+class StoryNode;
+
+// The weight of an object's subtree: a card 0, a scene 1 and a fifth per card, any other object
+// 1 plus its children's.
+double subtree_mass(const StoryObject& object);
+
+class BubblePlacement {
+public:
+    // Forgets the nodes of the last build.
+    void begin_build();
+    // The node stands at its place now; later places keep clear of it.
+    void note_built(StoryNode& node);
+    // The first place of a node whose parent (when it has one) and earlier siblings are built.
+    QPointF initial_position(const StoryNode& node);
+
+private:
+    ObstacleField& _field();
+    void _add_to_field(StoryNode& node);
+    QPointF _book_position() const;
+    QPointF _card_position(const StoryNode& scene);
+    QPointF _child_position(const StoryNode& node);
+
+    QList<StoryNode*> built_;
+    QHash<const StoryNode*, int> owner_of_;
+    // Gathered only when a node first needs a place: a rebuild from stored places pays nothing.
+    std::optional<ObstacleField> field_;
+};

@@ -54,6 +54,15 @@ void stamp_parent_scene_id(ordered_json& data, const QString& card_id, const QSt
         (*entry)["parent_scene_id"] = scene_id;
 }
 
+std::optional<QString> read_parent_scene_id(const ordered_json& data, const QString& card_id)
+{
+    const ordered_json* entry = entry_of(data, card_id);
+    const ordered_json* scene_id = entry ? json_find(*entry, "parent_scene_id") : nullptr;
+    if (!scene_id || !scene_id->is_string())
+        return std::nullopt;
+    return QString::fromStdString(scene_id->get<std::string>());
+}
+
 bool read_bubble_hidden(const ordered_json& data, const QString& id)
 {
     const ordered_json* entry = entry_of(data, id);

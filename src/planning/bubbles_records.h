@@ -20,6 +20,8 @@ void write_bubble_position(ordered_json& data, const QString& id, QPointF positi
                            const std::optional<QString>& parent_scene_id = std::nullopt);
 // Gives an existing entry that lacks it the scene its card stands under; other entries stay.
 void stamp_parent_scene_id(ordered_json& data, const QString& card_id, const QString& scene_id);
+// The scene a card's entry was stored under; none when the entry names none.
+std::optional<QString> read_parent_scene_id(const ordered_json& data, const QString& card_id);
 // Whether the entry is an object whose "hidden_children" is set.
 bool read_bubble_hidden(const ordered_json& data, const QString& id);
 // Sets "hidden_children" to true, or removes the key.

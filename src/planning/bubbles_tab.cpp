@@ -7,7 +7,7 @@
 #include "outline/outliner_model.h"
 #include "planning/bubble_commands.h"
 #include "planning/bubble_edge.h"
-#include "planning/bubble_placement.h"
+#include "planning/bubbles_layout_tools.h"
 #include "planning/bubbles_records.h"
 #include "planning/bubbles_style.h"
 #include "planning/bubbles_toolbar.h"
@@ -49,7 +49,8 @@ QString tab_style_sheet()
 }  // namespace
 
 BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
-    : QWidget(parent), window_(window), canvas_(new QGraphicsScene(this)), selection_timer_(new QTimer(this))
+    : QWidget(parent), window_(window), canvas_(new QGraphicsScene(this)),
+      layout_tools_(std::make_unique<BubblesLayoutTools>(*this)), selection_timer_(new QTimer(this))
 {
     canvas_->setSceneRect(-CANVAS_HALF_EXTENT, -CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT);
     view_ = new MindmapView(canvas_, *this);
@@ -137,16 +138,17 @@ void BubblesTab::rebuild_from_project()
     canvas_->clear();
     node_by_id_.clear();
     roots_.clear();
+    placement_.begin_build();
 
     Project& project = window_.planner_command_host().command_project();
     for (const std::shared_ptr<Book>& book : std::as_const(project.books))
         if (book->name != DESIGNER_TEMPLATE_BOOK)
-            roots_.append(_build_node(book, nullptr, int(roots_.size())));
+            roots_.append(_build_node(book, nullptr));
     if (roots_.isEmpty()) {
         // Not an undo step: a map always has somewhere to start from.
         auto book = std::make_shared<Book>(QStringLiteral("Untitled Book"));
         project.books.append(book);
-        roots_.append(_build_node(book, nullptr, 0));
+        roots_.append(_build_node(book, nullptr));
     }
     for (StoryNode* root : std::as_const(roots_))
         _fold_stored(root);
@@ -154,11 +156,13 @@ void BubblesTab::rebuild_from_project()
     for (const QString& id : std::as_const(selected_ids))
         if (StoryNode* node = node_by_id_.value(id))
             node->setSelected(true);
+    guarded(lcPlanning(), "Bubbles: _reseat_orphaned_cards failed",
+            [this] { layout_tools_->_reseat_orphaned_cards(); });
     guarded(lcPlanning(), "Bubbles: parent_scene_id backfill failed", [this] { _backfill_parent_scene_ids(); });
     _restore_view(centre, transform);
 }
 
-StoryNode* BubblesTab::_build_node(const StoryObject& object, StoryNode* parent, int sibling_index)
+StoryNode* BubblesTab::_build_node(const StoryObject& object, StoryNode* parent)
 {
     auto* node = new StoryNode(object, *this);
     node->parent_node = parent;
@@ -166,19 +170,18 @@ StoryNode* BubblesTab::_build_node(const StoryObject& object, StoryNode* parent,
     node_by_id_.insert(node->model_id, node);
     std::optional<QPointF> position = _read_position(node->model_id);
     if (!position) {
-        position =
-            simple_initial_position(parent ? std::optional(parent->pos()) : std::nullopt, node->level, sibling_index);
+        position = placement_.initial_position(*node);
         _write_position(node->model_id, *position);
     }
     node->setPos(*position);
+    placement_.note_built(*node);
     if (parent) {
         node->edge = new BubbleEdge(parent, node);
         canvas_->addItem(node->edge);
         parent->children.append(node);
     }
-    const QList<StoryObject> children = _children_attr_of(object);
-    for (int index = 0; index < children.size(); ++index)
-        _build_node(children[index], node, index);
+    for (const StoryObject& child : _children_attr_of(object))
+        _build_node(child, node);
     return node;
 }
 

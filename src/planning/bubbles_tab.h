@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/story_object.h"
+#include "planning/bubble_placement.h"
 #include "planning/bubbles_canvas.h"
 #include "planning/story_node.h"
 
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class BubblesLayoutTools;
 class BubblesToolbar;
 class MindmapView;
 class PlannerWindow;
@@ -84,13 +86,15 @@ public:
     QGraphicsScene* canvas() const { return canvas_; }
     QString sidebar_title() const;
     QUndoStack& undo_stack() const;
+    // Auto-Arrange, Tidy, the card grids and the Relax tools.
+    BubblesLayoutTools& layout_tools() const { return *layout_tools_; }
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    StoryNode* _build_node(const StoryObject& object, StoryNode* parent, int sibling_index);
+    StoryNode* _build_node(const StoryObject& object, StoryNode* parent);
     void _fold_stored(StoryNode* node);
     void _backfill_parent_scene_ids();
     void _renumber();
@@ -109,6 +113,8 @@ private:
     QLabel* sidebar_title_;
     QHash<QString, StoryNode*> node_by_id_;
     QList<StoryNode*> roots_;
+    BubblePlacement placement_;
+    std::unique_ptr<BubblesLayoutTools> layout_tools_;
     QPointer<StoryNode> current_node_;
     QTimer* selection_timer_;
     QPointer<StoryNode> pending_node_;

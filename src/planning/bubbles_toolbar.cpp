@@ -1,5 +1,6 @@
 #include "planning/bubbles_toolbar.h"
 
+#include "planning/bubbles_layout_tools.h"
 #include "planning/bubbles_style.h"
 #include "planning/bubbles_tab.h"
 #include "planning/timeline_tool_button.h"
@@ -13,7 +14,7 @@ struct ToolEntry {
     const char* icon;  // empty for a separator
     const char* tooltip;
     const char* glyph;
-    std::function<void()> action;  // none: a layout or structure tool the map does not offer yet
+    std::function<void()> action;  // none: a structure tool the map does not offer yet
 };
 
 }  // namespace
@@ -37,12 +38,15 @@ BubblesToolbar::BubblesToolbar(BubblesTab& tab, QWidget* parent) : QToolBar(tr("
         {"", "", "", {}},
         {"icons/bubble-hide.svg", "Branch Visibility (Ctrl+H)", "◐", [&tab] { tab.toggle_selected_children(); }},
         {"icons/bubble-hide-type.svg", "Hide/Show All by Level…", "⊟", [this] { _show_level_menu(); }},
-        {"icons/bubble-arrange.svg", "Relax All", "✦", {}},
-        {"icons/bubble-arrange-sel.svg", "Relax Selected", "✧", {}},
-        {"icons/bubble-auto-arrange.svg", "Auto-Arrange All", "✨", {}},
-        {"icons/bubble-arrange-cards.svg", "Arrange Cards", "▦", {}},
-        {"icons/bubble-tidy-subtree.svg", "Tidy Branch", "❉", {}},
-        {"icons/bubble-stack-cards.svg", "Stack Cards", "≡", {}},
+        {"icons/bubble-arrange.svg", "Relax All", "✦", [&tab] { tab.layout_tools().arrange_canvas(); }},
+        {"icons/bubble-arrange-sel.svg", "Relax Selected", "✧", [&tab] { tab.layout_tools().arrange_selected(); }},
+        {"icons/bubble-auto-arrange.svg", "Auto-Arrange All", "✨", [&tab] { tab.layout_tools().auto_arrange_all(); }},
+        {"icons/bubble-arrange-cards.svg", "Arrange Cards", "▦",
+         [&tab] { tab.layout_tools().arrange_cards_for_selection(); }},
+        {"icons/bubble-tidy-subtree.svg", "Tidy Branch", "❉",
+         [&tab] { tab.layout_tools().tidy_subtree_of_selected(); }},
+        {"icons/bubble-stack-cards.svg", "Stack Cards", "≡",
+         [&tab] { tab.layout_tools().align_selected_cards_column(); }},
         {"", "", "", {}},
         {"icons/bubble-new-book.svg", "Add Parent", "📖", [&tab] { tab.add_new_book(); }},
         {"icons/bubble-center.svg", "Center on Bubble (Space)", "⊕", [&tab] { tab.center_on_selected(); }},
@@ -56,7 +60,7 @@ BubblesToolbar::BubblesToolbar(BubblesTab& tab, QWidget* parent) : QToolBar(tr("
                                               QString::fromUtf8(entry.glyph), this, ICON_SIZE);
         addWidget(button);
         buttons_.append(button);
-        // The layout and structure tools arrive with the map's layout; until then they stay greyed.
+        // The structure tools arrive with the map's structure edits; until then they stay greyed.
         button->setEnabled(bool(entry.action));
         if (entry.action)
             connect(button, &QToolButton::clicked, this, entry.action);

@@ -1,0 +1,59 @@
+// The layout tools of the Bubbles tab: Auto-Arrange All, Tidy Branch, Arrange Cards, Stack Cards,
+// Relax All and Relax Selected, and the re-seating of cards that moved to another scene. Each tool
+// takes a snapshot of the canvas, computes every target place from it before anything moves,
+// pushes one undo step of all the moves and then animates the nodes there.
+#pragma once
+
+#include "planning/mindmap_snapshot.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class BubblesTab;
+class StoryNode;
+
+class BubblesLayoutTools {
+    Q_DECLARE_TR_FUNCTIONS(BubblesLayoutTools)
+public:
+    // The Relax tools' strength, from 0 to 1.
+    static constexpr double ARRANGE_STRENGTH = 0.6;
+
+    explicit BubblesLayoutTools(BubblesTab& tab);
+
+    void auto_arrange_all();
+    void tidy_subtree_of_selected();
+    void arrange_cards_for_selection();
+    void align_selected_cards_column();
+    void arrange_canvas(std::optional<double> strength = std::nullopt);
+    void arrange_selected(std::optional<double> strength = std::nullopt);
+    // Cards whose stored scene is not the one they stand under now get that scene's grid afresh.
+    void _reseat_orphaned_cards();
+
+    // The canvas as plain geometry, with the node behind each record.
+    struct CanvasSnapshot {
+        MapSnapshot map;
+        QList<StoryNode*> nodes;
+        int index_of(const StoryNode* node) const { return int(nodes.indexOf(node)); }
+    };
+    CanvasSnapshot snapshot() const;
+
+    // Moves every node with a target at least 1 away there over `duration_ms`. With an undo text,
+    // one undo step of all the moves is pushed first; without one, the targets are stored when the
+    // nodes arrive. Then `done_message` shows.
+    void _animate_to_positions(const CanvasSnapshot& snapshot, const PositionMap& positions, int duration_ms,
+                               const QString& done_message, const QString& undo_text = {});
+
+private:
+    QList<int> _selected_indices(const CanvasSnapshot& snapshot, const std::function<bool(int)>& keep) const;
+    // The card grids of the scenes, found with the scenes put at their new structural places.
+    PositionMap _card_grids_after(const CanvasSnapshot& snapshot, const QList<int>& scenes,
+                                  const PositionMap& structure, const QList<QRectF>& extra) const;
+    void _relax(bool selected_only, std::optional<double> strength);
+    QString _scene_label() const;
+
+    BubblesTab& tab_;
+};

@@ -1,0 +1,308 @@
+// Objective: the mind map's layout tools as the writer uses them in the window: first places of
+// new bubbles and cards, Auto-Arrange from the toolbar as one undo step that puts every bubble
+// and card back, Relax All, Arrange Cards, Stack Cards and Tidy Branch with their messages, and
+// a card moved to another scene in the planner landing in that scene's grid at the next rebuild.
+#include "app/main_window.h"
+#include "outline/outliner_model.h"
+#include "planning/bubbles_records.h"
+#include "planning/bubbles_tab.h"
+#include "planning/bubbles_toolbar.h"
+#include "planning/mindmap_animation.h"
+#include "planning/timeline_tool_button.h"
+#include "session/project_session.h"
+#include "support/story_builders.h"
+#include "support/window_fixture.h"
+
+#include <QGraphicsScene>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+class tst_BubblesLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { set_mindmap_animations_enabled(false); }
+    void first_act_stands_out_slightly_above_right();
+    void eighth_card_takes_column_two_row_three();
+    void auto_arrange_is_one_undo_step();
+    void relax_all_pushes_only_what_overlaps();
+    void card_tools_report_and_undo();
+    void tidy_branch_fans_a_chapter_out();
+    void card_moved_in_the_planner_joins_its_new_scene();
+};
+
+namespace {
+
+// A window showing the Bubbles tab on one book, with no stored places unless a test gives some.
+class LayoutFixture {
+public:
+    explicit LayoutFixture(std::shared_ptr<Book> book) : window(fixture.make_window())
+    {
+        project().books = {std::move(book)};
+        window->outliner_model().build_tree();
+        window->resize(1366, 768);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the window never showed");
+        window->tabs()->setCurrentWidget(window->tab_page("bubbles"));
+        while (!window->bubbles_page())
+            QCoreApplication::processEvents();
+        tab()->rebuild_from_project();
+        stack().clear();
+    }
+
+    // "Saga": act A1 (chapter C1 with S1, holding the cards "a" and "b", and S2; chapter C2 with
+    // T1) and act A2 (chapter C3 with U1).
+    static std::shared_ptr<Book> saga()
+    {
+        auto book = std::make_shared<Book>(QStringLiteral("Saga"));
+        book->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2"}), story_chapter("C2", {"T1"})}),
+                      story_act("A2", {story_chapter("C3", {"U1"})})};
+        book->acts[0]->chapters[0]->scenes[0]->cards = story_cards({"a", "b"});
+        return book;
+    }
+
+    Project& project() const { return window->session().project(); }
+    QUndoStack& stack() const { return window->session().undo_stack(); }
+    BubblesTab* tab() const { return window->bubbles_page(); }
+    QString status() const { return window->statusBar()->currentMessage(); }
+    StoryNode* node_named(const QString& name) const
+    {
+        for (StoryNode* root : tab()->roots())
+            for (const QString& level : LEVELS)
+                for (StoryNode* node : root->iter_level(level))
+                    if (story_name(node->model_obj) == name || (node->is_card() && node->title() == name))
+                        return node;
+        return nullptr;
+    }
+    QList<StoryNode*> all_nodes() const
+    {
+        QList<StoryNode*> nodes;
+        for (StoryNode* root : tab()->roots()) {
+            nodes.append(root);
+            nodes += tab()->_all_descendants(root);
+        }
+        return nodes;
+    }
+    void select_only(const QStringList& names) const
+    {
+        tab()->canvas()->clearSelection();
+        for (const QString& name : names)
+            node_named(name)->setSelected(true);
+    }
+    void click_tool(const QString& tooltip) const
+    {
+        TimelineToolButton* button = tab()->findChild<BubblesToolbar*>()->button(tooltip);
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Every node's stored place, each checked to be where the node stands on the canvas.
+    QHash<QString, QPointF> places() const
+    {
+        QHash<QString, QPointF> found;
+        for (StoryNode* node : all_nodes()) {
+            const QPointF stored = tab()->_read_position(node->model_id).value_or(QPointF(-1e9, -1e9));
+            found.insert(node->model_id, QLineF(stored, node->pos()).length() < 1e-6 ? stored : QPointF(1e9, 1e9));
+        }
+        return found;
+    }
+    // Puts every node on a tight diagonal, each place stored, as a tangle to lay out.
+    void tangle() const
+    {
+        int step = 0;
+        for (StoryNode* node : all_nodes()) {
+            const QPointF place(step * 7.0, step * 3.0);
+            ++step;
+            node->setPos(place);
+            tab()->_write_position(node->model_id, place);
+        }
+    }
+
+    WindowFixture fixture;
+    std::unique_ptr<MainWindow> window;
+};
+
+QPointF polar(double angle, double distance) { return {std::cos(angle) * distance, std::sin(angle) * distance}; }
+
+}  // namespace
+
+void tst_BubblesLayout::first_act_stands_out_slightly_above_right()
+{
+    auto book = std::make_shared<Book>(QStringLiteral("Lone"));
+    book->acts = {story_act("First", {})};
+    LayoutFixture f(book);
+    const QPointF offset = f.node_named("First")->pos() - f.node_named("Lone")->pos();
+    QVERIFY2(QLineF(offset, polar(-std::numbers::pi / 15, 350)).length() < 1e-6,
+             qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+    QCOMPARE(*f.tab()->_read_position(book->acts[0]->id), f.node_named("First")->pos());
+}
+
+void tst_BubblesLayout::eighth_card_takes_column_two_row_three()
+{
+    auto book = std::make_shared<Book>(QStringLiteral("Cards"));
+    book->acts = {story_act("Act", {story_chapter("Chapter", {"Scene"})})};
+    book->acts[0]->chapters[0]->scenes[0]->cards = story_cards({"1", "2", "3", "4", "5", "6", "7", "8"});
+    LayoutFixture f(book);
+    const QPointF scene = f.node_named("Scene")->pos();
+    // The grid starts right of the scene, its top level with the top of the bubble.
+    QCOMPARE(f.node_named("1")->pos(), scene + QPointF(62 + 30 + 100, -62 + 27.5));
+    QCOMPARE(f.node_named("8")->pos(), f.node_named("1")->pos() + QPointF(228, 2 * (55 + 10)));
+    QCOMPARE(f.node_named("6")->pos(), f.node_named("1")->pos() + QPointF(228, 0));
+}
+
+void tst_BubblesLayout::auto_arrange_is_one_undo_step()
+{
+    LayoutFixture f(LayoutFixture::saga());
+    f.tangle();
+    const QHash<QString, QPointF> tangled = f.places();
+
+    f.click_tool(QStringLiteral("Auto-Arrange All"));
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.stack().undoText(), QStringLiteral("Auto-arrange canvas"));
+    QCOMPARE(f.status(), QStringLiteral("Auto-arranged the canvas — 10 bubbles, 2 cards."));
+    // The book at the centre, its two acts at 12 and 6 o'clock, twice the book's distance out.
+    QCOMPARE(f.node_named("Saga")->pos(), QPointF(0, 0));
+    QVERIFY(QLineF(f.node_named("A1")->pos(), QPointF(0, -700)).length() < 1e-6);
+    QVERIFY(QLineF(f.node_named("A2")->pos(), QPointF(0, 700)).length() < 1e-6);
+    const QHash<QString, QPointF> arranged = f.places();
+    for (StoryNode* node : f.all_nodes())
+        if (node->model_id != f.node_named("Saga")->model_id)
+            QVERIFY2(arranged[node->model_id] != tangled[node->model_id], qPrintable(node->title()));
+    // The cards stand in their scene's grid, the first one listed on top.
+    QCOMPARE(f.node_named("b")->pos() - f.node_named("a")->pos(), QPointF(0, 65));
+
+    f.stack().undo();
+    QCOMPARE(f.places(), tangled);
+    f.stack().redo();
+    QCOMPARE(f.places(), arranged);
+}
+
+void tst_BubblesLayout::relax_all_pushes_only_what_overlaps()
+{
+    // Without cards: a card beside its scene is closer than the Relax tools' padding allows.
+    auto book = LayoutFixture::saga();
+    book->acts[0]->chapters[0]->scenes[0]->cards.clear();
+    LayoutFixture f(book);
+    f.click_tool(QStringLiteral("Auto-Arrange All"));
+    f.stack().clear();
+    f.click_tool(QStringLiteral("Relax All"));
+    QCOMPARE(f.status(), QStringLiteral("Nothing was overlapping — layout looks clean."));
+    QCOMPARE(f.stack().count(), 0);
+
+    // U1 dropped onto T1.
+    StoryNode* t1 = f.node_named("T1");
+    StoryNode* u1 = f.node_named("U1");
+    u1->setPos(t1->pos() + QPointF(10, 0));
+    f.tab()->_write_position(u1->model_id, u1->pos());
+    const QHash<QString, QPointF> before = f.places();
+    f.click_tool(QStringLiteral("Relax All"));
+    QCOMPARE(f.stack().count(), 1);
+    QVERIFY(f.status().startsWith(QStringLiteral("Unsquashed ")));
+    QVERIFY(QLineF(t1->pos(), u1->pos()).length() > 62 + 62);
+    QCOMPARE(f.node_named("Saga")->pos(), before[f.node_named("Saga")->model_id]);
+    f.stack().undo();
+    QCOMPARE(f.places(), before);
+
+    // Relax Selected moves only the selection.
+    f.select_only({"U1"});
+    f.click_tool(QStringLiteral("Relax Selected"));
+    QCOMPARE(f.status(), QStringLiteral("Unsquashed 1 selected bubble(s) (Ctrl+Z to revert)"));
+    QCOMPARE(t1->pos(), before[t1->model_id]);
+    QVERIFY(u1->pos() != before[u1->model_id]);
+}
+
+void tst_BubblesLayout::card_tools_report_and_undo()
+{
+    LayoutFixture f(LayoutFixture::saga());
+    f.tab()->canvas()->clearSelection();
+    f.click_tool(QStringLiteral("Arrange Cards"));
+    QCOMPARE(f.status(), QStringLiteral("Select a scene or its parent before using Arrange Cards."));
+    f.select_only({"T1"});
+    f.click_tool(QStringLiteral("Arrange Cards"));
+    QCOMPARE(f.status(), QStringLiteral("Selected scenes have no cards to arrange."));
+
+    StoryNode* a = f.node_named("a");
+    StoryNode* b = f.node_named("b");
+    const QPointF a_before = a->pos();
+    a->setPos(a_before + QPointF(300, 300));
+    f.tab()->_write_position(a->model_id, a->pos());
+    f.select_only({"C1"});
+    f.click_tool(QStringLiteral("Arrange Cards"));
+    QCOMPARE(f.status(), QStringLiteral("Arranged 2 cards across 2 scenes"));
+    QCOMPARE(f.stack().undoText(), QStringLiteral("Arrange cards"));
+    QCOMPARE(a->pos(), a_before);
+
+    f.select_only({"b"});
+    f.click_tool(QStringLiteral("Stack Cards"));
+    QCOMPARE(f.status(), QStringLiteral("Select two or more cards to stack them."));
+    b->setPos(a->pos() + QPointF(400, -30));
+    f.tab()->_write_position(b->model_id, b->pos());
+    f.select_only({"b", "a"});
+    f.click_tool(QStringLiteral("Stack Cards"));
+    QCOMPARE(f.status(), QStringLiteral("Stacked 2 cards"));
+    QCOMPARE(f.stack().undoText(), QStringLiteral("Stack cards"));
+    // In card order under the highest card: a on top, b below it.
+    QCOMPARE(a->pos(), a_before + QPointF(400, -30));
+    QCOMPARE(b->pos(), a->pos() + QPointF(0, a->card_height() + 10));
+    f.stack().undo();
+    QCOMPARE(a->pos(), a_before);
+    QCOMPARE(*f.tab()->_read_position(a->model_id), a_before);
+}
+
+void tst_BubblesLayout::tidy_branch_fans_a_chapter_out()
+{
+    LayoutFixture f(LayoutFixture::saga());
+    f.tab()->canvas()->clearSelection();
+    f.click_tool(QStringLiteral("Tidy Branch"));
+    QCOMPARE(f.status(), QStringLiteral("Select one or more non-card bubbles to tidy their subtree."));
+    f.select_only({"U1"});
+    f.click_tool(QStringLiteral("Tidy Branch"));
+    QCOMPARE(f.status(), QStringLiteral("Selected nodes have no descendants to tidy."));
+
+    f.tangle();
+    const QHash<QString, QPointF> tangled = f.places();
+    f.select_only({"C1"});
+    f.click_tool(QStringLiteral("Tidy Branch"));
+    QCOMPARE(f.status(), QStringLiteral("Tidied 1 subtree"));
+    QCOMPARE(f.stack().undoText(), QStringLiteral("Tidy subtree"));
+    StoryNode* c1 = f.node_named("C1");
+    QCOMPARE(c1->pos(), tangled[c1->model_id]);  // the tidied chapter stays put
+    for (const char* scene : {"S1", "S2"})
+        QCOMPARE(QLineF(c1->pos(), f.node_named(scene)->pos()).length() >= 200, true);
+    // Nothing outside the branch moved.
+    for (const char* other : {"Saga", "A1", "C2", "T1", "U1"})
+        QCOMPARE(f.node_named(other)->pos(), tangled[f.node_named(other)->model_id]);
+    f.stack().undo();
+    QCOMPARE(f.places(), tangled);
+}
+
+void tst_BubblesLayout::card_moved_in_the_planner_joins_its_new_scene()
+{
+    LayoutFixture f(LayoutFixture::saga());
+    const auto s1 = find_scene(f.project(), "S1");
+    const auto t1 = find_scene(f.project(), "T1");
+    const std::shared_ptr<Card> a = card_with_text(f.project(), "a");
+    const QPointF b_before = f.node_named("b")->pos();
+    const QPointF a_before = f.node_named("a")->pos();
+    s1->cards.removeOne(a);
+    t1->cards.append(a);
+    f.tab()->rebuild_from_project();
+
+    QCOMPARE(read_parent_scene_id(f.project().bubbles_data, a->id), t1->id);
+    const QPointF a_now = f.node_named("a")->pos();
+    QVERIFY(a_now != a_before);
+    QCOMPARE(*f.tab()->_read_position(a->id), a_now);
+    QVERIFY(QLineF(a_now, f.node_named("T1")->pos()).length() < 300);
+    QCOMPARE(f.node_named("b")->pos(), b_before);  // its old scene is left alone
+
+    // A rebuild for any other reason moves nothing.
+    f.tab()->rebuild_from_project();
+    QCOMPARE(f.node_named("a")->pos(), a_now);
+}
+
+QTEST_MAIN(tst_BubblesLayout)
+#include "tst_bubbles_layout.moc"
