@@ -69,6 +69,7 @@ constexpr std::array<Section, 4> SECTIONS{{
     {"gallery", "gallery/albums.json", "the Sources folders", "gallery_albums", false, false, &SOURCES_IMAGES},
 }};
 const Section& PROJECT_SECTION = SECTIONS[0];
+const Section& STORY_SECTION = SECTIONS[1];
 
 // The hashes of image texts saved before in this run. Every save (autosave included) must name each
 // image by the SHA-256 of its Base64 text; hashing all of a project's images again on each save
@@ -109,6 +110,66 @@ private:
     std::mutex mutex_;
     std::unordered_map<std::string, std::string> hashes_;
     size_t held_bytes_ = 0;
+};
+
+// Equal in every value and in every value's type: 1 and 1.0 compare equal as JSON but are
+// written differently.
+bool same_json(const ordered_json& a, const ordered_json& b)
+{
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_object()) {
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+            if (x.key() != y.key() || !same_json(*x, *y))
+                return false;
+        return true;
+    }
+    if (a.is_array())
+        return std::equal(a.begin(), a.end(), b.begin(), same_json);
+    return a == b;
+}
+
+// The canonical texts of the story's scenes from the last save, each with the scene record it
+// was made from: a save writes anew only the scenes that changed since, which after a one-word
+// edit of a long novel is one scene instead of all of them. A text is reused only for a record
+// the same as the one it was made from, so it is always exact. Holds the scenes of the last story
+// written; shared by every thread that saves, hence the lock.
+class SceneTextCache {
+public:
+    static SceneTextCache& instance()
+    {
+        static SceneTextCache cache;
+        return cache;
+    }
+
+    std::string story_text(const ordered_json& books)
+    {
+        std::lock_guard lock(mutex_);
+        std::unordered_map<std::string, Made> made;
+        const KnownObjectText known = [&](const ordered_json& object) -> const std::string* {
+            // Scenes are the story's objects that hold versions of their text.
+            const ordered_json* id = object.contains("book_versions") ? json_find(object, "id") : nullptr;
+            if (!id || !id->is_string() || made.count(id->get_ref<const std::string&>()))
+                return nullptr;  // a second scene with one id (a damaged file) is written as usual
+            const std::string& key = id->get_ref<const std::string&>();
+            const auto before = by_id_.find(key);
+            Made scene = before != by_id_.end() && same_json(before->second.record, object)
+                             ? std::move(before->second)
+                             : Made{object, dumps(object, CANONICAL_JSON)};
+            return &made.emplace(key, std::move(scene)).first->second.text;
+        };
+        std::string text = dumps(books, CANONICAL_JSON, known);
+        by_id_ = std::move(made);
+        return text;
+    }
+
+private:
+    struct Made {
+        ordered_json record;
+        std::string text;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Made> by_id_;
 };
 
 std::string_view as_view(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
@@ -531,6 +592,8 @@ SectionTexts section_texts(const ordered_json& data, ReferencedAssets& assets)
         const Section& section = SECTIONS[i];
         if (!section.record_key)
             texts[i] = dumps(project_section(data), CANONICAL_JSON);
+        else if (&section == &STORY_SECTION)
+            texts[i] = SceneTextCache::instance().story_text(section_value(data, section));
         else if (!section.images)
             texts[i] = dumps(section_value(data, section), CANONICAL_JSON);
         else
