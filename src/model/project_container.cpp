@@ -69,6 +69,7 @@ constexpr std::array<Section, 4> SECTIONS{{
     {"gallery", "gallery/albums.json", "the Sources folders", "gallery_albums", false, false, &SOURCES_IMAGES},
 }};
 const Section& PROJECT_SECTION = SECTIONS[0];
+const Section& STORY_SECTION = SECTIONS[1];
 
 // The hashes of image texts saved before in this run. Every save (autosave included) must name each
 // image by the SHA-256 of its Base64 text; hashing all of a project's images again on each save
@@ -109,6 +110,66 @@ private:
     std::mutex mutex_;
     std::unordered_map<std::string, std::string> hashes_;
     size_t held_bytes_ = 0;
+};
+
+// Equal in every value and in every value's type: 1 and 1.0 compare equal as JSON but are
+// written differently.
+bool same_json(const ordered_json& a, const ordered_json& b)
+{
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_object()) {
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+            if (x.key() != y.key() || !same_json(*x, *y))
+                return false;
+        return true;
+    }
+    if (a.is_array())
+        return std::equal(a.begin(), a.end(), b.begin(), same_json);
+    return a == b;
+}
+
+// The canonical texts of the story's scenes from the last save, each with the scene record it
+// was made from: a save writes anew only the scenes that changed since, which after a one-word
+// edit of a long novel is one scene instead of all of them. A text is reused only for a record
+// the same as the one it was made from, so it is always exact. Holds the scenes of the last story
+// written; shared by every thread that saves, hence the lock.
+class SceneTextCache {
+public:
+    static SceneTextCache& instance()
+    {
+        static SceneTextCache cache;
+        return cache;
+    }
+
+    std::string story_text(const ordered_json& books)
+    {
+        std::lock_guard lock(mutex_);
+        std::unordered_map<std::string, Made> made;
+        const KnownObjectText known = [&](const ordered_json& object) -> const std::string* {
+            // Scenes are the story's objects that hold versions of their text.
+            const ordered_json* id = object.contains("book_versions") ? json_find(object, "id") : nullptr;
+            if (!id || !id->is_string() || made.count(id->get_ref<const std::string&>()))
+                return nullptr;  // a second scene with one id (a damaged file) is written as usual
+            const std::string& key = id->get_ref<const std::string&>();
+            const auto before = by_id_.find(key);
+            Made scene = before != by_id_.end() && same_json(before->second.record, object)
+                             ? std::move(before->second)
+                             : Made{object, dumps(object, CANONICAL_JSON)};
+            return &made.emplace(key, std::move(scene)).first->second.text;
+        };
+        std::string text = dumps(books, CANONICAL_JSON, known);
+        by_id_ = std::move(made);
+        return text;
+    }
+
+private:
+    struct Made {
+        ordered_json record;
+        std::string text;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Made> by_id_;
 };
 
 std::string_view as_view(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
@@ -402,16 +463,33 @@ public:
         }
     }
 
-    // The previous bytes of a section whose content has not changed since.
-    std::optional<QByteArray> unchanged_section(const Section& section, const std::string& hash)
+    // Copies the previous entry of a section whose content has not changed since; false when it
+    // changed or the previous file cannot serve it.
+    bool copy_unchanged_section(ZipWriter& zip, const Section& section, const std::string& hash)
     {
         const auto previous = hashes_.find(section.name);
-        if (previous == hashes_.end() || previous->second != hash)
-            return std::nullopt;
-        return entry(section.entry, MAX_SECTION_BYTES);
+        return previous != hashes_.end() && previous->second == hash && copy(zip, section.entry);
     }
 
-    std::optional<QByteArray> asset(const std::string& hash) { return entry(ASSET_FOLDER + hash, MAX_IMAGE_BYTES); }
+    bool copy_asset(ZipWriter& zip, const std::string& hash) { return copy(zip, ASSET_FOLDER + hash); }
+
+    // After a write failed because a copied entry did not read back intact: finds the damaged
+    // entries, which later writes make afresh, and forgets the copies. False when none of them is.
+    bool refuse_damaged_copies()
+    {
+        bool any = false;
+        for (const std::string& name : std::exchange(copied_, {})) {
+            try {
+                archive_.read(name, MAX_SECTION_BYTES, QString::fromStdString(name));
+            } catch (const std::runtime_error& e) {
+                qCWarning(lcContainer).noquote() << QStringLiteral("tvl: writing %1 afresh: %2")
+                                                        .arg(QString::fromStdString(name), QString::fromUtf8(e.what()));
+                refused_.insert(name);
+                any = true;
+            }
+        }
+        return any;
+    }
 
 private:
     PreviousArchive(ZipReader archive, std::map<ordered_json, ordered_json> hashes)
@@ -419,27 +497,27 @@ private:
     {
     }
 
-    // A damaged entry only costs the reuse: the caller writes fresh bytes instead.
-    std::optional<QByteArray> entry(const std::string& name, qint64 max_bytes)
+    bool copy(ZipWriter& zip, const std::string& name)
     {
-        try {
-            return archive_.read(name, max_bytes, QString::fromStdString(name));
-        } catch (const std::runtime_error& e) {
-            qCWarning(lcContainer).noquote() << QStringLiteral("tvl: writing %1 afresh: %2")
-                                                    .arg(QString::fromStdString(name), QString::fromUtf8(e.what()));
-            return std::nullopt;
-        }
+        if (refused_.count(name) || !zip.add_copy(name, archive_))
+            return false;
+        copied_.push_back(name);
+        return true;
     }
 
     ZipReader archive_;
     std::map<ordered_json, ordered_json> hashes_;  // section name -> hash, as the manifest held them
+    std::vector<std::string> copied_;               // by the write under way
+    std::set<std::string> refused_;                 // found damaged: written afresh
 };
 
 void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<PreviousArchive>& previous)
 {
     for (const auto& [hash, text] : assets.by_hash()) {
-        std::optional<QByteArray> bytes = previous ? previous->asset(hash) : std::nullopt;
-        if (!bytes && text)
+        if (previous && previous->copy_asset(zip, hash))
+            continue;
+        std::optional<QByteArray> bytes;
+        if (text)
             read_base64(*text, &bytes.emplace());
         if (!bytes) {
             qCCritical(lcContainer).noquote()
@@ -504,14 +582,18 @@ std::set<std::string> check_manifest(ZipReader& archive)
     return listed;
 }
 
+using SectionTexts = std::array<std::string, SECTIONS.size()>;
+
 // The section texts of a record, in section order, with images replaced by their markers.
-std::array<std::string, SECTIONS.size()> section_texts(const ordered_json& data, ReferencedAssets& assets)
+SectionTexts section_texts(const ordered_json& data, ReferencedAssets& assets)
 {
-    std::array<std::string, SECTIONS.size()> texts;
+    SectionTexts texts;
     for (size_t i = 0; i < SECTIONS.size(); ++i) {
         const Section& section = SECTIONS[i];
         if (!section.record_key)
             texts[i] = dumps(project_section(data), CANONICAL_JSON);
+        else if (&section == &STORY_SECTION)
+            texts[i] = SceneTextCache::instance().story_text(section_value(data, section));
         else if (!section.images)
             texts[i] = dumps(section_value(data, section), CANONICAL_JSON);
         else
@@ -591,26 +673,22 @@ ProjectRead read_archive(const QString& path)
     return read;
 }
 
-// Writes the archive of `data` to `out`; `before_writing` learns its size just before.
-void write_sections_and_assets(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+// Writes the archive of the section texts and assets to `out`, copying what `previous` holds;
+// `before_writing` learns its size just before.
+void write_entries(const SectionTexts& texts, const SectionTexts& hashes, const ReferencedAssets& assets,
+                   std::optional<PreviousArchive>& previous, QIODevice& out,
                    const std::function<void(qint64 size)>& before_writing)
 {
-    if (!data.is_object())
-        throw ContainerError("Cannot save: the project record is not a JSON object");
-    ReferencedAssets assets;
-    const std::array<std::string, SECTIONS.size()> texts = section_texts(data, assets);
-
-    std::optional<PreviousArchive> previous = previous_path ? PreviousArchive::open(*previous_path) : std::nullopt;
     ZipWriter zip(out);  // reads the section texts only when it closes, below
     ordered_json manifest_sections = ordered_json::array();
     int reused = 0;
     for (size_t i = 0; i < SECTIONS.size(); ++i) {
         const Section& section = SECTIONS[i];
-        const std::string hash = sha256_hex(texts[i]);
-        const std::optional<QByteArray> copied = previous ? previous->unchanged_section(section, hash) : std::nullopt;
-        reused += copied ? 1 : 0;
-        zip.add(section.entry, copied.value_or(QByteArray::fromRawData(texts[i].data(), qsizetype(texts[i].size()))));
-        manifest_sections.push_back({{"entry", section.entry}, {"hash", hash}, {"name", section.name}});
+        if (previous && previous->copy_unchanged_section(zip, section, hashes[i]))
+            ++reused;
+        else
+            zip.add(section.entry, QByteArray::fromRawData(texts[i].data(), qsizetype(texts[i].size())));
+        manifest_sections.push_back({{"entry", section.entry}, {"hash", hashes[i]}, {"name", section.name}});
     }
     write_assets(zip, assets, previous);
     const ordered_json manifest{{"asset_count", assets.by_hash().size()},
@@ -624,6 +702,33 @@ void write_sections_and_assets(const ordered_json& data, const std::optional<QSt
     zip.close();
     if (previous)
         qCDebug(lcContainer, "tvl incremental save: reused %d/%d sections verbatim", reused, int(SECTIONS.size()));
+}
+
+// Writes the archive of `data` to `out`; `before_writing` learns its size just before.
+void write_sections_and_assets(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+                               const std::function<void(qint64 size)>& before_writing)
+{
+    if (!data.is_object())
+        throw ContainerError("Cannot save: the project record is not a JSON object");
+    ReferencedAssets assets;
+    const SectionTexts texts = section_texts(data, assets);
+    SectionTexts hashes;
+    std::transform(texts.begin(), texts.end(), hashes.begin(), [](const std::string& text) { return sha256_hex(text); });
+    std::optional<PreviousArchive> previous = previous_path ? PreviousArchive::open(*previous_path) : std::nullopt;
+    const qint64 start = out.pos();
+    // Copied entries are only checked as they are written: a damaged one costs a second write
+    // that makes it afresh, never the save.
+    for (;;) {
+        try {
+            write_entries(texts, hashes, assets, previous, out, before_writing);
+            return;
+        } catch (const ZipEntryDamagedError&) {
+            if (!previous || !previous->refuse_damaged_copies())
+                throw;
+            if (!out.seek(start))
+                throw ContainerError("Cannot write the archive again: " + out.errorString().toStdString());
+        }
+    }
 }
 
 void build_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,

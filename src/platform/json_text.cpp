@@ -124,8 +124,9 @@ size_t compact_size_estimate(const ordered_json& value)
 
 class JsonWriter {
 public:
-    JsonWriter(const JsonFormat& format, std::string& out)
-        : format_(format), out_(out), item_separator_(format.item_separator.value_or(format.indent ? "," : ", "))
+    JsonWriter(const JsonFormat& format, std::string& out, const KnownObjectText* known)
+        : format_(format), out_(out), item_separator_(format.item_separator.value_or(format.indent ? "," : ", ")),
+          known_(known)
     {
     }
 
@@ -309,6 +310,11 @@ private:
 
     void write_object(const ordered_json& object, int depth)
     {
+        if (known_ && !format_.indent)
+            if (const std::string* text = (*known_)(object)) {
+                out_ += *text;
+                return;
+            }
         if (object.empty()) {
             out_ += "{}";
             return;
@@ -335,6 +341,7 @@ private:
     const JsonFormat& format_;
     std::string& out_;
     const std::string item_separator_;
+    const KnownObjectText* known_;
 };
 
 // Counts brackets outside strings, one pass over the bytes, before the parser builds anything.
@@ -364,14 +371,16 @@ void check_json_depth(std::string_view text)
 
 }  // namespace
 
-std::string dumps(const ordered_json& value, const JsonFormat& format)
+std::string dumps(const ordered_json& value, const JsonFormat& format, const KnownObjectText& known)
 {
     std::string out;
     const size_t estimate = compact_size_estimate(value);
     out.reserve(estimate + estimate / 16);  // room for escapes
-    JsonWriter(format, out).write(value, 0);
+    JsonWriter(format, out, known ? &known : nullptr).write(value, 0);
     return out;
 }
+
+std::string dumps(const ordered_json& value, const JsonFormat& format) { return dumps(value, format, {}); }
 
 ordered_json loads(std::string_view text)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/json.h"
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,12 @@ struct JsonFormat {
 inline const JsonFormat COMPACT_JSON{.item_separator = ",", .key_separator = ":"};
 
 std::string dumps(const ordered_json& value, const JsonFormat& format = {});
+
+// Text already made for some objects of a value: for an object, the text `dumps` would write for
+// it in the same format (one-line formats only), or null to have it written as usual.
+using KnownObjectText = std::function<const std::string*(const ordered_json& object)>;
+// `dumps` taking the text of the objects `known` knows as it gives it.
+std::string dumps(const ordered_json& value, const JsonFormat& format, const KnownObjectText& known);
 
 class JsonError : public std::runtime_error {
 public:

@@ -2,7 +2,9 @@
 
 #include "platform/file_limits.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileDevice>
 #include <QLoggingCategory>
 
 #include <zip.h>
@@ -160,6 +162,17 @@ public:
     }
 
     bool salvaged() const { return !archive_; }
+
+    // The entry's index in libzip's directory; none when salvaged or without the entry.
+    std::optional<zip_uint64_t> directory_index(const std::string& name) const
+    {
+        const auto found = index_.find(name);
+        if (!archive_ || found == index_.end())
+            return std::nullopt;
+        return directory_index_[found->second];
+    }
+
+    zip_t* archive() const { return archive_.get(); }
 
     std::vector<ZipEntryInfo> entries_;
     std::unordered_map<std::string, size_t> index_;  // name -> position in entries_; the first wins
@@ -337,8 +350,11 @@ private:
             // There is no archive to read yet: libzip then starts a new one.
             zip_error_set(&error_, ZIP_ER_READ, ENOENT);
             return -1;
-        case ZIP_SOURCE_BEGIN_WRITE:
         case ZIP_SOURCE_COMMIT_WRITE:
+            // A device written before (an archive written again after a failed try) may hold
+            // more than this archive.
+            return cut_off_after_archive() ? 0 : device_failed(ZIP_ER_WRITE);
+        case ZIP_SOURCE_BEGIN_WRITE:
         case ZIP_SOURCE_ROLLBACK_WRITE:  // the caller discards what was written
         case ZIP_SOURCE_REMOVE:
         case ZIP_SOURCE_FREE:
@@ -362,6 +378,19 @@ private:
             zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
             return -1;
         }
+    }
+
+    bool cut_off_after_archive()
+    {
+        if (out_.pos() == out_.size())
+            return true;
+        if (auto* file = qobject_cast<QFileDevice*>(&out_))
+            return file->resize(out_.pos());
+        if (auto* buffer = qobject_cast<QBuffer*>(&out_)) {
+            buffer->buffer().truncate(out_.pos());
+            return true;
+        }
+        return false;
     }
 
     zip_int64_t device_failed(int zip_error)
@@ -404,15 +433,25 @@ public:
         held_.push_back(bytes);
         stored_size_ += bytes.size() + LOCAL_HEADER_BYTES + DIRECTORY_ENTRY_BYTES + 2 * qint64(name.size());
         zip_t* archive = archive_.get();
-        zip_source_t* source = zip_source_buffer(archive, held_.back().constData(), zip_uint64_t(bytes.size()), 0);
-        const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, 0) : -1;
-        if (source && index < 0)
-            zip_source_free(source);
         const zip_int32_t method = compression == ZipCompression::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), method, 0) != 0
-            || zip_file_set_dostime(archive, zip_uint64_t(index), ENTRY_DOS_TIME, ENTRY_DOS_DATE, 0) != 0
-            || zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, ENTRY_ATTRIBUTES) != 0)
-            throw ZipError("Cannot add " + name + " to the archive: " + zip_strerror(archive));
+        add_source(name, zip_source_buffer(archive, held_.back().constData(), zip_uint64_t(bytes.size()), 0), method);
+    }
+
+    bool add_copy(const std::string& name, const ZipReader::Impl& from)
+    {
+        const std::optional<zip_uint64_t> index = from.directory_index(name);
+        if (!index)
+            return false;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(from.archive(), *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_COMP_METHOD))
+            return false;
+        // Read raw and written with the method it has, a stored entry's bytes move as they are
+        // with the source's checksum, which libzip checks on the way.
+        add_source(name, zip_source_zip(archive_.get(), from.archive(), *index, ZIP_FL_COMPRESSED, 0, -1),
+                   zip_int32_t(stat.comp_method));
+        stored_size_ += qint64(stat.comp_size) + LOCAL_HEADER_BYTES + DIRECTORY_ENTRY_BYTES + 2 * qint64(name.size());
+        return true;
     }
 
     qint64 stored_size() const { return stored_size_ + END_RECORD_BYTES; }
@@ -421,14 +460,31 @@ public:
     {
         if (zip_close(archive_.get()) != 0) {
             const QString& device_error = output_.device_error();
-            throw ZipError(device_error.isEmpty() ? std::string("Cannot write the archive: ") + zip_strerror(archive_.get())
-                                                  : device_error.toStdString());
+            const std::string reason = std::string("Cannot write the archive: ") + zip_strerror(archive_.get());
+            if (!device_error.isEmpty())
+                throw ZipError(device_error.toStdString());
+            // Only a copied entry is checked while it is written: its source does not read back.
+            if (zip_error_code_zip(zip_get_error(archive_.get())) == ZIP_ER_CRC)
+                throw ZipEntryDamagedError(reason);
+            throw ZipError(reason);
         }
         archive_.release();  // zip_close freed it
         held_.clear();
     }
 
 private:
+    void add_source(const std::string& name, zip_source_t* source, zip_int32_t method)
+    {
+        zip_t* archive = archive_.get();
+        const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, 0) : -1;
+        if (source && index < 0)
+            zip_source_free(source);
+        if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), method, 0) != 0
+            || zip_file_set_dostime(archive, zip_uint64_t(index), ENTRY_DOS_TIME, ENTRY_DOS_DATE, 0) != 0
+            || zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, ENTRY_ATTRIBUTES) != 0)
+            throw ZipError("Cannot add " + name + " to the archive: " + zip_strerror(archive));
+    }
+
     DeviceOutput output_;  // declared first: outlives the archive that writes to it
     std::unique_ptr<zip_t, ZipFree> archive_;
     std::vector<QByteArray> held_;  // libzip reads the entries' bytes only when the archive closes
@@ -441,6 +497,11 @@ ZipWriter::~ZipWriter() = default;
 void ZipWriter::add(const std::string& name, const QByteArray& bytes, ZipCompression compression)
 {
     impl_->add(name, bytes, compression);
+}
+
+bool ZipWriter::add_copy(const std::string& name, ZipReader& source)
+{
+    return impl_->add_copy(name, *source.impl_);
 }
 
 qint64 ZipWriter::stored_size() const { return impl_->stored_size(); }

@@ -60,6 +60,7 @@ public:
     std::optional<QByteArray> read(const std::string& name, qint64 max_bytes, const QString& what);
 
 private:
+    friend class ZipWriter;  // copies entries without reading them
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -79,9 +80,17 @@ public:
     // Adds an entry; its bytes are read only when the archive closes, so data wrapped with
     // QByteArray::fromRawData must live until then. Throws ZipError for an unsafe name.
     void add(const std::string& name, const QByteArray& bytes, ZipCompression compression = ZipCompression::Stored);
+    // Adds the entry `name` of `source` under the same name and compression. Nothing is read until
+    // the archive closes; a stored entry's bytes then go straight from one file to the other with
+    // the checksum they had (which is checked on the way), a deflated one is compressed again.
+    // `source` must stay open until then. False, adding nothing, when `source` has no such entry
+    // or was read without its directory.
+    bool add_copy(const std::string& name, ZipReader& source);
     // What the archive takes once written, when every entry is stored.
     qint64 stored_size() const;
-    // Writes the whole archive. Throws ZipError with the device's own reason when it refused.
+    // Writes the whole archive. Throws ZipError with the device's own reason when it refused, and
+    // ZipEntryDamagedError when an entry copied from another archive did not read back intact;
+    // the device may then hold part of an archive, which a later writer over it cuts off.
     void close();
 
 private:

@@ -2,8 +2,8 @@
 
 #include "model/embedded_styles.h"
 #include "model/project_file.h"
-#include "model/text_statistics.h"
 #include "platform/guarded.h"
+#include "session/scene_word_counts.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -15,8 +15,7 @@ namespace {
 ordered_json record_of(SaveSnapshot& snapshot, SaveOutcome& outcome)
 {
     Project& project = snapshot.project;
-    for (const auto& scene : project.get_flat_scenes())
-        outcome.book_words += count_words_in_html(scene->content);
+    outcome.book_words = SceneWordCounts::instance().total(project.get_flat_scenes());
     if (project.user_usage)
         project.user_usage->book_words = outcome.book_words;
     ordered_json record = project.to_dict();

@@ -52,6 +52,8 @@ private slots:
     void unreadable_files_fail();
     void entry_layout_and_attributes();
     void canonical_section_bytes();
+    void story_text_follows_every_scene_change_data();
+    void story_text_follows_every_scene_change();
     void is_container_file_data();
     void is_container_file();
     void caller_record_unchanged();
@@ -884,6 +886,50 @@ void tst_ProjectContainer::entry_layout_and_attributes()
 
 // Objective: sections are canonical JSON: keys sorted at every level, no blanks, non-ASCII as
 // UTF-8, no trailing newline; absent split-out keys give their empty values.
+// Objective: the story text of a save is the canonical text of the story as it is now, whatever
+// changed in its scenes since the save before: no scene is written as it was.
+void tst_ProjectContainer::story_text_follows_every_scene_change_data()
+{
+    using Change = std::function<void(ordered_json& scenes)>;
+    QTest::addColumn<Change>("change");
+    QTest::newRow("nothing") << Change([](ordered_json&) {});
+    QTest::newRow("one character typed") << Change([](ordered_json& s) { s[1]["content"] = "<p>Two!</p>"; });
+    QTest::newRow("a version edited") << Change([](ordered_json& s) { s[0]["book_versions"]["2"] = "<p>New</p>"; });
+    QTest::newRow("a whole number made fractional") << Change([](ordered_json& s) { s[2]["goal"] = 500.0; });
+    QTest::newRow("a scene removed") << Change([](ordered_json& s) { s.erase(1); });
+    QTest::newRow("a scene added") << Change([](ordered_json& s) {
+        s.push_back(parse(R"({"id":"s4","content":"<p>Four</p>","book_versions":{}})"));
+    });
+    QTest::newRow("two scenes with one id") << Change([](ordered_json& s) {
+        s.push_back(parse(R"({"id":"s1","content":"<p>Other</p>","book_versions":{}})"));
+    });
+    QTest::newRow("keys in another order") << Change([](ordered_json& s) {
+        ordered_json reordered = ordered_json::object();
+        reordered["content"] = s[0]["content"];
+        reordered["book_versions"] = s[0]["book_versions"];
+        reordered["id"] = s[0]["id"];
+        s[0] = reordered;
+    });
+}
+
+void tst_ProjectContainer::story_text_follows_every_scene_change()
+{
+    QFETCH(std::function<void(ordered_json&)>, change);
+    ordered_json record = sample_record();
+    record["books"] = parse(R"([{"name":"Book","acts":[{"chapters":[{"name":"One","scenes":[
+        {"id":"s1","content":"<p>One</p>","book_versions":{"1":"<p>One</p>"}},
+        {"id":"s2","content":"<p>Two</p>","book_versions":{}},
+        {"id":"s3","content":"<p>Three</p>","book_versions":{},"goal":500}]}]}]}])");
+    write_bytes(record);  // the save before
+
+    change(record["books"][0]["acts"][0]["chapters"][0]["scenes"]);
+    const QByteArray archive = write_bytes(record);
+    const JsonFormat canonical{.item_separator = ",", .key_separator = ":", .ensure_ascii = false, .sort_keys = true};
+    QCOMPARE(entry_bytes(archive, "writing/books.json").value(),
+             QByteArray::fromStdString(dumps(record["books"], canonical)));
+    QCOMPARE(text_of(read_back(archive)), text_of(record));
+}
+
 void tst_ProjectContainer::canonical_section_bytes()
 {
     ordered_json record = parse(R"({"zeta":1,"alpha":{"b":[1, 2],"a":"é ✓"},"integrity_blob":"x"})");

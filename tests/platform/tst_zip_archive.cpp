@@ -22,6 +22,9 @@ private slots:
     void entry_size_limit_data();
     void entry_size_limit();
     void damaged_entry_reported();
+    void copied_entries_read_back_data();
+    void copied_entries_read_back();
+    void damaged_copy_fails_the_write();
     void cut_off_archive_salvaged_data();
     void cut_off_archive_salvaged();
     void capped_file_reads();
@@ -72,6 +75,15 @@ QStringList names_of(const ZipReader& reader)
     for (const ZipEntryInfo& entry : reader.entries())
         names.append(QString::fromStdString(entry.name));
     return names;
+}
+
+// The first bytes of an entry's data as the archive holds them (compressed or not), found by its
+// local header: the first place the name occurs, as local headers come before the directory.
+QByteArray entry_data_start(const QByteArray& archive, const QByteArray& name)
+{
+    const qsizetype header = archive.indexOf(name) - 30;
+    const int extra_length = quint8(archive[header + 28]) | quint8(archive[header + 29]) << 8;
+    return archive.mid(header + 30 + name.size() + extra_length, 200);
 }
 
 }  // namespace
@@ -171,6 +183,54 @@ void tst_ZipArchive::damaged_entry_reported()
     ZipReader reader(save(archive));
     QVERIFY_THROWS_EXCEPTION(ZipEntryDamagedError, reader.read("story/text.txt", TEXT.size(), "text"));
     QCOMPARE(reader.read("pictures/noise.bin", NOISE.size(), "noise").value(), NOISE);
+}
+
+void tst_ZipArchive::copied_entries_read_back_data()
+{
+    add_compression_rows();
+}
+
+// Objective: an entry copied from another archive keeps its bytes, compression and checksum, and
+// an archive written over a longer one in the same device ends where it should.
+void tst_ZipArchive::copied_entries_read_back()
+{
+    QFETCH(int, compression);
+    const QByteArray source_archive = archive_of(ZipCompression(compression));
+    ZipReader source(save(source_archive));
+    QByteArray bytes = QByteArray(source_archive.size() * 2, 'x');  // stale bytes past the new end
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    ZipWriter writer(buffer);
+    QVERIFY(writer.add_copy("story/text.txt", source));
+    QVERIFY(writer.add_copy("empty", source));
+    QVERIFY(!writer.add_copy("no/such/entry", source));
+    writer.add("fresh.txt", "new");
+    writer.close();
+
+    // A stored entry's bytes move as they are; libzip compresses a deflated one again.
+    if (ZipCompression(compression) == ZipCompression::Stored)
+        QVERIFY(bytes.contains(entry_data_start(source_archive, "story/text.txt")));
+    ZipReader copy(save(bytes));
+    QVERIFY(!copy.salvaged());
+    QCOMPARE(names_of(copy), (QStringList{"story/text.txt", "empty", "fresh.txt"}));
+    QCOMPARE(copy.read("story/text.txt", TEXT.size(), "text").value(), TEXT);
+    QCOMPARE(copy.read("empty", 0, "empty").value(), QByteArray());
+    QCOMPARE(copy.read("fresh.txt", 3, "fresh").value(), QByteArray("new"));
+}
+
+// Objective: a copied entry that does not read back intact fails the write as damage, so the
+// caller can write that entry afresh; nothing damaged passes into the new archive.
+void tst_ZipArchive::damaged_copy_fails_the_write()
+{
+    QByteArray source_archive = archive_of(ZipCompression::Stored);
+    source_archive[source_archive.indexOf("stormy") + 2] = 'X';
+    ZipReader source(save(source_archive));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter writer(buffer);
+    QVERIFY(writer.add_copy("story/text.txt", source));
+    QVERIFY_THROWS_EXCEPTION(ZipEntryDamagedError, writer.close());
 }
 
 // Objective: without its directory (the end of the file is gone) an archive still gives every

@@ -1,0 +1,30 @@
+// The book's word count that every save stores, counted without reading every scene again: a
+// scene's count is kept with the text it was counted from and reused while the scene still
+// holds that text, so an edit of any kind is always counted afresh.
+#pragma once
+
+#include "model/scene.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+class SceneWordCounts {
+public:
+    // The counts every save shares: saves run on a worker, one project's after another's.
+    static SceneWordCounts& instance();
+
+    // The words of every scene's text. Forgets scenes that are no longer among `scenes`.
+    qint64 total(const QList<std::shared_ptr<Scene>>& scenes);
+
+private:
+    struct Counted {
+        QString text;  // shares the scene's string, so keeping it costs no copy
+        int words = 0;
+    };
+    std::mutex mutex_;
+    QHash<QString, Counted> by_scene_;  // by scene id
+};
