@@ -36,7 +36,7 @@ FinalDraftImporter::FinalDraftImporter(QWidget* parent)
     : ImporterWindow({QStringLiteral("Import Final Draft"),
                       QStringLiteral("Choose a Final Draft (.fdx) screenplay file"),
                       QStringLiteral("Select Final Draft File"), QStringLiteral("Final Draft (*.fdx);;All Files (*)"),
-                      FDX_LOG_MOST_HEIGHT},
+                      FDX_LOG_MOST_HEIGHT, QStringLiteral("Import Final Draft Script")},
                      FDX_WINDOW_SIZE, FDX_LEAST_WINDOW_SIZE, parent)
 {
     build(build_settings());

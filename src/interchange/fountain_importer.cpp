@@ -29,7 +29,7 @@ FountainImporter::FountainImporter(QWidget* parent)
     : ImporterWindow({QStringLiteral("Import Screenplay"), QStringLiteral("Choose a .fountain or .txt screenplay file"),
                       QStringLiteral("Select Fountain File"),
                       QStringLiteral("Fountain Files (*.fountain);;Text Files (*.txt);;All Files (*)"),
-                      FOUNTAIN_LOG_MOST_HEIGHT},
+                      FOUNTAIN_LOG_MOST_HEIGHT, QStringLiteral("Import Fountain Script")},
                      FOUNTAIN_WINDOW_SIZE, FOUNTAIN_LEAST_WINDOW_SIZE, parent)
 {
     log_missing_host = true;
