@@ -2,7 +2,7 @@
 // Draft file, from the file on disk to the finished book the import window hands to the project:
 // reading, parsing, measuring, cutting into acts and sequences, and writing every scene's stored
 // screenplay text. Prints the median of several runs and the book's size.
-#include "interchange/fdx_book.h"
+#include "interchange/spine_book.h"
 #include "interchange/fountain_script.h"
 
 #include <QElapsedTimer>
@@ -30,7 +30,10 @@ QByteArray fountain_text()
 {
     QStringList lines{"Title: The Harbour", "Author: Ann Lee", ""};
     for (int scene = 1; scene <= SCENES; ++scene) {
-        lines << QStringLiteral("INT. HARBOUR %1 - NIGHT").arg(scene) << "" << line_of(scene, 0).repeated(3) << "";
+        if (scene % 53 == 1)
+            lines << QStringLiteral("# Part %1").arg(scene / 53 + 1) << "";
+        lines << QStringLiteral("INT. HARBOUR %1 - NIGHT").arg(scene) << "" << line_of(scene, 0).repeated(3)
+              << "The *old* harbour wakes, **slowly**." << "";
         for (int exchange = 0; exchange < 9; ++exchange) {
             lines << CAST[exchange % CAST.size()];
             if (exchange == 3)
@@ -134,12 +137,14 @@ int main(int argc, char** argv)
         source.open(QIODevice::ReadOnly);
         const FountainScript script =
             fountain_script(parse_fountain_lines(fountain_text_lines(QString::fromUtf8(source.readAll()))));
-        return fountain_book("The Harbour", fountain_acts(script, default_act_start_pages(script.pages(), 3)), 3,
-                             metrics);
+        return spine_book(fountain_spine("The Harbour",
+                                         fountain_acts(script, default_act_start_pages(script.pages(), 3)), 3),
+                          metrics, true)
+            .book;
     });
     report("Final Draft", [&] {
         const ParsedFdx parsed = parse_fdx(fdx);
-        return fdx_book(build_spine(parsed, "The Harbour"), metrics, true).book;
+        return spine_book(build_spine(parsed, "The Harbour"), metrics, true).book;
     });
     return 0;
 }

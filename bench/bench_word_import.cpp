@@ -99,7 +99,7 @@ void time_the_window(const QString& path)
     std::shared_ptr<Book> book;
     QObject::connect(window, &WordImporter::book_imported, [&](const std::shared_ptr<Book>& imported) { book = imported; });
     clock.restart();
-    window->start_import();
+    window->import_script();
     const double import_stall = longest_stall_ms([&] { return book && !alive; }, 120000);
     std::printf("  window: import until the book arrives %8.0f ms, GUI thread at most %5.1f ms busy\n",
                 double(clock.elapsed()), import_stall);
@@ -126,7 +126,7 @@ void time_adding_the_book(const std::shared_ptr<Book>& book)
     LargeProjectHost host;
     QUndoStack stack;
     const double push_ms = median_ms(RUNS, [&] {
-        stack.push(new AddImportedBookCommand(host, book));
+        stack.push(new AddImportedBookCommand(host, book, QStringLiteral("Import Word Document")));
         stack.undo();
     });
     std::printf("  add to the 1,000-scene project and undo %8.1f ms (outliner rebuilt twice)\n", push_ms);
@@ -173,7 +173,7 @@ void take_pictures(QApplication& app, const QString& path, const QString& folder
                                  save(QStringLiteral("importing"), false);
                              }
                          });
-        window->start_import();
+        window->import_script();
         (void)QTest::qWaitFor([&] { return !alive; }, 120000);
     }
 }

@@ -234,8 +234,8 @@ public:
     void launch_word_importer();
     void launch_fountain_importer();
     void launch_fdx_importer();
-    // One undo step; a null book is reported, not added.
-    void add_imported_book(std::shared_ptr<Book> book);
+    // One undo step named `undo_text`; a null book is reported, not added.
+    void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text);
     // File > Import > Torvel Assets (main_window_asset_packs.cpp): after a warning, unpacks the
     // chosen packs into the data folder's asset sub-folders and reports them in one box.
     void launch_tvla_importer();
@@ -312,8 +312,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Shows a screenplay import window that adds its book to the project.
-    void launch_screenplay_importer(ImporterWindow* importer);
+    // Shows an import window that adds its book to the project.
+    void launch_importer(ImporterWindow* importer);
     // Construction (main_window.cpp, main_window_layout.cpp).
     void _create_components();
     // The views that follow the open project listen to the session's announcements here.

@@ -39,34 +39,30 @@ void MainWindow::apply_screenplay_terminology() { ::apply_screenplay_terminology
 
 MetricsSources MainWindow::screenplay_metrics_sources() const { return {this, &session_->project(), &settings_}; }
 
-void MainWindow::launch_word_importer()
+void MainWindow::launch_importer(ImporterWindow* importer)
 {
-    auto* importer = new WordImporter(this);
     importer->set_host(this);
-    connect(importer, &WordImporter::book_imported, this, &MainWindow::add_imported_book);
+    connect(importer, &ImporterWindow::book_imported, this,
+            [this, undo_text = importer->undo_text()](const std::shared_ptr<Book>& book) {
+                add_imported_book(book, undo_text);
+            });
     apply_frameless_titlebar(importer, false, false);
     importer->show();
 }
 
-void MainWindow::launch_screenplay_importer(ImporterWindow* importer)
-{
-    importer->set_host(this);
-    connect(importer, &ImporterWindow::book_imported, this, &MainWindow::add_imported_book);
-    apply_frameless_titlebar(importer, false, false);
-    importer->show();
-}
+void MainWindow::launch_word_importer() { launch_importer(new WordImporter(this)); }
 
-void MainWindow::launch_fountain_importer() { launch_screenplay_importer(new FountainImporter(this)); }
+void MainWindow::launch_fountain_importer() { launch_importer(new FountainImporter(this)); }
 
-void MainWindow::launch_fdx_importer() { launch_screenplay_importer(new FinalDraftImporter(this)); }
+void MainWindow::launch_fdx_importer() { launch_importer(new FinalDraftImporter(this)); }
 
-void MainWindow::add_imported_book(std::shared_ptr<Book> book)
+void MainWindow::add_imported_book(std::shared_ptr<Book> book, const QString& undo_text)
 {
     if (!book) {
         prompts().critical(this, tr("Import Error"), tr("Invalid book object received."));
         return;
     }
-    session_->undo_stack().push(new AddImportedBookCommand(*this, book));
+    session_->undo_stack().push(new AddImportedBookCommand(*this, book, undo_text));
     session_->update_window_title();
     statusBar()->showMessage(tr("Imported: %1").arg(book->name), IMPORTED_MESSAGE_MS);
 }

@@ -1,6 +1,6 @@
 #include "interchange/fdx_importer.h"
 
-#include "interchange/fdx_book.h"
+#include "interchange/spine_book.h"
 #include "interchange/importer_host.h"
 
 #include <QCheckBox>
@@ -36,7 +36,7 @@ FinalDraftImporter::FinalDraftImporter(QWidget* parent)
     : ImporterWindow({QStringLiteral("Import Final Draft"),
                       QStringLiteral("Choose a Final Draft (.fdx) screenplay file"),
                       QStringLiteral("Select Final Draft File"), QStringLiteral("Final Draft (*.fdx);;All Files (*)"),
-                      FDX_LOG_MOST_HEIGHT},
+                      FDX_LOG_MOST_HEIGHT, QStringLiteral("Import Final Draft Script")},
                      FDX_WINDOW_SIZE, FDX_LEAST_WINDOW_SIZE, parent)
 {
     build(build_settings());
@@ -126,6 +126,14 @@ bool FinalDraftImporter::load(const QString& path)
                    .arg(parsed_->characters.size()));
     if (!parsed_->script_notes.isEmpty())
         append_log(QStringLiteral("Found %1 script note(s)").arg(parsed_->script_notes.size()));
+    for (auto type = parsed_->left_out.cbegin(); type != parsed_->left_out.cend(); ++type)
+        append_log(QStringLiteral("Left out %1 “%2” paragraph(s), which are not script text")
+                       .arg(type.value())
+                       .arg(type.key()));
+    for (auto type = parsed_->read_as_action.cbegin(); type != parsed_->read_as_action.cend(); ++type)
+        append_log(QStringLiteral("Read %1 “%2” paragraph(s) of an unknown type as Action")
+                       .arg(type.value())
+                       .arg(type.key()));
     if (parsed_->has_structure()) {
         structure_label_->setText(QStringLiteral("Outline timeline found — %1 act strip(s), %2 sequence strip(s). Acts "
                                                  "and sequences are inferred from the strips by page overlap.")
@@ -173,7 +181,7 @@ void FinalDraftImporter::import_script()
         show_error(QStringLiteral("No Final Draft file loaded."));
         return;
     }
-    FdxBook built;
+    SpineBook built;
     try {
         Spine spine = build_spine(*parsed_, title(), scenes_per_sequence_box_->value());
         spine.book_title = title();
@@ -184,7 +192,7 @@ void FinalDraftImporter::import_script()
                        .arg(metrics.font_family)
                        .arg(metrics.font_point_size)
                        .arg(metrics.source));
-        built = fdx_book(spine, metrics, comments_check_->isChecked());
+        built = spine_book(spine, metrics, comments_check_->isChecked());
     } catch (const std::exception& e) {
         show_error(QStringLiteral("Failed to build Book object:"), QString::fromUtf8(e.what()));
         return;

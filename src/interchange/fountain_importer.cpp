@@ -1,6 +1,7 @@
 #include "interchange/fountain_importer.h"
 
 #include "interchange/importer_host.h"
+#include "interchange/spine_book.h"
 #include "platform/file_limits.h"
 
 #include <QCheckBox>
@@ -29,7 +30,7 @@ FountainImporter::FountainImporter(QWidget* parent)
     : ImporterWindow({QStringLiteral("Import Screenplay"), QStringLiteral("Choose a .fountain or .txt screenplay file"),
                       QStringLiteral("Select Fountain File"),
                       QStringLiteral("Fountain Files (*.fountain);;Text Files (*.txt);;All Files (*)"),
-                      FOUNTAIN_LOG_MOST_HEIGHT},
+                      FOUNTAIN_LOG_MOST_HEIGHT, QStringLiteral("Import Fountain Script")},
                      FOUNTAIN_WINDOW_SIZE, FOUNTAIN_LEAST_WINDOW_SIZE, parent)
 {
     log_missing_host = true;
@@ -161,7 +162,7 @@ void FountainImporter::import_script()
         show_error(QStringLiteral("Failed to read or parse fountain file"));
         return;
     }
-    std::shared_ptr<Book> book;
+    SpineBook built;
     try {
         const QString title =
             title_edit_->text().trimmed().isEmpty() ? title_from_file_stem(path()) : title_edit_->text().trimmed();
@@ -177,15 +178,18 @@ void FountainImporter::import_script()
                        .arg(metrics.dialogue_right)
                        .arg(metrics.parenthetical_left)
                        .arg(metrics.line_height));
-        book =
-            fountain_book(title, fountain_acts(script_, act_start_pages()), scenes_per_sequence_box_->value(), metrics);
+        built = spine_book(fountain_spine(title, fountain_acts(script_, act_start_pages()),
+                                          scenes_per_sequence_box_->value()),
+                           metrics, true);
     } catch (const std::exception& e) {
         show_error(QStringLiteral("Failed to create Book object:"), QString::fromUtf8(e.what()));
         return;
     }
+    if (built.comments > 0)
+        append_log(QStringLiteral("Imported %1 comment(s) from notes").arg(built.comments));
     if (terminology_check_->isChecked())
         apply_terminology();
     if (writer_mode_check_->isChecked())
         apply_writer_mode(QStringLiteral("Script"));
-    finish(book);
+    finish(built.book);
 }

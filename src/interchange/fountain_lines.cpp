@@ -6,8 +6,9 @@
 
 namespace {
 
-// Marks where the boneyard or a note was cut out of a line.
-constexpr QChar CUT_MARK(0x0001);
+// Mark where the boneyard or a note was cut out of a line.
+constexpr QChar BONEYARD_MARK(0x0001);
+constexpr QChar NOTE_MARK(0x0002);
 
 const QRegularExpression& title_key_pattern()
 {
@@ -77,8 +78,9 @@ bool is_wrapped_in_parentheses(const QString& trimmed)
 }
 
 // `text` with the boneyard ("/* */", across lines) and notes ("[[ ]]") cut out, each cut leaving
-// CUT_MARK. An opening without its close is kept as text.
-QString cut_unprinted_spans(const QString& text)
+// its mark; the notes' texts are appended to `notes` in order. An opening without its close is
+// kept as text.
+QString cut_unprinted_spans(const QString& text, QStringList& notes)
 {
     QString kept;
     kept.reserve(text.size());
@@ -94,42 +96,78 @@ QString cut_unprinted_spans(const QString& text)
             break;
         }
         kept += QStringView(text).mid(at, open - at);
-        kept += CUT_MARK;
+        kept += bone_first ? BONEYARD_MARK : NOTE_MARK;
+        if (!bone_first)
+            notes.append(text.mid(open + 2, close - open - 2).trimmed());
         at = close + 2;
     }
     return kept;
 }
 
-// The lines with the boneyard and notes cut out; a line that held nothing else goes, so that a
-// note on its own line does not split the paragraph around it.
-QStringList printed_lines(const QStringList& raw_lines)
+// The lines as printed, and the notes that were written on each.
+struct PrintedLines {
+    QStringList lines;
+    QList<QStringList> notes;
+};
+
+// The lines with the boneyard and notes cut out. A line that held nothing else goes, so that a
+// note on its own line does not split the paragraph around it; its notes go to the line above
+// when that has text, else to the next line.
+PrintedLines printed_lines(const QStringList& raw_lines)
 {
     const QString joined = raw_lines.join(QLatin1Char('\n'));
     if (!joined.contains(QLatin1String("/*")) && !joined.contains(QLatin1String("[[")))
-        return raw_lines;
-    QStringList lines;
-    for (QString line : cut_unprinted_spans(joined).split(QLatin1Char('\n'))) {
-        if (line.contains(CUT_MARK)) {
-            line.remove(CUT_MARK);
-            if (line.trimmed().isEmpty())
-                continue;
+        return {raw_lines, QList<QStringList>(raw_lines.size())};
+    QStringList note_texts;
+    const QString cut = cut_unprinted_spans(joined, note_texts);
+    PrintedLines printed;
+    QStringList carried;
+    qsizetype next_note = 0;
+    for (QString line : cut.split(QLatin1Char('\n'))) {
+        const qsizetype note_count = line.count(NOTE_MARK);
+        QStringList notes = note_texts.mid(next_note, note_count);
+        next_note += note_count;
+        const bool was_cut = note_count > 0 || line.contains(BONEYARD_MARK);
+        line.remove(BONEYARD_MARK);
+        line.remove(NOTE_MARK);
+        if (was_cut && line.trimmed().isEmpty()) {
+            if (!printed.lines.isEmpty() && !printed.lines.last().trimmed().isEmpty())
+                printed.notes.last() += notes;
+            else
+                carried += notes;
+            continue;
         }
-        lines.append(line);
+        printed.lines.append(line);
+        printed.notes.append(carried + notes);
+        carried.clear();
     }
-    return lines;
+    if (!printed.notes.isEmpty())
+        printed.notes.last() += carried;
+    return printed;
+}
+
+// "## The chase" as a section of level 2.
+FountainSection section_of(const QString& trimmed)
+{
+    qsizetype level = 0;
+    while (level < trimmed.size() && trimmed[level] == QLatin1Char('#'))
+        ++level;
+    return {int(level), trimmed.mid(level).trimmed()};
 }
 
 class FountainReader {
 public:
-    explicit FountainReader(const QStringList& lines) : lines_(lines) {}
+    explicit FountainReader(const PrintedLines& printed) : lines_(printed.lines), notes_(printed.notes) {}
 
     QList<FountainElement> read(qsizetype from)
     {
+        for (qsizetype i = 0; i < from; ++i)
+            skip(i);
         qsizetype i = from;
         while (i < lines_.size()) {
             const QString trimmed = lines_[i].trimmed();
             if (trimmed.isEmpty() || is_unprinted(trimmed))
-                ++i;
+                skip(i++);
             else if (is_centred(trimmed) || trimmed.startsWith(QLatin1Char('!'))
                      || trimmed.startsWith(QLatin1Char('~')))
                 i = read_action(i);
@@ -150,6 +188,8 @@ public:
             else
                 i = read_action(i);
         }
+        if (!elements_.isEmpty())
+            add_notes(pending_notes_, int(elements_.last().text.count(QLatin1Char('\n'))));
         return elements_;
     }
 
@@ -167,6 +207,33 @@ public:
     }
 
 private:
+    // A line that prints nothing: a section it opens and the notes written on it go to the next
+    // element.
+    void skip(qsizetype i)
+    {
+        pending_notes_ += notes_[i];
+        const QString trimmed = lines_[i].trimmed();
+        if (trimmed.startsWith(QLatin1Char('#')))
+            pending_sections_.append(section_of(trimmed));
+    }
+
+    // Starts an element at line `i`, with what the skipped lines before it held.
+    void start_element(ElementType type, qsizetype i)
+    {
+        FountainElement element{type, QString(), {}, pending_sections_};
+        pending_sections_.clear();
+        elements_.append(element);
+        add_notes(pending_notes_ + notes_[i], 0);
+        pending_notes_.clear();
+    }
+
+    // Notes written on line `line` of the last element.
+    void add_notes(const QStringList& notes, int line)
+    {
+        for (const QString& note : notes)
+            elements_.last().notes.append({note, line});
+    }
+
     bool is_blank(qsizetype i) const { return lines_[i].trimmed().isEmpty(); }
     bool followed_by_text(qsizetype i) const { return i + 1 < lines_.size() && !is_blank(i + 1); }
 
@@ -219,7 +286,8 @@ private:
 
     qsizetype emit_element(ElementType type, const QString& text, qsizetype i)
     {
-        elements_.append({type, text});
+        start_element(type, i);
+        elements_.last().text = text;
         return i + 1;
     }
 
@@ -232,19 +300,23 @@ private:
         for (; i < lines_.size() && !is_blank(i); ++i) {
             const QString trimmed = lines_[i].trimmed();
             if (is_unprinted(trimmed))
-                continue;
-            elements_.append({is_wrapped_in_parentheses(trimmed) ? ElementType::PARENTHETICAL : ElementType::DIALOGUE,
-                              speech_line(trimmed)});
+                skip(i);
+            else
+                emit_element(is_wrapped_in_parentheses(trimmed) ? ElementType::PARENTHETICAL : ElementType::DIALOGUE,
+                             speech_line(trimmed), i);
         }
         return i;
     }
 
     qsizetype read_indented_dialogue(qsizetype i)
     {
+        start_element(ElementType::DIALOGUE, i);
         QStringList speech{lines_[i].trimmed()};
-        for (++i; i < lines_.size() && !ends_block(i) && !has_only_cue_characters(i); ++i)
+        for (++i; i < lines_.size() && !ends_block(i) && !has_only_cue_characters(i); ++i) {
             speech.append(lines_[i].trimmed());
-        elements_.append({ElementType::DIALOGUE, speech.join(QLatin1Char(' '))});
+            add_notes(notes_[i], 0);
+        }
+        elements_.last().text = speech.join(QLatin1Char(' '));
         return i;
     }
 
@@ -252,19 +324,27 @@ private:
 
     qsizetype read_action(qsizetype i)
     {
+        start_element(ElementType::ACTION, i);
         QStringList action{action_line(lines_[i])};
         for (++i; i < lines_.size() && !ends_block(i); ++i) {
             if (has_only_cue_characters(i) && followed_by_text(i))
                 break;
-            if (!is_unprinted(lines_[i].trimmed()))
-                action.append(action_line(lines_[i]));
+            if (is_unprinted(lines_[i].trimmed())) {
+                skip(i);
+                continue;
+            }
+            action.append(action_line(lines_[i]));
+            add_notes(notes_[i], int(action.size()) - 1);
         }
-        elements_.append({ElementType::ACTION, action.join(QLatin1Char('\n'))});
+        elements_.last().text = action.join(QLatin1Char('\n'));
         return i;
     }
 
     const QStringList lines_;
+    const QList<QStringList> notes_;  // per line
     QList<FountainElement> elements_;
+    QStringList pending_notes_;
+    QList<FountainSection> pending_sections_;
 };
 
 }  // namespace

@@ -8,13 +8,32 @@
 #include <QString>
 #include <QStringList>
 
+// A note ("[[ ]]"), never printed: its text and the line of its element that it belongs to.
+struct FountainNote {
+    QString text;
+    int line = 0;
+
+    bool operator==(const FountainNote&) const = default;
+};
+
+// A section ("#", "##", ...), never printed: how deep it is and its title.
+struct FountainSection {
+    int level = 1;
+    QString title;
+
+    bool operator==(const FountainSection&) const = default;
+};
+
 struct FountainElement {
     ElementType etype = ElementType::ACTION;
-    QString text;  // an action keeps its line breaks
+    QString text;  // an action keeps its line breaks; emphasis marks are still in it
+    QList<FountainNote> notes;
+    QList<FountainSection> sections;  // those that open just before it
 
     bool operator==(const FountainElement&) const = default;
 };
 
 // `raw_lines` hold no line breaks. A title page of "Key: value" lines up to the first blank
-// line is skipped unless `skip_title_page` is false, when it reads as action.
+// line is skipped unless `skip_title_page` is false, when it reads as action. A note on a line of
+// its own belongs to the line above it in the same block, else to the next element.
 QList<FountainElement> parse_fountain_lines(const QStringList& raw_lines, bool skip_title_page = true);

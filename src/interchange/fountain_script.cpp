@@ -1,7 +1,7 @@
 #include "interchange/fountain_script.h"
 
-#include "interchange/screenplay_book.h"
-#include "interchange/screenplay_html.h"
+#include "interchange/fountain_emphasis.h"
+#include "interchange/script_anchors.h"
 
 #include <algorithm>
 
@@ -14,8 +14,46 @@ QList<Para> paras_of(const QList<FountainElement>& elements)
     QList<Para> paras;
     paras.reserve(elements.size());
     for (const FountainElement& element : elements)
-        paras.append({element_name(element.etype), {Run{element.text}}, std::nullopt, std::nullopt});
+        paras.append({element_name(element.etype), fountain_runs(element.text), std::nullopt, std::nullopt});
     return paras;
+}
+
+// Each note of the scene on the printed line it was written on, found in the laid-out text by
+// that line's words and how often they occur before it in the scene.
+QList<ordered_json> note_comments(const QList<FountainElement>& elements, const QList<Para>& paras)
+{
+    QStringList texts;
+    for (const Para& para : paras)
+        texts.append(para.text());
+    const QString printed = texts.join(QLatin1Char('\n'));
+    QString laid_out;
+    QList<ordered_json> comments;
+    qsizetype element_start = 0;
+    for (qsizetype e = 0; e < elements.size(); ++e) {
+        const QStringList lines = texts[e].split(QLatin1Char('\n'));
+        for (const FountainNote& note : elements[e].notes) {
+            if (laid_out.isEmpty())
+                laid_out = laid_out_text(paras, resolve_screenplay_metrics());
+            const int line = std::clamp(note.line, 0, int(lines.size()) - 1);
+            qsizetype line_start = element_start;
+            for (int l = 0; l < line; ++l)
+                line_start += lines[l].size() + 1;
+            const QString phrase = lines[line].trimmed();
+            const int k = occurrences_before(printed, phrase, line_start + lines[line].indexOf(phrase));
+            comments.append(anchored_comment(laid_out, phrase, k, note.text, 0));
+        }
+        element_start += texts[e].size() + 1;
+    }
+    return comments;
+}
+
+// The name a section gives an act or sequence, unless the one before took it.
+QString section_name(const SectionInForce& section, int& last_named, const QString& fallback)
+{
+    if (section.index < 0 || section.index == last_named || section.title.isEmpty())
+        return fallback;
+    last_named = section.index;
+    return section.title;
 }
 
 // Runs of scenes of one act, each run adding scenes while it holds fewer than the least lines.
@@ -61,13 +99,27 @@ int FountainScript::pages() const { return divided_rounding_up(total_lines, FOUN
 FountainScript fountain_script(const QList<FountainElement>& elements)
 {
     FountainScript script;
+    SectionInForce act_section;
+    SectionInForce sequence_section;
+    int sections = 0;
     for (const FountainElement& element : elements) {
+        for (const FountainSection& section : element.sections) {
+            if (section.level == 1) {
+                act_section = {sections, section.title};
+                sequence_section = {};
+            } else if (section.level == 2) {
+                sequence_section = {sections, section.title};
+            }
+            ++sections;
+        }
         if (script.scenes.isEmpty() || element.etype == ElementType::SCENE)
             script.scenes.append({{},
                                   element.etype == ElementType::SCENE ? element.text : QString(),
                                   int(script.scenes.size()) + 1,
                                   0,
-                                  0});
+                                  0,
+                                  act_section,
+                                  sequence_section});
         FountainScene& scene = script.scenes.last();
         scene.elements.append(element);
         const int lines = counted_lines(element);
@@ -105,22 +157,28 @@ QList<QList<FountainScene>> fountain_acts(const FountainScript& script, const QL
     return acts;
 }
 
-std::shared_ptr<Book> fountain_book(const QString& title, const QList<QList<FountainScene>>& acts,
-                                    int scenes_per_sequence, const ScreenplayMetrics& metrics)
+Spine fountain_spine(const QString& title, const QList<QList<FountainScene>>& acts, int scenes_per_sequence)
 {
     const int per_sequence = std::max(1, scenes_per_sequence);
-    auto book = std::make_shared<Book>(title);
+    Spine spine{title, {}};
+    int last_act_section = -1;
+    int last_sequence_section = -1;
     for (qsizetype a = 0; a < acts.size(); ++a) {
-        auto act = std::make_shared<Act>(QStringLiteral("Act %1").arg(a + 1));
+        const QString fallback = QStringLiteral("Act %1").arg(a + 1);
+        SpineAct act{acts[a].isEmpty() ? fallback : section_name(acts[a].first().act_section, last_act_section, fallback),
+                     QString(),
+                     {}};
         for (qsizetype s = 0; s < acts[a].size(); ++s) {
-            if (s % per_sequence == 0)
-                act->chapters.append(
-                    std::make_shared<Chapter>(QStringLiteral("Sequence %1").arg(s / per_sequence + 1)));
             const FountainScene& scene = acts[a][s];
-            act->chapters.last()->scenes.append(imported_screenplay_scene(
-                scene.name(), QString(), paras_to_screenplay_html(paras_of(scene.elements), metrics)));
+            if (s % per_sequence == 0)
+                act.chapters.append({section_name(scene.sequence_section, last_sequence_section,
+                                                  QStringLiteral("Sequence %1").arg(s / per_sequence + 1)),
+                                     QString(),
+                                     {}});
+            const QList<Para> paras = paras_of(scene.elements);
+            act.chapters.last().scenes.append({scene.name(), paras, QString(), note_comments(scene.elements, paras)});
         }
-        book->acts.append(act);
+        spine.acts.append(act);
     }
-    return book;
+    return spine;
 }

@@ -73,11 +73,11 @@ QWidget* ImporterWindow::build_file_card()
     labels->addWidget(file_name_label_);
     labels->addWidget(hint);
     layout->addLayout(labels, 1);
-    auto* browse_button = new QPushButton(QStringLiteral("Browse…"));
-    browse_button->setObjectName(QStringLiteral("secondaryBtn"));
-    browse_button->setAutoDefault(false);
-    connect(browse_button, &QPushButton::clicked, this, &ImporterWindow::browse);
-    layout->addWidget(browse_button);
+    browse_button_ = new QPushButton(QStringLiteral("Browse…"));
+    browse_button_->setObjectName(QStringLiteral("secondaryBtn"));
+    browse_button_->setAutoDefault(false);
+    connect(browse_button_, &QPushButton::clicked, this, &ImporterWindow::browse);
+    layout->addWidget(browse_button_);
     return card;
 }
 

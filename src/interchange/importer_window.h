@@ -1,6 +1,6 @@
-// The frame the screenplay import windows share: a file card with Browse, the settings the
-// window adds between, an import log whose lines show at once, and Cancel and Import. A finished
-// book is handed to whoever listens to book_imported, and the window closes.
+// The frame the import windows share: a file card with Browse, the settings the window adds
+// between, an import log whose lines show at once, and Cancel and Import. A finished book is
+// handed to whoever listens to book_imported, and the window closes.
 #pragma once
 
 #include "model/story_tree.h"
@@ -20,12 +20,15 @@ public:
 
     // What Browse does once a file is chosen.
     void choose_file(const QString& path);
-    // What Browse and choose_file do: read the file into the window; false when it cannot.
+    // What Browse and choose_file do: read the file into the window (or start reading it); false
+    // when it cannot.
     virtual bool load(const QString& path) = 0;
     // What Import does.
     virtual void import_script() = 0;
 
     QString log_text() const;
+    // The undo step of the book this window imports: "Import Fountain Script".
+    QString undo_text() const { return texts_.undo_text; }
 
 signals:
     // Once, for a successful import, just before the window closes.
@@ -38,6 +41,7 @@ protected:
         QString open_caption;
         QString open_filters;
         int log_most_height = 0;
+        QString undo_text;
     };
 
     ImporterWindow(const Texts& texts, QSize size, QSize least_size, QWidget* parent);
@@ -55,6 +59,7 @@ protected:
     ImporterHost* host() const { return host_; }
     QString path() const { return path_; }
     QPushButton* import_button() const { return import_button_; }
+    QPushButton* browse_button() const { return browse_button_; }
     bool log_missing_host = false;  // says in the log that the host was missing
 
 private:
@@ -67,6 +72,7 @@ private:
     ImporterHost* host_ = nullptr;
     QString path_;
     QLabel* file_name_label_ = nullptr;
+    QPushButton* browse_button_ = nullptr;
     QPlainTextEdit* log_box_ = nullptr;
     QPushButton* import_button_ = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "platform/file_limits.h"
 
 #include <QHash>
-#include <QUuid>
 
 #include <algorithm>
 #include <stdexcept>
@@ -37,35 +36,51 @@ QString joined_paragraphs(const XmlElement* holder)
     return texts.join(QLatin1Char(' ')).trimmed();
 }
 
-QString folded_type(const QString& type)
+// The element type a Final Draft paragraph type is imported as; a type this reader does not know
+// is Action, and counted.
+QString folded_type(const QString& type, ParsedFdx& doc)
 {
     static const QStringList AS_ACTION{"Action", "Shot", "General", "Cast List", "Center", "Centered", "Right", "Note"};
     if (AS_ACTION.contains(type))
         return ACTION_TYPE;
     if (const std::optional<ElementType> element = element_from_name(type); element && *element != ElementType::SCENE)
         return type;
+    ++doc.read_as_action[type];
     return ACTION_TYPE;
 }
 
-// Appends what one body paragraph shows: dual dialogue becomes its two speeches stacked.
-void emit_paragraph(const XmlElement& paragraph, QList<Para>& paras)
+// Appends what one body paragraph shows to the last scene: dual dialogue becomes its two
+// speeches stacked.
+void emit_paragraph(const XmlElement& paragraph, ParsedFdx& doc)
 {
     if (const XmlElement* dual = paragraph.child(QStringLiteral("DualDialogue"))) {
         for (const XmlElement* inner : dual->children_named(QStringLiteral("Paragraph")))
-            emit_paragraph(*inner, paras);
+            emit_paragraph(*inner, doc);
         return;
     }
     static const QStringList DROPPED{"Page #", "Collated Revisions", "Summary", "PageGoal", "Scene Heading"};
     QString type = paragraph.attribute(QStringLiteral("Type")).trimmed();
     if (type.isEmpty())
         type = ACTION_TYPE;
-    if (DROPPED.contains(type))
-        return;
-    const QString folded = folded_type(type);
     QString text = paragraph_text(paragraph);
+    if (DROPPED.contains(type)) {
+        if (!text.trimmed().isEmpty())
+            ++doc.left_out[type];
+        return;
+    }
+    const QString folded = folded_type(type, doc);
     if (folded == element_name(ElementType::CHARACTER))
         text = text.toUpper();
-    paras.append(Para{folded, {Run{text}}});
+    doc.scenes.last().paras.append(Para{folded, {Run{text}}});
+}
+
+// All the character data below an element, in document order.
+QString all_text(const XmlElement& element)
+{
+    QString text = element.text;
+    for (const XmlElement& child : element.children)
+        text += all_text(child);
+    return text;
 }
 
 SceneBlock scene_of_heading(const XmlElement& heading, double start)
@@ -82,12 +97,32 @@ SceneBlock scene_of_heading(const XmlElement& heading, double start)
     return scene;
 }
 
+// The scene that holds what comes before the first heading.
+SceneBlock opening_scene(double start)
+{
+    SceneBlock opening;
+    opening.slug = QStringLiteral("OPENING");
+    opening.start = start;
+    return opening;
+}
+
 void read_body(const XmlElement* content, ParsedFdx& doc)
 {
     if (!content)
         return;
     double running = 0.0;
-    for (const XmlElement* paragraph : content->children_named(QStringLiteral("Paragraph"))) {
+    for (const XmlElement& element : content->children) {
+        if (element.name != QLatin1String("Paragraph")) {
+            // Another program's element in the body: its text is kept as action, not lost.
+            if (const QString text = all_text(element).trimmed(); !text.isEmpty()) {
+                if (doc.scenes.isEmpty())
+                    doc.scenes.append(opening_scene(running));
+                doc.scenes.last().paras.append(Para{ACTION_TYPE, {Run{text}}});
+                ++doc.read_as_action[QStringLiteral("<%1>").arg(element.name)];
+            }
+            continue;
+        }
+        const XmlElement* paragraph = &element;
         const QString type = paragraph->attribute(QStringLiteral("Type")).trimmed();
         if (type == HEADING_TYPE) {
             doc.scenes.append(scene_of_heading(*paragraph, running));
@@ -97,21 +132,19 @@ void read_body(const XmlElement* content, ParsedFdx& doc)
         }
         if (type == QLatin1String("Summary")) {
             doc.units.append({paragraph_text(*paragraph), std::max(0, int(doc.scenes.size()) - 1)});
+            if (!paragraph_text(*paragraph).trimmed().isEmpty())
+                ++doc.left_out[type];
             continue;
         }
-        if (doc.scenes.isEmpty()) {
-            SceneBlock opening;
-            opening.slug = QStringLiteral("OPENING");
-            opening.start = running;
-            doc.scenes.append(opening);
-        }
+        if (doc.scenes.isEmpty())
+            doc.scenes.append(opening_scene(running));
         const int scene = int(doc.scenes.size()) - 1;
         if (const XmlElement* dual = paragraph->child(QStringLiteral("DualDialogue")))
             for (const XmlElement* inner : dual->children_named(QStringLiteral("Paragraph")))
                 doc.units.append({paragraph_text(*inner), scene});
         else
             doc.units.append({paragraph_text(*paragraph), scene});
-        emit_paragraph(*paragraph, doc.scenes.last().paras);
+        emit_paragraph(*paragraph, doc);
     }
 }
 
@@ -251,19 +284,6 @@ void read_script_notes(const XmlElement& root, ParsedFdx& doc)
     }
 }
 
-ordered_json comment_record(qsizetype start, qsizetype end, const QString& laid_out, const ScriptNote& note)
-{
-    ordered_json record = ordered_json::object();
-    record["id"] = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    record["start"] = start;
-    record["end"] = end;
-    record["anchor_text"] = laid_out.mid(start, end - start);
-    record["text"] = note.text;
-    record["theme"] = fd_color_to_theme(note.color);
-    record["fd_color"] = note.color;
-    return record;
-}
-
 // Each note becomes a comment of its scene on the same words of the scene's laid-out text: the
 // occurrence of its phrase that it is in the script, else that occurrence in any case, else the
 // scene's first line.
@@ -289,17 +309,10 @@ void anchor_script_notes(ParsedFdx& doc)
         const int k = occurrences_before(scene_script, phrase, note.start - (*holder)->start);
         if (!laid_out_scenes.contains(scene))
             laid_out_scenes.insert(scene, laid_out_text(doc.scenes[scene].paras, metrics));
-        const QString& laid_out = laid_out_scenes[scene];
-        qsizetype position = nth_occurrence(laid_out, phrase, k, Qt::CaseSensitive);
-        if (position < 0)
-            position = nth_occurrence(laid_out, phrase, k, Qt::CaseInsensitive);
-        qsizetype length = phrase.size();
-        if (position < 0) {
-            const qsizetype line_end = laid_out.indexOf(QLatin1Char('\n'));
-            position = 0;
-            length = line_end < 0 ? laid_out.size() : line_end;
-        }
-        doc.scenes[scene].comments.append(comment_record(position, position + length, laid_out, note));
+        ordered_json comment =
+            anchored_comment(laid_out_scenes[scene], phrase, k, note.text, fd_color_to_theme(note.color));
+        comment["fd_color"] = note.color;
+        doc.scenes[scene].comments.append(comment);
     }
 }
 

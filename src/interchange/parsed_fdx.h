@@ -8,6 +8,7 @@
 #include "platform/json.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -50,13 +51,17 @@ struct ParsedFdx {
     QStringList characters;
     QList<ScriptNote> script_notes;
     QList<ScriptUnit> units;  // what note ranges count in
+    // Body paragraphs with text that the script does not show, by their type, and paragraphs of
+    // types (or elements) this reader does not know that were read as Action; for the import log.
+    QMap<QString, int> left_out;
+    QMap<QString, int> read_as_action;
 
     bool has_structure() const { return !act_beats.isEmpty() || !seq_beats.isEmpty(); }
     QList<Para> paragraphs() const;
 };
 
 // Larger files are refused unread.
-inline constexpr qint64 MAX_FDX_FILE_BYTES = 64'000'000;
+inline constexpr qint64 MAX_FDX_FILE_BYTES = 32'000'000;
 
 // Throws std::runtime_error when the file cannot be read, is not XML, or is not a Final Draft
 // file ("This doesn't look like a Final Draft (.fdx) file.").

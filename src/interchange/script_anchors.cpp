@@ -3,6 +3,7 @@
 #include "interchange/screenplay_html.h"
 
 #include <QTextDocument>
+#include <QUuid>
 
 QString script_text(const QList<ScriptUnit>& units)
 {
@@ -57,4 +58,25 @@ QString laid_out_text(const QList<Para>& paras, const ScreenplayMetrics& metrics
     QTextDocument document;
     document.setHtml(paras_to_screenplay_html(paras, metrics));
     return document.toPlainText();
+}
+
+ordered_json anchored_comment(const QString& laid_out, const QString& phrase, int k, const QString& text, int theme)
+{
+    qsizetype start = nth_occurrence(laid_out, phrase, k, Qt::CaseSensitive);
+    if (start < 0)
+        start = nth_occurrence(laid_out, phrase, k, Qt::CaseInsensitive);
+    qsizetype length = phrase.size();
+    if (start < 0) {
+        const qsizetype line_end = laid_out.indexOf(QLatin1Char('\n'));
+        start = 0;
+        length = line_end < 0 ? laid_out.size() : line_end;
+    }
+    ordered_json record = ordered_json::object();
+    record["id"] = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    record["start"] = start;
+    record["end"] = start + length;
+    record["anchor_text"] = laid_out.mid(start, length);
+    record["text"] = text;
+    record["theme"] = theme;
+    return record;
 }

@@ -5,6 +5,7 @@
 
 #include "interchange/screenplay_metrics.h"
 #include "interchange/screenplay_para.h"
+#include "platform/json.h"
 
 #include <QList>
 #include <QString>
@@ -39,3 +40,8 @@ qsizetype nth_occurrence(const QString& text, const QString& phrase, int k, Qt::
 // The plain text of the paragraphs laid out as stored screenplay text: the text a scene's
 // comment offsets count in.
 QString laid_out_text(const QList<Para>& paras, const ScreenplayMetrics& metrics);
+
+// A comment record (id, start, end, anchor_text, text, theme) on occurrence `k` of `phrase` in a
+// scene's laid-out text: that occurrence as written, else in any case, else the scene's first
+// line, so that a note whose words moved is still shown where its scene begins.
+ordered_json anchored_comment(const QString& laid_out, const QString& phrase, int k, const QString& text, int theme);

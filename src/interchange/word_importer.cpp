@@ -1,7 +1,5 @@
 #include "interchange/word_importer.h"
 
-#include "interchange/importer_host.h"
-#include "interchange/interchange_style.h"
 #include "interchange/title_proposal.h"
 #include "interchange/word_import_job.h"
 #include "platform/html_escape.h"
@@ -9,35 +7,23 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr QSize WINDOW_SIZE(640, 580);
-constexpr QSize LEAST_WINDOW_SIZE(520, 480);
-constexpr int LOG_LEAST_HEIGHT = 60;
-constexpr int LOG_MOST_HEIGHT = 80;
-// Tighter than the style's defaults, so that every choice fits the window without scrolling.
-constexpr int WINDOW_MARGIN = 8;
-constexpr int GROUP_SPACING = 6;
-
-void compact(QLayout* layout)
-{
-    layout->setContentsMargins(8, 2, 8, 6);
-    layout->setSpacing(4);
-}
+constexpr QSize WORD_WINDOW_SIZE(640, 580);
+constexpr QSize WORD_LEAST_WINDOW_SIZE(520, 480);
+constexpr int WORD_LOG_MOST_HEIGHT = 80;
+constexpr int WORD_GROUP_SPACING = 6;
 
 QSpinBox* word_count_box(int minimum, int maximum, int value)
 {
@@ -52,28 +38,14 @@ QSpinBox* word_count_box(int minimum, int maximum, int value)
 
 }  // namespace
 
-WordImporter::WordImporter(QWidget* parent) : QDialog(parent)
+WordImporter::WordImporter(QWidget* parent)
+    : ImporterWindow({QStringLiteral("Import Word Document"), QStringLiteral("Choose a .docx file to import into Torvel"),
+                      QStringLiteral("Select Word Document"), QStringLiteral("Word Files (*.docx)"),
+                      WORD_LOG_MOST_HEIGHT, QStringLiteral("Import Word Document")},
+                     WORD_WINDOW_SIZE, WORD_LEAST_WINDOW_SIZE, parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
-    setWindowTitle(QStringLiteral("Import Word Document"));
-    resize(WINDOW_SIZE);
-    setMinimumSize(LEAST_WINDOW_SIZE);
-
-    auto* root = new QWidget;
-    root->setObjectName(QStringLiteral("importerRoot"));
-    root->setStyleSheet(shared_qss(palette()));
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN, WINDOW_MARGIN);
-    layout->setSpacing(GROUP_SPACING);
-    layout->addWidget(build_file_card());
-    layout->addWidget(build_settings(), 1);
-    layout->addWidget(build_log_group());
-    layout->addWidget(build_footer());
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(root);
+    log_missing_host = true;
+    build(build_settings());
     update_manual_controls();
 }
 
@@ -100,27 +72,6 @@ void WordImporter::stop_jobs()
     }
 }
 
-QWidget* WordImporter::build_file_card()
-{
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("fileCard"));
-    auto* layout = new QHBoxLayout(card);
-    auto* labels = new QVBoxLayout;
-    file_name_label_ = new QLabel(QStringLiteral("No file selected"));
-    file_name_label_->setObjectName(QStringLiteral("fileNameLabel"));
-    auto* hint = new QLabel(QStringLiteral("Choose a .docx file to import into Torvel"));
-    hint->setObjectName(QStringLiteral("fileHintLabel"));
-    labels->addWidget(file_name_label_);
-    labels->addWidget(hint);
-    layout->addLayout(labels, 1);
-    browse_button_ = new QPushButton(QStringLiteral("Browse…"));
-    browse_button_->setObjectName(QStringLiteral("secondaryBtn"));
-    browse_button_->setAutoDefault(false);
-    connect(browse_button_, &QPushButton::clicked, this, &WordImporter::browse);
-    layout->addWidget(browse_button_);
-    return card;
-}
-
 QWidget* WordImporter::build_settings()
 {
     // Every choice and the log fit the window's size; a smaller window scrolls the choices
@@ -128,10 +79,10 @@ QWidget* WordImporter::build_settings()
     auto* settings = new QWidget;
     auto* layout = new QVBoxLayout(settings);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(GROUP_SPACING);
+    layout->setSpacing(WORD_GROUP_SPACING);
     layout->addWidget(build_title_group());
     auto* row = new QHBoxLayout;
-    row->setSpacing(GROUP_SPACING);
+    row->setSpacing(WORD_GROUP_SPACING);
     row->addWidget(build_detection_group(), 1);
     row->addWidget(build_scene_group());
     layout->addLayout(row);
@@ -148,7 +99,7 @@ QWidget* WordImporter::build_title_group()
 {
     auto* group = new QGroupBox(QStringLiteral("Book title"));
     auto* form = new QFormLayout(group);
-    compact(form);
+    compact_importer_layout(form);
     title_edit_ = new QLineEdit;
     title_edit_->setObjectName(QStringLiteral("titleEdit"));
     title_edit_->setPlaceholderText(QStringLiteral("Auto-detected if possible"));
@@ -167,7 +118,7 @@ QWidget* WordImporter::build_detection_group()
 {
     auto* group = new QGroupBox(QStringLiteral("Detection mode"));
     auto* layout = new QVBoxLayout(group);
-    compact(layout);
+    compact_importer_layout(layout);
     smart_check_ = new QCheckBox(QStringLiteral("Use smart formatting detection (recommended)"));
     smart_check_->setToolTip(QStringLiteral("Analyzes document formatting to detect structure automatically"));
     smart_check_->setChecked(true);
@@ -182,7 +133,7 @@ QWidget* WordImporter::build_manual_group()
     const ManualRules defaults;
     auto* group = new QGroupBox(QStringLiteral("Manual structure detection (if smart mode disabled)"));
     auto* layout = new QHBoxLayout(group);
-    compact(layout);
+    compact_importer_layout(layout);
     layout->addWidget(build_divider_box(QStringLiteral("Act / Part"), act_controls_, true, defaults.act));
     layout->addWidget(build_divider_box(QStringLiteral("Chapter"), chapter_controls_, false, defaults.chapter));
     return group;
@@ -193,7 +144,7 @@ QWidget* WordImporter::build_divider_box(const QString& title, DividerControls& 
 {
     auto* box = new QGroupBox(title);
     auto* grid = new QGridLayout(box);
-    compact(grid);
+    compact_importer_layout(grid);
     controls.method = new QComboBox;
     controls.method->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     controls.method->setMinimumContentsLength(12);
@@ -223,47 +174,12 @@ QWidget* WordImporter::build_scene_group()
     const SceneLimits defaults;
     auto* group = new QGroupBox(QStringLiteral("Scene breaking"));
     auto* form = new QFormLayout(group);
-    compact(form);
+    compact_importer_layout(form);
     min_words_ = word_count_box(300, 1000, defaults.min_words);
     max_words_ = word_count_box(1000, 4000, defaults.max_words);
     form->addRow(QStringLiteral("Min:"), min_words_);
     form->addRow(QStringLiteral("Max:"), max_words_);
     return group;
-}
-
-QWidget* WordImporter::build_log_group()
-{
-    auto* group = new QGroupBox(QStringLiteral("Import log"));
-    auto* layout = new QVBoxLayout(group);
-    compact(layout);
-    log_box_ = new QPlainTextEdit;
-    log_box_->setObjectName(QStringLiteral("logBox"));
-    log_box_->setReadOnly(true);
-    log_box_->setMinimumHeight(LOG_LEAST_HEIGHT);
-    log_box_->setMaximumHeight(LOG_MOST_HEIGHT);
-    // The choices above take the room first; the log grows only when they have enough.
-    log_box_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    layout->addWidget(log_box_);
-    return group;
-}
-
-QWidget* WordImporter::build_footer()
-{
-    auto* footer = new QWidget;
-    auto* layout = new QHBoxLayout(footer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("secondaryBtn"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    import_button_ = new QPushButton(QStringLiteral("Import"));
-    import_button_->setObjectName(QStringLiteral("primaryBtn"));
-    import_button_->setDefault(true);
-    connect(import_button_, &QPushButton::clicked, this, &WordImporter::start_import);
-    layout->addWidget(cancel);
-    layout->addWidget(import_button_);
-    return footer;
 }
 
 void WordImporter::update_manual_controls()
@@ -292,27 +208,14 @@ WordImportOptions WordImporter::options() const
     return options;
 }
 
-void WordImporter::browse()
+bool WordImporter::load(const QString& path)
 {
-    const QString folder = path_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                           : QFileInfo(path_).absolutePath();
-    const QString path =
-        prompts().open_file_name(this, QStringLiteral("Select Word Document"), folder, QStringLiteral("Word Files (*.docx)"));
-    if (!path.isEmpty())
-        choose_file(path);
-}
-
-void WordImporter::choose_file(const QString& path)
-{
-    path_ = path;
-    const QString name = QFileInfo(path).fileName();
-    file_name_label_->setText(name);
-    append_log(QStringLiteral("Selected: %1").arg(name));
     if (title_job_)
         title_job_->cancel();
     title_job_ = WordImportJob::create(WordImportJob::Kind::ReadTitle, path);
     connect(title_job_.get(), &WordImportJob::title_read, this, &WordImporter::show_title_proposal);
     title_job_->start();
+    return true;
 }
 
 void WordImporter::show_title_proposal(const QString& title, int score)
@@ -329,23 +232,21 @@ void WordImporter::show_title_proposal(const QString& title, int score)
     }
 }
 
-void WordImporter::start_import()
+void WordImporter::import_script()
 {
     if (is_importing())
         return;
-    if (path_.isEmpty()) {
-        prompts().critical(this, QStringLiteral("Error"), QStringLiteral("No file selected"));
+    if (path().isEmpty()) {
+        show_error(QStringLiteral("No file selected"));
         return;
     }
-    import_job_ = WordImportJob::create(WordImportJob::Kind::Import, path_, options());
+    import_job_ = WordImportJob::create(WordImportJob::Kind::Import, path(), options());
     connect(import_job_.get(), &WordImportJob::log_line, this, &WordImporter::append_log_of_import);
     connect(import_job_.get(), &WordImportJob::import_failed, this, &WordImporter::import_failed);
     connect(import_job_.get(), &WordImportJob::book_built, this, &WordImporter::finish_import);
     set_busy(true);
     import_job_->start();
 }
-
-void WordImporter::append_log(const QString& line) { log_box_->appendPlainText(line); }
 
 bool WordImporter::is_current_import() const { return import_job_ && sender() == import_job_.get(); }
 
@@ -361,7 +262,7 @@ void WordImporter::import_failed(const QString& message, const QString& error)
         return;
     import_job_.reset();
     set_busy(false);
-    prompts().critical(this, QStringLiteral("Error"), message + u'\n' + error);
+    show_error(message, error);
 }
 
 void WordImporter::finish_import(const std::shared_ptr<Book>& book, int words_left_out)
@@ -370,7 +271,7 @@ void WordImporter::finish_import(const std::shared_ptr<Book>& book, int words_le
         return;
     import_job_.reset();
     if (writer_mode_check_->isChecked())
-        apply_writer_mode();
+        apply_writer_mode(QStringLiteral("Book"));
     // The log closes with the window: what did not come across is said where it stays seen.
     if (words_left_out > 0)
         prompts().warning(this, QStringLiteral("Import Word Document"),
@@ -379,27 +280,11 @@ void WordImporter::finish_import(const std::shared_ptr<Book>& book, int words_le
                                          "with other detection settings may place them.")
                               .arg(book->name)
                               .arg(words_left_out));
-    emit book_imported(book);
-    close();
-}
-
-void WordImporter::apply_writer_mode()
-{
-    const QString mode = QStringLiteral("Book");
-    if (!host_) {
-        append_log(QStringLiteral("Skipped writer-mode change: no host app reachable."));
-        return;
-    }
-    try {
-        host_->apply_writer_mode(mode);
-        append_log(QStringLiteral("Set writer to %1 mode.").arg(mode));
-    } catch (const std::exception& e) {
-        append_log(QStringLiteral("Could not apply writer mode: %1").arg(QString::fromUtf8(e.what())));
-    }
+    finish(book);
 }
 
 void WordImporter::set_busy(bool busy)
 {
-    import_button_->setEnabled(!busy);
-    browse_button_->setEnabled(!busy);
+    import_button()->setEnabled(!busy);
+    browse_button()->setEnabled(!busy);
 }

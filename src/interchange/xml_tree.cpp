@@ -77,6 +77,12 @@ XmlElement read_xml_tree(const QByteArray& data)
         case QXmlStreamReader::Characters:
             open.last()->text += reader.text();
             break;
+        case QXmlStreamReader::DTD:
+            // Declared entities are how a file pulls in other files or swells to gigabytes; the
+            // files read here never declare any.
+            if (!reader.entityDeclarations().isEmpty())
+                throw std::runtime_error("The file declares XML entities of its own, which is not allowed.");
+            break;
         default:
             break;
         }

@@ -28,7 +28,7 @@ struct XmlElement {
 // Deeper nesting than any real document has is refused rather than followed.
 inline constexpr int MAX_XML_DEPTH = 256;
 
-// The document element. Throws std::runtime_error with the reader's message on malformed XML, and
-// on nesting deeper than MAX_XML_DEPTH. External entities are never fetched, and the reader
-// bounds what internal ones may expand to.
+// The document element. Throws std::runtime_error with the reader's message on malformed XML, on
+// nesting deeper than MAX_XML_DEPTH, and on a document type that declares entities: no entity,
+// external or internal, is ever fetched or expanded.
 XmlElement read_xml_tree(const QByteArray& data);

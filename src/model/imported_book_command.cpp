@@ -2,8 +2,9 @@
 
 #include "model/structure_commands.h"
 
-AddImportedBookCommand::AddImportedBookCommand(CommandHost& host, std::shared_ptr<Book> book, QUndoCommand* parent)
-    : QUndoCommand(QStringLiteral("Import Word Document"), parent), host_(host), book_(std::move(book))
+AddImportedBookCommand::AddImportedBookCommand(CommandHost& host, std::shared_ptr<Book> book, const QString& undo_text,
+                                               QUndoCommand* parent)
+    : QUndoCommand(undo_text, parent), host_(host), book_(std::move(book))
 {
 }
 

@@ -8,8 +8,9 @@
 
 class AddImportedBookCommand final : public QUndoCommand {
 public:
-    // The undo text is the same for every importer.
-    AddImportedBookCommand(CommandHost& host, std::shared_ptr<Book> book, QUndoCommand* parent = nullptr);
+    // `undo_text` names the kind of import ("Import Fountain Script").
+    AddImportedBookCommand(CommandHost& host, std::shared_ptr<Book> book, const QString& undo_text,
+                           QUndoCommand* parent = nullptr);
 
     // Appends the book at the end of the project's books, then rebuilds the outliner and
     // refreshes the planner.

@@ -2,6 +2,7 @@
 // completion popups.
 #include "writer/screenplay_edit.h"
 
+#include "interchange/fountain_emphasis.h"
 #include "interchange/fountain_lines.h"
 #include "interchange/screenplay_html.h"
 #include "platform/guarded.h"
@@ -367,7 +368,7 @@ bool ScreenplayEdit::_insert_fountain_text(const QString& text)
             if (line.trimmed().isEmpty())
                 continue;
             const bool transition = element.etype == ElementType::TRANSITION;
-            paras.append(Para{element_name(element.etype), {Run{transition ? line.toUpper() : line}}});
+            paras.append(Para{element_name(element.etype), fountain_runs(transition ? line.toUpper() : line)});
         }
     }
     _insert_html(paras_to_screenplay_html(paras, screenplay_metrics()));

@@ -172,7 +172,8 @@ void tst_ComponentPages::imported_book_is_one_undo_step()
     QList<std::shared_ptr<Book>>& books = window->session().project().books;
     const int before = books.size();
     auto book = std::make_shared<Book>("Imported Novel");
-    window->add_imported_book(book);
+    window->add_imported_book(book, QStringLiteral("Import Word Document"));
+    QCOMPARE(window->session().undo_stack().undoText(), QStringLiteral("Import Word Document"));
     QCOMPARE(books.size(), before + 1);
     QCOMPARE(books.last(), book);
     QVERIFY(window->outliner_model()._find_index(book).isValid());
@@ -190,7 +191,7 @@ void tst_ComponentPages::null_imported_book_is_reported()
 {
     auto window = shown_window();
     const int before = window->session().project().books.size();
-    window->add_imported_book(nullptr);
+    window->add_imported_book(nullptr, QStringLiteral("Import Word Document"));
     QCOMPARE(window->session().project().books.size(), before);
     QCOMPARE(window->session().undo_stack().count(), 0);
     QCOMPARE(fixture_->prompts.shown.size(), 1);
@@ -259,12 +260,15 @@ void tst_ComponentPages::screenplay_imports_add_one_undo_step_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("undo_text");
     QTest::newRow("Fountain") << "Fountain Script…" << "harbour.fountain"
-                              << QByteArray("INT. DOCK - NIGHT\n\nRain.\n\nANNA\nWe go.\n");
+                              << QByteArray("INT. DOCK - NIGHT\n\nRain.\n\nANNA\nWe go.\n")
+                              << "Import Fountain Script";
     QTest::newRow("Final Draft") << "Final Draft Script…" << "harbour.fdx"
                                  << QByteArray("<FinalDraft><Content><Paragraph Type=\"Scene Heading\"><Text>INT. "
                                                "DOCK - NIGHT</Text></Paragraph><Paragraph Type=\"Action\"><Text>Rain."
-                                               "</Text></Paragraph></Content></FinalDraft>");
+                                               "</Text></Paragraph></Content></FinalDraft>")
+                                 << "Import Final Draft Script";
 }
 
 void tst_ComponentPages::screenplay_imports_add_one_undo_step()
@@ -286,6 +290,7 @@ void tst_ComponentPages::screenplay_imports_add_one_undo_step()
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Imported: harbour"));
     QCOMPARE(window->settings().values.value("project_type_label", std::string()), std::string("Screenplay"));
     QCOMPARE(window->settings().values.value("default_writer_mode", std::string()), std::string("Script"));
+    QTEST(window->session().undo_stack().undoText(), "undo_text");
     window->session().undo_stack().undo();
     QCOMPARE(books.size(), before);
     window->session().undo_stack().redo();

@@ -78,6 +78,9 @@ private slots:
     void proposed_title();
     void unreadable_file_keeps_import_disabled_data();
     void unreadable_file_keeps_import_disabled();
+    void import_without_a_file_is_refused();
+    void oversized_file_is_refused_at_once();
+    void text_left_out_is_logged();
     void import_builds_the_book_with_notes_as_comments();
     void labels_left_alone_when_unchecked();
 
@@ -200,6 +203,53 @@ void tst_FdxImporter::unreadable_file_keeps_import_disabled()
     if (!error.isEmpty())
         QCOMPARE(text[1], error);
     QVERIFY(!import_button(window)->isEnabled());
+}
+
+void tst_FdxImporter::import_without_a_file_is_refused()
+{
+    FinalDraftImporter window;
+    QSignalSpy imported(&window, &FinalDraftImporter::book_imported);
+    window.import_script();
+    QCOMPARE(imported.count(), 0);
+    QCOMPARE(prompts_->shown.size(), 1);
+    QCOMPARE(prompts_->shown[0].kind, QStringLiteral("critical"));
+    QCOMPARE(prompts_->shown[0].title, QStringLiteral("Error"));
+    QCOMPARE(prompts_->shown[0].text, QStringLiteral("No Final Draft file loaded."));
+}
+
+// Objective: a 50 MB file is refused before it is parsed, at once, and Import stays disabled.
+void tst_FdxImporter::oversized_file_is_refused_at_once()
+{
+    const QString path = dir_.filePath("huge.fdx");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FinalDraft DocumentType=\"Script\"><Content>");
+    const QByteArray scene = (heading("INT. HALL - DAY") + paragraph("Action", QString(200, 'a'))).toUtf8();
+    const QByteArray block = scene.repeated(1024 * 1024 / scene.size());
+    for (qint64 written = 0; written < 50LL * 1024 * 1024; written += block.size())
+        QCOMPARE(file.write(block), block.size());
+    file.write("</Content></FinalDraft>");
+    file.close();
+
+    FinalDraftImporter window;
+    QElapsedTimer timer;
+    timer.start();
+    window.choose_file(path);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(prompts_->shown.size(), 1);
+    QVERIFY2(prompts_->shown[0].text.startsWith("Failed to read .fdx file:\n"), qPrintable(prompts_->shown[0].text));
+    QVERIFY2(prompts_->shown[0].text.contains("MB"), qPrintable(prompts_->shown[0].text));
+    QVERIFY(!import_button(window)->isEnabled());
+}
+
+void tst_FdxImporter::text_left_out_is_logged()
+{
+    FinalDraftImporter window;
+    window.choose_file(write("<Content>" + heading("INT. HALL - DAY") + paragraph("Shot Note", "A crane rises.")
+                             + paragraph("Page #", "12") + paragraph("Page #", "13") + "</Content>"));
+    const QString log = window.log_text();
+    QVERIFY2(log.contains("Left out 2 “Page #” paragraph(s), which are not script text"), qPrintable(log));
+    QVERIFY2(log.contains("Read 1 “Shot Note” paragraph(s) of an unknown type as Action"), qPrintable(log));
 }
 
 void tst_FdxImporter::import_builds_the_book_with_notes_as_comments()

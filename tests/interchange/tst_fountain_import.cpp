@@ -1,10 +1,12 @@
 // Objective: a Fountain file becomes a book as the writer set it up in the window: the text read
 // whatever its line ends and byte-order mark, scenes measured in counted lines, every scene placed
 // in an act by where it ends (scenes before the first act's start join the first act), short
-// scenes merged forward within their act, sequences cut by the chosen size, and the script landing
-// on the script side of each scene credited as imported words.
+// scenes merged forward within their act, sequences cut by the chosen size and named by the
+// file's sections, and the script landing on the script side of each scene credited as imported
+// words, its emphasis as formatting and its notes as comments.
 #include "interchange/fountain_importer.h"
 #include "interchange/screenplay_html.h"
+#include "spine_outline.h"
 #include "support/recording_importer_host.h"
 #include "support/scripted_prompts.h"
 
@@ -50,7 +52,10 @@ private slots:
     void scenes_fill_acts_data();
     void scenes_fill_acts();
     void act_grid_follows_the_estimate();
+    void sections_name_acts_and_sequences_data();
+    void sections_name_acts_and_sequences();
     void imported_book_through_the_window();
+    void notes_and_emphasis_reach_the_scene();
     void errors_are_reported_data();
     void errors_are_reported();
     void settings_left_alone_without_a_host();
@@ -176,6 +181,34 @@ void tst_FountainImport::act_grid_follows_the_estimate()
     QVERIFY(window.log_text().contains("Estimated screenplay length: 540 counted lines → 10 pages (≈54 lines/page)"));
 }
 
+void tst_FountainImport::sections_name_acts_and_sequences_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::addColumn<QStringList>("outline");
+
+    QTest::newRow("acts and sequences named by their sections")
+        << QStringList{"# Setup", "", "## Arrival", ""} + scene_lines("INT. A", 50) + scene_lines("INT. B", 50)
+               + QStringList{"## Trouble", ""} + scene_lines("INT. C", 50) + QStringList{"# Ending", ""}
+               + scene_lines("INT. D", 50)
+        << QList<int>{1, 4}
+        << QStringList{"Setup", "  Arrival: INT. A, INT. B", "  Trouble: INT. C", "Ending", "  Sequence 1: INT. D"};
+    QTest::newRow("a section over two acts names the first")
+        << QStringList{"# Only", ""} + scene_lines("INT. A", 50) + scene_lines("INT. B", 50) << QList<int>{1, 2}
+        << QStringList{"Only", "  Sequence 1: INT. A", "Act 2", "  Sequence 1: INT. B"};
+    QTest::newRow("deeper sections name nothing")
+        << QStringList{"### Beat", ""} + scene_lines("INT. A", 50) << QList<int>{1}
+        << QStringList{"Act 1", "  Sequence 1: INT. A"};
+}
+
+void tst_FountainImport::sections_name_acts_and_sequences()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, starts);
+    const FountainScript script = fountain_script(parse_fountain_lines(lines));
+    QTEST(outline_of(fountain_spine("Harbour", fountain_acts(script, starts), 2)), "outline");
+}
+
 void tst_FountainImport::imported_book_through_the_window()
 {
     const QByteArray script =
@@ -216,6 +249,41 @@ void tst_FountainImport::imported_book_through_the_window()
     QVERIFY(log.contains("Parsed 8 elements"));
     QVERIFY(log.contains("Applied screenplay terminology: Screenplay › Act › Sequence › Scene"));
     QVERIFY(prompts_->shown.isEmpty());
+}
+
+// Objective: a note becomes a comment on the words of the line it was written on, the second of
+// two equal lines when it was written there, and emphasis becomes bold and underlined text
+// without its marks.
+void tst_FountainImport::notes_and_emphasis_reach_the_scene()
+{
+    const QByteArray script = "INT. DOCK - NIGHT\n\nRain on the boards.[[louder]]\n\nANNA\nThe boat.\n\n"
+                              "He **slams** the _door_.\nThe boat.\n[[which boat?]]\n";
+    RecordingHost host;
+    QString log;
+    const auto book = import_file(write(script), &host, &log);
+    QVERIFY(book);
+    const Scene& scene = *book->acts[0]->chapters[0]->scenes[0];
+    QTextDocument document;
+    document.setHtml(scene.screenplay_content);
+    const QString laid_out = document.toPlainText();
+    QVERIFY2(!laid_out.contains('*') && !laid_out.contains('_') && !laid_out.contains("[["), qPrintable(laid_out));
+
+    const ordered_json& comments = scene.comments.screenplay.records(1);
+    QCOMPARE(comments.size(), size_t(2));
+    QCOMPARE(json_string(comments[0], "anchor_text"), QStringLiteral("Rain on the boards."));
+    QCOMPARE(json_string(comments[0], "text"), QStringLiteral("louder"));
+    QCOMPARE(json_string(comments[1], "anchor_text"), QStringLiteral("The boat."));
+    QCOMPARE(json_string(comments[1], "text"), QStringLiteral("which boat?"));
+    QCOMPARE(json_int(comments[1], "start"), laid_out.lastIndexOf("The boat."));
+    QCOMPARE(json_int(comments[1], "theme"), 0);
+    QVERIFY(log.contains("Imported 2 comment(s) from notes"));
+
+    QStringList styled;
+    for (const Para& para : screenplay_html_to_paras(scene.screenplay_content, resolve_screenplay_metrics()))
+        for (const Run& run : para.runs)
+            if (run.bold || run.underline)
+                styled.append((run.bold ? "bold " : "underlined ") + run.text);
+    QCOMPARE(styled, (QStringList{"bold slams", "underlined door"}));
 }
 
 void tst_FountainImport::errors_are_reported_data()

@@ -1,5 +1,6 @@
 // Fountain lines to screenplay elements: each test of the line ladder, the blocks that gather
 // several lines, and the title page.
+#include "interchange/fountain_emphasis.h"
 #include "interchange/fountain_lines.h"
 
 #include <QtTest>
@@ -15,6 +16,34 @@ QStringList described(const QList<FountainElement>& elements)
     return lines;
 }
 
+// As described(), each element also listing the sections opened before it, "{2 The chase}", and its
+// notes with their line, "[[fix this]@0]".
+QStringList described_with_unprinted(const QList<FountainElement>& elements)
+{
+    QStringList lines;
+    for (const FountainElement& element : elements) {
+        QString line;
+        for (const FountainSection& section : element.sections)
+            line += QStringLiteral("{%1 %2} ").arg(section.level).arg(section.title);
+        line += element_name(element.etype) + QStringLiteral(": ") + element.text;
+        for (const FountainNote& note : element.notes)
+            line += QStringLiteral(" [[%1]@%2]").arg(note.text).arg(note.line);
+        lines.append(line);
+    }
+    return lines;
+}
+
+// "b:text" bold, "i:" italic, "u:" underline, combined as "bi:"; plain runs bare.
+QStringList described(const QList<Run>& runs)
+{
+    QStringList parts;
+    for (const Run& run : runs) {
+        const QString style = QString(run.bold ? "b" : "") + (run.italic ? "i" : "") + (run.underline ? "u" : "");
+        parts.append(style.isEmpty() ? run.text : style + ':' + run.text);
+    }
+    return parts;
+}
+
 }  // namespace
 
 class tst_FountainLines : public QObject {
@@ -26,6 +55,10 @@ private slots:
     void fountain_syntax();
     void title_page_data();
     void title_page();
+    void notes_and_sections_are_kept_aside_data();
+    void notes_and_sections_are_kept_aside();
+    void emphasis_becomes_runs_data();
+    void emphasis_becomes_runs();
 };
 
 void tst_FountainLines::lines_to_elements_data()
@@ -158,6 +191,67 @@ void tst_FountainLines::title_page()
     QFETCH(bool, skip_title_page);
     QFETCH(QStringList, elements);
     QCOMPARE(described(parse_fountain_lines(lines, skip_title_page)), elements);
+}
+
+// Notes and sections never print, but the import keeps them: a note on the line it was written
+// on, a note on a line of its own on the line above it in its block (else on the next element),
+// and sections on the element they open before.
+void tst_FountainLines::notes_and_sections_are_kept_aside_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("elements");
+
+    QTest::newRow("inline notes on their lines")
+        << QStringList{"He sits.", "She[[who?]] stands.[[slower]]", "", "JOHN", "Hello [[warmer?]]there."}
+        << QStringList{"Action: He sits.\nShe stands. [[who?]@1] [[slower]@1]", "Character: JOHN",
+                       "Dialogue: Hello there. [[warmer?]@0]"};
+    QTest::newRow("a note of its own after a line of its block")
+        << QStringList{"He sits.", "[[too slow]]", "She stands."}
+        << QStringList{"Action: He sits.\nShe stands. [[too slow]@0]"};
+    QTest::newRow("a note block before a scene")
+        << QStringList{"[[", "rewrite", "this scene", "]]", "", "INT. HALL - DAY"}
+        << QStringList{"Scene Heading: INT. HALL - DAY [[rewrite\nthis scene]@0]"};
+    QTest::newRow("a note after the last element")
+        << QStringList{"He runs.", "", "[[end here?]]"} << QStringList{"Action: He runs. [[end here?]@0]"};
+    QTest::newRow("a note in the boneyard is cut with it")
+        << QStringList{"He runs. /* [[old note]] */", "She waits."} << QStringList{"Action: He runs. \nShe waits."};
+    QTest::newRow("sections open before the next element")
+        << QStringList{"# ACT ONE", "", "## The chase", "= He runs away.", "", "INT. HALL - DAY", "", "He runs.",
+                       "", "### Beat", "", "EXT. YARD"}
+        << QStringList{"{1 ACT ONE} {2 The chase} Scene Heading: INT. HALL - DAY", "Action: He runs.",
+                       "{3 Beat} Scene Heading: EXT. YARD"};
+}
+
+void tst_FountainLines::notes_and_sections_are_kept_aside()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, elements);
+    QCOMPARE(described_with_unprinted(parse_fountain_lines(lines)), elements);
+}
+
+void tst_FountainLines::emphasis_becomes_runs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("runs");
+
+    QTest::newRow("italic, bold, bold italic, underline")
+        << "a *b* **c** ***d*** _e_" << QStringList{"a ", "i:b", " ", "b:c", " ", "bi:d", " ", "u:e"};
+    QTest::newRow("nested") << "*an **odd** one*" << QStringList{"i:an ", "bi:odd", "i: one"};
+    QTest::newRow("underlined bold") << "_**STOP**_" << QStringList{"bu:STOP"};
+    QTest::newRow("escaped marks are text") << "\\*not\\* \\_this\\_" << QStringList{"*not* _this_"};
+    QTest::newRow("a lone mark is text") << "2 * 3 = 6, file_name" << QStringList{"2 * 3 = 6, file_name"};
+    QTest::newRow("a mark before a blank opens nothing") << "a * b *" << QStringList{"a * b *"};
+    QTest::newRow("emphasis ends with its line")
+        << "*one\ntwo* three" << QStringList{"*one\ntwo* three"};
+    QTest::newRow("lines keep their breaks") << "**A**\nb" << QStringList{"b:A", "\nb"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void tst_FountainLines::emphasis_becomes_runs()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, runs);
+    QCOMPARE(described(fountain_runs(text)), runs);
 }
 
 QTEST_GUILESS_MAIN(tst_FountainLines)

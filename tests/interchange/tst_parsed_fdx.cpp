@@ -3,8 +3,10 @@
 #include "interchange/fdx_spine.h"
 #include "interchange/page_lengths.h"
 #include "screenplay_fixtures.h"
+#include "spine_outline.h"
 
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -53,21 +55,6 @@ QString list_item(const QString& id, const QString& title, double start, double 
         .arg(start);
 }
 
-QStringList outline_of(const Spine& spine)
-{
-    QStringList lines;
-    for (const SpineAct& act : spine.acts) {
-        lines.append(act.name);
-        for (const SpineChapter& chapter : act.chapters) {
-            QStringList scenes;
-            for (const SpineScene& scene : chapter.scenes)
-                scenes.append(scene.name);
-            lines.append(QStringLiteral("  %1: %2").arg(chapter.name, scenes.join(QStringLiteral(", "))));
-        }
-    }
-    return lines;
-}
-
 // Scenes "S1", "S2", ... of the given page lengths, one after another.
 QStringList scenes_of_lengths(const QList<double>& lengths)
 {
@@ -99,6 +86,9 @@ private slots:
     void title_page();
     void files_that_are_not_final_draft_are_refused_data();
     void files_that_are_not_final_draft_are_refused();
+    void text_left_out_is_counted();
+    void entities_are_never_expanded_data();
+    void entities_are_never_expanded();
 };
 
 void tst_ParsedFdx::page_lengths_data()
@@ -338,6 +328,66 @@ void tst_ParsedFdx::files_that_are_not_final_draft_are_refused()
             QCOMPARE(QString::fromUtf8(e.what()), message);
         else
             QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
+    }
+}
+
+// Objective: an unknown paragraph type or body element is read as Action, and text the script
+// does not show is counted, so that nothing of the file goes without a word in the log.
+void tst_ParsedFdx::text_left_out_is_counted()
+{
+    const FdxFile file(content({heading("INT. HALL", "1"), paragraph("Shot Note", "A crane rises."),
+                                "<Paragraph><Text>No type at all.</Text></Paragraph>",
+                                "<Revision><Text>From another program.</Text></Revision>", paragraph("Page #", "12"),
+                                paragraph("Page #", " "), paragraph("Summary", "The plan."),
+                                paragraph("Shot Note", "Down again."), "<Spacer/>"}));
+    const ParsedFdx parsed = file.parsed();
+    QCOMPARE(described(parsed.scenes[0].paras),
+             (QStringList{"Scene Heading: INT. HALL", "Action: A crane rises.", "Action: No type at all.",
+                          "Action: From another program.", "Action: Down again."}));
+    QCOMPARE(parsed.read_as_action, (QMap<QString, int>{{"Shot Note", 2}, {"<Revision>", 1}}));
+    QCOMPARE(parsed.left_out, (QMap<QString, int>{{"Page #", 1}, {"Summary", 1}}));
+}
+
+// Objective: a document type that declares entities is refused, so that no file named by an
+// entity is read into the script and no entity swells the text; one that declares nothing is read.
+void tst_ParsedFdx::entities_are_never_expanded_data()
+{
+    QTest::addColumn<QString>("doctype");  // "%1" stands for the URL of a file holding SECRET
+    QTest::addColumn<bool>("read");
+    QTest::newRow("an external entity") << "<!DOCTYPE FinalDraft [<!ENTITY s SYSTEM \"%1\">]>" << false;
+    QTest::newRow("an internal entity") << "<!DOCTYPE FinalDraft [<!ENTITY s \"SECRET\">]>" << false;
+    QTest::newRow("a parameter entity")
+        << "<!DOCTYPE FinalDraft [<!ENTITY % p SYSTEM \"%1\"> %p; <!ENTITY s \"x\">]>" << false;
+    QTest::newRow("a document type that declares nothing") << "<!DOCTYPE FinalDraft>" << true;
+}
+
+void tst_ParsedFdx::entities_are_never_expanded()
+{
+    QFETCH(QString, doctype);
+    QFETCH(bool, read);
+    QTemporaryDir folder;
+    const QString secret = folder.filePath("secret.txt");
+    QFile secret_file(secret);
+    QVERIFY(secret_file.open(QIODevice::WriteOnly));
+    secret_file.write("SECRET");
+    secret_file.close();
+    const QString body = read ? QStringLiteral("Rain.") : QStringLiteral("Rain &s;");
+    const QString path = folder.filePath("script.fdx");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("<?xml version=\"1.0\"?>" + doctype.arg(QUrl::fromLocalFile(secret).toString())
+                + "<FinalDraft><Content>" + heading("INT. HALL", "1") + paragraph("Action", body)
+                + "</Content></FinalDraft>")
+                   .toUtf8());
+    file.close();
+    try {
+        const ParsedFdx parsed = parse_fdx(path);
+        QVERIFY(read);
+        QCOMPARE(described(parsed.scenes[0].paras), (QStringList{"Scene Heading: INT. HALL", "Action: Rain."}));
+    } catch (const std::runtime_error& e) {
+        QVERIFY2(!read, e.what());
+        QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
+        QVERIFY(!QString::fromUtf8(e.what()).contains("SECRET"));
     }
 }
 

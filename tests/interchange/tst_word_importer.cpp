@@ -481,11 +481,14 @@ void tst_WordImporter::imported_book_survives_save_and_reopen()
     CommandTestHost host;
     QUndoStack stack;
     connect(window_, &WordImporter::book_imported, &stack,
-            [&](const std::shared_ptr<Book>& book) { stack.push(new AddImportedBookCommand(host, book)); });
+            [&](const std::shared_ptr<Book>& book) {
+                stack.push(new AddImportedBookCommand(host, book, window_->undo_text()));
+            });
     window_->choose_file(write(novel()));
     const std::shared_ptr<Book> book = import_book(*window_);
     QVERIFY(book);
     QCOMPARE(stack.count(), 1);
+    QCOMPARE(stack.undoText(), QString("Import Word Document"));
     QCOMPARE(host.project.books.size(), 2);
     QCOMPARE(host.project.books.last(), book);
     const QString path = dir_.filePath("imported.tvl");

@@ -330,9 +330,9 @@ void tst_StructureCommands::imported_book_is_one_undo_step()
     imported->acts = {story_act("Part One", {story_chapter("Arrival", {"Scene 1", "Scene 2"})})};
     const std::shared_ptr<Book> original = host.project.books.first();
     QUndoStack stack;
-    stack.push(new AddImportedBookCommand(host, imported));
+    stack.push(new AddImportedBookCommand(host, imported, QStringLiteral("Import Fountain Script")));
     QCOMPARE(stack.count(), 1);
-    QCOMPARE(stack.undoText(), QString("Import Word Document"));
+    QCOMPARE(stack.undoText(), QString("Import Fountain Script"));
     QCOMPARE(host.project.books, (QList<std::shared_ptr<Book>>{original, imported}));
     QCOMPARE(tree.mismatch(), QString());
     QCOMPARE(host.log, QStringList{"full"});

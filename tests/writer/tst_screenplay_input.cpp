@@ -97,6 +97,10 @@ void tst_ScreenplayInput::external_paste_data()
     QTest::newRow("a transition in capitals")
         << QStringList{"Action: "} << 0 << "text"
         << "The end.\ncut to:" << QStringList{"Action: The end.", "Transition: CUT TO:"} << 4;
+    QTest::newRow("emphasis marks are not pasted")
+        << QStringList{"Action: "} << 0 << "text"
+        << "INT. PARK - DAY\nHe opens the _door_ *slowly*, \\*twice\\*."
+        << QStringList{"Scene Heading: INT. PARK - DAY", "Action: He opens the door slowly, *twice*."} << 10;
     QTest::newRow("lines without structure") << QStringList{"Action: "} << 0 << "text"
                                              << "one\ntwo" << QStringList{"Action: one", "Action: two"} << 2;
     QTest::newRow("HTML from another program") << QStringList{"Action: "} << 0 << "html"

@@ -1,4 +1,4 @@
-#include "interchange/fdx_book.h"
+#include "interchange/spine_book.h"
 
 #include "interchange/screenplay_book.h"
 #include "interchange/screenplay_html.h"
@@ -18,9 +18,9 @@ ordered_json comment_record(const ordered_json& note)
 
 }  // namespace
 
-FdxBook fdx_book(const Spine& spine, const ScreenplayMetrics& metrics, bool with_comments)
+SpineBook spine_book(const Spine& spine, const ScreenplayMetrics& metrics, bool with_comments)
 {
-    FdxBook result{std::make_shared<Book>(spine.book_title), 0};
+    SpineBook result{std::make_shared<Book>(spine.book_title), 0};
     for (const SpineAct& spine_act : spine.acts) {
         auto act = std::make_shared<Act>(spine_act.name);
         act->summary = spine_act.summary;
