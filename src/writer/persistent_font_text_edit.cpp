@@ -135,13 +135,7 @@ QTextCharFormat PersistentFontTextEdit::get_last_char_format() const
     return end.charFormat();
 }
 
-SceneEditor* PersistentFontTextEdit::_owning_scene_editor() const
-{
-    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
-        if (auto* scene_editor = qobject_cast<SceneEditor*>(widget))
-            return scene_editor;
-    return nullptr;
-}
+SceneEditor* PersistentFontTextEdit::_owning_scene_editor() const { return SceneEditor::containing(this); }
 
 void PersistentFontTextEdit::_handle_enter(QKeyEvent* event)
 {

@@ -8,6 +8,7 @@
 #include "platform/rounding.h"
 #include "writer/block_fragments.h"
 #include "writer/extra_selection_layers.h"
+#include "writer/inline_styled_box.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/search_marks.h"
 #include "writer/writer_host.h"
@@ -300,6 +301,14 @@ void SceneEditor::_build_scroll_area()
     _set_text_width(std::max(0, editor_scroll->viewport()->width() - _FLUID_TEXT_INSET));
 }
 
+SceneEditor* SceneEditor::containing(const QWidget* widget)
+{
+    for (QWidget* ancestor = widget ? widget->parentWidget() : nullptr; ancestor; ancestor = ancestor->parentWidget())
+        if (auto* scene_editor = qobject_cast<SceneEditor*>(ancestor))
+            return scene_editor;
+    return nullptr;
+}
+
 QTextEdit* SceneEditor::active_editor() const
 {
     if (_external_target)
@@ -563,8 +572,9 @@ void SceneEditor::_normalize_tables(QTextCursor& cursor, const BookTypography& t
     collect_tables(editor->document()->rootFrame(), tables);
     const QTextCharFormat cell_format = book_body_char_format(typography.family, typography.body_size);
     for (QTextTable* table : tables) {
-        // Every table is a plain one until styled boxes exist, which keep a look of their own.
-        restyle_plain_table(table, typography.border_color);
+        const bool box = is_styled_box(table);
+        if (!box)
+            restyle_plain_table(table, typography.border_color);
         for (int row = 0; row < table->rows(); ++row) {
             for (int column = 0; column < table->columns(); ++column) {
                 QTextTableCell cell = table->cellAt(row, column);
@@ -578,6 +588,9 @@ void SceneEditor::_normalize_tables(QTextCursor& cursor, const BookTypography& t
                 }
             }
         }
+        // The cells took the body format above; a box gets its own look back.
+        if (box)
+            apply_styled_box_format(table);
     }
 }
 

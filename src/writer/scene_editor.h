@@ -107,6 +107,9 @@ public:
     // The user's label for Scene when the editor was built.
     QString structure_label_scene;
 
+    // The scene editor that holds `widget`, nearest first; none when no ancestor is one.
+    static SceneEditor* containing(const QWidget* widget);
+
     bool allow_fixed_width() const { return allow_fixed_width_; }
     bool counts_paste_stats() const { return counts_paste_stats_; }
 
