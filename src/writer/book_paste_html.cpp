@@ -1,6 +1,7 @@
 #include "writer/book_paste_html.h"
 
 #include "platform/html_escape.h"
+#include "writer/inline_styled_box.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -159,16 +160,12 @@ double number_or_zero(const QString& text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-// Styled boxes keep their look through a paste: they are recognised by their cell spacing and
-// background, as in the saved text.
+// Styled boxes keep their look through a paste: they are told apart by their start tag, as in the
+// saved text.
 bool is_styled_box_table(const GumboElement& table)
 {
-    const QString spacing = attribute(table, "cellspacing");
-    return !spacing.isEmpty() && std::abs(number_or_zero(spacing) - 3.0) <= 0.01
-        && attribute(table, "bgcolor").toLower() == QLatin1String("#f5f5f5");
+    return is_styled_box_table_attrs(QString::fromUtf8(table.original_tag.data, qsizetype(table.original_tag.length)));
 }
-
-constexpr char STYLED_BOX_TABLE_ATTRS[] = "border='1' cellpadding='8' cellspacing='3' bgcolor='#f5f5f5' width='100%'";
 
 // One pass over the parsed page, collecting paragraphs, list items and tables in order.
 class PasteWalker {
@@ -451,7 +448,7 @@ private:
         if (rows.isEmpty())
             return;
         const QString start = is_styled_box_table(table.v.element)
-                                  ? QStringLiteral("<table %1>").arg(QLatin1String(STYLED_BOX_TABLE_ATTRS))
+                                  ? QStringLiteral("<table %1>").arg(styled_box_table_attrs())
                                   : QStringLiteral("<table border='1' cellpadding='6' cellspacing='0' width='100%'>");
         blocks_.append(PasteBlock{.inline_html = start + rows + QLatin1String("</table>"), .has_content = true,
                                   .is_table = true});

@@ -6,6 +6,7 @@
 #include "writer/book_copy_html.h"
 #include "writer/book_paste_html.h"
 #include "writer/editor_module.h"
+#include "writer/inline_styled_box.h"
 #include "writer/scene_editor.h"
 
 #include <QLoggingCategory>
@@ -78,7 +79,9 @@ void PersistentFontTextEdit::_paste(const QMimeData& source)
             [&] { internal = _count_paste(source, plain_text); });
 
     SceneEditor* scene_editor = _owning_scene_editor();
-    const QTextCharFormat body_format = scene_editor ? scene_editor->_body_char_format() : currentCharFormat();
+    const std::optional<QTextCharFormat> body_format = body_char_format_for(*this);
+    if (styled_box_paste(*this, plain_text, body_format))
+        return;
     const SanitisedPaste paste = _build_sanitised_paste_html(
         source.hasHtml() ? std::optional<QString>(source.html()) : std::nullopt, plain_text, internal);
     const bool multi_paragraph = plain_text.contains(QLatin1Char('\n')) || plain_text.contains(QChar::ParagraphSeparator);
@@ -108,7 +111,8 @@ void PersistentFontTextEdit::_paste(const QMimeData& source)
                 [&] { scene_editor->normalize_book_document(); });
     cursor.endEditBlock();
     setTextCursor(cursor);
-    setCurrentCharFormat(body_format);
+    if (body_format)
+        setCurrentCharFormat(*body_format);
 }
 
 bool PersistentFontTextEdit::_count_paste(const QMimeData& source, const QString& plain_text)

@@ -2,12 +2,14 @@
 // text keeps only the editor's own structure (paragraphs, two heading levels, flat lists, tables,
 // bold, italic, underline) in the project's typography; the application's own copies also keep
 // alignment, images and white space; a heading copied from the middle of a scene stays a heading;
-// and a pasted structure survives the Writer's save and reopening. (What pastes count: tst_book_editor.)
+// a paste into a styled box is plain text; and a pasted structure survives the Writer's save and
+// reopening. (What pastes count: tst_book_editor.)
 #include "fake_writer_host.h"
 #include "writer_fixture.h"
 
 #include "model/project_container.h"
 #include "writer/book_paste_html.h"
+#include "writer/inline_styled_box.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 
@@ -17,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +72,11 @@ struct EditorFixture {
     std::unique_ptr<SceneEditor> scene;
 };
 
+// A styled box as scene text stores it, between two paragraphs.
+constexpr char SAVED_BOX[] = "<p>Before</p><table cellspacing=\"3\" cellpadding=\"8\" bgcolor=\"#f5f5f5\" width=\"100%\">"
+                             "<tr><td><p><i>up</i></p></td></tr><tr><td><p>msg</p></td></tr>"
+                             "<tr><td><p><i>low</i></p></td></tr></table><p>After</p>";
+
 void put_on_clipboard(const QString& html, const QString& text)
 {
     auto* data = new QMimeData;
@@ -102,6 +110,9 @@ private slots:
     void copied_list_item_pasted_into_a_blank_paragraph_stays_in_a_list();
     void multi_paragraph_paste_into_a_heading_makes_it_plain();
     void paste_is_one_undo_step();
+    void paste_into_a_styled_box_row_is_plain_text_data();
+    void paste_into_a_styled_box_row_is_plain_text();
+    void copied_styled_box_pastes_as_a_box();
     void pasted_structure_survives_save_and_reopen();
 };
 
@@ -153,6 +164,12 @@ void tst_BookClipboard::sanitiser_data()
         << true
         << "<table border='1' cellpadding='6' cellspacing='0' width='100%'><tr><td><b>Head</b></td>"
            "<td>a<br>&nbsp;<br>b</td></tr><tr><td>c</td></tr></table>";
+    QTest::newRow("a styled box stays a box")
+        << "<table border='2' cellspacing='3' bgcolor='#F5F5F5'><tr><td><i>up</i></td></tr><tr><td>msg</td></tr>"
+           "<tr><td>low</td></tr></table>"
+        << true
+        << "<table border='1' cellpadding='8' cellspacing='3' bgcolor='#f5f5f5' width='100%'><tr><td><i>up</i></td></tr>"
+           "<tr><td>msg</td></tr><tr><td>low</td></tr></table>";
     QTest::newRow("empty paragraphs stay, white space between blocks does not")
         << "<p>one</p>\n  <p></p>\n<p>&nbsp;</p><p>two</p>" << false
         << "<p>one</p><p>&nbsp;</p><p>\u00a0</p><p>two</p>";
@@ -304,6 +321,50 @@ void tst_BookClipboard::paste_is_one_undo_step()
     fixture.document()->undo();
     QCOMPARE(fixture.document()->toPlainText(), QStringLiteral("Keep\n"));
     QCOMPARE(fixture.document()->lastBlock().blockFormat().headingLevel(), 0);
+}
+
+void tst_BookClipboard::paste_into_a_styled_box_row_is_plain_text_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("upper row: one line") << int(STYLED_BOX_UPPER) << "uptwo lines";
+    QTest::newRow("message row: paragraphs") << int(STYLED_BOX_MESSAGE) << "msgtwo\u2029lines";
+}
+
+void tst_BookClipboard::paste_into_a_styled_box_row_is_plain_text()
+{
+    QFETCH(int, row);
+    QFETCH(QString, expected);
+    EditorFixture fixture;
+    fixture.set_text(QString::fromLatin1(SAVED_BOX), 0, 0);
+    QTextTable* box = QTextCursor(fixture.document()->findBlockByNumber(1)).currentTable();
+    QVERIFY(is_styled_box(box));
+    fixture.editor()->setTextCursor(box->cellAt(row, 0).lastCursorPosition());
+    put_on_clipboard(QStringLiteral("<p><b>two</b></p><p>lines</p>"), QStringLiteral("two\nlines"));
+    fixture.paste();
+
+    QTextCursor cell = box->cellAt(row, 0).firstCursorPosition();
+    cell.setPosition(box->cellAt(row, 0).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    QCOMPARE(cell.selectedText(), expected);
+    QVERIFY(!cell.charFormat().hasProperty(QTextFormat::FontWeight) || cell.charFormat().fontWeight() < QFont::DemiBold);
+}
+
+void tst_BookClipboard::copied_styled_box_pastes_as_a_box()
+{
+    EditorFixture fixture;
+    fixture.set_text(QString::fromLatin1(SAVED_BOX), 0, 0);
+    fixture.editor()->selectAll();
+    QTest::keyClick(fixture.editor(), Qt::Key_C, Qt::ControlModifier);
+
+    fixture.set_text(QStringLiteral("<p>Other</p><p></p>"), 6, 6);
+    fixture.paste();
+
+    QTextTable* pasted = nullptr;
+    for (QTextBlock block = fixture.document()->begin(); block.isValid() && !pasted; block = block.next())
+        pasted = QTextCursor(block).currentTable();
+    QVERIFY(pasted);
+    QVERIFY(is_styled_box(pasted));
+    QCOMPARE(pasted->cellAt(STYLED_BOX_MESSAGE, 0).firstCursorPosition().block().text(), QStringLiteral("msg"));
 }
 
 // Objective: a paste through the Writer is stored into the scene, saved, and shows again with its
