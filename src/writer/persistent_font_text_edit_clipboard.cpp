@@ -106,9 +106,10 @@ void PersistentFontTextEdit::_paste(const QMimeData& source)
     if (blank_target)
         guarded(lcBookClipboard(), "PersistentFontTextEdit: restoring first pasted block failed",
                 [&] { _restore_first_pasted_block(paste_start, paste.first_block); });
+    // The rest of the text is in the project's typography already.
     if (scene_editor)
         guarded(lcBookClipboard(), "PersistentFontTextEdit: post-paste normalise failed",
-                [&] { scene_editor->normalize_book_document(); });
+                [&] { scene_editor->normalize_book_range(paste_start, cursor.position()); });
     cursor.endEditBlock();
     setTextCursor(cursor);
     if (body_format)
