@@ -4,10 +4,9 @@
 // alignment, images and white space; a heading copied from the middle of a scene stays a heading;
 // a paste into a styled box is plain text; and a pasted structure survives the Writer's save and
 // reopening. (What pastes count: tst_book_editor.)
-#include "fake_writer_host.h"
+#include "book_fixture.h"
 #include "writer_fixture.h"
 
-#include "model/project_container.h"
 #include "writer/book_paste_html.h"
 #include "writer/inline_styled_box.h"
 #include "writer/persistent_font_text_edit.h"
@@ -25,52 +24,6 @@
 #include <memory>
 
 namespace {
-
-// A scene editor on a fake host that shows one scene, as in the Writer.
-struct EditorFixture {
-    EditorFixture()
-    {
-        host.current_scene = std::make_shared<Scene>(QStringLiteral("Harbour"));
-        host.project.user_usage = UserUsage{};
-        scene = std::make_unique<SceneEditor>(&host);
-        host.book_editor = scene.get();
-        scene->resize(900, 600);
-        scene->show();
-        editor()->setFocus();
-    }
-
-    PersistentFontTextEdit* editor() const { return scene->editor; }
-    QTextDocument* document() const { return editor()->document(); }
-    qint64 book_stat(std::string_view key) const { return host.current_scene->version_stats.book[1][key]; }
-
-    // Replaces the text and selects from `anchor` to `position` (the caret alone when equal).
-    void set_text(const QString& html, int anchor, int position) const
-    {
-        editor()->load_stored_html(html);
-        QTextCursor cursor(document());
-        cursor.setPosition(anchor);
-        cursor.setPosition(position, QTextCursor::KeepAnchor);
-        editor()->setTextCursor(cursor);
-    }
-    void caret_to_block(int block_number, bool at_end = false) const
-    {
-        QTextCursor cursor(document()->findBlockByNumber(block_number));
-        if (at_end)
-            cursor.movePosition(QTextCursor::EndOfBlock);
-        editor()->setTextCursor(cursor);
-    }
-    void copy_block(int block_number) const
-    {
-        QTextCursor cursor(document()->findBlockByNumber(block_number));
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        editor()->setTextCursor(cursor);
-        QTest::keyClick(editor(), Qt::Key_C, Qt::ControlModifier);
-    }
-    void paste() const { QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier); }
-
-    FakeWriterHost host;
-    std::unique_ptr<SceneEditor> scene;
-};
 
 // A styled box as scene text stores it, between two paragraphs.
 constexpr char SAVED_BOX[] = "<p>Before</p><table cellspacing=\"3\" cellpadding=\"8\" bgcolor=\"#f5f5f5\" width=\"100%\">"
@@ -226,7 +179,7 @@ void tst_BookClipboard::white_space_survives_only_a_book_editor_copy()
 {
     QFETCH(bool, from_book_editor);
     QFETCH(QString, expected);
-    EditorFixture fixture;
+    BookFixture fixture;
     if (from_book_editor) {
         fixture.set_text(QStringLiteral("<p>x</p>"), 0, 1);
         fixture.editor()->textCursor().insertText(QStringLiteral("\tOne  two"));
@@ -241,7 +194,7 @@ void tst_BookClipboard::white_space_survives_only_a_book_editor_copy()
 
 void tst_BookClipboard::word_processor_paste_takes_the_project_typography()
 {
-    EditorFixture fixture;
+    BookFixture fixture;
     fixture.set_text(QStringLiteral("<p>Before</p><p></p>"), 7, 7);
     const QTextCharFormat body = fixture.scene->_body_char_format();
     put_on_clipboard(QStringLiteral("<p style='text-align:right'><span style='font-family:Georgia;font-size:30pt;"
@@ -265,7 +218,7 @@ void tst_BookClipboard::word_processor_paste_takes_the_project_typography()
 
 void tst_BookClipboard::heading_copied_mid_document_stays_a_heading()
 {
-    EditorFixture fixture;
+    BookFixture fixture;
     fixture.set_text(QStringLiteral("<p>Intro</p><h1 align=\"center\">Chapter Two</h1><p>After</p>"), 0, 0);
     fixture.copy_block(1);
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(TORVEL_BOOK_MIME)));
@@ -283,7 +236,7 @@ void tst_BookClipboard::heading_copied_mid_document_stays_a_heading()
 
 void tst_BookClipboard::copied_list_item_pasted_into_a_blank_paragraph_stays_in_a_list()
 {
-    EditorFixture fixture;
+    BookFixture fixture;
     fixture.set_text(QStringLiteral("<p>Intro</p><ol><li>first</li><li>second</li></ol>"), 0, 0);
     fixture.copy_block(2);
 
@@ -299,7 +252,7 @@ void tst_BookClipboard::copied_list_item_pasted_into_a_blank_paragraph_stays_in_
 
 void tst_BookClipboard::multi_paragraph_paste_into_a_heading_makes_it_plain()
 {
-    EditorFixture fixture;
+    BookFixture fixture;
     fixture.set_text(QStringLiteral("<h1>Head</h1>"), 4, 4);
     put_on_clipboard(QString(), QStringLiteral("one\ntwo"));
     fixture.paste();
@@ -312,7 +265,7 @@ void tst_BookClipboard::multi_paragraph_paste_into_a_heading_makes_it_plain()
 
 void tst_BookClipboard::paste_is_one_undo_step()
 {
-    EditorFixture fixture;
+    BookFixture fixture;
     fixture.set_text(QStringLiteral("<p>Keep</p><p></p>"), 5, 5);
     put_on_clipboard(QStringLiteral("<h1>Big</h1><ul><li>a</li><li>b</li></ul>"), QStringLiteral("Big\na\nb"));
     fixture.paste();
@@ -335,7 +288,7 @@ void tst_BookClipboard::paste_into_a_styled_box_row_is_plain_text()
 {
     QFETCH(int, row);
     QFETCH(QString, expected);
-    EditorFixture fixture;
+    BookFixture fixture;
     fixture.set_text(QString::fromLatin1(SAVED_BOX), 0, 0);
     QTextTable* box = QTextCursor(fixture.document()->findBlockByNumber(1)).currentTable();
     QVERIFY(is_styled_box(box));
@@ -351,7 +304,7 @@ void tst_BookClipboard::paste_into_a_styled_box_row_is_plain_text()
 
 void tst_BookClipboard::copied_styled_box_pastes_as_a_box()
 {
-    EditorFixture fixture;
+    BookFixture fixture;
     fixture.set_text(QString::fromLatin1(SAVED_BOX), 0, 0);
     fixture.editor()->selectAll();
     QTest::keyClick(fixture.editor(), Qt::Key_C, Qt::ControlModifier);

@@ -1,6 +1,6 @@
 // The book text surface: what it counts into the scene's statistics, the scene navigation keys,
 // the Enter rules, spell marks and suggestions, and the saved form of its HTML.
-#include "fake_writer_host.h"
+#include "book_fixture.h"
 
 #include "model/scene.h"
 #include "writer/book_scene_html.h"
@@ -23,36 +23,6 @@
 #include <memory>
 
 namespace {
-
-// A scene editor on a fake host that shows one scene with user statistics, as in the Writer.
-struct BookFixture {
-    BookFixture()
-    {
-        host.current_scene = std::make_shared<Scene>(QStringLiteral("Harbour"));
-        host.project.user_usage = UserUsage{};
-        scene = std::make_unique<SceneEditor>(&host);
-        host.book_editor = scene.get();
-        scene->resize(900, 600);
-        scene->show();
-        editor()->setFocus();
-    }
-
-    PersistentFontTextEdit* editor() const { return scene->editor; }
-    qint64 book_stat(std::string_view key) const { return host.current_scene->version_stats.book[1][key]; }
-
-    // Replaces the text and places the caret (or a selection from `anchor` to `position`).
-    void set_text(const QString& html, int anchor, int position) const
-    {
-        editor()->load_stored_html(html);
-        QTextCursor cursor(editor()->document());
-        cursor.setPosition(anchor);
-        cursor.setPosition(position, QTextCursor::KeepAnchor);
-        editor()->setTextCursor(cursor);
-    }
-
-    FakeWriterHost host;
-    std::unique_ptr<SceneEditor> scene;
-};
 
 // The words of a paragraph that carry the spell checker's wave underline.
 QStringList marked_words(const QTextBlock& block)
