@@ -1,7 +1,9 @@
 // Typing into a long scene: loads a 100,000-word scene into the Writer with spell checking on,
 // as the Writer host loads a version, then types 200 characters at a typist's pace (with pauses that let the whole-document
 // spell check run between keys), once with snap and once with typewriter scrolling, and prints the
-// load time and the worst and median time per keystroke of each run.
+// load time and the worst and median time per keystroke of each run. Then pastes 20,000 words of a
+// word processor's HTML, once into the middle of the long scene and once into an empty scene, and
+// prints each paste's time.
 // A keystroke's time runs from the key press until its events are handled and the editor repainted.
 #include "app/main_window.h"
 #include "bench_window.h"
@@ -18,7 +20,9 @@
 #include "writer/writer_page.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
@@ -42,6 +46,64 @@ QList<double> type_in_the_middle(PersistentFontTextEdit& editor)
     // The pause after each sentence lets the debounced whole-document spelling check start.
     return timed_keystrokes(editor, QStringLiteral("She walked to the harbour and waited for the boats.\n"),
                             TYPED_CHARACTERS, {.pause_after = QLatin1Char('.')});
+}
+
+constexpr int PASTED_WORDS = 20'000;
+
+// What a word processor puts on the clipboard for a long document: a head of style rules, every
+// paragraph and run with its own font, size and colour, some bold and italic runs, headings and
+// bulleted lists, and the same words as plain text.
+QMimeData* office_clipboard(int words)
+{
+    const QStringList vocabulary =
+        QStringLiteral("rain walked over roofs of quiet town where lamps burned late and nobody asked why").split(' ');
+    QString html = QStringLiteral(
+        "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head><meta charset=\"utf-8\"><style>\n"
+        "p.MsoNormal, li.MsoNormal {margin:0cm; font-size:12.0pt; font-family:\"Times New Roman\",serif;}\n"
+        "h1 {mso-style-link:\"Heading 1 Char\"; font-size:16.0pt; color:#2F5496;}\n</style></head>"
+        "<body lang=EN-GB style='tab-interval:36.0pt'><!--StartFragment-->");
+    QString text;
+    for (int word = 0; word < words; ++word) {
+        if (word % 100 == 0) {
+            if (word > 0)
+                html += QStringLiteral("</span><o:p></o:p></p>\n");
+            if (word % 2000 == 0)
+                html += QStringLiteral("<h1 style='margin-top:12.0pt'><span style='font-family:Calibri'>Part %1</span></h1>\n")
+                            .arg(word / 2000 + 1);
+            if (word % 1000 == 500)
+                html += QStringLiteral("<ul style='margin-top:0cm'><li class=MsoNormal style='color:#333333'>a point "
+                                       "</li><li class=MsoNormal>another point</li></ul>\n");
+            html += QStringLiteral("<p class=MsoNormal style='text-align:justify;text-indent:35.4pt;line-height:150%'>"
+                                   "<span style='font-size:13.0pt;font-family:Georgia,serif;color:#1F1F1F'>");
+            text += QLatin1Char('\n');
+        }
+        const QString& next = vocabulary[(word * 5 + word / 11) % vocabulary.size()];
+        if (word % 37 == 0)
+            html += QStringLiteral("</span><b><span style='font-size:13.0pt;font-family:Georgia,serif'>%1</span></b>"
+                                   "<span style='font-size:13.0pt;font-family:Georgia,serif;color:#1F1F1F'> ").arg(next);
+        else if (word % 53 == 0)
+            html += QStringLiteral("<i style='mso-bidi-font-style:normal'>%1</i> ").arg(next);
+        else
+            html += next + QLatin1Char(' ');
+        text += next + QLatin1Char(' ');
+    }
+    html += QStringLiteral("</span><o:p></o:p></p>\n<!--EndFragment--></body></html>");
+    auto* data = new QMimeData;
+    data->setHtml(html);
+    data->setText(text);
+    return data;
+}
+
+// Pastes the office clipboard at the caret and returns the time until the editor has repainted.
+double timed_paste(PersistentFontTextEdit& editor)
+{
+    QGuiApplication::clipboard()->setMimeData(office_clipboard(PASTED_WORDS));
+    QCoreApplication::processEvents();
+    QElapsedTimer paste;
+    paste.start();
+    editor.paste();
+    QCoreApplication::processEvents();
+    return milliseconds(paste);
 }
 
 }  // namespace
@@ -102,5 +164,13 @@ int main(int argc, char** argv)
     std::sort(passes.begin(), passes.end());
     std::printf("typewriter scroll pass alone: median %.3f ms, worst %.3f ms\n", passes[passes.size() / 2],
                 passes.last());
+
+    // Into the middle of the long scene, then into an empty scene of its own.
+    const double into_long_ms = timed_paste(*editor);
+    writer.go_to_adjacent_scene(1);
+    QCoreApplication::processEvents();
+    const double into_empty_ms = timed_paste(*editor);
+    std::printf("paste of %d words of word-processor HTML: into an empty scene %.1f ms, into the long scene %.1f ms\n",
+                PASTED_WORDS, into_empty_ms, into_long_ms);
     return 0;
 }

@@ -154,6 +154,16 @@ bool _take_internal_paste(WriterHost* host, const QString& plain_text)
     return pending;
 }
 
+bool _take_internal_book_paste(WriterHost* host, bool tagged, const QString& plain_text)
+{
+    if (!host)
+        return false;
+    InternalClipboard& clipboard = host->writer_internal_clipboard();
+    clipboard.internal_copy_pending = false;
+    return tagged && !clipboard.internal_clipboard_words.isEmpty()
+        && plain_text.simplified() == clipboard.internal_clipboard_words;
+}
+
 QString mime_plain_text(const QMimeData& source)
 {
     if (!source.hasHtml())

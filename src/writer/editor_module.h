@@ -51,6 +51,10 @@ void _copy_to_internal_clipboard(WriterHost* host, const std::function<void()>& 
 // application, or (while none are remembered) the first paste after an application copy. Every
 // paste consumes the pending copy.
 bool _take_internal_paste(WriterHost* host, const QString& plain_text);
+// Whether a paste into a book editor is the application's own copy: data tagged as a book
+// fragment (`tagged`) whose words are the very words last copied in the application. The tag alone
+// is not enough, since any program can set it. Every paste consumes the pending copy.
+bool _take_internal_book_paste(WriterHost* host, bool tagged, const QString& plain_text);
 // The plain text of clipboard or drop data: its HTML as a rich-text document reads it, else its text.
 QString mime_plain_text(const QMimeData& source);
 

@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QMimeData>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -124,53 +123,6 @@ void PersistentFontTextEdit::keyPressEvent(QKeyEvent* event)
     QTextEdit::keyPressEvent(event);
 }
 
-// ---- Clipboard ----
-
-void PersistentFontTextEdit::copy()
-{
-    _copy_to_internal_clipboard(main_window, [this] { QTextEdit::copy(); });
-}
-
-void PersistentFontTextEdit::cut()
-{
-    _copy_to_internal_clipboard(main_window, [this] { QTextEdit::cut(); });
-}
-
-QMimeData* PersistentFontTextEdit::createMimeDataFromSelection() const
-{
-    QMimeData* data = QTextEdit::createMimeDataFromSelection();
-    data->setData(QString::fromLatin1(TORVEL_BOOK_MIME), QByteArrayLiteral("1"));
-    return data;
-}
-
-void PersistentFontTextEdit::insertFromMimeData(const QMimeData* source)
-{
-    if (source && (source->hasHtml() || source->hasText())) {
-        const QString plain_text = mime_plain_text(*source);
-        guarded(lcBookEditor(), "PersistentFontTextEdit: paste counter update failed",
-                [&] { _count_paste(*source, plain_text); });
-    }
-    QTextEdit::insertFromMimeData(source);
-}
-
-// Pastes of the application's own copies are not new writing: neither a book fragment, nor the
-// first paste after an application copy, nor the very words last copied in the application.
-void PersistentFontTextEdit::_count_paste(const QMimeData& source, const QString& plain_text)
-{
-    if (!main_window)
-        return;
-    bool internal = source.hasFormat(QString::fromLatin1(TORVEL_BOOK_MIME));
-    if (internal)
-        main_window->writer_internal_clipboard().internal_copy_pending = false;
-    else
-        internal = _take_internal_paste(main_window, plain_text);
-    const SceneEditor* scene_editor = _owning_scene_editor();
-    const bool counts = !scene_editor || scene_editor->counts_paste_stats();
-    if (plain_text.isEmpty() || internal || !counts)
-        return;
-    _count_pasted_words(main_window, QStringLiteral("book"), count_words(plain_text));
-}
-
 QTextCharFormat PersistentFontTextEdit::get_last_char_format() const
 {
     QTextBlock block = textCursor().block();
@@ -183,13 +135,7 @@ QTextCharFormat PersistentFontTextEdit::get_last_char_format() const
     return end.charFormat();
 }
 
-SceneEditor* PersistentFontTextEdit::_owning_scene_editor() const
-{
-    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
-        if (auto* scene_editor = qobject_cast<SceneEditor*>(widget))
-            return scene_editor;
-    return nullptr;
-}
+SceneEditor* PersistentFontTextEdit::_owning_scene_editor() const { return SceneEditor::containing(this); }
 
 void PersistentFontTextEdit::_handle_enter(QKeyEvent* event)
 {

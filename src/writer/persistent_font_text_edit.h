@@ -11,11 +11,13 @@
 #include <memory>
 
 class QMimeData;
+struct PastedBlockShape;
 class SceneEditor;
 class WriterHost;
 struct Scene;
 
-// Marks clipboard data copied from a book editor: pasting it back is never counted as pasted writing.
+// Marks clipboard data copied from a book editor: pasting it back, with the words last copied in
+// the application, is not counted as pasted writing and keeps its alignment and images.
 inline constexpr char TORVEL_BOOK_MIME[] = "application/x-torvel-book-fragment";
 
 class PersistentFontTextEdit : public QTextEdit {
@@ -85,7 +87,14 @@ protected:
 
 private:
     void _handle_enter(QKeyEvent* event);
-    void _count_paste(const QMimeData& source, const QString& plain_text);
+    // The paste of Qt's insertFromMimeData: the source reduced to the editor's structure,
+    // inserted as one undo step and normalised.
+    void _paste(const QMimeData& source);
+    // Counts a paste into the writing statistics; true when it is the application's own copy.
+    bool _count_paste(const QMimeData& source, const QString& plain_text);
+    // After a paste into a blank paragraph, that paragraph takes the first pasted paragraph's
+    // heading level, alignment and list, which inserting HTML there would have dropped.
+    void _restore_first_pasted_block(int paste_start, const PastedBlockShape& first_block);
     SceneEditor* _owning_scene_editor() const;
     // The scene the editor shows: its scene editor's, else the host's current scene; none for a
     // note editor, which never shows one.

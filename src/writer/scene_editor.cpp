@@ -8,8 +8,10 @@
 #include "platform/rounding.h"
 #include "writer/block_fragments.h"
 #include "writer/extra_selection_layers.h"
+#include "writer/inline_styled_box.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/search_marks.h"
+#include "writer/spell_highlighter.h"
 #include "writer/writer_host.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -300,6 +302,14 @@ void SceneEditor::_build_scroll_area()
     _set_text_width(std::max(0, editor_scroll->viewport()->width() - _FLUID_TEXT_INSET));
 }
 
+SceneEditor* SceneEditor::containing(const QWidget* widget)
+{
+    for (QWidget* ancestor = widget ? widget->parentWidget() : nullptr; ancestor; ancestor = ancestor->parentWidget())
+        if (auto* scene_editor = qobject_cast<SceneEditor*>(ancestor))
+            return scene_editor;
+    return nullptr;
+}
+
 QTextEdit* SceneEditor::active_editor() const
 {
     if (_external_target)
@@ -498,34 +508,52 @@ void SceneEditor::normalize_book_document(bool preserve_modified)
 {
     if (!editor)
         return;
+    const PersistentFontTextEdit::SpellCheckPause spelling_paused(*editor);
+    _normalize_span(0, editor->document()->characterCount(), preserve_modified);
+}
+
+void SceneEditor::normalize_book_range(int from, int to)
+{
+    if (!editor)
+        return;
+    SpellHighlighter* spelling = editor->spell_highlighter();
+    if (spelling)
+        spelling->suspend_checking(true);
+    _normalize_span(from, to, true);
+    if (spelling)
+        spelling->suspend_checking(false);
+}
+
+void SceneEditor::_normalize_span(int from, int to, bool preserve_modified)
+{
     const std::optional<BookTypography> typography = book_typography();
     if (!typography) {
         qCWarning(lcSceneEditor) << "normalize_book_document: unable to resolve typography; skipping pass";
         return;
     }
 
-    const PersistentFontTextEdit::SpellCheckPause spelling_paused(*editor);
     QTextDocument* document = editor->document();
     const bool was_modified = document->isModified();
     const bool were_blocked = editor->blockSignals(true);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    _normalize_paragraphs(cursor, *typography);
+    _normalize_paragraphs(cursor, *typography, from, to);
     guarded(lcSceneEditor(), "normalize_book_document: table walk failed",
-            [&] { _normalize_tables(cursor, *typography); });
+            [&] { _normalize_tables(cursor, *typography, from, to); });
     cursor.endEditBlock();
     editor->blockSignals(were_blocked);
 
     if (preserve_modified)
         document->setModified(was_modified);
-    document->markContentsDirty(0, document->characterCount());
+    document->markContentsDirty(from, to - from);
     editor->viewport()->update();
 }
 
-void SceneEditor::_normalize_paragraphs(QTextCursor& cursor, const BookTypography& typography)
+void SceneEditor::_normalize_paragraphs(QTextCursor& cursor, const BookTypography& typography, int from, int to)
 {
     QTextDocument* document = editor->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    const QTextBlock last = document->findBlock(to);
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
         const int level = block.blockFormat().headingLevel();
         double size = typography.body_size;
         std::optional<QFont::Weight> weight;  // body text keeps the user's bold
@@ -554,17 +582,22 @@ void SceneEditor::_normalize_paragraphs(QTextCursor& cursor, const BookTypograph
         // Cells keep the table's own padding rather than paragraph spacing.
         if (!block_in_table(block))
             cursor.setBlockFormat(_apply_block_spacing(block.blockFormat(), level, _block_is_list_item(block)));
+        if (block == last)
+            break;
     }
 }
 
-void SceneEditor::_normalize_tables(QTextCursor& cursor, const BookTypography& typography)
+void SceneEditor::_normalize_tables(QTextCursor& cursor, const BookTypography& typography, int from, int to)
 {
     QList<QTextTable*> tables;
     collect_tables(editor->document()->rootFrame(), tables);
     const QTextCharFormat cell_format = book_body_char_format(typography.family, typography.body_size);
     for (QTextTable* table : tables) {
-        // Every table is a plain one until styled boxes exist, which keep a look of their own.
-        restyle_plain_table(table, typography.border_color);
+        if (table->lastPosition() < from || table->firstPosition() > to)
+            continue;
+        const bool box = is_styled_box(table);
+        if (!box)
+            restyle_plain_table(table, typography.border_color);
         for (int row = 0; row < table->rows(); ++row) {
             for (int column = 0; column < table->columns(); ++column) {
                 QTextTableCell cell = table->cellAt(row, column);
@@ -578,6 +611,9 @@ void SceneEditor::_normalize_tables(QTextCursor& cursor, const BookTypography& t
                 }
             }
         }
+        // The cells took the body format above; a box gets its own look back.
+        if (box)
+            apply_styled_box_format(table);
     }
 }
 

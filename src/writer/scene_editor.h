@@ -107,6 +107,9 @@ public:
     // The user's label for Scene when the editor was built.
     QString structure_label_scene;
 
+    // The scene editor that holds `widget`, nearest first; none when no ancestor is one.
+    static SceneEditor* containing(const QWidget* widget);
+
     bool allow_fixed_width() const { return allow_fixed_width_; }
     bool counts_paste_stats() const { return counts_paste_stats_; }
 
@@ -141,6 +144,9 @@ public:
     // The full typography pass over every paragraph, list item and table cell, run as one edit
     // with the editor's signals blocked.
     void normalize_book_document(bool preserve_modified = true);
+    // The same pass over the paragraphs and tables between two positions only: what a paste brings
+    // into a text that is in the project's typography already. Leaves the modified flag as it is.
+    void normalize_book_range(int from, int to);
     // Stamps the vertical spacing of a paragraph kind on `format` and returns it; list items
     // take the list spacing whatever their heading level.
     QTextBlockFormat _apply_block_spacing(QTextBlockFormat format, int heading_level, bool is_list_item) const;
@@ -190,8 +196,11 @@ private:
     void _set_text_width(int width);
     void _set_viewport_margins(const QMargins& margins);
     void _show_size_in_combo(int size);
-    void _normalize_paragraphs(QTextCursor& cursor, const BookTypography& typography);
-    void _normalize_tables(QTextCursor& cursor, const BookTypography& typography);
+    // The pass over the paragraphs from the one at `from` to the one at `to`, and the tables that
+    // overlap them.
+    void _normalize_span(int from, int to, bool preserve_modified);
+    void _normalize_paragraphs(QTextCursor& cursor, const BookTypography& typography, int from, int to);
+    void _normalize_tables(QTextCursor& cursor, const BookTypography& typography, int from, int to);
 
     const bool allow_fixed_width_;
     const bool counts_paste_stats_;

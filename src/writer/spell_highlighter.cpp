@@ -82,6 +82,13 @@ void SpellHighlighter::recheck_document()
     slice_timer_.start();
 }
 
+void SpellHighlighter::suspend_checking(bool suspended)
+{
+    checking_off_ = suspended;
+    if (!suspended)
+        rehighlight_document();
+}
+
 bool SpellHighlighter::recheck_pending() const { return recheck_pending_ || rehighlight_timer.is_active(); }
 
 void SpellHighlighter::highlightBlock(const QString& text)

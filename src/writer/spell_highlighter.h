@@ -49,6 +49,10 @@ public:
     void recheck_document();
     // True from a request for a whole-document re-check until that re-check has finished.
     bool recheck_pending() const;
+    // While suspended, paragraphs that change lose their marks instead of being checked one by
+    // one; the re-check requested when it ends marks them again. For a change to many paragraphs
+    // of a long text, where detaching the checker would cost a pass over the whole text.
+    void suspend_checking(bool suspended);
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -71,5 +75,5 @@ private:
     QTimer slice_timer_;          // zero-interval: the next slice after pending events
     QTextCursor recheck_cursor_;  // start of the next block to check; follows edits made between slices
     bool recheck_pending_ = false;
-    bool checking_off_ = false;  // set while Qt's own full pass is run as a no-op
+    bool checking_off_ = false;  // set while Qt's own full pass is run as a no-op, and while suspended
 };

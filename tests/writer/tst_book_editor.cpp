@@ -1,6 +1,6 @@
 // The book text surface: what it counts into the scene's statistics, the scene navigation keys,
 // the Enter rules, spell marks and suggestions, and the saved form of its HTML.
-#include "fake_writer_host.h"
+#include "book_fixture.h"
 
 #include "model/scene.h"
 #include "writer/book_scene_html.h"
@@ -23,36 +23,6 @@
 #include <memory>
 
 namespace {
-
-// A scene editor on a fake host that shows one scene with user statistics, as in the Writer.
-struct BookFixture {
-    BookFixture()
-    {
-        host.current_scene = std::make_shared<Scene>(QStringLiteral("Harbour"));
-        host.project.user_usage = UserUsage{};
-        scene = std::make_unique<SceneEditor>(&host);
-        host.book_editor = scene.get();
-        scene->resize(900, 600);
-        scene->show();
-        editor()->setFocus();
-    }
-
-    PersistentFontTextEdit* editor() const { return scene->editor; }
-    qint64 book_stat(std::string_view key) const { return host.current_scene->version_stats.book[1][key]; }
-
-    // Replaces the text and places the caret (or a selection from `anchor` to `position`).
-    void set_text(const QString& html, int anchor, int position) const
-    {
-        editor()->load_stored_html(html);
-        QTextCursor cursor(editor()->document());
-        cursor.setPosition(anchor);
-        cursor.setPosition(position, QTextCursor::KeepAnchor);
-        editor()->setTextCursor(cursor);
-    }
-
-    FakeWriterHost host;
-    std::unique_ptr<SceneEditor> scene;
-};
 
 // The words of a paragraph that carry the spell checker's wave underline.
 QStringList marked_words(const QTextBlock& block)
@@ -181,8 +151,9 @@ void tst_BookEditor::counting_without_a_scene_changes_nothing()
 
 void tst_BookEditor::paste_counting_data()
 {
-    // Each step: "outside:<text>", "outside-html:<html>" (another program's copy) or "copy" (Ctrl+C of
-    // the editor's whole text), followed by a paste.
+    // Each step: "outside:<text>", "outside-html:<html>" (another program's copy), "forged:<text>"
+    // (another program's copy carrying the book-fragment format) or "copy" (Ctrl+C of the editor's
+    // whole text), followed by a paste.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("pasted_words");
     QTest::addColumn<int>("paste_events");
@@ -193,8 +164,11 @@ void tst_BookEditor::paste_counting_data()
     QTest::newRow("white space only") << QStringList{"outside: \t "} << 0 << 0;
     QTest::newRow("two outside pastes") << QStringList{"outside:a b", "outside:c d e"} << 5 << 2;
     QTest::newRow("own copy pasted four times") << QStringList{"copy", "copy", "copy", "copy"} << 0 << 0;
+    // Only data tagged by the application and holding the words it last copied is its own.
     QTest::newRow("own copy, then the same words from outside")
-        << QStringList{"copy", "outside:Once  upon\ta time"} << 0 << 0;
+        << QStringList{"copy", "outside:Once  upon\ta time"} << 4 << 1;
+    QTest::newRow("own copy, then other words tagged as a book fragment")
+        << QStringList{"copy", "forged:words from a web page"} << 5 << 1;
     QTest::newRow("own copy, then new words from outside") << QStringList{"copy", "outside:new words"} << 2 << 1;
 }
 
@@ -218,6 +192,8 @@ void tst_BookEditor::paste_counting()
                 data->setHtml(content);
             else
                 data->setText(content);
+            if (step.startsWith(QLatin1String("forged:")))
+                data->setData(QString::fromLatin1(TORVEL_BOOK_MIME), QByteArrayLiteral("1"));
             QGuiApplication::clipboard()->setMimeData(data);
         }
         fixture.editor()->moveCursor(QTextCursor::End);
@@ -228,6 +204,7 @@ void tst_BookEditor::paste_counting()
     QCOMPARE(fixture.book_stat("paste_events"), paste_events);
     QCOMPARE(fixture.host.project.user_usage->book_pasted_words, pasted_words);
     QCOMPARE(fixture.book_stat("keystrokes"), 0);
+    QVERIFY(!fixture.host.clipboard.internal_copy_pending);
 }
 
 void tst_BookEditor::note_editor_pastes_are_not_counted()

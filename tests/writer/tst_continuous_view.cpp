@@ -10,8 +10,12 @@
 #include "writer/scene_editor.h"
 #include "writer/separator_widget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
 
 class tst_ContinuousView : public QObject {
@@ -26,6 +30,7 @@ private slots:
     void hidden_lines_make_thin_separators();
     void scrolling_changes_nothing();
     void an_edit_is_written_back_only_from_its_block();
+    void a_paste_into_a_block_keeps_its_structure();
     void a_block_edit_is_unsaved_work_stored_before_a_save();
     void a_structure_change_elsewhere_regroups_the_column();
     void scene_scope_returns_to_the_single_editor();
@@ -180,6 +185,30 @@ void tst_ContinuousView::an_edit_is_written_back_only_from_its_block()
     QCOMPARE(fixture_->writer.current_scene(), b->scene);
     QCOMPARE(fixture_->page().scene_title_label->text(), QStringLiteral("B"));
     QCOMPARE(fixture_->page().book_editor->_external_target.data(), b->inner());
+}
+
+// Objective: a block's editor pastes as the single editor does: another program's heading, pasted
+// into a new paragraph, stays a heading without its colour, and is written back to the scene.
+void tst_ContinuousView::a_paste_into_a_block_keeps_its_structure()
+{
+    AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));
+    SceneBlockWidget* b = view.blocks().at(1);
+    type_into(*b, QString());
+    QTest::keyClick(b->inner(), Qt::Key_Return);
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<h1 style='color:red'>Pasted</h1><p>body</p>"));
+    data->setText(QStringLiteral("Pasted\nbody"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(b->inner(), Qt::Key_V, Qt::ControlModifier);
+
+    const QTextBlock heading = b->inner()->document()->findBlockByNumber(1);
+    QCOMPARE(heading.text(), QStringLiteral("Pasted"));
+    QCOMPARE(heading.blockFormat().headingLevel(), 1);
+    QVERIFY(!heading.begin().fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    view.blocks().at(0)->inner()->setFocus();
+    QTest::qWait(10);
+    QCOMPARE(plain_of(b->scene->book_versions[1]), QStringLiteral("Text of B.\nPasted\nbody"));
+    QVERIFY(b->scene->book_versions[1].contains(QLatin1String("<h1")));
 }
 
 void tst_ContinuousView::a_block_edit_is_unsaved_work_stored_before_a_save()
