@@ -156,7 +156,9 @@ void MainWindow::setup_menu()
     QAction* all_tools = writing->addAction(tr("Show All Tools"));
     all_tools->setCheckable(true);
     all_tools->setToolTip(tr("Headings, lists, tables and images in the Book writer toolbar (this session only)"));
-    all_tools->setEnabled(false);
+    connect(all_tools, &QAction::triggered, writer_, &WriterController::_toggle_show_all_tools);
+    connect(writing, &QMenu::aboutToShow, this,
+            [this, all_tools] { all_tools->setChecked(writer_->content_tools_shown()); });
 
     module_menu_ = menuBar()->addMenu(tr("Module"));
     _rebuild_module_menu();

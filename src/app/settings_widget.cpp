@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "session/backup_manager.h"
 #include "session/backup_settings_column.h"
+#include "writer/scene_editor.h"
 #include "writer/writer_controller.h"
 #include "writer/writer_page.h"
 
@@ -199,6 +200,10 @@ void SettingsWidget::_apply_live_settings()
               [this] { window_.set_tabs_visible(settings_.flag("show_tabs", true)); });
     live_step("Could not live-apply toolbar visibility: %1",
               [this] { window_.set_tools_visible(settings_.flag("show_toolbar", true)); });
+    live_step("Could not live-apply the content tools: %1", [this] {
+        if (WriterPage* page = window_.writer().page())
+            page->book_editor->refresh_content_tools_visibility();
+    });
     live_step("Could not live-apply default zoom level: %1", [this] {
         window_.writer()._apply_zoom_to_editors(int(std::clamp<qint64>(settings_.integer("default_zoom_level", 100), 50, 200)));
     });

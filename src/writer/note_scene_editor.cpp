@@ -1,6 +1,7 @@
 #include "writer/note_scene_editor.h"
 
 #include "platform/guarded.h"
+#include "writer/book_content_tools.h"
 #include "writer/ctrl_wheel_zoom_filter.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/writer_host.h"
@@ -41,11 +42,18 @@ NoteSceneEditor::NoteSceneEditor(WriterHost* main_window, QWidget* parent)
 
 void NoteSceneEditor::_reduce_toolbar()
 {
-    const QList<QAction*> kept{bold_action, italic_action, underline_action};
-    for (QAction* action : format_toolbar->actions()) {
-        if (!kept.contains(action))
-            action->setVisible(false);
-    }
+    // A note has the structure of scene text but no tables, boxes or pictures of its own.
+    const QList<QAction*> kept{bold_action,
+                               italic_action,
+                               underline_action,
+                               content_tools->actions().first(),
+                               content_tools->action(QStringLiteral("p")),
+                               content_tools->action(QStringLiteral("h1")),
+                               content_tools->action(QStringLiteral("h2")),
+                               content_tools->action(QStringLiteral("ul")),
+                               content_tools->action(QStringLiteral("ol"))};
+    for (QAction* action : format_toolbar->actions())
+        action->setVisible(kept.contains(action));
 }
 
 void NoteSceneEditor::_follow_book_editor()

@@ -6,14 +6,17 @@
 #include "writer/comment_menu.h"
 #include "writer/document_range.h"
 #include "writer/editor_module.h"
+#include "writer/inline_styled_box.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
+#include "writer/table_context_menu.h"
 #include "writer/writer_host.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -95,6 +98,8 @@ void PersistentFontTextEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (styled_box_key_guard(*this, event))
+        return;
     const int key = event->key();
     if ((key == Qt::Key_C || key == Qt::Key_X) && has_ctrl_only(event)) {
         key == Qt::Key_C ? copy() : cut();
@@ -132,6 +137,9 @@ QTextCharFormat PersistentFontTextEdit::get_last_char_format() const
         return currentCharFormat();
     QTextCursor end(block);
     end.movePosition(QTextCursor::EndOfBlock);
+    // A box's look stays in the box.
+    if (styled_box_row_at(end).table && !styled_box_row_at(textCursor()).table)
+        return styled_box_clean_char_format(end.charFormat());
     return end.charFormat();
 }
 
@@ -225,6 +233,15 @@ void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     spelling.add_suggestions(menu);
     add_comment_menu_actions(menu, *this, event->pos());
+    guarded(lcBookEditor(), "PersistentFontTextEdit: table context menu build failed", [&] {
+        SceneEditor* scene_editor = _owning_scene_editor();
+        const auto normalise = [scene_editor = QPointer<SceneEditor>(scene_editor)] {
+            if (scene_editor)
+                scene_editor->normalize_book_document();
+        };
+        if (build_table_context_menu(menu, cursorForPosition(event->pos()), normalise))
+            menu.addSeparator();
+    });
     if (const std::shared_ptr<Scene> scene = _shown_scene(); main_window && scene)
         add_split_scene_entry(menu, main_window, scene, *this, viewport()->mapFromGlobal(event->globalPos()),
                               QStringLiteral("book"));

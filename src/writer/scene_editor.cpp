@@ -7,6 +7,8 @@
 #include "platform/guarded.h"
 #include "platform/rounding.h"
 #include "writer/block_fragments.h"
+#include "writer/book_content_tools.h"
+#include "writer/content_blocks.h"
 #include "writer/extra_selection_layers.h"
 #include "writer/inline_styled_box.h"
 #include "writer/persistent_font_text_edit.h"
@@ -56,7 +58,6 @@ constexpr int FALLBACK_TAB_STOP_PIXELS = 25;
 constexpr double FALLBACK_EDITOR_FONT_SIZE = 12.0;
 constexpr double FALLBACK_EM_PER_POINT = 1.6;
 constexpr int FALLBACK_EM_PIXELS = 20;
-constexpr int TABLE_CELL_PADDING = 6;
 
 // The book editor with its viewport margins in reach: Qt keeps them protected, and the scene
 // editor scales them with the zoom.
@@ -102,20 +103,6 @@ void stamp_cell_block(QTextCursor& cursor, const QTextBlock& block, const BookTy
     cursor.setBlockCharFormat(block_format);
 }
 
-void restyle_plain_table(QTextTable* table, const QString& border_color)
-{
-    QTextTableFormat format = table->format();
-    format.setBorder(1);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderBrush(QColor(border_color));
-    format.setBorderCollapse(true);
-    format.setCellPadding(TABLE_CELL_PADDING);
-    format.setCellSpacing(0);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    format.setAlignment(Qt::AlignLeft);
-    table->setFormat(format);
-}
-
 }  // namespace
 
 SceneEditor::SceneEditor(WriterHost* main_window, QWidget* parent) : SceneEditor(main_window, Traits{}, parent) {}
@@ -142,6 +129,7 @@ SceneEditor::SceneEditor(WriterHost* host, Traits traits, QWidget* parent)
     _build_editor();
     _build_toolbar();
     _adopt_project_font();
+    content_tools = new BookContentTools(*this);
     _build_layout_toggle_and_retreat_exit();
     update_format();
     _build_scroll_area();
@@ -480,6 +468,12 @@ void SceneEditor::_force_editor_height()
     editor->setMinimumHeight(std::max(stacked_widget->height() - 20, document_height));
 }
 
+void SceneEditor::refresh_content_tools_visibility()
+{
+    guarded(lcSceneEditor(), "SceneEditor: refresh_content_tools_visibility failed",
+            [this] { content_tools->set_visible(content_tools->is_enabled_in_settings()); });
+}
+
 void SceneEditor::apply_tab_indent_from_settings()
 {
     const qint64 pixels = main_window->writer_settings().integer("writer_tab_indent_pixels", FALLBACK_TAB_STOP_PIXELS);
@@ -597,7 +591,7 @@ void SceneEditor::_normalize_tables(QTextCursor& cursor, const BookTypography& t
             continue;
         const bool box = is_styled_box(table);
         if (!box)
-            restyle_plain_table(table, typography.border_color);
+            apply_plain_table_format(table, typography.border_color);
         for (int row = 0; row < table->rows(); ++row) {
             for (int column = 0; column < table->columns(); ++column) {
                 QTextTableCell cell = table->cellAt(row, column);
@@ -725,6 +719,9 @@ void SceneEditor::update_format()
     alignc_action->setChecked(alignment == Qt::AlignHCenter);
     alignr_action->setChecked(alignment == Qt::AlignRight);
     alignj_action->setChecked(alignment == Qt::AlignJustify);
+    if (content_tools)
+        guarded(lcSceneEditor(), "update_format: content-tools state failed",
+                [&] { content_tools->update_state(target); });
 }
 
 void SceneEditor::block_signals(std::initializer_list<QObject*> objects, bool blocked)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class BookContentTools;
 class PersistentFontTextEdit;
 class QAction;
 class QCheckBox;
@@ -77,6 +78,9 @@ public:
     QMap<QString, QString> loaded_book_fonts;
 
     QToolBar* format_toolbar = nullptr;
+    // Headings, lists, tables, styled boxes and pictures; their toolbar entries follow the
+    // alignment actions.
+    BookContentTools* content_tools = nullptr;
     QComboBox* fonts = nullptr;
     QComboBox* fontsize = nullptr;
     QAction* bold_action = nullptr;
@@ -136,6 +140,8 @@ public:
     void _apply_layout_geometry();
     // Lets the editor grow to the stacked widget's height or the document's, whichever is larger.
     void _force_editor_height();
+    // Shows or hides the content tools by the setting "book_show_content_tools".
+    void refresh_content_tools_visibility();
     // Re-reads the tab stop from the settings ("writer_tab_indent_pixels", 25 when unreadable).
     void apply_tab_indent_from_settings();
 

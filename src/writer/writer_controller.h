@@ -75,6 +75,11 @@ public:
     // Shows or hides them in every editor and keeps the choice in the settings, for this run
     // and the next settings save.
     void set_comments_visible(bool on);
+    // Whether the book editor's content tools show now (Show All Tools): their own visibility,
+    // else this run's choice, else the setting "book_show_content_tools".
+    bool content_tools_shown() const;
+    // Shows or hides the content tools until the program ends; the settings stay as they are.
+    void _toggle_show_all_tools(bool checked);
     // Chooses a mode in the mode choice, as the writer would.
     void select_mode(const QString& mode);
 
@@ -251,6 +256,7 @@ private:
     QTime last_activity_time_;
     InternalClipboard internal_clipboard_;
     bool spell_check_enabled_ = false;
+    std::optional<bool> show_all_tools_;  // this run's Show All Tools choice, never saved
     QString spell_check_lang_;
     int zoom_level_ = 100;
     WriterAutoScroll* auto_scroll_ = nullptr;

@@ -10,9 +10,11 @@
 #include "outline/outliner_model.h"
 #include "platform/guarded.h"
 #include "writer/aggregate_view.h"
+#include "writer/book_content_tools.h"
 #include "writer/retreat_mode.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_tool_binding.h"
+#include "writer/writer_page.h"
 #include "writer/writer_window.h"
 
 #include <QLoggingCategory>
@@ -34,6 +36,22 @@ constexpr int SIDEBAR_MIN_WIDTH = 200;
 constexpr int EDITOR_MIN_WIDTH = 100;
 
 }  // namespace
+
+bool WriterController::content_tools_shown() const
+{
+    if (page_)
+        return page_->book_editor->content_tools->is_visible();
+    return show_all_tools_.value_or(settings_.flag(SETTING_SHOW_CONTENT_TOOLS, SETTING_SHOW_CONTENT_TOOLS_DEFAULT));
+}
+
+void WriterController::_toggle_show_all_tools(bool checked)
+{
+    guarded(lcDisplay(), "Show All Tools toggle failed", [&] {
+        show_all_tools_ = checked;
+        if (page_)
+            page_->book_editor->content_tools->set_visible(checked);
+    });
+}
 
 void WriterController::_set_display_scope(const QString& scope, std::shared_ptr<Scene> anchor)
 {

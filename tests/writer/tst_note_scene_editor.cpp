@@ -4,6 +4,7 @@
 // Ctrl+wheel notches; the wheel filter it uses adds partial deltas up and lets plain wheels pass.
 #include "fake_writer_host.h"
 
+#include "writer/book_content_tools.h"
 #include "writer/book_typography.h"
 #include "writer/ctrl_wheel_zoom_filter.h"
 #include "writer/note_scene_editor.h"
@@ -167,7 +168,10 @@ void tst_NoteSceneEditor::fluid_layout_and_reduced_toolbar()
     for (QAction* action : note.format_toolbar->actions())
         if (action->isVisible())
             visible.append(action);
-    QCOMPARE(visible, (QList<QAction*>{note.bold_action, note.italic_action, note.underline_action}));
+    const BookContentTools& tools = *note.content_tools;
+    QCOMPARE(visible, (QList<QAction*>{note.bold_action, note.italic_action, note.underline_action,
+                                       tools.actions().first(), tools.action("p"), tools.action("h1"),
+                                       tools.action("h2"), tools.action("ul"), tools.action("ol")}));
 }
 
 void tst_NoteSceneEditor::ctrl_wheel_zooms_in_notches_data()

@@ -7,6 +7,7 @@
 
 #include "model/font_tables.h"
 #include "writer/block_fragments.h"
+#include "writer/book_content_tools.h"
 #include "writer/book_typography.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -660,23 +661,28 @@ void tst_SceneEditor::toolbar_holds_its_entries_in_order()
     QToolBar* toolbar = scene.format_toolbar;
     QCOMPARE(toolbar->windowTitle(), QStringLiteral("Format"));
     QCOMPARE(toolbar->iconSize(), QSize(24, 24));
-    const QList<QAction*> expected{scene.retreat_scene_label_action,
-                                   scene.retreat_scene_label_separator,
-                                   scene.fonts_action,
-                                   scene.fontsize_action,
-                                   scene.bold_action,
-                                   scene.italic_action,
-                                   scene.underline_action,
-                                   scene.alignl_action,
-                                   scene.alignc_action,
-                                   scene.alignr_action,
-                                   scene.alignj_action,
-                                   scene.fixed_width_action,
-                                   scene.exit_retreat_spacer_action,
-                                   scene.exit_retreat_btn_action};
+    // The content tools follow the alignment actions, hidden by the setting's default.
+    const QList<QAction*> content_tools = scene.content_tools->actions();
+    const QList<QAction*> expected = QList<QAction*>{scene.retreat_scene_label_action,
+                                                     scene.retreat_scene_label_separator,
+                                                     scene.fonts_action,
+                                                     scene.fontsize_action,
+                                                     scene.bold_action,
+                                                     scene.italic_action,
+                                                     scene.underline_action,
+                                                     scene.alignl_action,
+                                                     scene.alignc_action,
+                                                     scene.alignr_action,
+                                                     scene.alignj_action}
+                                     + content_tools
+                                     + QList<QAction*>{scene.fixed_width_action, scene.exit_retreat_spacer_action,
+                                                       scene.exit_retreat_btn_action};
+    QCOMPARE(content_tools.size(), 9);
     QCOMPARE(toolbar->actions(), expected);
-    const QList<QAction*> hidden{scene.retreat_scene_label_action, scene.retreat_scene_label_separator,
-                                 scene.exit_retreat_spacer_action, scene.exit_retreat_btn_action};
+    const QList<QAction*> hidden = QList<QAction*>{scene.retreat_scene_label_action,
+                                                   scene.retreat_scene_label_separator,
+                                                   scene.exit_retreat_spacer_action, scene.exit_retreat_btn_action}
+                                   + content_tools;
     for (QAction* action : expected)
         QCOMPARE(action->isVisible(), !hidden.contains(action));
 

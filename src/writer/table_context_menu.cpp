@@ -1,0 +1,54 @@
+#include "writer/table_context_menu.h"
+
+#include "writer/inline_styled_box.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+namespace {
+
+QString table_menu_text(const char* text) { return QCoreApplication::translate("TableContextMenu", text); }
+
+}  // namespace
+
+bool build_table_context_menu(QMenu& parent_menu, const QTextCursor& cursor, const std::function<void()>& after_change)
+{
+    QTextTable* table = cursor.currentTable();
+    if (!table || is_styled_box(table))
+        return false;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid())
+        return false;
+    const int row = cell.row();
+    const int column = cell.column();
+    // Entries run after the menu closes; the table may be gone by then.
+    const QPointer<QTextTable> target(table);
+    QTextDocument* document = cursor.document();
+    const auto add = [&](QMenu& menu, const char* text, std::function<void(QTextTable&)> change) {
+        return menu.addAction(table_menu_text(text), &menu, [target, document, change, after_change] {
+            if (!target)
+                return;
+            QTextCursor edit(document);
+            edit.beginEditBlock();
+            change(*target);
+            edit.endEditBlock();
+            if (after_change)
+                after_change();
+        });
+    };
+    QMenu* menu = parent_menu.addMenu(table_menu_text("Table"));
+    add(*menu, "Add Row Above", [row](QTextTable& t) { t.insertRows(row, 1); });
+    add(*menu, "Add Row Below", [row](QTextTable& t) { t.insertRows(row + 1, 1); });
+    add(*menu, "Add Column Left", [column](QTextTable& t) { t.insertColumns(column, 1); });
+    add(*menu, "Add Column Right", [column](QTextTable& t) { t.insertColumns(column + 1, 1); });
+    menu->addSeparator();
+    add(*menu, "Delete Row", [row](QTextTable& t) { t.removeRows(row, 1); })->setEnabled(table->rows() > 1);
+    add(*menu, "Delete Column", [column](QTextTable& t) {
+        t.removeColumns(column, 1);
+    })->setEnabled(table->columns() > 1);
+    return true;
+}
