@@ -24,14 +24,19 @@ bool opens_raw_text_element(const QString& html, qsizetype open)
 
 }  // namespace
 
-qsizetype html_tag_end(const QString& html, qsizetype open)
+qsizetype html_tag_end(QStringView html, qsizetype open)
 {
-    if (QStringView(html).mid(open).startsWith(u"<!--")) {
+    if (html.mid(open).startsWith(u"<!--")) {
         const qsizetype close = html.indexOf(QLatin1String("-->"), open + 4);
         return close < 0 ? html.size() : close + 3;
     }
+    return html_tag_rest_end(html, open + 1);
+}
+
+qsizetype html_tag_rest_end(QStringView html, qsizetype from)
+{
     QChar quote;
-    for (qsizetype at = open + 1; at < html.size(); ++at) {
+    for (qsizetype at = from; at < html.size(); ++at) {
         const QChar c = html[at];
         if (!quote.isNull()) {
             if (c == quote)

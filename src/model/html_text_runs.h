@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -12,4 +13,7 @@ void for_each_html_text_run(const QString& html, const std::function<void(qsizet
 
 // The end of the tag that starts at `open` (one past its ">"), quotes respected; the text's end
 // when the tag is never closed.
-qsizetype html_tag_end(const QString& html, qsizetype open);
+qsizetype html_tag_end(QStringView html, qsizetype open);
+// Past the ">" that ends a tag whose rest starts at `from`; a ">" inside quoted attribute values
+// does not count. The text's end when the tag is never closed.
+qsizetype html_tag_rest_end(QStringView html, qsizetype from);
