@@ -1,11 +1,13 @@
 #include "writer/persistent_font_text_edit.h"
 
 #include "model/app_settings.h"
+#include "model/insert_markers.h"
 #include "platform/guarded.h"
 #include "writer/book_scene_html.h"
 #include "writer/comment_menu.h"
 #include "writer/document_range.h"
 #include "writer/editor_module.h"
+#include "writer/inserts_controller.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
 #include "writer/writer_host.h"
@@ -63,14 +65,31 @@ void PersistentFontTextEdit::set_tab_stop_pixels(int pixels)
     document()->setDefaultTextOption(option);
 }
 
-QString PersistentFontTextEdit::stored_html() const { return strip_table_borders(toHtml()); }
-
-QString PersistentFontTextEdit::stored_html_of_range(int from, int to) const
+QString PersistentFontTextEdit::stored_html() const
 {
-    return strip_table_borders(document_range(*document(), from, to)->toHtml());
+    return strip_table_borders(_inserts_controller ? _inserts_controller->read_html() : toHtml());
 }
 
-void PersistentFontTextEdit::load_stored_html(const QString& html) { setHtml(html); }
+void PersistentFontTextEdit::set_inserts_controller(InsertsController* controller)
+{
+    _inserts_controller = controller;
+}
+
+InsertsController* PersistentFontTextEdit::inserts_controller() const { return _inserts_controller; }
+
+// Parts of scene text move between scenes (split and merge): their markers go as tokens.
+QString PersistentFontTextEdit::stored_html_of_range(int from, int to) const
+{
+    return strip_table_borders(marker_html_to_tokens(document_range(*document(), from, to)->toHtml()));
+}
+
+void PersistentFontTextEdit::load_stored_html(const QString& html)
+{
+    if (_inserts_controller)
+        _inserts_controller->on_set_html(html);
+    else
+        setHtml(html);
+}
 
 // ---- Spell checking ----
 
@@ -279,9 +298,14 @@ void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     spelling.add_suggestions(menu);
     add_comment_menu_actions(menu, *this, event->pos());
+    const QPoint click = viewport()->mapFromGlobal(event->globalPos());
+    if (_inserts_controller) {
+        _inserts_controller->add_change_style_entry(menu, cursorForPosition(click));
+        _inserts_controller->build_context_menu(menu);
+        menu.addSeparator();
+    }
     if (const std::shared_ptr<Scene> scene = _shown_scene(); main_window && scene)
-        add_split_scene_entry(menu, main_window, scene, *this, viewport()->mapFromGlobal(event->globalPos()),
-                              QStringLiteral("book"));
+        add_split_scene_entry(menu, main_window, scene, *this, click, QStringLiteral("book"));
     exec_editor_menu(menu, *this, *event);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/guarded.h"
 #include "session/project_session.h"
 #include "writer/aggregate_view.h"
+#include "writer/scene_editor.h"
 #include "writer/writer_auto_scroll.h"
 #include "writer/writer_struct_ops.h"
 #include "writer/writer_window.h"
