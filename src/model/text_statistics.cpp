@@ -1,5 +1,7 @@
 #include "model/text_statistics.h"
 
+#include "model/html_text_runs.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -92,22 +94,7 @@ private:
     }
 
     // Past the '>' that ends a tag; '>' inside quoted attribute values does not count.
-    void skip_tag_rest()
-    {
-        QChar quote;
-        for (; at_ < html_.size(); ++at_) {
-            const QChar c = html_[at_];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-            } else if (c == u'>') {
-                ++at_;
-                return;
-            }
-        }
-    }
+    void skip_tag_rest() { at_ = html_tag_rest_end(html_, at_); }
 
     void read_markup()
     {

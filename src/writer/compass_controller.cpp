@@ -5,6 +5,9 @@
 #include "writer/compass_panel.h"
 #include "writer/compass_window.h"
 #include "writer/goal_toast.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_editor.h"
+#include "writer/writer_page.h"
 #include "writer/writer_controller.h"
 #include "writer/writing_goals_dialog.h"
 
@@ -138,6 +141,14 @@ void CompassController::mark_planner_dirty() { window_.mark_planner_dirty(); }
 bool CompassController::card_passes_filter(const Card& card) { return window_.card_passes_planner_filter(card); }
 
 bool CompassController::has_sources_tab() const { return window_.compass_has_sources_tab(); }
+
+InsertsController* CompassController::book_inserts()
+{
+    if (writer_.current_writer_mode() != QLatin1String("Book") || !writer_.page())
+        return nullptr;
+    auto* editor = qobject_cast<PersistentFontTextEdit*>(writer_.page()->book_editor->active_editor());
+    return editor ? editor->inserts_controller() : nullptr;
+}
 
 void CompassController::open_source(const QString& album, const QString& item_id)
 {

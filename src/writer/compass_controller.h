@@ -46,6 +46,7 @@ public:
     bool card_passes_filter(const Card& card) override;
     bool has_sources_tab() const override;
     void open_source(const QString& album, const QString& item_id) override;
+    InsertsController* book_inserts() override;
     WritingGoalsTracker& goals_tracker() override { return tracker_; }
 
 protected:

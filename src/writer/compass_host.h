@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class InsertsController;
 class Project;
 class WritingGoalsTracker;
 struct Card;
@@ -30,6 +31,9 @@ public:
     virtual bool has_sources_tab() const = 0;
     // Jumps to a Sources item of a folder.
     virtual void open_source(const QString& album, const QString& item_id) = 0;
+    // Where a Sources item goes into the text: the inserts of the book editor the writer types in
+    // while the Writer is in Book mode; none otherwise.
+    virtual InsertsController* book_inserts() = 0;
 
     virtual WritingGoalsTracker& goals_tracker() = 0;
 };

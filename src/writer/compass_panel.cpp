@@ -303,11 +303,7 @@ QWidget* CompassPanel::_build_sources()
 {
     if (!host_.has_sources_tab())
         return nullptr;
-    const SceneAncestry ancestry = scene_ancestry(host_.compass_project(), *scene_);
-    QSet<QString> scope{scene_->id};
-    if (ancestry.chapter)
-        scope.unite({ancestry.chapter->id, ancestry.act->id, ancestry.book->id});
-    const QList<LinkedSource> sources = linked_sources(host_.compass_project(), scope);
+    const QList<LinkedSource> sources = sources_linked_to_scene(host_.compass_project(), *scene_);
     if (sources.isEmpty())
         return nullptr;
     auto* tiles = compass_part(new QWidget);

@@ -2,9 +2,13 @@
 
 #include "model/asset_folders.h"
 #include "model/project.h"
+#include "model/source_items.h"
 #include "writer/compass_host.h"
+#include "writer/inserts_controller.h"
+#include "writer/scene_ancestry.h"
 
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -48,6 +52,15 @@ QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& 
             }
     }
     return found;
+}
+
+QList<LinkedSource> sources_linked_to_scene(const Project& project, const Scene& scene)
+{
+    const SceneAncestry ancestry = scene_ancestry(project, scene);
+    QSet<QString> scope{scene.id};
+    if (ancestry.chapter)
+        scope.unite({ancestry.chapter->id, ancestry.act->id, ancestry.book->id});
+    return linked_sources(project, scope);
 }
 
 QPixmap generic_source_tile(const QString& type)
@@ -113,8 +126,24 @@ void CompassSourceTile::mousePressEvent(QMouseEvent* event)
 void CompassSourceTile::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    connect(menu.addAction(tr("Open in Sources tab")), &QAction::triggered, this, &CompassSourceTile::_open);
+    fill_menu(menu);
     menu.exec(event->globalPos());
+}
+
+void CompassSourceTile::fill_menu(QMenu& menu)
+{
+    static const QHash<QString, const char*> type_labels{
+        {SOURCE_IMAGE, QT_TR_NOOP("Insert Image")},
+        {SOURCE_NOTE, QT_TR_NOOP("Insert Note")},
+        {SOURCE_TABLE, QT_TR_NOOP("Insert Table")},
+        {SOURCE_STYLED_BOX, QT_TR_NOOP("Insert Styled Box")}};
+    const char* insert_label = type_labels.value(source_.type);
+    if (InsertsController* inserts = insert_label ? host_.book_inserts() : nullptr) {
+        connect(menu.addAction(tr(insert_label)), &QAction::triggered, inserts,
+                [inserts, id = source_.id, type = source_.type] { inserts->insert_source(id, type); });
+        menu.addSeparator();
+    }
+    connect(menu.addAction(tr("Open in Sources tab")), &QAction::triggered, this, &CompassSourceTile::_open);
 }
 
 void CompassSourceTile::_open() { host_.open_source(source_.album, source_.id); }

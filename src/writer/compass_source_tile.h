@@ -10,6 +10,8 @@
 
 class CompassHost;
 class Project;
+class QMenu;
+struct Scene;
 
 struct LinkedSource {
     QString album;
@@ -21,6 +23,8 @@ struct LinkedSource {
 
 // Every item of every folder whose links share an id with `scope`, in folder and item order.
 QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& scope);
+// The items linked to the scene or to the chapter, act or book that holds it.
+QList<LinkedSource> sources_linked_to_scene(const Project& project, const Scene& scene);
 
 // The tile's picture, fitted into 140 × 350: the image, the PDF icon, or a generic tile naming the
 // type.
@@ -38,6 +42,9 @@ public:
     CompassSourceTile(LinkedSource source, CompassHost& host, QWidget* parent = nullptr);
 
     const LinkedSource& source() const { return source_; }
+    // The tile's menu: "Insert" and the item's kind, when the book editor can take it, and
+    // "Open in Sources tab".
+    void fill_menu(QMenu& menu);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -24,6 +24,8 @@ NoteSceneEditor::NoteSceneEditor(WriterHost* main_window, QWidget* parent)
     : SceneEditor(main_window, Traits{ALLOW_FIXED_WIDTH, COUNTS_PASTE_STATS}, parent)
 {
     // Each step stands alone: a failure leaves the others in effect.
+    // Notes keep token text as text and offer no inserts.
+    editor->set_inserts_controller(nullptr);
     guarded(lcNoteEditor(), "NoteSceneEditor: toolbar reduction failed", [&] { _reduce_toolbar(); });
     guarded(lcNoteEditor(), "NoteSceneEditor: change signal wiring failed", [&] {
         connect(editor, &QTextEdit::textChanged, this, [this] {

@@ -1,12 +1,14 @@
 #include "writer/persistent_font_text_edit.h"
 
 #include "model/app_settings.h"
+#include "model/insert_markers.h"
 #include "platform/guarded.h"
 #include "writer/book_scene_html.h"
 #include "writer/comment_menu.h"
 #include "writer/document_range.h"
 #include "writer/editor_module.h"
 #include "writer/inline_styled_box.h"
+#include "writer/inserts_controller.h"
 #include "writer/scene_editor.h"
 #include "writer/spell_highlighter.h"
 #include "writer/table_context_menu.h"
@@ -65,14 +67,31 @@ void PersistentFontTextEdit::set_tab_stop_pixels(int pixels)
     document()->setDefaultTextOption(option);
 }
 
-QString PersistentFontTextEdit::stored_html() const { return strip_table_borders(toHtml()); }
-
-QString PersistentFontTextEdit::stored_html_of_range(int from, int to) const
+QString PersistentFontTextEdit::stored_html() const
 {
-    return strip_table_borders(document_range(*document(), from, to)->toHtml());
+    return strip_table_borders(_inserts_controller ? _inserts_controller->read_html() : toHtml());
 }
 
-void PersistentFontTextEdit::load_stored_html(const QString& html) { setHtml(html); }
+void PersistentFontTextEdit::set_inserts_controller(InsertsController* controller)
+{
+    _inserts_controller = controller;
+}
+
+InsertsController* PersistentFontTextEdit::inserts_controller() const { return _inserts_controller; }
+
+// Parts of scene text move between scenes (split and merge): their markers go as tokens.
+QString PersistentFontTextEdit::stored_html_of_range(int from, int to) const
+{
+    return strip_table_borders(marker_html_to_tokens(document_range(*document(), from, to)->toHtml()));
+}
+
+void PersistentFontTextEdit::load_stored_html(const QString& html)
+{
+    if (_inserts_controller)
+        _inserts_controller->on_set_html(html);
+    else
+        setHtml(html);
+}
 
 // ---- Spell checking ----
 
@@ -242,9 +261,14 @@ void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
         if (build_table_context_menu(menu, cursorForPosition(event->pos()), normalise))
             menu.addSeparator();
     });
+    const QPoint click = viewport()->mapFromGlobal(event->globalPos());
+    if (_inserts_controller) {
+        _inserts_controller->add_change_style_entry(menu, cursorForPosition(click));
+        _inserts_controller->build_context_menu(menu);
+        menu.addSeparator();
+    }
     if (const std::shared_ptr<Scene> scene = _shown_scene(); main_window && scene)
-        add_split_scene_entry(menu, main_window, scene, *this, viewport()->mapFromGlobal(event->globalPos()),
-                              QStringLiteral("book"));
+        add_split_scene_entry(menu, main_window, scene, *this, click, QStringLiteral("book"));
     exec_editor_menu(menu, *this, *event);
 }
 

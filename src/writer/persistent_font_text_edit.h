@@ -5,11 +5,13 @@
 
 #include "writer/text_spelling.h"
 
+#include <QPointer>
 #include <QTextCharFormat>
 #include <QTextEdit>
 
 #include <memory>
 
+class InsertsController;
 class QMimeData;
 struct PastedBlockShape;
 class SceneEditor;
@@ -44,6 +46,11 @@ public:
     QString stored_html_of_range(int from, int to) const;
     // Loads text in the stored form.
     void load_stored_html(const QString& html);
+
+    // With a controller, stored tokens show as marker pictures and markers are stored as tokens
+    // again; without one (note editors), tokens stay text.
+    void set_inserts_controller(InsertsController* controller);
+    InsertsController* inserts_controller() const;
 
     TextSpelling spelling{*this};
     // Spell checking on (with a language such as "en_US") or off; off removes every mark.
@@ -101,4 +108,5 @@ private:
     std::shared_ptr<Scene> _shown_scene() const;
 
     int _tab_stop_pixels = DEFAULT_TAB_STOP_PIXELS;
+    QPointer<InsertsController> _inserts_controller;
 };

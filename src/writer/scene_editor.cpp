@@ -11,6 +11,7 @@
 #include "writer/content_blocks.h"
 #include "writer/extra_selection_layers.h"
 #include "writer/inline_styled_box.h"
+#include "writer/inserts_controller.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/search_marks.h"
 #include "writer/spell_highlighter.h"
@@ -143,6 +144,9 @@ void SceneEditor::_build_editor()
     const qint64 tab_stop = settings.integer("writer_tab_indent_pixels", FALLBACK_TAB_STOP_PIXELS);
     editor = new SceneTextSurface(tab_stop > 0 ? int(tab_stop) : FALLBACK_TAB_STOP_PIXELS);
     editor->main_window = main_window;
+    // First, before anything holds the editor's document: the controller gives it a new one.
+    editor->set_inserts_controller(new InsertsController(
+        editor, [this] { return current_item; }, [this] { return main_window->writer_project(); }, editor));
     editor->installEventFilter(this);
     // An asterisk or hyphen typed at the start of a plain paragraph starts a bulleted list.
     editor->setAutoFormatting(QTextEdit::AutoAll);

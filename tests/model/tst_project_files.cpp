@@ -234,8 +234,8 @@ void tst_ProjectFiles::insert_tokens_data()
                                     << "[insert:note|id 1|Quote]";
     QTest::newRow("empty style") << "[insert:table|t|]"
                                  << "[insert:table|t|default]";
-    QTest::newRow("keyword any case") << "[INSERT:styled_box|b|Box]"
-                                      << "[insert:styled_box|b|Box]";
+    QTest::newRow("keyword in lower case only") << "[INSERT:styled_box|b|Box]"
+                                                << "";
     QTest::newRow("unknown type") << "[insert:video|v|Film]"
                                   << "";
     QTest::newRow("type case matters") << "[insert:Image|v|Film]"

@@ -13,6 +13,8 @@
 #include "writer/compass_source_tile.h"
 #include "writer/compass_text_edit.h"
 #include "writer/goal_progress_bar.h"
+#include "writer/inserts_controller.h"
+#include "writer/persistent_font_text_edit.h"
 #include "writer/writing_goals_dialog.h"
 #include "writer/writing_goals_tracker.h"
 #include "writer/writing_progress_widget.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,6 +63,8 @@ public:
     bool card_passes_filter(const Card& card) override { return !filtered_out.contains(card.text); }
     bool has_sources_tab() const override { return sources_tab; }
     void open_source(const QString& album, const QString& id) override { opened_sources.append(album + "/" + id); }
+    InsertsController* inserts = nullptr;  // none: the Writer is not in Book mode
+    InsertsController* book_inserts() override { return inserts; }
     WritingGoalsTracker& goals_tracker() override { return tracker; }
 };
 
@@ -98,6 +103,8 @@ private slots:
     void a_new_project_shows_cards_summary_and_sources();
     void sections_without_content_are_left_out();
     void a_scene_in_no_chapter_shows_its_own_summary_and_sources();
+    void a_source_tile_inserts_into_the_book_editor_data();
+    void a_source_tile_inserts_into_the_book_editor();
     void the_planner_filter_hides_cards();
     void headers_and_editor_rows_use_the_user_labels();
     void the_editor_dialog_moves_sections_and_keeps_sources_last();
@@ -189,6 +196,46 @@ void tst_CompassPanel::a_new_project_shows_cards_summary_and_sources()
     host_->project.gallery_albums = ordered_json::object();
     panel->rebuild();
     QCOMPARE(panel->shown_sections(), QStringList{"scene_summary"});
+}
+
+// A tile's menu offers its item to the book editor only for the kinds that go into text, and
+// only while the Writer is in Book mode; "Open in Sources tab" is always there.
+void tst_CompassPanel::a_source_tile_inserts_into_the_book_editor_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("book_mode");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("token");  // what the editor stores after the first entry; empty for none
+    const QString open = QStringLiteral("Open in Sources tab");
+    QTest::newRow("styled box") << "styled_box" << true << QStringList{"Insert Styled Box", "", open}
+                                << "[insert:styled_box|m1|default]";
+    QTest::newRow("not in Book mode") << "note" << false << QStringList{open} << "";
+    QTest::newRow("pdf") << "pdf" << true << QStringList{open} << "";
+}
+
+void tst_CompassPanel::a_source_tile_inserts_into_the_book_editor()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, book_mode);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, token);
+    host_->project.gallery_albums["Maps"] = ordered_json::array({source_item("m1", type, {scene_->id})});
+    PersistentFontTextEdit editor;
+    InsertsController inserts(&editor, [this] { return scene_; }, [this] { return &host_->project; });
+    editor.set_inserts_controller(&inserts);
+    host_->inserts = book_mode ? &inserts : nullptr;
+    CompassSourceTile tile(linked_sources(host_->project, {scene_->id}).first(), *host_);
+    QMenu menu;
+    tile.fill_menu(menu);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << action->text();
+    QCOMPARE(texts, entries);
+    menu.actions().first()->trigger();
+    const QString stored = editor.stored_html();
+    QCOMPARE(stored.count(QLatin1String("[insert:")), token.isEmpty() ? 0 : 1);
+    QVERIFY(token.isEmpty() || stored.contains(token));
+    QCOMPARE(host_->opened_sources.isEmpty(), !token.isEmpty());
 }
 
 // Ticked sections with nothing to show for the scene are left out, headers included.
