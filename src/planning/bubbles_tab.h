@@ -13,10 +13,12 @@
 #include <QWidget>
 
 class BubblesToolbar;
+class MindmapGestures;
+class MindmapSidebar;
+class MindmapStructureEdits;
 class MindmapView;
 class PlannerWindow;
 class QGraphicsScene;
-class QLabel;
 class QTimer;
 class QUndoStack;
 
@@ -72,18 +74,23 @@ public:
     void toggle_selected_children();
     void batch_toggle_hide_level(const QString& child_level);
     void rename_selected();
+    void add_child_to_selected();
+    void delete_selected();
     // Adds a book at the canvas point (or beside the rightmost book) and opens its name for editing.
     void add_new_book(std::optional<QPointF> point = std::nullopt);
     void commit_open_editors();
-    // Stores, as one undo step, where the writer dropped the selected nodes.
-    void commit_dragged_nodes();
+    MindmapStructureEdits& edits() const { return *edits_; }
+    MindmapGestures& _gestures() override { return *gestures_; }
+    void _show_node_menu(StoryNode& node, QPoint screen_pos) override;
 
     StoryNode* node(const QString& model_id) const { return node_by_id_.value(model_id); }
     const QList<StoryNode*>& roots() const { return roots_; }
     MindmapView* view() const { return view_; }
     QGraphicsScene* canvas() const { return canvas_; }
     QString sidebar_title() const;
+    MindmapSidebar* sidebar() const { return sidebar_; }
     QUndoStack& undo_stack() const;
+    PlannerWindow& window() const { return window_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -105,12 +112,13 @@ private:
     QGraphicsScene* canvas_;
     MindmapView* view_;
     BubblesToolbar* toolbar_;
-    QWidget* sidebar_;
-    QLabel* sidebar_title_;
+    MindmapSidebar* sidebar_;
     QHash<QString, StoryNode*> node_by_id_;
     QList<StoryNode*> roots_;
     QPointer<StoryNode> current_node_;
     QTimer* selection_timer_;
     QPointer<StoryNode> pending_node_;
     bool pending_from_sync_ = false;
+    std::unique_ptr<MindmapStructureEdits> edits_;
+    std::unique_ptr<MindmapGestures> gestures_;
 };

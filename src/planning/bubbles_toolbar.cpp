@@ -13,7 +13,7 @@ struct ToolEntry {
     const char* icon;  // empty for a separator
     const char* tooltip;
     const char* glyph;
-    std::function<void()> action;  // none: a layout or structure tool the map does not offer yet
+    std::function<void()> action;  // none: a layout tool the map does not offer yet
 };
 
 }  // namespace
@@ -31,9 +31,9 @@ BubblesToolbar::BubblesToolbar(BubblesTab& tab, QWidget* parent) : QToolBar(tr("
                       .arg(bg_toolbar.name(), border.name()));
 
     const ToolEntry ENTRIES[]{
-        {"icons/bubble-add-child.svg", "Add Child (Tab)", "+", {}},
+        {"icons/bubble-add-child.svg", "Add Child (Tab)", "+", [&tab] { tab.add_child_to_selected(); }},
         {"icons/bubble-rename.svg", "Rename", "✎", [&tab] { tab.rename_selected(); }},
-        {"icons/bubble-delete.svg", "Remove Item(s) (Delete)", "✕", {}},
+        {"icons/bubble-delete.svg", "Remove Item(s) (Delete)", "✕", [&tab] { tab.delete_selected(); }},
         {"", "", "", {}},
         {"icons/bubble-hide.svg", "Branch Visibility (Ctrl+H)", "◐", [&tab] { tab.toggle_selected_children(); }},
         {"icons/bubble-hide-type.svg", "Hide/Show All by Level…", "⊟", [this] { _show_level_menu(); }},
@@ -56,7 +56,7 @@ BubblesToolbar::BubblesToolbar(BubblesTab& tab, QWidget* parent) : QToolBar(tr("
                                               QString::fromUtf8(entry.glyph), this, ICON_SIZE);
         addWidget(button);
         buttons_.append(button);
-        // The layout and structure tools arrive with the map's layout; until then they stay greyed.
+        // The layout tools arrive with the map's layout; until then they stay greyed.
         button->setEnabled(bool(entry.action));
         if (entry.action)
             connect(button, &QToolButton::clicked, this, entry.action);

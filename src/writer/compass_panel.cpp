@@ -5,10 +5,10 @@
 #include "model/project.h"
 #include "model/version_slots.h"
 #include "planning/flow_layout.h"
+#include "planning/source_tile.h"
 #include "writer/compass_card.h"
 #include "writer/compass_host.h"
 #include "writer/compass_section_labels.h"
-#include "writer/compass_source_tile.h"
 #include "writer/compass_text_edit.h"
 #include "writer/scene_ancestry.h"
 #include "writer/writing_progress_widget.h"
@@ -315,7 +315,8 @@ QWidget* CompassPanel::_build_sources()
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacing(TILE_SPACING);
     for (const LinkedSource& source : sources)
-        flow->addWidget(new CompassSourceTile(source, host_));
+        flow->addWidget(
+            new SourceTile(source, [this](const LinkedSource& item) { host_.open_source(item.album, item.id); }));
     return titled(tr("Sources (%1)").arg(sources.size()), tiles);
 }
 

@@ -10,7 +10,7 @@
 #include "writer/compass_editor_dialog.h"
 #include "writer/compass_host.h"
 #include "writer/compass_panel.h"
-#include "writer/compass_source_tile.h"
+#include "planning/source_tile.h"
 #include "writer/compass_text_edit.h"
 #include "writer/goal_progress_bar.h"
 #include "writer/writing_goals_dialog.h"
@@ -231,7 +231,7 @@ void tst_CompassPanel::a_scene_in_no_chapter_shows_its_own_summary_and_sources()
     QVERIFY(shown.contains("scene_summary"));
     for (const char* key : {"chapter_summary", "act_summary", "book_summary"})
         QVERIFY2(!shown.contains(key), key);
-    const QList<CompassSourceTile*> tiles = panel->section("sources")->findChildren<CompassSourceTile*>();
+    const QList<SourceTile*> tiles = panel->section("sources")->findChildren<SourceTile*>();
     QCOMPARE(tiles.size(), 1);
     QCOMPARE(tiles[0]->source().id, QStringLiteral("mine"));
     QTest::mouseClick(tiles[0], Qt::LeftButton);

@@ -1,4 +1,4 @@
-// The Sources items linked to a scene or to one of its ancestors, as the compass shows them:
+// The Sources items linked to a story object, as the compass and the mind map's sidebar show them:
 // a thumbnail above the item's name, a click to open the item in the Sources tab.
 #pragma once
 
@@ -8,7 +8,8 @@
 #include <QSet>
 #include <QWidget>
 
-class CompassHost;
+#include <functional>
+
 class Project;
 
 struct LinkedSource {
@@ -28,14 +29,15 @@ QPixmap source_thumbnail(const LinkedSource& source);
 // 140 × 140 in grey with the first three letters of `type`, in capitals.
 QPixmap generic_source_tile(const QString& type);
 
-class CompassSourceTile : public QWidget {
+class SourceTile : public QWidget {
     Q_OBJECT
 public:
     static constexpr int TILE_WIDTH = 144;
     static constexpr int THUMB_WIDTH = 140;
     static constexpr int THUMB_HEIGHT = 350;
 
-    CompassSourceTile(LinkedSource source, CompassHost& host, QWidget* parent = nullptr);
+    // `open` shows the item in the Sources tab.
+    SourceTile(LinkedSource source, std::function<void(const LinkedSource&)> open, QWidget* parent = nullptr);
 
     const LinkedSource& source() const { return source_; }
 
@@ -47,5 +49,5 @@ private:
     void _open();
 
     LinkedSource source_;
-    CompassHost& host_;
+    std::function<void(const LinkedSource&)> open_;
 };

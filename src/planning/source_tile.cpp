@@ -1,8 +1,7 @@
-#include "writer/compass_source_tile.h"
+#include "planning/source_tile.h"
 
 #include "model/asset_folders.h"
 #include "model/project.h"
-#include "writer/compass_host.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -24,9 +23,9 @@ bool links_scope(const ordered_json& item, const QSet<QString>& scope)
 
 QPixmap fitted(const QPixmap& picture)
 {
-    if (picture.width() <= CompassSourceTile::THUMB_WIDTH && picture.height() <= CompassSourceTile::THUMB_HEIGHT)
+    if (picture.width() <= SourceTile::THUMB_WIDTH && picture.height() <= SourceTile::THUMB_HEIGHT)
         return picture;
-    return picture.scaled(CompassSourceTile::THUMB_WIDTH, CompassSourceTile::THUMB_HEIGHT, Qt::KeepAspectRatio,
+    return picture.scaled(SourceTile::THUMB_WIDTH, SourceTile::THUMB_HEIGHT, Qt::KeepAspectRatio,
                           Qt::SmoothTransformation);
 }
 
@@ -75,17 +74,17 @@ QPixmap source_thumbnail(const LinkedSource& source)
         const QPixmap icon(resolve_asset(QStringLiteral("icons/pdf_thumb.png")));
         return icon.isNull() ? generic_source_tile(QStringLiteral("PDF")) : fitted(icon);
     }
-    // Notes, tables and styled boxes are drawn by the Sources tab's renderers, which the compass
-    // does not reach; they show the generic tile, as anything that cannot be drawn does.
+    // Notes, tables and styled boxes are drawn by the Sources tab's renderers, which lie above the
+    // boards; they show the generic tile, as anything that cannot be drawn does.
     return generic_source_tile(source.type);
 }
 
-CompassSourceTile::CompassSourceTile(LinkedSource source, CompassHost& host, QWidget* parent)
-    : QWidget(parent), source_(std::move(source)), host_(host)
+SourceTile::SourceTile(LinkedSource source, std::function<void(const LinkedSource&)> open, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)), open_(std::move(open))
 {
     setFixedWidth(TILE_WIDTH);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("background: transparent;"));  // the compass's paper under either theme
+    setStyleSheet(QStringLiteral("background: transparent;"));  // the panel's paper under either theme
     setToolTip(tr("in %1").arg(source_.album));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -102,7 +101,7 @@ CompassSourceTile::CompassSourceTile(LinkedSource source, CompassHost& host, QWi
     layout->addWidget(name);
 }
 
-void CompassSourceTile::mousePressEvent(QMouseEvent* event)
+void SourceTile::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         _open();
@@ -110,11 +109,11 @@ void CompassSourceTile::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
 }
 
-void CompassSourceTile::contextMenuEvent(QContextMenuEvent* event)
+void SourceTile::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    connect(menu.addAction(tr("Open in Sources tab")), &QAction::triggered, this, &CompassSourceTile::_open);
+    connect(menu.addAction(tr("Open in Sources tab")), &QAction::triggered, this, &SourceTile::_open);
     menu.exec(event->globalPos());
 }
 
-void CompassSourceTile::_open() { host_.open_source(source_.album, source_.id); }
+void SourceTile::_open() { open_(source_); }
