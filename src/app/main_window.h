@@ -161,6 +161,7 @@ public:
     void navigate_to_outliner_object(const OutlineObject& object) override;
     void _mark_bubbles_changed() override;
     void planner_refreshed() override;
+    void planner_edit_card(const std::shared_ptr<Card>& card) override;
 
     // WriterWindow.
     OutlinerModel& writer_outliner_model() override { return *outliner_model_; }

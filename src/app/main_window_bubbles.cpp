@@ -5,6 +5,7 @@
 
 #include "app/tool_palette.h"
 #include "outline/outliner_model.h"
+#include "planning/card_operations.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/bubbles_records.h"
 #include "planning/bubbles_tab.h"
@@ -17,6 +18,8 @@
 #include <QToolButton>
 
 Q_DECLARE_LOGGING_CATEGORY(lcWindow)
+
+void MainWindow::planner_edit_card(const std::shared_ptr<Card>& card) { card_operations_->edit_card(card); }
 
 BubblesTab* MainWindow::bubbles_page() const { return qobject_cast<BubblesTab*>(bubbles_tab_); }
 

@@ -11,15 +11,20 @@
 #include "planning/bubbles_records.h"
 #include "planning/bubbles_style.h"
 #include "planning/bubbles_toolbar.h"
+#include "planning/mindmap_gestures.h"
+#include "planning/mindmap_node_menu.h"
+#include "planning/mindmap_sidebar.h"
+#include "planning/mindmap_structure_edits.h"
 #include "planning/mindmap_view.h"
 #include "planning/planner_window.h"
 #include "planning/planning_log.h"
+#include "planning/structural_inspector_panel.h"
 #include "platform/guarded.h"
 
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QMenu>
 #include <QShortcut>
 #include <QTimer>
 #include <QTreeView>
@@ -42,29 +47,34 @@ QString tab_style_sheet()
     using namespace bubbles_theme;
     return QStringLiteral("QWidget#bubblesSummaryWrap { border-left: 1px solid %1; background: %2; }"
                           "QLabel#dockTitle { color: %3; font-size: 14px; font-weight: bold; padding: 4px 2px 6px 2px;"
-                          " border-bottom: 1px solid %1; background: transparent; }")
-        .arg(border.name(), bg_panel.name(), accent.name());
+                          " border-bottom: 1px solid %1; background: transparent; }"
+                          // The sidebar keeps the map's paper colours under the dark theme too.
+                          "QScrollArea#bubblesSidebarScroll, QWidget#bubblesSidebarContent { background: #f5f4ee; }"
+                          "QWidget#bubblesSummaryWrap QLabel { color: %4; }"
+                          "QWidget#bubblesCardTextRow, QToolBar#bubblesCardFormat { background: transparent; border: none; }"
+                          "QToolBar#bubblesCardFormat QToolButton { color: %4; background: transparent; border: none; }"
+                          "QToolBar#bubblesCardFormat QToolButton:checked { background: %1; border-radius: 3px; }"
+                          "QWidget#bubblesSummaryWrap QLineEdit, QTextEdit#bubblesCardEditorText { background: white;"
+                          " color: %4; border: 1px solid %1; border-radius: 4px; }")
+        .arg(border.name(), bg_panel.name(), accent.name(), text.name());
 }
 
 }  // namespace
 
 BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
     : QWidget(parent), window_(window), canvas_(new QGraphicsScene(this)),
-      layout_tools_(std::make_unique<BubblesLayoutTools>(*this)), selection_timer_(new QTimer(this))
+      layout_tools_(std::make_unique<BubblesLayoutTools>(*this)), selection_timer_(new QTimer(this)),
+      edits_(std::make_unique<MindmapStructureEdits>(*this, window)),
+      gestures_(std::make_unique<MindmapGestures>(*this))
 {
     canvas_->setSceneRect(-CANVAS_HALF_EXTENT, -CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT);
     view_ = new MindmapView(canvas_, *this);
     toolbar_ = new BubblesToolbar(*this);
-    sidebar_ = new QWidget;
-    sidebar_->setObjectName(QStringLiteral("bubblesSummaryWrap"));
-    sidebar_->setAttribute(Qt::WA_StyledBackground);
-    sidebar_->setMinimumWidth(260);
-    sidebar_title_ = new QLabel(tr("Nothing selected"));
-    sidebar_title_->setObjectName(QStringLiteral("dockTitle"));
-    sidebar_title_->setWordWrap(true);
-    auto* sidebar_layout = new QVBoxLayout(sidebar_);
-    sidebar_layout->addWidget(sidebar_title_);
-    sidebar_layout->addStretch(1);
+    sidebar_ = new MindmapSidebar(window);
+    connect(sidebar_->inspector(), &StructuralInspectorPanel::edited, this, [this](const QString& id) {
+        if (StoryNode* edited = node_by_id_.value(id))
+            edited->update();
+    });
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -85,6 +95,8 @@ BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
     const std::pair<QKeySequence, void (BubblesTab::*)()> SHORTCUTS[]{
         {QKeySequence(QStringLiteral("Ctrl+H")), &BubblesTab::toggle_selected_children},
         {QKeySequence(Qt::Key_Space), &BubblesTab::center_on_selected},
+        {QKeySequence(Qt::Key_Tab), &BubblesTab::add_child_to_selected},
+        {QKeySequence(QKeySequence::Delete), &BubblesTab::delete_selected},
     };
     for (const auto& [keys, action] : SHORTCUTS) {
         auto* shortcut = new QShortcut(keys, this, this, action);
@@ -378,7 +390,7 @@ void BubblesTab::_run_selection_update()
     const QList<StoryNode*> selected = selected_nodes();
     if (selected.size() >= 2) {
         current_node_.clear();
-        sidebar_title_->setText(tr("%1 items selected").arg(selected.size()));
+        sidebar_->show_count(selected.size());
         return;
     }
     StoryNode* node = selected.isEmpty() ? nullptr : selected.first();
@@ -398,17 +410,9 @@ void BubblesTab::_on_node_selected(StoryNode* node)
     _show_sidebar_for(node);
 }
 
-void BubblesTab::_show_sidebar_for(StoryNode* node)
-{
-    if (!node)
-        sidebar_title_->setText(tr("Nothing selected"));
-    else if (node->is_card())
-        sidebar_title_->setText(tr("Card"));
-    else
-        sidebar_title_->setText(node->full_title());
-}
+void BubblesTab::_show_sidebar_for(StoryNode* node) { sidebar_->show_node(node); }
 
-QString BubblesTab::sidebar_title() const { return sidebar_title_->text(); }
+QString BubblesTab::sidebar_title() const { return sidebar_->title(); }
 
 void BubblesTab::_mirror_in_outliner(StoryNode* node)
 {
@@ -551,6 +555,10 @@ void BubblesTab::rename_selected()
         node->start_inline_edit();
 }
 
+void BubblesTab::add_child_to_selected() { edits_->add_child_to_selected(); }
+
+void BubblesTab::delete_selected() { edits_->delete_selected(); }
+
 void BubblesTab::commit_open_editors()
 {
     for (StoryNode* node : std::as_const(node_by_id_))
@@ -597,29 +605,12 @@ void BubblesTab::add_new_book(std::optional<QPointF> point)
     const QString id = story_id(story_object_from(command->obj));
     _write_position(id, *point);
     undo_stack().push(command);
-    QTimer::singleShot(0, this, [this, id] {
-        rebuild_from_project();
-        StoryNode* book = node_by_id_.value(id);
-        if (!book)
-            return;
-        canvas_->clearSelection();
-        book->setSelected(true);
-        view_->centerOn(book);
-        book->start_inline_edit();
-    });
+    edits_->edit_after_rebuild(id, true);
 }
 
-void BubblesTab::commit_dragged_nodes()
+void BubblesTab::_show_node_menu(StoryNode& node, QPoint screen_pos)
 {
-    QList<BubbleMove> moves;
-    for (StoryNode* node : selected_nodes()) {
-        const std::optional<QPointF> stored = _read_position(node->model_id);
-        if (stored && *stored != node->pos())
-            moves.append({node->model_id, *stored, node->pos()});
-    }
-    if (moves.size() == 1)
-        undo_stack().push(
-            new MoveBubbleCmd(*this, moves.first().model_id, moves.first().old_position, moves.first().new_position));
-    else if (!moves.isEmpty())
-        undo_stack().push(new MultiMoveBubblesCmd(*this, moves));
+    QMenu menu(this);
+    fill_node_menu(menu, *this, node);
+    menu.exec(screen_pos);
 }

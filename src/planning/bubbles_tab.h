@@ -15,10 +15,12 @@
 
 class BubblesLayoutTools;
 class BubblesToolbar;
+class MindmapGestures;
+class MindmapSidebar;
+class MindmapStructureEdits;
 class MindmapView;
 class PlannerWindow;
 class QGraphicsScene;
-class QLabel;
 class QTimer;
 class QUndoStack;
 
@@ -74,20 +76,25 @@ public:
     void toggle_selected_children();
     void batch_toggle_hide_level(const QString& child_level);
     void rename_selected();
+    void add_child_to_selected();
+    void delete_selected();
     // Adds a book at the canvas point (or beside the rightmost book) and opens its name for editing.
     void add_new_book(std::optional<QPointF> point = std::nullopt);
     void commit_open_editors();
-    // Stores, as one undo step, where the writer dropped the selected nodes.
-    void commit_dragged_nodes();
+    MindmapStructureEdits& edits() const { return *edits_; }
+    MindmapGestures& _gestures() override { return *gestures_; }
+    void _show_node_menu(StoryNode& node, QPoint screen_pos) override;
 
     StoryNode* node(const QString& model_id) const { return node_by_id_.value(model_id); }
     const QList<StoryNode*>& roots() const { return roots_; }
     MindmapView* view() const { return view_; }
     QGraphicsScene* canvas() const { return canvas_; }
     QString sidebar_title() const;
+    MindmapSidebar* sidebar() const { return sidebar_; }
     QUndoStack& undo_stack() const;
     // Auto-Arrange, Tidy, the card grids and the Relax tools.
     BubblesLayoutTools& layout_tools() const { return *layout_tools_; }
+    PlannerWindow& window() const { return window_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -109,8 +116,7 @@ private:
     QGraphicsScene* canvas_;
     MindmapView* view_;
     BubblesToolbar* toolbar_;
-    QWidget* sidebar_;
-    QLabel* sidebar_title_;
+    MindmapSidebar* sidebar_;
     QHash<QString, StoryNode*> node_by_id_;
     QList<StoryNode*> roots_;
     BubblePlacement placement_;
@@ -119,4 +125,6 @@ private:
     QTimer* selection_timer_;
     QPointer<StoryNode> pending_node_;
     bool pending_from_sync_ = false;
+    std::unique_ptr<MindmapStructureEdits> edits_;
+    std::unique_ptr<MindmapGestures> gestures_;
 };

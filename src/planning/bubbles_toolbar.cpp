@@ -14,7 +14,7 @@ struct ToolEntry {
     const char* icon;  // empty for a separator
     const char* tooltip;
     const char* glyph;
-    std::function<void()> action;  // none: a structure tool the map does not offer yet
+    std::function<void()> action;
 };
 
 }  // namespace
@@ -32,9 +32,9 @@ BubblesToolbar::BubblesToolbar(BubblesTab& tab, QWidget* parent) : QToolBar(tr("
                       .arg(bg_toolbar.name(), border.name()));
 
     const ToolEntry ENTRIES[]{
-        {"icons/bubble-add-child.svg", "Add Child (Tab)", "+", {}},
+        {"icons/bubble-add-child.svg", "Add Child (Tab)", "+", [&tab] { tab.add_child_to_selected(); }},
         {"icons/bubble-rename.svg", "Rename", "✎", [&tab] { tab.rename_selected(); }},
-        {"icons/bubble-delete.svg", "Remove Item(s) (Delete)", "✕", {}},
+        {"icons/bubble-delete.svg", "Remove Item(s) (Delete)", "✕", [&tab] { tab.delete_selected(); }},
         {"", "", "", {}},
         {"icons/bubble-hide.svg", "Branch Visibility (Ctrl+H)", "◐", [&tab] { tab.toggle_selected_children(); }},
         {"icons/bubble-hide-type.svg", "Hide/Show All by Level…", "⊟", [this] { _show_level_menu(); }},
@@ -60,10 +60,7 @@ BubblesToolbar::BubblesToolbar(BubblesTab& tab, QWidget* parent) : QToolBar(tr("
                                               QString::fromUtf8(entry.glyph), this, ICON_SIZE);
         addWidget(button);
         buttons_.append(button);
-        // The structure tools arrive with the map's structure edits; until then they stay greyed.
-        button->setEnabled(bool(entry.action));
-        if (entry.action)
-            connect(button, &QToolButton::clicked, this, entry.action);
+        connect(button, &QToolButton::clicked, this, entry.action);
     }
     auto* spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -29,8 +29,10 @@ CardLooksPanel::CardLooksPanel(const CardLooks& initial, QWidget& preview, int s
     icon_picker_ = new CardIconPicker(initial.icon);
     layout->addWidget(icon_picker_);
     layout->addWidget(bold_label(tr("Theme")));
-    theme_picker_ =
-        new CardThemePicker(initial.theme, [&preview](int theme) { _apply_theme_to_editor(preview, theme); });
+    theme_picker_ = new CardThemePicker(initial.theme, [this, &preview](int theme) {
+        _apply_theme_to_editor(preview, theme);
+        emit theme_picked(theme);
+    });
     layout->addWidget(theme_picker_);
     layout->addStretch(1);
     _apply_theme_to_editor(preview, theme_picker_->choice());

@@ -36,6 +36,10 @@ public:
     CardIconPicker* icon_picker() const { return icon_picker_; }
     CardThemePicker* theme_picker() const { return theme_picker_; }
 
+signals:
+    // The writer clicked a theme; the preview already shows it.
+    void theme_picked(int theme);
+
 private:
     QLineEdit* tags_ = nullptr;
     CardIconPicker* icon_picker_ = nullptr;

@@ -52,7 +52,10 @@ CardIconPicker::CardIconPicker(std::optional<int> initial, QWidget* parent) : QW
             button->setIcon(QIcon(path));
             button->setIconSize(QSize(ICON_PICTURE_SIDE, ICON_PICTURE_SIDE));
         }
-        connect(button, &QPushButton::clicked, this, [this, slot] { choose(slot); });
+        connect(button, &QPushButton::clicked, this, [this, slot] {
+            choose(slot);
+            emit picked();
+        });
         grid->addWidget(button, slot / PICKER_COLUMNS, slot % PICKER_COLUMNS);
         buttons_.append(button);
     }

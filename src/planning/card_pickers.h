@@ -17,6 +17,10 @@ public:
     std::optional<int> choice() const { return choice_ > 0 ? std::optional<int>(choice_) : std::nullopt; }
     void choose(int slot);
 
+signals:
+    // The writer clicked a slot.
+    void picked();
+
 private:
     QList<QPushButton*> buttons_;
     int choice_ = 0;

@@ -134,8 +134,6 @@ void MindmapView::mouseReleaseEvent(QMouseEvent* event)
     QGraphicsView::mouseReleaseEvent(event);
     if (std::exchange(additive_band_, false))
         _reselect_remembered();
-    if (event->button() == Qt::LeftButton)
-        tab_.commit_dragged_nodes();
 }
 
 void MindmapView::_reselect_remembered()

@@ -45,4 +45,10 @@ public:
     // After a full planner refresh: the other views of cards and of the story (the Timeline tab,
     // the Writer's continuous view) follow.
     virtual void planner_refreshed() = 0;
+    // The project changed in a way no undo step records, so it counts as unsaved.
+    virtual void mark_project_changed() = 0;
+    // The Edit Card dialog for the card, at its default place.
+    virtual void planner_edit_card(const std::shared_ptr<Card>& card) = 0;
+    // Shows the item of the Sources folder in the Sources tab.
+    virtual void open_source_item(const QString& album, const QString& item_id) = 0;
 };

@@ -7,9 +7,12 @@
 #include "planning/bubble_inline_editor.h"
 #include "planning/bubbles_style.h"
 #include "planning/mindmap_animation.h"
+#include "planning/mindmap_gestures.h"
 #include "planning/planning_log.h"
 #include "platform/guarded.h"
 
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -285,8 +288,10 @@ void StoryNode::redraw_connectors()
 
 QVariant StoryNode::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemPositionHasChanged)
+    if (change == ItemPositionHasChanged) {
         redraw_connectors();
+        tab_._gestures().position_changed(*this);
+    }
     else if (change == ItemSelectedHasChanged && value.toBool())
         tab_._schedule_selection_update(this);
     return QGraphicsObject::itemChange(change, value);
@@ -304,4 +309,40 @@ void StoryNode::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
     hovered_ = false;
     update();
     QGraphicsObject::hoverLeaveEvent(event);
+}
+
+void StoryNode::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (tab_._gestures().press(*this, *event)) {
+        event->accept();
+        return;
+    }
+    QGraphicsObject::mousePressEvent(event);
+}
+
+void StoryNode::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!tab_._gestures().drag(*this, *event))
+        QGraphicsObject::mouseMoveEvent(event);
+}
+
+void StoryNode::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsObject::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        tab_._gestures().release(*this);
+}
+
+void StoryNode::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && !tab_._gestures().moved_during_press(*this))
+        start_inline_edit();
+}
+
+void StoryNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    event->accept();
+    if (!tab_._gestures().swallow_context_menu())
+        tab_._show_node_menu(*this, event->screenPos());
 }

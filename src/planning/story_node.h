@@ -6,12 +6,14 @@
 #include "model/story_object.h"
 
 #include <QGraphicsObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <optional>
 
 class BubbleEdge;
 class BubbleInlineEditor;
+class MindmapGestures;
 class StoryNode;
 
 // What a node asks of the tab that holds it.
@@ -24,6 +26,10 @@ public:
     virtual void _schedule_selection_update(StoryNode* node) = 0;
     // The inline editor committed a new name or card text.
     virtual void _rename_node(StoryNode& node, const QString& old_text, const QString& new_text) = 0;
+    // The mouse gestures beyond Qt's own selecting and dragging.
+    virtual MindmapGestures& _gestures() = 0;
+    // The node's context menu at a screen point.
+    virtual void _show_node_menu(StoryNode& node, QPoint screen_pos) = 0;
 };
 
 class StoryNode : public QGraphicsObject {
@@ -89,6 +95,11 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
 private:
     // Where a folded-away node stood relative to the folding node's centre, and how it looked.

@@ -3,20 +3,24 @@
 #include "planning/tag_pill_bar.h"
 #include "model/html_text.h"
 #include "model/project.h"
+#include "model/source_items.h"
 #include "model/version_slots.h"
 #include "planning/flow_layout.h"
+#include "planning/source_tile.h"
 #include "writer/compass_card.h"
 #include "writer/compass_host.h"
 #include "writer/compass_section_labels.h"
-#include "writer/compass_source_tile.h"
 #include "writer/compass_text_edit.h"
+#include "writer/inserts_controller.h"
 #include "writer/scene_ancestry.h"
 #include "writer/writing_progress_widget.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -311,7 +315,7 @@ QWidget* CompassPanel::_build_sources()
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacing(TILE_SPACING);
     for (const LinkedSource& source : sources)
-        flow->addWidget(new CompassSourceTile(source, host_));
+        flow->addWidget(make_compass_source_tile(source, host_));
     return titled(tr("Sources (%1)").arg(sources.size()), tiles);
 }
 
@@ -351,4 +355,24 @@ QString CompassPanel::section_header(const QString& key) const
     if (auto* header = widget->findChild<QLabel*>(HEADER_NAME))
         return header->text();
     return {};
+}
+
+SourceTile* make_compass_source_tile(LinkedSource source, CompassHost& host)
+{
+    const auto open = [&host](const LinkedSource& item) { host.open_source(item.album, item.id); };
+    const auto add_insert_entry = [&host](QMenu& menu, const LinkedSource& item) {
+        static const QHash<QString, const char*> type_labels{
+            {SOURCE_IMAGE, QT_TRANSLATE_NOOP("CompassPanel", "Insert Image")},
+            {SOURCE_NOTE, QT_TRANSLATE_NOOP("CompassPanel", "Insert Note")},
+            {SOURCE_TABLE, QT_TRANSLATE_NOOP("CompassPanel", "Insert Table")},
+            {SOURCE_STYLED_BOX, QT_TRANSLATE_NOOP("CompassPanel", "Insert Styled Box")}};
+        const char* label = type_labels.value(item.type);
+        InsertsController* inserts = label ? host.book_inserts() : nullptr;
+        if (!inserts)
+            return;
+        QObject::connect(menu.addAction(CompassPanel::tr(label)), &QAction::triggered, inserts,
+                         [inserts, id = item.id, type = item.type] { inserts->insert_source(id, type); });
+        menu.addSeparator();
+    };
+    return new SourceTile(std::move(source), open, add_insert_entry);
 }

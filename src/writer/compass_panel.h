@@ -13,6 +13,8 @@
 #include <memory>
 
 class CompassHost;
+class SourceTile;
+struct LinkedSource;
 class QVBoxLayout;
 struct CompassSectionChoice;
 struct Scene;
@@ -57,3 +59,7 @@ private:
     QPointer<CompassCard> last_card_;
     QPointer<WritingProgressWidget> progress_;
 };
+
+// A tile of a Sources item linked to the compass's scene: a click opens it in the Sources tab; its menu
+// also inserts it into the book editor when the editor can take it.
+SourceTile* make_compass_source_tile(LinkedSource source, CompassHost& host);

@@ -7,11 +7,12 @@
 #include "model/source_items.h"
 #include "model/style_files.h"
 #include "model/style_lookup.h"
+#include "planning/source_tile.h"
 #include "platform/prompts.h"
-#include "writer/compass_source_tile.h"
 #include "writer/insert_marker_pictures.h"
 #include "writer/insert_tooltip.h"
 #include "writer/persistent_font_text_edit.h"
+#include "writer/scene_ancestry.h"
 
 #include <QHelpEvent>
 #include <QInputDialog>

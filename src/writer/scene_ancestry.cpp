@@ -2,6 +2,7 @@
 
 #include "model/project.h"
 #include "model/story_walk.h"
+#include "planning/source_tile.h"
 
 SceneAncestry scene_ancestry(const Project& project, const Scene& scene)
 {
@@ -16,4 +17,13 @@ SceneAncestry scene_ancestry(const Project& project, const Scene& scene)
         return false;
     });
     return found;
+}
+
+QList<LinkedSource> sources_linked_to_scene(const Project& project, const Scene& scene)
+{
+    const SceneAncestry ancestry = scene_ancestry(project, scene);
+    QSet<QString> scope{scene.id};
+    if (ancestry.chapter)
+        scope.unite({ancestry.chapter->id, ancestry.act->id, ancestry.book->id});
+    return linked_sources(project, scope);
 }

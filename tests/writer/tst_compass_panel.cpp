@@ -10,7 +10,7 @@
 #include "writer/compass_editor_dialog.h"
 #include "writer/compass_host.h"
 #include "writer/compass_panel.h"
-#include "writer/compass_source_tile.h"
+#include "planning/source_tile.h"
 #include "writer/compass_text_edit.h"
 #include "writer/goal_progress_bar.h"
 #include "writer/inserts_controller.h"
@@ -224,9 +224,10 @@ void tst_CompassPanel::a_source_tile_inserts_into_the_book_editor()
     InsertsController inserts(&editor, [this] { return scene_; }, [this] { return &host_->project; });
     editor.set_inserts_controller(&inserts);
     host_->inserts = book_mode ? &inserts : nullptr;
-    CompassSourceTile tile(linked_sources(host_->project, {scene_->id}).first(), *host_);
+    const std::unique_ptr<SourceTile> tile(
+        make_compass_source_tile(linked_sources(host_->project, {scene_->id}).first(), *host_));
     QMenu menu;
-    tile.fill_menu(menu);
+    tile->fill_menu(menu);
     QStringList texts;
     for (QAction* action : menu.actions())
         texts << action->text();
@@ -278,7 +279,7 @@ void tst_CompassPanel::a_scene_in_no_chapter_shows_its_own_summary_and_sources()
     QVERIFY(shown.contains("scene_summary"));
     for (const char* key : {"chapter_summary", "act_summary", "book_summary"})
         QVERIFY2(!shown.contains(key), key);
-    const QList<CompassSourceTile*> tiles = panel->section("sources")->findChildren<CompassSourceTile*>();
+    const QList<SourceTile*> tiles = panel->section("sources")->findChildren<SourceTile*>();
     QCOMPARE(tiles.size(), 1);
     QCOMPARE(tiles[0]->source().id, QStringLiteral("mine"));
     QTest::mouseClick(tiles[0], Qt::LeftButton);

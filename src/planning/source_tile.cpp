@@ -1,14 +1,9 @@
-#include "writer/compass_source_tile.h"
+#include "planning/source_tile.h"
 
 #include "model/asset_folders.h"
 #include "model/project.h"
-#include "model/source_items.h"
-#include "writer/compass_host.h"
-#include "writer/inserts_controller.h"
-#include "writer/scene_ancestry.h"
 
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -28,9 +23,9 @@ bool links_scope(const ordered_json& item, const QSet<QString>& scope)
 
 QPixmap fitted(const QPixmap& picture)
 {
-    if (picture.width() <= CompassSourceTile::THUMB_WIDTH && picture.height() <= CompassSourceTile::THUMB_HEIGHT)
+    if (picture.width() <= SourceTile::THUMB_WIDTH && picture.height() <= SourceTile::THUMB_HEIGHT)
         return picture;
-    return picture.scaled(CompassSourceTile::THUMB_WIDTH, CompassSourceTile::THUMB_HEIGHT, Qt::KeepAspectRatio,
+    return picture.scaled(SourceTile::THUMB_WIDTH, SourceTile::THUMB_HEIGHT, Qt::KeepAspectRatio,
                           Qt::SmoothTransformation);
 }
 
@@ -52,15 +47,6 @@ QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& 
             }
     }
     return found;
-}
-
-QList<LinkedSource> sources_linked_to_scene(const Project& project, const Scene& scene)
-{
-    const SceneAncestry ancestry = scene_ancestry(project, scene);
-    QSet<QString> scope{scene.id};
-    if (ancestry.chapter)
-        scope.unite({ancestry.chapter->id, ancestry.act->id, ancestry.book->id});
-    return linked_sources(project, scope);
 }
 
 QPixmap generic_source_tile(const QString& type)
@@ -88,17 +74,18 @@ QPixmap source_thumbnail(const LinkedSource& source)
         const QPixmap icon(resolve_asset(QStringLiteral("icons/pdf_thumb.png")));
         return icon.isNull() ? generic_source_tile(QStringLiteral("PDF")) : fitted(icon);
     }
-    // Notes, tables and styled boxes are drawn by the Sources tab's renderers, which the compass
-    // does not reach; they show the generic tile, as anything that cannot be drawn does.
+    // Notes, tables and styled boxes are drawn by the Sources tab's renderers, which lie above the
+    // boards; they show the generic tile, as anything that cannot be drawn does.
     return generic_source_tile(source.type);
 }
 
-CompassSourceTile::CompassSourceTile(LinkedSource source, CompassHost& host, QWidget* parent)
-    : QWidget(parent), source_(std::move(source)), host_(host)
+SourceTile::SourceTile(LinkedSource source, std::function<void(const LinkedSource&)> open, MenuExtension extend_menu,
+                       QWidget* parent)
+    : QWidget(parent), source_(std::move(source)), open_(std::move(open)), extend_menu_(std::move(extend_menu))
 {
     setFixedWidth(TILE_WIDTH);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("background: transparent;"));  // the compass's paper under either theme
+    setStyleSheet(QStringLiteral("background: transparent;"));  // the panel's paper under either theme
     setToolTip(tr("in %1").arg(source_.album));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -115,7 +102,7 @@ CompassSourceTile::CompassSourceTile(LinkedSource source, CompassHost& host, QWi
     layout->addWidget(name);
 }
 
-void CompassSourceTile::mousePressEvent(QMouseEvent* event)
+void SourceTile::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         _open();
@@ -123,27 +110,18 @@ void CompassSourceTile::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
 }
 
-void CompassSourceTile::contextMenuEvent(QContextMenuEvent* event)
+void SourceTile::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     fill_menu(menu);
     menu.exec(event->globalPos());
 }
 
-void CompassSourceTile::fill_menu(QMenu& menu)
+void SourceTile::fill_menu(QMenu& menu)
 {
-    static const QHash<QString, const char*> type_labels{
-        {SOURCE_IMAGE, QT_TR_NOOP("Insert Image")},
-        {SOURCE_NOTE, QT_TR_NOOP("Insert Note")},
-        {SOURCE_TABLE, QT_TR_NOOP("Insert Table")},
-        {SOURCE_STYLED_BOX, QT_TR_NOOP("Insert Styled Box")}};
-    const char* insert_label = type_labels.value(source_.type);
-    if (InsertsController* inserts = insert_label ? host_.book_inserts() : nullptr) {
-        connect(menu.addAction(tr(insert_label)), &QAction::triggered, inserts,
-                [inserts, id = source_.id, type = source_.type] { inserts->insert_source(id, type); });
-        menu.addSeparator();
-    }
-    connect(menu.addAction(tr("Open in Sources tab")), &QAction::triggered, this, &CompassSourceTile::_open);
+    if (extend_menu_)
+        extend_menu_(menu, source_);
+    connect(menu.addAction(tr("Open in Sources tab")), &QAction::triggered, this, &SourceTile::_open);
 }
 
-void CompassSourceTile::_open() { host_.open_source(source_.album, source_.id); }
+void SourceTile::_open() { open_(source_); }

@@ -1,4 +1,4 @@
-// The Sources items linked to a scene or to one of its ancestors, as the compass shows them:
+// The Sources items linked to a story object, as the compass and the mind map's sidebar show them:
 // a thumbnail above the item's name, a click to open the item in the Sources tab.
 #pragma once
 
@@ -8,10 +8,10 @@
 #include <QSet>
 #include <QWidget>
 
-class CompassHost;
+#include <functional>
+
 class Project;
 class QMenu;
-struct Scene;
 
 struct LinkedSource {
     QString album;
@@ -23,8 +23,6 @@ struct LinkedSource {
 
 // Every item of every folder whose links share an id with `scope`, in folder and item order.
 QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& scope);
-// The items linked to the scene or to the chapter, act or book that holds it.
-QList<LinkedSource> sources_linked_to_scene(const Project& project, const Scene& scene);
 
 // The tile's picture, fitted into 140 × 350: the image, the PDF icon, or a generic tile naming the
 // type.
@@ -32,18 +30,22 @@ QPixmap source_thumbnail(const LinkedSource& source);
 // 140 × 140 in grey with the first three letters of `type`, in capitals.
 QPixmap generic_source_tile(const QString& type);
 
-class CompassSourceTile : public QWidget {
+class SourceTile : public QWidget {
     Q_OBJECT
 public:
     static constexpr int TILE_WIDTH = 144;
     static constexpr int THUMB_WIDTH = 140;
     static constexpr int THUMB_HEIGHT = 350;
 
-    CompassSourceTile(LinkedSource source, CompassHost& host, QWidget* parent = nullptr);
+    // Adds a host's own entries to the top of the tile's menu.
+    using MenuExtension = std::function<void(QMenu&, const LinkedSource&)>;
+
+    // `open` shows the item in the Sources tab.
+    SourceTile(LinkedSource source, std::function<void(const LinkedSource&)> open, MenuExtension extend_menu = {},
+               QWidget* parent = nullptr);
 
     const LinkedSource& source() const { return source_; }
-    // The tile's menu: "Insert" and the item's kind, when the book editor can take it, and
-    // "Open in Sources tab".
+    // The tile's menu: the host's entries, then "Open in Sources tab".
     void fill_menu(QMenu& menu);
 
 protected:
@@ -54,5 +56,6 @@ private:
     void _open();
 
     LinkedSource source_;
-    CompassHost& host_;
+    std::function<void(const LinkedSource&)> open_;
+    MenuExtension extend_menu_;
 };
