@@ -272,7 +272,7 @@ QHash<QString, QPointF> MindmapGestures::_targets_for(StoryNode& target, const Q
     int slot = int(std::count_if(target.children.cbegin(), target.children.cend(),
                                  [&](const StoryNode* child) { return child->level == movers.first()->level; }));
     for (StoryNode* mover : movers) {
-        const QPointF place = simple_initial_position(target.pos(), mover->level, slot++);
+        const QPointF place = sibling_slot_position(target.pos(), mover->level, slot++);
         const QPointF shift = place - mover->pos();
         targets.insert(mover->model_id, place);
         for (StoryNode* descendant : tab_._all_descendants(mover))

@@ -115,7 +115,7 @@ void MindmapStructureEdits::_add_card(const std::shared_ptr<Scene>& scene, QPoin
     const int theme = int(QRandomGenerator::global()->bounded(int(themes.size())));
     auto card = std::make_shared<Card>(tr("Untitled"), QStringList(), theme);
     if (const StoryNode* scene_node = tab_.node(scene->id))
-        point = simple_initial_position(scene_node->pos(), QStringLiteral("Card"), int(scene->cards.size()));
+        point = sibling_slot_position(scene_node->pos(), QStringLiteral("Card"), int(scene->cards.size()));
     write_bubble_position(tab_._bubbles_data(), card->id, point, scene->id);
     tab_.undo_stack().push(new AddCardCommand(window_.planner_command_host(), scene, card));
     edit_after_rebuild(card->id, false);
@@ -135,7 +135,7 @@ void MindmapStructureEdits::add_child_action(StoryNode& node)
     for (const StoryNode* child : std::as_const(node.children))
         siblings += child->is_card() ? 0 : 1;
     const qsizetype index = child_level == QLatin1String("Card") ? 0 : siblings;
-    add_child_for(node.model_obj, child_level, simple_initial_position(node.pos(), child_level, int(index)));
+    add_child_for(node.model_obj, child_level, sibling_slot_position(node.pos(), child_level, int(index)));
 }
 
 void MindmapStructureEdits::add_child_to_selected()

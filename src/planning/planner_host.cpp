@@ -14,6 +14,7 @@
 
 #include <QItemSelectionModel>
 #include <QScopeGuard>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {

@@ -10,6 +10,7 @@
 #include "planning/work_area.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
