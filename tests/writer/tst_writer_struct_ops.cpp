@@ -287,7 +287,10 @@ void tst_WriterStructOps::insert_tokens_survive_a_split()
     a->book_versions[1] = QStringLiteral("<p>Before [insert:image|pic1|default] middle</p><p>[insert:note|n2|Boxed] after</p>");
     a->content = a->book_versions[1];
     fixture_->select(fixture_->named("B"));
-    split_in_book_editor(QStringLiteral("A"), 42, QStringLiteral("Tail"));  // the second paragraph
+    fixture_->select(a);
+    // The editor shows each token as one marker character, so the split point is found, not counted.
+    const int second_paragraph = fixture_->page().book_editor->editor->document()->findBlockByNumber(1).position();
+    split_in_book_editor(QStringLiteral("A"), second_paragraph, QStringLiteral("Tail"));
     QVERIFY2(a->book_versions[1].contains(QStringLiteral("[insert:image|pic1|default]")), qPrintable(a->book_versions[1]));
     const QString tail = fixture_->named("Tail")->book_versions[1];
     QVERIFY2(tail.contains(QStringLiteral("[insert:note|n2|Boxed]")), qPrintable(tail));
