@@ -1,10 +1,10 @@
-// A borderless plain-text box that grows with its text instead of scrolling, for the summaries and
-// notes of the mind map's sidebar: it is always as tall as its whole text, at least a few lines.
+// A borderless plain-text box for the summaries and notes of the mind map's sidebar: it grows with
+// its text and says when the writer leaves it.
 #pragma once
 
-#include <QTextEdit>
+#include "planning/growing_text_edit.h"
 
-class AutoGrowSummaryEdit : public QTextEdit {
+class AutoGrowSummaryEdit : public GrowingTextEdit {
     Q_OBJECT
 public:
     explicit AutoGrowSummaryEdit(const QString& text, int min_lines = 2, QWidget* parent = nullptr);
@@ -15,11 +15,4 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void _fit();
-
-    int min_lines_;
 };

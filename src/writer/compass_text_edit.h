@@ -2,11 +2,11 @@
 // over when it loses the focus, or earlier when the project is about to be saved or closed.
 #pragma once
 
-#include <QTextEdit>
+#include "planning/growing_text_edit.h"
 
 #include <functional>
 
-class CompassTextEdit : public QTextEdit {
+class CompassTextEdit : public GrowingTextEdit {
     Q_OBJECT
 public:
     // `commit` receives the editor when its text changed since it was loaded or last committed.
@@ -14,8 +14,6 @@ public:
 
     // Hands an unsaved change over now; nothing when the text is as loaded.
     void commit_if_changed();
-    // The height the text needs at the editor's width, with room for at least the minimum lines.
-    int wanted_height() const;
 
 signals:
     void focused();
@@ -23,12 +21,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void _fit_height();
-
-    int min_lines_;
     std::function<void(CompassTextEdit&)> commit_;
 };
