@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcSettingsWidget, "app.settings_widget")
@@ -118,15 +120,18 @@ QWidget* SettingsWidget::_build_page()
     subtitle->setStyleSheet(QStringLiteral("color: #888;"));
     layout->addWidget(subtitle);
 
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(COLUMN_SPACING);
-    columns->setSizeConstraint(QLayout::SetMinimumSize);
+    columns_ = new QGridLayout;
+    columns_->setSpacing(COLUMN_SPACING);
+    columns_->setSizeConstraint(QLayout::SetMinimumSize);
     general_column = new GeneralSettingsColumn(settings_);
     writer_column = new WriterSettingsColumn(settings_);
     backup_column = new BackupSettingsColumn(settings_);
-    for (QWidget* column : std::initializer_list<QWidget*>{general_column, writer_column, backup_column})
-        columns->addWidget(column, 1, Qt::AlignTop);
-    layout->addLayout(columns);
+    columns_->addWidget(general_column, 0, 0, Qt::AlignTop);
+    columns_->addWidget(writer_column, 0, 1, Qt::AlignTop);
+    columns_->addWidget(backup_column, 0, 2, Qt::AlignTop);
+    for (int column = 0; column < 3; ++column)
+        columns_->setColumnStretch(column, 1);
+    layout->addLayout(columns_);
     layout->addStretch(1);
     return content;
 }
@@ -295,9 +300,52 @@ void SettingsWidget::resizeEvent(QResizeEvent* event)
     _fit_content();
 }
 
+void SettingsWidget::_arrange_columns(int available_width)
+{
+    const std::array<QWidget*, 3> parts{general_column, writer_column, backup_column};
+    const QMargins margins = content_->layout()->contentsMargins();
+    const int room = available_width - margins.left() - margins.right();
+    const int general = general_column->minimumSizeHint().width();
+    const int writer = writer_column->minimumSizeHint().width();
+    const int backup = backup_column->minimumSizeHint().width();
+    // Each part's cell as (column, row): side by side when all three fit, else the backup column under
+    // whichever other column keeps the page narrower, else one above the other. Never sideways scrolling.
+    std::array<QPoint, 3> cells{QPoint(0, 0), QPoint(1, 0), QPoint(2, 0)};
+    if (general + writer + backup + 2 * COLUMN_SPACING > room) {
+        const int under_general = std::max(general, backup) + writer + COLUMN_SPACING;
+        const int under_writer = general + std::max(writer, backup) + COLUMN_SPACING;
+        if (std::min(under_general, under_writer) <= room)
+            cells[2] = under_general <= under_writer ? QPoint(0, 1) : QPoint(1, 1);
+        else
+            cells = {QPoint(0, 0), QPoint(0, 1), QPoint(0, 2)};
+    }
+    bool unchanged = true;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        int row = 0;
+        int column = 0;
+        int row_span = 0;
+        int column_span = 0;
+        columns_->getItemPosition(columns_->indexOf(parts[i]), &row, &column, &row_span, &column_span);
+        unchanged = unchanged && QPoint(column, row) == cells[i];
+    }
+    if (unchanged)
+        return;
+    for (QWidget* part : parts)
+        columns_->removeWidget(part);
+    int used_columns = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        columns_->addWidget(parts[i], cells[i].y(), cells[i].x(), Qt::AlignTop);
+        used_columns = std::max(used_columns, cells[i].x() + 1);
+    }
+    for (int column = 0; column < int(parts.size()); ++column)
+        columns_->setColumnStretch(column, column < used_columns ? 1 : 0);
+    content_->layout()->activate();
+}
+
 void SettingsWidget::_fit_content()
 {
     const QSize viewport = scroll_->viewport()->size();
+    _arrange_columns(viewport.width());
     content_->resize(std::max(viewport.width(), content_->minimumSizeHint().width()),
                      std::max(viewport.height(), content_->sizeHint().height()));
 }

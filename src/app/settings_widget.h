@@ -10,6 +10,7 @@ class AppSettings;
 class BackupSettingsColumn;
 class GeneralSettingsColumn;
 class MainWindow;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -52,6 +53,8 @@ private:
     void _show_status(const QString& text, const QString& colour);
     // Clears the status after `delay_ms` unless the page is dirty again by then.
     void _clear_status_later(int delay_ms);
+    // The three columns side by side when they fit in `available_width`, else stacked.
+    void _arrange_columns(int available_width);
     void _fit_content();
     void _watch_tab_bar();
 
@@ -60,5 +63,6 @@ private:
     bool dirty_ = false;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
+    QGridLayout* columns_ = nullptr;
     QPointer<QTabBar> watched_tab_bar_;
 };

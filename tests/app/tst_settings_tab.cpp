@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,6 +41,8 @@ private slots:
     void restore_defaults_refills_the_shared_settings();
     void compile_folder_data();
     void compile_folder();
+    void columns_fit_the_window_width_data();
+    void columns_fit_the_window_width();
 
 private:
     // A window over `settings`, its Settings tab shown and built.
@@ -308,6 +312,28 @@ void tst_SettingsTab::compile_folder()
     QCOMPARE(window_->settings().string("compile_directory"), folder);
     QVERIFY(window_->settings().save());
     QCOMPARE(to_qstring(settings_on_disk()["compile_directory"]), folder);
+}
+
+void tst_SettingsTab::columns_fit_the_window_width_data()
+{
+    QTest::addColumn<int>("window_width");
+    QTest::addColumn<bool>("side_by_side");
+    QTest::newRow("a laptop screen") << 1366 << false;
+    QTest::newRow("a wide screen") << 2400 << true;
+}
+
+void tst_SettingsTab::columns_fit_the_window_width()
+{
+    QFETCH(int, window_width);
+    QFETCH(bool, side_by_side);
+    SettingsWidget& page = open_settings_tab();
+    window_->resize(window_width, 768);
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(page.backup_column->y() == page.general_column->y(), side_by_side);
+    if (!side_by_side)
+        QCOMPARE(page.backup_column->x(), page.general_column->x());
+    // Every column is reachable without scrolling sideways.
+    QCOMPARE(page.findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(tst_SettingsTab)
