@@ -65,12 +65,7 @@ int main(int argc, char** argv)
     set_mindmap_animations_enabled(false);
 
     MainWindow window;
-    window.session().new_project();
-    Project& project = window.session().project();
-    project = generated_project();
-    window.outliner_model().build_tree();
-    window.resize(1366, 768);
-    window.show();
+    Project& project = show_with_project(window, generated_project());
     window.tabs()->setCurrentWidget(window.tab_page("bubbles"));
     while (!window.bubbles_page())
         QCoreApplication::processEvents();

@@ -52,12 +52,7 @@ int main(int argc, char** argv)
     install_prompts(std::move(owned_prompts));
 
     MainWindow window;
-    window.session().new_project();
-    Project& project = window.session().project();
-    project = generated_project();
-    window.outliner_model().build_tree();
-    window.resize(1366, 768);
-    window.show();
+    Project& project = show_with_project(window, generated_project());
     window.tabs()->setCurrentWidget(window.tab_page("planner"));
     window.refresh_planner();
     settle_window();

@@ -60,13 +60,9 @@ int main(int argc, char** argv)
     configure_bench_core_keys();
 
     MainWindow window;
-    window.session().new_project();
-    Project& project = window.session().project();
-    project = editor_project();
-    cut_to_book_size(project);
-    window.outliner_model().build_tree();
-    window.resize(1366, 768);
-    window.show();
+    Project book = editor_project();
+    cut_to_book_size(book);
+    Project& project = show_with_project(window, std::move(book));
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     settle_window();
     WriterController& writer = window.writer();

@@ -75,15 +75,11 @@ int main(int argc, char** argv)
     configure_bench_core_keys();
 
     MainWindow window;
-    window.session().new_project();
-    Project& project = window.session().project();
-    project = generated_project();
-    const std::shared_ptr<Scene> rare = project.get_flat_scenes().at(777);
+    Project generated = generated_project();
+    const std::shared_ptr<Scene> rare = generated.get_flat_scenes().at(777);
     rare->book_versions[1].replace(QStringLiteral("<p>"), QStringLiteral("<p>") + RARE_WORD + u' ');
     rare->content = rare->book_versions[1];
-    window.outliner_model().build_tree();
-    window.resize(1366, 768);
-    window.show();
+    Project& project = show_with_project(window, std::move(generated));
     QCoreApplication::processEvents();
 
     const double corpus_ms = median_ms(RUNS, [&] { (void)FinderCorpus::of(project); });

@@ -82,11 +82,7 @@ int main(int argc, char** argv)
     configure_bench_core_keys();
 
     MainWindow window;
-    window.session().new_project();
-    window.session().project() = generated_project();
-    window.outliner_model().build_tree();
-    window.resize(1366, 768);
-    window.show();
+    show_with_project(window, generated_project());
     settle_window();
     const QModelIndex act = window.outliner_model().index(0, 0, window.outliner_model().index(0, 0));
     window.outliner()->setCurrentIndex(window.outliner_model().index(GENERATED_CHAPTERS - 1, 0, act));

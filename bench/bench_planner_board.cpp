@@ -38,12 +38,7 @@ int main(int argc, char** argv)
     configure_bench_core_keys();
 
     MainWindow window;
-    window.session().new_project();
-    Project& project = window.session().project();
-    project = generated_project();
-    window.outliner_model().build_tree();
-    window.resize(1366, 768);
-    window.show();
+    Project& project = show_with_project(window, generated_project());
     window.tabs()->setCurrentWidget(window.tab_page("planner"));
     settle_window();
     PlannerHost& host = window.planner_host();

@@ -4,8 +4,12 @@
 #pragma once
 
 #include "app/interface_fonts.h"
+#include "app/main_window.h"
 #include "app/themes.h"
 #include "model/asset_folders.h"
+#include "model/project.h"
+#include "outline/outliner_model.h"
+#include "session/project_session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 // Before the application object is made.
 inline void use_offscreen_unless_named()
@@ -36,6 +41,19 @@ inline void use_program_look(QApplication& app)
     register_bundled_fonts(true);
     apply_ui_font(QStringLiteral("serif"), 10);
     apply_theme(app, QStringLiteral("Light"), QStringLiteral("serif"), 10);
+}
+
+// Puts `project` in the window with the outliner built over it, and shows the window at the laptop
+// size the figures are quoted for.
+inline Project& show_with_project(MainWindow& window, Project project)
+{
+    window.session().new_project();
+    Project& shown = window.session().project();
+    shown = std::move(project);
+    window.outliner_model().build_tree();
+    window.resize(1366, 768);
+    window.show();
+    return shown;
 }
 
 // Runs the deferred steps a window change leaves behind (layouts, sizing, deletions), so the next
