@@ -5,11 +5,15 @@
 // prints: the window's own start, the open call, the time to an interactive window (a zero-delay
 // timer firing after the open), the longest freeze in the two seconds after it, a save after a
 // one-character edit (until the session announces the save), reading and building the model alone,
-// each beside a copy of the file in the same run, and the memory with the project open.
+// each beside a copy of the file in the same run, and the memory with the project open. Then it
+// puts the window on screen and times the first show of the later views (Timeline, Sources, the
+// mind map, the Finder with a first search), each with the longest turn of the event loop it took.
 // With `--open <file.tvl>` it times that file instead; `--write <file.tvl>` only writes the generated
 // project, to start the program itself with it.
+#include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "bench_window.h"
+#include "finder/finder_dialog.h"
 #include "generated_images.h"
 #include "generated_project.h"
 #include "model/app_settings.h"
@@ -25,6 +29,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTabWidget>
@@ -33,6 +39,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -42,6 +49,9 @@ constexpr int SAVE_TIMEOUT_MS = 120000;
 constexpr double INTERACTIVE_GOAL_MS = 1500;
 constexpr double PROGRAM_OWN_MB = 60;
 constexpr double JSON_MEMORY_FACTOR = 4;
+constexpr double TURN_GOAL_MS = 50;
+constexpr int VIEW_REST_MS = 600;  // how long after a view is built its deferred work is watched
+constexpr int VIEW_TIMEOUT_MS = 60000;
 const QString OPEN_ARGUMENT = QStringLiteral("--open");
 const QString WRITE_ARGUMENT = QStringLiteral("--write");
 
@@ -101,6 +111,89 @@ std::pair<double, double> save_after_one_character(MainWindow& window)
         loop.exec();
     }
     return {blocked_ms, saved_ms};
+}
+
+struct FirstShow {
+    double built_ms = 0;  // from the writer's switch to the view built and on screen
+    double stall_ms = 0;  // the longest turn of the event loop from the switch to the view at rest
+};
+
+// Runs `show` as one turn of the event loop, as a click would, then the loop until `built` holds
+// and for VIEW_REST_MS more, with a 5 ms beat to find its longest turn.
+FirstShow time_first_show(const std::function<void()>& show, const std::function<bool()>& built)
+{
+    constexpr int HEARTBEAT_MS = 5;
+    FirstShow timing;
+    QElapsedTimer since_switch;
+    QElapsedTimer since_beat;
+    QEventLoop loop;
+    QTimer beat;
+    double longest_gap = 0;
+    bool is_built = false;
+    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
+        longest_gap = std::max(longest_gap, ms_of(since_beat));
+        since_beat.restart();
+        if (!is_built && built()) {
+            is_built = true;
+            timing.built_ms = ms_of(since_switch);
+        }
+        if ((is_built && ms_of(since_switch) - timing.built_ms >= VIEW_REST_MS) || since_switch.elapsed() > VIEW_TIMEOUT_MS)
+            loop.quit();
+    });
+    QTimer::singleShot(0, &loop, [&] {
+        since_switch.start();
+        since_beat.start();
+        show();
+        beat.start(HEARTBEAT_MS);
+    });
+    loop.exec();
+    if (!is_built)
+        qFatal("a view was not built within %d ms", VIEW_TIMEOUT_MS);
+    timing.stall_ms = std::max(0.0, longest_gap - HEARTBEAT_MS);
+    return timing;
+}
+
+void print_first_show(const char* what, const FirstShow& timing)
+{
+    std::printf("%-40s %8.1f ms; longest event-loop stall %.1f ms (goal %.0f ms: %s)\n", what, timing.built_ms,
+                timing.stall_ms, TURN_GOAL_MS, timing.stall_ms <= TURN_GOAL_MS ? "met" : "MISSED");
+}
+
+// Whether the tab `key` holds its real page rather than the placeholder it starts with.
+bool tab_is_built(const MainWindow& window, const QString& key)
+{
+    return !qobject_cast<LazyTabPlaceholder*>(window.tab_page(key));
+}
+
+// The later views on the opened project, each first shown as the writer would: the tab chosen,
+// or the Finder opened and a common word searched for.
+void time_later_views(MainWindow& window)
+{
+    window.resize(1366, 768);
+    window.show();
+    settle_window();
+    std::printf("later views, first show on the opened project (built in; the longest turn):\n");
+    for (const auto& [key, what] : {std::pair{"timeline", "  Timeline tab built in"},
+                                    std::pair{"sources", "  Sources tab built in"},
+                                    std::pair{"bubbles", "  mind map (Bubbles) tab built in"}}) {
+        const QString tab = QString::fromLatin1(key);
+        if (!window.tab_page(tab))
+            qFatal("the window has no %s tab", key);
+        print_first_show(what, time_first_show([&] { window.tabs()->setCurrentWidget(window.tab_page(tab)); },
+                                               [&] { return tab_is_built(window, tab); }));
+    }
+    print_first_show("  Finder opened in", time_first_show([&] { window.show_finder(); },
+                                                            [&] { return window.finder() && window.finder()->isVisible(); }));
+    FinderDialog& finder = *window.finder();
+    print_first_show("  Finder search for \"the\" listed in", time_first_show(
+                                                                 [&] {
+                                                                     finder.search_box->setText(QStringLiteral("the"));
+                                                                     finder._perform_search();
+                                                                 },
+                                                                 [&] {
+                                                                     return finder.status_label->text().startsWith(
+                                                                         QLatin1String("Found"));
+                                                                 }));
 }
 
 // `since_start` runs from the start of main().
@@ -164,6 +257,7 @@ int time_window_open(QApplication& app, const QString& path, const QElapsedTimer
     std::printf("memory with the project open:            %8.1f MB resident, peak %.1f MB (goal under %.1f MB: %s)\n",
                 open_rss_mb, open_peak_mb, memory_goal_mb, open_peak_mb < memory_goal_mb ? "met" : "MISSED");
     std::printf("peak memory after the save:              %8.1f MB\n", peak_mb);
+    time_later_views(window);
     return 0;
 }
 

@@ -187,7 +187,11 @@ void TimelineWidget::set_project(Project& project)
     _clear_sticky_lanes();
     current_key_.clear();
     update_timeline_combo();
-    refresh_from_project();
+    // A hidden tab only marks itself: it catches up when it shows, so an open or a build in the
+    // background never lays out strips nobody sees.
+    stale_ = true;
+    if (isVisible())
+        refresh_from_project();
 }
 
 void TimelineWidget::update_timeline_combo()

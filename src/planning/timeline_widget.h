@@ -64,7 +64,7 @@ public:
     Project& project() const;
 
     // Binds the tab to a project (after New and Open): its timelines, a fresh selector showing the
-    // first one, and the columns and strips built from it.
+    // first one, and the columns and strips built from it, at once when shown, else on show.
     void set_project(Project& project);
     // Rebuilds the scene columns and every strip.
     void refresh_from_project();

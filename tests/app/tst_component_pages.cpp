@@ -1,13 +1,18 @@
 // Objective: the window reaches the Publisher, the Timeline, the Word import and the Final Draft
 // export as a writer does: the Publisher's settings travel with the project file, Quick Publish
-// runs from its button and its key, the Timeline shows the open project after Open, an imported
-// book is one undo step, and the export starts from the File menu.
+// runs from its button and its key, the Timeline shows the open project after Open, a tab built
+// after Open shows what one built before it shows, an imported book is one undo step, and the
+// export starts from the File menu.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/tool_palette.h"
+#include "atlas/gallery_widget.h"
 #include "interchange/importer_window.h"
+#include "model/source_items.h"
 #include "model/story_tree.h"
 #include "outline/outliner_model.h"
+#include "planning/strip_content.h"
+#include "planning/time_card_widget.h"
 #include "planning/timeline_widget.h"
 #include "platform/zip_archive.h"
 #include "publishing/mode_panel.h"
@@ -17,6 +22,7 @@
 #include <QBuffer>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QListWidget>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -32,6 +38,8 @@ private slots:
     void quick_publish_reaches_the_run_data();
     void quick_publish_reaches_the_run();
     void timeline_follows_open();
+    void late_built_tab_shows_the_opened_project_data();
+    void late_built_tab_shows_the_opened_project();
     void imported_book_is_one_undo_step();
     void null_imported_book_is_reported();
     void final_draft_export_starts_from_the_menu();
@@ -155,15 +163,83 @@ void tst_ComponentPages::timeline_follows_open()
     auto* timeline = qobject_cast<TimelineWidget*>(build_tab(*window, "timeline"));
     QVERIFY(timeline);
     QCOMPARE(window->timeline_page(), timeline);
+    window->tabs()->setCurrentWidget(timeline);
     const int template_columns = timeline->column_count();
     QVERIFY(template_columns > 0);
+    window->tabs()->setCurrentWidget(window->tab_page("writer"));
 
     window->session().open_project_with_path(path);
     QCOMPARE(&timeline->project(), &window->session().project());
+    // Hidden, the tab waits for its show rather than lay out strips nobody sees.
+    QCoreApplication::processEvents();
+    QCOMPARE(timeline->column_count(), template_columns);
     window->tabs()->setCurrentWidget(timeline);
     QCOMPARE(timeline->column_count(), template_columns + 1);
     QCOMPARE(timeline->flat_scenes.contains(window->session().project().books[0]->acts[0]->chapters[0]->scenes.last()),
              true);
+}
+
+// What the tab `key` shows of the project: the Timeline's columns and the cards on its strips, or
+// the Sources folders and the listed items.
+QStringList shown_content(MainWindow& window, const QString& key)
+{
+    QStringList shown;
+    if (TimelineWidget* timeline = window.timeline_page(); timeline && key == QLatin1String("timeline")) {
+        shown << QString::number(timeline->column_count());
+        for (const std::shared_ptr<Scene>& scene : timeline->flat_scenes)
+            shown << scene->name;
+        for (const StripContent* strip : timeline->strip_contents)
+            for (const TimeCardWidget* card : strip->card_widgets)
+                shown << card->card->text;
+    } else if (GalleryWidget* gallery = window.gallery_page(); gallery && key == QLatin1String("sources")) {
+        for (const QListWidget* list : {gallery->albums_list(), gallery->image_list()})
+            for (int row = 0; row < list->count(); ++row)
+                shown << list->item(row)->text();
+    }
+    return shown;
+}
+
+void tst_ComponentPages::late_built_tab_shows_the_opened_project_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("from_the_file");  // a text only the opened project shows there
+    QTest::newRow("Timeline") << "timeline" << "Added scene";
+    QTest::newRow("Sources") << "sources" << "Harbour notes";
+}
+
+// Objective: a tab first built after Open, by the writer choosing it, shows the same as one built
+// before Open and kept hidden through it; both show the opened file's content.
+void tst_ComponentPages::late_built_tab_shows_the_opened_project()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, from_the_file);
+    const QString path = saved_project([](MainWindow& window) {
+        Project& project = window.session().project();
+        project.books[0]->acts[0]->chapters[0]->scenes.append(std::make_shared<Scene>("Added scene"));
+        project.gallery_albums["Research"] = ordered_json::array(
+            {new_source_item(SOURCE_NOTE, QStringLiteral("Harbour notes")),
+             new_source_item(SOURCE_NOTE, QStringLiteral("Lantern notes"))});
+    });
+    QVERIFY(!path.isEmpty());
+
+    auto early = shown_window();
+    QVERIFY(build_tab(*early, key));
+    early->session().open_project_with_path(path);
+    auto late = shown_window();
+    late->session().open_project_with_path(path);
+    QVERIFY(qobject_cast<LazyTabPlaceholder*>(late->tab_page(key)));
+    for (MainWindow* window : {early.get(), late.get()}) {
+        window->tabs()->setCurrentWidget(window->tab_page(key));
+        QTRY_VERIFY(!qobject_cast<LazyTabPlaceholder*>(window->tab_page(key)));
+        QCoreApplication::processEvents();
+    }
+    if (key == QLatin1String("sources"))
+        for (MainWindow* window : {early.get(), late.get()})
+            window->gallery_page()->albums_list()->setCurrentRow(
+                int(window->session().project().gallery_albums.size()) - 1);
+    const QStringList shown = shown_content(*late, key);
+    QVERIFY2(shown.contains(from_the_file), qPrintable(shown.join(u'|')));
+    QCOMPARE(shown_content(*early, key), shown);
 }
 
 void tst_ComponentPages::imported_book_is_one_undo_step()

@@ -780,6 +780,7 @@ void tst_Timeline::timelines_survive_save()
 
     TimelineTestHost host(*reopened);
     TimelineWidget view(host);
+    view.show();
     view.set_project(reopened->session().project());
     QCOMPARE(view.timeline_combo()->count(), 2);
     QCOMPARE(view.current_timeline_name(), QStringLiteral("Plot"));
