@@ -16,6 +16,7 @@
 #include "model/app_settings.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
+#include "platform/memory_reuse.h"
 #include "session/project_session.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -197,6 +198,7 @@ int main(int argc, char** argv)
 {
     QElapsedTimer since_start;
     since_start.start();
+    keep_freed_memory_for_reuse();  // as the program starts
     use_offscreen_unless_named();
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));

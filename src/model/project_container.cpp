@@ -117,6 +117,9 @@ private:
 // them, so a record read from a file matches the same record as the model writes it.
 bool same_json(const ordered_json& a, const ordered_json& b)
 {
+    // A whole number reads back unsigned where the model holds it signed; both write the same.
+    if (a.is_number_integer() && b.is_number_integer())
+        return a == b;
     if (a.type() != b.type() || a.size() != b.size())
         return false;
     if (a.is_object()) {
