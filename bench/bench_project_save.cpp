@@ -7,6 +7,7 @@
 #include "generated_images.h"
 #include "generated_project.h"
 #include "model/app_settings.h"
+#include "platform/memory_reuse.h"
 #include "session/backup_manager.h"
 #include "session/project_session.h"
 #include "support/manual_clock.h"
@@ -61,6 +62,7 @@ Timing background_save(ProjectSession& session, QTextCursor& cursor)
 
 int main(int argc, char* argv[])
 {
+    keep_freed_memory_for_reuse();  // as the program starts
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\nsession.*.info=false"));
     configure_bench_core_keys();

@@ -3,8 +3,9 @@
 // then starts itself again with that file, so the second process holds only what the window holds.
 // The second process builds the main window, opens the file through the project session and
 // prints: the window's own start, the open call, the time to an interactive window (a zero-delay
-// timer firing after the open), the longest freeze in the two seconds after it, a save after a
-// one-character edit (until the session announces the save), reading and building the model alone,
+// timer firing after the open), the longest freeze in the two seconds after it, Ctrl+S after a
+// one-character edit (the GUI thread's part and until the session announces the save) and the
+// synchronous save that closing makes after one more, reading and building the model alone,
 // each beside a copy of the file in the same run, and the memory with the project open. Then it
 // puts the window on screen and times the first show of the later views (Timeline, Sources, the
 // mind map, the Finder with a first search), each with the longest turn of the event loop it took.
@@ -19,6 +20,7 @@
 #include "model/app_settings.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
+#include "platform/memory_reuse.h"
 #include "session/project_session.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -81,9 +83,14 @@ double copy_ms(const QString& path)
     return ms;
 }
 
-// Types one character into the Writer's book editor and saves through the session; returns how
-// long the save call held the GUI thread and how long until the session announced the save.
-std::pair<double, double> save_after_one_character(MainWindow& window)
+struct SaveTiming {
+    double blocked_ms = 0;  // the save call on the GUI thread
+    double saved_ms = 0;    // until the session announced the written file
+};
+
+// Types one character into the Writer's book editor and saves through the session, with Ctrl+S's
+// background save or the synchronous save that closing makes.
+SaveTiming save_after_one_character(MainWindow& window, bool in_background)
 {
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     QWidget* editor = window.writer().page()->book_editor->editor;
@@ -97,20 +104,24 @@ std::pair<double, double> save_after_one_character(MainWindow& window)
 
     QEventLoop loop;
     QElapsedTimer timer;
-    double saved_ms = -1;
-    QObject::connect(&window.session(), &ProjectSession::project_saved, &loop, [&] {
-        saved_ms = ms_of(timer);
-        loop.quit();
-    });
+    SaveTiming timing{.saved_ms = -1};
+    const QMetaObject::Connection saved =
+        QObject::connect(&window.session(), &ProjectSession::project_saved, &loop, [&] {
+            timing.saved_ms = ms_of(timer);
+            loop.quit();
+        });
     timer.start();
-    if (!window.session().save_project())
+    if (in_background)
+        window.session().request_save();
+    else if (!window.session().save_project())
         qFatal("the save failed");
-    const double blocked_ms = ms_of(timer);
-    if (saved_ms < 0) {
+    timing.blocked_ms = ms_of(timer);
+    if (timing.saved_ms < 0) {
         QTimer::singleShot(SAVE_TIMEOUT_MS, &loop, [] { qFatal("the save never finished"); });
         loop.exec();
     }
-    return {blocked_ms, saved_ms};
+    QObject::disconnect(saved);
+    return timing;
 }
 
 struct FirstShow {
@@ -228,7 +239,8 @@ int time_window_open(QApplication& app, const QString& path, const QElapsedTimer
     const double open_peak_mb = status_mb("VmHWM");
     const double open_copy_ms = copy_ms(path);
 
-    const auto [save_blocked_ms, save_ms] = save_after_one_character(window);
+    const SaveTiming ctrl_s = save_after_one_character(window, true);
+    const SaveTiming closing = save_after_one_character(window, false);
     const double save_copy_ms = copy_ms(path);
     const double peak_mb = status_mb("VmHWM");
 
@@ -251,9 +263,11 @@ int time_window_open(QApplication& app, const QString& path, const QElapsedTimer
     std::printf("interactive after start:                 %8.1f ms  (goal under %.0f ms: %s)\n", interactive_ms,
                 INTERACTIVE_GOAL_MS, interactive_ms < INTERACTIVE_GOAL_MS ? "met" : "MISSED");
     std::printf("longest freeze in the %d ms after:     %8.1f ms\n", WATCH_MS, freeze_ms);
-    std::printf("save after one typed character:          %8.1f ms  (%.1f copies; %.1f ms on the GUI thread; "
+    std::printf("Ctrl+S after one typed character:        %8.1f ms  (%.1f copies; %.1f ms on the GUI thread; "
                 "copy now %.1f ms)\n",
-                save_ms, save_ms / save_copy_ms, save_blocked_ms, save_copy_ms);
+                ctrl_s.saved_ms, ctrl_s.saved_ms / save_copy_ms, ctrl_s.blocked_ms, save_copy_ms);
+    std::printf("closing save after one more character:   %8.1f ms  (%.1f copies; all on the GUI thread)\n",
+                closing.saved_ms, closing.saved_ms / save_copy_ms);
     std::printf("memory with the project open:            %8.1f MB resident, peak %.1f MB (goal under %.1f MB: %s)\n",
                 open_rss_mb, open_peak_mb, memory_goal_mb, open_peak_mb < memory_goal_mb ? "met" : "MISSED");
     std::printf("peak memory after the save:              %8.1f MB\n", peak_mb);
@@ -278,6 +292,7 @@ int main(int argc, char** argv)
 {
     QElapsedTimer since_start;
     since_start.start();
+    keep_freed_memory_for_reuse();  // as the program starts
     use_offscreen_unless_named();
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));

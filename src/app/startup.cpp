@@ -11,6 +11,7 @@
 #include "app/window_chrome.h"
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
+#include "platform/memory_reuse.h"
 #include "platform/prompts.h"
 #include "platform/torvel_core.h"
 #include "session/project_session.h"
@@ -380,6 +381,7 @@ bool check_installation(int& argc, char** argv)
 
 int run_torvel(int argc, char** argv)
 {
+    keep_freed_memory_for_reuse();
     // The spell checker's libraries may ship beside the program (Windows and macOS packages).
     prepare_spell_environment();
     const std::optional<QString> splash_image = splash_mode_image(arguments_of(argc, argv));

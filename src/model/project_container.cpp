@@ -113,15 +113,21 @@ private:
 };
 
 // Equal in every value and in every value's type: 1 and 1.0 compare equal as JSON but are
-// written differently.
+// written differently. The order of an object's keys is not compared: the canonical text sorts
+// them, so a record read from a file matches the same record as the model writes it.
 bool same_json(const ordered_json& a, const ordered_json& b)
 {
+    // A whole number reads back unsigned where the model holds it signed; both write the same.
+    if (a.is_number_integer() && b.is_number_integer())
+        return a == b;
     if (a.type() != b.type() || a.size() != b.size())
         return false;
     if (a.is_object()) {
-        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
-            if (x.key() != y.key() || !same_json(*x, *y))
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+            const ordered_json* other = x.key() == y.key() ? &*y : json_find(b, x.key());
+            if (!other || !same_json(*x, *other))
                 return false;
+        }
         return true;
     }
     if (a.is_array())
@@ -530,10 +536,10 @@ void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<
     }
 }
 
-// A JSON entry of at most `max_bytes`; no value when the archive has no such entry. Throws
-// ContainerError or TooLargeError naming the entry.
+// A JSON entry of at most `max_bytes`; no value when the archive has no such entry. `text`, when
+// given, keeps the entry's bytes. Throws ContainerError or TooLargeError naming the entry.
 std::optional<ordered_json> read_json_entry(ZipReader& archive, const std::string& name, qint64 max_bytes,
-                                            const QString& what)
+                                            const QString& what, QByteArray* text = nullptr)
 {
     std::optional<QByteArray> bytes;
     try {
@@ -543,6 +549,8 @@ std::optional<ordered_json> read_json_entry(ZipReader& archive, const std::strin
     }
     if (!bytes)
         return std::nullopt;
+    if (text)
+        *text = *bytes;
     try {
         return loads(as_view(*bytes));
     } catch (const JsonError& e) {
@@ -614,14 +622,15 @@ QString section_what(const Section& section)
 
 // A section of the archive; no value when it has none. One the story needs throws when it cannot
 // be read; any other is noted in `damage` and reads as empty. `lost_if_missing`: the archive was
-// written with the section, so its absence is damage rather than an older layout.
+// written with the section, so its absence is damage rather than an older layout. `text`, when
+// given, keeps the section's bytes.
 std::optional<ordered_json> read_section(ZipReader& archive, const Section& section, bool lost_if_missing,
-                                         QStringList& damage)
+                                         QStringList& damage, QByteArray* text = nullptr)
 {
     const QString what = section_what(section);
     std::optional<ordered_json> value;
     try {
-        value = read_json_entry(archive, section.entry, MAX_SECTION_BYTES, what);
+        value = read_json_entry(archive, section.entry, MAX_SECTION_BYTES, what, text);
         if (!value && lost_if_missing)
             throw ContainerError("Malformed .tvl container: " + std::string(section.entry)
                                  + " is missing from the file");
@@ -662,7 +671,8 @@ ProjectRead read_archive(const QString& path)
         // it inline as older versions did, says it was written and lost.
         const bool lost_if_missing =
             listed.count(section.entry) || (archive.salvaged() && !record->contains(section.record_key));
-        std::optional<ordered_json> stored = read_section(archive, section, lost_if_missing, read.damage);
+        std::optional<ordered_json> stored = read_section(archive, section, lost_if_missing, read.damage,
+                                                          &section == &STORY_SECTION ? &read.story_text : nullptr);
         ordered_json value = stored ? std::move(*stored) : section_value(*record, section);
         record->erase(section.record_key);
         const auto resolve = [&](const ordered_json& field) { return assets.resolved(field, section); };
@@ -773,6 +783,19 @@ ProjectRead read_project_file(const QString& path)
 }
 
 ordered_json read_tvl_dict(const QString& path) { return read_project_file(path).record; }
+
+void learn_story_text(const QByteArray& story_text)
+{
+    ordered_json books;
+    try {
+        books = loads(as_view(story_text));
+    } catch (const JsonError& e) {
+        qCDebug(lcContainer) << "tvl: story text not learnt:" << e.what();
+        return;
+    }
+    // Making the text once is what fills the memory; the text itself is not needed here.
+    (void)SceneTextCache::instance().story_text(books);
+}
 
 void write_tvl_dict(const QString& path, const ordered_json& data, bool as_container)
 {

@@ -34,6 +34,9 @@ inline constexpr qint64 MAX_PLAIN_PROJECT_BYTES = 500'000'000;  // a plain-JSON 
 struct ProjectRead {
     ordered_json record;
     QStringList damage;
+    // The story section's bytes as the archive held them, for learn_story_text; empty for a plain
+    // file or a story kept inline in an older archive.
+    QByteArray story_text;
 };
 
 // The bytes of a complete archive holding `data` (a whole project dictionary). `previous_path`
@@ -53,6 +56,12 @@ std::optional<ordered_json> read_container(const QString& path);
 // the story needs is damaged, TooLargeError when the file or such a section is larger than it may
 // be, and JsonError (JsonTooDeepError) for a plain file that is not JSON or is nested too deeply.
 ProjectRead read_project_file(const QString& path);
+// Learns the scenes' texts from a story section as a file held it (ProjectRead::story_text), so that
+// the first save after an open writes anew only the scenes changed since, as later saves do. Texts
+// are reused only for scene records equal to the ones they were made from, so learning from any
+// file is safe, never stale. Parses the whole section: run it off the GUI thread.
+void learn_story_text(const QByteArray& story_text);
+
 // The record of a project file in either form; what was damaged is only logged.
 ordered_json read_tvl_dict(const QString& path);
 

@@ -272,7 +272,12 @@ void ProjectSession::_open_path(const QString& path)
         _open_built_project(std::move(built), read.record, read.damage);
     } catch (const std::exception& e) {
         refuse(tr("Torvel could not finish opening the project."), QString::fromUtf8(e.what()));
+        return;
     }
+    // On the save thread, ahead of any background save: the first save after the open then writes
+    // anew only what changed since, as later saves do, and the window does not wait for it.
+    if (!read.story_text.isEmpty())
+        save_pool_.start([story_text = std::move(read.story_text)] { learn_story_text(story_text); });
 }
 
 void ProjectSession::_open_built_project(std::unique_ptr<Project> built, const ordered_json& record,

@@ -888,39 +888,53 @@ void tst_ProjectContainer::entry_layout_and_attributes()
 // UTF-8, no trailing newline; absent split-out keys give their empty values.
 // Objective: the story text of a save is the canonical text of the story as it is now, whatever
 // changed in its scenes since the save before: no scene is written as it was.
+// Objective: whatever the scenes' texts were last made from (the save before, or the story of a
+// file just read), the next save writes the story exactly as the record now holds it.
 void tst_ProjectContainer::story_text_follows_every_scene_change_data()
 {
     using Change = std::function<void(ordered_json& scenes)>;
+    QTest::addColumn<bool>("learnt_from_file");
     QTest::addColumn<Change>("change");
-    QTest::newRow("nothing") << Change([](ordered_json&) {});
-    QTest::newRow("one character typed") << Change([](ordered_json& s) { s[1]["content"] = "<p>Two!</p>"; });
-    QTest::newRow("a version edited") << Change([](ordered_json& s) { s[0]["book_versions"]["2"] = "<p>New</p>"; });
-    QTest::newRow("a whole number made fractional") << Change([](ordered_json& s) { s[2]["goal"] = 500.0; });
-    QTest::newRow("a scene removed") << Change([](ordered_json& s) { s.erase(1); });
-    QTest::newRow("a scene added") << Change([](ordered_json& s) {
-        s.push_back(parse(R"({"id":"s4","content":"<p>Four</p>","book_versions":{}})"));
-    });
-    QTest::newRow("two scenes with one id") << Change([](ordered_json& s) {
-        s.push_back(parse(R"({"id":"s1","content":"<p>Other</p>","book_versions":{}})"));
-    });
-    QTest::newRow("keys in another order") << Change([](ordered_json& s) {
-        ordered_json reordered = ordered_json::object();
-        reordered["content"] = s[0]["content"];
-        reordered["book_versions"] = s[0]["book_versions"];
-        reordered["id"] = s[0]["id"];
-        s[0] = reordered;
-    });
+    const QList<std::pair<const char*, Change>> changes{
+        {"nothing", [](ordered_json&) {}},
+        {"one character typed", [](ordered_json& s) { s[1]["content"] = "<p>Two!</p>"; }},
+        {"a version edited", [](ordered_json& s) { s[0]["book_versions"]["2"] = "<p>New</p>"; }},
+        {"a whole number made fractional", [](ordered_json& s) { s[2]["goal"] = 500.0; }},
+        {"a scene removed", [](ordered_json& s) { s.erase(1); }},
+        {"a scene added",
+         [](ordered_json& s) { s.push_back(parse(R"({"id":"s4","content":"<p>Four</p>","book_versions":{}})")); }},
+        {"two scenes with one id",
+         [](ordered_json& s) { s.push_back(parse(R"({"id":"s1","content":"<p>Other</p>","book_versions":{}})")); }},
+        {"keys in another order",
+         [](ordered_json& s) {
+             ordered_json reordered = ordered_json::object();
+             reordered["content"] = s[0]["content"];
+             reordered["book_versions"] = s[0]["book_versions"];
+             reordered["id"] = s[0]["id"];
+             s[0] = reordered;
+         }},
+    };
+    for (const bool learnt : {false, true})
+        for (const auto& [name, change] : changes)
+            QTest::addRow("%s, %s", learnt ? "after an open" : "after a save", name) << learnt << change;
 }
 
 void tst_ProjectContainer::story_text_follows_every_scene_change()
 {
+    QFETCH(bool, learnt_from_file);
     QFETCH(std::function<void(ordered_json&)>, change);
     ordered_json record = sample_record();
     record["books"] = parse(R"([{"name":"Book","acts":[{"chapters":[{"name":"One","scenes":[
         {"id":"s1","content":"<p>One</p>","book_versions":{"1":"<p>One</p>"}},
         {"id":"s2","content":"<p>Two</p>","book_versions":{}},
         {"id":"s3","content":"<p>Three</p>","book_versions":{},"goal":500}]}]}]}])");
-    write_bytes(record);  // the save before
+    const QByteArray before = write_bytes(record);
+    if (learnt_from_file) {
+        write_bytes(sample_record());  // what the process saved before is another project's
+        const ProjectRead read = read_project_file(save("opened.tvl", before));
+        QCOMPARE(read.story_text, entry_bytes(before, "writing/books.json").value());
+        learn_story_text(read.story_text);
+    }
 
     change(record["books"][0]["acts"][0]["chapters"][0]["scenes"]);
     const QByteArray archive = write_bytes(record);

@@ -46,6 +46,8 @@ private slots:
     void typing_during_a_background_save_is_kept();
     void failed_background_save_keeps_the_project_unsaved();
     void save_asked_for_during_a_save_runs_after_it();
+    void first_save_after_open_writes_what_the_project_holds_data();
+    void first_save_after_open_writes_what_the_project_holds();
     void save_into_read_only_folder_fails();
     void damaged_image_opens_and_original_is_kept();
     void plain_json_project_saves_as_archive();
@@ -589,6 +591,63 @@ void tst_ProjectSession::save_asked_for_during_a_save_runs_after_it()
     QVERIFY(fixture_->prompts.shown.isEmpty());
     QCOMPARE(first_scene_text_in(path), QStringLiteral("third"));
     QCOMPARE(saved.count(), 3);
+}
+
+// Objective: the first save after an open, in the background as Ctrl+S makes it, writes the story
+// as the project now holds it and carries the images and the untouched book over, also when a
+// project with the same scenes was open before in the same program.
+void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds_data()
+{
+    QTest::addColumn<bool>("other_project_first");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nothing typed") << false << QString();
+    QTest::newRow("a scene edited") << false << QStringLiteral("<p>Edited after the open</p>");
+    QTest::newRow("another project open before") << true << QString();
+    QTest::newRow("another project before, a scene edited") << true << QStringLiteral("<p>Edited</p>");
+}
+
+void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
+{
+    QFETCH(bool, other_project_first);
+    QFETCH(QString, typed);
+    Project written;
+    written.get_flat_scenes().first()->content = QStringLiteral("<p>As the file holds it</p>");
+    written.books.append(std::make_shared<Book>(QStringLiteral("Untouched Book")));
+    const QByteArray image = QByteArray("\x89PNG\r\n\x1a\n") + QByteArray("harbour").repeated(40);
+    written.gallery_albums = ordered_json{
+        {"Places", ordered_json::array({ordered_json{{"name", "Harbour"}, {"b64", image.toBase64().toStdString()}}})}};
+    const QString path = write_project("novel.tvl", written);
+    // The other project's scenes have the same ids and other texts.
+    Project other = written.detached_copy();
+    other.get_flat_scenes().first()->content = QStringLiteral("<p>The other project's text</p>");
+    const QString other_path = write_project("other.tvl", other);
+
+    auto session = make_session();
+    if (other_project_first) {
+        session->open_project_with_path(other_path);
+        QVERIFY(session->save_project());
+    }
+    session->open_project_with_path(path);
+    QCOMPARE(session->project().file_path, path);
+    if (!typed.isEmpty()) {
+        session->project().get_flat_scenes().first()->content = typed;
+        session->mark_project_changed();
+    }
+    QSignalSpy saved(session.get(), &ProjectSession::project_saved);
+    session->request_save();
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(fixture_->prompts.titles(), QStringList{});
+
+    const Project reopened = Project::from_dict(read_tvl_dict(path));
+    QCOMPARE(reopened.get_flat_scenes().first()->content,
+             typed.isEmpty() ? QStringLiteral("<p>As the file holds it</p>") : typed);
+    QCOMPARE(reopened.books.size(), 2);
+    QCOMPARE(reopened.books[1]->name, QStringLiteral("Untouched Book"));
+    QCOMPARE(QString::fromStdString(reopened.to_dict()["books"].dump()),
+             QString::fromStdString(session->project().to_dict()["books"].dump()));
+    QCOMPARE(QByteArray::fromBase64(
+                 QByteArray::fromStdString(reopened.gallery_albums["Places"][0]["b64"].get<std::string>())),
+             image);
 }
 
 void tst_ProjectSession::save_into_read_only_folder_fails()

@@ -1,0 +1,12 @@
+// How the program's allocator treats freed memory. A save of a long novel builds and drops well over
+// a hundred megabytes of records and texts, on a worker thread. Left to its defaults, glibc gives
+// large blocks mappings of their own and hands freed memory back to the system at once, and every
+// thread allocates from an area of its own: each save then has the system fault the same pages in
+// afresh, which costs more than writing the file itself.
+#pragma once
+
+// Keeps freed memory in the process for the next allocation, and has every thread allocate from one
+// area. Resident memory stays near its peak instead of falling after a save; the peak does not grow
+// (it falls: one area instead of one per thread). Call first thing in main(), before any thread
+// starts. Does nothing where the C library is not glibc.
+void keep_freed_memory_for_reuse();
