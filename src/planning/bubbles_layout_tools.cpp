@@ -130,6 +130,7 @@ PositionMap BubblesLayoutTools::_card_grids_after(const CanvasSnapshot& snapshot
 
 void BubblesLayoutTools::auto_arrange_all()
 {
+    finish_running_animations();
     if (tab_.roots().isEmpty()) {
         tab_.status_message(tr("Nothing on the canvas to arrange."), 2500);
         return;
@@ -159,6 +160,7 @@ void BubblesLayoutTools::auto_arrange_all()
 
 void BubblesLayoutTools::tidy_subtree_of_selected()
 {
+    finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
     const MapSnapshot& map = canvas.map;
     const QList<int> selected = _selected_indices(canvas, [&map](int index) { return !map.is_card(index); });
@@ -195,6 +197,7 @@ void BubblesLayoutTools::tidy_subtree_of_selected()
 
 void BubblesLayoutTools::arrange_cards_for_selection()
 {
+    finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
     const MapSnapshot& map = canvas.map;
     const QString scene_label = _scene_label();
@@ -225,6 +228,7 @@ void BubblesLayoutTools::arrange_cards_for_selection()
 
 void BubblesLayoutTools::align_selected_cards_column()
 {
+    finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
     const MapSnapshot& map = canvas.map;
     const QList<int> cards = _selected_indices(canvas, [&map](int index) { return map.is_card(index); });
@@ -245,6 +249,7 @@ void BubblesLayoutTools::_relax(bool selected_only, std::optional<double> streng
     const double s = std::clamp(strength.value_or(ARRANGE_STRENGTH), 0.0, 1.0);
     if (s <= 0 || tab_.roots().isEmpty())
         return;
+    finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
     const MapSnapshot& map = canvas.map;
     std::optional<QSet<int>> movable;

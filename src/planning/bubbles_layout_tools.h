@@ -1,7 +1,8 @@
 // The layout tools of the Bubbles tab: Auto-Arrange All, Tidy Branch, Arrange Cards, Stack Cards,
 // Relax All and Relax Selected, and the re-seating of cards that moved to another scene. Each tool
 // takes a snapshot of the canvas, computes every target place from it before anything moves,
-// pushes one undo step of all the moves and then animates the nodes there.
+// pushes one undo step of all the moves and then animates the nodes there. A tool started while an
+// earlier one still animates first lands that one's nodes at their targets.
 #pragma once
 
 #include "planning/mindmap_snapshot.h"

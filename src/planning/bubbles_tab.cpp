@@ -11,6 +11,7 @@
 #include "planning/bubbles_records.h"
 #include "planning/bubbles_style.h"
 #include "planning/bubbles_toolbar.h"
+#include "planning/mindmap_animation.h"
 #include "planning/mindmap_gestures.h"
 #include "planning/mindmap_node_menu.h"
 #include "planning/mindmap_sidebar.h"
@@ -467,8 +468,11 @@ QString BubblesTab::_label_for_level(const QString& level) const
 
 void BubblesTab::place_node(const QString& model_id, QPointF position)
 {
-    if (StoryNode* node = node_by_id_.value(model_id))
+    if (StoryNode* node = node_by_id_.value(model_id)) {
+        // An undo during a layout's animation lands the node here for good.
+        stop_property_animations(node, "pos");
         node->setPos(position);  // the node redraws its connectors as it moves
+    }
 }
 
 void BubblesTab::set_children_hidden(const QString& model_id, bool hidden, bool animate)

@@ -19,6 +19,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <numbers>
 
@@ -29,6 +31,8 @@ private slots:
     void first_act_stands_out_slightly_above_right();
     void eighth_card_takes_column_two_row_three();
     void auto_arrange_is_one_undo_step();
+    void arrange_while_animating_data();
+    void arrange_while_animating();
     void relax_all_pushes_only_what_overlaps();
     void card_tools_report_and_undo();
     void tidy_branch_fans_a_chapter_out();
@@ -179,6 +183,49 @@ void tst_BubblesLayout::auto_arrange_is_one_undo_step()
     QCOMPARE(f.places(), tangled);
     f.stack().redo();
     QCOMPARE(f.places(), arranged);
+}
+
+void tst_BubblesLayout::arrange_while_animating_data()
+{
+    QTest::addColumn<bool>("second_arrange");  // else an undo
+    QTest::newRow("undo during the animation") << false;
+    QTest::newRow("a second Auto-Arrange during the animation") << true;
+}
+
+void tst_BubblesLayout::arrange_while_animating()
+{
+    QFETCH(bool, second_arrange);
+    LayoutFixture f(LayoutFixture::saga());
+    f.tangle();
+    const QHash<QString, QPointF> tangled = f.places();
+    set_mindmap_animations_enabled(true);
+    const auto animations_off = qScopeGuard([] { set_mindmap_animations_enabled(false); });
+
+    f.click_tool(QStringLiteral("Auto-Arrange All"));
+    QTest::qWait(120);
+    // Under way: the targets are stored, but the nodes have not reached them.
+    QVERIFY(f.places() != tangled);
+    QVERIFY(f.places().values().contains(QPointF(1e9, 1e9)));
+
+    if (second_arrange) {
+        // The first arrange lands at once; the second finds nothing left to move.
+        f.click_tool(QStringLiteral("Auto-Arrange All"));
+        QVERIFY(!f.places().values().contains(QPointF(1e9, 1e9)));
+        QCOMPARE(f.stack().count(), 1);
+    } else {
+        f.stack().undo();
+        QCOMPARE(f.places(), tangled);
+    }
+    // Nothing still animating carries a node off afterwards.
+    QTest::qWait(700);
+    if (!second_arrange) {
+        QCOMPARE(f.places(), tangled);
+        return;
+    }
+    const QHash<QString, QPointF> arranged = f.places();
+    QVERIFY(!arranged.values().contains(QPointF(1e9, 1e9)));
+    f.stack().undo();
+    QCOMPARE(f.places(), tangled);
 }
 
 void tst_BubblesLayout::relax_all_pushes_only_what_overlaps()
