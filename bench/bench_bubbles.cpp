@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
+#include "model/asset_folders.h"
 #include "outline/outliner_model.h"
 #include "planning/bubbles_layout_tools.h"
 #include "planning/bubbles_tab.h"
@@ -16,6 +17,7 @@
 #include "session/project_session.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGraphicsScene>
 #include <QLoggingCategory>
 #include <QScrollBar>
@@ -61,6 +63,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     use_program_look(app);
+    // Where the program works from: the toolbar's icons are named relative to it.
+    QDir::setCurrent(_resource_dir());
     configure_bench_core_keys();
     set_mindmap_animations_enabled(false);
 
