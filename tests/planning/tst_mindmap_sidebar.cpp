@@ -58,6 +58,15 @@ public:
         settle();
     }
     bool dirty() const { return window->session()._is_project_dirty(); }
+    // Types into the box and clicks back into the map, which stores what the box holds.
+    void type_and_leave(AutoGrowSummaryEdit* box, const QString& typed) const
+    {
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, typed);
+        tab()->view()->setFocus();
+        QTRY_VERIFY(!box->hasFocus());
+    }
 };
 
 }  // namespace
@@ -107,12 +116,7 @@ void tst_MindmapSidebar::leaving_a_text_box_stores_it_and_marks_the_project_chan
     SidebarFixture f;
     f.show("S2");
     f.window->session()._mark_project_clean();
-    AutoGrowSummaryEdit* box = notes ? f.inspector().notes_edit() : f.inspector().summary_edit();
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-    QTest::keyClicks(box, typed);
-    f.tab()->view()->setFocus();  // the writer clicks back into the map
-    QTRY_VERIFY(!box->hasFocus());
+    f.type_and_leave(notes ? f.inspector().notes_edit() : f.inspector().summary_edit(), typed);
     const auto scene = find_scene(f.project(), "S2");
     QCOMPARE(notes ? scene->notes : scene->summary, typed);
     QVERIFY(f.dirty());
@@ -136,12 +140,7 @@ void tst_MindmapSidebar::summary_edit_reaches_the_writers_index_cards()
     IndexCardView* cards = f.window->writer()._shown_index_card_view();
     QVERIFY(cards);
     QCOMPARE(cards->summary->toPlainText(), QString());
-    AutoGrowSummaryEdit* box = f.inspector().summary_edit();
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-    QTest::keyClicks(box, "Low tide at dawn");
-    f.tab()->view()->setFocus();
-    QTRY_VERIFY(!box->hasFocus());
+    f.type_and_leave(f.inspector().summary_edit(), QStringLiteral("Low tide at dawn"));
     QCOMPARE(cards->summary->toPlainText(), QStringLiteral("Low tide at dawn"));
 }
 
