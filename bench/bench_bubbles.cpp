@@ -1,9 +1,9 @@
 // Times the Bubbles tab on the generated project (one book, one act, 50 chapters of 20 scenes,
 // each scene with one card: 2,052 nodes): the first build of the map, which computes and stores
 // every place, a rebuild from stored places, the layout tools (Auto-Arrange All, Tidy Branch on
-// one chapter, Relax All) from click to stored places, and the repaint after a pan and after a
-// zoom step, both with the whole map in view (the worst case) and at the usual zoom. Prints
-// medians. The window is shown at 1366 x 768 with the Bubbles tab current.
+// one chapter, Relax All) from click to stored places, the free spot a new scene would take, and
+// the repaint after a pan and after a zoom step, both with the whole map in view (the worst case)
+// and at the usual zoom. Prints medians. The window is shown at 1366 x 768 with the Bubbles tab current.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -11,6 +11,7 @@
 #include "outline/outliner_model.h"
 #include "planning/bubbles_layout_tools.h"
 #include "planning/bubbles_tab.h"
+#include "planning/free_spot_search.h"
 #include "planning/mindmap_animation.h"
 #include "planning/mindmap_view.h"
 #include "planning/story_node.h"
@@ -91,6 +92,12 @@ int main(int argc, char** argv)
     tab.canvas()->clearSelection();
     chapter->setSelected(true);
     const double tidy_ms = median_ms(LAYOUT_RUNS, [&] { tools.tidy_subtree_of_selected(); });
+    // What Tab on a chapter computes before the new scene is added: the snapshot and the search.
+    QPointF new_child_place;
+    const double free_spot_ms = median_ms(LAYOUT_RUNS, [&] {
+        const BubblesLayoutTools::CanvasSnapshot canvas = tools.snapshot();
+        new_child_place = next_child_position(canvas.map, canvas.index_of(chapter));
+    });
     settle_window();
 
     MindmapView& view = *tab.view();
@@ -109,6 +116,8 @@ int main(int argc, char** argv)
     std::printf("rebuild from stored places: %.1f ms\n", rebuild_ms);
     std::printf("Auto-Arrange All, laid out, pushed and stored: %.1f ms\n", arrange_ms);
     std::printf("Tidy Branch of one chapter of 20 scenes: %.1f ms\n", tidy_ms);
+    std::printf("place of a new scene (snapshot and free-spot search): %.1f ms, at %.0f, %.0f\n", free_spot_ms,
+                new_child_place.x(), new_child_place.y());
     std::printf("Relax All after the first build: %.1f ms\n", relax_built_ms);
     std::printf("Relax All after Auto-Arrange: %.1f ms\n", relax_arranged_ms);
     std::printf("pan repaint, whole map in view: %.1f ms\n", whole.pan_ms);
