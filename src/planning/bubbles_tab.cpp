@@ -89,6 +89,9 @@ BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
     layout->addLayout(body, 1);
     setStyleSheet(tab_style_sheet());
 
+    // A layout computed before an edit must not land over it.
+    connect(&undo_stack(), &QUndoStack::indexChanged, this, [this] { layout_tools_->runner().map_changed(); });
+
     selection_timer_->setSingleShot(true);
     selection_timer_->setInterval(0);
     connect(selection_timer_, &QTimer::timeout, this, &BubblesTab::_run_selection_update);
@@ -140,6 +143,7 @@ void BubblesTab::rebuild_from_project()
         return;
     _building = true;
     const auto done = qScopeGuard([this] { _building = false; });
+    layout_tools_->runner().map_changed();
     QStringList selected_ids;
     for (StoryNode* node : selected_nodes())
         selected_ids.append(node->model_id);
