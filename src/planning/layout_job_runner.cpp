@@ -7,9 +7,6 @@ LayoutJobRunner::LayoutJobRunner(QObject* parent) : QObject(parent)
     connect(&watcher_, &QFutureWatcher<std::any>::finished, this, &LayoutJobRunner::_land);
 }
 
-// A job still computing finishes on its worker; nobody is left to apply it.
-LayoutJobRunner::~LayoutJobRunner() { watcher_.disconnect(this); }
-
 void LayoutJobRunner::request(const std::function<void()>& start)
 {
     if (busy_) {

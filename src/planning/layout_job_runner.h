@@ -14,8 +14,8 @@
 class LayoutJobRunner : public QObject {
     Q_OBJECT
 public:
+    // A job still computing when the runner goes finishes on its worker, its result unused.
     explicit LayoutJobRunner(QObject* parent = nullptr);
-    ~LayoutJobRunner() override;
 
     // Calls `start` now, or after the running job has landed; a later request replaces an earlier
     // one still waiting.
