@@ -1,33 +1,96 @@
 // Times the Bubbles tab on the generated project (one book, one act, 50 chapters of 20 scenes,
 // each scene with one card: 2,052 nodes): the first build of the map, which computes and stores
 // every place, a rebuild from stored places, the layout tools (Auto-Arrange All, Tidy Branch on
-// one chapter, Relax All) from click to stored places, and the repaint after a pan and after a
-// zoom step, both with the whole map in view (the worst case) and at the usual zoom. Prints
-// medians. The window is shown at 1366 x 768 with the Bubbles tab current.
+// one chapter, Relax All) from click to stored places, the free spot a new scene would take, and
+// the repaint after a pan and after a zoom step, both with the whole map in view (the worst case)
+// and at the usual zoom. Prints medians. For the tools that compute on a worker it prints the time
+// the GUI thread is held (the click up to the return to the event loop, plus applying the result),
+// the time until the result is applied, and what the same work takes done wholly on the GUI thread. The window is shown at 1366 x 768 with the Bubbles tab current.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
+#include "model/asset_folders.h"
 #include "outline/outliner_model.h"
 #include "planning/bubbles_layout_tools.h"
 #include "planning/bubbles_tab.h"
+#include "planning/free_spot_search.h"
 #include "planning/mindmap_animation.h"
 #include "planning/mindmap_view.h"
 #include "planning/story_node.h"
 #include "session/project_session.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QDir>
 #include <QGraphicsScene>
 #include <QLoggingCategory>
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int BUILD_RUNS = 5;
 constexpr int LAYOUT_RUNS = 3;
 constexpr int FRAME_RUNS = 25;
+
+double elapsed_ms(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+double median_of(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct WorkerToolTimes {
+    double synchronous_ms;
+    double hold_ms;
+    double applied_ms;
+};
+
+// Runs a worker tool LAYOUT_RUNS times. Before each run the same result is computed on the GUI
+// thread from a fresh snapshot, as the tool once did; with the apply step it gives the old figure.
+WorkerToolTimes time_worker_tool(BubblesLayoutTools& tools, const std::function<void(const MapSnapshot&)>& compute,
+                                 const std::function<void()>& click)
+{
+    LayoutJobRunner& runner = tools.runner();
+    std::vector<double> synchronous;
+    std::vector<double> hold;
+    std::vector<double> applied;
+    for (int run = 0; run < LAYOUT_RUNS; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        compute(tools.snapshot().map);
+        const double computed = elapsed_ms(clock);
+        double ready = 0;
+        double landed = 0;
+        const QMetaObject::Connection on_ready =
+            QObject::connect(&runner, &LayoutJobRunner::result_ready, [&] { ready = elapsed_ms(clock); });
+        const QMetaObject::Connection on_finished =
+            QObject::connect(&runner, &LayoutJobRunner::finished, [&] { landed = elapsed_ms(clock); });
+        clock.restart();
+        click();
+        const double request = elapsed_ms(clock);
+        while (runner.busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(on_ready);
+        QObject::disconnect(on_finished);
+        synchronous.push_back(computed + landed - ready);
+        hold.push_back(request + landed - ready);
+        applied.push_back(landed);
+    }
+    return {median_of(synchronous), median_of(hold), median_of(applied)};
+}
+
+void print_worker_tool(const char* name, const WorkerToolTimes& times)
+{
+    std::printf("%s: GUI thread held %.1f ms, applied after %.1f ms (all on the GUI thread: %.1f ms)\n", name,
+                times.hold_ms, times.applied_ms, times.synchronous_ms);
+}
 
 struct FrameTimes {
     double pan_ms;
@@ -61,6 +124,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     use_program_look(app);
+    // Where the program works from: the toolbar's icons are named relative to it.
+    QDir::setCurrent(_resource_dir());
     configure_bench_core_keys();
     set_mindmap_animations_enabled(false);
 
@@ -80,13 +145,23 @@ int main(int argc, char** argv)
     settle_window();
 
     BubblesLayoutTools& tools = tab.layout_tools();
-    const double relax_built_ms = median_ms(LAYOUT_RUNS, [&] { tools.arrange_canvas(); });
-    const double arrange_ms = median_ms(LAYOUT_RUNS, [&] { tools.auto_arrange_all(); });
-    const double relax_arranged_ms = median_ms(LAYOUT_RUNS, [&] { tools.arrange_canvas(); });
+    const auto relax = [](const MapSnapshot& map) {
+        relaxed_moves(map, BubblesLayoutTools::ARRANGE_STRENGTH, std::nullopt);
+    };
+    const WorkerToolTimes relax_built = time_worker_tool(tools, relax, [&] { tools.arrange_canvas(); });
+    const WorkerToolTimes arrange = time_worker_tool(
+        tools, [](const MapSnapshot& map) { auto_arranged_places(map); }, [&] { tools.auto_arrange_all(); });
+    const WorkerToolTimes relax_arranged = time_worker_tool(tools, relax, [&] { tools.arrange_canvas(); });
     StoryNode* chapter = tab.roots().first()->children.first()->children.first();
     tab.canvas()->clearSelection();
     chapter->setSelected(true);
     const double tidy_ms = median_ms(LAYOUT_RUNS, [&] { tools.tidy_subtree_of_selected(); });
+    // What Tab on a chapter computes before the new scene is added: the snapshot and the search.
+    QPointF new_child_place;
+    const double free_spot_ms = median_ms(LAYOUT_RUNS, [&] {
+        const BubblesLayoutTools::CanvasSnapshot canvas = tools.snapshot();
+        new_child_place = next_child_position(canvas.map, canvas.index_of(chapter));
+    });
     settle_window();
 
     MindmapView& view = *tab.view();
@@ -103,10 +178,12 @@ int main(int argc, char** argv)
                 static_cast<long long>(tab.canvas()->items().size()));
     std::printf("first build of the map, places computed and stored: %.1f ms\n", first_ms);
     std::printf("rebuild from stored places: %.1f ms\n", rebuild_ms);
-    std::printf("Auto-Arrange All, laid out, pushed and stored: %.1f ms\n", arrange_ms);
+    print_worker_tool("Auto-Arrange All, laid out, pushed and stored", arrange);
     std::printf("Tidy Branch of one chapter of 20 scenes: %.1f ms\n", tidy_ms);
-    std::printf("Relax All after the first build: %.1f ms\n", relax_built_ms);
-    std::printf("Relax All after Auto-Arrange: %.1f ms\n", relax_arranged_ms);
+    std::printf("place of a new scene (snapshot and free-spot search): %.1f ms, at %.0f, %.0f\n", free_spot_ms,
+                new_child_place.x(), new_child_place.y());
+    print_worker_tool("Relax All after the first build", relax_built);
+    print_worker_tool("Relax All after Auto-Arrange", relax_arranged);
     std::printf("pan repaint, whole map in view: %.1f ms\n", whole.pan_ms);
     std::printf("zoom step repaint, whole map in view: %.1f ms\n", whole.zoom_ms);
     std::printf("pan repaint at zoom 1: %.1f ms\n", usual.pan_ms);

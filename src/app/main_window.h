@@ -161,6 +161,7 @@ public:
     void navigate_to_outliner_object(const OutlineObject& object) override;
     void _mark_bubbles_changed() override;
     void planner_refreshed() override;
+    void sync_index_cards_text(const OutlineObject& object) override;
     void planner_edit_card(const std::shared_ptr<Card>& card) override;
 
     // WriterWindow.

@@ -11,6 +11,7 @@
 #include "planning/bubbles_tab.h"
 #include "platform/guarded.h"
 #include "session/project_session.h"
+#include "writer/writer_controller.h"
 
 #include <QLoggingCategory>
 #include <QTabWidget>
@@ -20,6 +21,8 @@
 Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 void MainWindow::planner_edit_card(const std::shared_ptr<Card>& card) { card_operations_->edit_card(card); }
+
+void MainWindow::sync_index_cards_text(const OutlineObject& object) { writer_->_sync_index_cards_text(object); }
 
 BubblesTab* MainWindow::bubbles_page() const { return qobject_cast<BubblesTab*>(bubbles_tab_); }
 

@@ -20,16 +20,6 @@ constexpr double CARD_MASS = 0.2;
 
 }  // namespace
 
-QPointF sibling_slot_position(QPointF parent_centre, const QString& level, int sibling_index)
-{
-    constexpr double SIBLING_GAP = 30;
-    const bool card = level == QLatin1String("Card");
-    const double step = card ? CARD_H_MIN + SIBLING_GAP : 2 * level_radius(level) + SIBLING_GAP;
-    const int parent_index = int(LEVELS.indexOf(level)) - 1;
-    const double distance = parent_index >= 0 ? level_child_distance(LEVELS[parent_index]) : 0;
-    return parent_centre + QPointF(distance + (card ? CARD_W / 2 : 0), sibling_index * step);
-}
-
 double subtree_mass(const StoryObject& object)
 {
     if (std::holds_alternative<std::shared_ptr<Card>>(object))

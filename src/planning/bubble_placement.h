@@ -13,10 +13,6 @@
 
 class StoryNode;
 
-// A column to the right of the parent, one step down per sibling. Adding a child and moving
-// bubbles onto a new parent place them here for now; they do not yet search for a free spot.
-QPointF sibling_slot_position(QPointF parent_centre, const QString& level, int sibling_index);
-
 // The weight of an object's subtree: a card 0, a scene 1 and a fifth per card, any other object
 // 1 plus its children's.
 double subtree_mass(const StoryObject& object);

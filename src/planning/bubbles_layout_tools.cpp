@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -65,9 +66,58 @@ void merge_into(PositionMap& positions, const PositionMap& more)
             positions[index] = more[index];
 }
 
+// The card grids of the scenes, found with the scenes put at their new structural places.
+PositionMap card_grids_after(const MapSnapshot& map, const QList<int>& scenes, const PositionMap& structure,
+                             const QList<QRectF>& extra)
+{
+    // Scenes folded away inside a branch keep their cards where they are: they have no place of
+    // their own on the canvas to lay a grid beside.
+    QList<int> shown;
+    PositionMap scene_places = map.no_positions();
+    for (int scene : scenes)
+        if (map[scene].visible) {
+            shown.append(scene);
+            scene_places[scene] = structure[scene];
+        }
+    return layout_card_grids_aware(map, shown, extra, scene_places);
+}
+
 }  // namespace
 
-BubblesLayoutTools::BubblesLayoutTools(BubblesTab& tab) : tab_(tab) {}
+RefinedLayout auto_arranged_places(const MapSnapshot& map)
+{
+    RefinedLayout arranged = auto_arrange_structure(map);
+    QList<QRectF> extra;
+    for (int index = 0; index < map.size(); ++index)
+        if (arranged.positions[index])
+            extra.append(map.obstacle_rect(index, *arranged.positions[index]));
+    merge_into(arranged.positions,
+               card_grids_after(map, distinct_scenes_under(map, map.roots), arranged.positions, extra));
+    return arranged;
+}
+
+PositionMap relaxed_moves(const MapSnapshot& map, double strength, const std::optional<QSet<int>>& movable)
+{
+    PositionMap targets = map.no_positions();
+    for (int index = 0; index < map.size(); ++index)
+        if (map[index].parent < 0 || map[index].visible)
+            targets[index] = map[index].position;
+    targets = relax_overlaps(map, std::move(targets), relax_settings_for_strength(strength), movable);
+    PositionMap moves = map.no_positions();
+    for (int index = 0; index < map.size(); ++index)
+        if (map[index].parent >= 0 && map[index].visible && (!movable || movable->contains(index))
+            && is_move(map[index].position, *targets[index]))
+            moves[index] = targets[index];
+    return moves;
+}
+
+BubblesLayoutTools::BubblesLayoutTools(BubblesTab& tab) : tab_(tab)
+{
+    QObject::connect(&runner_, &LayoutJobRunner::finished, &runner_, [this](bool applied) {
+        if (!applied)
+            tab_.status_message(tr("The map changed while the layout was computed — nothing was moved."), 3500);
+    });
+}
 
 BubblesLayoutTools::CanvasSnapshot BubblesLayoutTools::snapshot() const
 {
@@ -112,53 +162,39 @@ QList<int> BubblesLayoutTools::_selected_indices(const CanvasSnapshot& snapshot,
 
 QString BubblesLayoutTools::_scene_label() const { return tab_._label_for_level(QStringLiteral("Scene")).toLower(); }
 
-PositionMap BubblesLayoutTools::_card_grids_after(const CanvasSnapshot& snapshot, const QList<int>& scenes,
-                                                  const PositionMap& structure, const QList<QRectF>& extra) const
-{
-    const MapSnapshot& map = snapshot.map;
-    // Scenes folded away inside a branch keep their cards where they are: they have no place of
-    // their own on the canvas to lay a grid beside.
-    QList<int> shown;
-    PositionMap scene_places = map.no_positions();
-    for (int scene : scenes)
-        if (map[scene].visible) {
-            shown.append(scene);
-            scene_places[scene] = structure[scene];
-        }
-    return layout_card_grids_aware(map, shown, extra, scene_places);
-}
-
 void BubblesLayoutTools::auto_arrange_all()
 {
+    runner_.request([this] { _start_auto_arrange(); });
+}
+
+void BubblesLayoutTools::_start_auto_arrange()
+{
+    finish_running_animations();
     if (tab_.roots().isEmpty()) {
         tab_.status_message(tr("Nothing on the canvas to arrange."), 2500);
         return;
     }
     const CanvasSnapshot canvas = snapshot();
-    const MapSnapshot& map = canvas.map;
-    const RefinedLayout structure = auto_arrange_structure(map);
-    QList<QRectF> extra;
-    for (int index = 0; index < map.size(); ++index)
-        if (structure.positions[index])
-            extra.append(map.obstacle_rect(index, *structure.positions[index]));
-    PositionMap positions = structure.positions;
-    merge_into(positions, _card_grids_after(canvas, distinct_scenes_under(map, map.roots), structure.positions, extra));
-
-    const int bubbles = count_placed(map, positions, false);
-    const int cards = count_placed(map, positions, true);
-    const QString tail =
-        structure.score == 0 ? QString() : tr(" (a couple of branches still cross — re-run to nudge them further)");
-    _animate_to_positions(canvas, positions, AUTO_ARRANGE_MS,
-                          tr("Auto-arranged the canvas — %1 bubble%2, %3 card%4.%5")
-                              .arg(bubbles)
-                              .arg(plural_s(bubbles))
-                              .arg(cards)
-                              .arg(plural_s(cards), tail),
-                          tr("Auto-arrange canvas"));
+    runner_.run<RefinedLayout>([map = canvas.map] { return auto_arranged_places(map); },
+                               [this, canvas](const RefinedLayout& arranged) {
+                                   const int bubbles = count_placed(canvas.map, arranged.positions, false);
+                                   const int cards = count_placed(canvas.map, arranged.positions, true);
+                                   const QString tail = arranged.score == 0 ? QString()
+                                                                            : tr(" (a couple of branches still cross — "
+                                                                                 "re-run to nudge them further)");
+                                   _animate_to_positions(canvas, arranged.positions, AUTO_ARRANGE_MS,
+                                                         tr("Auto-arranged the canvas — %1 bubble%2, %3 card%4.%5")
+                                                             .arg(bubbles)
+                                                             .arg(plural_s(bubbles))
+                                                             .arg(cards)
+                                                             .arg(plural_s(cards), tail),
+                                                         tr("Auto-arrange canvas"));
+                               });
 }
 
 void BubblesLayoutTools::tidy_subtree_of_selected()
 {
+    finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
     const MapSnapshot& map = canvas.map;
     const QList<int> selected = _selected_indices(canvas, [&map](int index) { return !map.is_card(index); });
@@ -187,7 +223,7 @@ void BubblesLayoutTools::tidy_subtree_of_selected()
     const RefinedLayout structure = tidy_structure(map, selected, obstacles);
     PositionMap positions = structure.positions;
     merge_into(positions,
-               _card_grids_after(canvas, distinct_scenes_under(map, selected), structure.positions, standing));
+               card_grids_after(map, distinct_scenes_under(map, selected), structure.positions, standing));
     _animate_to_positions(canvas, positions, TIDY_MS,
                           tr("Tidied %1 subtree%2").arg(selected.size()).arg(plural_s(selected.size())),
                           tr("Tidy subtree"));
@@ -195,6 +231,7 @@ void BubblesLayoutTools::tidy_subtree_of_selected()
 
 void BubblesLayoutTools::arrange_cards_for_selection()
 {
+    finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
     const MapSnapshot& map = canvas.map;
     const QString scene_label = _scene_label();
@@ -225,6 +262,7 @@ void BubblesLayoutTools::arrange_cards_for_selection()
 
 void BubblesLayoutTools::align_selected_cards_column()
 {
+    finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
     const MapSnapshot& map = canvas.map;
     const QList<int> cards = _selected_indices(canvas, [&map](int index) { return map.is_card(index); });
@@ -243,8 +281,15 @@ void BubblesLayoutTools::arrange_selected(std::optional<double> strength) { _rel
 void BubblesLayoutTools::_relax(bool selected_only, std::optional<double> strength)
 {
     const double s = std::clamp(strength.value_or(ARRANGE_STRENGTH), 0.0, 1.0);
-    if (s <= 0 || tab_.roots().isEmpty())
+    if (s > 0)
+        runner_.request([this, selected_only, s] { _start_relax(selected_only, s); });
+}
+
+void BubblesLayoutTools::_start_relax(bool selected_only, double strength)
+{
+    if (tab_.roots().isEmpty())
         return;
+    finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
     const MapSnapshot& map = canvas.map;
     std::optional<QSet<int>> movable;
@@ -257,29 +302,22 @@ void BubblesLayoutTools::_relax(bool selected_only, std::optional<double> streng
         }
         movable = QSet<int>(chosen.cbegin(), chosen.cend());
     }
-    PositionMap targets = map.no_positions();
-    for (int index = 0; index < map.size(); ++index)
-        if (map[index].parent < 0 || map[index].visible)
-            targets[index] = map[index].position;
-    targets = relax_overlaps(map, std::move(targets), relax_settings_for_strength(s), movable);
-    PositionMap moves = map.no_positions();
-    int count = 0;
-    for (int index = 0; index < map.size(); ++index)
-        if (map[index].parent >= 0 && map[index].visible && (!movable || movable->contains(index))
-            && is_move(map[index].position, *targets[index])) {
-            moves[index] = targets[index];
-            ++count;
-        }
-    if (count == 0) {
-        tab_.status_message(selected_only ? tr("Selected bubbles are already well-spaced — nothing to do.")
-                                          : tr("Nothing was overlapping — layout looks clean."),
-                            2500);
-        return;
-    }
-    _animate_to_positions(canvas, moves, RELAX_MS, {}, tr("Move %1 bubble(s)").arg(count));
-    tab_.status_message(selected_only ? tr("Unsquashed %1 selected bubble(s) (Ctrl+Z to revert)").arg(count)
-                                      : tr("Unsquashed %1 bubble(s) (Ctrl+Z to revert)").arg(count),
-                        3500);
+    runner_.run<PositionMap>(
+        [map, strength, movable] { return relaxed_moves(map, strength, movable); },
+        [this, canvas, selected_only](const PositionMap& moves) {
+            const auto count = std::count_if(moves.cbegin(), moves.cend(), [](const auto& move) { return bool(move); });
+            if (count == 0) {
+                tab_.status_message(selected_only ? tr("Selected bubbles are already well-spaced — nothing to do.")
+                                                  : tr("Nothing was overlapping — layout looks clean."),
+                                    2500);
+                return;
+            }
+            _animate_to_positions(canvas, moves, RELAX_MS, {}, tr("Move %1 bubble(s)").arg(count));
+            tab_.status_message(selected_only
+                                    ? tr("Unsquashed %1 selected bubble(s) (Ctrl+Z to revert)").arg(count)
+                                    : tr("Unsquashed %1 bubble(s) (Ctrl+Z to revert)").arg(count),
+                                3500);
+        });
 }
 
 void BubblesLayoutTools::_animate_to_positions(const CanvasSnapshot& snapshot, const PositionMap& positions,

@@ -1,13 +1,18 @@
 // The layout tools of the Bubbles tab: Auto-Arrange All, Tidy Branch, Arrange Cards, Stack Cards,
 // Relax All and Relax Selected, and the re-seating of cards that moved to another scene. Each tool
 // takes a snapshot of the canvas, computes every target place from it before anything moves,
-// pushes one undo step of all the moves and then animates the nodes there.
+// pushes one undo step of all the moves and then animates the nodes there. A tool started while an
+// earlier one still animates first lands that one's nodes at their targets. Auto-Arrange and the
+// Relax tools, slow on a large map, compute on a worker thread.
 #pragma once
 
+#include "planning/layout_job_runner.h"
+#include "planning/mindmap_layout.h"
 #include "planning/mindmap_snapshot.h"
 
 #include <QCoreApplication>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -16,6 +21,12 @@
 class BubblesTab;
 class StoryNode;
 
+// Auto-Arrange All's target for every bubble and card, and how many crossings it left.
+RefinedLayout auto_arranged_places(const MapSnapshot& map);
+// The Relax tools' moves at `strength`: the visible non-root nodes (only `movable` ones, if given)
+// that move at least 1.
+PositionMap relaxed_moves(const MapSnapshot& map, double strength, const std::optional<QSet<int>>& movable);
+
 class BubblesLayoutTools {
     Q_DECLARE_TR_FUNCTIONS(BubblesLayoutTools)
 public:
@@ -23,6 +34,9 @@ public:
     static constexpr double ARRANGE_STRENGTH = 0.6;
 
     explicit BubblesLayoutTools(BubblesTab& tab);
+
+    // Where the tools computing off the GUI thread run; tell it of every edit and rebuild.
+    LayoutJobRunner& runner() { return runner_; }
 
     void auto_arrange_all();
     void tidy_subtree_of_selected();
@@ -48,12 +62,13 @@ public:
                                const QString& done_message, const QString& undo_text = {});
 
 private:
+    void _start_auto_arrange();
+    void _start_relax(bool selected_only, double strength);
     QList<int> _selected_indices(const CanvasSnapshot& snapshot, const std::function<bool(int)>& keep) const;
     // The card grids of the scenes, found with the scenes put at their new structural places.
-    PositionMap _card_grids_after(const CanvasSnapshot& snapshot, const QList<int>& scenes,
-                                  const PositionMap& structure, const QList<QRectF>& extra) const;
     void _relax(bool selected_only, std::optional<double> strength);
     QString _scene_label() const;
 
     BubblesTab& tab_;
+    LayoutJobRunner runner_;
 };

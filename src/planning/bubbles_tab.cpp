@@ -11,6 +11,7 @@
 #include "planning/bubbles_records.h"
 #include "planning/bubbles_style.h"
 #include "planning/bubbles_toolbar.h"
+#include "planning/mindmap_animation.h"
 #include "planning/mindmap_gestures.h"
 #include "planning/mindmap_node_menu.h"
 #include "planning/mindmap_sidebar.h"
@@ -88,6 +89,9 @@ BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
     layout->addLayout(body, 1);
     setStyleSheet(tab_style_sheet());
 
+    // A layout computed before an edit must not land over it.
+    connect(&undo_stack(), &QUndoStack::indexChanged, this, [this] { layout_tools_->runner().map_changed(); });
+
     selection_timer_->setSingleShot(true);
     selection_timer_->setInterval(0);
     connect(selection_timer_, &QTimer::timeout, this, &BubblesTab::_run_selection_update);
@@ -139,6 +143,7 @@ void BubblesTab::rebuild_from_project()
         return;
     _building = true;
     const auto done = qScopeGuard([this] { _building = false; });
+    layout_tools_->runner().map_changed();
     QStringList selected_ids;
     for (StoryNode* node : selected_nodes())
         selected_ids.append(node->model_id);
@@ -467,8 +472,11 @@ QString BubblesTab::_label_for_level(const QString& level) const
 
 void BubblesTab::place_node(const QString& model_id, QPointF position)
 {
-    if (StoryNode* node = node_by_id_.value(model_id))
+    if (StoryNode* node = node_by_id_.value(model_id)) {
+        // An undo during a layout's animation lands the node here for good.
+        stop_property_animations(node, "pos");
         node->setPos(position);  // the node redraws its connectors as it moves
+    }
 }
 
 void BubblesTab::set_children_hidden(const QString& model_id, bool hidden, bool animate)

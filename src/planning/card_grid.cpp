@@ -129,6 +129,36 @@ PositionMap grid_positions_for_scene(const MapSnapshot& map, int scene, const Po
     return layout_card_grids_aware(map, {scene}, {}, scene_places);
 }
 
+QPointF new_card_slot(const MapSnapshot& map, int scene)
+{
+    const QList<int> cards = cards_in_planner_order(map, scene);
+    QList<double> heights = heights_of(map, cards);
+    heights.append(CARD_H_MIN);
+    if (cards.isEmpty()) {
+        const QList<double> full_column(CARDS_PER_COLUMN, CARD_H_MIN);
+        const QPointF corner =
+            find_card_grid_anchor(map, scene, map[scene].position, card_grid_size(full_column), {});
+        return card_slot(heights, 0, corner);
+    }
+    const LayoutNode& first = map[cards.first()];
+    const QPointF corner = first.position - QPointF(CARD_W / 2, first.card_height / 2);
+    return card_slot(heights, int(cards.size()), corner);
+}
+
+PositionMap grid_with_arrivals(const MapSnapshot& map, int scene, const QList<int>& arrivals)
+{
+    QList<int> cards;
+    for (int card : cards_in_planner_order(map, scene))
+        if (!arrivals.contains(card))
+            cards.append(card);
+    cards += arrivals;
+    const QPointF corner =
+        find_card_grid_anchor(map, scene, map[scene].position, card_grid_size(heights_of(map, cards)), cards);
+    PositionMap positions = map.no_positions();
+    place_grid(map, cards, corner, positions);
+    return positions;
+}
+
 PositionMap layout_card_grids_aware(const MapSnapshot& map, const QList<int>& scenes, QList<QRectF> extra,
                                     const PositionMap& scene_places)
 {

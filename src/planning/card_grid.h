@@ -42,6 +42,14 @@ QPointF find_card_grid_anchor_in(const ObstacleField& field, QPointF scene_centr
 // `scene_places` overrides where nodes stand during the search.
 PositionMap grid_positions_for_scene(const MapSnapshot& map, int scene, const PositionMap& scene_places = {});
 
+// Where a new card of the scene goes: the slot after the scene's cards in a grid that keeps the
+// first card's corner; with no cards yet, a free place beside the scene for a full column.
+QPointF new_card_slot(const MapSnapshot& map, int scene);
+
+// The scene's grid with `arrivals` joining after its own cards, the corner searched afresh with
+// every card of the grid moving.
+PositionMap grid_with_arrivals(const MapSnapshot& map, int scene, const QList<int>& arrivals);
+
 // The grids of the scenes, one after another: each grid's corner is searched against `extra` and
 // the grids placed before it, so grids laid out together never overlap.
 PositionMap layout_card_grids_aware(const MapSnapshot& map, const QList<int>& scenes, QList<QRectF> extra,

@@ -3,9 +3,18 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 
+#include <utility>
+
 namespace {
 
 bool animations_enabled = true;
+
+// The animations started and not yet deleted; they delete themselves when they stop.
+QList<QPointer<QPropertyAnimation>>& running_animations()
+{
+    static QList<QPointer<QPropertyAnimation>> running;
+    return running;
+}
 
 }  // namespace
 
@@ -30,5 +39,26 @@ void animate_property(QObject* target, const QByteArray& property, const QVarian
     animation->setEasingCurve(curve);
     if (done)
         QObject::connect(animation, &QPropertyAnimation::finished, target, done);
+    QList<QPointer<QPropertyAnimation>>& running = running_animations();
+    running.removeIf([](const QPointer<QPropertyAnimation>& old) { return old.isNull(); });
+    running.append(animation);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void stop_property_animations(QObject* target, const QByteArray& property)
+{
+    const auto animations = target->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly);
+    for (QPropertyAnimation* animation : animations)
+        if (animation->propertyName() == property)
+            animation->stop();
+}
+
+void finish_running_animations()
+{
+    // A follow-up may start new animations or delete nodes with theirs, so the list is taken first
+    // and each entry checked again before it is finished.
+    const QList<QPointer<QPropertyAnimation>> running = std::exchange(running_animations(), {});
+    for (const QPointer<QPropertyAnimation>& animation : running)
+        if (animation && animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->totalDuration());
 }

@@ -18,3 +18,10 @@ int mindmap_animation_ms(int ms);
 // property is set and `done` runs before this returns. The animation deletes itself.
 void animate_property(QObject* target, const QByteArray& property, const QVariant& start, const QVariant& end,
                       int nominal_ms, QEasingCurve::Type curve, const std::function<void()>& done = {});
+
+// Stops the running animations of `property` of `target` where they stand, without their
+// follow-ups: whoever sets the property now has the last word.
+void stop_property_animations(QObject* target, const QByteArray& property);
+// Brings every running animation to its end at once, each follow-up run, so that a new layout
+// starts from where the last one was going.
+void finish_running_animations();

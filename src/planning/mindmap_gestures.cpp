@@ -2,9 +2,11 @@
 
 #include "model/project.h"
 #include "planning/bubble_commands.h"
-#include "planning/bubble_placement.h"
+#include "planning/bubbles_layout_tools.h"
 #include "planning/bubbles_records.h"
 #include "planning/bubbles_tab.h"
+#include "planning/card_grid.h"
+#include "planning/free_spot_search.h"
 #include "planning/mindmap_animation.h"
 #include "planning/mindmap_order.h"
 #include "planning/mindmap_structure_edits.h"
@@ -268,13 +270,24 @@ QHash<QString, QPointF> MindmapGestures::_targets_for(StoryNode& target, const Q
     QHash<QString, QPointF> targets;
     if (keep_in_place)
         return targets;
-    // The movers line up after the target's present children of their level.
-    int slot = int(std::count_if(target.children.cbegin(), target.children.cend(),
-                                 [&](const StoryNode* child) { return child->level == movers.first()->level; }));
-    for (StoryNode* mover : movers) {
-        const QPointF place = sibling_slot_position(target.pos(), mover->level, slot++);
-        const QPointF shift = place - mover->pos();
-        targets.insert(mover->model_id, place);
+    const BubblesLayoutTools::CanvasSnapshot canvas = tab_.layout_tools().snapshot();
+    const int target_index = canvas.index_of(&target);
+    QList<int> mover_indices;
+    for (const StoryNode* mover : movers)
+        mover_indices.append(canvas.index_of(mover));
+    if (movers.first()->is_card()) {
+        // Cards join the end of the target scene's grid, and the whole grid finds room anew.
+        const PositionMap grid = grid_with_arrivals(canvas.map, target_index, mover_indices);
+        for (int index = 0; index < canvas.map.size(); ++index)
+            if (grid[index])
+                targets.insert(canvas.map[index].id, *grid[index]);
+        return targets;
+    }
+    const QList<QPointF> places = compute_mover_positions(canvas.map, target_index, mover_indices);
+    for (qsizetype i = 0; i < movers.size(); ++i) {
+        StoryNode* mover = movers[i];
+        const QPointF shift = places[i] - mover->pos();
+        targets.insert(mover->model_id, places[i]);
         for (StoryNode* descendant : tab_._all_descendants(mover))
             targets.insert(descendant->model_id, descendant->pos() + shift);
     }
@@ -295,14 +308,17 @@ void MindmapGestures::reparent_selection_onto(StoryNode& target, bool keep_in_pl
     for (const StoryNode* mover : *movers)
         mover_ids.append(mover->model_id);
     const QString target_id = target.model_id;
+    QList<BubbleMove> moves;
     QList<StoryNode*> moving;
     for (auto it = targets.cbegin(); it != targets.cend(); ++it)
-        if (StoryNode* node = tab_.node(it.key()); node && manhattan(node->pos(), it.value()) >= 1)
+        if (StoryNode* node = tab_.node(it.key()); node && manhattan(node->pos(), it.value()) >= 1) {
+            moves.append({it.key(), node->pos(), it.value()});
             moving.append(node);
+        }
     // The commit runs once, after the last animation, or on the next turn when nothing moves.
     auto remaining = std::make_shared<qsizetype>(moving.size());
-    auto commit = [this, target_id, mover_ids, targets, keep_in_place] {
-        _commit_reparent(target_id, mover_ids, targets, keep_in_place);
+    auto commit = [this, target_id, mover_ids, moves, keep_in_place] {
+        _commit_reparent(target_id, mover_ids, moves, keep_in_place);
     };
     if (moving.isEmpty()) {
         QPointer<BubblesTab> tab(&tab_);
@@ -312,26 +328,33 @@ void MindmapGestures::reparent_selection_onto(StoryNode& target, bool keep_in_pl
         });
         return;
     }
-    for (StoryNode* node : std::as_const(moving))
-        animate_property(node, "pos", node->pos(), targets.value(node->model_id), REPARENT_MS, QEasingCurve::OutCubic,
-                         [remaining, commit] {
+    for (int i = 0; i < moving.size(); ++i)
+        animate_property(moving[i], "pos", moves[i].old_position, moves[i].new_position, REPARENT_MS,
+                         QEasingCurve::OutCubic, [remaining, commit] {
                              if (--*remaining == 0)
                                  commit();
                          });
 }
 
 void MindmapGestures::_commit_reparent(const QString& target_id, const QStringList& mover_ids,
-                                       const QHash<QString, QPointF>& targets, bool keep_in_place)
+                                       const QList<BubbleMove>& moves, bool keep_in_place)
 {
     StoryNode* target = tab_.node(target_id);
     if (!target)
         return;
-    for (auto it = targets.cbegin(); it != targets.cend(); ++it)
-        tab_._write_position(it.key(), it.value());
     QUndoStack& stack = tab_.undo_stack();
-    const bool macro = mover_ids.size() > 1;
+    // The new places go into the same undo step as the reparenting, so one undo puts every
+    // bubble back where it stood as well as under its old parent. An act moved to another book
+    // has no undo step, so its places are simply stored.
+    const bool places_undoable = !moves.isEmpty() && target->level != QLatin1String("Book");
+    if (!places_undoable)
+        for (const BubbleMove& move : moves)
+            tab_._write_position(move.model_id, move.new_position);
+    const bool macro = mover_ids.size() > 1 || places_undoable;
     if (macro)
-        stack.beginMacro(tr("Move %1 items").arg(mover_ids.size()));
+        stack.beginMacro(mover_ids.size() > 1 ? tr("Move %1 items").arg(mover_ids.size()) : tr("Move item"));
+    if (places_undoable)
+        stack.push(new MultiMoveBubblesCmd(tab_, moves));
     const StoryObject target_object = target->model_obj;
     const QString target_title = target->full_title();
     const QString child_label = tab_._label_for_level(child_level_of(target->level)).toLower();

@@ -5,6 +5,8 @@
 // one of these for all its nodes.
 #pragma once
 
+#include "planning/bubble_commands.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointF>
@@ -68,8 +70,8 @@ private:
     void _finish_drag(StoryNode& node, const Press& press);
     std::optional<QList<StoryNode*>> _movers_for(StoryNode& target);
     QHash<QString, QPointF> _targets_for(StoryNode& target, const QList<StoryNode*>& movers, bool keep_in_place);
-    void _commit_reparent(const QString& target_id, const QStringList& mover_ids,
-                          const QHash<QString, QPointF>& targets, bool keep_in_place);
+    void _commit_reparent(const QString& target_id, const QStringList& mover_ids, const QList<BubbleMove>& moves,
+                          bool keep_in_place);
 
     BubblesTab& tab_;
     std::optional<Press> press_;

@@ -23,14 +23,19 @@ bool MapSnapshot::is_card(int index) const { return nodes[index].level == QLatin
 
 double MapSnapshot::radius(int index) const { return level_radius(nodes[index].level); }
 
-QRectF node_obstacle_rect(const QString& level, double card_height, QPointF centre)
+QRectF node_padded_rect(const QString& level, double card_height, QPointF centre, double padding)
 {
     if (level == QLatin1String("Card")) {
-        const double half_width = CARD_W / 2 + CARD_BOUNDS_MARGIN + GRID_OBSTACLE_PAD;
-        const double half_height = card_height / 2 + CARD_BOUNDS_MARGIN + GRID_OBSTACLE_PAD;
+        const double half_width = CARD_W / 2 + CARD_BOUNDS_MARGIN + padding;
+        const double half_height = card_height / 2 + CARD_BOUNDS_MARGIN + padding;
         return {centre.x() - half_width, centre.y() - half_height, 2 * half_width, 2 * half_height};
     }
-    return square_around(centre, level_radius(level) + BUBBLE_BOUNDS_MARGIN + GRID_OBSTACLE_PAD);
+    return square_around(centre, level_radius(level) + BUBBLE_BOUNDS_MARGIN + padding);
+}
+
+QRectF node_obstacle_rect(const QString& level, double card_height, QPointF centre)
+{
+    return node_padded_rect(level, card_height, centre, GRID_OBSTACLE_PAD);
 }
 
 QRectF MapSnapshot::obstacle_rect(int index, QPointF centre) const

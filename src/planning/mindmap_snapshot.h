@@ -63,6 +63,9 @@ public:
 
 // A half-side square around a centre.
 QRectF square_around(QPointF centre, double half_side);
+// A node's outline on the canvas (a card's body or a bubble's circle, with its selection ring),
+// grown by `padding` on every side.
+QRectF node_padded_rect(const QString& level, double card_height, QPointF centre, double padding);
 // What a node of this level (and card height) keeps clear around it: its outline grown by the
 // obstacle padding.
 QRectF node_obstacle_rect(const QString& level, double card_height, QPointF centre);

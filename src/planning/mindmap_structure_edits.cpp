@@ -8,9 +8,11 @@
 #include "outline/outline_commands.h"
 #include "outline/outliner_model.h"
 #include "planning/bubble_commands.h"
-#include "planning/bubble_placement.h"
+#include "planning/bubbles_layout_tools.h"
 #include "planning/bubbles_records.h"
 #include "planning/bubbles_tab.h"
+#include "planning/card_grid.h"
+#include "planning/free_spot_search.h"
 #include "planning/merge_split_commands.h"
 #include "planning/mindmap_order.h"
 #include "planning/mindmap_view.h"
@@ -114,8 +116,10 @@ void MindmapStructureEdits::_add_card(const std::shared_ptr<Scene>& scene, QPoin
 {
     const int theme = int(QRandomGenerator::global()->bounded(int(themes.size())));
     auto card = std::make_shared<Card>(tr("Untitled"), QStringList(), theme);
-    if (const StoryNode* scene_node = tab_.node(scene->id))
-        point = sibling_slot_position(scene_node->pos(), QStringLiteral("Card"), int(scene->cards.size()));
+    if (const StoryNode* scene_node = tab_.node(scene->id)) {
+        const BubblesLayoutTools::CanvasSnapshot canvas = tab_.layout_tools().snapshot();
+        point = new_card_slot(canvas.map, canvas.index_of(scene_node));
+    }
     write_bubble_position(tab_._bubbles_data(), card->id, point, scene->id);
     tab_.undo_stack().push(new AddCardCommand(window_.planner_command_host(), scene, card));
     edit_after_rebuild(card->id, false);
@@ -131,11 +135,13 @@ void MindmapStructureEdits::add_child_action(StoryNode& node)
         node._show_children_visually(true);
         tab_._write_hidden_state(node.model_id, false);
     }
-    qsizetype siblings = 0;
-    for (const StoryNode* child : std::as_const(node.children))
-        siblings += child->is_card() ? 0 : 1;
-    const qsizetype index = child_level == QLatin1String("Card") ? 0 : siblings;
-    add_child_for(node.model_obj, child_level, sibling_slot_position(node.pos(), child_level, int(index)));
+    // A new card finds its grid slot itself; other children search for a free spot in the fan.
+    QPointF point = node.pos();
+    if (child_level != QLatin1String("Card")) {
+        const BubblesLayoutTools::CanvasSnapshot canvas = tab_.layout_tools().snapshot();
+        point = next_child_position(canvas.map, canvas.index_of(&node));
+    }
+    add_child_for(node.model_obj, child_level, point);
 }
 
 void MindmapStructureEdits::add_child_to_selected()

@@ -3,7 +3,6 @@
 #include "planning/bubbles_style.h"
 
 #include <QHash>
-#include <QLineF>
 
 #include <algorithm>
 
@@ -45,10 +44,11 @@ public:
         cells_[key].append(k);
     }
 
-    // Every node after `after` filed within REACH cells of the point, in map order.
-    QList<int> after(int after, QPointF point) const
+    // Every node after `after` filed within REACH cells of the point, in map order, into `found`,
+    // whose room is kept from one look-up to the next.
+    void after(int after, QPointF point, QList<int>& found) const
     {
-        QList<int> found;
+        found.clear();
         const int column = _cell(point.x());
         const int row = _cell(point.y());
         for (int c = column - REACH; c <= column + REACH; ++c)
@@ -61,7 +61,6 @@ public:
                         found.append(k);
             }
         std::sort(found.begin(), found.end());
-        return found;
     }
 
 private:
@@ -100,12 +99,14 @@ PositionMap relax_overlaps(const MapSnapshot& map, PositionMap targets, const Re
     const double cell = std::max(1.0, (2 * widest + settings.padding) / 2);
     NearbyNodes nearby(places, cell);
     const int count = int(places.size());
+    QList<int> partners;
+    QList<int> further;
     for (int pass = 0; pass < settings.passes; ++pass) {
         bool pushed = false;
         for (int i = 0; i < count; ++i) {
             QPointF& a = *places[i];
             QPointF gathered_at = a;
-            QList<int> partners = nearby.after(i, a);
+            nearby.after(i, a, partners);
             for (qsizetype next = 0; next < partners.size(); ++next) {
                 const int j = partners[next];
                 if (!moves[i] && !moves[j])
@@ -135,11 +136,13 @@ PositionMap relax_overlaps(const MapSnapshot& map, PositionMap targets, const Re
                 nearby.refile(i);
                 nearby.refile(j);
                 pushed = true;
-                if (QLineF(gathered_at, a).length() > cell) {
+                const QPointF drift = a - gathered_at;
+                if (drift.x() * drift.x() + drift.y() * drift.y() > cell * cell) {
                     // Pushed far: those near its new place are looked up again.
                     gathered_at = a;
-                    const QList<int> further = nearby.after(j, a);
-                    partners = partners.mid(0, next + 1) + further;
+                    nearby.after(j, a, further);
+                    partners.resize(next + 1);
+                    partners += further;
                 }
             }
         }

@@ -47,6 +47,9 @@ public:
     virtual void planner_refreshed() = 0;
     // The project changed in a way no undo step records, so it counts as unsaved.
     virtual void mark_project_changed() = 0;
+    // The Writer's index-card view reloads the card showing `object` and its own header, so a
+    // summary edited on another tab shows there when the writer comes back to it.
+    virtual void sync_index_cards_text(const OutlineObject& object) = 0;
     // The Edit Card dialog for the card, at its default place.
     virtual void planner_edit_card(const std::shared_ptr<Card>& card) = 0;
     // Shows the item of the Sources folder in the Sources tab.

@@ -7,8 +7,10 @@
 #include "planning/layout_clearing.h"
 #include "planning/planner_lookups.h"
 #include "planning/planner_window.h"
+#include "planning/planning_log.h"
 #include "planning/source_tile.h"
 #include "planning/tag_pill_bar.h"
+#include "platform/guarded.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -156,6 +158,8 @@ void StructuralInspectorPanel::_store_summary()
         *summary = summary_->toPlainText();
         // Leaving the box counts as an edit even when the text stayed as it was.
         window_.mark_project_changed();
+        guarded(lcPlanning(), "bubbles summary edit → IndexCardView sync failed",
+                [this] { window_.sync_index_cards_text(outline_object_from(object_)); });
         emit edited(story_id(object_));
     }
 }

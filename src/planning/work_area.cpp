@@ -7,6 +7,7 @@
 #include "planning/planner_drag.h"
 #include "planning/planner_host.h"
 #include "planning/planner_lookups.h"
+#include "planning/planner_target.h"
 #include "planning/planning_log.h"
 #include "planning/work_box_column_flow_layout.h"
 #include "planning/work_box_commands.h"

@@ -1,9 +1,13 @@
 // Objective: the mind map's layout tools as the writer uses them in the window: first places of
 // new bubbles and cards, Auto-Arrange from the toolbar as one undo step that puts every bubble
 // and card back, Relax All, Arrange Cards, Stack Cards and Tidy Branch with their messages, and
-// a card moved to another scene in the planner landing in that scene's grid at the next rebuild.
+// a card moved to another scene in the planner landing in that scene's grid at the next rebuild;
+// the tools that compute on a worker land what the same computation gives on the GUI thread,
+// never over an edit made while they computed, and run once more however often they are asked.
 #include "app/main_window.h"
 #include "outline/outliner_model.h"
+#include "planning/bubble_commands.h"
+#include "planning/bubbles_layout_tools.h"
 #include "planning/bubbles_records.h"
 #include "planning/bubbles_tab.h"
 #include "planning/bubbles_toolbar.h"
@@ -14,10 +18,13 @@
 #include "support/window_fixture.h"
 
 #include <QGraphicsScene>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <QScopeGuard>
 
 #include <cmath>
 #include <numbers>
@@ -29,7 +36,13 @@ private slots:
     void first_act_stands_out_slightly_above_right();
     void eighth_card_takes_column_two_row_three();
     void auto_arrange_is_one_undo_step();
+    void arrange_while_animating_data();
+    void arrange_while_animating();
     void relax_all_pushes_only_what_overlaps();
+    void worker_lands_the_synchronous_result_data();
+    void worker_lands_the_synchronous_result();
+    void result_computed_before_an_edit_is_dropped();
+    void repeated_requests_run_once_more();
     void card_tools_report_and_undo();
     void tidy_branch_fans_a_chapter_out();
     void card_moved_in_the_planner_joins_its_new_scene();
@@ -94,12 +107,20 @@ public:
         for (const QString& name : names)
             node_named(name)->setSelected(true);
     }
-    void click_tool(const QString& tooltip) const
+    // Clicks the tool without waiting for a result computed on a worker.
+    void press_tool(const QString& tooltip) const
     {
         TimelineToolButton* button = tab()->findChild<BubblesToolbar*>()->button(tooltip);
         QVERIFY(button && button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    // Clicks the tool and waits until what it computes has landed on the canvas.
+    void click_tool(const QString& tooltip) const
+    {
+        press_tool(tooltip);
+        QTRY_VERIFY(!runner().busy());
+    }
+    LayoutJobRunner& runner() const { return tab()->layout_tools().runner(); }
     // Every node's stored place, each checked to be where the node stands on the canvas.
     QHash<QString, QPointF> places() const
     {
@@ -181,6 +202,49 @@ void tst_BubblesLayout::auto_arrange_is_one_undo_step()
     QCOMPARE(f.places(), arranged);
 }
 
+void tst_BubblesLayout::arrange_while_animating_data()
+{
+    QTest::addColumn<bool>("second_arrange");  // else an undo
+    QTest::newRow("undo during the animation") << false;
+    QTest::newRow("a second Auto-Arrange during the animation") << true;
+}
+
+void tst_BubblesLayout::arrange_while_animating()
+{
+    QFETCH(bool, second_arrange);
+    LayoutFixture f(LayoutFixture::saga());
+    f.tangle();
+    const QHash<QString, QPointF> tangled = f.places();
+    set_mindmap_animations_enabled(true);
+    const auto animations_off = qScopeGuard([] { set_mindmap_animations_enabled(false); });
+
+    f.click_tool(QStringLiteral("Auto-Arrange All"));
+    QTest::qWait(120);
+    // Under way: the targets are stored, but the nodes have not reached them.
+    QVERIFY(f.places() != tangled);
+    QVERIFY(f.places().values().contains(QPointF(1e9, 1e9)));
+
+    if (second_arrange) {
+        // The first arrange lands at once; the second finds nothing left to move.
+        f.click_tool(QStringLiteral("Auto-Arrange All"));
+        QVERIFY(!f.places().values().contains(QPointF(1e9, 1e9)));
+        QCOMPARE(f.stack().count(), 1);
+    } else {
+        f.stack().undo();
+        QCOMPARE(f.places(), tangled);
+    }
+    // Nothing still animating carries a node off afterwards.
+    QTest::qWait(700);
+    if (!second_arrange) {
+        QCOMPARE(f.places(), tangled);
+        return;
+    }
+    const QHash<QString, QPointF> arranged = f.places();
+    QVERIFY(!arranged.values().contains(QPointF(1e9, 1e9)));
+    f.stack().undo();
+    QCOMPARE(f.places(), tangled);
+}
+
 void tst_BubblesLayout::relax_all_pushes_only_what_overlaps()
 {
     // Without cards: a card beside its scene is closer than the Relax tools' padding allows.
@@ -213,6 +277,87 @@ void tst_BubblesLayout::relax_all_pushes_only_what_overlaps()
     QCOMPARE(f.status(), QStringLiteral("Unsquashed 1 selected bubble(s) (Ctrl+Z to revert)"));
     QCOMPARE(t1->pos(), before[t1->model_id]);
     QVERIFY(u1->pos() != before[u1->model_id]);
+}
+
+void tst_BubblesLayout::worker_lands_the_synchronous_result_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("Auto-Arrange All") << QStringLiteral("Auto-Arrange All");
+    QTest::newRow("Relax All") << QStringLiteral("Relax All");
+}
+
+void tst_BubblesLayout::worker_lands_the_synchronous_result()
+{
+    QFETCH(QString, tool);
+    LayoutFixture f(LayoutFixture::saga());
+    f.tangle();
+    const QHash<QString, QPointF> before = f.places();
+    const BubblesLayoutTools::CanvasSnapshot canvas = f.tab()->layout_tools().snapshot();
+    const PositionMap expected = tool == QLatin1String("Relax All")
+                                     ? relaxed_moves(canvas.map, BubblesLayoutTools::ARRANGE_STRENGTH, std::nullopt)
+                                     : auto_arranged_places(canvas.map).positions;
+
+    QSignalSpy finished(&f.runner(), &LayoutJobRunner::finished);
+    f.click_tool(tool);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    int moved = 0;
+    for (int index = 0; index < canvas.map.size(); ++index) {
+        const StoryNode* node = canvas.nodes[index];
+        const QPointF want = expected[index].value_or(before[node->model_id]);
+        QVERIFY2(QLineF(node->pos(), want).length() < 1e-9, qPrintable(node->title()));
+        QCOMPARE(*f.tab()->_read_position(node->model_id), node->pos());
+        moved += node->pos() != before[node->model_id];
+    }
+    QVERIFY(moved >= 5);
+
+    // One undo step puts every node back.
+    QCOMPARE(f.stack().count(), 1);
+    f.stack().undo();
+    QCOMPARE(f.places(), before);
+}
+
+void tst_BubblesLayout::result_computed_before_an_edit_is_dropped()
+{
+    LayoutFixture f(LayoutFixture::saga());
+    f.tangle();
+    QSignalSpy finished(&f.runner(), &LayoutJobRunner::finished);
+    f.press_tool(QStringLiteral("Relax All"));
+    QVERIFY(f.runner().busy());
+
+    // The writer drags U1 away before the result is back.
+    StoryNode* u1 = f.node_named("U1");
+    const QPointF from = u1->pos();
+    u1->setPos(from + QPointF(900, 400));
+    f.stack().push(new MultiMoveBubblesCmd(*f.tab(), {{u1->model_id, from, u1->pos()}}));
+    const QHash<QString, QPointF> edited = f.places();
+
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(f.places(), edited);
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.status(), QStringLiteral("The map changed while the layout was computed — nothing was moved."));
+
+    // Asked again, the tool computes from the map as it now stands.
+    f.click_tool(QStringLiteral("Relax All"));
+    QCOMPARE(f.stack().count(), 2);
+    QVERIFY(f.places() != edited);
+}
+
+void tst_BubblesLayout::repeated_requests_run_once_more()
+{
+    LayoutFixture f(LayoutFixture::saga());
+    f.tangle();
+    QSignalSpy finished(&f.runner(), &LayoutJobRunner::finished);
+    for (int click = 0; click < 4; ++click)
+        f.press_tool(QStringLiteral("Auto-Arrange All"));
+    QTRY_VERIFY(!f.runner().busy() && finished.count() == 2);
+    // Let any further job have its chance to show.
+    QTest::qWait(50);
+    QCOMPARE(finished.count(), 2);
+    // The second run starts from the first one's result and finds nothing to move.
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.status(), QStringLiteral("Auto-arranged the canvas — 10 bubbles, 2 cards."));
 }
 
 void tst_BubblesLayout::card_tools_report_and_undo()

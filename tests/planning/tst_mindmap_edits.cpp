@@ -20,6 +20,7 @@ private slots:
     void reparent_refusals_data();
     void reparent_refusals();
     void alt_right_click_keeps_places();
+    void alt_click_finds_free_spots_and_one_undo_puts_them_back();
     void set_order_by_clock_data();
     void set_order_by_clock();
     void card_rows_data();
@@ -226,6 +227,43 @@ void tst_MindmapEdits::alt_right_click_keeps_places()
     QCOMPARE(f.node_named("T2")->pos(), t2);
     QCOMPARE(f.node_named("T1")->parent_node, f.node_named("C1"));
     QCOMPARE(f.status(), QString::fromUtf8("Reparented 2 scenes → Chapter 1: C1 (kept in place — drag to taste)"));
+}
+
+void tst_MindmapEdits::alt_click_finds_free_spots_and_one_undo_puts_them_back()
+{
+    BubblesFixture f;
+    QHash<QString, QPointF> before;
+    for (StoryNode* root : f.tab()->roots()) {
+        before.insert(root->model_id, root->pos());
+        for (const StoryNode* node : f.tab()->_all_descendants(root))
+            before.insert(node->model_id, node->pos());
+    }
+    select(f, {"T1", "T2"});
+    alt_click(*f.tab(), f.node_named("C1"));
+    QTRY_COMPARE(f.stack().count(), 1);
+    f.settle();
+    QCOMPARE(f.stack().undoText(), QStringLiteral("Move 2 items"));
+    const StoryNode* c1 = f.node_named("C1");
+    QList<const StoryNode*> movers{f.node_named("T1"), f.node_named("T2")};
+    for (const StoryNode* mover : std::as_const(movers)) {
+        // On one of the search's rings round the chapter, where the bubble meets nothing else.
+        const double distance = QLineF(c1->pos(), mover->pos()).length();
+        QVERIFY2(distance > 199.99 && distance < 380.01, qPrintable(QString::number(distance)));
+        const QRectF spot(mover->pos() - QPointF(70, 70), QSizeF(140, 140));
+        for (QGraphicsItem* item : f.tab()->canvas()->items()) {
+            const auto* other = dynamic_cast<const StoryNode*>(item);
+            if (other && other != mover && other != c1)
+                QVERIFY2(!spot.intersects(other->sceneBoundingRect()),
+                         qPrintable(mover->title() + " meets " + other->title()));
+        }
+        QCOMPARE(*f.tab()->_read_position(mover->model_id), mover->pos());
+    }
+
+    f.stack().undo();
+    f.settle();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(f.tab()->node(it.key())->pos(), it.value());
+    QCOMPARE(child_names(f.project(), "C2"), (QStringList{"T1", "T2"}));
 }
 
 void tst_MindmapEdits::set_order_by_clock_data()

@@ -4,6 +4,7 @@
 // and two books, the fan direction of a tidied branch, card grids and their corner search, the
 // stacking of cards and the relaxing of overlaps. Every result is deterministic.
 #include "planning/card_grid.h"
+#include "planning/free_spot_search.h"
 #include "planning/mindmap_layout.h"
 #include "planning/node_relaxing.h"
 
@@ -75,6 +76,13 @@ private slots:
     void first_place_of_a_child_data();
     void first_place_of_a_child();
     void first_place_keeps_clear_of_obstacles();
+    void free_spot_search_data();
+    void free_spot_search();
+    void reserved_spots_are_kept_clear();
+    void movers_data();
+    void movers();
+    void next_child_data();
+    void next_child();
     void ring_sectors_follow_the_subtrees();
     void crowded_ring_moves_out_as_a_whole();
     void judging_data();
@@ -187,6 +195,116 @@ void tst_MindmapLayout::first_place_keeps_clear_of_obstacles()
     // gets there: at one end of the window.
     QVERIFY2(std::abs(std::abs(direction_between(setting.parent, place)) - 5 * PI / 6) < 1e-9,
              qPrintable(QString::number(direction_between(setting.parent, place))));
+}
+
+void tst_MindmapLayout::free_spot_search_data()
+{
+    QTest::addColumn<QList<QPointF>>("scenes");  // scene bubbles standing round the centre
+    QTest::addColumn<bool>("scenes_excluded");
+    QTest::addColumn<QPointF>("expected");
+    QList<QPointF> ring;
+    for (int degrees = 0; degrees < 360; degrees += 30)
+        ring.append(polar(degrees * PI / 180, 200));
+    QTest::newRow("nothing there: straight ahead") << QList<QPointF>{} << false << QPointF(200, 0);
+    QTest::newRow("ahead taken: turns to the nearest free side, less first")
+        << QList<QPointF>{{200, 0}} << false << polar(-PI / 3, 200);
+    QTest::newRow("excluded nodes are no obstacles") << QList<QPointF>{{200, 0}} << true << QPointF(200, 0);
+    QTest::newRow("inner rings full: the outermost ring") << ring << false << QPointF(380, 0);
+}
+
+void tst_MindmapLayout::free_spot_search()
+{
+    QFETCH(QList<QPointF>, scenes);
+    QFETCH(bool, scenes_excluded);
+    QFETCH(QPointF, expected);
+    QList<Row> rows{{"Chapter", -1, {0, 0}}};
+    QSet<int> excluded{0};
+    for (const QPointF& scene : scenes) {
+        if (scenes_excluded)
+            excluded.insert(int(rows.size()));
+        rows.append({"Scene", 0, scene});
+    }
+    const MapSnapshot map = map_of(rows);
+    const QPointF found = FreeSpotSearch(map, excluded).find_free_position_near({0, 0}, 0, 200);
+    QVERIFY2(near(found, expected), qPrintable(QStringLiteral("%1, %2").arg(found.x()).arg(found.y())));
+    // The same question always gets the same answer.
+    QCOMPARE(FreeSpotSearch(map, excluded).find_free_position_near({0, 0}, 0, 200), found);
+}
+
+void tst_MindmapLayout::reserved_spots_are_kept_clear()
+{
+    const MapSnapshot map = map_of({{"Chapter", -1, {0, 0}}});
+    FreeSpotSearch search(map, {0});
+    search.reserve({200, 0});
+    QVERIFY(near(search.find_free_position_near({0, 0}, 0, 200), polar(-PI / 3, 200)));
+}
+
+void tst_MindmapLayout::movers_data()
+{
+    QTest::addColumn<int>("case_number");
+    QTest::addColumn<QList<QPointF>>("expected");
+    // Book n0 at the centre, act n1 to its right; the act has no children yet.
+    QTest::newRow("no siblings: away from the grandparent, past the movers' own children")
+        << 0 << QList<QPointF>{{1050, 0}};
+    QTest::newRow("the middle of the widest gap between the other children")
+        << 1 << QList<QPointF>{QPointF(700, 0) + polar(-3 * PI / 4, 350)};
+    QTest::newRow("two movers onto a bare book turn apart round their gaps")
+        << 2 << QList<QPointF>{QPointF(3000, 0) + polar(-PI / 24, 350), QPointF(3000, 0) + polar(27 * PI / 24, 350)};
+}
+
+void tst_MindmapLayout::movers()
+{
+    QFETCH(int, case_number);
+    QFETCH(QList<QPointF>, expected);
+    QList<Row> rows{{"Book", -1, {0, 0}}, {"Act", 0, {700, 0}}, {"Act", 0, {0, 700}}};
+    int target = 1;
+    QList<int> moving;
+    if (case_number == 0) {
+        // A chapter of the other act, with a scene standing exactly where it will go.
+        rows << Row{"Chapter", 2, {0, 1000}} << Row{"Scene", 3, {1050, 0}};
+        moving = {3};
+    } else if (case_number == 1) {
+        rows << Row{"Chapter", 1, {1050, 0}} << Row{"Chapter", 1, {700, 350}} << Row{"Chapter", 2, {0, 1000}};
+        moving = {5};
+    } else {
+        // Both acts move onto a second book that has no acts.
+        rows << Row{"Book", -1, {3000, 0}};
+        target = 3;
+        moving = {1, 2};
+    }
+    const QList<QPointF> places = compute_mover_positions(map_of(rows), target, moving);
+    QCOMPARE(places.size(), expected.size());
+    for (int i = 0; i < places.size(); ++i)
+        QVERIFY2(near(places[i], expected[i]),
+                 qPrintable(QStringLiteral("mover %1 at %2, %3").arg(i).arg(places[i].x()).arg(places[i].y())));
+}
+
+void tst_MindmapLayout::next_child_data()
+{
+    QTest::addColumn<bool>("place_taken");
+    QTest::addColumn<QPointF>("expected");
+    // The third scene of a chapter whose act lies to its left: a third of the way round a fan of 120°.
+    QTest::newRow("its place in the fan when free") << false << QPointF(1050, 0) + polar(PI / 3, 200);
+    QTest::newRow("the next free turn when another bubble stands there")
+        << true << QPointF(1050, 0) + polar(2 * PI / 3, 200);
+}
+
+void tst_MindmapLayout::next_child()
+{
+    QFETCH(bool, place_taken);
+    QFETCH(QPointF, expected);
+    QList<Row> rows{{"Book", -1, {0, 0}},
+                    {"Act", 0, {700, 0}},
+                    {"Chapter", 1, {1050, 0}},
+                    {"Scene", 2, {1250, 0}},
+                    {"Scene", 2, QPointF(1050, 0) + polar(-PI / 3, 200)},
+                    {"Chapter", 1, {700, 400}}};
+    if (place_taken)
+        rows.append({"Scene", 5, QPointF(1050, 0) + polar(PI / 3, 200)});
+    const QPointF found = next_child_position(map_of(rows), 2);
+    QVERIFY2(near(found, expected), qPrintable(QStringLiteral("%1, %2").arg(found.x()).arg(found.y())));
+    // A book's first child goes straight out to its right.
+    QVERIFY(near(next_child_position(map_of({{"Book", -1, {0, 0}}}), 0), {350, 0}));
 }
 
 void tst_MindmapLayout::ring_sectors_follow_the_subtrees()

@@ -4,6 +4,8 @@
 // every change of text, tags, icon or theme is one EditCardCommand that undo takes back.
 #include "bubbles_fixture.h"
 #include "model/card_commands.h"
+#include "outline/index_card_view.h"
+#include "outline/limited_text_edits.h"
 #include "planning/auto_grow_summary_edit.h"
 #include "planning/card_editor_panel.h"
 #include "planning/card_pickers.h"
@@ -12,6 +14,7 @@
 #include "planning/source_tile.h"
 #include "planning/structural_inspector_panel.h"
 #include "planning/tag_pill_bar.h"
+#include "writer/writer_controller.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +29,8 @@ private slots:
     void inspector_sections();
     void leaving_a_text_box_stores_it_and_marks_the_project_changed_data();
     void leaving_a_text_box_stores_it_and_marks_the_project_changed();
+    void summary_edit_reaches_the_writers_index_cards_data();
+    void summary_edit_reaches_the_writers_index_cards();
     void sources_follow_the_scene_ancestry_data();
     void sources_follow_the_scene_ancestry();
     void card_change_is_one_edit_card_command_data();
@@ -53,6 +58,15 @@ public:
         settle();
     }
     bool dirty() const { return window->session()._is_project_dirty(); }
+    // Types into the box and clicks back into the map, which stores what the box holds.
+    void type_and_leave(AutoGrowSummaryEdit* box, const QString& typed) const
+    {
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, typed);
+        tab()->view()->setFocus();
+        QTRY_VERIFY(!box->hasFocus());
+    }
 };
 
 }  // namespace
@@ -102,16 +116,32 @@ void tst_MindmapSidebar::leaving_a_text_box_stores_it_and_marks_the_project_chan
     SidebarFixture f;
     f.show("S2");
     f.window->session()._mark_project_clean();
-    AutoGrowSummaryEdit* box = notes ? f.inspector().notes_edit() : f.inspector().summary_edit();
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-    QTest::keyClicks(box, typed);
-    f.tab()->view()->setFocus();  // the writer clicks back into the map
-    QTRY_VERIFY(!box->hasFocus());
+    f.type_and_leave(notes ? f.inspector().notes_edit() : f.inspector().summary_edit(), typed);
     const auto scene = find_scene(f.project(), "S2");
     QCOMPARE(notes ? scene->notes : scene->summary, typed);
     QVERIFY(f.dirty());
     QCOMPARE(f.stack().count(), 0);  // an inspector edit is no undo step
+}
+
+void tst_MindmapSidebar::summary_edit_reaches_the_writers_index_cards_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a chapter") << "C1";
+    QTest::newRow("an act") << "A1";
+}
+
+void tst_MindmapSidebar::summary_edit_reaches_the_writers_index_cards()
+{
+    QFETCH(QString, name);
+    SidebarFixture f;
+    // Choosing the bubble makes its outliner row current, so the Writer tab, left behind, shows
+    // its index cards under its summary.
+    f.show(name);
+    IndexCardView* cards = f.window->writer()._shown_index_card_view();
+    QVERIFY(cards);
+    QCOMPARE(cards->summary->toPlainText(), QString());
+    f.type_and_leave(f.inspector().summary_edit(), QStringLiteral("Low tide at dawn"));
+    QCOMPARE(cards->summary->toPlainText(), QStringLiteral("Low tide at dawn"));
 }
 
 void tst_MindmapSidebar::sources_follow_the_scene_ancestry_data()
