@@ -5,11 +5,16 @@
 #include "app/main_window.h"
 #include "app/settings_columns.h"
 #include "app/settings_widget.h"
+#include "model/project.h"
 #include "platform/staged_build.h"
+#include "publishing/mode_panel.h"
+#include "publishing/publisher_widget.h"
 #include "session/backup_settings_column.h"
+#include "support/control_states.h"
 #include "support/temp_program.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,6 +89,8 @@ private slots:
     void failed_slice_shows_the_failure_and_retries_data();
     void failed_slice_shows_the_failure_and_retries();
     void settings_built_by_a_click_look_as_built_by_the_trickle();
+    void publisher_clicked_part_way_is_complete_data();
+    void publisher_clicked_part_way_is_complete();
 };
 
 void tst_LazyTabs::trickle_returns_to_the_event_loop_between_slices()
@@ -194,6 +201,46 @@ void tst_LazyTabs::settings_built_by_a_click_look_as_built_by_the_trickle()
     QCOMPARE(place(by_click->backup_column, by_click), place(by_trickle->backup_column, by_trickle));
     QVERIFY(by_click->general_column->isVisible());
     QVERIFY(by_click->backup_column->isVisible());
+}
+
+void tst_LazyTabs::publisher_clicked_part_way_is_complete_data()
+{
+    QTest::addColumn<int>("slices_before_click");
+    QTest::newRow("its shell") << 1;
+    QTest::newRow("its settings panel") << 2;
+    QTest::newRow("all but the swap") << 5;
+}
+
+// Objective: the Publisher tab clicked while the trickle has built only part of it shows at once
+// the settings a page built whole shows, the project's own among them.
+void tst_LazyTabs::publisher_clicked_part_way_is_complete()
+{
+    QFETCH(int, slices_before_click);
+    TempProgram program;
+    MainWindow window;
+    window.publisher_project().publisher_settings = {{"content_type", "Screenplay"},
+                                                     {"paper_size", "Letter (US)"},
+                                                     {"screenplay", {{"title", "Low Tide"}}}};
+    auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page("publisher"));
+    QVERIFY(placeholder);
+    for (int i = 0; i < slices_before_click; ++i)
+        QVERIFY(placeholder->build_slice());
+    QVERIFY(window._is_lazy_placeholder(window.tab_page("publisher")));
+
+    window.tabs()->setCurrentWidget(placeholder);
+    QTRY_VERIFY(window.publisher_page());
+    PublisherWidget* clicked = window.publisher_page();
+    QCOMPARE(window.tabs()->currentWidget(), clicked);
+    QCOMPARE(clicked->content_type(), QStringLiteral("Screenplay"));
+    QCOMPARE(clicked->mode_panel()->mode_key(), QStringLiteral("screenplay"));
+
+    PublisherWidget whole(window);
+    const auto settings_of = [](const PublisherWidget& page) {
+        return control_states(*page.findChild<QScrollArea*>(QStringLiteral("publisher_settings_scroll"))->widget());
+    };
+    const QStringList expected = settings_of(whole);
+    QVERIFY(expected.size() > 20);
+    QCOMPARE(settings_of(*clicked), expected);
 }
 
 QTEST_MAIN(tst_LazyTabs)
