@@ -45,7 +45,7 @@ const QStringList STASHED_MODES{EBOOK, STYLED, SCRIPT, DESIGNED};
 const QStringList COVERED_MODES{EBOOK, STYLED, SCRIPT};
 
 constexpr int PREVIEW_START_WIDTH = 900;
-constexpr int BUILD_STAGES = 4;
+constexpr int BUILD_STAGES = 3;
 constexpr int MARGIN_FIELD_WIDTH = 40;
 
 const QStringList SCREENPLAY_PAPERS{QStringLiteral("A4"), QStringLiteral("Letter (US)")};
@@ -112,14 +112,9 @@ bool PublisherWidget::build_next_stage()
         settings_scroll_->setWidget(_build_settings_panel());
         break;
     case 1:
-        // Styled in a part of its own: polishing every control of the panel is as heavy as
-        // building them.
-        settings_scroll_->widget()->ensurePolished();
-        break;
-    case 2:
         _show_starting_settings();
         break;
-    case 3:
+    case 2:
         // The settings start at their natural width; the preview takes the rest as the window grows.
         splitter_->setSizes({PREVIEW_START_WIDTH, settings_scroll_->minimumWidth()});
         break;

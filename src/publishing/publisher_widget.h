@@ -51,8 +51,8 @@ public:
                              PublisherBuild build = PublisherBuild::Whole);
     ~PublisherWidget() override;
 
-    // The settings panel, then its styling, then the project's settings with their content type's
-    // panel, then the splitter's first sizes.
+    // The settings panel, then the project's settings with their content type's panel, then the
+    // splitter's first sizes.
     bool build_next_stage() override;
 
     // Pages: "preview" or "styles"; any other text is ignored.

@@ -208,7 +208,7 @@ void tst_LazyTabs::publisher_clicked_part_way_is_complete_data()
     QTest::addColumn<int>("slices_before_click");
     QTest::newRow("its shell") << 1;
     QTest::newRow("its settings panel") << 2;
-    QTest::newRow("all but the swap") << 5;
+    QTest::newRow("all but the swap") << 4;
 }
 
 // Objective: the Publisher tab clicked while the trickle has built only part of it shows at once
