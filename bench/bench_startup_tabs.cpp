@@ -1,20 +1,22 @@
 // Times the start of the studio's window and the background build of its lazy tabs. In one run:
 // an empty QMainWindow shown (the floor any window pays), then the main window from construction
 // to interactive (a zero-delay timer firing once it is shown), and the time from the start of the
-// process; then the trickle that builds the lazy tabs one at a time, with each tab's build time
-// and the event loop's longest stall while it runs. The trickle runs twice: on the new project of
+// process; then the trickle that builds the lazy tabs one at a time in slices, with each tab's
+// slices, its longest slice and the longest event-loop stall in a turn that ran one of them. The trickle runs twice: on the new project of
 // a fresh start and with the generated project (1,000 scenes, 500,000 words) open.
+#include "app/lazy_tabs.h"
 #include "app/main_window.h"
-#include "app/settings_widget.h"
 #include "bench_window.h"
 #include "generated_project.h"
 #include "model/project_file.h"
 #include "session/project_session.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QMainWindow>
-#include <QRegularExpression>
+#include <QMap>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,8 +27,6 @@ namespace {
 
 constexpr double INTERACTIVE_GOAL_MS = 400;
 constexpr double STALL_GOAL_MS = 50;
-// The trickle's seven builds 750 ms apart, and time to spare.
-constexpr int TRICKLE_WATCH_MS = 7 * 750 + 1000;
 
 double ms_of(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -49,36 +49,61 @@ double ms_to_interactive(Make make)
     return interactive_ms;
 }
 
-// The lazy tabs' own report of each build, gathered while the trickle runs.
-QStringList build_reports;
-QtMessageHandler previous_handler = nullptr;
+// Each tab's slices: how many, the longest one, and the longest time the event loop was held in
+// a turn that ran one of them (the slice and whatever else that turn did).
+struct TabSlices {
+    int count = 0;
+    double longest_slice_ms = 0;
+    double longest_stall_ms = 0;
+};
 
-void gather_build_reports(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("factory built widget in")))
-        build_reports.append(message);
-    else if (previous_handler && type != QtInfoMsg && type != QtDebugMsg)
-        previous_handler(type, context, message);
-}
-
+// Runs the trickle over `window`'s lazy tabs, with the window's own gap between tabs, while a
+// 5 ms heartbeat measures every turn of the event loop; prints each tab's figures.
 void time_trickle(MainWindow& window, const char* title)
 {
-    build_reports.clear();
-    window._start_lazy_tab_prewarm();
-    const double stall_ms = longest_event_loop_gap_ms(TRICKLE_WATCH_MS);
+    constexpr int HEARTBEAT_MS = 5;
+    LazyTabPrewarmScheduler trickle(window.lazy_tab_placeholders());
+    QMap<QString, TabSlices> tabs;
+    QStringList order;
+    QString sliced_since_beat;
+    QObject::connect(&trickle, &LazyTabPrewarmScheduler::slice_built, [&](const QString& label, double ms) {
+        if (!tabs.contains(label))
+            order.append(label);
+        TabSlices& tab = tabs[label];
+        ++tab.count;
+        tab.longest_slice_ms = std::max(tab.longest_slice_ms, ms);
+        sliced_since_beat = label;
+    });
+    double longest_stall_ms = 0;
+    QElapsedTimer since_beat;
+    QEventLoop loop;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
+        const double stall_ms = std::max(0.0, ms_of(since_beat) - HEARTBEAT_MS);
+        since_beat.restart();
+        longest_stall_ms = std::max(longest_stall_ms, stall_ms);
+        if (!sliced_since_beat.isEmpty())
+            tabs[sliced_since_beat].longest_stall_ms = std::max(tabs[sliced_since_beat].longest_stall_ms, stall_ms);
+        sliced_since_beat.clear();
+        if (!trickle.is_running())
+            loop.quit();
+    });
+    since_beat.start();
+    beat.start(HEARTBEAT_MS);
+    trickle.start();
+    loop.exec();
+
     std::printf("trickle, %s:\n", title);
-    double longest_build_ms = 0;
-    static const QRegularExpression build(QStringLiteral(R"(\((\w+)\): factory built widget in (\d+)ms)"));
-    for (const QString& report : build_reports) {
-        const QRegularExpressionMatch match = build.match(report);
-        longest_build_ms = std::max(longest_build_ms, match.captured(2).toDouble());
-        std::printf("  %-10s built in %5s ms\n", qPrintable(match.captured(1)), qPrintable(match.captured(2)));
+    for (const QString& label : order) {
+        const TabSlices& tab = tabs[label];
+        std::printf("  %-10s %2d slices, longest slice %5.1f ms, longest stall %5.1f ms\n", qPrintable(label), tab.count,
+                    tab.longest_slice_ms, tab.longest_stall_ms);
     }
     for (int i = 0; i < window.tabs()->count(); ++i)
         if (window._is_lazy_placeholder(window.tabs()->widget(i)))
             qFatal("the trickle left %s unbuilt", qPrintable(window.tabs()->tabText(i)));
-    std::printf("  longest build %.0f ms; longest event-loop stall while it ran %.1f ms (goal under %.0f ms: %s)\n",
-                longest_build_ms, stall_ms, STALL_GOAL_MS, stall_ms < STALL_GOAL_MS ? "met" : "MISSED");
+    std::printf("  longest event-loop stall while it ran %.1f ms (goal under %.0f ms: %s)\n", longest_stall_ms,
+                STALL_GOAL_MS, longest_stall_ms < STALL_GOAL_MS ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -89,8 +114,7 @@ int main(int argc, char** argv)
     since_start.start();
     use_offscreen_unless_named();
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\napp.lazy_tabs.info=true"));
-    previous_handler = qInstallMessageHandler(gather_build_reports);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     configure_bench_core_keys();
     use_program_look(app);
     QDir::setCurrent(_resource_dir());
@@ -112,6 +136,8 @@ int main(int argc, char** argv)
     std::printf("process start to interactive:           %7.1f ms  (goal under %.0f ms: %s; the empty window left out)\n",
                 process_ms, INTERACTIVE_GOAL_MS, process_ms < INTERACTIVE_GOAL_MS ? "met" : "MISSED");
     time_trickle(*window, "fresh start");
+    // Gone before the next part, so its own start-up timers cannot fire in that part's figures.
+    window.reset();
 
     const QString path = scratch.filePath(QStringLiteral("generated.tvl"));
     write_project_file(path, generated_project().to_dict());

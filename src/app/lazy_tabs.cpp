@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/guarded.h"
+#include "platform/staged_build.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -39,60 +40,127 @@ void LazyTabPlaceholder::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] { materialize(); });
 }
 
+LazyTabPlaceholder::~LazyTabPlaceholder()
+{
+    // A page still being built has no parent yet: it goes with its placeholder.
+    if (!built_)
+        delete page_.data();
+}
+
 QWidget* LazyTabPlaceholder::materialize()
 {
     if (built_ || building_)
         return nullptr;
     building_ = true;
+    while (_next_slice()) {
+    }
+    building_ = false;
+    return built_ ? page_.data() : nullptr;
+}
+
+bool LazyTabPlaceholder::build_slice()
+{
+    if (built_ || building_)
+        return false;
+    building_ = true;
+    const bool more = _next_slice();
+    building_ = false;
+    return more;
+}
+
+bool LazyTabPlaceholder::_next_slice()
+{
+    QTabWidget* tabs = _tab_widget_or_warn();
+    if (!tabs)
+        return false;
+    if (!page_)
+        return _build_page();
+    if (stages_left_)
+        return _build_stage();
+    _swap_in(*tabs);
+    return false;
+}
+
+QTabWidget* LazyTabPlaceholder::_tab_widget_or_warn()
+{
     QTabWidget* tabs = enclosing_tab_widget(this);
     if (!tabs) {
         qCWarning(lcLazyTabs, "LazyTabPlaceholder(%s): no QTabWidget parent — cannot materialise", qPrintable(label_));
-        building_ = false;
         return nullptr;
     }
-    const int index = tabs->indexOf(this);
-    if (index < 0) {
+    if (tabs->indexOf(this) < 0) {
         qCWarning(lcLazyTabs, "LazyTabPlaceholder(%s): placeholder not in tab widget — skipping materialise",
                   qPrintable(label_));
-        building_ = false;
         return nullptr;
     }
-    const QIcon icon = tabs->tabIcon(index);
-    const QString title = tabs->tabText(index);
-    const QString tooltip = tabs->tabToolTip(index);
-    const bool was_current = tabs->currentIndex() == index;
+    return tabs;
+}
 
+bool LazyTabPlaceholder::_build_page()
+{
     QElapsedTimer timer;
     timer.start();
-    QWidget* widget = nullptr;
+    QWidget* page = nullptr;
     guarded(lcLazyTabs(), qPrintable(QStringLiteral("LazyTabPlaceholder(%1): factory failed:").arg(label_)),
-            [&] { widget = factory_(); });
-    if (!widget) {
-        loading_label_->setText(tr("Couldn't load %1. See the application log.").arg(label_));
-        building_ = false;
-        return nullptr;
+            [&] { page = factory_(); });
+    if (!page) {
+        _show_failure();
+        return false;
     }
-    qCInfo(lcLazyTabs, "LazyTabPlaceholder(%s): factory built widget in %.0fms", qPrintable(label_),
-           double(timer.nsecsElapsed()) / 1e6);
+    page_ = page;
+    stages_left_ = dynamic_cast<StagedBuild*>(page) != nullptr;
+    build_ms_ = double(timer.nsecsElapsed()) / 1e6;
+    return true;
+}
+
+bool LazyTabPlaceholder::_build_stage()
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto* staged = dynamic_cast<StagedBuild*>(page_.data());
+    const bool built = guarded(lcLazyTabs(),
+                               qPrintable(QStringLiteral("LazyTabPlaceholder(%1): factory failed:").arg(label_)),
+                               [&] { stages_left_ = staged->build_next_stage(); });
+    if (!built) {
+        // Half a page is no page: the next show starts again from the factory.
+        delete page_.data();
+        _show_failure();
+        return false;
+    }
+    build_ms_ += double(timer.nsecsElapsed()) / 1e6;
+    return true;
+}
+
+void LazyTabPlaceholder::_show_failure()
+{
+    loading_label_->setText(tr("Couldn't load %1. See the application log.").arg(label_));
+}
+
+void LazyTabPlaceholder::_swap_in(QTabWidget& tabs)
+{
+    qCInfo(lcLazyTabs, "LazyTabPlaceholder(%s): factory built widget in %.0fms", qPrintable(label_), build_ms_);
+    const int index = tabs.indexOf(this);
+    const QIcon icon = tabs.tabIcon(index);
+    const QString title = tabs.tabText(index);
+    const QString tooltip = tabs.tabToolTip(index);
+    const bool was_current = tabs.currentIndex() == index;
 
     // The real page goes in before the placeholder comes out, so removing the placeholder never
     // makes another tab current for a moment (which would build that tab too).
-    tabs->insertTab(index, widget, icon, title);
+    tabs.insertTab(index, page_, icon, title);
     if (!tooltip.isEmpty())
-        tabs->setTabToolTip(index, tooltip);
+        tabs.setTabToolTip(index, tooltip);
     if (was_current)
-        tabs->setCurrentIndex(index);
-    tabs->removeTab(index + 1);
+        tabs.setCurrentIndex(index);
+    tabs.removeTab(index + 1);
 
     built_ = true;
-    building_ = false;
     if (on_ready_)
         guarded(lcLazyTabs(),
                 qPrintable(QStringLiteral("LazyTabPlaceholder(%1): on_ready callback failed:").arg(label_)),
-                [&] { on_ready_(widget); });
+                [&] { on_ready_(page_); });
     setParent(nullptr);
     deleteLater();
-    return widget;
 }
 
 LazyTabPrewarmScheduler::LazyTabPrewarmScheduler(const QList<QPointer<LazyTabPlaceholder>>& placeholders, int gap_ms,
@@ -113,16 +181,31 @@ void LazyTabPrewarmScheduler::start()
 
 void LazyTabPrewarmScheduler::_step()
 {
-    if (queue_.isEmpty()) {
-        running_ = false;
+    if (!current_) {
+        if (queue_.isEmpty()) {
+            running_ = false;
+            return;
+        }
+        current_ = queue_.takeFirst();
+        if (!current_ || current_->is_materialized()) {
+            current_ = nullptr;
+            ClockTimer::single_shot(gap_ms_, this, [this] { _step(); });
+            return;
+        }
+        qCDebug(lcLazyTabs, "LazyTabPrewarmScheduler: pre-warming %s", qPrintable(current_->label()));
+    }
+    const QString label = current_->label();
+    QElapsedTimer timer;
+    timer.start();
+    bool more = false;
+    guarded(lcLazyTabs(), qPrintable(QStringLiteral("LazyTabPrewarmScheduler: pre-warm of %1 threw:").arg(label)),
+            [&] { more = current_->build_slice(); });
+    emit slice_built(label, double(timer.nsecsElapsed()) / 1e6);
+    if (more && current_) {
+        // The next slice waits behind whatever the writer did meanwhile.
+        QTimer::singleShot(0, this, [this] { _step(); });
         return;
     }
-    const QPointer<LazyTabPlaceholder> placeholder = queue_.takeFirst();
-    if (placeholder && !placeholder->is_materialized()) {
-        qCDebug(lcLazyTabs, "LazyTabPrewarmScheduler: pre-warming %s", qPrintable(placeholder->label()));
-        guarded(lcLazyTabs(),
-                qPrintable(QStringLiteral("LazyTabPrewarmScheduler: pre-warm of %1 threw:").arg(placeholder->label())),
-                [&] { placeholder->materialize(); });
-    }
+    current_ = nullptr;
     ClockTimer::single_shot(gap_ms_, this, [this] { _step(); });
 }

@@ -39,6 +39,7 @@ Q_LOGGING_CATEGORY(lcSettingsWidget, "app.settings_widget")
 namespace {
 
 constexpr int COLUMN_SPACING = 20;
+constexpr int COLUMN_COUNT = 3;
 constexpr int CONTAINER_MAX_WIDTH = 1500;
 constexpr int FOOTER_BUTTON_WIDTH = 140;
 constexpr int SAVED_STATUS_MS = 4000;
@@ -85,12 +86,45 @@ SettingsWidget::SettingsWidget(MainWindow& window) : window_(window), settings_(
     layout->addWidget(scroll_, 1);
     layout->addWidget(_build_footer());
 
-    const auto mark = [this] { _mark_dirty(); };
-    connect(general_column, &GeneralSettingsColumn::changed, this, mark);
-    connect(writer_column, &WriterSettingsColumn::changed, this, mark);
-    connect(backup_column, &BackupSettingsColumn::changed, this, mark);
     connect(save_button, &QPushButton::clicked, this, &SettingsWidget::save_settings);
     connect(restore_button, &QPushButton::clicked, this, &SettingsWidget::restore_defaults);
+}
+
+bool SettingsWidget::build_next_stage()
+{
+    const auto mark = [this] { _mark_dirty(); };
+    switch (stages_built_) {
+    case 0:
+        general_column = new GeneralSettingsColumn(settings_);
+        connect(general_column, &GeneralSettingsColumn::changed, this, mark);
+        _add_column(general_column, 0);
+        break;
+    case 1:
+        writer_column = new WriterSettingsColumn(settings_);
+        connect(writer_column, &WriterSettingsColumn::changed, this, mark);
+        _add_column(writer_column, 1);
+        break;
+    case 2:
+        backup_column = new BackupSettingsColumn(settings_);
+        connect(backup_column, &BackupSettingsColumn::changed, this, mark);
+        _add_column(backup_column, 2);
+        break;
+    default:
+        return false;
+    }
+    ++stages_built_;
+    if (stages_built_ < COLUMN_COUNT)
+        return true;
+    content_->adjustSize();
+    return false;
+}
+
+void SettingsWidget::_add_column(QWidget* column, int position)
+{
+    columns_->addWidget(column, 0, position, Qt::AlignTop);
+    columns_->setColumnStretch(position, 1);
+    // Styled here, in the column's own stage, rather than all three at once on the first show.
+    column->ensurePolished();
 }
 
 QWidget* SettingsWidget::_build_page()
@@ -123,14 +157,6 @@ QWidget* SettingsWidget::_build_page()
     columns_ = new QGridLayout;
     columns_->setSpacing(COLUMN_SPACING);
     columns_->setSizeConstraint(QLayout::SetMinimumSize);
-    general_column = new GeneralSettingsColumn(settings_);
-    writer_column = new WriterSettingsColumn(settings_);
-    backup_column = new BackupSettingsColumn(settings_);
-    columns_->addWidget(general_column, 0, 0, Qt::AlignTop);
-    columns_->addWidget(writer_column, 0, 1, Qt::AlignTop);
-    columns_->addWidget(backup_column, 0, 2, Qt::AlignTop);
-    for (int column = 0; column < 3; ++column)
-        columns_->setColumnStretch(column, 1);
     layout->addLayout(columns_);
     layout->addStretch(1);
     return content;
@@ -344,6 +370,8 @@ void SettingsWidget::_arrange_columns(int available_width)
 
 void SettingsWidget::_fit_content()
 {
+    if (stages_built_ < COLUMN_COUNT)
+        return;
     const QSize viewport = scroll_->viewport()->size();
     _arrange_columns(viewport.width());
     content_->resize(std::max(viewport.width(), content_->minimumSizeHint().width()),

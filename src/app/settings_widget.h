@@ -1,7 +1,10 @@
 // The Settings tab: the window's settings as grouped controls, written to disk only by Save
 // Settings, with Restore Defaults and a question when the writer clicks another tab while there
-// are unsaved changes. It works on the window's own settings object, never a copy.
+// are unsaved changes. It works on the window's own settings object, never a copy. It is built in
+// stages, one column each: the columns exist once build_next_stage has returned false.
 #pragma once
+
+#include "platform/staged_build.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,10 +20,12 @@ class QScrollArea;
 class QTabBar;
 class WriterSettingsColumn;
 
-class SettingsWidget : public QWidget {
+class SettingsWidget : public QWidget, public StagedBuild {
     Q_OBJECT
 public:
     explicit SettingsWidget(MainWindow& window);
+
+    bool build_next_stage() override;
 
     // True when it is safe to leave the page: nothing unsaved, or the writer chose Save (and it
     // worked) or Discard; false on Cancel.
@@ -45,6 +50,7 @@ protected:
 
 private:
     QWidget* _build_page();
+    void _add_column(QWidget* column, int position);
     QWidget* _build_footer();
     void _mark_dirty();
     // Steps that fail raise; the caller reports them.
@@ -61,6 +67,7 @@ private:
     MainWindow& window_;
     AppSettings& settings_;
     bool dirty_ = false;
+    int stages_built_ = 0;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     QGridLayout* columns_ = nullptr;

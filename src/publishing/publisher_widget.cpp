@@ -45,6 +45,7 @@ const QStringList STASHED_MODES{EBOOK, STYLED, SCRIPT, DESIGNED};
 const QStringList COVERED_MODES{EBOOK, STYLED, SCRIPT};
 
 constexpr int PREVIEW_START_WIDTH = 900;
+constexpr int BUILD_STAGES = 3;
 constexpr int MARGIN_FIELD_WIDTH = 40;
 
 const QStringList SCREENPLAY_PAPERS{QStringLiteral("A4"), QStringLiteral("Letter (US)")};
@@ -89,7 +90,7 @@ ModePanel* new_designed_book_panel()
 
 }  // namespace
 
-PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent)
+PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent, PublisherBuild build)
     : QWidget(parent), window_(window), pdf_render_(html_to_pdf_bytes)
 {
     for (const QString& mode : STASHED_MODES)
@@ -97,11 +98,40 @@ PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent)
     preview_timer_.set_single_shot(true);
     preview_timer_.set_interval(PREVIEW_DEBOUNCE_MS);
     connect(&preview_timer_, &ClockTimer::timeout, this, &PublisherWidget::refresh_preview);
-    _build_tab();
+    _build_shell();
     paged_preview_ = new PagedPreview(*preview_, *navigation_, [this] { return _preview_job(); }, this);
-    on_content_type_changed(content_type());
-    // The settings start at their natural width; the preview takes the rest as the window grows.
-    splitter_->setSizes({PREVIEW_START_WIDTH, settings_scroll_->minimumWidth()});
+    if (build == PublisherBuild::Whole)
+        while (build_next_stage()) {
+        }
+}
+
+bool PublisherWidget::build_next_stage()
+{
+    switch (stages_built_) {
+    case 0:
+        settings_scroll_->setWidget(_build_settings_panel());
+        break;
+    case 1:
+        _show_starting_settings();
+        break;
+    case 2:
+        // The settings start at their natural width; the preview takes the rest as the window grows.
+        splitter_->setSizes({PREVIEW_START_WIDTH, settings_scroll_->minimumWidth()});
+        break;
+    default:
+        return false;
+    }
+    ++stages_built_;
+    return stages_built_ < BUILD_STAGES;
+}
+
+void PublisherWidget::_show_starting_settings()
+{
+    const ordered_json& record = window_.publisher_project().publisher_settings;
+    if (record.is_object() && !record.empty())
+        apply_settings_dict(record);
+    else
+        on_content_type_changed(content_type());
 }
 
 PublisherWidget::~PublisherWidget() = default;
@@ -116,7 +146,7 @@ ModePanel* PublisherWidget::mode_panel() const { return panel_; }
 
 // ---- Layout ----
 
-void PublisherWidget::_build_tab()
+void PublisherWidget::_build_shell()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -135,7 +165,6 @@ void PublisherWidget::_build_tab()
     settings_scroll_->setObjectName(QStringLiteral("publisher_settings_scroll"));
     settings_scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     settings_scroll_->setWidgetResizable(true);
-    settings_scroll_->setWidget(_build_settings_panel());
     splitter_->addWidget(settings_scroll_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);

@@ -8,6 +8,7 @@
 #include "model/story_object.h"
 #include "platform/clock.h"
 #include "platform/json.h"
+#include "platform/staged_build.h"
 #include "publishing/pdf_write_worker.h"
 #include "publishing/preview_limits.h"
 #include "publishing/preview_slice.h"
@@ -39,11 +40,20 @@ class QVBoxLayout;
 // A burst of setting changes makes one preview, this long after the last change.
 inline constexpr int PREVIEW_DEBOUNCE_MS = 400;
 
-class PublisherWidget : public QWidget {
+// How much of the tab the constructor builds: all of it, or only its light shell, leaving the
+// rest to build_next_stage so that a background build can give the event loop back between parts.
+enum class PublisherBuild { Whole, InStages };
+
+class PublisherWidget : public QWidget, public StagedBuild {
     Q_OBJECT
 public:
-    explicit PublisherWidget(PublisherWindow& window, QWidget* parent = nullptr);
+    explicit PublisherWidget(PublisherWindow& window, QWidget* parent = nullptr,
+                             PublisherBuild build = PublisherBuild::Whole);
     ~PublisherWidget() override;
+
+    // The settings panel, then the project's settings with their content type's panel, then the
+    // splitter's first sizes.
+    bool build_next_stage() override;
 
     // Pages: "preview" or "styles"; any other text is ignored.
     void set_mode(const QString& mode);
@@ -106,7 +116,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void _build_tab();
+    void _build_shell();
+    // The project's stored settings when it has any, else the content type the box starts with.
+    void _show_starting_settings();
     QWidget* _build_mode_bar();
     QWidget* _build_settings_panel();
     QWidget* _build_page_rows();
@@ -151,6 +163,7 @@ private:
     void _on_pdf_error(const QString& message);
 
     PublisherWindow& window_;
+    int stages_built_ = 0;
 
     // The last known values of each mode's panel while another one is shown.
     ordered_json stash_ = ordered_json::object();

@@ -12,6 +12,7 @@
 #include "publishing/publisher_commands.h"
 #include "publishing/quick_publish_panel.h"
 #include "support/manual_clock.h"
+#include "support/control_states.h"
 #include "support/scripted_prompts.h"
 
 #include <QCheckBox>
@@ -88,6 +89,8 @@ private slots:
     void reopening_a_saved_project();
     void edits_mark_the_project_and_loads_do_not();
     void contents_block_follows_its_check();
+    void built_in_stages_as_at_once_data();
+    void built_in_stages_as_at_once();
 
     void unbuilt_features_shown_disabled_data();
     void unbuilt_features_shown_disabled();
@@ -343,6 +346,47 @@ void tst_PublisherWidget::designed_book_record_kept()
 
     publisher.save_settings_to_project();
     QCOMPARE(window.project.publisher_settings["designed_book"], designed);
+}
+
+void tst_PublisherWidget::built_in_stages_as_at_once_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("new project") << QByteArray("{}");
+    QTest::newRow("screenplay") << QByteArray(R"json({"content_type": "Screenplay", "paper_size": "Letter (US)",
+        "margin_top": 30, "screenplay": {"title": "Low Tide"}})json");
+    QTest::newRow("quick publish") << QByteArray(R"json({"content_type": "Quick Publish", "live_preview": false,
+        "ebook": {"text_color": "#112233", "cover_path": "/covers/sea.png", "font_size": 15}})json");
+    QTest::newRow("styled book") << QByteArray(R"json({"content_type": "Styled Book", "paper_size": "A5",
+        "styled_book": {"title_image_path": "/covers/old map.jpg"}})json");
+    QTest::newRow("designed book") << QByteArray(R"json({"content_type": "Designed Book",
+        "designed_book": {"Page Count": "Book"}})json");
+}
+
+// Objective: a page built one stage at a time ends as a page built at once, on every control and
+// in the record it saves, both showing the project's stored settings; building marks nothing
+// changed.
+void tst_PublisherWidget::built_in_stages_as_at_once()
+{
+    QFETCH(QByteArray, record);
+    FakePublisherWindow window;
+    window.project.publisher_settings = ordered_json::parse(record.toStdString());
+    PublisherWidget at_once(window);
+    PublisherWidget staged(window, nullptr, PublisherBuild::InStages);
+    QVERIFY(staged.findChildren<QComboBox*>().isEmpty());
+    int stages = 1;
+    while (staged.build_next_stage())
+        ++stages;
+    QVERIFY2(stages > 2, "the page was built in one or two pieces");
+    QVERIFY(!staged.build_next_stage());
+
+    const QStringList controls = control_states(at_once);
+    QVERIFY(controls.size() > 20);
+    QCOMPARE(control_states(staged), controls);
+    const QString saved = QString::fromStdString(at_once.collect_settings_dict().dump());
+    QCOMPARE(QString::fromStdString(staged.collect_settings_dict().dump()), saved);
+    QCOMPARE(staged.collect_settings_dict().value("content_type", "Quick Publish"),
+             window.project.publisher_settings.value("content_type", "Quick Publish"));
+    QCOMPARE(window.changes, 0);
 }
 
 // Objective: what one project saved opens the same in a new tab (the path of Save, then Open):

@@ -1,0 +1,17 @@
+// A page too heavy to build in one event-loop turn: its constructor builds a light shell, and each
+// call of build_next_stage adds one more part, so a background build can hand the event loop back
+// to the writer between parts. A build that is needed now simply runs every stage in a row.
+#pragma once
+
+class StagedBuild {
+public:
+    virtual ~StagedBuild() = default;
+
+    // Builds the next part; false once the page is complete (and on every call after that).
+    virtual bool build_next_stage() = 0;
+
+protected:
+    StagedBuild() = default;
+    StagedBuild(const StagedBuild&) = default;
+    StagedBuild& operator=(const StagedBuild&) = default;
+};
