@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -115,7 +116,7 @@ bool SettingsWidget::build_next_stage()
     ++stages_built_;
     if (stages_built_ < COLUMN_COUNT)
         return true;
-    content_->adjustSize();
+    _fit_content();
     return false;
 }
 
@@ -372,10 +373,17 @@ void SettingsWidget::_fit_content()
 {
     if (stages_built_ < COLUMN_COUNT)
         return;
-    const QSize viewport = scroll_->viewport()->size();
-    _arrange_columns(viewport.width());
-    content_->resize(std::max(viewport.width(), content_->minimumSizeHint().width()),
-                     std::max(viewport.height(), content_->sizeHint().height()));
+    // Measured without scroll bars: the viewport's own size still has the last layout's bars in it.
+    const QSize room = scroll_->maximumViewportSize();
+    int width = room.width();
+    _arrange_columns(width);
+    if (content_->sizeHint().height() > room.height()) {
+        // The page scrolls down, and the vertical bar takes its width from the columns.
+        width -= scroll_->verticalScrollBar()->sizeHint().width();
+        _arrange_columns(width);
+    }
+    content_->resize(std::max(width, content_->minimumSizeHint().width()),
+                     std::max(room.height(), content_->sizeHint().height()));
 }
 
 void SettingsWidget::_watch_tab_bar()

@@ -1,6 +1,7 @@
 // Objective: the Settings tab shows the window's settings, changes nothing on disk until Save
 // Settings, asks before a tab click leaves unsaved changes, restores the factory settings into the
 // very settings object the window uses, and refuses a compile folder it cannot write to.
+#include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/settings_columns.h"
 #include "app/settings_widget.h"
@@ -46,7 +47,7 @@ private slots:
 
 private:
     // A window over `settings`, its Settings tab shown and built.
-    SettingsWidget& open_settings_tab(const QByteArray& settings = "{}");
+    SettingsWidget& open_settings_tab(const QByteArray& settings = "{}", bool built_in_background = false);
     ordered_json settings_on_disk() const;
     void click_tab(const QString& key);
 
@@ -60,7 +61,7 @@ void tst_SettingsTab::cleanup()
     fixture_.reset();
 }
 
-SettingsWidget& tst_SettingsTab::open_settings_tab(const QByteArray& settings)
+SettingsWidget& tst_SettingsTab::open_settings_tab(const QByteArray& settings, bool built_in_background)
 {
     fixture_ = std::make_unique<WindowFixture>();
     fixture_->program.write("program/app_settings.json", settings);
@@ -68,6 +69,13 @@ SettingsWidget& tst_SettingsTab::open_settings_tab(const QByteArray& settings)
     window_->resize(1366, 768);
     window_->show();
     [&] { QVERIFY(QTest::qWaitForWindowExposed(window_.get())); }();
+    if (built_in_background) {
+        // As the start-up trickle builds it: in slices, while another tab shows.
+        auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window_->tab_page("settings"));
+        [&] { QVERIFY(placeholder); }();
+        while (placeholder->build_slice())
+            QCoreApplication::processEvents();
+    }
     window_->tabs()->setCurrentWidget(window_->tab_page("settings"));
     [&] { QTRY_VERIFY(qobject_cast<SettingsWidget*>(window_->tab_page("settings"))); }();
     QCoreApplication::processEvents();
@@ -317,16 +325,19 @@ void tst_SettingsTab::compile_folder()
 void tst_SettingsTab::columns_fit_the_window_width_data()
 {
     QTest::addColumn<int>("window_width");
+    QTest::addColumn<bool>("built_in_background");
     QTest::addColumn<bool>("side_by_side");
-    QTest::newRow("a laptop screen") << 1366 << false;
-    QTest::newRow("a wide screen") << 2400 << true;
+    QTest::newRow("a laptop screen") << 1366 << false << false;
+    QTest::newRow("a laptop screen, page built in the background") << 1366 << true << false;
+    QTest::newRow("a wide screen") << 2400 << false << true;
 }
 
 void tst_SettingsTab::columns_fit_the_window_width()
 {
     QFETCH(int, window_width);
+    QFETCH(bool, built_in_background);
     QFETCH(bool, side_by_side);
-    SettingsWidget& page = open_settings_tab();
+    SettingsWidget& page = open_settings_tab("{}", built_in_background);
     window_->resize(window_width, 768);
     QCoreApplication::processEvents();
     QTRY_COMPARE(page.backup_column->y() == page.general_column->y(), side_by_side);
