@@ -127,10 +127,7 @@ bool PublisherWidget::build_next_stage()
 
 void PublisherWidget::_show_starting_settings()
 {
-    const ordered_json& record = window_.publisher_project().publisher_settings;
-    if (record.is_object() && !record.empty())
-        apply_settings_dict(record);
-    else
+    if (!load_settings_from_project())
         on_content_type_changed(content_type());
 }
 
@@ -567,13 +564,16 @@ void PublisherWidget::save_settings_to_project()
     });
 }
 
-void PublisherWidget::load_settings_from_project()
+bool PublisherWidget::load_settings_from_project()
 {
-    guarded(lcPublisher(), "Failed to load publisher settings from project:", [this] {
+    bool stored = false;
+    guarded(lcPublisher(), "Failed to load publisher settings from project:", [this, &stored] {
         const ordered_json& record = window_.publisher_project().publisher_settings;
-        if (record.is_object() && !record.empty())
+        stored = record.is_object() && !record.empty();
+        if (stored)
             apply_settings_dict(record);
     });
+    return stored;
 }
 
 void PublisherWidget::apply_settings_dict(const ordered_json& record)

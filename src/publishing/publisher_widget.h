@@ -77,8 +77,8 @@ public:
     void save_settings_to_project();
     // A record that is not a non-empty object is ignored; missing keys leave their controls alone.
     void apply_settings_dict(const ordered_json& record);
-    // After New and Open: the new project's record, when it has one.
-    void load_settings_from_project();
+    // After New and Open: the new project's record, when it has one; false when it has none.
+    bool load_settings_from_project();
 
     // A setting changed: with Live Preview on, the preview follows after the debounce.
     void update_preview();
