@@ -52,8 +52,11 @@ QString heading_summary(const PlannerHeadingRow& heading)
 }  // namespace
 
 TimelineContentWidget::TimelineContentWidget(PlannerHost& host, QWidget* parent)
-    : QWidget(parent), timeline_layout(new QVBoxLayout(this)), host_(host)
+    : QWidget(parent), host_(host)
 {
+    // Made here rather than in the list above: its arrival is a child event, which reads members
+    // that are only initialised by then.
+    timeline_layout = new QVBoxLayout(this);
     setProperty("class", QStringLiteral("plannerbg"));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::ClickFocus);
