@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -80,6 +81,16 @@ QPointF BubblePlacement::_book_position() const
         if (!node->parent_node)
             rightmost = std::max(rightmost.value_or(node->x()), node->x());
     return rightmost ? QPointF(*rightmost + BOOK_STEP, 0) : QPointF(0, 0);
+}
+
+QPointF BubblePlacement::new_tree_offset(const QRectF& bounds) const
+{
+    std::optional<double> right;
+    for (const StoryNode* node : built_)
+        if (node->isVisible())
+            right = std::max(right.value_or(-std::numeric_limits<double>::infinity()),
+                             node_obstacle_rect(node->level, node->card_height(), node->pos()).right());
+    return right ? QPointF(*right + LAYOUT_BOOK_GAP - bounds.left(), 0) : QPointF(0, 0);
 }
 
 QPointF BubblePlacement::_card_position(const StoryNode& scene)

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointF>
+#include <QRectF>
 
 #include <optional>
 
@@ -25,6 +26,9 @@ public:
     void note_built(StoryNode& node);
     // The first place of a node whose parent (when it has one) and earlier siblings are built.
     QPointF initial_position(const StoryNode& node);
+    // How far a tree laid out round the origin within `bounds` moves: not at all when it is the
+    // first, else right of everything built by the gap between books.
+    QPointF new_tree_offset(const QRectF& bounds) const;
 
 private:
     ObstacleField& _field();

@@ -96,6 +96,21 @@ RefinedLayout auto_arranged_places(const MapSnapshot& map)
     return arranged;
 }
 
+PositionMap first_places(MapSnapshot map)
+{
+    const RefinedLayout arranged = auto_arrange_structure(map);
+    // Each grid is sought among the bubbles at their new places; no card stands anywhere yet.
+    for (int index = 0; index < map.size(); ++index) {
+        if (map.is_card(index))
+            map.nodes[index].visible = false;
+        else
+            map.nodes[index].position = map.place(arranged.positions, index);
+    }
+    PositionMap places = arranged.positions;
+    merge_into(places, card_grids_after(map, distinct_scenes_under(map, map.roots), arranged.positions, {}));
+    return places;
+}
+
 PositionMap relaxed_moves(const MapSnapshot& map, double strength, const std::optional<QSet<int>>& movable)
 {
     PositionMap targets = map.no_positions();
@@ -119,7 +134,9 @@ BubblesLayoutTools::BubblesLayoutTools(BubblesTab& tab) : tab_(tab)
     });
 }
 
-BubblesLayoutTools::CanvasSnapshot BubblesLayoutTools::snapshot() const
+BubblesLayoutTools::CanvasSnapshot BubblesLayoutTools::snapshot() const { return snapshot_of(tab_.roots()); }
+
+BubblesLayoutTools::CanvasSnapshot BubblesLayoutTools::snapshot_of(const QList<StoryNode*>& roots)
 {
     CanvasSnapshot snapshot;
     const std::function<void(StoryNode*, int)> add = [&](StoryNode* node, int parent) {
@@ -141,7 +158,7 @@ BubblesLayoutTools::CanvasSnapshot BubblesLayoutTools::snapshot() const
         for (StoryNode* child : std::as_const(node->children))
             add(child, index);
     };
-    for (StoryNode* root : tab_.roots()) {
+    for (StoryNode* root : roots) {
         snapshot.map.roots.append(snapshot.map.size());
         add(root, -1);
     }

@@ -23,6 +23,8 @@ class StoryNode;
 
 // Auto-Arrange All's target for every bubble and card, and how many crossings it left.
 RefinedLayout auto_arranged_places(const MapSnapshot& map);
+// The places of a map that has none yet: Auto-Arrange's layout with every scene's card grid.
+PositionMap first_places(MapSnapshot map);
 // The Relax tools' moves at `strength`: the visible non-root nodes (only `movable` ones, if given)
 // that move at least 1.
 PositionMap relaxed_moves(const MapSnapshot& map, double strength, const std::optional<QSet<int>>& movable);
@@ -54,6 +56,8 @@ public:
         int index_of(const StoryNode* node) const { return int(nodes.indexOf(node)); }
     };
     CanvasSnapshot snapshot() const;
+    // The trees of `roots` only, as they stand.
+    static CanvasSnapshot snapshot_of(const QList<StoryNode*>& roots);
 
     // Moves every node with a target at least 1 away there over `duration_ms`. With an undo text,
     // one undo step of all the moves is pushed first; without one, the targets are stored when the

@@ -32,6 +32,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double CANVAS_HALF_EXTENT = 5000;
@@ -160,12 +162,12 @@ void BubblesTab::rebuild_from_project()
     Project& project = window_.planner_command_host().command_project();
     for (const std::shared_ptr<Book>& book : std::as_const(project.books))
         if (book->name != DESIGNER_TEMPLATE_BOOK)
-            roots_.append(_build_node(book, nullptr));
+            roots_.append(_build_book(book));
     if (roots_.isEmpty()) {
         // Not an undo step: a map always has somewhere to start from.
         auto book = std::make_shared<Book>(QStringLiteral("Untitled Book"));
         project.books.append(book);
-        roots_.append(_build_node(book, nullptr));
+        roots_.append(_build_book(book));
     }
     for (StoryNode* root : std::as_const(roots_))
         _fold_stored(root);
@@ -179,27 +181,68 @@ void BubblesTab::rebuild_from_project()
     _restore_view(centre, transform);
 }
 
-StoryNode* BubblesTab::_build_node(const StoryObject& object, StoryNode* parent)
+StoryNode* BubblesTab::_build_book(const std::shared_ptr<Book>& book)
+{
+    if (_tree_has_stored_place(book))
+        return _build_node(book, nullptr);
+    // A book the map has never shown (a new or imported project) is laid out as a whole, the way
+    // Auto-Arrange lays it out: placed one bubble at a time, a large tree crowds round its book.
+    StoryNode* root = _build_node(book, nullptr, false);
+    _place_new_tree(*root);
+    return root;
+}
+
+StoryNode* BubblesTab::_build_node(const StoryObject& object, StoryNode* parent, bool placed)
 {
     auto* node = new StoryNode(object, *this);
     node->parent_node = parent;
     canvas_->addItem(node);
     node_by_id_.insert(node->model_id, node);
-    std::optional<QPointF> position = _read_position(node->model_id);
-    if (!position) {
-        position = placement_.initial_position(*node);
-        _write_position(node->model_id, *position);
+    if (placed) {
+        std::optional<QPointF> position = _read_position(node->model_id);
+        if (!position) {
+            position = placement_.initial_position(*node);
+            _write_position(node->model_id, *position);
+        }
+        node->setPos(*position);
+        placement_.note_built(*node);
     }
-    node->setPos(*position);
-    placement_.note_built(*node);
     if (parent) {
         node->edge = new BubbleEdge(parent, node);
         canvas_->addItem(node->edge);
         parent->children.append(node);
     }
     for (const StoryObject& child : _children_attr_of(object))
-        _build_node(child, node);
+        _build_node(child, node, placed);
     return node;
+}
+
+bool BubblesTab::_tree_has_stored_place(const StoryObject& object) const
+{
+    if (_read_position(story_id(object)))
+        return true;
+    const QList<StoryObject> children = _children_attr_of(object);
+    return std::any_of(children.cbegin(), children.cend(),
+                       [this](const StoryObject& child) { return _tree_has_stored_place(child); });
+}
+
+void BubblesTab::_place_new_tree(StoryNode& root)
+{
+    const BubblesLayoutTools::CanvasSnapshot tree = BubblesLayoutTools::snapshot_of({&root});
+    const PositionMap places = first_places(tree.map);
+    QRectF bounds;
+    for (int index = 0; index < tree.map.size(); ++index)
+        if (places[index])
+            bounds |= tree.map.obstacle_rect(index, *places[index]);
+    const QPointF offset = placement_.new_tree_offset(bounds);
+    // Depth first, so a node the layout left without a place finds one beside its placed parent.
+    for (int index = 0; index < tree.map.size(); ++index) {
+        StoryNode* node = tree.nodes[index];
+        const QPointF position = places[index] ? *places[index] + offset : placement_.initial_position(*node);
+        node->setPos(position);
+        _write_position(node->model_id, position);
+        placement_.note_built(*node);
+    }
 }
 
 void BubblesTab::_fold_stored(StoryNode* node)

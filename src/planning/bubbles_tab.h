@@ -101,7 +101,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    StoryNode* _build_node(const StoryObject& object, StoryNode* parent);
+    StoryNode* _build_book(const std::shared_ptr<Book>& book);
+    // With `placed` false the node and its subtree get their places afterwards, from
+    // `_place_new_tree`.
+    StoryNode* _build_node(const StoryObject& object, StoryNode* parent, bool placed = true);
+    bool _tree_has_stored_place(const StoryObject& object) const;
+    void _place_new_tree(StoryNode& root);
     void _fold_stored(StoryNode* node);
     void _backfill_parent_scene_ids();
     void _renumber();

@@ -35,7 +35,6 @@ constexpr double ROOT_DIST_MULT = 2.0;
 constexpr double START_ANGLE = -PI / 2;  // the first act at 12 o'clock
 constexpr double ACT_WEDGE_FRAC = 0.85;
 constexpr double LONE_ACT_WEDGE = 4 * PI / 3;
-constexpr double BOOK_GAP = 420;
 
 // Refinement.
 constexpr double BOOST_STEP = 1.28;
@@ -405,7 +404,7 @@ RefinedLayout auto_arrange_structure(const MapSnapshot& map)
             const double shift = running_top ? *running_top - top : 0;
             for (int node : placed)
                 positions[node]->ry() += shift;
-            running_top = bottom + shift + BOOK_GAP;
+            running_top = bottom + shift + LAYOUT_BOOK_GAP;
         }
         return positions;
     });

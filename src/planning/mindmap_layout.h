@@ -46,6 +46,9 @@ QPointF initial_child_position(const NewChildSetting& setting, const ObstacleFie
 
 // ---- structural layouts ----
 
+// The space Auto-Arrange keeps between one book's tree and the next.
+inline constexpr double LAYOUT_BOOK_GAP = 420;
+
 // A distance factor per node for the refinement passes; 1 when absent.
 using Boosts = QHash<int, double>;
 

@@ -35,6 +35,7 @@ private slots:
     void initTestCase() { set_mindmap_animations_enabled(false); }
     void first_act_stands_out_slightly_above_right();
     void eighth_card_takes_column_two_row_three();
+    void book_never_shown_is_laid_out_whole();
     void auto_arrange_is_one_undo_step();
     void arrange_while_animating_data();
     void arrange_while_animating();
@@ -154,8 +155,10 @@ QPointF polar(double angle, double distance) { return {std::cos(angle) * distanc
 void tst_BubblesLayout::first_act_stands_out_slightly_above_right()
 {
     auto book = std::make_shared<Book>(QStringLiteral("Lone"));
-    book->acts = {story_act("First", {})};
     LayoutFixture f(book);
+    // The act is made outside the mind map, which has already shown the book alone.
+    book->acts = {story_act("First", {})};
+    f.tab()->rebuild_from_project();
     const QPointF offset = f.node_named("First")->pos() - f.node_named("Lone")->pos();
     QVERIFY2(QLineF(offset, polar(-std::numbers::pi / 15, 350)).length() < 1e-6,
              qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
@@ -166,13 +169,59 @@ void tst_BubblesLayout::eighth_card_takes_column_two_row_three()
 {
     auto book = std::make_shared<Book>(QStringLiteral("Cards"));
     book->acts = {story_act("Act", {story_chapter("Chapter", {"Scene"})})};
-    book->acts[0]->chapters[0]->scenes[0]->cards = story_cards({"1", "2", "3", "4", "5", "6", "7", "8"});
     LayoutFixture f(book);
+    // The branch runs out to the right, leaving the scene's right side free for its grid.
+    const QStringList branch{"Cards", "Act", "Chapter", "Scene"};
+    for (int step = 0; step < branch.size(); ++step)
+        f.tab()->_write_position(f.node_named(branch[step])->model_id, QPointF(350.0 * step, 0));
+    book->acts[0]->chapters[0]->scenes[0]->cards = story_cards({"1", "2", "3", "4", "5", "6", "7", "8"});
+    f.tab()->rebuild_from_project();
     const QPointF scene = f.node_named("Scene")->pos();
     // The grid starts right of the scene, its top level with the top of the bubble.
     QCOMPARE(f.node_named("1")->pos(), scene + QPointF(62 + 30 + 100, -62 + 27.5));
     QCOMPARE(f.node_named("8")->pos(), f.node_named("1")->pos() + QPointF(228, 2 * (55 + 10)));
     QCOMPARE(f.node_named("6")->pos(), f.node_named("1")->pos() + QPointF(228, 0));
+}
+
+void tst_BubblesLayout::book_never_shown_is_laid_out_whole()
+{
+    // Large enough that placing it one bubble at a time crowded most of it round the book.
+    auto series = std::make_shared<Book>(QStringLiteral("Series"));
+    for (int a = 0; a < 4; ++a) {
+        QList<std::shared_ptr<Chapter>> chapters;
+        for (int c = 0; c < 8; ++c)
+            chapters.append(story_chapter("Chapter", {"S", "S", "S", "S", "S", "S", "S", "S", "S", "S"}));
+        series->acts.append(story_act("Act", chapters));
+    }
+    series->acts[0]->chapters[0]->scenes[0]->cards = story_cards({"a", "b", "c"});
+    LayoutFixture f(series);
+
+    QCOMPARE(f.node_named("Series")->pos(), QPointF(0, 0));
+    QVERIFY(f.node_named("a")->pos() != f.node_named("b")->pos());
+    const QList<StoryNode*> nodes = f.all_nodes();
+    QCOMPARE(f.places().size(), nodes.size());
+    for (int i = 0; i < nodes.size(); ++i)
+        for (int j = i + 1; j < nodes.size(); ++j) {
+            if (nodes[i]->is_card() || nodes[j]->is_card())
+                continue;
+            const double apart = QLineF(nodes[i]->pos(), nodes[j]->pos()).length();
+            QVERIFY2(apart >= nodes[i]->radius() + nodes[j]->radius() - 1,
+                     qPrintable(QStringLiteral("%1 and %2 overlap").arg(nodes[i]->title(), nodes[j]->title())));
+        }
+
+    // A second book appears later, from an import: its tree stands right of the first one's.
+    double first_right = 0;
+    for (StoryNode* node : nodes)
+        first_right = std::max(first_right, node->sceneBoundingRect().right());
+    auto sequel = std::make_shared<Book>(QStringLiteral("Sequel"));
+    sequel->acts = {story_act("Opening", {story_chapter("Start", {"One", "Two"})})};
+    f.project().books.append(sequel);
+    f.tab()->rebuild_from_project();
+    QCOMPARE(f.node_named("Series")->pos(), QPointF(0, 0));
+    QCOMPARE(f.node_named("Sequel")->pos().y(), 0.0);
+    const QList<StoryNode*> sequel_nodes = f.tab()->_all_descendants(f.node_named("Sequel")) << f.node_named("Sequel");
+    for (StoryNode* node : sequel_nodes)
+        QVERIFY2(node->sceneBoundingRect().left() > first_right + 400, qPrintable(node->title()));
 }
 
 void tst_BubblesLayout::auto_arrange_is_one_undo_step()
