@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -331,39 +332,61 @@ void layout_subtree_by_mass(const MapSnapshot& map, int node, QPointF centre, do
 
 LayoutJudgement evaluate_layout(const MapSnapshot& map, const PositionMap& positions)
 {
-    QList<int> nodes;
+    // Both counts look at pairs, so each sweeps its items sorted by left edge and compares an item
+    // only with those that start before it ends: on a spread-out map that is a few per item.
+    struct Placed {
+        int node;
+        QPointF at;
+        double radius;
+    };
+    std::vector<Placed> placed;
+    double widest = 0;
     for (int index = 0; index < map.size(); ++index)
-        if (positions[index] && !map.is_card(index))
-            nodes.append(index);
+        if (positions[index] && !map.is_card(index)) {
+            placed.push_back({index, *positions[index], map.radius(index)});
+            widest = std::max(widest, placed.back().radius);
+        }
     LayoutJudgement judgement;
     int overlaps = 0;
-    for (int i = 0; i < nodes.size(); ++i)
-        for (int j = i + 1; j < nodes.size(); ++j) {
-            const int a = nodes[i];
-            const int b = nodes[j];
-            if (map[a].parent == b || map[b].parent == a)
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.at.x() < b.at.x(); });
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size() && placed[j].at.x() - placed[i].at.x() < placed[i].radius + widest;
+             ++j) {
+            const Placed& a = placed[i];
+            const Placed& b = placed[j];
+            if (map[a.node].parent == b.node || map[b.node].parent == a.node)
                 continue;
-            if (QLineF(*positions[a], *positions[b]).length() < map.radius(a) + map.radius(b) - 1) {
+            if (QLineF(a.at, b.at).length() < a.radius + b.radius - 1) {
                 ++overlaps;
-                add_branch_offenders(map, a, b, judgement.offenders);
+                add_branch_offenders(map, a.node, b.node, judgement.offenders);
             }
         }
-    QList<int> edges;  // by child: the edge from its parent to it
-    for (int node : std::as_const(nodes))
-        if (map[node].parent >= 0 && positions[map[node].parent])
-            edges.append(node);
+
+    struct Edge {
+        int child;
+        QPointF from;
+        QPointF to;
+        QRectF bounds;
+    };
+    std::vector<Edge> edges;  // from each placed node's parent to it
+    for (const Placed& node : placed)
+        if (const int parent = map[node.node].parent; parent >= 0 && positions[parent])
+            edges.push_back({node.node, *positions[parent], node.at, QRectF(*positions[parent], node.at).normalized()});
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.bounds.left() < b.bounds.left(); });
     int crossings = 0;
-    for (int i = 0; i < edges.size(); ++i)
-        for (int j = i + 1; j < edges.size(); ++j) {
-            const int a = edges[i];
-            const int b = edges[j];
-            const int pa = map[a].parent;
-            const int pb = map[b].parent;
-            if (pa == pb || pa == b || pb == a)
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        for (std::size_t j = i + 1; j < edges.size() && edges[j].bounds.left() <= edges[i].bounds.right(); ++j) {
+            const Edge& a = edges[i];
+            const Edge& b = edges[j];
+            const int pa = map[a.child].parent;
+            const int pb = map[b.child].parent;
+            if (pa == pb || pa == b.child || pb == a.child)
                 continue;
-            if (segments_cross(*positions[pa], *positions[a], *positions[pb], *positions[b])) {
+            if (a.bounds.top() > b.bounds.bottom() || b.bounds.top() > a.bounds.bottom())
+                continue;
+            if (segments_cross(a.from, a.to, b.from, b.to)) {
                 ++crossings;
-                add_branch_offenders(map, a, b, judgement.offenders);
+                add_branch_offenders(map, a.child, b.child, judgement.offenders);
             }
         }
     judgement.score = 100 * overlaps + crossings;
