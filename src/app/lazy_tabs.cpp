@@ -13,6 +13,14 @@
 
 Q_LOGGING_CATEGORY(lcLazyTabs, "app.lazy_tabs")
 
+namespace {
+
+// Two slices of a build are a timer apart rather than queued back to back: queued calls run
+// before the writer's input and timers, so two slices would make one long turn.
+constexpr int BETWEEN_SLICES_MS = 1;
+
+}  // namespace
+
 QTabWidget* enclosing_tab_widget(QWidget* widget)
 {
     for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
@@ -35,14 +43,21 @@ LazyTabPlaceholder::LazyTabPlaceholder(Factory factory, const QString& label, Re
 void LazyTabPlaceholder::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // After one paint of the loading label, so the user sees the tab react at once.
+    // After one paint of the loading label, so the user sees the tab react at once. A page built
+    // in stages gets one stage per event-loop turn, so the window still answers while it builds.
     if (!built_ && !building_)
-        QTimer::singleShot(0, this, [this] { materialize(); });
+        QTimer::singleShot(0, this, &LazyTabPlaceholder::_build_while_shown);
+}
+
+void LazyTabPlaceholder::_build_while_shown()
+{
+    if (build_slice())
+        QTimer::singleShot(BETWEEN_SLICES_MS, this, &LazyTabPlaceholder::_build_while_shown);
 }
 
 LazyTabPlaceholder::~LazyTabPlaceholder()
 {
-    // A page still being built has no parent yet: it goes with its placeholder.
+    // A page still being built is not in a tab yet: it goes with its placeholder.
     if (!built_)
         delete page_.data();
 }
@@ -106,6 +121,11 @@ bool LazyTabPlaceholder::_build_page()
     if (!page) {
         _show_failure();
         return false;
+    }
+    // A child of the page stack from the start: going into its tab later then styles nothing again.
+    if (!page->parentWidget()) {
+        page->hide();
+        page->setParent(parentWidget());
     }
     page_ = page;
     stages_left_ = dynamic_cast<StagedBuild*>(page) != nullptr;
@@ -203,7 +223,7 @@ void LazyTabPrewarmScheduler::_step()
     emit slice_built(label, double(timer.nsecsElapsed()) / 1e6);
     if (more && current_) {
         // The next slice waits behind whatever the writer did meanwhile.
-        QTimer::singleShot(0, this, [this] { _step(); });
+        QTimer::singleShot(BETWEEN_SLICES_MS, this, [this] { _step(); });
         return;
     }
     current_ = nullptr;

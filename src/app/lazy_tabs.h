@@ -42,6 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void _build_while_shown();
     bool _next_slice();
     bool _build_page();
     bool _build_stage();

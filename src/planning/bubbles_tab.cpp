@@ -22,6 +22,7 @@
 #include "planning/structural_inspector_panel.h"
 #include "platform/guarded.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr double CANVAS_HALF_EXTENT = 5000;
+// How long one slice of the first build may hold the event loop.
+constexpr qint64 BUILD_SLICE_MS = 20;
 const QString DESIGNER_TEMPLATE_BOOK = QStringLiteral("DESIGNER_TEMPLATE");
 
 bool is_paratext_act(const StoryNode& node)
@@ -109,8 +112,8 @@ BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     }
 
-    rebuild_from_project();
-    QTimer::singleShot(FIRST_CENTRE_DELAY_MS, this, &BubblesTab::center_on_first_root);
+    _begin_build();
+    first_build_open_ = true;
 }
 
 BubblesTab::~BubblesTab() = default;
@@ -139,6 +142,31 @@ QUndoStack& BubblesTab::undo_stack() const { return window_.planner_undo_stack()
 
 // ---- building the canvas ----
 
+bool BubblesTab::build_next_stage()
+{
+    if (!first_build_open_)
+        return false;
+    const bool was_building = std::exchange(_building, true);
+    const auto restore = qScopeGuard([&] { _building = was_building; });
+    // Nodes as many as fit in a slice; a new book's layout and the closing steps a slice each.
+    if (_new_book_awaits_places()) {
+        _place_built_book();
+        return true;
+    }
+    if (queue_.nodes.isEmpty() && queue_.books.isEmpty()) {
+        // Styled now rather than in the turn that first shows the tab.
+        ensurePolished();
+        _end_build({}, view_->mapToScene(view_->viewport()->rect().center()), view_->transform());
+        QTimer::singleShot(FIRST_CENTRE_DELAY_MS, this, &BubblesTab::center_on_first_root);
+        return false;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    while (slice.elapsed() < BUILD_SLICE_MS && _build_next_node()) {
+    }
+    return true;
+}
+
 void BubblesTab::rebuild_from_project()
 {
     if (_building)
@@ -151,28 +179,78 @@ void BubblesTab::rebuild_from_project()
         selected_ids.append(node->model_id);
     const QPointF centre = view_->mapToScene(view_->viewport()->rect().center());
     const QTransform transform = view_->transform();
+    _begin_build();
+    for (;;) {
+        while (_build_next_node()) {
+        }
+        if (!_new_book_awaits_places())
+            break;
+        _place_built_book();
+    }
+    _end_build(selected_ids, centre, transform);
+}
 
+void BubblesTab::_begin_build()
+{
     current_node_.clear();
     pending_node_.clear();
     canvas_->clear();
     node_by_id_.clear();
     roots_.clear();
     placement_.begin_build();
-
+    queue_ = {};
     Project& project = window_.planner_command_host().command_project();
     for (const std::shared_ptr<Book>& book : std::as_const(project.books))
         if (book->name != DESIGNER_TEMPLATE_BOOK)
-            roots_.append(_build_book(book));
-    if (roots_.isEmpty()) {
+            queue_.books.append(book);
+    if (queue_.books.isEmpty()) {
         // Not an undo step: a map always has somewhere to start from.
         auto book = std::make_shared<Book>(QStringLiteral("Untitled Book"));
         project.books.append(book);
-        roots_.append(_build_book(book));
+        queue_.books.append(book);
     }
+}
+
+bool BubblesTab::_build_next_node()
+{
+    if (queue_.nodes.isEmpty()) {
+        if (_new_book_awaits_places() || queue_.books.isEmpty())
+            return false;
+        const std::shared_ptr<Book> book = queue_.books.takeFirst();
+        queue_.book_is_new = !_tree_has_stored_place(book);
+        queue_.nodes.append({book, nullptr});
+    }
+    const auto [object, parent] = queue_.nodes.takeLast();
+    StoryNode* node = _make_node(object, parent, !queue_.book_is_new);
+    if (!parent) {
+        queue_.book = node;
+        roots_.append(node);
+    }
+    const QList<StoryObject> children = _children_attr_of(object);
+    for (auto child = children.crbegin(); child != children.crend(); ++child)
+        queue_.nodes.append({*child, node});
+    return true;
+}
+
+bool BubblesTab::_new_book_awaits_places() const
+{
+    return queue_.nodes.isEmpty() && queue_.book && queue_.book_is_new;
+}
+
+void BubblesTab::_place_built_book()
+{
+    // A book the map has never shown (a new or imported project) is laid out as a whole, the way
+    // Auto-Arrange lays it out: placed one bubble at a time, a large tree crowds round its book.
+    _place_new_tree(*std::exchange(queue_.book, nullptr));
+}
+
+void BubblesTab::_end_build(const QStringList& selected_ids, QPointF centre, const QTransform& transform)
+{
+    first_build_open_ = false;
     for (StoryNode* root : std::as_const(roots_))
         _fold_stored(root);
     _renumber();
-    for (const QString& id : std::as_const(selected_ids))
+    for (const QString& id : selected_ids)
         if (StoryNode* node = node_by_id_.value(id))
             node->setSelected(true);
     guarded(lcPlanning(), "Bubbles: _reseat_orphaned_cards failed",
@@ -181,18 +259,7 @@ void BubblesTab::rebuild_from_project()
     _restore_view(centre, transform);
 }
 
-StoryNode* BubblesTab::_build_book(const std::shared_ptr<Book>& book)
-{
-    if (_tree_has_stored_place(book))
-        return _build_node(book, nullptr);
-    // A book the map has never shown (a new or imported project) is laid out as a whole, the way
-    // Auto-Arrange lays it out: placed one bubble at a time, a large tree crowds round its book.
-    StoryNode* root = _build_node(book, nullptr, false);
-    _place_new_tree(*root);
-    return root;
-}
-
-StoryNode* BubblesTab::_build_node(const StoryObject& object, StoryNode* parent, bool placed)
+StoryNode* BubblesTab::_make_node(const StoryObject& object, StoryNode* parent, bool placed)
 {
     auto* node = new StoryNode(object, *this);
     node->parent_node = parent;
@@ -207,13 +274,14 @@ StoryNode* BubblesTab::_build_node(const StoryObject& object, StoryNode* parent,
         node->setPos(*position);
         placement_.note_built(*node);
     }
+    // Measured now, a slice at a time, rather than all at once by the first layout or paint.
+    if (node->is_card())
+        node->card_height();
     if (parent) {
         node->edge = new BubbleEdge(parent, node);
         canvas_->addItem(node->edge);
         parent->children.append(node);
     }
-    for (const StoryObject& child : _children_attr_of(object))
-        _build_node(child, node, placed);
     return node;
 }
 

@@ -1,13 +1,15 @@
 // The Bubbles tab: the mind map over the project's story tree. It builds the canvas from the
 // project, keeps each node's place, folded state and the view in the project, keeps the canvas
 // selection and the outliner's current row in step without echo, and holds the toolbar, the view,
-// the sidebar and the folding commands.
+// the sidebar and the folding commands. Its first build puts the story on the canvas a slice at a
+// time, so a large map never holds the window for long.
 #pragma once
 
 #include "model/story_object.h"
 #include "planning/bubble_placement.h"
 #include "planning/bubbles_canvas.h"
 #include "planning/story_node.h"
+#include "platform/staged_build.h"
 
 #include <QHash>
 #include <QPointer>
@@ -24,7 +26,7 @@ class QGraphicsScene;
 class QTimer;
 class QUndoStack;
 
-class BubblesTab : public QWidget, public BubblesCanvas, public StoryNodeHost {
+class BubblesTab : public QWidget, public BubblesCanvas, public StoryNodeHost, public StagedBuild {
     Q_OBJECT
 public:
     // The view's first centring on the first book waits this long after the tab is built.
@@ -41,6 +43,8 @@ public:
     bool _building = false;
 
     // ---- for the main window ----
+    // The first build of the canvas: a slice of about one event-loop turn per call.
+    bool build_next_stage() override;
     void rebuild_from_project();
     void focus_model_obj(const StoryObject& object);
     void set_sidebar_visible(bool visible);
@@ -101,10 +105,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    StoryNode* _build_book(const std::shared_ptr<Book>& book);
-    // With `placed` false the node and its subtree get their places afterwards, from
-    // `_place_new_tree`.
-    StoryNode* _build_node(const StoryObject& object, StoryNode* parent, bool placed = true);
+    void _begin_build();
+    // Builds one more node; false when a new book has been built and awaits its places, or the
+    // whole story is on the canvas.
+    bool _build_next_node();
+    bool _new_book_awaits_places() const;
+    void _place_built_book();
+    void _end_build(const QStringList& selected_ids, QPointF centre, const QTransform& transform);
+    // With `placed` false the node gets its place from `_place_new_tree` once its book is built.
+    StoryNode* _make_node(const StoryObject& object, StoryNode* parent, bool placed);
     bool _tree_has_stored_place(const StoryObject& object) const;
     void _place_new_tree(StoryNode& root);
     void _fold_stored(StoryNode* node);
@@ -124,6 +133,16 @@ private:
     MindmapSidebar* sidebar_;
     QHash<QString, StoryNode*> node_by_id_;
     QList<StoryNode*> roots_;
+    // What a build has still to make: the books, then the nodes of the book under way, depth
+    // first (the next one last).
+    struct BuildQueue {
+        QList<std::shared_ptr<Book>> books;
+        QList<std::pair<StoryObject, StoryNode*>> nodes;
+        StoryNode* book = nullptr;
+        bool book_is_new = false;  // laid out as a whole once built
+    };
+    BuildQueue queue_;
+    bool first_build_open_ = false;
     BubblePlacement placement_;
     std::unique_ptr<BubblesLayoutTools> layout_tools_;
     QPointer<StoryNode> current_node_;

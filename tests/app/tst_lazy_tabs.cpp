@@ -1,6 +1,6 @@
-// The lazy tabs' sliced build: the trickle hands the event loop back between slices, a tab shown
-// part-way is finished at once and looks as the trickle would have left it, and a failure in any
-// slice leaves the failure text and a clean retry.
+// The lazy tabs' sliced build: the trickle and a shown tab hand the event loop back between
+// slices, a tab shown part-way is finished and looks as the trickle would have left it, and a
+// failure in any slice leaves the failure text and a clean retry.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/settings_columns.h"
@@ -20,23 +20,27 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
 
 constexpr int STAGE_COUNT = 3;
 
-// A page of STAGE_COUNT labels, one added per stage; the stage numbered `failing_stage` throws
-// the first time it runs.
+// A page of STAGE_COUNT labels, one added per stage, each stage first calling `on_stage`; the
+// stage numbered `failing_stage` throws the first time it runs.
 class LabelStagesPage : public QWidget, public StagedBuild {
 public:
-    explicit LabelStagesPage(int failing_stage, bool& failed_once) : failing_stage_(failing_stage), failed_once_(failed_once)
+    LabelStagesPage(int failing_stage, bool& failed_once, const std::function<void()>& on_stage)
+        : failing_stage_(failing_stage), failed_once_(failed_once), on_stage_(on_stage)
     {
         new QVBoxLayout(this);
     }
 
     bool build_next_stage() override
     {
+        if (on_stage_)
+            on_stage_();
         if (stages_ == failing_stage_ && !failed_once_) {
             failed_once_ = true;
             throw std::runtime_error("boom");
@@ -51,6 +55,7 @@ private:
     int stages_ = 0;
     int failing_stage_;
     bool& failed_once_;
+    const std::function<void()>& on_stage_;
 };
 
 // A tab widget with a first tab and a lazy "Atlas" tab of a LabelStagesPage; counts the factory's calls.
@@ -61,7 +66,7 @@ struct StagedTabs {
             [this, failing_stage, factory_fails_once]() -> QWidget* {
                 if (++factory_calls == 1 && factory_fails_once)
                     throw std::runtime_error("boom");
-                return new LabelStagesPage(failing_stage, stage_failed_once);
+                return new LabelStagesPage(failing_stage, stage_failed_once, on_stage);
             },
             QStringLiteral("Atlas"));
         tabs.addTab(new QLabel(QStringLiteral("first")), QStringLiteral("First"));
@@ -76,6 +81,7 @@ struct StagedTabs {
     QPointer<LazyTabPlaceholder> placeholder;
     int factory_calls = 0;
     bool stage_failed_once = false;
+    std::function<void()> on_stage;
 };
 
 }  // namespace
@@ -86,6 +92,7 @@ private slots:
     void trickle_returns_to_the_event_loop_between_slices();
     void showing_a_part_built_tab_finishes_it_data();
     void showing_a_part_built_tab_finishes_it();
+    void shown_tab_builds_a_stage_per_turn();
     void failed_slice_shows_the_failure_and_retries_data();
     void failed_slice_shows_the_failure_and_retries();
     void settings_built_by_a_click_look_as_built_by_the_trickle();
@@ -139,6 +146,22 @@ void tst_LazyTabs::showing_a_part_built_tab_finishes_it()
     QCOMPARE(fixture.tabs.tabText(1), QStringLiteral("Atlas"));
     QCOMPARE(fixture.factory_calls, 1);
     QTRY_VERIFY(fixture.placeholder.isNull());  // replaced, so a trickle arriving later skips it
+}
+
+void tst_LazyTabs::shown_tab_builds_a_stage_per_turn()
+{
+    StagedTabs fixture;
+    int zero_timers_fired = 0;
+    QList<int> fired_before_stage;
+    fixture.on_stage = [&] {
+        fired_before_stage.append(zero_timers_fired);
+        QTimer::singleShot(0, this, [&] { ++zero_timers_fired; });
+    };
+    fixture.tabs.setCurrentIndex(1);
+    QTRY_VERIFY(fixture.page());
+    // The writer's clicks and timers run between two stages, as they do between the trickle's.
+    QCOMPARE(fired_before_stage, QList<int>({0, 1, 2}));
+    QCOMPARE(fixture.page()->stages(), STAGE_COUNT);
 }
 
 void tst_LazyTabs::failed_slice_shows_the_failure_and_retries_data()

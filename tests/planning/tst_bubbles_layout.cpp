@@ -209,9 +209,16 @@ void tst_BubblesLayout::book_never_shown_is_laid_out_whole()
                      qPrintable(QStringLiteral("%1 and %2 overlap").arg(nodes[i]->title(), nodes[j]->title())));
         }
 
+    // Built at once with nothing stored, the map comes out as the window's first build, which
+    // ran a slice at a time, left it.
+    const QHash<QString, QPointF> staged = f.places();
+    f.project().bubbles_data = ordered_json::object();
+    f.tab()->rebuild_from_project();
+    QCOMPARE(f.places(), staged);
+
     // A second book appears later, from an import: its tree stands right of the first one's.
     double first_right = 0;
-    for (StoryNode* node : nodes)
+    for (StoryNode* node : f.all_nodes())
         first_right = std::max(first_right, node->sceneBoundingRect().right());
     auto sequel = std::make_shared<Book>(QStringLiteral("Sequel"));
     sequel->acts = {story_act("Opening", {story_chapter("Start", {"One", "Two"})})};
