@@ -18,7 +18,7 @@ PublisherWidget* MainWindow::publisher_page() const { return qobject_cast<Publis
 PublisherWidget* MainWindow::_make_publisher()
 {
     // The tab's own stages load the project's settings; a tab needed at once runs them in a row.
-    auto* publisher = new PublisherWidget(*this, nullptr, PublisherBuild::InStages);
+    auto* publisher = new PublisherWidget(*this, nullptr, StagedBuildMode::InStages);
     publisher->apply_preview_limits(read_preview_limits(settings_.values));
     return publisher;
 }

@@ -15,7 +15,7 @@ GalleryWidget* MainWindow::gallery_page() const { return qobject_cast<GalleryWid
 
 GalleryWidget* MainWindow::_make_sources()
 {
-    auto* gallery = new GalleryWidget(*this);
+    auto* gallery = new GalleryWidget(*this, nullptr, StagedBuildMode::InStages);
     connect(outliner_->selectionModel(), &QItemSelectionModel::selectionChanged, gallery, [gallery] {
         guarded(lcAtlas(), "Gallery: outliner selection change failed", [gallery] {
             gallery->on_outliner_selection_changed();

@@ -43,7 +43,9 @@ QIcon transparent_icon()
 
 }  // namespace
 
-GalleryWidget::GalleryWidget(GalleryHost& host, QWidget* parent)
+// Every part is made as a child of its final parent: giving a finished subtree a parent later
+// would style and resolve the whole subtree again.
+GalleryWidget::GalleryWidget(GalleryHost& host, QWidget* parent, StagedBuildMode build)
     : QWidget(parent), host_(host), album_images_(&host.gallery_albums()),
       thumbnails_(new SourceThumbnailCache(this)), placeholder_icon_(transparent_icon())
 {
@@ -52,17 +54,17 @@ GalleryWidget::GalleryWidget(GalleryHost& host, QWidget* parent)
     layout->addWidget(_build_tool_bar());
 
     auto* body = new QHBoxLayout;
+    layout->addLayout(body, 1);
     body->addWidget(_build_folder_panel());
-    image_list_ = new GalleryItemList;
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    image_list_ = new GalleryItemList(splitter_);
     image_list_->set_drag_folder_source([this](const QString& id) { return find_source_item(album_images(), id).folder; });
-    splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->addWidget(image_list_);
-    splitter_->addWidget(_build_preview_side());
+    splitter_->addWidget(_build_preview_side(*splitter_));
     splitter_->setStretchFactor(0, 3);
     splitter_->setStretchFactor(1, 2);
     splitter_->setSizes({600, 400});
     body->addWidget(splitter_, 1);
-    layout->addLayout(body, 1);
 
     connect(thumbnails_, &SourceThumbnailCache::thumbnail_ready, this, &GalleryWidget::_on_thumbnail_ready);
     connect(image_list_, &QListWidget::itemSelectionChanged, this, &GalleryWidget::show_preview);
@@ -70,14 +72,25 @@ GalleryWidget::GalleryWidget(GalleryHost& host, QWidget* parent)
     connect(image_list_, &GalleryItemList::row_dropped, this, &GalleryWidget::move_listed_row);
     connect(image_list_, &QWidget::customContextMenuRequested, this, &GalleryWidget::_show_item_menu);
     connect(preview_, &SourcesPreviewPane::item_edited, this, &GalleryWidget::_on_item_edited);
+    if (build == StagedBuildMode::Whole)
+        while (build_next_stage()) {
+        }
+}
+
+bool GalleryWidget::build_next_stage()
+{
+    if (loaded_)
+        return false;
     load_gallery();
+    loaded_ = true;
+    return false;
 }
 
 QWidget* GalleryWidget::_build_tool_bar()
 {
-    auto* bar = new QToolBar;
+    auto* bar = new QToolBar(this);
     const auto button = [&](const char* icon, const QString& tooltip, const QString& fallback, bool checkable) {
-        auto* made = new SourcesToolButton(QStringLiteral("icons/") + QLatin1String(icon), tooltip, fallback);
+        auto* made = new SourcesToolButton(QStringLiteral("icons/") + QLatin1String(icon), tooltip, fallback, bar);
         made->setCheckable(checkable);
         bar->addWidget(made);
         return made;
@@ -91,7 +104,7 @@ QWidget* GalleryWidget::_build_tool_bar()
     connect(button("folder.svg", tr("Add Folder"), tr("+ Folder"), false), &QToolButton::clicked, this,
             &GalleryWidget::add_folder);
 
-    type_selector_ = new QComboBox;
+    type_selector_ = new QComboBox(bar);
     for (const auto& [label, type] : TYPE_CHOICES)
         type_selector_->addItem(tr(qPrintable(label)), type);
     type_selector_->setToolTip(tr("Filter by item type"));
@@ -119,7 +132,7 @@ QWidget* GalleryWidget::_build_tool_bar()
 
     tag_filter_ = button("filter-tag.svg", tr("Filter by Tag"), tr("Tag"), true);
     connect(tag_filter_, &QToolButton::toggled, this, &GalleryWidget::update_images);
-    tag_filter_text_ = new QLineEdit;
+    tag_filter_text_ = new QLineEdit(bar);
     tag_filter_text_->setPlaceholderText(tr("tag, tag, …"));
     tag_filter_text_->setMaximumWidth(160);
     connect(tag_filter_text_, &QLineEdit::editingFinished, this, [this] {
@@ -132,18 +145,18 @@ QWidget* GalleryWidget::_build_tool_bar()
 
 QWidget* GalleryWidget::_build_folder_panel()
 {
-    folder_panel_ = new QWidget;
+    folder_panel_ = new QWidget(this);
     folder_panel_->setMaximumWidth(200);
     auto* layout = new QVBoxLayout(folder_panel_);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QHBoxLayout;
-    auto* icon = new QLabel;
+    auto* icon = new QLabel(folder_panel_);
     const QString header_icon = resolve_asset(QStringLiteral("icons/folders-header.svg"));
     if (QFileInfo::exists(header_icon))
         icon->setPixmap(QIcon(header_icon).pixmap(20, 20));
     else
         icon->setText(QStringLiteral("📂"));
-    auto* title = new QLabel(tr("Folders"));
+    auto* title = new QLabel(tr("Folders"), folder_panel_);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -151,7 +164,7 @@ QWidget* GalleryWidget::_build_folder_panel()
     heading->addWidget(title, 1);
     layout->addLayout(heading);
 
-    albums_list_ = new QListWidget;
+    albums_list_ = new QListWidget(folder_panel_);
     albums_list_->setMaximumWidth(180);
     albums_list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     albums_list_->setDragDropMode(QAbstractItemView::InternalMove);
@@ -165,22 +178,22 @@ QWidget* GalleryWidget::_build_folder_panel()
     return folder_panel_;
 }
 
-QWidget* GalleryWidget::_build_preview_side()
+QWidget* GalleryWidget::_build_preview_side(QWidget& parent)
 {
-    auto* side = new QWidget;
+    auto* side = new QWidget(&parent);
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
-    tags_bar_ = new QWidget;
+    tags_bar_ = new QWidget(side);
     auto* tags = new QHBoxLayout(tags_bar_);
     tags->setContentsMargins(4, 2, 4, 2);
-    tags->addWidget(new QLabel(tr("Tags:")));
-    tags_field_ = new QLineEdit;
+    tags->addWidget(new QLabel(tr("Tags:"), tags_bar_));
+    tags_field_ = new QLineEdit(tags_bar_);
     tags_field_->setPlaceholderText(tr("comma, separated, tags"));
     connect(tags_field_, &QLineEdit::editingFinished, this, &GalleryWidget::_on_tags_edited);
     tags->addWidget(tags_field_, 1);
     tags_bar_->hide();
     layout->addWidget(tags_bar_);
-    preview_ = new SourcesPreviewPane(host_.note_editor_host(), [this](const QString& id) { return _item(id); });
+    preview_ = new SourcesPreviewPane(host_.note_editor_host(), [this](const QString& id) { return _item(id); }, side);
     layout->addWidget(preview_, 1);
     return side;
 }

@@ -6,6 +6,7 @@
 
 #include "atlas/sources_listing.h"
 #include "platform/json.h"
+#include "platform/staged_build.h"
 
 #include <QHash>
 #include <QIcon>
@@ -25,13 +26,16 @@ class SourceThumbnailCache;
 class SourcesPreviewPane;
 class SourcesToolButton;
 
-class GalleryWidget : public QWidget {
+class GalleryWidget : public QWidget, public StagedBuild {
     Q_OBJECT
 public:
     // The type selector's entries: label and stored type (empty for every type).
     static const QList<std::pair<QString, QString>> TYPE_CHOICES;
 
-    explicit GalleryWidget(GalleryHost& host, QWidget* parent = nullptr);
+    // Built in stages, the constructor makes the empty shell and the one stage lists the folders.
+    explicit GalleryWidget(GalleryHost& host, QWidget* parent = nullptr, StagedBuildMode build = StagedBuildMode::Whole);
+
+    bool build_next_stage() override;
 
     // The folder map the tab edits: the project's own, never a copy.
     ordered_json& album_images() const { return *album_images_; }
@@ -91,7 +95,7 @@ protected:
 private:
     QWidget* _build_tool_bar();
     QWidget* _build_folder_panel();
-    QWidget* _build_preview_side();
+    QWidget* _build_preview_side(QWidget& parent);
     void _rebuild_folder_rows(const QStringList& folders);
     void _append_folder_row(const QString& folder);
     void _select_folder_row(const QString& folder);
@@ -140,4 +144,5 @@ private:
     QHash<QString, QListWidgetItem*> rows_by_id_;
     QHash<QString, ListedSourceItem> listed_places_;  // where each listed item was when listed
     QIcon placeholder_icon_;  // shown until a row's thumbnail is drawn
+    bool loaded_ = false;
 };

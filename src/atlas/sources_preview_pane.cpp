@@ -25,25 +25,69 @@ QByteArray decoded_base64(const ordered_json& item)
 
 SourcesPreviewPane::SourcesPreviewPane(WriterHost* note_host, std::function<ordered_json*(const QString&)> find_item,
                                        QWidget* parent)
-    : QStackedWidget(parent), find_item_(std::move(find_item)), image_page_(new ImagePreviewPage),
-      note_editor_(new NoteSceneEditor(note_host)),
-      table_page_(new TablePreviewPage([this] { return _shown_item(); })), pdf_page_(new PdfPreviewPage),
-      styled_box_page_(new StyledBoxPage)
+    : QStackedWidget(parent), note_host_(note_host), find_item_(std::move(find_item))
 {
-    auto* empty = new QLabel(tr("Select one item to see it here."));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setEnabled(false);
-    addWidget(image_page_);
-    addWidget(note_editor_);
-    addWidget(table_page_);
-    addWidget(pdf_page_);
-    addWidget(empty);
-    addWidget(styled_box_page_);
+    for (int slot = PREVIEW_IMAGE; slot <= PREVIEW_STYLED_BOX; ++slot) {
+        if (slot != PREVIEW_EMPTY) {
+            addWidget(new QWidget(this));  // stands in until the page is needed
+            continue;
+        }
+        auto* empty = new QLabel(tr("Select one item to see it here."), this);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setEnabled(false);
+        addWidget(empty);
+    }
     setCurrentIndex(PREVIEW_EMPTY);
+}
 
-    connect(note_editor_, &NoteSceneEditor::note_changed, this, &SourcesPreviewPane::_store_note);
-    connect(table_page_, &TablePreviewPage::edited, this, [this] { emit item_edited(shown_id_); });
-    connect(styled_box_page_, &StyledBoxPage::changed, this, &SourcesPreviewPane::_store_styled_box);
+template <typename PageType, typename Make>
+PageType* SourcesPreviewPane::_page(PageType*& page, Page slot, Make&& make)
+{
+    if (page)
+        return page;
+    page = make();  // a child of the pane from the start, so putting it in its slot moves nothing
+    QWidget* stand_in = widget(slot);
+    insertWidget(slot, page);
+    removeWidget(stand_in);
+    delete stand_in;
+    return page;
+}
+
+ImagePreviewPage* SourcesPreviewPane::image_page()
+{
+    return _page(image_page_, PREVIEW_IMAGE, [this] { return new ImagePreviewPage(this); });
+}
+
+NoteSceneEditor* SourcesPreviewPane::note_editor()
+{
+    return _page(note_editor_, PREVIEW_NOTE, [this] {
+        auto* editor = new NoteSceneEditor(note_host_, this);
+        connect(editor, &NoteSceneEditor::note_changed, this, &SourcesPreviewPane::_store_note);
+        return editor;
+    });
+}
+
+TablePreviewPage* SourcesPreviewPane::table_page()
+{
+    return _page(table_page_, PREVIEW_TABLE, [this] {
+        auto* table = new TablePreviewPage([this] { return _shown_item(); }, this);
+        connect(table, &TablePreviewPage::edited, this, [this] { emit item_edited(shown_id_); });
+        return table;
+    });
+}
+
+PdfPreviewPage* SourcesPreviewPane::pdf_page()
+{
+    return _page(pdf_page_, PREVIEW_PDF, [this] { return new PdfPreviewPage(this); });
+}
+
+StyledBoxPage* SourcesPreviewPane::styled_box_page()
+{
+    return _page(styled_box_page_, PREVIEW_STYLED_BOX, [this] {
+        auto* box = new StyledBoxPage(this);
+        connect(box, &StyledBoxPage::changed, this, &SourcesPreviewPane::_store_styled_box);
+        return box;
+    });
 }
 
 ordered_json* SourcesPreviewPane::_shown_item() const
@@ -74,19 +118,21 @@ void SourcesPreviewPane::_load(ordered_json& item)
 {
     const QString type = source_item_type(item);
     if (type == QLatin1String(SOURCE_IMAGE)) {
-        image_page_->show_image(QImage::fromData(decoded_base64(item)));
+        image_page()->show_image(QImage::fromData(decoded_base64(item)));
         setCurrentIndex(PREVIEW_IMAGE);
     } else if (type == QLatin1String(SOURCE_NOTE)) {
-        note_editor_->set_note_html(json_string(item, "html"));
+        note_editor()->set_note_html(json_string(item, "html"));
         setCurrentIndex(PREVIEW_NOTE);
     } else if (type == QLatin1String(SOURCE_TABLE)) {
-        guarded(lcAtlas(), "Failed to load table:", [&] { table_page_->load(item); });
+        TablePreviewPage* page = table_page();
+        guarded(lcAtlas(), "Failed to load table:", [&] { page->load(item); });
         setCurrentIndex(PREVIEW_TABLE);
     } else if (type == QLatin1String(SOURCE_PDF)) {
+        PdfPreviewPage* page = pdf_page();
         setCurrentIndex(PREVIEW_PDF);
-        pdf_page_->show_pdf(decoded_base64(item));
+        page->show_pdf(decoded_base64(item));
     } else if (type == QLatin1String(SOURCE_STYLED_BOX)) {
-        styled_box_page_->load(item);
+        styled_box_page()->load(item);
         setCurrentIndex(PREVIEW_STYLED_BOX);
     } else {
         setCurrentIndex(PREVIEW_EMPTY);

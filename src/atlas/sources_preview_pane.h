@@ -1,5 +1,7 @@
 // The right-hand pane of the Sources tab: the single selected item shown on the page of its type
-// and edited in place. Loading an item into a page never writes back.
+// and edited in place. Loading an item into a page never writes back. Each type's page is built
+// the first time it is needed (the note editor alone costs more than the rest of the tab), so the
+// tab opens on its empty page at once.
 #pragma once
 
 #include "platform/json.h"
@@ -29,28 +31,34 @@ public:
     void show_empty();
     const QString& shown_id() const { return shown_id_; }
 
-    ImagePreviewPage* image_page() const { return image_page_; }
-    NoteSceneEditor* note_editor() const { return note_editor_; }
-    TablePreviewPage* table_page() const { return table_page_; }
-    PdfPreviewPage* pdf_page() const { return pdf_page_; }
-    StyledBoxPage* styled_box_page() const { return styled_box_page_; }
+    // Each page, built on the first call.
+    ImagePreviewPage* image_page();
+    NoteSceneEditor* note_editor();
+    TablePreviewPage* table_page();
+    PdfPreviewPage* pdf_page();
+    StyledBoxPage* styled_box_page();
 
 signals:
     // The shown item's stored record changed by an edit in the pane.
     void item_edited(const QString& id);
 
 private:
+    // The page in `page`, made by `make` and put in its slot in place of the stand-in when there
+    // is none yet.
+    template <typename PageType, typename Make>
+    PageType* _page(PageType*& page, Page slot, Make&& make);
     ordered_json* _shown_item() const;
     void _load(ordered_json& item);
     void _store_note();
     void _store_styled_box();
 
+    WriterHost* note_host_;
     std::function<ordered_json*(const QString&)> find_item_;
     QString shown_id_;
     bool loading_ = false;
-    ImagePreviewPage* image_page_;
-    NoteSceneEditor* note_editor_;
-    TablePreviewPage* table_page_;
-    PdfPreviewPage* pdf_page_;
-    StyledBoxPage* styled_box_page_;
+    ImagePreviewPage* image_page_ = nullptr;
+    NoteSceneEditor* note_editor_ = nullptr;
+    TablePreviewPage* table_page_ = nullptr;
+    PdfPreviewPage* pdf_page_ = nullptr;
+    StyledBoxPage* styled_box_page_ = nullptr;
 };

@@ -3,6 +3,10 @@
 // to the writer between parts. A build that is needed now simply runs every stage in a row.
 #pragma once
 
+// How much of a staged page its constructor builds: all of it, or only the shell, leaving the rest
+// to build_next_stage.
+enum class StagedBuildMode { Whole, InStages };
+
 class StagedBuild {
 public:
     virtual ~StagedBuild() = default;

@@ -90,7 +90,7 @@ ModePanel* new_designed_book_panel()
 
 }  // namespace
 
-PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent, PublisherBuild build)
+PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent, StagedBuildMode build)
     : QWidget(parent), window_(window), pdf_render_(html_to_pdf_bytes)
 {
     for (const QString& mode : STASHED_MODES)
@@ -100,7 +100,7 @@ PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent, Publi
     connect(&preview_timer_, &ClockTimer::timeout, this, &PublisherWidget::refresh_preview);
     _build_shell();
     paged_preview_ = new PagedPreview(*preview_, *navigation_, [this] { return _preview_job(); }, this);
-    if (build == PublisherBuild::Whole)
+    if (build == StagedBuildMode::Whole)
         while (build_next_stage()) {
         }
 }

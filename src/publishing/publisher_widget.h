@@ -40,15 +40,11 @@ class QVBoxLayout;
 // A burst of setting changes makes one preview, this long after the last change.
 inline constexpr int PREVIEW_DEBOUNCE_MS = 400;
 
-// How much of the tab the constructor builds: all of it, or only its light shell, leaving the
-// rest to build_next_stage so that a background build can give the event loop back between parts.
-enum class PublisherBuild { Whole, InStages };
-
 class PublisherWidget : public QWidget, public StagedBuild {
     Q_OBJECT
 public:
     explicit PublisherWidget(PublisherWindow& window, QWidget* parent = nullptr,
-                             PublisherBuild build = PublisherBuild::Whole);
+                             StagedBuildMode build = StagedBuildMode::Whole);
     ~PublisherWidget() override;
 
     // The settings panel, then the project's settings with their content type's panel, then the

@@ -2,18 +2,63 @@
 // page over the project's folders; folder moves, added notes and imported pictures mark the
 // project changed and survive a save and reopen (the pictures byte for byte); New and Open show
 // the new project's folders; Copy fills the window's sources clipboard; the outliner's current
-// object drives the link button.
+// object drives the link button; a tab built in slices by the trickle, clicked at any point of
+// its build, shows and behaves as one built at once, and follows the outliner.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/sources_preview_pane.h"
 #include "atlas/sources_tool_button.h"
 #include "outline/outliner_tree_view.h"
 #include "support/fixture_file.h"
 #include "support/window_fixture.h"
+#include "writer/note_scene_editor.h"
 
 #include <QBuffer>
 #include <QListWidget>
 #include <QtTest>
+
+namespace {
+
+// Two folders of notes, tables and a styled box; the first note is linked to `linked_id`.
+ordered_json research_folders(const std::string& linked_id)
+{
+    ordered_json lighthouse = new_source_item("note", "Lighthouse keeper");
+    lighthouse["html"] = "<p>Keeps a log of every ship</p>";
+    lighthouse["links"] = ordered_json::array({linked_id});
+    lighthouse["tags"] = ordered_json::array({"coast"});
+    ordered_json tides = new_source_item("table", "Tide table");
+    tides["rows"] = ordered_json::array({ordered_json::array({"High", "06:10"})});
+    ordered_json warning = new_source_item("styled_box", "Storm warning");
+    ordered_json ferry = new_source_item("note", "Ferry times");
+    ferry["html"] = "<p>Twice a day in winter</p>";
+    return {{"Harbour", ordered_json::array({lighthouse, tides, warning})}, {"Island", ordered_json::array({ferry})}};
+}
+
+// What the writer sees of a Sources page: its folders, the current one, its listed items and
+// what the preview shows.
+QStringList page_state(GalleryWidget& gallery)
+{
+    QStringList state;
+    for (int row = 0; row < gallery.albums_list()->count(); ++row)
+        state.append(QStringLiteral("folder ") + gallery.albums_list()->item(row)->text());
+    state.append(QStringLiteral("current ") + gallery.get_current_album().value_or(QStringLiteral("(none)")));
+    state.append(QStringLiteral("listed ") + gallery.listed_ids().join(QLatin1Char(',')));
+    state.append(QStringLiteral("preview page %1").arg(gallery.preview()->currentIndex()));
+    state.append(QStringLiteral("tags bar %1").arg(gallery.tags_bar()->isVisibleTo(&gallery)));
+    return state;
+}
+
+// Selects the outliner row whose path from the top is `rows`.
+void select_outliner_row(MainWindow& window, const QList<int>& rows)
+{
+    QModelIndex index;
+    for (const int row : rows)
+        index = window.outliner()->model()->index(row, 0, index);
+    window.outliner()->setCurrentIndex(index);
+}
+
+}  // namespace
 
 class tst_SourcesWindow : public QObject {
     Q_OBJECT
@@ -25,6 +70,9 @@ private slots:
     void new_project_shows_its_own_folders();
     void copy_fills_the_window_clipboard();
     void outliner_ids_include_the_ancestors();
+    void tab_clicked_during_its_build_shows_as_built_whole_data();
+    void tab_clicked_during_its_build_shows_as_built_whole();
+    void tab_built_by_the_trickle_follows_the_outliner();
 
 private:
     std::unique_ptr<MainWindow> shown_window() const;
@@ -163,6 +211,86 @@ void tst_SourcesWindow::outliner_ids_include_the_ancestors()
     gallery->link_button()->click();
     QCOMPARE(json_string_list(window->session().project().gallery_albums["Case"][0], "links"), QStringList{scene->id});
     QVERIFY(gallery->link_button()->isChecked());
+}
+
+void tst_SourcesWindow::tab_clicked_during_its_build_shows_as_built_whole_data()
+{
+    QTest::addColumn<int>("slices_before_click");
+    QTest::newRow("nothing built") << 0;
+    QTest::newRow("its shell") << 1;
+    QTest::newRow("all but the swap") << 2;
+}
+
+// Objective: the writer clicking Sources while the trickle has built only part of it gets the
+// complete tab at once: the same folders, list and preview as a tab built whole, and the same
+// answers to selecting an item.
+void tst_SourcesWindow::tab_clicked_during_its_build_shows_as_built_whole()
+{
+    QFETCH(int, slices_before_click);
+    auto window = shown_window();
+    window->session().project().gallery_albums = research_folders(window->session().project().get_flat_scenes().first()->id.toStdString());
+    auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window->tab_page("sources"));
+    QVERIFY(placeholder);
+    for (int i = 0; i < slices_before_click; ++i)
+        QVERIFY(placeholder->build_slice());
+    QVERIFY(window->_is_lazy_placeholder(window->tab_page("sources")));
+
+    window->tabs()->setCurrentWidget(placeholder);
+    QTRY_VERIFY(window->gallery_page());
+    GalleryWidget& clicked = *window->gallery_page();
+    QCOMPARE(window->tabs()->currentWidget(), &clicked);
+
+    GalleryWidget whole(*window);
+    const QStringList expected = page_state(whole);
+    QCOMPARE(expected.size(), 6);
+    QCOMPARE(expected.first(), QStringLiteral("folder Harbour"));
+    QCOMPARE(page_state(clicked), expected);
+
+    const ordered_json& ferry = window->session().project().gallery_albums["Island"][0];
+    const QString ferry_id = json_string(ferry, "id");
+    for (GalleryWidget* page : {&whole, &clicked}) {
+        QVERIFY(page->select_source_item(QStringLiteral("Island"), ferry_id));
+        QCOMPARE(page->preview()->currentIndex(), int(SourcesPreviewPane::PREVIEW_NOTE));
+        QCOMPARE(page->selected_ids(), QStringList{ferry_id});
+        QVERIFY(!page->select_source_item(QStringLiteral("Island"), QStringLiteral("no-such-item")));
+    }
+    QCOMPARE(page_state(clicked), page_state(whole));
+    QVERIFY(clicked.preview()->note_editor()->get_note_html().contains(QLatin1String("Twice a day in winter")));
+}
+
+// Objective: a tab built by the background trickle, not by a click, follows the outliner as the
+// writer moves through it: with Filter by Outliner on, a scene lists what is linked to it or to
+// its book, and the book alone lists only what is linked to the book.
+void tst_SourcesWindow::tab_built_by_the_trickle_follows_the_outliner()
+{
+    auto window = shown_window();
+    const Project& project = window->session().project();
+    window->session().project().gallery_albums = research_folders(project.get_flat_scenes().first()->id.toStdString());
+    ordered_json& harbour = window->session().project().gallery_albums["Harbour"];
+    harbour[1]["links"] = ordered_json::array({project.books.first()->id.toStdString()});
+    const QString lighthouse = json_string(harbour[0], "id");
+    const QString tides = json_string(harbour[1], "id");
+
+    LazyTabPrewarmScheduler trickle({qobject_cast<LazyTabPlaceholder*>(window->tab_page("sources"))}, 1);
+    int slices = 0;
+    connect(&trickle, &LazyTabPrewarmScheduler::slice_built, this, [&] { ++slices; });
+    trickle.start();
+    QTRY_VERIFY(window->gallery_page());
+    QCOMPARE(slices, 3);  // the shell, the folders and the swap, each in a turn of its own
+    GalleryWidget* gallery = window->gallery_page();
+    QVERIFY(window->tabs()->currentWidget() != gallery);
+
+    gallery->outliner_filter_button()->click();
+    select_outliner_row(*window, {0, 0, 0, 0});
+    QCOMPARE(window->outliner_current_ids().first(), project.get_flat_scenes().first()->id);
+    QCOMPARE(gallery->listed_ids(), (QStringList{lighthouse, tides}));
+    select_outliner_row(*window, {0});
+    QCOMPARE(gallery->listed_ids(), QStringList{tides});
+
+    window->tabs()->setCurrentWidget(gallery);
+    gallery->image_list()->item(0)->setSelected(true);
+    QVERIFY(gallery->link_button()->isChecked());
+    QCOMPARE(gallery->preview()->currentIndex(), int(SourcesPreviewPane::PREVIEW_TABLE));
 }
 
 QTEST_MAIN(tst_SourcesWindow)

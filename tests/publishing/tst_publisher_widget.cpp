@@ -371,7 +371,7 @@ void tst_PublisherWidget::built_in_stages_as_at_once()
     FakePublisherWindow window;
     window.project.publisher_settings = ordered_json::parse(record.toStdString());
     PublisherWidget at_once(window);
-    PublisherWidget staged(window, nullptr, PublisherBuild::InStages);
+    PublisherWidget staged(window, nullptr, StagedBuildMode::InStages);
     QVERIFY(staged.findChildren<QComboBox*>().isEmpty());
     int stages = 1;
     while (staged.build_next_stage())
