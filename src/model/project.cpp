@@ -133,13 +133,21 @@ Project Project::detached_copy() const
     return copy;
 }
 
-ordered_json Project::to_dict() const
+ordered_json Project::to_dict() const& { return _dict_with(gallery_albums, designer_state_cached.value_or(ordered_json::object())); }
+
+ordered_json Project::to_dict() &&
+{
+    ordered_json designer = designer_state_cached ? std::move(*designer_state_cached) : ordered_json::object();
+    return _dict_with(std::move(gallery_albums), std::move(designer));
+}
+
+ordered_json Project::_dict_with(ordered_json sources, ordered_json designer) const
 {
     ordered_json d = record_with_room(25);  // the model's 23 keys and the two a save adds
     d["books"] = write_shared_records(books);
     d["uncategorized_cards"] = write_shared_records(uncategorized_cards);
     d["work_boxes"] = write_shared_records(work_boxes);
-    d["gallery_albums"] = gallery_albums;
+    d["gallery_albums"] = std::move(sources);
     d["timelines"] = timelines.to_dict();
     d["atlas"] = atlas;
     ordered_json report_records = ordered_json::array();
@@ -149,7 +157,7 @@ ordered_json Project::to_dict() const
     d["user_usage"] = ordered_json::object();
     d["integrity_blob"] = seal_integrity(*this);
     d["created_at"] = created_at;
-    d["designer"] = designer_state_cached.value_or(ordered_json::object());
+    d["designer"] = std::move(designer);
     d["book_font_family"] = book_font_family;
     d["book_font_size"] = book_font_size;
     d["screenplay_font_family"] = screenplay_font_family;

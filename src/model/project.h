@@ -88,7 +88,10 @@ public:
     void mark_tarnished(const QString& reason);
 
     // The project dictionary's model keys in file order, with a fresh seal.
-    ordered_json to_dict() const;
+    ordered_json to_dict() const&;
+    // The same from a project about to go (a save's detached copy): the records that hold a large
+    // project's images are moved into the dictionary rather than copied.
+    ordered_json to_dict() &&;
     // Throws ModelReadError when the record is not an object or a record in it lacks a required
     // key; a bad seal only tarnishes.
     static Project from_dict(const ordered_json& d);
@@ -102,6 +105,7 @@ private:
     // Shares the objects of the tree; only detached_copy() uses it, and replaces them.
     Project(const Project&) = default;
 
+    ordered_json _dict_with(ordered_json sources, ordered_json designer) const;
     void _read_cards_sources_and_reports(const ordered_json& d);
     void _read_editor_preferences(const ordered_json& d);
     void _reset_user_usage();

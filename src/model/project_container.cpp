@@ -92,17 +92,20 @@ public:
         return it == hashes_.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
 
-    void insert(const std::string& text, const std::string& hash)
+    // Takes a text given as an rvalue rather than copying it.
+    template <typename Text>
+    void insert(Text&& text, const std::string& hash)
     {
-        if (text.size() > BUDGET_BYTES)
+        const size_t size = text.size();
+        if (size > BUDGET_BYTES)
             return;
         std::lock_guard lock(mutex_);
-        if (held_bytes_ + text.size() > BUDGET_BYTES) {
+        if (held_bytes_ + size > BUDGET_BYTES) {
             hashes_.clear();
             held_bytes_ = 0;
         }
-        if (hashes_.emplace(text, hash).second)
-            held_bytes_ += text.size();
+        if (hashes_.emplace(std::forward<Text>(text), hash).second)
+            held_bytes_ += size;
     }
 
 private:
@@ -390,6 +393,17 @@ public:
         if (first_use)
             text->second = image_text(marker_hash(field), section);
         return text->second ? ordered_json(*text->second) : field;
+    }
+
+    // The images read, each once; the resolver forgets them.
+    ImageTexts take_texts()
+    {
+        ImageTexts texts;
+        for (auto& [marker, text] : texts_)
+            if (text)
+                texts.emplace_back(marker.substr(ASSET_MARKER_PREFIX.size()), std::move(*text));
+        texts_.clear();
+        return texts;
     }
 
 private:
@@ -680,6 +694,7 @@ ProjectRead read_archive(const QString& path)
             section.images ? with_images_replaced(value, *section.images, resolve) : std::move(value);
     }
     read.record = std::move(*record);
+    read.image_texts = assets.take_texts();
     return read;
 }
 
@@ -795,6 +810,16 @@ void learn_story_text(const QByteArray& story_text)
     }
     // Making the text once is what fills the memory; the text itself is not needed here.
     (void)SceneTextCache::instance().story_text(books);
+}
+
+void learn_image_texts(ImageTexts texts)
+{
+    for (auto& [hash, text] : texts) {
+        if (sha256_hex(text) == hash)
+            ImageHashCache::instance().insert(std::move(text), hash);
+        else
+            qCDebug(lcContainer).noquote() << "tvl: image" << QString::fromStdString(hash) << "not learnt: its name is not its hash";
+    }
 }
 
 void write_tvl_dict(const QString& path, const ordered_json& data, bool as_container)

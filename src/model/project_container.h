@@ -13,6 +13,9 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 // A project file or record the container cannot read or write. The message is shown to the user
 // after "Failed to open: ".
@@ -28,6 +31,9 @@ inline constexpr qint64 MAX_SECTION_BYTES = 250'000'000;        // one JSON sect
 inline constexpr qint64 MAX_IMAGE_BYTES = 100'000'000;          // one image of the designer or Sources
 inline constexpr qint64 MAX_PLAIN_PROJECT_BYTES = 500'000'000;  // a plain-JSON project, images inline
 
+// Images as an archive held them: the hash its entry is named by, and the image's Base64 text.
+using ImageTexts = std::vector<std::pair<std::string, std::string>>;
+
 // A project record and what of it could not be read. A damaged, missing or oversized image, or a
 // damaged section the story does not need (designer pages, Sources folders), opens as missing
 // (an image keeps its marker) and is described here in words; the story's own sections never are.
@@ -37,6 +43,8 @@ struct ProjectRead {
     // The story section's bytes as the archive held them, for learn_story_text; empty for a plain
     // file or a story kept inline in an older archive.
     QByteArray story_text;
+    // Each image of the archive once, for learn_image_texts; empty for a plain file.
+    ImageTexts image_texts;
 };
 
 // The bytes of a complete archive holding `data` (a whole project dictionary). `previous_path`
@@ -61,6 +69,12 @@ ProjectRead read_project_file(const QString& path);
 // are reused only for scene records equal to the ones they were made from, so learning from any
 // file is safe, never stale. Parses the whole section: run it off the GUI thread.
 void learn_story_text(const QByteArray& story_text);
+
+// Learns the hashes of the images of a file just read (ProjectRead::image_texts), so that the first
+// save after an open hashes none of them again, as later saves do. A text is learnt only when its
+// own hash is the one the file named it by, so a damaged or forged name is never believed. Hashes
+// every image: run it off the GUI thread.
+void learn_image_texts(ImageTexts texts);
 
 // The record of a project file in either form; what was damaged is only logged.
 ordered_json read_tvl_dict(const QString& path);

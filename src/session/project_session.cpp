@@ -275,9 +275,13 @@ void ProjectSession::_open_path(const QString& path)
         return;
     }
     // On the save thread, ahead of any background save: the first save after the open then writes
-    // anew only what changed since, as later saves do, and the window does not wait for it.
-    if (!read.story_text.isEmpty())
-        save_pool_.start([story_text = std::move(read.story_text)] { learn_story_text(story_text); });
+    // anew only what changed since and hashes no image again, as later saves do, and the window
+    // does not wait for it.
+    save_pool_.start([story_text = std::move(read.story_text), images = std::move(read.image_texts)]() mutable {
+        if (!story_text.isEmpty())
+            learn_story_text(story_text);
+        learn_image_texts(std::move(images));
+    });
 }
 
 void ProjectSession::_open_built_project(std::unique_ptr<Project> built, const ordered_json& record,

@@ -18,11 +18,13 @@ ordered_json record_of(SaveSnapshot& snapshot, SaveOutcome& outcome)
     outcome.book_words = SceneWordCounts::instance().total(project.get_flat_scenes());
     if (project.user_usage)
         project.user_usage->book_words = outcome.book_words;
-    ordered_json record = project.to_dict();
-    record["ui_state"] = snapshot.ui_state;
-    record["embedded_styles"] = ordered_json::object();
+    ordered_json embedded_styles = ordered_json::object();
     guarded(lcSaveJob(), "Collecting the embedded styles failed:",
-            [&] { record["embedded_styles"] = _collect_embedded_styles_for_save(project); });
+            [&] { embedded_styles = _collect_embedded_styles_for_save(project); });
+    // The snapshot is written once: its images move into the record instead of being copied.
+    ordered_json record = std::move(project).to_dict();
+    record["ui_state"] = snapshot.ui_state;
+    record["embedded_styles"] = std::move(embedded_styles);
     return record;
 }
 

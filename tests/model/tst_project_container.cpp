@@ -54,6 +54,8 @@ private slots:
     void canonical_section_bytes();
     void story_text_follows_every_scene_change_data();
     void story_text_follows_every_scene_change();
+    void learnt_images_keep_their_true_names_data();
+    void learnt_images_keep_their_true_names();
     void is_container_file_data();
     void is_container_file();
     void caller_record_unchanged();
@@ -942,6 +944,38 @@ void tst_ProjectContainer::story_text_follows_every_scene_change()
     QCOMPARE(entry_bytes(archive, "writing/books.json").value(),
              QByteArray::fromStdString(dumps(record["books"], canonical)));
     QCOMPARE(text_of(read_back(archive)), text_of(record));
+}
+
+// Objective: the images of a file just read teach the saves their names only where a name is the
+// image's own hash: a save after learning from a file whose entry name lies still names the image
+// by its hash, and the image comes back whole.
+void tst_ProjectContainer::learnt_images_keep_their_true_names_data()
+{
+    QTest::addColumn<bool>("forged_name");
+    QTest::newRow("named by its hash") << false;
+    QTest::newRow("named by another hash") << true;
+}
+
+void tst_ProjectContainer::learnt_images_keep_their_true_names()
+{
+    QFETCH(bool, forged_name);
+    // An image no other test saves, so that nothing learnt before answers for it.
+    const std::string image = image_base64(QByteArray("learnt ") + QTest::currentDataTag());
+    const std::string name = forged_name ? std::string(64, 'e') : sha256_hex(image);
+    const ordered_json gallery{{"Characters", ordered_json::array({ordered_json{{"b64", "asset:" + name}}})}};
+    const QString path = save("learnt.tvl", make_archive({{"project.json", R"({"integrity_blob":"x"})"},
+                                                          {"gallery/albums.json", canonical(gallery)},
+                                                          {QString::fromStdString("assets/" + name), decoded(image)}}));
+    ProjectRead read = read_project_file(path);
+    QCOMPARE(read.image_texts, (ImageTexts{{name, image}}));
+    QCOMPARE(read.record["gallery_albums"]["Characters"][0]["b64"], image);
+
+    learn_image_texts(std::move(read.image_texts));
+    const QByteArray archive = write_bytes(read.record);
+    QCOMPARE(asset_names(archive), QStringList{asset_entry(image)});
+    QCOMPARE(entry_json(archive, "gallery/albums.json")["Characters"][0]["b64"], marker(image));
+    QCOMPARE(entry_bytes(archive, asset_entry(image)).value(), decoded(image));
+    QCOMPARE(text_of(read_back(archive)), text_of(read.record));
 }
 
 void tst_ProjectContainer::canonical_section_bytes()

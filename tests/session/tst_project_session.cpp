@@ -594,22 +594,28 @@ void tst_ProjectSession::save_asked_for_during_a_save_runs_after_it()
 }
 
 // Objective: the first save after an open, in the background as Ctrl+S makes it, writes the story
-// as the project now holds it and carries the images and the untouched book over, also when a
-// project with the same scenes was open before in the same program.
+// and the images as the project now holds them and carries the untouched book over, also when a
+// project with the same scenes and image was open before in the same program.
 void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds_data()
 {
     QTest::addColumn<bool>("other_project_first");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("nothing typed") << false << QString();
-    QTest::newRow("a scene edited") << false << QStringLiteral("<p>Edited after the open</p>");
-    QTest::newRow("another project open before") << true << QString();
-    QTest::newRow("another project before, a scene edited") << true << QStringLiteral("<p>Edited</p>");
+    QTest::addColumn<QByteArray>("pasted_image");
+    const QString edited = QStringLiteral("<p>Edited after the open</p>");
+    const QByteArray pasted = QByteArray("\x89PNG\r\n\x1a\n") + QByteArray("lighthouse").repeated(40);
+    QTest::newRow("nothing typed") << false << QString() << QByteArray();
+    QTest::newRow("a scene edited") << false << edited << QByteArray();
+    QTest::newRow("an image replaced") << false << QString() << pasted;
+    QTest::newRow("another project open before") << true << QString() << QByteArray();
+    QTest::newRow("another project before, a scene edited") << true << edited << QByteArray();
+    QTest::newRow("another project before, an image replaced") << true << QString() << pasted;
 }
 
 void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
 {
     QFETCH(bool, other_project_first);
     QFETCH(QString, typed);
+    QFETCH(QByteArray, pasted_image);
     Project written;
     written.get_flat_scenes().first()->content = QStringLiteral("<p>As the file holds it</p>");
     written.books.append(std::make_shared<Book>(QStringLiteral("Untouched Book")));
@@ -633,6 +639,10 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
         session->project().get_flat_scenes().first()->content = typed;
         session->mark_project_changed();
     }
+    if (!pasted_image.isEmpty()) {
+        session->project().gallery_albums["Places"][0]["b64"] = pasted_image.toBase64().toStdString();
+        session->mark_project_changed();
+    }
     QSignalSpy saved(session.get(), &ProjectSession::project_saved);
     session->request_save();
     QTRY_COMPARE(saved.count(), 1);
@@ -647,7 +657,7 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
              QString::fromStdString(session->project().to_dict()["books"].dump()));
     QCOMPARE(QByteArray::fromBase64(
                  QByteArray::fromStdString(reopened.gallery_albums["Places"][0]["b64"].get<std::string>())),
-             image);
+             pasted_image.isEmpty() ? image : pasted_image);
 }
 
 void tst_ProjectSession::save_into_read_only_folder_fails()
