@@ -76,22 +76,16 @@ BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
     canvas_->setSceneRect(-CANVAS_HALF_EXTENT, -CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT);
     view_ = new MindmapView(canvas_, *this);
     toolbar_ = new BubblesToolbar(*this);
-    sidebar_ = new MindmapSidebar(window);
-    connect(sidebar_->inspector(), &StructuralInspectorPanel::edited, this, [this](const QString& id) {
-        if (StoryNode* edited = node_by_id_.value(id))
-            edited->update();
-    });
 
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    body->addWidget(view_, 1);
-    body->addWidget(sidebar_);
+    body_ = new QHBoxLayout;
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(0);
+    body_->addWidget(view_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolbar_);
-    layout->addLayout(body, 1);
+    layout->addLayout(body_, 1);
     setStyleSheet(tab_style_sheet());
 
     // A layout computed before an edit must not land over it.
@@ -146,6 +140,10 @@ bool BubblesTab::build_next_stage()
 {
     if (!first_build_open_)
         return false;
+    if (!sidebar_) {
+        _build_sidebar();
+        return true;
+    }
     const bool was_building = std::exchange(_building, true);
     const auto restore = qScopeGuard([&] { _building = was_building; });
     // Nodes as many as fit in a slice; a new book's layout and the closing steps a slice each.
@@ -165,6 +163,16 @@ bool BubblesTab::build_next_stage()
     while (slice.elapsed() < BUILD_SLICE_MS && _build_next_node()) {
     }
     return true;
+}
+
+void BubblesTab::_build_sidebar()
+{
+    sidebar_ = new MindmapSidebar(window_);
+    connect(sidebar_->inspector(), &StructuralInspectorPanel::edited, this, [this](const QString& id) {
+        if (StoryNode* edited = node_by_id_.value(id))
+            edited->update();
+    });
+    body_->addWidget(sidebar_);
 }
 
 void BubblesTab::rebuild_from_project()

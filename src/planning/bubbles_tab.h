@@ -23,6 +23,7 @@ class MindmapStructureEdits;
 class MindmapView;
 class PlannerWindow;
 class QGraphicsScene;
+class QHBoxLayout;
 class QTimer;
 class QUndoStack;
 
@@ -105,6 +106,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The first stage of the first build: the sidebar, the heaviest part of the tab's frame.
+    void _build_sidebar();
     void _begin_build();
     // Builds one more node; false when a new book has been built and awaits its places, or the
     // whole story is on the canvas.
@@ -130,7 +133,8 @@ private:
     QGraphicsScene* canvas_;
     MindmapView* view_;
     BubblesToolbar* toolbar_;
-    MindmapSidebar* sidebar_;
+    QHBoxLayout* body_;  // the view and the sidebar
+    MindmapSidebar* sidebar_ = nullptr;
     QHash<QString, StoryNode*> node_by_id_;
     QList<StoryNode*> roots_;
     // What a build has still to make: the books, then the nodes of the book under way, depth
