@@ -133,7 +133,10 @@ Project Project::detached_copy() const
     return copy;
 }
 
-ordered_json Project::to_dict() const& { return _dict_with(gallery_albums, designer_state_cached.value_or(ordered_json::object())); }
+ordered_json Project::to_dict() const&
+{
+    return _dict_with(gallery_albums, designer_state_cached.value_or(ordered_json::object()));
+}
 
 ordered_json Project::to_dict() &&
 {

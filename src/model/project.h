@@ -105,6 +105,8 @@ private:
     // Shares the objects of the tree; only detached_copy() uses it, and replaces them.
     Project(const Project&) = default;
 
+    // The dictionary around the Sources and designer records the caller hands over; reads neither
+    // of its own, which the moving to_dict has already emptied.
     ordered_json _dict_with(ordered_json sources, ordered_json designer) const;
     void _read_cards_sources_and_reports(const ordered_json& d);
     void _read_editor_preferences(const ordered_json& d);

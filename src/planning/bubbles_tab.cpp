@@ -67,7 +67,7 @@ QString tab_style_sheet()
 
 }  // namespace
 
-BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
+BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent, StagedBuildMode build)
     : QWidget(parent), window_(window), canvas_(new QGraphicsScene(this)),
       layout_tools_(std::make_unique<BubblesLayoutTools>(*this)), selection_timer_(new QTimer(this)),
       edits_(std::make_unique<MindmapStructureEdits>(*this, window)),
@@ -108,6 +108,9 @@ BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent)
 
     _begin_build();
     first_build_open_ = true;
+    if (build == StagedBuildMode::Whole)
+        while (build_next_stage()) {
+        }
 }
 
 BubblesTab::~BubblesTab() = default;

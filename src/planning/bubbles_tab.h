@@ -33,7 +33,10 @@ public:
     // The view's first centring on the first book waits this long after the tab is built.
     static constexpr int FIRST_CENTRE_DELAY_MS = 50;
 
-    explicit BubblesTab(PlannerWindow& window, QWidget* parent = nullptr);
+    // Built in stages, the constructor makes the frame and build_next_stage puts the story on the
+    // canvas.
+    explicit BubblesTab(PlannerWindow& window, QWidget* parent = nullptr,
+                        StagedBuildMode build = StagedBuildMode::Whole);
     ~BubblesTab() override;
 
     // The next rebuild applies the project's saved view (set after a project load).
