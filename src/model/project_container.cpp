@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -415,9 +416,8 @@ private:
         try {
             if (const std::optional<QByteArray> bytes = archive_.read(entry, MAX_IMAGE_BYTES, what))
                 return bytes->toBase64().toStdString();
-            qCCritical(lcContainer).noquote()
-                << QStringLiteral("tvl: missing asset entry for reference %1")
-                       .arg(QString::fromStdString(ASSET_MARKER_PREFIX + hash));
+            qCCritical(lcContainer).noquote() << QStringLiteral("tvl: missing asset entry for reference %1")
+                                                     .arg(QString::fromStdString(ASSET_MARKER_PREFIX + hash));
             // Only a cut-off archive loses entries: in a whole one, the image was never saved.
             if (archive_.salvaged())
                 damage_.append(what + QStringLiteral(" is missing: the file ends before it"));
@@ -527,8 +527,8 @@ private:
 
     ZipReader archive_;
     std::map<ordered_json, ordered_json> hashes_;  // section name -> hash, as the manifest held them
-    std::vector<std::string> copied_;               // by the write under way
-    std::set<std::string> refused_;                 // found damaged: written afresh
+    std::vector<std::string> copied_;              // by the write under way
+    std::set<std::string> refused_;                // found damaged: written afresh
 };
 
 void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<PreviousArchive>& previous)
@@ -606,24 +606,43 @@ std::set<std::string> check_manifest(ZipReader& archive)
 
 using SectionTexts = std::array<std::string, SECTIONS.size()>;
 
-// The section texts of a record, in section order, with images replaced by their markers.
-SectionTexts section_texts(const ordered_json& data, ReferencedAssets& assets)
+// The text of one section of a record, with images replaced by their markers.
+std::string section_text(const ordered_json& data, const Section& section, ReferencedAssets& assets)
 {
+    if (!section.record_key)
+        return dumps(project_section(data), CANONICAL_JSON);
+    if (&section == &STORY_SECTION)
+        return SceneTextCache::instance().story_text(section_value(data, section));
+    if (!section.images)
+        return dumps(section_value(data, section), CANONICAL_JSON);
+    return dumps(with_images_replaced(section_value(data, section), *section.images,
+                                      [&](const ordered_json& field) { return assets.marker_for(field); }),
+                 CANONICAL_JSON);
+}
+
+// The section texts of a record and their hashes, in section order.
+struct MadeSections {
     SectionTexts texts;
+    SectionTexts hashes;
+};
+
+MadeSections made_sections(const ordered_json& data, ReferencedAssets& assets)
+{
+    MadeSections made;
+    // The story is by far the largest section: it is hashed on a thread of its own while the
+    // others are made.
+    const size_t story = size_t(&STORY_SECTION - SECTIONS.data());
+    made.texts[story] = section_text(data, STORY_SECTION, assets);
+    std::future<std::string> story_hash =
+        std::async(std::launch::async, [&text = made.texts[story]] { return sha256_hex(text); });
     for (size_t i = 0; i < SECTIONS.size(); ++i) {
-        const Section& section = SECTIONS[i];
-        if (!section.record_key)
-            texts[i] = dumps(project_section(data), CANONICAL_JSON);
-        else if (&section == &STORY_SECTION)
-            texts[i] = SceneTextCache::instance().story_text(section_value(data, section));
-        else if (!section.images)
-            texts[i] = dumps(section_value(data, section), CANONICAL_JSON);
-        else
-            texts[i] = dumps(with_images_replaced(section_value(data, section), *section.images,
-                                                  [&](const ordered_json& field) { return assets.marker_for(field); }),
-                             CANONICAL_JSON);
+        if (i == story)
+            continue;
+        made.texts[i] = section_text(data, SECTIONS[i], assets);
+        made.hashes[i] = sha256_hex(made.texts[i]);
     }
-    return texts;
+    made.hashes[story] = story_hash.get();
+    return made;
 }
 
 // "The story text (writing/books.json)".
@@ -700,20 +719,21 @@ ProjectRead read_archive(const QString& path)
 
 // Writes the archive of the section texts and assets to `out`, copying what `previous` holds;
 // `before_writing` learns its size just before.
-void write_entries(const SectionTexts& texts, const SectionTexts& hashes, const ReferencedAssets& assets,
-                   std::optional<PreviousArchive>& previous, QIODevice& out,
-                   const std::function<void(qint64 size)>& before_writing)
+void write_entries(const MadeSections& made, const ReferencedAssets& assets, std::optional<PreviousArchive>& previous,
+                   QIODevice& out, const std::function<void(qint64 size)>& before_writing)
 {
     ZipWriter zip(out);  // reads the section texts only when it closes, below
     ordered_json manifest_sections = ordered_json::array();
     int reused = 0;
     for (size_t i = 0; i < SECTIONS.size(); ++i) {
         const Section& section = SECTIONS[i];
-        if (previous && previous->copy_unchanged_section(zip, section, hashes[i]))
+        if (previous && previous->copy_unchanged_section(zip, section, made.hashes[i])) {
             ++reused;
-        else
-            zip.add(section.entry, QByteArray::fromRawData(texts[i].data(), qsizetype(texts[i].size())));
-        manifest_sections.push_back({{"entry", section.entry}, {"hash", hashes[i]}, {"name", section.name}});
+        } else {
+            const std::string& text = made.texts[i];
+            zip.add(section.entry, QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+        }
+        manifest_sections.push_back({{"entry", section.entry}, {"hash", made.hashes[i]}, {"name", section.name}});
     }
     write_assets(zip, assets, previous);
     const ordered_json manifest{{"asset_count", assets.by_hash().size()},
@@ -736,16 +756,14 @@ void write_sections_and_assets(const ordered_json& data, const std::optional<QSt
     if (!data.is_object())
         throw ContainerError("Cannot save: the project record is not a JSON object");
     ReferencedAssets assets;
-    const SectionTexts texts = section_texts(data, assets);
-    SectionTexts hashes;
-    std::transform(texts.begin(), texts.end(), hashes.begin(), [](const std::string& text) { return sha256_hex(text); });
+    const MadeSections made = made_sections(data, assets);
     std::optional<PreviousArchive> previous = previous_path ? PreviousArchive::open(*previous_path) : std::nullopt;
     const qint64 start = out.pos();
     // Copied entries are only checked as they are written: a damaged one costs a second write
     // that makes it afresh, never the save.
     for (;;) {
         try {
-            write_entries(texts, hashes, assets, previous, out, before_writing);
+            write_entries(made, assets, previous, out, before_writing);
             return;
         } catch (const ZipEntryDamagedError&) {
             if (!previous || !previous->refuse_damaged_copies())
@@ -818,7 +836,8 @@ void learn_image_texts(ImageTexts texts)
         if (sha256_hex(text) == hash)
             ImageHashCache::instance().insert(std::move(text), hash);
         else
-            qCDebug(lcContainer).noquote() << "tvl: image" << QString::fromStdString(hash) << "not learnt: its name is not its hash";
+            qCDebug(lcContainer).noquote()
+                << "tvl: image" << QString::fromStdString(hash) << "not learnt: its name is not its hash";
     }
 }
 

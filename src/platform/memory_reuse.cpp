@@ -2,6 +2,18 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#endif
+
+#if defined(__GLIBC__)
+namespace {
+
+std::atomic_bool memory_kept{false};  // by keep_freed_memory_for_reuse
+
+}  // namespace
 #endif
 
 void keep_freed_memory_for_reuse()
@@ -14,5 +26,25 @@ void keep_freed_memory_for_reuse()
     mallopt(M_MMAP_MAX, 0);
     constexpr int NEVER_TRIM_BELOW_BYTES = 1024 * 1024 * 1024;
     mallopt(M_TRIM_THRESHOLD, NEVER_TRIM_BELOW_BYTES);
+    memory_kept = true;
+#endif
+}
+
+void reserve_heap_memory(std::size_t bytes)
+{
+#if defined(__GLIBC__)
+    if (!memory_kept || bytes == 0)
+        return;
+    // The system supplies a page when it is first written; freed, the block stays in the heap.
+    // Volatile, so that the writes to a block nobody reads are not optimised away.
+    auto* block = static_cast<volatile char*>(std::malloc(bytes));
+    if (!block)
+        return;
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    for (std::size_t offset = 0; offset < bytes; offset += page)
+        block[offset] = 0;
+    std::free(const_cast<char*>(block));
+#else
+    (void)bytes;
 #endif
 }

@@ -5,8 +5,16 @@
 // afresh, which costs more than writing the file itself.
 #pragma once
 
+#include <cstddef>
+
 // Keeps freed memory in the process for the next allocation, and has every thread allocate from one
 // area. Resident memory stays near its peak instead of falling after a save; the peak does not grow
 // (it falls: one area instead of one per thread). Call first thing in main(), before any thread
 // starts. Does nothing where the C library is not glibc.
 void keep_freed_memory_for_reuse();
+
+// Has the system supply `bytes` of memory to the heap now, where it stays for the allocations that
+// follow: the first save after an open then finds its memory in place, as later saves do. Takes
+// the time of faulting the pages in, so run it off the GUI thread. Does nothing unless
+// keep_freed_memory_for_reuse was called.
+void reserve_heap_memory(std::size_t bytes);

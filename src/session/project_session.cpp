@@ -9,8 +9,10 @@
 #include "platform/clock.h"
 #include "platform/file_limits.h"
 #include "platform/guarded.h"
+#include "platform/memory_reuse.h"
 #include "platform/prompts.h"
 #include "platform/real_path.h"
+#include "session/scene_word_counts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +35,10 @@ constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseInsensitive;
 #else
 constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseSensitive;
 #endif
+
+// What a save builds beside the project it copies (the record, the section texts, the seal), per
+// byte of the story's text as the file holds it.
+constexpr std::size_t SAVE_MEMORY_PER_STORY_BYTE = 3;
 
 }  // namespace
 
@@ -275,12 +281,15 @@ void ProjectSession::_open_path(const QString& path)
         return;
     }
     // On the save thread, ahead of any background save: the first save after the open then writes
-    // anew only what changed since and hashes no image again, as later saves do, and the window
-    // does not wait for it.
-    save_pool_.start([story_text = std::move(read.story_text), images = std::move(read.image_texts)]() mutable {
+    // anew only what changed since, counts and hashes nothing again and finds its memory in place,
+    // as later saves do, and the window does not wait for any of it.
+    save_pool_.start([story_text = std::move(read.story_text), images = std::move(read.image_texts),
+                      scene_texts = SceneWordCounts::texts_of(project_->get_flat_scenes())]() mutable {
         if (!story_text.isEmpty())
             learn_story_text(story_text);
         learn_image_texts(std::move(images));
+        SceneWordCounts::instance().total(scene_texts);
+        reserve_heap_memory(SAVE_MEMORY_PER_STORY_BYTE * size_t(story_text.size()));
     });
 }
 

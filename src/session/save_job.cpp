@@ -15,12 +15,13 @@ namespace {
 ordered_json record_of(SaveSnapshot& snapshot, SaveOutcome& outcome)
 {
     Project& project = snapshot.project;
-    outcome.book_words = SceneWordCounts::instance().total(project.get_flat_scenes());
+    outcome.book_words = SceneWordCounts::instance().total(SceneWordCounts::texts_of(project.get_flat_scenes()));
     if (project.user_usage)
         project.user_usage->book_words = outcome.book_words;
     ordered_json embedded_styles = ordered_json::object();
-    guarded(lcSaveJob(), "Collecting the embedded styles failed:",
-            [&] { embedded_styles = _collect_embedded_styles_for_save(project); });
+    guarded(lcSaveJob(), "Collecting the embedded styles failed:", [&] {
+        embedded_styles = _collect_embedded_styles_for_save(project);
+    });
     // The snapshot is written once: its images move into the record instead of being copied.
     ordered_json record = std::move(project).to_dict();
     record["ui_state"] = snapshot.ui_state;

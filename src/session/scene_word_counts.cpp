@@ -8,20 +8,29 @@ SceneWordCounts& SceneWordCounts::instance()
     return counts;
 }
 
-qint64 SceneWordCounts::total(const QList<std::shared_ptr<Scene>>& scenes)
+QList<SceneText> SceneWordCounts::texts_of(const QList<std::shared_ptr<Scene>>& scenes)
+{
+    QList<SceneText> texts;
+    texts.reserve(scenes.size());
+    for (const std::shared_ptr<Scene>& scene : scenes)
+        texts.append({scene->id, scene->content});
+    return texts;
+}
+
+qint64 SceneWordCounts::total(const QList<SceneText>& scenes)
 {
     std::lock_guard lock(mutex_);
     QHash<QString, Counted> counted;
     counted.reserve(scenes.size());
     qint64 words = 0;
-    for (const std::shared_ptr<Scene>& scene : scenes) {
-        const auto known = by_scene_.constFind(scene->id);
+    for (const SceneText& scene : scenes) {
+        const auto known = by_scene_.constFind(scene.scene_id);
         // Two scenes with one id (a damaged file) still each get their own text's count.
-        Counted count = known != by_scene_.cend() && known->text == scene->content
+        Counted count = known != by_scene_.cend() && known->text == scene.text
                             ? *known
-                            : Counted{scene->content, count_words_in_html(scene->content)};
+                            : Counted{scene.text, count_words_in_html(scene.text)};
         words += count.words;
-        counted.insert(scene->id, std::move(count));
+        counted.insert(scene.scene_id, std::move(count));
     }
     by_scene_ = std::move(counted);
     return words;

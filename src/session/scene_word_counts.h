@@ -12,13 +12,22 @@
 #include <memory>
 #include <mutex>
 
+// A scene's text as the counts take it: the string is shared with the scene, so taking it costs no
+// copy, and it may be counted on another thread while the writer edits the scene.
+struct SceneText {
+    QString scene_id;
+    QString text;
+};
+
 class SceneWordCounts {
 public:
     // The counts every save shares: saves run on a worker, one project's after another's.
     static SceneWordCounts& instance();
 
-    // The words of every scene's text. Forgets scenes that are no longer among `scenes`.
-    qint64 total(const QList<std::shared_ptr<Scene>>& scenes);
+    // The texts of `scenes`, in order.
+    static QList<SceneText> texts_of(const QList<std::shared_ptr<Scene>>& scenes);
+    // The words of every text. Forgets scenes that are no longer among `scenes`.
+    qint64 total(const QList<SceneText>& scenes);
 
 private:
     struct Counted {

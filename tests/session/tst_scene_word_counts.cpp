@@ -67,11 +67,12 @@ void tst_SceneWordCounts::total_follows_every_change()
     QFETCH(qint64, expected);
     SceneWordCounts counts;
     Scenes scenes = three_scenes();
-    QCOMPARE(counts.total(scenes), 9);
+    QCOMPARE(counts.total(SceneWordCounts::texts_of(scenes)), 9);
     change(scenes);
     QCOMPARE(fresh_count(scenes), expected);
-    QCOMPARE(counts.total(scenes), expected);
-    QCOMPARE(counts.total(scenes), expected);  // and again from what the second count kept
+    QCOMPARE(counts.total(SceneWordCounts::texts_of(scenes)), expected);
+    // and again from what the second count kept
+    QCOMPARE(counts.total(SceneWordCounts::texts_of(scenes)), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_SceneWordCounts)
