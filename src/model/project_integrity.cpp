@@ -5,6 +5,11 @@
 #include "platform/json_text.h"
 #include "platform/torvel_core.h"
 
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace {
 
 constexpr int PAYLOAD_SCHEMA = 1;
@@ -17,11 +22,16 @@ void apply_payload(Project& project, const ordered_json& payload)
     if (const qint64 created = qint64(json_double(payload, "created_at", 0.0)); created != 0)
         project.created_at = created;
 
+    // Indexed once: looking each scene up in the object itself would take time growing with the
+    // square of the number of scenes.
+    std::unordered_map<std::string_view, const ordered_json*> stats_by_id;
     const ordered_json& stats = json_object(payload, "scene_stats");
+    for (auto it = stats.begin(); it != stats.end(); ++it)
+        stats_by_id.try_emplace(it.key(), &it.value());
     for (const auto& scene : project.get_flat_scenes()) {
-        const ordered_json* entry = json_find(stats, scene->id.toStdString());
-        if (entry && json_truthy(*entry))
-            scene->version_stats = SceneStats::from_json(*entry);
+        const auto entry = stats_by_id.find(scene->id.toStdString());
+        if (entry != stats_by_id.end() && json_truthy(*entry->second))
+            scene->version_stats = SceneStats::from_json(*entry->second);
     }
 }
 
@@ -29,9 +39,19 @@ void apply_payload(Project& project, const ordered_json& payload)
 
 ordered_json integrity_payload(const Project& project)
 {
+    // Appended rather than looked up key by key, which would take time growing with the square of
+    // the number of scenes; a second scene with one id (a damaged file) still replaces the first.
     ordered_json scene_stats = ordered_json::object();
-    for (const auto& scene : project.get_flat_scenes())
-        scene_stats[scene->id.toStdString()] = scene->version_stats.to_json();
+    ordered_json::object_t& stats_by_id = scene_stats.get_ref<ordered_json::object_t&>();
+    std::unordered_map<std::string, size_t> position_of;
+    for (const auto& scene : project.get_flat_scenes()) {
+        std::string id = scene->id.toStdString();
+        const auto [known, fresh] = position_of.try_emplace(id, stats_by_id.size());
+        if (fresh)
+            stats_by_id.emplace_back(std::move(id), scene->version_stats.to_json());
+        else
+            std::next(stats_by_id.begin(), qsizetype(known->second))->second = scene->version_stats.to_json();
+    }
 
     ordered_json payload;
     payload["schema"] = PAYLOAD_SCHEMA;

@@ -23,6 +23,7 @@ private slots:
     void orphaned_statistics_dropped_on_next_save();
     void first_tarnish_reason_kept();
     void payload_form();
+    void payload_has_one_entry_per_scene_id();
 };
 
 namespace {
@@ -208,6 +209,26 @@ void tst_ProjectIntegrity::payload_form()
     QCOMPARE(text, QStringLiteral(R"({"schema":1,"created_at":1700000000,"tarnished":false,"tarnish_reason":"\u00e9",)"
                                   R"("runtime_minutes":0.0,"scene_stats":{"%1":{"book":%2,"screenplay":%2}}})")
                        .arg(scene->id, versions));
+}
+
+// Objective: the payload holds one entry per scene id, in story order; scenes that share an id (a
+// damaged file) give one entry, at the first one's place, holding the later one's statistics.
+void tst_ProjectIntegrity::payload_has_one_entry_per_scene_id()
+{
+    Project project;
+    auto& scenes = project.books[0]->acts[0]->chapters[0]->scenes;
+    for (const char* name : {"Two", "Three", "Four"})
+        scenes.append(std::make_shared<Scene>(name));
+    scenes[3]->id = scenes[1]->id;
+    scenes[1]->version_stats.book[1]["keystrokes"] = 1;
+    scenes[3]->version_stats.book[1]["keystrokes"] = 3;
+
+    const ordered_json stats = integrity_payload(project)["scene_stats"];
+    QStringList ids;
+    for (auto it = stats.begin(); it != stats.end(); ++it)
+        ids.append(QString::fromStdString(it.key()));
+    QCOMPARE(ids, QStringList({scenes[0]->id, scenes[1]->id, scenes[2]->id}));
+    QCOMPARE(stats[scenes[1]->id.toStdString()]["book"]["1"]["keystrokes"], 3);
 }
 
 QTEST_APPLESS_MAIN(tst_ProjectIntegrity)
