@@ -6,9 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
-#endif
 
-#if defined(__GLIBC__)
 namespace {
 
 std::atomic_bool memory_kept{false};  // by keep_freed_memory_for_reuse
