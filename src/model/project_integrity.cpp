@@ -5,6 +5,7 @@
 #include "platform/json_text.h"
 #include "platform/torvel_core.h"
 
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -50,7 +51,7 @@ ordered_json integrity_payload(const Project& project)
         if (fresh)
             stats_by_id.emplace_back(std::move(id), scene->version_stats.to_json());
         else
-            std::next(stats_by_id.begin(), qsizetype(known->second))->second = scene->version_stats.to_json();
+            std::next(stats_by_id.begin(), std::ptrdiff_t(known->second))->second = scene->version_stats.to_json();
     }
 
     ordered_json payload;
