@@ -1,5 +1,6 @@
-// SHA-256 of a byte string as 64 lowercase hexadecimal digits. libsodium's implementation is
-// about twice as fast as Qt's, which matters for the megabytes a project save hashes.
+// SHA-256 of a byte string as 64 lowercase hexadecimal digits, on the processor's SHA instructions
+// where it has them and otherwise by libsodium, about twice as fast as Qt's: a project save hashes
+// megabytes.
 #pragma once
 
 #include <string>
