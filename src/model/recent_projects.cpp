@@ -46,14 +46,18 @@ bool RecentProjects::write_entries(const QStringList& entries) const
 
 void RecentProjects::add(const QString& path) const
 {
-    const QString added = real_path(path);
-    QStringList kept{added};
-    for (const QString& entry : read_entries()) {
+    const QStringList stored = read_entries();
+    QStringList kept{real_path(path)};
+    for (const QString& entry : stored) {
         const QString real = real_path(entry);
         if (!kept.contains(real) && QFileInfo(real).isFile())
             kept.append(real);
     }
-    if (!write_entries(kept.mid(0, MAX_ENTRIES)))
+    kept = kept.mid(0, MAX_ENTRIES);
+    // Every save adds its project: one already first leaves the list as it is, unwritten.
+    if (kept == stored)
+        return;
+    if (!write_entries(kept))
         qCWarning(lcModel).noquote() << "MainWindow: save_recent_file failed: could not write " + file_;
 }
 

@@ -128,6 +128,12 @@ void tst_ProjectFiles::recent_list_keeps_five_real_paths()
     QCOMPARE(recent.existing_entries().first(), QFileInfo(paths[1]).canonicalFilePath());
     QCOMPARE(recent.existing_entries().size(), 5);
 
+    // Adding the first project again, as every save does, leaves the file as it is.
+    const QDateTime written = QFileInfo(dir.filePath("recent.json")).fileTime(QFileDevice::FileModificationTime);
+    QTest::qWait(20);
+    recent.add(paths[1]);
+    QCOMPARE(QFileInfo(dir.filePath("recent.json")).fileTime(QFileDevice::FileModificationTime), written);
+
     // A sixth project pushes the oldest out; a vanished file is dropped.
     QFile::remove(paths[3]);
     recent.add(paths[5]);
