@@ -35,7 +35,7 @@ SaveOutcome write_snapshot(SaveSnapshot& snapshot)
 {
     SaveOutcome outcome;
     try {
-        const ordered_json record = record_of(snapshot, outcome);
+        snapshot.record = record_of(snapshot, outcome);
         if (snapshot.keep_damaged_original) {
             const QString kept = keep_damaged_original(snapshot.path);
             qCWarning(lcSaveJob).noquote() << "Kept the damaged original as" << kept;
@@ -43,7 +43,7 @@ SaveOutcome write_snapshot(SaveSnapshot& snapshot)
         }
         if (snapshot.companion)
             snapshot.companion->on_save_starting(snapshot.path);
-        write_project_file(snapshot.path, record);
+        write_project_file(snapshot.path, snapshot.record);
         qCDebug(lcSaveJob).noquote() << "Successfully saved project to: " + snapshot.path;
         if (snapshot.companion)
             snapshot.companion->on_save_completed(snapshot.path);

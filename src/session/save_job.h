@@ -29,6 +29,9 @@ struct SaveSnapshot {
     // The file opened damaged: its original is kept aside before it is written over.
     bool keep_damaged_original = false;
     std::shared_ptr<SaveCompanion> companion;
+    // The record the save writes, made from `project`. Kept with the snapshot rather than freed
+    // before the save reports back: freeing a large project's record takes milliseconds.
+    ordered_json record;
 };
 
 struct SaveOutcome {
