@@ -72,6 +72,29 @@ constexpr std::array<Section, 4> SECTIONS{{
 const Section& PROJECT_SECTION = SECTIONS[0];
 const Section& STORY_SECTION = SECTIONS[1];
 
+// A hash of an image text from its length and a few stretches spread over it: hashing the whole
+// text, hundreds of kilobytes, for every lookup costs more than the rest of a save's image work.
+// Texts are still compared whole, so two that share the stretches only share a bucket.
+struct SampledTextHash {
+    size_t operator()(std::string_view text) const
+    {
+        constexpr size_t STRETCHES = 16;
+        constexpr size_t STRETCH_BYTES = 64;
+        size_t hash = std::hash<size_t>{}(text.size());
+        const auto mix = [&](std::string_view stretch) {
+            hash ^= std::hash<std::string_view>{}(stretch) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+        };
+        if (text.size() <= STRETCHES * STRETCH_BYTES) {
+            mix(text);
+            return hash;
+        }
+        const size_t step = (text.size() - STRETCH_BYTES) / (STRETCHES - 1);
+        for (size_t i = 0; i < STRETCHES; ++i)
+            mix(text.substr(i * step, STRETCH_BYTES));
+        return hash;
+    }
+};
+
 // The hashes of image texts saved before in this run. Every save (autosave included) must name each
 // image by the SHA-256 of its Base64 text; hashing all of a project's images again on each save
 // costs more than the rest of the archive, while finding a text here costs one ordinary hash and
@@ -112,7 +135,7 @@ public:
 private:
     static constexpr size_t BUDGET_BYTES = 64 * 1024 * 1024;
     std::mutex mutex_;
-    std::unordered_map<std::string, std::string> hashes_;
+    std::unordered_map<std::string, std::string, SampledTextHash> hashes_;
     size_t held_bytes_ = 0;
 };
 
@@ -367,7 +390,7 @@ public:
 private:
     std::map<std::string, const std::string*> assets_;  // a null text: a marker without its image
     // An image used in several places is hashed once: comparing texts is far cheaper than SHA-256.
-    std::unordered_map<std::string_view, std::string> hash_by_text_;
+    std::unordered_map<std::string_view, std::string, SampledTextHash> hash_by_text_;
 };
 
 // What the writer is told about a part that could not be read: a size refusal gives both sizes,
