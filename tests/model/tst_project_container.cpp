@@ -24,6 +24,8 @@ class tst_ProjectContainer : public QObject {
 private slots:
     void initTestCase();
     void shared_image_stored_once();
+    void images_one_character_apart_stored_apart_data();
+    void images_one_character_apart_stored_apart();
     void unchanged_saves_differ_only_in_seal();
     void unused_image_dropped();
     void incremental_save_reuses_sections_data();
@@ -325,6 +327,36 @@ void tst_ProjectContainer::initTestCase()
 
 // Objective: one Base64 image used by a designer item and a Sources item is stored once, both
 // fields hold its marker in the sections, and both read back as the same Base64 text.
+// Objective: two large images whose texts differ in a single character anywhere are two assets,
+// each read back as itself, in one save and in the next (when their hashes are remembered).
+void tst_ProjectContainer::images_one_character_apart_stored_apart_data()
+{
+    QTest::addColumn<double>("where");  // the changed character's place, as a share of the text
+    QTest::newRow("near the start") << 0.01;
+    QTest::newRow("a third in") << 0.33;
+    QTest::newRow("the middle") << 0.5;
+    QTest::newRow("near the end") << 0.97;
+}
+
+void tst_ProjectContainer::images_one_character_apart_stored_apart()
+{
+    QFETCH(double, where);
+    const std::string first = image_base64(QByteArray("ochre and umber ").repeated(200));
+    std::string second = first;
+    char& changed = second[size_t(double(second.size()) * where)];
+    changed = changed == 'A' ? 'B' : 'A';
+    const ordered_json record = record_with_images(first, second);
+    for (int save = 1; save <= 2; ++save) {
+        const QByteArray archive = write_bytes(record);
+        QStringList assets{asset_entry(first), asset_entry(second)};
+        assets.sort();
+        QCOMPARE(asset_names(archive), assets);
+        const ordered_json read = read_back(archive);
+        QCOMPARE(read["designer"]["items"][0]["pixmap_b64"], first);
+        QCOMPARE(read["gallery_albums"]["Characters"][0]["b64"], second);
+    }
+}
+
 void tst_ProjectContainer::shared_image_stored_once()
 {
     const ordered_json record = sample_record();
