@@ -8,9 +8,10 @@
 // synchronous save that closing makes after one more, reading and building the model alone,
 // each beside a copy of the file in the same run, and the memory with the project open. Then it
 // puts the window on screen and times the first show of the later views (Timeline, Sources, the
-// mind map, the Finder with a first search), each with the longest turn of the event loop it took.
-// With `--open <file.tvl>` it times that file instead; `--write <file.tvl>` only writes the generated
-// project, to start the program itself with it.
+// mind map, the mind map again after an edit in another tab, the Finder with a first search), each
+// with the longest turn of the event loop it took. With `--open <file.tvl>` it times that file
+// instead; `--write <file.tvl>` only writes the generated project, to start the program itself
+// with it.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "bench_window.h"
@@ -18,6 +19,7 @@
 #include "generated_images.h"
 #include "generated_project.h"
 #include "model/app_settings.h"
+#include "planning/bubbles_tab.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
 #include "platform/memory_reuse.h"
@@ -193,6 +195,14 @@ void time_later_views(MainWindow& window)
         print_first_show(what, time_first_show([&] { window.tabs()->setCurrentWidget(window.tab_page(tab)); },
                                                [&] { return tab_is_built(window, tab); }));
     }
+    // Back to the map after the story changed in another tab: the map is rebuilt.
+    window.tabs()->setCurrentWidget(window.tab_page("writer"));
+    settle_window();
+    window._mark_bubbles_changed();
+    BubblesTab* bubbles = window.bubbles_page();
+    print_first_show("  mind map again after an edit elsewhere",
+                     time_first_show([&] { window.tabs()->setCurrentWidget(bubbles); },
+                                     [&] { return !bubbles->rebuilding_in_stages(); }));
     print_first_show("  Finder opened in", time_first_show([&] { window.show_finder(); },
                                                             [&] { return window.finder() && window.finder()->isVisible(); }));
     FinderDialog& finder = *window.finder();

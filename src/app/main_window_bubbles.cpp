@@ -41,7 +41,7 @@ void MainWindow::_bubbles_follow_tab_change(QWidget* left, QWidget* entered)
     if (!bubbles)
         return;
     if (std::exchange(bubbles_dirty_, false))
-        guarded(lcWindow(), "Rebuilding the mind map failed", [bubbles] { bubbles->rebuild_from_project(); });
+        bubbles->rebuild_in_stages();
     // After the tab has shown, so the centring works on its laid-out view.
     QTimer::singleShot(0, bubbles, [this] {
         if (const QModelIndex current = outliner_->currentIndex(); current.isValid())

@@ -83,12 +83,12 @@ void MainWindow::navigate_to_outliner_object(const OutlineObject& object)
 
 void MainWindow::_mark_bubbles_changed()
 {
-    // The mind map's tab rebuilds at once while it is showing; otherwise it is only stale.
+    // The mind map's tab rebuilds while it is showing; otherwise it is only stale.
     bubbles_dirty_ = true;
     BubblesTab* bubbles = bubbles_page();
     if (bubbles && tabs_->currentWidget() == bubbles) {
         bubbles_dirty_ = false;
-        guarded(lcWindow(), "Rebuilding the mind map failed", [bubbles] { bubbles->rebuild_from_project(); });
+        bubbles->rebuild_in_stages();
     }
 }
 

@@ -40,6 +40,8 @@ namespace {
 constexpr double CANVAS_HALF_EXTENT = 5000;
 // How long one slice of the first build may hold the event loop.
 constexpr qint64 BUILD_SLICE_MS = 20;
+// Long enough for the writer's input to come first between the slices of a rebuild.
+constexpr int REBUILD_SLICE_GAP_MS = 1;
 const QString DESIGNER_TEMPLATE_BOOK = QStringLiteral("DESIGNER_TEMPLATE");
 
 bool is_paratext_act(const StoryNode& node)
@@ -69,8 +71,8 @@ QString tab_style_sheet()
 
 BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent, StagedBuildMode build)
     : QWidget(parent), window_(window), canvas_(new QGraphicsScene(this)),
-      layout_tools_(std::make_unique<BubblesLayoutTools>(*this)), selection_timer_(new QTimer(this)),
-      edits_(std::make_unique<MindmapStructureEdits>(*this, window)),
+      layout_tools_(std::make_unique<BubblesLayoutTools>(*this)), rebuild_timer_(new QTimer(this)),
+      selection_timer_(new QTimer(this)), edits_(std::make_unique<MindmapStructureEdits>(*this, window)),
       gestures_(std::make_unique<MindmapGestures>(*this))
 {
     canvas_->setSceneRect(-CANVAS_HALF_EXTENT, -CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT);
@@ -90,6 +92,10 @@ BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent, StagedBuildMode b
 
     // A layout computed before an edit must not land over it.
     connect(&undo_stack(), &QUndoStack::indexChanged, this, [this] { layout_tools_->runner().map_changed(); });
+
+    rebuild_timer_->setSingleShot(true);
+    rebuild_timer_->setInterval(REBUILD_SLICE_GAP_MS);
+    connect(rebuild_timer_, &QTimer::timeout, this, &BubblesTab::_build_next_rebuild_slice);
 
     selection_timer_->setSingleShot(true);
     selection_timer_->setInterval(0);
@@ -182,23 +188,107 @@ void BubblesTab::rebuild_from_project()
 {
     if (_building)
         return;
-    _building = true;
-    const auto done = qScopeGuard([this] { _building = false; });
-    layout_tools_->runner().map_changed();
-    QStringList selected_ids;
-    for (StoryNode* node : selected_nodes())
-        selected_ids.append(node->model_id);
-    const QPointF centre = view_->mapToScene(view_->viewport()->rect().center());
-    const QTransform transform = view_->transform();
-    _begin_build();
-    for (;;) {
-        while (_build_next_node()) {
+    const ViewPlace place = _view_place();
+    const QList<std::function<void()>> waiting = _release_held_view();
+    {
+        _building = true;
+        const auto done = qScopeGuard([this] { _building = false; });
+        layout_tools_->runner().map_changed();
+        _begin_build();
+        for (;;) {
+            while (_build_next_node()) {
+            }
+            if (!_new_book_awaits_places())
+                break;
+            _place_built_book();
         }
-        if (!_new_book_awaits_places())
-            break;
-        _place_built_book();
+        _end_build(place.selected_ids, place.centre, place.transform);
     }
-    _end_build(selected_ids, centre, transform);
+    for (const std::function<void()>& step : waiting)
+        step();
+}
+
+void BubblesTab::rebuild_in_stages()
+{
+    if (_building)
+        return;
+    if (first_build_open_) {
+        _begin_build();  // the first build's own stages go on from the story as it is now
+        return;
+    }
+    if (!held_view_) {
+        held_view_ = HeldView{_view_place()};
+        // The old map stays on screen, out of reach, until the new one replaces it whole.
+        view_->viewport()->setUpdatesEnabled(false);
+        view_->setInteractive(false);
+    }
+    held_view_->step = HeldView::Step::Begin;
+    layout_tools_->runner().map_changed();
+    rebuild_timer_->start();
+}
+
+void BubblesTab::_build_next_rebuild_slice()
+{
+    if (!held_view_)
+        return;
+    HeldView& held = *held_view_;
+    if (held.step == HeldView::Step::Show) {
+        // The repaint of the whole map is a turn of its own.
+        for (const std::function<void()>& step : _release_held_view())
+            step();
+        return;
+    }
+    // Clearing the old map, each slice of nodes, a new book's layout and the closing steps take
+    // a turn each.
+    const bool built = guarded(lcPlanning(), "Rebuilding the mind map failed", [&] {
+        const bool was_building = std::exchange(_building, true);
+        const auto restore = qScopeGuard([&] { _building = was_building; });
+        if (std::exchange(held.step, HeldView::Step::Build) == HeldView::Step::Begin) {
+            _begin_build();
+        } else if (_new_book_awaits_places()) {
+            _place_built_book();
+        } else if (!queue_.nodes.isEmpty() || !queue_.books.isEmpty()) {
+            QElapsedTimer slice;
+            slice.start();
+            while (slice.elapsed() < BUILD_SLICE_MS && _build_next_node()) {
+            }
+        } else {
+            _end_build(held.place.selected_ids, held.place.centre, held.place.transform);
+            held.step = HeldView::Step::Show;
+        }
+    });
+    if (built)
+        rebuild_timer_->start();
+    else
+        _release_held_view();  // what was built stays, within reach
+}
+
+BubblesTab::ViewPlace BubblesTab::_view_place() const
+{
+    if (held_view_)
+        return held_view_->place;
+    ViewPlace place{{}, view_->mapToScene(view_->viewport()->rect().center()), view_->transform()};
+    for (StoryNode* node : selected_nodes())
+        place.selected_ids.append(node->model_id);
+    return place;
+}
+
+QList<std::function<void()>> BubblesTab::_release_held_view()
+{
+    if (!held_view_)
+        return {};
+    rebuild_timer_->stop();
+    view_->setInteractive(true);
+    view_->viewport()->setUpdatesEnabled(true);  // paints the new map
+    return std::exchange(held_view_, std::nullopt)->waiting;
+}
+
+void BubblesTab::after_rebuild(std::function<void()> step)
+{
+    if (held_view_)
+        held_view_->waiting.append(std::move(step));
+    else
+        step();
 }
 
 void BubblesTab::_begin_build()
@@ -433,9 +523,9 @@ ordered_json BubblesTab::capture_view_state() const
 {
     ordered_json state = ordered_json::object();
     guarded(lcPlanning(), "Bubbles: capture_view_state failed", [&] {
-        const QTransform transform = view_->transform();
-        const double zoom = (transform.m11() + transform.m22()) / 2;
-        state = view_state_record(zoom, view_->mapToScene(view_->viewport()->rect().center()));
+        const ViewPlace place = _view_place();
+        const double zoom = (place.transform.m11() + place.transform.m22()) / 2;
+        state = view_state_record(zoom, place.centre);
     });
     return state;
 }
@@ -457,6 +547,9 @@ void BubblesTab::apply_view_state(const ordered_json& state)
 
 void BubblesTab::save_view_state_to_project()
 {
+    // A map being rebuilt for a project just opened has yet to take that project's own view.
+    if (held_view_ && _needs_view_restore)
+        return;
     guarded(lcPlanning(), "Bubbles: couldn't write view state to project", [this] {
         ordered_json state = capture_view_state();
         if (!state.empty())
@@ -560,6 +653,10 @@ void BubblesTab::_mirror_in_outliner(StoryNode* node)
 
 void BubblesTab::focus_model_obj(const StoryObject& object)
 {
+    if (held_view_) {
+        after_rebuild([this, object] { focus_model_obj(object); });
+        return;
+    }
     StoryNode* node = node_by_id_.value(story_id(object));
     if (!is_story_object(object) || !node || _syncing_selection)
         return;

@@ -50,6 +50,13 @@ public:
     // The first build of the canvas: a slice of about one event-loop turn per call.
     bool build_next_stage() override;
     void rebuild_from_project();
+    // The same rebuild a slice of about one event-loop turn at a time, for a large map: the
+    // writer's view stays as it was, held still, until the new map is whole. Asked again
+    // meanwhile, it starts over from the project as it is then; a rebuild at once finishes it.
+    void rebuild_in_stages();
+    bool rebuilding_in_stages() const { return held_view_.has_value(); }
+    // Runs `step` on the whole map: now, or once a staged rebuild under way is done.
+    void after_rebuild(std::function<void()> step);
     void focus_model_obj(const StoryObject& object);
     void set_sidebar_visible(bool visible);
     void save_view_state_to_project();
@@ -126,6 +133,16 @@ private:
     void _backfill_parent_scene_ids();
     void _renumber();
     void _restore_view(QPointF centre, const QTransform& transform);
+    // Where the writer's view is: during a staged rebuild, where it was when the rebuild began.
+    struct ViewPlace {
+        QStringList selected_ids;
+        QPointF centre;
+        QTransform transform;
+    };
+    ViewPlace _view_place() const;
+    void _build_next_rebuild_slice();
+    // Ends a staged rebuild's hold on the view; returns the steps that waited for it.
+    QList<std::function<void()>> _release_held_view();
     void _run_selection_update();
     void _show_sidebar_for(StoryNode* node);
     void _mirror_in_outliner(StoryNode* node);
@@ -153,6 +170,16 @@ private:
     BubblePlacement placement_;
     std::unique_ptr<BubblesLayoutTools> layout_tools_;
     QPointer<StoryNode> current_node_;
+    // A staged rebuild under way: the view as it was, the steps waiting for the whole map, and
+    // what the next slice does: clear the old map, build, or show the new map.
+    struct HeldView {
+        enum class Step { Begin, Build, Show };
+        ViewPlace place;
+        QList<std::function<void()>> waiting;
+        Step step = Step::Begin;
+    };
+    std::optional<HeldView> held_view_;
+    QTimer* rebuild_timer_;
     QTimer* selection_timer_;
     QPointer<StoryNode> pending_node_;
     bool pending_from_sync_ = false;

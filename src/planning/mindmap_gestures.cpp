@@ -374,7 +374,7 @@ void MindmapGestures::_commit_reparent(const QString& target_id, const QStringLi
     }
     if (macro)
         stack.endMacro();
-    guarded(lcPlanning(), "Final rebuild after multi-move failed", [this] { tab_.rebuild_from_project(); });
+    tab_.rebuild_in_stages();
     if (moved == 0)
         return;
     tab_.status_message(tr("%1 %2 %3%4 → %5%6")

@@ -73,15 +73,17 @@ QString MindmapStructureEdits::_lower_label(const QString& level) const { return
 void MindmapStructureEdits::edit_after_rebuild(const QString& model_id, bool centre)
 {
     QTimer::singleShot(0, &tab_, [this, model_id, centre] {
-        tab_.rebuild_from_project();
-        StoryNode* node = tab_.node(model_id);
-        if (!node)
-            return;
-        tab_.canvas()->clearSelection();
-        node->setSelected(true);
-        if (centre)
-            tab_.view()->centerOn(node);
-        node->start_inline_edit();
+        tab_.rebuild_in_stages();
+        tab_.after_rebuild([this, model_id, centre] {
+            StoryNode* node = tab_.node(model_id);
+            if (!node)
+                return;
+            tab_.canvas()->clearSelection();
+            node->setSelected(true);
+            if (centre)
+                tab_.view()->centerOn(node);
+            node->start_inline_edit();
+        });
     });
 }
 

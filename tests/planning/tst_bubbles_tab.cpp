@@ -29,6 +29,7 @@ private slots:
     void numbering_data();
     void numbering();
     void rebuild_draws_every_object_once();
+    void staged_rebuild_on_entering_matches_a_rebuild_at_once();
     void designer_template_alone_gets_an_untitled_book();
     void places_and_view_survive_save_and_reopen();
     void wheel_zoom_steps_data();
@@ -124,6 +125,59 @@ void tst_BubblesTab::rebuild_draws_every_object_once()
     for (const QString& id : expected)
         QVERIFY2(f.tab()->_read_position(id), qPrintable(id));
     QVERIFY(!f.tab()->_read_position(designer->id));
+}
+
+namespace {
+
+// Every node on the canvas by id, with its place and whether it is selected.
+QStringList canvas_picture(const BubblesFixture& f)
+{
+    QStringList picture;
+    for (QGraphicsItem* item : f.tab()->canvas()->items())
+        if (auto* node = dynamic_cast<StoryNode*>(item))
+            picture << QStringLiteral("%1 %2 at %3,%4%5")
+                           .arg(node->model_id, story_name(node->model_obj))
+                           .arg(node->pos().x())
+                           .arg(node->pos().y())
+                           .arg(node->isSelected() ? QStringLiteral(" selected") : QString());
+    picture.sort();
+    return picture;
+}
+
+}  // namespace
+
+// Objective: a map left stale by edits made in another tab is rebuilt in stages when the writer
+// comes back to it: the view is held still and out of reach until the map is whole, a change
+// made meanwhile starts the rebuild over, the outliner's choice is focused once the map is whole,
+// and the result is the map a rebuild at once draws, under the view the writer left.
+void tst_BubblesTab::staged_rebuild_on_entering_matches_a_rebuild_at_once()
+{
+    BubblesFixture f;
+    MindmapView* view = f.tab()->view();
+    const QTransform transform = view->transform();
+    f.window->tabs()->setCurrentWidget(f.window->tab_page("writer"));
+    f.settle();
+    find_scene(f.project(), "T2")->name = QStringLiteral("T2 moved on");
+    f.window->_mark_bubbles_changed();
+    f.window->outliner()->setCurrentIndex(f.window->outliner_model()._find_index(find_scene(f.project(), "T1")));
+
+    f.window->tabs()->setCurrentWidget(f.tab());
+    QVERIFY(f.tab()->rebuilding_in_stages());
+    QVERIFY(!view->isInteractive());
+    QVERIFY(!view->viewport()->updatesEnabled());
+    find_scene(f.project(), "U1")->name = QStringLiteral("U1 too");
+    f.window->_mark_bubbles_changed();
+
+    QTRY_VERIFY(!f.tab()->rebuilding_in_stages());
+    QVERIFY(view->isInteractive());
+    QVERIFY(view->viewport()->updatesEnabled());
+    QVERIFY(f.node_named("T2 moved on"));
+    QVERIFY(f.node_named("U1 too"));
+    QTRY_COMPARE(f.tab()->selected_nodes(), QList<StoryNode*>{f.node_named("T1")});
+    QCOMPARE(view->transform(), transform);
+    const QStringList staged = canvas_picture(f);
+    f.tab()->rebuild_from_project();
+    QCOMPARE(canvas_picture(f), staged);
 }
 
 void tst_BubblesTab::designer_template_alone_gets_an_untitled_book()

@@ -101,6 +101,7 @@ void alt_click(BubblesTab& tab, StoryNode* target, Qt::MouseButton button = Qt::
         QTest::mouseRelease(tab.view()->viewport(), button, Qt::AltModifier, point);
     }
     BubblesFixture::settle();
+    QTRY_VERIFY(!tab.rebuilding_in_stages());
 }
 
 // Moves the node and its subtree well away from the rest, where nothing else lies on top of it.
@@ -300,6 +301,7 @@ void tst_MindmapEdits::set_order_by_clock()
     if (f.stack().count()) {
         f.stack().undo();
         QCOMPARE(child_names(f.project(), "C1"), (QStringList{"S1", "S2", "S3"}));
+        QTRY_VERIFY(!f.tab()->rebuilding_in_stages());
         for (const QString& id : ids)
             QVERIFY(f.tab()->node(id));
     }
