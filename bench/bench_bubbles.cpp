@@ -3,7 +3,8 @@
 // every place, a rebuild from stored places, the layout tools (Auto-Arrange All, Tidy Branch on
 // one chapter, Relax All) from click to stored places, the free spot a new scene would take, and
 // the repaint after a pan and after a zoom step, both with the whole map in view (the worst case)
-// and at the usual zoom. Prints medians. For the tools that compute on a worker it prints the time
+// and at the usual zoom, and a new scene added from the map until its name is open for typing.
+// Prints medians. For the tools that compute on a worker it prints the time
 // the GUI thread is held (the click up to the return to the event loop, plus applying the result),
 // the time until the result is applied, and what the same work takes done wholly on the GUI thread. The window is shown at 1366 x 768 with the Bubbles tab current.
 #include "app/main_window.h"
@@ -26,6 +27,8 @@
 #include <QLoggingCategory>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +87,49 @@ WorkerToolTimes time_worker_tool(BubblesLayoutTools& tools, const std::function<
         applied.push_back(landed);
     }
     return {median_of(synchronous), median_of(hold), median_of(applied)};
+}
+
+struct EditTiming {
+    double ready_ms = 0;    // until the new bubble's name is being edited
+    double longest_ms = 0;  // the longest turn of the event loop meanwhile
+};
+
+// Tab on a chapter, as the writer adds a scene from the map: the time until the new bubble's name
+// is open for typing, with a 5 ms beat to find the longest turn of the event loop.
+EditTiming time_new_scene_from_map(BubblesTab& tab, StoryNode& chapter)
+{
+    constexpr int HEARTBEAT_MS = 5;
+    constexpr int TIMEOUT_MS = 5000;
+    tab.canvas()->clearSelection();
+    chapter.setSelected(true);
+    const auto editing = [&] {
+        for (QGraphicsItem* item : tab.canvas()->items())
+            if (auto* node = dynamic_cast<StoryNode*>(item); node && node->inline_editor_open())
+                return true;
+        return false;
+    };
+    EditTiming timing;
+    QElapsedTimer clock;
+    QElapsedTimer beat_clock;
+    QEventLoop loop;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
+        timing.longest_ms = std::max(timing.longest_ms, elapsed_ms(beat_clock) - HEARTBEAT_MS);
+        beat_clock.restart();
+        if (editing() || clock.elapsed() > TIMEOUT_MS)
+            loop.quit();
+    });
+    QTimer::singleShot(0, &loop, [&] {
+        clock.start();
+        beat_clock.start();
+        tab.add_child_to_selected();
+        beat.start(HEARTBEAT_MS);
+    });
+    loop.exec();
+    if (!editing())
+        qFatal("the new scene's name was not open for editing within %d ms", TIMEOUT_MS);
+    timing.ready_ms = elapsed_ms(clock);
+    return timing;
 }
 
 void print_worker_tool(const char* name, const WorkerToolTimes& times)
@@ -173,6 +219,7 @@ int main(int argc, char** argv)
     tab.center_on_first_root();
     view.viewport()->repaint();
     const FrameTimes usual = time_frames(view);
+    const EditTiming new_scene = time_new_scene_from_map(tab, *chapter);
 
     std::printf("items on the canvas (nodes and connectors): %lld\n",
                 static_cast<long long>(tab.canvas()->items().size()));
@@ -188,5 +235,8 @@ int main(int argc, char** argv)
     std::printf("zoom step repaint, whole map in view: %.1f ms\n", whole.zoom_ms);
     std::printf("pan repaint at zoom 1: %.1f ms\n", usual.pan_ms);
     std::printf("zoom step repaint at zoom 1: %.1f ms\n", usual.zoom_ms);
+    std::printf("new scene from the map (Tab on a chapter), its name open for typing after %.1f ms; longest "
+                "event-loop turn %.1f ms\n",
+                new_scene.ready_ms, std::max(0.0, new_scene.longest_ms));
     return 0;
 }
