@@ -1,12 +1,13 @@
 // Times the Bubbles tab on the generated project (one book, one act, 50 chapters of 20 scenes,
 // each scene with one card: 2,052 nodes): the first build of the map, which computes and stores
 // every place, a rebuild from stored places, the layout tools (Auto-Arrange All, Tidy Branch on
-// one chapter, Relax All) from click to stored places, the free spot a new scene would take, and
-// the repaint after a pan and after a zoom step, both with the whole map in view (the worst case)
-// and at the usual zoom, and a new scene added from the map until its name is open for typing.
-// Prints medians. For the tools that compute on a worker it prints the time
-// the GUI thread is held (the click up to the return to the event loop, plus applying the result),
-// the time until the result is applied, and what the same work takes done wholly on the GUI thread. The window is shown at 1366 x 768 with the Bubbles tab current.
+// one chapter, Relax All) from click to stored places, the free spot a new scene would take, the
+// repaint after a pan and after a zoom step, both with the whole map in view (the worst case) and
+// at the usual zoom, and a new scene added from the map until its name is open for typing, with
+// the longest turn of the event loop meanwhile. Prints medians. For the tools that compute on a
+// worker it prints the time the GUI thread is held (the click up to the return to the event loop,
+// plus applying the result), the time until the result is applied, and what the same work takes
+// done wholly on the GUI thread. The window is shown at 1366 x 768 with the Bubbles tab current.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
