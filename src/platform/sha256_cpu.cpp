@@ -28,7 +28,7 @@ alignas(16) constexpr std::uint32_t INITIAL_STATE[8]{
 };
 
 // The state as the round instructions hold it: the words A, B, E, F in one register and C, D,
-// G, H in the other.
+// G, H in the other, each from its highest lane down. Locals below name their lanes lowest first.
 struct RoundState {
     __m128i abef;
     __m128i cdgh;
@@ -36,17 +36,17 @@ struct RoundState {
 
 __attribute__((target("sha,sse4.1"))) RoundState round_state_of(const std::uint32_t (&state)[8])
 {
-    const __m128i dcba = _mm_shuffle_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(&state[0])), 0xB1);
-    const __m128i efgh = _mm_shuffle_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(&state[4])), 0x1B);
-    return {_mm_alignr_epi8(dcba, efgh, 8), _mm_blend_epi16(efgh, dcba, 0xF0)};
+    const __m128i badc = _mm_shuffle_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(&state[0])), 0xB1);
+    const __m128i hgfe = _mm_shuffle_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(&state[4])), 0x1B);
+    return {_mm_alignr_epi8(badc, hgfe, 8), _mm_blend_epi16(hgfe, badc, 0xF0)};
 }
 
 __attribute__((target("sha,sse4.1"))) void store_state(const RoundState& rounds, std::uint32_t (&state)[8])
 {
-    const __m128i feba = _mm_shuffle_epi32(rounds.abef, 0x1B);
-    const __m128i dchg = _mm_shuffle_epi32(rounds.cdgh, 0xB1);
-    _mm_store_si128(reinterpret_cast<__m128i*>(&state[0]), _mm_blend_epi16(feba, dchg, 0xF0));
-    _mm_store_si128(reinterpret_cast<__m128i*>(&state[4]), _mm_alignr_epi8(dchg, feba, 8));
+    const __m128i abef = _mm_shuffle_epi32(rounds.abef, 0x1B);
+    const __m128i ghcd = _mm_shuffle_epi32(rounds.cdgh, 0xB1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(&state[0]), _mm_blend_epi16(abef, ghcd, 0xF0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(&state[4]), _mm_alignr_epi8(ghcd, abef, 8));
 }
 
 // Compresses `count` whole blocks into `state`. The message words live in four registers, each
