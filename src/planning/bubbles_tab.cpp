@@ -167,10 +167,7 @@ bool BubblesTab::build_next_stage()
         QTimer::singleShot(FIRST_CENTRE_DELAY_MS, this, &BubblesTab::center_on_first_root);
         return false;
     }
-    QElapsedTimer slice;
-    slice.start();
-    while (slice.elapsed() < BUILD_SLICE_MS && _build_next_node()) {
-    }
+    _build_node_slice();
     return true;
 }
 
@@ -248,10 +245,7 @@ void BubblesTab::_build_next_rebuild_slice()
         } else if (_new_book_awaits_places()) {
             _place_built_book();
         } else if (!queue_.nodes.isEmpty() || !queue_.books.isEmpty()) {
-            QElapsedTimer slice;
-            slice.start();
-            while (slice.elapsed() < BUILD_SLICE_MS && _build_next_node()) {
-            }
+            _build_node_slice();
         } else {
             _end_build(held.place.selected_ids, held.place.centre, held.place.transform);
             held.step = HeldView::Step::Show;
@@ -331,6 +325,14 @@ bool BubblesTab::_build_next_node()
     for (auto child = children.crbegin(); child != children.crend(); ++child)
         queue_.nodes.append({*child, node});
     return true;
+}
+
+void BubblesTab::_build_node_slice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (slice.elapsed() < BUILD_SLICE_MS && _build_next_node()) {
+    }
 }
 
 bool BubblesTab::_new_book_awaits_places() const

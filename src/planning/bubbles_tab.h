@@ -122,6 +122,8 @@ private:
     // Builds one more node; false when a new book has been built and awaits its places, or the
     // whole story is on the canvas.
     bool _build_next_node();
+    // Builds nodes for one slice of about one event-loop turn.
+    void _build_node_slice();
     bool _new_book_awaits_places() const;
     void _place_built_book();
     void _end_build(const QStringList& selected_ids, QPointF centre, const QTransform& transform);
