@@ -12,6 +12,7 @@
 #include <QUndoStack>
 
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcOutliner, "outline.model")
 
@@ -128,13 +129,12 @@ void OutlinerModel::on_structure_changed()
     if (_sync_pending)
         return;
     _sync_pending = true;
-    QTimer::singleShot(0, this, &OutlinerModel::_deferred_sync);
+    QTimer::singleShot(0, this, &OutlinerModel::run_pending_sync);
 }
 
-void OutlinerModel::_deferred_sync()
+void OutlinerModel::run_pending_sync()
 {
-    _sync_pending = false;
-    if (_suspend_sync || !main_window)
+    if (!std::exchange(_sync_pending, false) || _suspend_sync || !main_window)
         return;
     guarded(lcOutliner(), "sync_after_outliner_move failed:", [this] { main_window->sync_after_outliner_move(); });
     guarded(lcOutliner(),

@@ -57,6 +57,9 @@ public:
     static OutlineObject object_of(const QStandardItem* item);
 
     void on_structure_changed();
+    // Runs the sync a change of the tree queued, unless it already ran: a save taken before the
+    // event loop came round must find the project's lists as the tree shows them.
+    void run_pending_sync();
     void build_tree() override;
     QStandardItem* create_item(const OutlineObject& object) const;
     QStandardItem* _find_item_for_obj(const OutlineObject& object) override;
@@ -91,7 +94,6 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    void _deferred_sync();
     void _populate_item_children(QStandardItem* item, const OutlineObject& object) const;
     void _rebuild_subtree_from_project(QStandardItem* parent_item, const OutlineObject& parent);
     QIcon _chapter_number_icon(int number) const;

@@ -1,8 +1,10 @@
 // Objective: the outliner's buttons, Add Items, the context menu and the Paratext scaffold change
 // the story tree in the places a writer expects, each as one undo step, push nothing when there
-// is nothing to do, and the expansion snapshot survives a rebuild of the tree.
+// is nothing to do, and the expansion snapshot survives a rebuild of the tree. A save handled in
+// the same turn as an outliner edit writes the tree as edited.
 #include "app/main_window.h"
 #include "app/tool_palette.h"
+#include "model/project_container.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
@@ -11,6 +13,8 @@
 #include "writer/writer_controller.h"
 
 #include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -25,6 +29,8 @@ private slots:
     void plus_button();
     void moves_data();
     void moves();
+    void edit_and_save_in_one_turn_data();
+    void edit_and_save_in_one_turn();
     void add_items_data();
     void add_items();
     void add_items_without_selection_says_so();
@@ -39,6 +45,9 @@ private:
     QStringList children_of(const QStringList& names) const;
     void select(const QStringList& names);
     QStringList context_menu_at(const QPoint& position);
+    void show_window();
+    // The outliner's "+", "-", "↑" or "↓" button.
+    QPushButton* outliner_button(const QString& text) const;
 
     std::unique_ptr<WindowFixture> fixture_;
     std::unique_ptr<MainWindow> window_;
@@ -124,6 +133,21 @@ void tst_OutlineEditing::plus_button()
     QCOMPARE(fixture_->prompts.shown.first().text, "Name:\n" + default_name);
 }
 
+void tst_OutlineEditing::show_window()
+{
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+QPushButton* tst_OutlineEditing::outliner_button(const QString& text) const
+{
+    for (QPushButton* button : window_->outliner()->parentWidget()->findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
 void tst_OutlineEditing::moves_data()
 {
     QTest::addColumn<QString>("scene");
@@ -156,6 +180,57 @@ void tst_OutlineEditing::moves()
         window_->session().undo_stack().undo();
         QCOMPARE(children_of(chapter), QStringList({"Scene 1", "Scene 2"}));
     }
+}
+
+void tst_OutlineEditing::edit_and_save_in_one_turn_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("saved");
+
+    QTest::newRow("↑") << "Scene 2" << "↑" << QStringList() << QStringList{"Scene 2", "Scene 1"};
+    QTest::newRow("-") << "Scene 1" << "-" << QStringList() << QStringList{"Scene 2"};
+    QTest::newRow("+") << "Scene 1" << "+" << QStringList{"Arrival"} << QStringList{"Scene 1", "Arrival", "Scene 2"};
+}
+
+void tst_OutlineEditing::edit_and_save_in_one_turn()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, button);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, saved);
+
+    show_window();
+    fixture_->prompts.file_names.enqueue(fixture_->program.path("novel"));
+    QVERIFY(window_->session().save_project());
+    const QString path = fixture_->program.path("novel.tvl");
+    const QStringList chapter{"Book 1", "Act 1", "Chapter 1"};
+    select(chapter + QStringList{scene});
+    window_->outliner()->setFocus();
+    fixture_->prompts.file_names.append(answers);
+    QSignalSpy written(&window_->session(), &ProjectSession::project_saved);
+
+    // A busy machine: the click and Ctrl+S wait in the queue together and are handled in one
+    // turn, before anything the click itself queues.
+    QPushButton* pressed = outliner_button(button);
+    QVERIFY(pressed);
+    const QPoint centre = pressed->rect().center();
+    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                        std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}})
+        QCoreApplication::postEvent(pressed, new QMouseEvent(type, centre, pressed->mapToGlobal(centre), Qt::LeftButton,
+                                                             buttons, Qt::NoModifier));
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(window_->outliner(), new QKeyEvent(type, Qt::Key_S, Qt::ControlModifier));
+    QVERIFY(written.wait());
+
+    QCOMPARE(children_of(chapter), saved);
+    const Project in_file = Project::from_dict(read_tvl_dict(path));
+    QStringList saved_scenes;
+    for (const auto& saved_scene : in_file.books[0]->acts[0]->chapters[0]->scenes)
+        saved_scenes.append(saved_scene->name);
+    QCOMPARE(saved_scenes, saved);
+    QVERIFY(!window_->windowTitle().endsWith(" *"));
 }
 
 void tst_OutlineEditing::add_items_data()
