@@ -3,7 +3,9 @@
 #include "outline/outliner_host.h"
 #include "outline/outliner_model.h"
 
+#include <QItemSelectionModel>
 #include <QLoggingCategory>
+#include <QSignalBlocker>
 #include <QTreeView>
 
 Q_LOGGING_CATEGORY(lcOutlineCommands, "outline.commands")
@@ -86,6 +88,29 @@ int insert_position(const QStandardItem* parent, int row)
 void insert_row_clamped(QStandardItem* parent, int row, const QList<QStandardItem*>& items)
 {
     parent->insertRow(insert_position(parent, row), items);
+}
+
+// Runs a row move with the outliner's current row left on the object it was on. Taking the
+// current row out, or a row it lies under, makes the view choose a neighbour and announce it,
+// and whoever follows the current row (the Writer, the planner) would turn to that neighbour;
+// the view's interim choice is kept quiet and undone once the row is back.
+template <typename Move>
+void keep_current_row(OutlinerModel& model, Move move)
+{
+    QTreeView* view = model.main_window ? model.main_window->outliner_view() : nullptr;
+    QItemSelectionModel* selection = view ? view->selectionModel() : nullptr;
+    if (!selection) {
+        move();
+        return;
+    }
+    const QModelIndex before = selection->currentIndex();
+    QStandardItem* current = model.itemFromIndex(before);
+    const bool selected = selection->isSelected(before);
+    const QSignalBlocker quiet(selection);
+    move();
+    if (current && current->model() == &model && selection->currentIndex() != current->index())
+        selection->setCurrentIndex(current->index(),
+                                   selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
 }
 
 // Renames the object and its row; the row's change notification starts the project sync.
@@ -179,16 +204,21 @@ void MoveItemCommand::redo()
     QStandardItem* to = item_for_parent(model_, new_parent_);
     if (!to)
         return;
-    if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, old_parent_), moved_); !row.isEmpty())
-        insert_row_clamped(to, new_row_, row);
+    keep_current_row(model_, [&] {
+        if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, old_parent_), moved_); !row.isEmpty())
+            insert_row_clamped(to, new_row_, row);
+    });
 }
 
 void MoveItemCommand::undo()
 {
     QStandardItem* back = item_for_parent(model_, old_parent_);
-    QList<QStandardItem*> row = take_row_of(model_, moved_);
-    if (back && !row.isEmpty())
-        insert_row_clamped(back, old_row_, row);
+    if (!back)
+        return;
+    keep_current_row(model_, [&] {
+        if (QList<QStandardItem*> row = take_row_of(model_, moved_); !row.isEmpty())
+            insert_row_clamped(back, old_row_, row);
+    });
 }
 
 }  // namespace model_commands
@@ -227,11 +257,13 @@ void MoveItemCommand::redo()
         QStandardItem* to = item_for_parent(model_, new_parent_);
         if (!to)
             return;
-        QList<QStandardItem*> row = take_child_row(item_for_parent(model_, old_parent_), moved_);
-        if (row.isEmpty())
-            return;
-        moved = row.first();
-        insert_row_clamped(to, new_row_, row);
+        keep_current_row(model_, [&] {
+            QList<QStandardItem*> row = take_child_row(item_for_parent(model_, old_parent_), moved_);
+            if (row.isEmpty())
+                return;
+            moved = row.first();
+            insert_row_clamped(to, new_row_, row);
+        });
     });
     if (moved && model_.main_window)
         if (QTreeView* view = model_.main_window->outliner_view()) {
@@ -246,8 +278,11 @@ void MoveItemCommand::undo()
         QStandardItem* back = item_for_parent(model_, old_parent_);
         if (!back)
             return;
-        if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, new_parent_), moved_); !row.isEmpty())
-            insert_row_clamped(back, old_row_, row);
+        keep_current_row(model_, [&] {
+            if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, new_parent_), moved_);
+                !row.isEmpty())
+                insert_row_clamped(back, old_row_, row);
+        });
     });
 }
 

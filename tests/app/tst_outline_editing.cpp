@@ -1,6 +1,7 @@
 // Objective: the outliner's buttons, Add Items, the context menu and the Paratext scaffold change
 // the story tree in the places a writer expects, each as one undo step, push nothing when there
-// is nothing to do, and the expansion snapshot survives a rebuild of the tree. A save handled in
+// is nothing to do, and the expansion snapshot survives a rebuild of the tree. A moved row stays
+// the outliner's choice and the Writer's scene, through undo and redo too, and a save handled in
 // the same turn as an outliner edit writes the tree as edited.
 #include "app/main_window.h"
 #include "app/tool_palette.h"
@@ -29,6 +30,8 @@ private slots:
     void plus_button();
     void moves_data();
     void moves();
+    void moved_row_stays_chosen_data();
+    void moved_row_stays_chosen();
     void edit_and_save_in_one_turn_data();
     void edit_and_save_in_one_turn();
     void add_items_data();
@@ -180,6 +183,58 @@ void tst_OutlineEditing::moves()
         window_->session().undo_stack().undo();
         QCOMPARE(children_of(chapter), QStringList({"Scene 1", "Scene 2"}));
     }
+}
+
+void tst_OutlineEditing::moved_row_stays_chosen_data()
+{
+    QTest::addColumn<QStringList>("parent");
+    QTest::addColumn<QString>("moved");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("then");  // "undo" and "redo" keys pressed after the button
+    QTest::addColumn<QStringList>("order");
+
+    const QStringList chapter{"Book 1", "Act 1", "Chapter 1"};
+    const QStringList undo{"undo"};
+    const QStringList undo_redo{"undo", "redo"};
+    QTest::newRow("scene ↑") << chapter << "Scene 2" << "↑" << QStringList()
+                             << QStringList{"Scene 2", "Scene 1"};
+    QTest::newRow("scene ↓") << chapter << "Scene 1" << "↓" << QStringList()
+                             << QStringList{"Scene 2", "Scene 1"};
+    QTest::newRow("scene ↑ undone") << chapter << "Scene 2" << "↑" << undo << QStringList{"Scene 1", "Scene 2"};
+    QTest::newRow("scene ↓ undone and redone")
+        << chapter << "Scene 1" << "↓" << undo_redo << QStringList{"Scene 2", "Scene 1"};
+    QTest::newRow("chapter ↓") << QStringList{"Book 1", "Act 1"} << "Chapter 1" << "↓"
+                               << QStringList() << QStringList{"Chapter 2", "Chapter 1"};
+}
+
+void tst_OutlineEditing::moved_row_stays_chosen()
+{
+    QFETCH(QStringList, parent);
+    QFETCH(QString, moved);
+    QFETCH(QString, button);
+    QFETCH(QStringList, then);
+    QFETCH(QStringList, order);
+
+    show_window();
+    select(parent + QStringList{moved});
+    window_->outliner()->setFocus();
+    const OutlineObject chosen = OutlinerModel::object_at(row_at(parent + QStringList{moved}));
+    const std::shared_ptr<Scene> shown = window_->writer().current_scene();
+    QSignalSpy writer_turned(&window_->writer(), &WriterController::current_scene_changed);
+    QPushButton* pressed = outliner_button(button);
+    QVERIFY(pressed);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    for (const QString& step : then)  // Ctrl+Y is the Stats button's, whatever the platform's redo keys
+        QTest::keyClick(window_->outliner(), Qt::Key_Z,
+                        step == QLatin1String("undo") ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::processEvents();  // the outliner's sync into the project
+
+    QCOMPARE(children_of(parent), order);
+    const QModelIndex current = window_->outliner()->currentIndex();
+    QCOMPARE(OutlinerModel::object_at(current), chosen);
+    QCOMPARE(window_->outliner()->selectionModel()->selectedRows(), QModelIndexList{current});
+    QCOMPARE(window_->writer().current_scene(), shown);
+    QCOMPARE(writer_turned.count(), 0);  // not even for a moment to the neighbour
 }
 
 void tst_OutlineEditing::edit_and_save_in_one_turn_data()
