@@ -75,10 +75,12 @@ void MainWindow::navigate_to_outliner_object(const OutlineObject& object)
     }
     for (QModelIndex ancestor = index.parent(); ancestor.isValid(); ancestor = ancestor.parent())
         outliner_->expand(ancestor);
-    tabs_->setCurrentWidget(writer_tab_);
-    // Making the row current is what loads it into the Writer.
+    // A row made current loads into the Writer; the row the planner made current already loads
+    // as the Writer is shown. In this order the Writer loads only the row gone to.
     outliner_->setCurrentIndex(index);
     outliner_->scrollTo(index);
+    tabs_->setCurrentWidget(writer_tab_);
+    writer_->reveal_current_scene();
 }
 
 void MainWindow::_mark_bubbles_changed()

@@ -118,6 +118,7 @@ void WriterController::show_project()
     if (aggregate_view_ && _display_scope != QLatin1String("Scene"))
         _set_display_scope(QStringLiteral("Scene"));
     current_scene_.reset();
+    outliner_row_waiting_ = false;
     _restart_writing_clock();
     // Rebuilding the tree moves no current row, so nothing else would reload the Writer: without
     // a scene chosen it must neither show nor take typing for the previous project's scene.
@@ -170,6 +171,8 @@ void WriterController::store_into_project_for_save()
 
 void WriterController::on_tab_shown()
 {
+    if (outliner_row_waiting_)
+        _load_outliner_row(window_.outliner_view()->currentIndex());
     update_scene_title();
     update_stats();
 }
@@ -492,9 +495,20 @@ void WriterController::on_mode_index_changed(int index)
 
 void WriterController::on_outliner_current_changed(const QModelIndex& current, const QModelIndex&)
 {
-    // The Writer's own moves of the outliner row, and the planner's, load nothing.
-    if (_syncing_selection || window_.planner_moves_outliner())
+    // The Writer's own moves of the outliner row load nothing, and the planner's wait until the
+    // Writer is shown: a click on the board loads no scene.
+    if (_syncing_selection)
         return;
+    if (window_.planner_moves_outliner()) {
+        outliner_row_waiting_ = true;
+        return;
+    }
+    _load_outliner_row(current);
+}
+
+void WriterController::_load_outliner_row(const QModelIndex& current)
+{
+    outliner_row_waiting_ = false;
     // The editors' text belongs to the scene they were loaded with, which need not be the
     // previous outliner row.
     _flush_writer_editors();

@@ -64,8 +64,11 @@ public:
     // Before a save: the writing time, the spell-check choice and the screenplay line estimate go
     // into the project.
     void store_into_project_for_save();
-    // The Writer tab became the current tab.
+    // The Writer tab became the current tab: the outliner row the planner chose meanwhile is
+    // loaded.
     void on_tab_shown();
+    // Go to Writer: a chapter, act or book display scrolls to the current scene's block.
+    void reveal_current_scene();
     // The Sidebar button on the Writer tab: the compass shows only beside a scene.
     void toggle_workarea(bool checked);
     // The outliner's statistics mode shows or hides the bar's right-hand figures.
@@ -245,6 +248,8 @@ private:
     void _show_stats_row(const QStringList& pieces);
     // A rename in the outliner (or its undo) shows at once in the scene title.
     void _refresh_title_of_renamed_scene(const QModelIndex& top_left, const QModelIndex& bottom_right);
+    // Shows the row's scene, or the index cards of its book, act or chapter.
+    void _load_outliner_row(const QModelIndex& row);
     void _restart_writing_clock();
 
     WriterWindow& window_;
@@ -268,6 +273,9 @@ private:
     bool _suspend_content_save = false;
     // True while the Writer itself moves the outliner's current item.
     bool _syncing_selection = false;
+    // The planner made another outliner row current while the Writer kept what it showed; the
+    // row is loaded once the Writer is shown.
+    bool outliner_row_waiting_ = false;
     TrailingThrottle* _screenplay_store = nullptr;
     ClockTimer* _book_store = nullptr;
     TrailingThrottle* _stats_refresh = nullptr;

@@ -38,6 +38,12 @@ bool WriterController::continuous_view_shown() const
     return _display_scope != QLatin1String("Scene") && aggregate_view_ && !aggregate_view_->isHidden();
 }
 
+void WriterController::reveal_current_scene()
+{
+    if (current_scene_ && continuous_view_shown())
+        aggregate_view_->scroll_to_scene(current_scene_);
+}
+
 void WriterController::write_back_all_editors()
 {
     if (aggregate_view_)

@@ -136,6 +136,7 @@ void WriterController::sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene
             return;
         const QScopedValueRollback syncing(_syncing_selection, true);
         window_.outliner_view()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        outliner_row_waiting_ = false;
     });
     update_stats();
     emit current_scene_changed();

@@ -1,6 +1,8 @@
 // Objective: the Planner tab builds its board only when it is shown. A project opened, or changed,
 // while another tab is shown leaves the board unbuilt, and the board built late shows the same
 // headings, scenes, cards, work area and filter tags as one built at once on the same project.
+// A scene box clicked and then gone to with Go to Writer is the scene the Writer shows, in a
+// single scene or a chapter display, so that what the writer types there is saved in it.
 #include "app/main_window.h"
 #include "model/card_commands.h"
 #include "model/project_container.h"
@@ -10,6 +12,7 @@
 #include "planning/card_widget.h"
 #include "planning/chapter_scenes_container.h"
 #include "planning/filter_widget.h"
+#include "planning/outliner_link_button.h"
 #include "planning/planner_heading_row.h"
 #include "planning/planner_host.h"
 #include "planning/scene_box.h"
@@ -17,10 +20,18 @@
 #include "support/core_keys.h"
 #include "support/story_builders.h"
 #include "support/window_fixture.h"
+#include "writer/aggregate_view.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_block_widget.h"
+#include "writer/scene_editor.h"
+#include "writer/writer_controller.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -32,6 +43,8 @@ private slots:
     void cleanup();
     void board_built_on_show_matches_one_built_at_once_data();
     void board_built_on_show_matches_one_built_at_once();
+    void go_to_writer_types_into_the_scene_data();
+    void go_to_writer_types_into_the_scene();
 
 private:
     // A story of two chapters with tagged cards, a work box and a loose card, as a project file.
@@ -99,6 +112,37 @@ void change(MainWindow& window, const QString& step)
         QCOMPARE(step, QStringLiteral("none"));
     }
     settle();
+}
+
+// The board's box of the scene, its chapter's flow built.
+SceneBox* scene_box(const MainWindow& window, const QString& name)
+{
+    for (QWidget* row : window.planner_host().flow()->rows())
+        if (auto* scenes = qobject_cast<ChapterScenesContainer*>(row)) {
+            scenes->ensure_built();
+            for (SceneBox* box : scenes->scene_boxes())
+                if (box->scene->name == name)
+                    return box;
+        }
+    return nullptr;
+}
+
+// The Display menu's entry for "Scene", "Chapter", "Act" or "Book".
+QAction* display_entry(const MainWindow& window, const QString& scope)
+{
+    for (QAction* action : window.menuBar()->findChildren<QAction*>())
+        if (action->isCheckable() && action->data().toString() == scope)
+            return action;
+    return nullptr;
+}
+
+// The book text of the scene as the file at `path` holds it.
+QString saved_text(const QString& path, const QString& scene_name)
+{
+    const Project saved = Project::from_dict(read_tvl_dict(path));
+    const std::shared_ptr<Scene> scene = find_scene(saved, scene_name);
+    return scene ? QTextDocumentFragment::fromHtml(scene->book_versions[scene->current_version]).toPlainText()
+                 : QStringLiteral("(no scene %1)").arg(scene_name);
 }
 
 }  // namespace
@@ -177,6 +221,61 @@ void tst_PlannerOnShow::board_built_on_show_matches_one_built_at_once()
     const QStringList expected = board_of(*at_once);
     QVERIFY(expected.contains(QStringLiteral("heading C1")) && expected.contains(QStringLiteral("scene T1: t")));
     QCOMPARE(board_of(*late), expected);
+}
+
+void tst_PlannerOnShow::go_to_writer_types_into_the_scene_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("scene");
+
+    for (const char* display : {"Scene", "Chapter"})
+        for (const char* scene : {"S2", "T1"})
+            QTest::addRow("%s display, %s", display, scene) << QString::fromUtf8(display) << QString::fromUtf8(scene);
+}
+
+void tst_PlannerOnShow::go_to_writer_types_into_the_scene()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, scene);
+    const QString path = write_story();
+    auto window = open_on(path, QStringLiteral("writer"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QAction* display_choice = display_entry(*window, display);
+    QVERIFY(display_choice);
+    display_choice->trigger();
+    settle();
+    QCOMPARE(window->writer().current_scene()->name, QStringLiteral("S1"));
+
+    window->tabs()->setCurrentWidget(window->tab_page("planner"));
+    settle();
+    SceneBox* box = scene_box(*window, scene);
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
+    auto* go_to_writer = box->findChild<OutlinerLinkButton*>();
+    QVERIFY(go_to_writer);
+    QTest::mouseClick(go_to_writer, Qt::LeftButton);
+    QCOMPARE(window->tabs()->currentWidget(), window->tab_page("writer"));
+    QCOMPARE(window->writer().current_scene()->name, scene);
+
+    QWidget* editor = window->writer().page()->book_editor->editor;
+    if (display == QLatin1String("Chapter")) {
+        // The scene's block is scrolled to and takes the typing.
+        AggregateView* column = window->writer().aggregate_view();
+        QVERIFY(column && window->writer().continuous_view_shown());
+        QTRY_VERIFY(column->built_block_of(window->writer().current_scene().get()));
+        editor = column->built_block_of(window->writer().current_scene().get())->inner();
+        QTRY_COMPARE(window->focusWidget(), editor);
+    } else {
+        editor->setFocus();
+    }
+    QTest::keyClicks(editor, QStringLiteral("Gone to."));
+    QSignalSpy saved(&window->session(), &ProjectSession::project_saved);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(saved.count(), 1);
+
+    QVERIFY2(saved_text(path, scene).endsWith(QStringLiteral("Gone to.")), qPrintable(saved_text(path, scene)));
+    QCOMPARE(saved_text(path, QStringLiteral("S1")), QString());
 }
 
 QTEST_MAIN(tst_PlannerOnShow)
