@@ -75,8 +75,9 @@ void MainWindow::navigate_to_outliner_object(const OutlineObject& object)
     }
     for (QModelIndex ancestor = index.parent(); ancestor.isValid(); ancestor = ancestor.parent())
         outliner_->expand(ancestor);
-    // A row made current loads into the Writer; the row the planner made current already loads
-    // as the Writer is shown. In this order the Writer loads only the row gone to.
+    // Making another row current loads it into the Writer; a row the planner had made current
+    // already is loaded as the Writer's tab is shown. Row first, tab second: the Writer loads
+    // only the row gone to.
     outliner_->setCurrentIndex(index);
     outliner_->scrollTo(index);
     tabs_->setCurrentWidget(writer_tab_);
