@@ -1,7 +1,8 @@
 // Objective: the Timeline tab's work sidebar, in the real window, shows exactly the project's work
 // boxes and loose cards after every card command a writer gives there (Add Card, Delete Card,
 // Delete Cards, Empty Cards, a drag between boxes, the Delete key) and after each is undone and
-// redone; the sidebar's tag filter lists the project's tags, filters the sidebar's cards, and
+// redone; a card deleted before or while its Edit Card dialog is open is not "saved" into
+// nothing; the sidebar's tag filter lists the project's tags, filters the sidebar's cards, and
 // follows a tag added later.
 #include "app/lazy_tabs.h"
 #include "app/tool_palette.h"
@@ -31,6 +32,8 @@ private slots:
     void cleanup();
     void sidebar_follows_card_commands_data();
     void sidebar_follows_card_commands();
+    void deleted_card_is_not_edited_data();
+    void deleted_card_is_not_edited();
     void tag_filter_follows_the_project();
 
 private:
@@ -206,6 +209,47 @@ void tst_TimelineSidebar::sidebar_follows_card_commands()
     p().stack().redo();
     PlannerFixture::settle();
     QCOMPARE(sidebar_board(), after);
+}
+
+void tst_TimelineSidebar::deleted_card_is_not_edited_data()
+{
+    QTest::addColumn<bool>("while_open");
+    QTest::newRow("deleted before the dialog opens") << false;
+    QTest::newRow("deleted while the dialog is open") << true;
+}
+
+// Edit Card on a card the project no longer holds opens nothing or stores nothing: no undo step
+// edits a card that is nowhere.
+void tst_TimelineSidebar::deleted_card_is_not_edited()
+{
+    QFETCH(bool, while_open);
+    const std::shared_ptr<Card> card = p().card("p");
+    CardWidget* widget = sidebar_card("p");
+    if (!while_open) {
+        widget->delete_card();
+        PlannerFixture::settle();
+        QVERIFY(!sidebar_card("p"));
+        p().window->planner_edit_card(card);
+    } else {
+        prompts().dialog_answers.enqueue([this](QDialog& dialog) {
+            auto& card_dialog = dynamic_cast<CardDialog&>(dialog);
+            card_dialog.editor()->selectAll();
+            QTest::keyClicks(card_dialog.editor(), QStringLiteral("changed"));
+            sidebar_card("p")->delete_card();
+            card_dialog.accept();
+        });
+        QTest::mouseDClick(widget, Qt::LeftButton);
+        PlannerFixture::settle();
+        QCOMPARE(prompts().titles(), QStringList{"Edit Card"});
+    }
+    PlannerFixture::settle();
+    QCOMPARE(p().stack().count(), 1);
+    QCOMPARE(p().stack().text(0), QStringLiteral("Delete Card"));
+    QCOMPARE(card->text, QStringLiteral("p"));
+    QCOMPARE(sidebar_board(), (QStringList{"W1: q", "loose: x y"}));
+    p().stack().undo();
+    PlannerFixture::settle();
+    QCOMPARE(sidebar_board(), (QStringList{"W1: p q", "loose: x y"}));
 }
 
 // The tag list offers the tags of every card of the project, scenes' cards included; a tag chosen
