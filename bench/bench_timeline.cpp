@@ -1,11 +1,14 @@
 // The Timeline tab on the large project: 2,000 cards in 1,000 scene columns on six strips. Times
 // opening the tab (binding the project, laying out every strip and the first paint) and scrolling
-// across the whole canvas, one step and one repaint at a time, against a frame of 16.7 ms. With
-// a folder argument it also shows the tab at 1366 × 768 under both themes, on the large project
-// and on a small one with a drag under way and the work sidebar open, and writes pictures.
+// across the whole canvas, one step and one repaint at a time, against a frame of 16.7 ms, and the
+// card commands of the work sidebar (20 boxes of 10 cards), each and its undo from the push until
+// the sidebar is painted again, against the 50 ms a writer's edit may take. With a folder argument
+// it also shows the tab at 1366 × 768 under both themes, on the large project and on a small one
+// with a drag under way and the work sidebar open, and writes pictures.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
+#include "model/card_commands.h"
 #include "model/strip_filter.h"
 #include "outline/outliner_model.h"
 #include "planning/filter_widget.h"
@@ -22,15 +25,20 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTest>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
 constexpr int RUNS = 7;
 constexpr int SCROLL_STEP = 120;
 constexpr double FRAME_MS = 1000.0 / 60;
+constexpr double EDIT_MS = 50;
+constexpr int SIDEBAR_BOXES = 20;
+constexpr int CARDS_PER_BOX = 10;
 
 const QStringList STRIP_TAGS{"plot", "hero", "villain", "love", "mystery", "place"};
 
@@ -104,6 +112,75 @@ void report_scrolling(TimelineWidget& timeline)
                 steps.size(), SCROLL_STEP, steps[steps.size() / 2], steps.back(), FRAME_MS);
 }
 
+// The work area under a filter row of its own, as the window builds the sidebar.
+QWidget* new_work_sidebar(PlannerHost& planner)
+{
+    auto* sidebar = new QWidget;
+    auto* filter = new FilterWidget(planner);
+    filter->populate_tags();
+    auto* area = new WorkArea(planner, *filter);
+    auto* layout = new QVBoxLayout(sidebar);
+    layout->addWidget(filter);
+    layout->addWidget(area);
+    area->rebuild();
+    return sidebar;
+}
+
+void give_work_boxes(Project& project)
+{
+    for (int b = 0; b < SIDEBAR_BOXES; ++b) {
+        auto box = std::make_shared<WorkBox>(QStringLiteral("Box %1").arg(b + 1));
+        for (int c = 0; c < CARDS_PER_BOX; ++c)
+            box->cards.append(std::make_shared<Card>(QStringLiteral("<p>Idea %1 of box %2</p>").arg(c + 1).arg(b + 1),
+                                                     QStringList{STRIP_TAGS[c % STRIP_TAGS.size()]}, c % 10));
+        project.work_boxes.append(box);
+    }
+}
+
+// Each card command of the sidebar, pushed and undone RUNS times; a step lasts from the push (or
+// the undo) until the sidebar is painted again.
+void report_sidebar_commands(MainWindow& window, TimelineWidget& timeline)
+{
+    Project& project = window.session().project();
+    give_work_boxes(project);
+    window.refresh_planner();
+    QWidget* sidebar = new_work_sidebar(window.planner_host());
+    timeline.set_work_sidebar_content(sidebar);
+    timeline.set_work_sidebar_visible(true);
+    QCoreApplication::processEvents();
+    CommandHost& commands = window.planner_host().commands();
+    QUndoStack& stack = window.session().undo_stack();
+    const auto box = [&](int index) { return project.work_boxes[index]; };
+    const std::vector<std::pair<const char*, std::function<QUndoCommand*()>>> steps{
+        {"Add Card", [&] { return new AddCardCommand(commands, box(0), std::make_shared<Card>("<p>New</p>")); }},
+        {"Delete Card", [&] { return new DeleteCardCommand(commands, box(1)->cards[0], box(1)); }},
+        {"Empty Cards", [&] { return new EmptyCardsCommand(commands, box(2)); }},
+        {"drag between boxes", [&] { return new MoveCardCommand(commands, box(3), box(4), box(3)->cards[0], 0); }},
+    };
+    const auto timed = [&](const std::function<void()>& step) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        QCoreApplication::processEvents();
+        // The rebuilt boxes' old card widgets go as they would on return to the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Rendered into a picture: the offscreen platform may skip a plain repaint.
+        sidebar->grab();
+        return milliseconds(timer);
+    };
+    std::printf("  work sidebar (%d boxes of %d cards), each command and its undo (the limit: %.0f ms)\n",
+                SIDEBAR_BOXES, CARDS_PER_BOX, EDIT_MS);
+    for (const auto& [name, make] : steps) {
+        std::vector<double> times;
+        for (int run = 0; run < RUNS; ++run) {
+            times.push_back(timed([&] { stack.push(make()); }));
+            times.push_back(timed([&] { stack.undo(); }));
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("    %-20s median %.1f ms, worst %.1f ms\n", name, times[times.size() / 2], times.back());
+    }
+}
+
 void write_picture(QWidget& widget, const QString& folder, const QString& name)
 {
     QTest::qWait(50);
@@ -149,15 +226,7 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
 
         BenchTimelineWindow host(window, theme);
         TimelineWidget tab(host);
-        // The work area under a filter row of its own.
-        auto* sidebar = new QWidget;
-        auto* filter = new FilterWidget(window.planner_host());
-        auto* area = new WorkArea(window.planner_host(), *filter);
-        auto* layout = new QVBoxLayout(sidebar);
-        layout->addWidget(filter);
-        layout->addWidget(area);
-        area->rebuild();
-        tab.set_work_sidebar_content(sidebar);
+        tab.set_work_sidebar_content(new_work_sidebar(window.planner_host()));
         tab.resize(1366, 768);
         tab.show();
         QCoreApplication::processEvents();
@@ -234,6 +303,7 @@ int main(int argc, char** argv)
     }
     std::sort(zooms.begin(), zooms.end());
     std::printf("  zoom one step, median %.1f ms\n", zooms[zooms.size() / 2]);
+    report_sidebar_commands(window, *timeline);
     if (argc > 1) {
         write_picture(*timeline, QString::fromLocal8Bit(argv[1]), "light_large");
         timeline.reset();

@@ -40,6 +40,7 @@ TimelineWidget* MainWindow::_make_timeline()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    filter->populate_tags();
     auto* work_area = new WorkArea(*planner_host_, *filter);
     work_area->rebuild();
     scroll->setWidget(work_area);

@@ -90,9 +90,15 @@ void CardOperations::on_add_card_to_selected_scene()
                           tr("Please select a %1 to add a card.").arg(label));
 }
 
+bool CardOperations::_is_in_project(const std::shared_ptr<Card>& card) const
+{
+    return find_card_container(planner_.project(), card).has_value();
+}
+
 void CardOperations::edit_card(const std::shared_ptr<Card>& card, QWidget* anchor)
 {
-    if (!card)
+    // A card deleted meanwhile has no place its edit could be saved to.
+    if (!card || !_is_in_project(card))
         return;
     PlannerWindow& window = planner_.window();
     CardDialog dialog(CardDialog::Purpose::Edit, card->text,
@@ -100,7 +106,7 @@ void CardOperations::edit_card(const std::shared_ptr<Card>& card, QWidget* ancho
     if (anchor)
         dialog.centre_over(*anchor);
     const std::optional<CardFields> fields = _run(dialog);
-    if (!fields)
+    if (!fields || !_is_in_project(card))
         return;
     planner_.undo_stack().push(new EditCardCommand(planner_.commands(), card, fields->text, fields->tags, fields->theme,
                                                    fields->icon, card->image_b64, card->image_name, card->thumb_b64));

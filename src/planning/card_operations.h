@@ -24,11 +24,14 @@ public:
     // Add Card for the scene selected in the outliner; asks for a scene when none is selected.
     void on_add_card_to_selected_scene();
     // The Edit Card dialog, centred over `anchor` when given. The card's picture stays as it is.
+    // A card no list holds (deleted while a view still showed it, or while the dialog was open)
+    // is not edited.
     void edit_card(const std::shared_ptr<Card>& card, QWidget* anchor = nullptr);
 
 private:
     std::shared_ptr<Scene> _selected_outliner_scene() const;
     CardContainer _default_target() const;
+    bool _is_in_project(const std::shared_ptr<Card>& card) const;
     // Runs the dialog; what it made of the card when the writer pressed OK on some text, which
     // also makes its colour theme the next dialog's first choice.
     std::optional<CardFields> _run(CardDialog& dialog) const;

@@ -102,6 +102,9 @@ FilterWidget::FilterWidget(PlannerHost& host, bool compact, bool with_show_tags,
     row_->addStretch();
     expand_btn->setVisible(!compact_);
     _apply_widths();
+    connect(&host_, &PlannerHost::all_cards_refreshed, this, [this](const QStringList& tags) { populate_tags(tags); });
+    connect(&host_, &PlannerHost::cards_refreshed_in, this,
+            [this](const QList<CardContainer>&, const QStringList& tags) { add_tags(tags); });
 }
 
 void FilterWidget::_build_expand_button()
@@ -161,6 +164,19 @@ void FilterWidget::populate_tags(const std::optional<QStringList>& tags)
         tag_list_->addItem(tag, tag);
     }
     tag_list_->setCurrentIndex(std::max(0, tag_list_->findData(applied_.tag)));
+}
+
+void FilterWidget::add_tags(const QStringList& tags)
+{
+    const QSignalBlocker quiet(tag_list_);
+    for (const QString& tag : tags) {
+        if (tag.isEmpty() || tag_list_->findData(tag) >= 0)
+            continue;
+        int row = 1;  // after the "any tag" entry
+        while (row < tag_list_->count() && tag_list_->itemData(row).toString() < tag)
+            ++row;
+        tag_list_->insertItem(row, tag, tag);
+    }
 }
 
 void FilterWidget::apply_filter()

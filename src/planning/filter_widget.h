@@ -43,8 +43,10 @@ public:
     const AppliedCardFilter& applied() const { return applied_; }
     bool matches(const Card& card) const { return applied_.matches(card); }
     // Refills the tag list with `tags`, or with every tag of the project's cards; an applied tag
-    // that is still there stays chosen.
+    // that is still there stays chosen. The row follows the planner's refreshes from then on.
     void populate_tags(const std::optional<QStringList>& tags = std::nullopt);
+    // Puts the tags the list lacks in their sorted places; the choice stays as it is.
+    void add_tags(const QStringList& tags);
     void apply_filter();
     void clear_filter();
     bool is_compact() const { return compact_; }

@@ -10,7 +10,6 @@
 #include "planning/planner_target.h"
 #include "planning/planning_log.h"
 #include "planning/scene_box.h"
-#include "planning/work_area.h"
 
 #include <QItemSelectionModel>
 #include <QScopeGuard>
@@ -231,6 +230,8 @@ void PlannerHost::_refresh_full()
 {
     const Project& current = project();
     selection_.prune([&](const StoryObject& object) { return is_in_project(current, object); });
+    // First, so that the flow is built with filter rows that offer the project's tags.
+    emit all_cards_refreshed(all_card_tags(current));
     // A board on a tab the window does not show is built when the tab is shown, so opening a large
     // project, or changing its structure from another tab, builds no board the writer does not see.
     if (tab_ && tab_->isHidden())
@@ -245,17 +246,11 @@ void PlannerHost::_refresh_full()
 void PlannerHost::_rebuild_board()
 {
     board_stale_ = false;
-    if (tab_) {
-        const QStringList tags = all_card_tags(project());
-        tab_->timeline_filter->populate_tags(tags);
-        tab_->work_filter->populate_tags(tags);
+    if (tab_)
         tab_->sync_switches();
-    }
     _rebuild_flow();
-    if (tab_) {
-        tab_->work_area->rebuild();
+    if (tab_)
         tab_->timeline_filter->expand_btn->setChecked(tab_->_workarea_expanded);
-    }
 }
 
 void PlannerHost::_rebuild_flow()
@@ -285,27 +280,24 @@ void PlannerHost::_rebuild_flow()
 
 void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)
 {
+    emit cards_refreshed_in(containers, card_tags_in(project(), containers));
     if (!flow())
         return;
     // A board built again when shown needs none of its widgets brought up to date now.
     if (!_board_waits_for_show())
-        _rebuild_widgets_of(containers);
+        _rebuild_scene_boxes_of(containers);
     window_._mark_bubbles_changed();
     _resize_timeline_content();
 }
 
-void PlannerHost::_rebuild_widgets_of(const QList<CardContainer>& containers)
+void PlannerHost::_rebuild_scene_boxes_of(const QList<CardContainer>& containers)
 {
     const QList<SceneBox*> boxes = _scene_boxes();
-    for (const CardContainer& container : containers) {
-        if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&container)) {
+    for (const CardContainer& container : containers)
+        if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&container))
             for (SceneBox* box : boxes)
                 if (box->scene == *scene)
                     box->rebuild();
-        } else {
-            tab_->work_area->rebuild_container(container);
-        }
-    }
 }
 
 void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapters)

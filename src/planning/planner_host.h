@@ -119,6 +119,14 @@ public:
     // strip's filter); views fall back on `add_card` while it is missing.
     std::function<void(const CardContainer& container, const QStringList& tags)> add_card_with_tags;
 
+signals:
+    // Every view of work boxes and every filter row follows the refreshes through these, built
+    // or hidden as the board may be. A targeted refresh: the cards of `containers` changed, and
+    // `tags` are those cards' tags.
+    void cards_refreshed_in(const QList<CardContainer>& containers, const QStringList& tags);
+    // A full refresh; `tags` are the tags of all the project's cards.
+    void all_cards_refreshed(const QStringList& tags);
+
 private:
     void _apply(const SelectionChange& change);
     void _sync_outliner_selection_from_planner(const StoryObject& object);
@@ -128,7 +136,7 @@ private:
     // Whether the board is stale and its tab hidden, so showing the tab rebuilds it whole.
     bool _board_waits_for_show() const;
     void _refresh_containers(const QList<CardContainer>& containers);
-    void _rebuild_widgets_of(const QList<CardContainer>& containers);
+    void _rebuild_scene_boxes_of(const QList<CardContainer>& containers);
     void _refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapters);
     void _begin_rename_of_new_scene(const std::shared_ptr<Scene>& scene);
     QString _delete_question(const QList<StoryObject>& objs, const QString& label) const;

@@ -18,6 +18,19 @@ QList<std::pair<CardContainer, const QList<std::shared_ptr<Card>>*>> card_lists(
     return lists;
 }
 
+QStringList _sorted_tags_of(const QList<const QList<std::shared_ptr<Card>>*>& lists)
+{
+    QSet<QString> tags;
+    for (const auto* cards : lists)
+        for (const auto& card : *cards)
+            for (const QString& tag : card->tags)
+                if (!tag.isEmpty())
+                    tags.insert(tag);
+    QStringList sorted(tags.cbegin(), tags.cend());
+    sorted.sort();
+    return sorted;
+}
+
 }  // namespace
 
 FoundCard find_card_by_id(const Project& project, const QString& card_id)
@@ -31,15 +44,18 @@ FoundCard find_card_by_id(const Project& project, const QString& card_id)
 
 QStringList all_card_tags(const Project& project)
 {
-    QSet<QString> tags;
+    QList<const QList<std::shared_ptr<Card>>*> lists;
     for (const auto& [container, cards] : card_lists(project))
-        for (const auto& card : *cards)
-            for (const QString& tag : card->tags)
-                if (!tag.isEmpty())
-                    tags.insert(tag);
-    QStringList sorted(tags.cbegin(), tags.cend());
-    sorted.sort();
-    return sorted;
+        lists.append(cards);
+    return _sorted_tags_of(lists);
+}
+
+QStringList card_tags_in(const Project& project, const QList<CardContainer>& containers)
+{
+    QList<const QList<std::shared_ptr<Card>>*> lists;
+    for (const CardContainer& container : containers)
+        lists.append(&card_list(project, container));
+    return _sorted_tags_of(lists);
 }
 
 std::shared_ptr<WorkBox> find_workbox_by_id(const Project& project, const QString& box_id)

@@ -33,6 +33,8 @@ bool is_in_project(const Project& project, const StoryObject& object);
 
 // Every tag of every card (scenes, work boxes, loose cards), each once, in ascending order.
 QStringList all_card_tags(const Project& project);
+// The same for the cards of the given containers only.
+QStringList card_tags_in(const Project& project, const QList<CardContainer>& containers);
 
 // The cards' ids in project order: the scenes' cards in tree order, then the work boxes', then
 // the loose cards; cards found nowhere follow in the given order; each id once.

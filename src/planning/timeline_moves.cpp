@@ -249,7 +249,7 @@ void TimelineWidget::end_drag(const QPoint& global_cursor)
         if (const std::optional<CardContainer> now = find_card_container(project(), card))
             containers.append(*now);
     }
-    _refresh_after_move(containers);
+    planner().commands().planner_refresh().refresh_planner_for_containers(containers);
 }
 
 void TimelineWidget::_push_moves(const QList<std::shared_ptr<Card>>& moved, const QHash<QString, CardPlace>& before,
@@ -264,18 +264,6 @@ void TimelineWidget::_push_moves(const QList<std::shared_ptr<Card>>& moved, cons
                                            CardPlace::of(project(), *card, card),
                                            sticky_changes_of(card->id, sticky_before, sticky_lanes)));
     stack.endMacro();
-}
-
-void TimelineWidget::_refresh_after_move(const QList<CardContainer>& containers)
-{
-    if (containers.isEmpty())
-        return;
-    planner().commands().planner_refresh().refresh_planner_for_containers(containers);
-    // The sidebar's boxes are this tab's own view of the work area.
-    if (WorkArea* area = timeline_work_area())
-        for (const CardContainer& container : distinct_containers(containers))
-            if (!std::holds_alternative<std::shared_ptr<Scene>>(container))
-                area->rebuild_container(container);
 }
 
 bool TimelineWidget::handle_external_drop(const QMimeData& mime, const QPoint& pos_in_canvas)
@@ -324,6 +312,6 @@ bool TimelineWidget::handle_external_drop(const QMimeData& mime, const QPoint& p
     _push_moves(placed_cards, before, sticky_before);
     recompute_all();
     containers.append(scene);
-    _refresh_after_move(containers);
+    planner().commands().planner_refresh().refresh_planner_for_containers(containers);
     return true;
 }

@@ -222,7 +222,6 @@ void TimelineWidget::refresh_from_project()
 void TimelineWidget::follow_planner_refresh()
 {
     stale_ = true;
-    sidebar_stale_ = true;
     _refresh_soon();
 }
 
@@ -234,13 +233,8 @@ void TimelineWidget::_refresh_soon()
         return;
     QTimer::singleShot(0, this, [this] {
         refresh_queued_ = false;
-        if (!isVisible())
-            return;
-        if (stale_)
+        if (isVisible() && stale_)
             refresh_from_project();
-        if (std::exchange(sidebar_stale_, false))
-            if (WorkArea* area = timeline_work_area())
-                area->rebuild();
     });
 }
 
@@ -594,7 +588,7 @@ void TimelineWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     _follow_chrome_theme();
     _update_canvas_size();
-    if (stale_ || sidebar_stale_)
+    if (stale_)
         _refresh_soon();
 }
 

@@ -68,8 +68,9 @@ public:
     void set_project(Project& project);
     // Rebuilds the scene columns and every strip.
     void refresh_from_project();
-    // After a full planner refresh: the columns, the strips and the sidebar's boxes follow, once at
-    // the end of the turn however many refreshes came, and not before the tab shows.
+    // After a full planner refresh: the columns and the strips follow, once at the end of the turn
+    // however many refreshes came, and not before the tab shows. The sidebar's work area follows
+    // the planner by itself, as every work area does.
     void follow_planner_refresh();
     // Refills the selector with the timeline names, keeping the current one when it still exists.
     void update_timeline_combo();
@@ -191,7 +192,6 @@ private:
     bool _move_into_sidebar(const std::shared_ptr<Card>& card, const QPoint& global_cursor);
     void _push_moves(const QList<std::shared_ptr<Card>>& moved, const QHash<QString, CardPlace>& before,
                      const StickyLanes& sticky_before);
-    void _refresh_after_move(const QList<CardContainer>& containers);
     void _watch_sidebar(QWidget* widget);
     void _schedule_sidebar_repaint();
 
@@ -201,8 +201,7 @@ private:
     double zoom_factor_ = START_ZOOM;
     QHash<const Scene*, int> scene_columns_;
     bool filling_combo_ = false;
-    bool stale_ = false;          // the columns and strips show an older project
-    bool sidebar_stale_ = false;  // so do the sidebar's boxes
+    bool stale_ = false;  // the columns and strips show an older project
     bool refresh_queued_ = false;
     DragState drag_;
 

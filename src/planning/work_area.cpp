@@ -40,27 +40,82 @@ WorkArea::WorkArea(PlannerHost& host, FilterWidget& filter, QWidget* parent)
     connect(this, &QWidget::customContextMenuRequested, this, &WorkArea::show_context_menu);
     layout_->setSpacing(SPACING);
     layout_->setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
+    connect(&host_, &PlannerHost::cards_refreshed_in, this,
+            [this](const QList<CardContainer>& containers, const QStringList&) { _follow_refresh(containers); });
+    connect(&host_, &PlannerHost::all_cards_refreshed, this, &WorkArea::_follow_full_refresh);
 }
 
 void WorkArea::rebuild()
 {
     qCDebug(lcPlanning) << "Rebuilding WorkArea";
+    stale_ = false;
     clear_layout(*layout_);
-    const bool filtering = filter_.is_active();
     const Project& project = host_.project();
     for (const auto& box : project.work_boxes)
-        if (!filtering || has_passing_card(filter_, box->cards))
+        if (_wants_box_for(box->cards))
             layout_->addWidget(new WorkBoxWidget(box, host_, filter_, this));
-    if (!filtering || has_passing_card(filter_, project.uncategorized_cards))
+    if (_wants_box_for(project.uncategorized_cards))
         layout_->addWidget(new UncategorizedWidget(host_, filter_, this));
     qCDebug(lcPlanning) << "WorkArea rebuild complete";
 }
 
-void WorkArea::rebuild_container(const CardContainer& container)
+void WorkArea::_rebuild_container(const CardContainer& container)
 {
     for (WorkBoxWidget* box : boxes())
         if (same_container(box->container(), container))
             box->rebuild();
+}
+
+void WorkArea::_follow_refresh(const QList<CardContainer>& containers)
+{
+    if (_waits_for_show()) {
+        stale_ = true;
+        return;
+    }
+    if (stale_ || _shown_boxes_change(containers)) {
+        rebuild();
+        return;
+    }
+    for (const CardContainer& container : containers)
+        _rebuild_container(container);
+}
+
+void WorkArea::_follow_full_refresh()
+{
+    if (_waits_for_show())
+        stale_ = true;
+    else
+        rebuild();
+}
+
+bool WorkArea::_waits_for_show() const { return !isVisibleTo(window()); }
+
+bool WorkArea::_wants_box_for(const QList<std::shared_ptr<Card>>& cards) const
+{
+    return !filter_.is_active() || has_passing_card(filter_, cards);
+}
+
+bool WorkArea::_shown_boxes_change(const QList<CardContainer>& containers) const
+{
+    const QList<WorkBoxWidget*> shown = boxes();
+    const Project& project = host_.project();
+    return std::any_of(containers.cbegin(), containers.cend(), [&](const CardContainer& container) {
+        const auto* box = std::get_if<std::shared_ptr<WorkBox>>(&container);
+        // A box no longer on the board leaves it with the full refresh that took it off.
+        if (std::holds_alternative<std::shared_ptr<Scene>>(container) || (box && !project.work_boxes.contains(*box)))
+            return false;
+        const bool has_box = std::any_of(shown.cbegin(), shown.cend(), [&](const WorkBoxWidget* widget) {
+            return same_container(widget->container(), container);
+        });
+        return has_box != _wants_box_for(card_list(project, container));
+    });
+}
+
+void WorkArea::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (stale_)
+        rebuild();
 }
 
 QList<WorkBoxWidget*> WorkArea::boxes() const

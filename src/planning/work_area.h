@@ -1,7 +1,9 @@
 // The work area beside the planner flow: the work boxes in columns (a box may be stacked under
 // the one before it) and last the box of the loose cards. Boxes dragged over the board land in a
 // new column or under a box, as a bar shows; cards dropped on free space join the loose cards.
-// The same board serves the Timeline tab's sidebar with that tab's own filter row.
+// The same board serves the Timeline tab's sidebar with that tab's own filter row. Every work
+// area follows the planner's refreshes by itself: a targeted one rebuilds the boxes it names, a
+// full one the whole board, and a board the window does not show catches up when shown.
 #pragma once
 
 #include "model/card_container.h"
@@ -27,8 +29,6 @@ public:
     // A box per work box in board order, then the loose cards, each when a card of it passes an
     // active filter.
     void rebuild();
-    // Rebuilds the cards of the boxes that show the container (a work box or the loose cards).
-    void rebuild_container(const CardContainer& container);
     QList<WorkBoxWidget*> boxes() const;
     const FilterWidget& _active_filter() const { return filter_; }
 
@@ -50,8 +50,22 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The cards of these containers changed (scenes among them are none of the board's): their
+    // boxes are rebuilt, or the board when a filter makes a box come or go.
+    void _follow_refresh(const QList<CardContainer>& containers);
+    // The project changed more widely: the board is rebuilt.
+    void _follow_full_refresh();
+    // Rebuilds the cards of the boxes that show the container (a work box or the loose cards).
+    void _rebuild_container(const CardContainer& container);
+    // Hidden with its tab or sidebar: refreshes only mark the board stale.
+    bool _waits_for_show() const;
+    // Whether the board has a box for cards like these, under the active filter.
+    bool _wants_box_for(const QList<std::shared_ptr<Card>>& cards) const;
+    // Whether a box of the containers is shown while the filter wants none, or the other way round.
+    bool _shown_boxes_change(const QList<CardContainer>& containers) const;
     QList<BoardColumn> _board_columns() const;
     void _set_drop_target(std::optional<WorkBoxTarget> target);
     void _drop_work_box(const QString& box_id);
@@ -60,4 +74,5 @@ private:
     FilterWidget& filter_;
     WorkBoxColumnFlowLayout* layout_;
     std::optional<WorkBoxTarget> drop_target_;
+    bool stale_ = false;
 };
