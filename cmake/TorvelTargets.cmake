@@ -2,8 +2,15 @@
 
 # Headers nearly every file includes. Kept to single classes: whole-module headers such as
 # <QtGui> make precompiled headers of hundreds of megabytes that are slower than no header.
-set(TORVEL_PCH_CORE <QByteArray> <QHash> <QList> <QObject> <QString> <QStringList> <nlohmann/json.hpp>
-    <memory> <optional> <string> <vector>)
+set(TORVEL_PCH_QT <QByteArray> <QHash> <QList> <QObject> <QString> <QStringList> <memory> <optional> <string>
+    <vector>)
+# Loading JSON from a precompiled header costs a few seconds a file: worth it for the libraries'
+# few large unity batches, not for the many small files of the tests and header checks.
+set(TORVEL_PCH_CORE ${TORVEL_PCH_QT} <nlohmann/json.hpp>)
+# What the headers of src/ include most, for their checks; nothing of src/ itself, so a header that
+# leaves out a project include still fails.
+set(TORVEL_PCH_HEADER_CHECK ${TORVEL_PCH_QT} <functional> <QColor> <QDialog> <QImage> <QLoggingCategory> <QMap>
+    <QPixmap> <QPointer> <QPointF> <QSet> <QTextCharFormat> <QTextEdit> <QUndoCommand> <QWidget>)
 
 function(torvel_set_warnings target)
     # GCC 12 flags designated initializers that leave members at their defaults; we rely on that.
@@ -33,8 +40,30 @@ function(torvel_library name)
     _torvel_header_check(${name} ${ARG_SOURCES})
 endfunction()
 
-# Compiles each header of a folder library on its own, so that a header missing an include fails
-# the build even where unity batches and precompiled headers would have supplied it.
+# Nothing here is run: parsing is the whole check, so no optimising and no debug information.
+function(_torvel_header_check_options target)
+    target_compile_options(${target} PRIVATE -O0 -g0)
+    torvel_set_warnings(${target})
+endfunction()
+
+# The precompiled Qt and standard headers every header check starts from: most of a check's time
+# went to parsing them again for each header.
+function(_torvel_header_check_pch out_var)
+    set(pch_target torvel_header_check_pch)
+    if(NOT TARGET ${pch_target})
+        set(anchor ${PROJECT_BINARY_DIR}/header_check_pch.cpp)
+        file(CONFIGURE OUTPUT ${anchor} CONTENT "// Anchor for the precompiled header of the header checks.\n")
+        add_library(${pch_target} OBJECT ${anchor})
+        target_link_libraries(${pch_target} PRIVATE Qt6::Widgets)
+        set_target_properties(${pch_target} PROPERTIES AUTOMOC OFF)
+        target_precompile_headers(${pch_target} PRIVATE ${TORVEL_PCH_HEADER_CHECK})
+        _torvel_header_check_options(${pch_target})
+    endif()
+    set(${out_var} ${pch_target} PARENT_SCOPE)
+endfunction()
+
+# Compiles each header of a folder library on its own, one file per header, so that a header missing
+# a project include fails the build even where unity batches would have supplied it.
 function(_torvel_header_check name)
     set(headers ${ARGN})
     list(FILTER headers INCLUDE REGEX "\\.h$")
@@ -49,12 +78,12 @@ function(_torvel_header_check name)
         file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${relative}\"\n")
         list(APPEND checks ${check})
     endforeach()
+    _torvel_header_check_pch(pch_target)
     add_library(${name}_header_check OBJECT ${checks})
     target_link_libraries(${name}_header_check PRIVATE ${name})
     set_target_properties(${name}_header_check PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
-    # Nothing here is run: parsing is the whole check, so no optimising and no debug information.
-    target_compile_options(${name}_header_check PRIVATE -O0 -g0)
-    torvel_set_warnings(${name}_header_check)
+    target_precompile_headers(${name}_header_check REUSE_FROM ${pch_target})
+    _torvel_header_check_options(${name}_header_check)
 endfunction()
 
 # Writes, for the layering test, one line per folder library: the folder, the folders its library
@@ -94,7 +123,7 @@ function(_torvel_test_pch out_var)
         add_library(${pch_target} STATIC ${PROJECT_SOURCE_DIR}/tests/test_pch.cpp)
         target_link_libraries(${pch_target} PUBLIC
             Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Test nlohmann_json::nlohmann_json)
-        target_precompile_headers(${pch_target} PRIVATE ${TORVEL_PCH_CORE} <QTest> <QSignalSpy>)
+        target_precompile_headers(${pch_target} PRIVATE ${TORVEL_PCH_QT} <QTest> <QSignalSpy>)
         torvel_set_warnings(${pch_target})
     endif()
     set(${out_var} ${pch_target} PARENT_SCOPE)
@@ -110,6 +139,10 @@ function(torvel_test name)
     target_link_libraries(${name} PRIVATE ${pch_target} ${ARG_DEPENDS} PkgConfig::SODIUM)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_precompile_headers(${name} REUSE_FROM ${pch_target})
+    # The test's own moc output is included by its source; what AUTOMOC adds here is most often an
+    # empty file, which would take seconds only to load the precompiled header.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     torvel_set_warnings(${name})
     add_dependencies(${name} torvel_resources)
     add_test(NAME ${name} COMMAND ${name})

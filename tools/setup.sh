@@ -21,6 +21,12 @@ TORVEL_PACKAGES=(
     fonts-liberation2 fonts-noto-mono fonts-texgyre fonts-urw-base35
 )
 
+# Marks the start of each step of the set-up: on a fresh machine the packages, the fonts and the
+# build take some minutes each, and a quiet terminal looks like a hang.
+announce() {
+    echo "==> $*"
+}
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
@@ -31,7 +37,7 @@ install_missing_packages() {
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing missing packages: ${missing[*]}"
+    announce "Installing ${#missing[@]} missing Debian packages: ${missing[*]}"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
@@ -40,12 +46,16 @@ source "$TORVEL_ROOT/tools/fonts.sh"
 
 build_studio() {
     cd "$TORVEL_ROOT"
+    announce "Configuring the build in build/"
     cmake --preset default >/dev/null
+    # Ninja numbers its steps [done/total]; a first build is about a thousand of them.
+    announce "Building with $(nproc) jobs"
     cmake --build --preset default --parallel "$(nproc)"
 }
 
 set_up() {
     install_missing_packages
+    announce "Checking the shipped fonts (a first set-up downloads them)"
     install_fonts
     build_studio
 }
