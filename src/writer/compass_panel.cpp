@@ -206,7 +206,7 @@ QWidget* CompassPanel::_build_summary(const QString& key)
     }
     if (!summary)
         return nullptr;
-    auto* editor = new CompassTextEdit(SUMMARY_LINES, [this, summary, keep](CompassTextEdit& edited) {
+    auto* editor = new CompassTextEdit(SUMMARY_LINES, host_.pending_edits(), [this, summary, keep](CompassTextEdit& edited) {
         *summary = edited.toPlainText();
         host_.compass_changed_project();
     });
@@ -225,7 +225,7 @@ QWidget* CompassPanel::_build_summary(const QString& key)
 QWidget* CompassPanel::_build_notes()
 {
     const std::shared_ptr<Scene> scene = scene_;
-    auto* editor = new CompassTextEdit(NOTES_LINES, [this, scene](CompassTextEdit& edited) {
+    auto* editor = new CompassTextEdit(NOTES_LINES, host_.pending_edits(), [this, scene](CompassTextEdit& edited) {
         scene->notes = edited.toPlainText();
         host_.compass_changed_project();
     });
