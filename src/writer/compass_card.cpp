@@ -67,7 +67,7 @@ QWidget* CompassCard::_build_top_row()
     font.setPointSize(std::max(MIN_POINT_SIZE, font.pointSize()));
     editor_->setFont(font);
     editor_->setHtml(card_->text);
-    editor_->document()->setModified(false);
+    editor_->mark_loaded();
     connect(editor_, &CompassTextEdit::focused, this, [this] { emit focused(this); });
     layout->addWidget(editor_, 1);
     return row;

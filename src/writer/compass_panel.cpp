@@ -215,7 +215,7 @@ QWidget* CompassPanel::_build_summary(const QString& key)
     editor->setStyleSheet(QStringLiteral("QTextEdit { background: #ffffff; color: #2c352f; border: 1px solid #cfd6cf; "
                                          "border-radius: 6px; padding: 6px; }"));
     editor->setPlainText(plain_form(*summary));
-    editor->document()->setModified(false);
+    editor->mark_loaded();
     return titled(compass_section_label({key, {}, true}, [this](const QString& level) {
                       return host_.get_structure_label(level);
                   }),
@@ -234,7 +234,7 @@ QWidget* CompassPanel::_build_notes()
     editor->setStyleSheet(QStringLiteral("QTextEdit { background: #fff7c2; color: #2c352f; border: 1px solid #e6d77a; "
                                          "border-radius: 6px; padding: 8px; }"));
     editor->setPlainText(plain_form(scene_->notes));
-    editor->document()->setModified(false);
+    editor->mark_loaded();
     return titled(host_.get_structure_label(QStringLiteral("Scene")) + tr(" Notes"), editor);
 }
 

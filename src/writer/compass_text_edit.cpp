@@ -12,13 +12,20 @@ CompassTextEdit::CompassTextEdit(int min_lines, PendingEdits& pending, std::func
       }))
 {
     setTabChangesFocus(true);
-    // The document's modified flag says whether words wait: loading the text clears it.
+    // The document's modified flag says whether words wait. Setting the text raises the flag and
+    // clears it unannounced, so the loader says when it is done (mark_loaded).
     connect(document(), &QTextDocument::modificationChanged, pending_, [this](bool modified) {
         if (modified)
             pending_->mark_waiting();
         else
             pending_->forget();
     });
+}
+
+void CompassTextEdit::mark_loaded()
+{
+    document()->setModified(false);
+    pending_->forget();
 }
 
 void CompassTextEdit::commit_if_changed() { pending_->store_now(); }

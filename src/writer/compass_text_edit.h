@@ -17,6 +17,8 @@ public:
     CompassTextEdit(int min_lines, PendingEdits& pending, std::function<void(CompassTextEdit&)> commit,
                     QWidget* parent = nullptr);
 
+    // The text just set is the stored one: nothing waits to be handed over.
+    void mark_loaded();
     // Hands an unsaved change over now; nothing when the text is as loaded.
     void commit_if_changed();
 
