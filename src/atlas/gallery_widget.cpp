@@ -193,7 +193,7 @@ QWidget* GalleryWidget::_build_preview_side(QWidget& parent)
     // Typed tags wait for Return or leaving the field, or are stored by a save or close first.
     tags_pending_ = new PendingEdit(host_.pending_edits(), *tags_field_, [this] { _on_tags_edited(); });
     connect(tags_field_, &QLineEdit::textEdited, tags_pending_, &PendingEdit::mark_waiting);
-    connect(tags_field_, &QLineEdit::editingFinished, tags_pending_, &PendingEdit::store_now);
+    connect(tags_field_, &QLineEdit::editingFinished, this, &GalleryWidget::_on_tags_edited);
     tags->addWidget(tags_field_, 1);
     tags_bar_->hide();
     layout->addWidget(tags_bar_);

@@ -68,7 +68,7 @@ CardEditorPanel::CardEditorPanel(PlannerWindow& window, QWidget* parent)
     connect(text_, &QTextEdit::cursorPositionChanged, this, &CardEditorPanel::_follow_cursor_format);
     connect(text_, &QTextEdit::selectionChanged, this, &CardEditorPanel::_follow_cursor_format);
     connect(tags_line(), &QLineEdit::textEdited, tags_pending_, &PendingEdit::mark_waiting);
-    connect(tags_line(), &QLineEdit::editingFinished, tags_pending_, &PendingEdit::store_now);
+    connect(tags_line(), &QLineEdit::editingFinished, this, &CardEditorPanel::_commit_tags);
     connect(icon_picker(), &CardIconPicker::picked, this, &CardEditorPanel::_commit_icon);
     connect(looks_, &CardLooksPanel::theme_picked, this, &CardEditorPanel::_commit_theme);
     pills_->set_palette(bubbles_theme::accent, bubbles_theme::accent);
@@ -190,6 +190,7 @@ void CardEditorPanel::_commit_text()
 
 void CardEditorPanel::_commit_tags()
 {
+    tags_pending_->forget();
     if (loading_ || !card_)
         return;
     const QStringList tags = tags_from_text(tags_line()->text());
