@@ -173,6 +173,8 @@ Project& MainWindow::command_project() { return session_->project(); }
 
 void MainWindow::mark_project_changed() { session_->mark_project_changed(); }
 
+PendingEdits& MainWindow::pending_edits() { return session_->pending_edits(); }
+
 void MainWindow::refresh_current_index_cards() { writer_->refresh_current_index_cards(); }
 
 QModelIndex MainWindow::_outliner_index_for_obj(const OutlineObject& object) const

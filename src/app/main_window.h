@@ -132,6 +132,8 @@ public:
     OutlinerModel& index_card_outliner() override { return *outliner_model_; }
     QModelIndex _outliner_index_for_obj(const OutlineObject& object) const override;
     void mark_project_changed() override;
+    // PlannerWindow, GalleryHost and IndexCardHost.
+    PendingEdits& pending_edits() override;
 
     // JotterHost.
     OutlinerModel& jotter_outliner() override { return *outliner_model_; }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+class PendingEdits;
 class WriterHost;
 
 class GalleryHost {
@@ -22,5 +23,7 @@ public:
     virtual void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) = 0;
     // Sources edits are kept outside the undo stack, yet they must reach the next save.
     virtual void mark_sources_changed() = 0;
+    // Where a field that holds typed words until later registers, so a save or close stores them.
+    virtual PendingEdits& pending_edits() = 0;
     virtual WriterHost* note_editor_host() = 0;
 };

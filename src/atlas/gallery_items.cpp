@@ -7,6 +7,7 @@
 #include "atlas/note_paste_html.h"
 #include "atlas/source_import.h"
 #include "atlas/sources_tool_button.h"
+#include "model/pending_edits.h"
 #include "model/source_items.h"
 #include "model/style_lookup.h"
 #include "platform/prompts.h"
@@ -298,6 +299,7 @@ void GalleryWidget::_add_style_menu(QMenu& menu, const QList<ordered_json*>& ins
 
 void GalleryWidget::_on_tags_edited()
 {
+    tags_pending_->forget();
     const QStringList selected = selected_ids();
     ordered_json* item = selected.size() == 1 ? _item(selected.first()) : nullptr;
     if (!item)

@@ -7,6 +7,7 @@
 #include "atlas/sources_preview_pane.h"
 #include "atlas/sources_tool_button.h"
 #include "model/asset_folders.h"
+#include "model/pending_edits.h"
 #include "model/source_items.h"
 
 #include <QComboBox>
@@ -189,11 +190,15 @@ QWidget* GalleryWidget::_build_preview_side(QWidget& parent)
     tags->addWidget(new QLabel(tr("Tags:"), tags_bar_));
     tags_field_ = new QLineEdit(tags_bar_);
     tags_field_->setPlaceholderText(tr("comma, separated, tags"));
+    // Typed tags wait for Return or leaving the field, or are stored by a save or close first.
+    tags_pending_ = new PendingEdit(host_.pending_edits(), *tags_field_, [this] { _on_tags_edited(); });
+    connect(tags_field_, &QLineEdit::textEdited, tags_pending_, &PendingEdit::mark_waiting);
     connect(tags_field_, &QLineEdit::editingFinished, this, &GalleryWidget::_on_tags_edited);
     tags->addWidget(tags_field_, 1);
     tags_bar_->hide();
     layout->addWidget(tags_bar_);
-    preview_ = new SourcesPreviewPane(host_.note_editor_host(), [this](const QString& id) { return _item(id); }, side);
+    preview_ = new SourcesPreviewPane(host_.pending_edits(), host_.note_editor_host(),
+                                      [this](const QString& id) { return _item(id); }, side);
     layout->addWidget(preview_, 1);
     return side;
 }
@@ -395,6 +400,7 @@ void GalleryWidget::show_preview()
         return;
     }
     const ordered_json* item = _item(selected.first());
+    tags_pending_->forget();
     tags_field_->setText(item ? json_string_list(*item, "tags").join(QStringLiteral(", ")) : QString());
     tags_bar_->show();
     preview_->show_item(selected.first());

@@ -16,6 +16,7 @@
 
 class GalleryHost;
 class GalleryItemList;
+class PendingEdit;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -135,6 +136,7 @@ private:
     QWidget* folder_panel_ = nullptr;
     QWidget* tags_bar_ = nullptr;
     QLineEdit* tags_field_ = nullptr;
+    PendingEdit* tags_pending_ = nullptr;
     SourcesToolButton* folder_filter_ = nullptr;
     SourcesToolButton* outliner_filter_ = nullptr;
     SourcesToolButton* tag_filter_ = nullptr;

@@ -23,9 +23,9 @@ QByteArray decoded_base64(const ordered_json& item)
 
 }  // namespace
 
-SourcesPreviewPane::SourcesPreviewPane(WriterHost* note_host, std::function<ordered_json*(const QString&)> find_item,
-                                       QWidget* parent)
-    : QStackedWidget(parent), note_host_(note_host), find_item_(std::move(find_item))
+SourcesPreviewPane::SourcesPreviewPane(PendingEdits& pending, WriterHost* note_host,
+                                       std::function<ordered_json*(const QString&)> find_item, QWidget* parent)
+    : QStackedWidget(parent), pending_(pending), note_host_(note_host), find_item_(std::move(find_item))
 {
     for (int slot = PREVIEW_IMAGE; slot <= PREVIEW_STYLED_BOX; ++slot) {
         if (slot != PREVIEW_EMPTY) {
@@ -70,7 +70,7 @@ NoteSceneEditor* SourcesPreviewPane::note_editor()
 TablePreviewPage* SourcesPreviewPane::table_page()
 {
     return _page(table_page_, PREVIEW_TABLE, [this] {
-        auto* table = new TablePreviewPage([this] { return _shown_item(); }, this);
+        auto* table = new TablePreviewPage(pending_, [this] { return _shown_item(); }, this);
         connect(table, &TablePreviewPage::edited, this, [this] { emit item_edited(shown_id_); });
         return table;
     });

@@ -13,6 +13,7 @@
 class ImagePreviewPage;
 class NoteSceneEditor;
 class PdfPreviewPage;
+class PendingEdits;
 class StyledBoxPage;
 class TablePreviewPage;
 class WriterHost;
@@ -22,9 +23,10 @@ class SourcesPreviewPane : public QStackedWidget {
 public:
     enum Page { PREVIEW_IMAGE, PREVIEW_NOTE, PREVIEW_TABLE, PREVIEW_PDF, PREVIEW_EMPTY, PREVIEW_STYLED_BOX };
 
-    // `find_item` gives the item of an id, or null when it is gone.
-    SourcesPreviewPane(WriterHost* note_host, std::function<ordered_json*(const QString&)> find_item,
-                       QWidget* parent = nullptr);
+    // `find_item` gives the item of an id, or null when it is gone; words typed in a page and not
+    // yet stored wait among `pending`.
+    SourcesPreviewPane(PendingEdits& pending, WriterHost* note_host,
+                       std::function<ordered_json*(const QString&)> find_item, QWidget* parent = nullptr);
 
     // Shows the item of the id on its type's page; the empty page when it is gone.
     void show_item(const QString& id);
@@ -52,6 +54,7 @@ private:
     void _store_note();
     void _store_styled_box();
 
+    PendingEdits& pending_;
     WriterHost* note_host_;
     std::function<ordered_json*(const QString&)> find_item_;
     QString shown_id_;

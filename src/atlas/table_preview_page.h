@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class PendingEdits;
 class QTableWidget;
 class QToolBar;
 
@@ -20,8 +21,9 @@ public:
     static constexpr double ZOOM_STEP = 1.1;
     static constexpr int MIN_CELL_PIXELS = 8;
 
-    // `shown_item` gives the item the page edits, or null when it is gone.
-    explicit TablePreviewPage(std::function<ordered_json*()> shown_item, QWidget* parent = nullptr);
+    // `shown_item` gives the item the page edits, or null when it is gone; a cell's text typed
+    // but not yet entered waits among `pending`.
+    TablePreviewPage(PendingEdits& pending, std::function<ordered_json*()> shown_item, QWidget* parent = nullptr);
 
     // Completes the stored rows and formats into a rectangle, writes them back and shows them.
     void load(ordered_json& item);

@@ -1,5 +1,6 @@
 #include "outline/child_item_widget.h"
 
+#include "model/pending_edits.h"
 #include "outline/child_item_container.h"
 #include "outline/drag_handle.h"
 #include "outline/index_card_host.h"
@@ -82,6 +83,9 @@ QLayout* ChildItemWidget::_build_title_row(const QString& label)
         _update_title();
         container_.focus_next_field(this, CardField::title, backward);
     });
+    // A typed title waits until Return or leaving the field; a save or close renames first.
+    title_pending_ = new PendingEdit(container_.host.pending_edits(), *title, [this] { _update_title(); });
+    connect(title, &QLineEdit::textEdited, title_pending_, &PendingEdit::mark_waiting);
     connect(title, &QLineEdit::editingFinished, this, &ChildItemWidget::_on_title_editing_finished);
     row->addWidget(title, 1);
 
@@ -107,7 +111,11 @@ QWidget* ChildItemWidget::_build_summary(const QString& label)
     return content;
 }
 
-void ChildItemWidget::_update_title() { rename_from_index_card(container_.host, child_model, title->text()); }
+void ChildItemWidget::_update_title()
+{
+    title_pending_->forget();
+    rename_from_index_card(container_.host, child_model, title->text());
+}
 
 void ChildItemWidget::_on_title_editing_finished()
 {

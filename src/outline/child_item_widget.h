@@ -11,6 +11,7 @@ class ChildItemContainer;
 class DragHandle;
 class LimitedLineEdit;
 class LimitedTextEdit;
+class PendingEdit;
 class QFrame;
 class QToolButton;
 
@@ -56,4 +57,5 @@ private:
     void _set_frame_style(const QString& border);
 
     ChildItemContainer& container_;
+    PendingEdit* title_pending_ = nullptr;
 };

@@ -1,6 +1,6 @@
 // What the index-card view needs of the main window: the outliner it edits the story through,
-// the outliner's view and rows for navigation, the user's level labels, and the dirty mark for
-// its edits, which are not undo commands.
+// the outliner's view and rows for navigation, the user's level labels, the dirty mark for its
+// edits, which are not undo commands, and the pending edits its titles wait among.
 #pragma once
 
 #include "model/outline_object.h"
@@ -10,6 +10,7 @@
 class LimitedLineEdit;
 class LimitedTextEdit;
 class OutlinerModel;
+class PendingEdits;
 class QTreeView;
 
 class IndexCardHost {
@@ -22,6 +23,8 @@ public:
     virtual QModelIndex _outliner_index_for_obj(const OutlineObject& object) const = 0;
     virtual QString get_structure_label(const QString& internal_name) const = 0;
     virtual void mark_project_changed() = 0;
+    // Where a title typed but not yet entered registers, so a save or close renames first.
+    virtual PendingEdits& pending_edits() = 0;
 };
 
 // A title edited on an index card becomes the object's name and its outliner row's text.

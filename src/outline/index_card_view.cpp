@@ -1,5 +1,6 @@
 #include "outline/index_card_view.h"
 
+#include "model/pending_edits.h"
 #include "outline/child_item_container.h"
 #include "outline/index_card_host.h"
 #include "outline/limited_text_edits.h"
@@ -36,6 +37,9 @@ IndexCardView::IndexCardView(IndexCardHost* host, const OutlineObject& object, Q
     item_title->setFont(QFont(QStringLiteral("Arial"), 22));
     item_title->setAlignment(Qt::AlignLeft);
     item_title->setPlaceholderText(tr("Enter %1 Title").arg(label));
+    // A typed title waits until Return or leaving the field; a save or close renames first.
+    title_pending_ = new PendingEdit(host_.pending_edits(), *item_title, [this] { _commit_title(); });
+    connect(item_title, &QLineEdit::textEdited, title_pending_, &PendingEdit::mark_waiting);
     connect(item_title, &QLineEdit::editingFinished, this, &IndexCardView::_commit_title);
     layout->addWidget(item_title);
 
@@ -66,15 +70,10 @@ IndexCardView::IndexCardView(IndexCardHost* host, const OutlineObject& object, Q
 
 void IndexCardView::reload_header() { reload_index_card_fields(item_model, *item_title, *summary); }
 
-void IndexCardView::_commit_title() { rename_from_index_card(host_, item_model, item_title->text()); }
-
-void IndexCardView::commit_pending_titles()
+void IndexCardView::_commit_title()
 {
-    if (item_title->text() != outline_name(item_model))
-        _commit_title();
-    for (ChildItemWidget* card : std::as_const(items_container->item_widgets))
-        if (card->title->text() != outline_name(card->child_model))
-            card->_update_title();
+    title_pending_->forget();
+    rename_from_index_card(host_, item_model, item_title->text());
 }
 
 void IndexCardView::_refresh_from_model(bool structural)

@@ -12,6 +12,7 @@ class ChildItemContainer;
 class IndexCardHost;
 class LimitedLineEdit;
 class LimitedTextEdit;
+class PendingEdit;
 
 class IndexCardView : public QWidget {
     Q_OBJECT
@@ -37,11 +38,10 @@ public:
     void _do_structural_refresh();
     // The object's title and summary, unless the user is in them.
     void reload_header();
-    // Titles typed but not yet committed (the caret still in them) become names now.
-    void commit_pending_titles();
 
 private:
     void _commit_title();
 
     IndexCardHost& host_;
+    PendingEdit* title_pending_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "planning/bubble_inline_editor.h"
 
+#include "model/pending_edits.h"
+
 #include "planning/bubbles_style.h"
 #include "planning/story_node.h"
 
@@ -22,9 +24,12 @@ bool is_return(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key
 
 }  // namespace
 
-BubbleInlineEditor::BubbleInlineEditor(StoryNode& node, bool multi_line, const QString& start_text, QSize size,
-                                       const QColor& text_colour)
-    : QGraphicsProxyWidget(&node), node_(node), multi_line_(multi_line)
+BubbleInlineEditor::BubbleInlineEditor(StoryNode& node, PendingEdits& pending, bool multi_line,
+                                       const QString& start_text, QSize size, const QColor& text_colour)
+    : QGraphicsProxyWidget(&node), node_(node), multi_line_(multi_line), pending_(new PendingEdit(pending, *this, [this] {
+          if (!std::exchange(committed_, true))
+              node_.commit_inline_edit_now();
+      }))
 {
     setZValue(EDITOR_Z);
     QWidget* editor = multi_line ? _make_text_edit(start_text, text_colour) : _make_line_edit(start_text);
@@ -37,6 +42,7 @@ BubbleInlineEditor::BubbleInlineEditor(StoryNode& node, bool multi_line, const Q
 QWidget* BubbleInlineEditor::_make_line_edit(const QString& start_text)
 {
     auto* line = new QLineEdit(start_text);
+    connect(line, &QLineEdit::textEdited, pending_, &PendingEdit::mark_waiting);
     line->setAlignment(Qt::AlignCenter);
     line->setFrame(false);
     line->setFont(_app_font(11));
@@ -60,7 +66,10 @@ QWidget* BubbleInlineEditor::_make_text_edit(const QString& start_text, const QC
     QScrollBar* bar = text->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, bar, [bar] { bar->setRange(0, 0); });
     text->viewport()->installEventFilter(this);
-    connect(text, &QPlainTextEdit::textChanged, this, [this, text] { node_.follow_editor_text(text->toPlainText()); });
+    connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
+        pending_->mark_waiting();
+        node_.follow_editor_text(text->toPlainText());
+    });
     return text;
 }
 
@@ -92,6 +101,7 @@ void BubbleInlineEditor::conclude(bool accept)
 {
     if (std::exchange(committed_, true))
         return;
+    pending_->forget();
     node_.finish_inline_edit(accept);
 }
 

@@ -1,16 +1,18 @@
 // The in-place editor of a bubble's name (one line) or a card's text (several lines), a child
-// item of its node. Return commits, Escape cancels, losing the focus commits; it commits or
-// cancels only once.
+// item of its node. Return commits, Escape cancels, losing the focus commits, and so does a save or
+// close while typed words wait in it; it commits or cancels only once.
 #pragma once
 
 #include <QGraphicsProxyWidget>
 
+class PendingEdit;
+class PendingEdits;
 class StoryNode;
 
 class BubbleInlineEditor : public QGraphicsProxyWidget {
     Q_OBJECT
 public:
-    BubbleInlineEditor(StoryNode& node, bool multi_line, const QString& start_text, QSize size,
+    BubbleInlineEditor(StoryNode& node, PendingEdits& pending, bool multi_line, const QString& start_text, QSize size,
                        const QColor& text_colour);
 
     StoryNode& node() const { return node_; }
@@ -32,4 +34,5 @@ private:
     StoryNode& node_;
     const bool multi_line_;
     bool committed_ = false;
+    PendingEdit* pending_;
 };

@@ -788,6 +788,8 @@ void BubblesTab::add_child_to_selected() { edits_->add_child_to_selected(); }
 
 void BubblesTab::delete_selected() { edits_->delete_selected(); }
 
+PendingEdits& BubblesTab::pending_edits() { return window_.pending_edits(); }
+
 void BubblesTab::commit_open_editors()
 {
     for (StoryNode* node : std::as_const(node_by_id_))

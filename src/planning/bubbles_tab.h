@@ -98,6 +98,7 @@ public:
     void commit_open_editors();
     MindmapStructureEdits& edits() const { return *edits_; }
     MindmapGestures& _gestures() override { return *gestures_; }
+    PendingEdits& pending_edits() override;
     void _show_node_menu(StoryNode& node, QPoint screen_pos) override;
 
     StoryNode* node(const QString& model_id) const { return node_by_id_.value(model_id); }

@@ -3,6 +3,7 @@
 #include "model/asset_folders.h"
 #include "model/card.h"
 #include "model/card_commands.h"
+#include "model/pending_edits.h"
 #include "model/project.h"
 #include "planning/bubbles_style.h"
 #include "planning/card_html.h"
@@ -43,7 +44,9 @@ QString without_font_sizes(const QString& html)
 
 CardEditorPanel::CardEditorPanel(PlannerWindow& window, QWidget* parent)
     : QWidget(parent), window_(window), text_timer_(new QTimer(this)), text_(new QTextEdit),
-      looks_(new CardLooksPanel(CardLooks{}, *text_, 8)), pills_(new TagPillBar)
+      text_pending_(new PendingEdit(window.pending_edits(), *text_, [this] { _commit_text(); })),
+      looks_(new CardLooksPanel(CardLooks{}, *text_, 8)), pills_(new TagPillBar),
+      tags_pending_(new PendingEdit(window.pending_edits(), *tags_line(), [this] { _commit_tags(); }))
 {
     text_->setObjectName(QStringLiteral("bubblesCardEditorText"));
     text_->setMinimumHeight(TEXT_MIN_HEIGHT);
@@ -55,13 +58,16 @@ CardEditorPanel::CardEditorPanel(PlannerWindow& window, QWidget* parent)
     text_->installEventFilter(this);
     text_timer_->setSingleShot(true);
     text_timer_->setInterval(TEXT_COMMIT_MS);
-    connect(text_timer_, &QTimer::timeout, this, &CardEditorPanel::_commit_text);
+    connect(text_timer_, &QTimer::timeout, text_pending_, &PendingEdit::store_now);
     connect(text_, &QTextEdit::textChanged, this, [this] {
-        if (!loading_)
-            text_timer_->start();
+        if (loading_)
+            return;
+        text_pending_->mark_waiting();
+        text_timer_->start();
     });
     connect(text_, &QTextEdit::cursorPositionChanged, this, &CardEditorPanel::_follow_cursor_format);
     connect(text_, &QTextEdit::selectionChanged, this, &CardEditorPanel::_follow_cursor_format);
+    connect(tags_line(), &QLineEdit::textEdited, tags_pending_, &PendingEdit::mark_waiting);
     connect(tags_line(), &QLineEdit::editingFinished, this, &CardEditorPanel::_commit_tags);
     connect(icon_picker(), &CardIconPicker::picked, this, &CardEditorPanel::_commit_icon);
     connect(looks_, &CardLooksPanel::theme_picked, this, &CardEditorPanel::_commit_theme);
@@ -131,6 +137,8 @@ void CardEditorPanel::reset_for_card(const std::shared_ptr<Card>& card)
     if (card && card == card_ && text_->hasFocus())
         return;
     text_timer_->stop();
+    text_pending_->forget();
+    tags_pending_->forget();
     card_ = card;
     if (!card) {
         hide();
@@ -149,10 +157,8 @@ void CardEditorPanel::reset_for_card(const std::shared_ptr<Card>& card)
 
 bool CardEditorPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == text_ && event->type() == QEvent::FocusOut && text_timer_->isActive()) {
-        text_timer_->stop();
-        _commit_text();
-    }
+    if (watched == text_ && event->type() == QEvent::FocusOut)
+        text_pending_->store_now();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -171,6 +177,7 @@ void CardEditorPanel::_push(const QString& text, const QStringList& tags, int th
 
 void CardEditorPanel::_commit_text()
 {
+    text_timer_->stop();
     if (loading_ || !card_)
         return;
     const QString html = text_->toHtml();
@@ -183,6 +190,7 @@ void CardEditorPanel::_commit_text()
 
 void CardEditorPanel::_commit_tags()
 {
+    tags_pending_->forget();
     if (loading_ || !card_)
         return;
     const QStringList tags = tags_from_text(tags_line()->text());

@@ -1,7 +1,8 @@
 // The mind map sidebar's editor of one card: its text with bold and italic, its tags, icon and
 // colour theme, and its tags as pills. Every change is one EditCardCommand on the undo stack,
 // carrying the card's other fields as they are; the text commits 300 ms after the last keystroke
-// or when the editor loses the focus.
+// or when the editor loses the focus, the tags when their field is left, and both at once when the
+// project is saved or closed with the words still waiting.
 #pragma once
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 class CardIconPicker;
 class CardLooksPanel;
 class CardThemePicker;
+class PendingEdit;
 class PlannerWindow;
 class QAction;
 class QLineEdit;
@@ -56,8 +58,10 @@ private:
     bool loading_ = false;
     QTimer* text_timer_;
     QTextEdit* text_;
+    PendingEdit* text_pending_;
     QAction* bold_ = nullptr;
     QAction* italic_ = nullptr;
     CardLooksPanel* looks_;
     TagPillBar* pills_;
+    PendingEdit* tags_pending_;
 };

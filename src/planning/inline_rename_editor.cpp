@@ -1,18 +1,23 @@
 #include "planning/inline_rename_editor.h"
 
+#include "model/pending_edits.h"
+
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 
-InlineRenameEditor::InlineRenameEditor(QLabel& label, QBoxLayout& row, const QString& text, Finished finished)
-    : QLineEdit(text), label_(label), row_(row), finished_(std::move(finished))
+InlineRenameEditor::InlineRenameEditor(QLabel& label, QBoxLayout& row, const QString& text, PendingEdits& pending,
+                                       Finished finished)
+    : QLineEdit(text), label_(label), row_(row), finished_(std::move(finished)),
+      pending_(new PendingEdit(pending, *this, [this] { finish(false); }))
 {
+    connect(this, &QLineEdit::textEdited, pending_, &PendingEdit::mark_waiting);
 }
 
 InlineRenameEditor* InlineRenameEditor::open(QLabel& label, QBoxLayout& row, const QString& text,
-                                             const QString& text_colour, Finished finished)
+                                             const QString& text_colour, PendingEdits& pending, Finished finished)
 {
-    auto* editor = new InlineRenameEditor(label, row, text, std::move(finished));
+    auto* editor = new InlineRenameEditor(label, row, text, pending, std::move(finished));
     editor->setFont(label.font());
     editor->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: transparent; border: none; padding: 0px; margin: 0px; }")
@@ -32,6 +37,7 @@ void InlineRenameEditor::finish(bool cancelled)
 {
     if (std::exchange(done_, true))
         return;
+    pending_->forget();
     row_.removeWidget(this);
     label_.show();
     hide();

@@ -8,6 +8,7 @@
 
 class AppSettings;
 class OutlinerModel;
+class PendingEdits;
 class QTreeView;
 class QUndoStack;
 class QWidget;
@@ -47,6 +48,8 @@ public:
     virtual void planner_refreshed() = 0;
     // The project changed in a way no undo step records, so it counts as unsaved.
     virtual void mark_project_changed() = 0;
+    // Where a field that holds typed words until later registers, so a save or close stores them.
+    virtual PendingEdits& pending_edits() = 0;
     // The Writer's index-card view reloads the card showing `object` and its own header, so a
     // summary edited on another tab shows there when the writer comes back to it.
     virtual void sync_index_cards_text(const OutlineObject& object) = 0;

@@ -280,7 +280,8 @@ void SceneBox::_begin_inline_rename()
         return;
     const QString colour = host_.get_planner_heading_style(QStringLiteral("Scene")).fg;
     rename_editor_ = InlineRenameEditor::open(*title_label_, *static_cast<QHBoxLayout*>(title_bar_->layout()),
-                                              scene->name, colour, [this](const QString& text, bool cancelled) {
+                                              scene->name, colour, host_.window().pending_edits(),
+                                              [this](const QString& text, bool cancelled) {
                                                   rename_editor_ = nullptr;
                                                   _finish_rename(text.trimmed(), cancelled);
                                               });

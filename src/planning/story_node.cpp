@@ -148,7 +148,7 @@ void StoryNode::start_inline_edit()
         size = QSize(int(1.5 * radius()), 24);
     }
     live_title_ = start;
-    editor_ = new BubbleInlineEditor(*this, is_card(), start, size, text_colour);
+    editor_ = new BubbleInlineEditor(*this, tab_.pending_edits(), is_card(), start, size, text_colour);
     editor_->focus_and_select_all();
     update();
 }
@@ -172,7 +172,11 @@ QString StoryNode::_committed_text() const
     return held ? _strip_html(held->text) : story_name(model_obj);
 }
 
-void StoryNode::finish_inline_edit(bool accept)
+void StoryNode::finish_inline_edit(bool accept) { _end_inline_edit(accept, true); }
+
+void StoryNode::commit_inline_edit_now() { _end_inline_edit(true, false); }
+
+void StoryNode::_end_inline_edit(bool accept, bool inside_editor_event)
 {
     if (!editor_)
         return;
@@ -186,7 +190,7 @@ void StoryNode::finish_inline_edit(bool accept)
     live_title_.reset();
     const QString old_text = _committed_text();
     if (accept && !text.trimmed().isEmpty() && text != old_text) {
-        if (is_card()) {
+        if (is_card() && inside_editor_event) {
             // After the editor's own event has unwound: the rename rebuilds views around it.
             QPointer<StoryNode> self(this);
             QTimer::singleShot(0, this, [this, self, old_text, text] {

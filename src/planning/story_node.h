@@ -14,6 +14,7 @@
 class BubbleEdge;
 class BubbleInlineEditor;
 class MindmapGestures;
+class PendingEdits;
 class StoryNode;
 
 // What a node asks of the tab that holds it.
@@ -28,6 +29,8 @@ public:
     virtual void _rename_node(StoryNode& node, const QString& old_text, const QString& new_text) = 0;
     // The mouse gestures beyond Qt's own selecting and dragging.
     virtual MindmapGestures& _gestures() = 0;
+    // Where the inline editor registers a name or text typed but not yet committed.
+    virtual PendingEdits& pending_edits() = 0;
     // The node's context menu at a screen point.
     virtual void _show_node_menu(StoryNode& node, QPoint screen_pos) = 0;
 };
@@ -75,7 +78,10 @@ public:
     void pulse_focus();
 
     void start_inline_edit();
+    // Ends the inline edit from within the editor's own event: a card's new text goes in after it.
     void finish_inline_edit(bool accept);
+    // Ends the inline edit and commits what was typed at once, as a save or close needs.
+    void commit_inline_edit_now();
     bool inline_editor_open() const { return editor_ != nullptr; }
     BubbleInlineEditor* inline_editor() const { return editor_; }
     // The editor's text changed: the live title follows and a card grows or shrinks with it.
@@ -112,6 +118,7 @@ private:
     QList<StoryNode*> _fold_affected() const;
     QRectF _body_rect() const;
     QString _committed_text() const;
+    void _end_inline_edit(bool accept, bool inside_editor_event);
     void _paint_body(QPainter& painter, bool selected) const;
     // Far out, where text cannot be read: the body in one colour, and the selection.
     void _paint_distant(QPainter& painter, bool selected) const;

@@ -1,6 +1,7 @@
 #include "planning/structural_inspector_panel.h"
 
 #include "model/card.h"
+#include "model/pending_edits.h"
 #include "model/project.h"
 #include "planning/auto_grow_summary_edit.h"
 #include "planning/flow_layout.h"
@@ -70,12 +71,15 @@ void StructuralInspectorPanel::set_object(const StoryObject& object)
     const QString label = window_.get_structure_label(level);
     _add_header(tr("%1 Summary").arg(label.isEmpty() ? level : label));
     const QString* summary = story_summary(object);
-    summary_ = _add_text_box(summary ? *summary : QString(), QStringLiteral("#ffffff"), QStringLiteral("#cfd6cf"), 6, 2);
-    connect(summary_, &AutoGrowSummaryEdit::editing_finished, this, &StructuralInspectorPanel::_store_summary);
+    summary_ = _add_text_box(summary ? *summary : QString(), QStringLiteral("#ffffff"), QStringLiteral("#cfd6cf"), 6, 2,
+                             [this, object](const QString& text) { _store_summary(object, text); });
     if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object)) {
         _add_header(tr("%1 Notes").arg(window_.get_structure_label(QStringLiteral("Scene"))));
-        notes_ = _add_text_box((*scene)->notes, QStringLiteral("#fff7c2"), QStringLiteral("#e6d77a"), 8, 4);
-        connect(notes_, &AutoGrowSummaryEdit::editing_finished, this, &StructuralInspectorPanel::_store_notes);
+        notes_ = _add_text_box((*scene)->notes, QStringLiteral("#fff7c2"), QStringLiteral("#e6d77a"), 8, 4,
+                               [this, scene = *scene](const QString& text) {
+                                   scene->notes = text;
+                                   window_.mark_project_changed();
+                               });
     }
     _add_tags();
     _add_sources();
@@ -101,7 +105,8 @@ void StructuralInspectorPanel::_add_header(const QString& text)
 }
 
 AutoGrowSummaryEdit* StructuralInspectorPanel::_add_text_box(const QString& text, const QString& background,
-                                                             const QString& border, int padding, int min_lines)
+                                                             const QString& border, int padding, int min_lines,
+                                                             std::function<void(const QString&)> store)
 {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("inspectorBox"));
@@ -114,6 +119,16 @@ AutoGrowSummaryEdit* StructuralInspectorPanel::_add_text_box(const QString& text
     edit->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0px; color: #1a1a1a; }"));
     layout->addWidget(edit);
     sections_->addWidget(box);
+    // The box's own object and text: a box on its way out after a new selection still stores
+    // into what it showed.
+    const auto store_text = [edit, store = std::move(store)] { store(edit->toPlainText()); };
+    auto* pending = new PendingEdit(window_.pending_edits(), *edit, store_text);
+    connect(edit, &QTextEdit::textChanged, pending, &PendingEdit::mark_waiting);
+    // Leaving the box counts as an edit even when the text stayed as it was.
+    connect(edit, &AutoGrowSummaryEdit::editing_finished, pending, [pending, store_text] {
+        pending->forget();
+        store_text();
+    });
     return edit;
 }
 
@@ -152,22 +167,14 @@ void StructuralInspectorPanel::_add_sources()
     sections_->addWidget(tiles);
 }
 
-void StructuralInspectorPanel::_store_summary()
+void StructuralInspectorPanel::_store_summary(const StoryObject& object, const QString& text)
 {
-    if (QString* summary = story_summary(object_); summary && summary_) {
-        *summary = summary_->toPlainText();
-        // Leaving the box counts as an edit even when the text stayed as it was.
-        window_.mark_project_changed();
-        guarded(lcPlanning(), "bubbles summary edit → IndexCardView sync failed",
-                [this] { window_.sync_index_cards_text(outline_object_from(object_)); });
-        emit edited(story_id(object_));
-    }
-}
-
-void StructuralInspectorPanel::_store_notes()
-{
-    if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object_); scene && notes_) {
-        (*scene)->notes = notes_->toPlainText();
-        window_.mark_project_changed();
-    }
+    QString* summary = story_summary(object);
+    if (!summary)
+        return;
+    *summary = text;
+    window_.mark_project_changed();
+    guarded(lcPlanning(), "bubbles summary edit → IndexCardView sync failed",
+            [this, &object] { window_.sync_index_cards_text(outline_object_from(object)); });
+    emit edited(story_id(object));
 }

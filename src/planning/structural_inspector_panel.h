@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class AutoGrowSummaryEdit;
 class PlannerWindow;
 class QVBoxLayout;
@@ -31,12 +33,13 @@ signals:
 private:
     void _clear();
     void _add_header(const QString& text);
+    // A box showing `text`; `store` keeps what is typed in it, when the writer leaves it or the
+    // project is saved or closed with the words still in it.
     AutoGrowSummaryEdit* _add_text_box(const QString& text, const QString& background, const QString& border,
-                                       int padding, int min_lines);
+                                       int padding, int min_lines, std::function<void(const QString&)> store);
     void _add_tags();
     void _add_sources();
-    void _store_summary();
-    void _store_notes();
+    void _store_summary(const StoryObject& object, const QString& text);
 
     PlannerWindow& window_;
     QVBoxLayout* sections_;

@@ -51,6 +51,7 @@ ProjectSession::ProjectSession(const AppSettings& settings, QWidget* dialog_pare
     connect(&save_watcher_, &QFutureWatcherBase::finished, this, &ProjectSession::_collect_background_save);
     connect(undo_stack_, &QUndoStack::cleanChanged, this, &ProjectSession::update_window_title);
     connect(undo_stack_, &QUndoStack::indexChanged, this, &ProjectSession::_note_change);
+    connect(&pending_edits_, &PendingEdits::waiting_changed, this, &ProjectSession::update_window_title);
 }
 
 ProjectSession::~ProjectSession()
@@ -71,7 +72,7 @@ void ProjectSession::_note_change()
 
 bool ProjectSession::_is_project_dirty() const
 {
-    return project_changed_ || !undo_stack_->isClean()
+    return project_changed_ || !undo_stack_->isClean() || pending_edits_.any_waiting()
            || std::any_of(documents_.cbegin(), documents_.cend(),
                           [](const QPointer<QTextDocument>& document) { return document && document->isModified(); });
 }
@@ -124,14 +125,10 @@ void ProjectSession::_schedule_late_clean(int delay_ms)
 
 void ProjectSession::register_pending_edit_flush(std::function<void()> flush)
 {
-    pending_edit_flushes_.append(std::move(flush));
+    pending_edits_.add_store(std::move(flush));
 }
 
-void ProjectSession::commit_pending_edits()
-{
-    for (const auto& flush : pending_edit_flushes_)
-        guarded(lcSession(), "Storing a pending edit failed:", flush);
-}
+void ProjectSession::commit_pending_edits() { pending_edits_.store_all(); }
 
 QString ProjectSession::window_title() const
 {

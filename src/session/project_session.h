@@ -4,6 +4,7 @@
 // and the recent projects. The window owns one and shows what it announces.
 #pragma once
 
+#include "model/pending_edits.h"
 #include "model/project.h"
 #include "model/project_container.h"
 #include "platform/json.h"
@@ -69,8 +70,11 @@ public:
     // A document whose modified flag counts as unsaved work and is cleared with the project.
     void register_document(QTextDocument& document);
     // Components whose edits wait to be stored (a debounced store, a field committed on leaving
-    // it) register how to store them now; every save, close, New and Open runs them first.
+    // it) register how to store them now; every save, close, New and Open runs them first. A
+    // field registers through a PendingEdit of its own, which ends with it and, while words wait
+    // in it, keeps the project unsaved.
     void register_pending_edit_flush(std::function<void()> flush);
+    PendingEdits& pending_edits() { return pending_edits_; }
     void commit_pending_edits();
 
     // "Torvel - " and the file's name, or the unsaved new project, with " *" while unsaved.
@@ -160,7 +164,7 @@ private:
     std::unique_ptr<Project> project_;
     QUndoStack* undo_stack_ = nullptr;
     QList<QPointer<QTextDocument>> documents_;
-    QList<std::function<void()>> pending_edit_flushes_;
+    PendingEdits pending_edits_;
     std::function<ordered_json()> view_state_source_;
     bool designer_state_pending_ = false;
     std::function<std::shared_ptr<SaveCompanion>()> save_companion_source_;

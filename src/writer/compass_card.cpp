@@ -56,7 +56,7 @@ QWidget* CompassCard::_build_top_row()
             layout->addWidget(picture, 0, Qt::AlignTop);
         }
     }
-    editor_ = new CompassTextEdit(1, [this](CompassTextEdit& edited) {
+    editor_ = new CompassTextEdit(1, host_.pending_edits(), [this](CompassTextEdit& edited) {
         card_->text = edited.toHtml();
         host_.mark_planner_dirty();
         host_.compass_changed_project();
@@ -67,7 +67,7 @@ QWidget* CompassCard::_build_top_row()
     font.setPointSize(std::max(MIN_POINT_SIZE, font.pointSize()));
     editor_->setFont(font);
     editor_->setHtml(card_->text);
-    editor_->document()->setModified(false);
+    editor_->mark_loaded();
     connect(editor_, &CompassTextEdit::focused, this, [this] { emit focused(this); });
     layout->addWidget(editor_, 1);
     return row;

@@ -26,11 +26,6 @@ CompassController::CompassController(WriterController& writer, ProjectSession& s
                 .words_per_page = [&window] { return window.words_per_page(); },
                 .structure_label = [&writer](const QString& level) { return writer.get_structure_label(level); }})
 {
-    // A summary, note or card still being typed in when the project is saved or closed is kept.
-    session_.register_pending_edit_flush([this] {
-        if (cards_panel)
-            cards_panel->commit_edits();
-    });
     connect(&session_, &ProjectSession::project_replaced, this, [this] { tracker_.forget_totals(); });
 }
 
@@ -135,6 +130,8 @@ void CompassController::choose_version(int version) { writer_.page()->version_co
 void CompassController::choose_status(const QString& status) { writer_.page()->status_combo->setCurrentText(status); }
 
 void CompassController::compass_changed_project() { session_.mark_project_changed(); }
+
+PendingEdits& CompassController::pending_edits() { return session_.pending_edits(); }
 
 void CompassController::mark_planner_dirty() { window_.mark_planner_dirty(); }
 

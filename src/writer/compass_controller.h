@@ -42,6 +42,7 @@ public:
     void choose_version(int version) override;
     void choose_status(const QString& status) override;
     void compass_changed_project() override;
+    PendingEdits& pending_edits() override;
     void mark_planner_dirty() override;
     bool card_passes_filter(const Card& card) override;
     bool has_sources_tab() const override;

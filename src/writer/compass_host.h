@@ -6,6 +6,7 @@
 #include <QString>
 
 class InsertsController;
+class PendingEdits;
 class Project;
 class WritingGoalsTracker;
 struct Card;
@@ -23,6 +24,8 @@ public:
 
     // A compass edit went into the model.
     virtual void compass_changed_project() = 0;
+    // Where the compass's editors register the words they hold until they lose the focus.
+    virtual PendingEdits& pending_edits() = 0;
     // A card's text changed: the planner rebuilds when it is next shown.
     virtual void mark_planner_dirty() = 0;
     // The planner's card filter.

@@ -206,7 +206,7 @@ QWidget* CompassPanel::_build_summary(const QString& key)
     }
     if (!summary)
         return nullptr;
-    auto* editor = new CompassTextEdit(SUMMARY_LINES, [this, summary, keep](CompassTextEdit& edited) {
+    auto* editor = new CompassTextEdit(SUMMARY_LINES, host_.pending_edits(), [this, summary, keep](CompassTextEdit& edited) {
         *summary = edited.toPlainText();
         host_.compass_changed_project();
     });
@@ -215,7 +215,7 @@ QWidget* CompassPanel::_build_summary(const QString& key)
     editor->setStyleSheet(QStringLiteral("QTextEdit { background: #ffffff; color: #2c352f; border: 1px solid #cfd6cf; "
                                          "border-radius: 6px; padding: 6px; }"));
     editor->setPlainText(plain_form(*summary));
-    editor->document()->setModified(false);
+    editor->mark_loaded();
     return titled(compass_section_label({key, {}, true}, [this](const QString& level) {
                       return host_.get_structure_label(level);
                   }),
@@ -225,7 +225,7 @@ QWidget* CompassPanel::_build_summary(const QString& key)
 QWidget* CompassPanel::_build_notes()
 {
     const std::shared_ptr<Scene> scene = scene_;
-    auto* editor = new CompassTextEdit(NOTES_LINES, [this, scene](CompassTextEdit& edited) {
+    auto* editor = new CompassTextEdit(NOTES_LINES, host_.pending_edits(), [this, scene](CompassTextEdit& edited) {
         scene->notes = edited.toPlainText();
         host_.compass_changed_project();
     });
@@ -234,7 +234,7 @@ QWidget* CompassPanel::_build_notes()
     editor->setStyleSheet(QStringLiteral("QTextEdit { background: #fff7c2; color: #2c352f; border: 1px solid #e6d77a; "
                                          "border-radius: 6px; padding: 8px; }"));
     editor->setPlainText(plain_form(scene_->notes));
-    editor->document()->setModified(false);
+    editor->mark_loaded();
     return titled(host_.get_structure_label(QStringLiteral("Scene")) + tr(" Notes"), editor);
 }
 

@@ -1,18 +1,34 @@
 #include "writer/compass_text_edit.h"
 
-CompassTextEdit::CompassTextEdit(int min_lines, std::function<void(CompassTextEdit&)> commit, QWidget* parent)
-    : GrowingTextEdit(min_lines, parent), commit_(std::move(commit))
+#include "model/pending_edits.h"
+
+#include <QTextDocument>
+
+CompassTextEdit::CompassTextEdit(int min_lines, PendingEdits& pending, std::function<void(CompassTextEdit&)> commit,
+                                 QWidget* parent)
+    : GrowingTextEdit(min_lines, parent), commit_(std::move(commit)), pending_(new PendingEdit(pending, *this, [this] {
+          commit_(*this);
+          document()->setModified(false);
+      }))
 {
     setTabChangesFocus(true);
+    // The document's modified flag says whether words wait. Setting the text raises the flag and
+    // clears it unannounced, so the loader says when it is done (mark_loaded).
+    connect(document(), &QTextDocument::modificationChanged, pending_, [this](bool modified) {
+        if (modified)
+            pending_->mark_waiting();
+        else
+            pending_->forget();
+    });
 }
 
-void CompassTextEdit::commit_if_changed()
+void CompassTextEdit::mark_loaded()
 {
-    if (!document()->isModified())
-        return;
-    commit_(*this);
     document()->setModified(false);
+    pending_->forget();
 }
+
+void CompassTextEdit::commit_if_changed() { pending_->store_now(); }
 
 void CompassTextEdit::focusInEvent(QFocusEvent* event)
 {

@@ -105,7 +105,6 @@ void WriterController::start()
     connect(&window_.writer_outliner_model(), &QAbstractItemModel::dataChanged, this,
             &WriterController::_refresh_title_of_renamed_scene);
     session_.register_pending_edit_flush([this] { write_back_all_editors(); });
-    session_.register_pending_edit_flush([this] { _commit_index_card_titles(); });
     _show_mode_editor();
     load_scene_content();
 }

@@ -178,7 +178,6 @@ public:
     void _refresh_index_cards_if_visible();
     // Reloads the view's texts, of every card or only of the card showing `object`.
     void _sync_index_cards_text(const OutlineObject& object = {});
-    void _commit_index_card_titles();
 
     // ---- The continuous view and structure changes (writer_controller_continuous.cpp) ----
     // The continuous view once a chapter, act or book was shown; none before.

@@ -250,9 +250,3 @@ void WriterController::_sync_index_cards_text(const OutlineObject& object)
         if (identity(object) == nullptr || same_object(card->child_model, object))
             guarded(lcDisplay(), "Could not reload an index card:", [card] { card->update_from_model(); });
 }
-
-void WriterController::_commit_index_card_titles()
-{
-    if (IndexCardView* view = _shown_index_card_view())
-        view->commit_pending_titles();
-}

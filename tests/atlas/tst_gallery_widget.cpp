@@ -11,6 +11,7 @@
 #include "atlas/sources_tool_button.h"
 #include "atlas/styled_box_page.h"
 #include "atlas/table_preview_page.h"
+#include "model/pending_edits.h"
 #include "support/fixture_file.h"
 #include "support/scripted_prompts.h"
 #include "writer/fake_writer_host.h"
@@ -36,12 +37,14 @@ public:
     QList<SourcesClipboardEntry> clipboard;
     int changes = 0;
     FakeWriterHost writer;
+    PendingEdits pending;
 
     ordered_json& gallery_albums() override { return albums; }
     QStringList outliner_current_ids() const override { return outline_ids; }
     const ordered_json& gallery_settings() const override { return settings; }
     void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) override { clipboard = entries; }
     void mark_sources_changed() override { ++changes; }
+    PendingEdits& pending_edits() override { return pending; }
     WriterHost* note_editor_host() override { return &writer; }
 };
 

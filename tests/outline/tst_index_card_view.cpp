@@ -3,6 +3,7 @@
 // rename rows, summaries are stored as typed; Tab walks the cards in reading order; the grid
 // lays out in as many columns as fit and colours scene cards by status; structural changes from
 // elsewhere reach the grid without rebuilding a field the user is in.
+#include "model/pending_edits.h"
 #include "outline/child_item_container.h"
 #include "outline/drag_handle.h"
 #include "outline/index_card_host.h"
@@ -33,6 +34,7 @@ public:
     FakeOutlinerHost outliner_host;
     QHash<QString, QString> labels;
     int project_changes = 0;
+    PendingEdits pending;
 
     OutlinerModel& index_card_outliner() override { return outliner; }
     QTreeView* outliner_view() override { return &outliner_host.view; }
@@ -45,6 +47,7 @@ public:
         return labels.value(internal_name, internal_name);
     }
     void mark_project_changed() override { ++project_changes; }
+    PendingEdits& pending_edits() override { return pending; }
 };
 
 // Book "B" > act "Act" > chapter "C" with scenes A, B, C, and an empty chapter "Empty".

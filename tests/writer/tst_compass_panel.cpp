@@ -5,6 +5,7 @@
 #include "planning/tag_pill_bar.h"
 #include "model/card.h"
 #include "model/compass_sections.h"
+#include "model/pending_edits.h"
 #include "model/project.h"
 #include "support/manual_clock.h"
 #include "writer/compass_editor_dialog.h"
@@ -50,6 +51,7 @@ public:
     QStringList opened_sources;
     QList<int> chosen_versions;
     WritingGoalsTracker tracker;
+    PendingEdits pending;
 
     Project& compass_project() override { return project; }
     QString get_structure_label(const QString& name) const override { return labels.value(name, name); }
@@ -59,6 +61,7 @@ public:
         project.get_flat_scenes().first()->version_statuses[1] = status;
     }
     void compass_changed_project() override { ++changes; }
+    PendingEdits& pending_edits() override { return pending; }
     void mark_planner_dirty() override { ++planner_dirty; }
     bool card_passes_filter(const Card& card) override { return !filtered_out.contains(card.text); }
     bool has_sources_tab() const override { return sources_tab; }

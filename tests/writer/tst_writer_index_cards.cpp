@@ -90,7 +90,9 @@ void tst_WriterIndexCards::typed_title_is_stored_before_saving()
     title->setFocus();
     title->selectAll();
     QTest::keyClicks(title, QStringLiteral("Arrival"));
-    QVERIFY(!fixture_->session._is_project_dirty());
+    // Not yet the scene's name, but the words wait: the project counts as unsaved.
+    QCOMPARE(chapter()->scenes[0]->name, QStringLiteral("Scene 1"));
+    QVERIFY(fixture_->session._is_project_dirty());
 
     const QString path = fixture_->program.path("novel.tvl");
     fixture_->prompts.file_names.enqueue(path);

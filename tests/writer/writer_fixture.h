@@ -70,6 +70,7 @@ public:
         return outliner.get_structure_label(internal_name);
     }
     void mark_project_changed() override { session_.mark_project_changed(); }
+    PendingEdits& pending_edits() override { return session_.pending_edits(); }
 
 private:
     ProjectSession& session_;

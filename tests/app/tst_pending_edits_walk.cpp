@@ -1,0 +1,520 @@
+// Objective: every field of the window that holds the writer's words until a later moment (leaving
+// it, a timer, Return) gives them up to Save and Close. Each row brings one such field up in the
+// real window on a small project opened from its file and types into it: a real Ctrl+S with the
+// focus still in the field writes the words into the file, read back as a project; while the words
+// wait the project counts as unsaved, and closing the window instead asks about the changes.
+#include "app/lazy_tabs.h"
+#include "app/main_window.h"
+#include "atlas/gallery_widget.h"
+#include "atlas/sources_preview_pane.h"
+#include "atlas/table_preview_page.h"
+#include "model/compass_sections.h"
+#include "model/project_container.h"
+#include "model/source_items.h"
+#include "model/story_object.h"
+#include "outline/index_card_view.h"
+#include "outline/limited_text_edits.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "planning/bubble_inline_editor.h"
+#include "planning/bubbles_tab.h"
+#include "planning/card_editor_panel.h"
+#include "planning/mindmap_sidebar.h"
+#include "planning/mindmap_view.h"
+#include "planning/planner_heading_row.h"
+#include "planning/scene_box.h"
+#include "planning/story_node.h"
+#include "planning/structural_inspector_panel.h"
+#include "planning/auto_grow_summary_edit.h"
+#include "session/project_session.h"
+#include "support/core_keys.h"
+#include "support/story_builders.h"
+#include "support/window_fixture.h"
+#include "writer/aggregate_view.h"
+#include "writer/compass_card.h"
+#include "writer/compass_controller.h"
+#include "writer/compass_panel.h"
+#include "writer/compass_text_edit.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/scene_block_widget.h"
+#include "writer/scene_editor.h"
+#include "writer/writer_controller.h"
+#include "writer/writer_page.h"
+
+#include <QGraphicsScene>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString WORD = QStringLiteral("tidewater");
+constexpr int WAIT_MS = 5000;
+
+// The story every row starts from: book "Saga", act "A1", chapter "C1" with the scenes "S1"
+// (a summary, notes and the card "a", tagged "fog") and "S2", and the Sources folder "Research"
+// with a note and a table. Fields start with text, as loading text is what may leave a field
+// looking edited.
+Project walk_story()
+{
+    Project project;
+    auto book = std::make_shared<Book>(QStringLiteral("Saga"));
+    book->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2"})})};
+    project.books = {book};
+    const std::shared_ptr<Scene> first = project.get_flat_scenes().first();
+    first->summary = QStringLiteral("Low tide.");
+    first->notes = QStringLiteral("Gulls.");
+    first->cards = story_cards({"a"});
+    first->cards.first()->tags = {QStringLiteral("fog")};
+    // The compass shows the scene's notes too.
+    project.compass_settings = merge_compass_settings(
+        ordered_json{{"sections", ordered_json::array({ordered_json{{"key", "notes"}, {"visible", true}}})}});
+    project.gallery_albums["Research"] = ordered_json::array(
+        {new_source_item(SOURCE_NOTE, QStringLiteral("Harbour")), new_source_item(SOURCE_TABLE, QStringLiteral("Tides"))});
+    return project;
+}
+
+QString plain(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
+
+bool wait_for(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, WAIT_MS); }
+
+std::shared_ptr<Scene> first_scene(const Project& project) { return project.get_flat_scenes().first(); }
+std::shared_ptr<Chapter> first_chapter(const Project& project) { return project.books[0]->acts[0]->chapters[0]; }
+std::shared_ptr<Card> first_card(const Project& project) { return first_scene(project)->cards.first(); }
+
+// The tab's page once its lazy placeholder has been replaced; none when it never was.
+QWidget* show_tab(MainWindow& window, const QString& key)
+{
+    window.tabs()->setCurrentWidget(window.tab_page(key));
+    if (!wait_for([&] { return !qobject_cast<LazyTabPlaceholder*>(window.tab_page(key)); }))
+        return nullptr;
+    return window.tab_page(key);
+}
+
+// Gives `field` the focus; none when it cannot take it.
+QWidget* focused(QWidget* field)
+{
+    if (!field)
+        return nullptr;
+    field->setFocus();
+    return wait_for([field] { return field->hasFocus(); }) ? field : nullptr;
+}
+
+template <typename Edit>
+QWidget* focused_at_end(Edit* field)
+{
+    if (field)
+        field->moveCursor(QTextCursor::End);
+    return focused(field);
+}
+
+QWidget* focused_at_end(QLineEdit* field)
+{
+    if (field)
+        field->end(false);
+    return focused(field);
+}
+
+// ---- the mind map ----
+
+BubblesTab* map_with_node(MainWindow& window, const QString& model_id)
+{
+    if (!show_tab(window, QStringLiteral("bubbles")))
+        return nullptr;
+    BubblesTab* tab = window.bubbles_page();
+    return wait_for([&] { return tab->node(model_id) && !tab->rebuilding_in_stages(); }) ? tab : nullptr;
+}
+
+// Selects the node alone, as a click would, and waits for the sidebar to follow.
+MindmapSidebar* sidebar_showing(MainWindow& window, const QString& model_id)
+{
+    BubblesTab* tab = map_with_node(window, model_id);
+    if (!tab)
+        return nullptr;
+    // The map first follows the outliner's choice, the scene the Writer shows.
+    MindmapSidebar* sidebar = tab->sidebar();
+    const QString outliner_choice = window.writer().current_scene()->id;
+    if (!wait_for([&] { return story_id(sidebar->inspector()->object()) == outliner_choice; }))
+        return nullptr;
+    tab->canvas()->clearSelection();
+    tab->node(model_id)->setSelected(true);
+    const bool shown = wait_for([&] {
+        const std::shared_ptr<Card>& card = sidebar->card_editor()->card();
+        return story_id(sidebar->inspector()->object()) == model_id || (card && card->id == model_id);
+    });
+    return shown ? sidebar : nullptr;
+}
+
+QWidget* map_scene_summary(MainWindow& window)
+{
+    MindmapSidebar* sidebar = sidebar_showing(window, first_scene(window.session().project())->id);
+    return sidebar ? focused_at_end(sidebar->inspector()->summary_edit()) : nullptr;
+}
+
+QWidget* map_scene_notes(MainWindow& window)
+{
+    MindmapSidebar* sidebar = sidebar_showing(window, first_scene(window.session().project())->id);
+    return sidebar ? focused_at_end(sidebar->inspector()->notes_edit()) : nullptr;
+}
+
+QWidget* map_card_text(MainWindow& window)
+{
+    MindmapSidebar* sidebar = sidebar_showing(window, first_card(window.session().project())->id);
+    return sidebar ? focused_at_end(sidebar->card_editor()->text_edit()) : nullptr;
+}
+
+QWidget* map_card_tags(MainWindow& window)
+{
+    MindmapSidebar* sidebar = sidebar_showing(window, first_card(window.session().project())->id);
+    return sidebar ? focused_at_end(sidebar->card_editor()->tags_line()) : nullptr;
+}
+
+// A node's name or card text edited in place: the keys go to the map's view, which hands them to
+// the editor on the canvas.
+QWidget* map_in_place(MainWindow& window, const QString& id)
+{
+    BubblesTab* tab = map_with_node(window, id);
+    if (!tab || !focused(tab->view()))
+        return nullptr;
+    StoryNode* node = tab->node(id);
+    node->start_inline_edit();
+    const bool open = wait_for([node] { return node->inline_editor() && node->inline_editor()->widget()->hasFocus(); });
+    return open ? tab->view() : nullptr;
+}
+
+QWidget* map_bubble_name(MainWindow& window)
+{
+    return map_in_place(window, first_scene(window.session().project())->id);
+}
+
+QWidget* map_card_in_place(MainWindow& window)
+{
+    return map_in_place(window, first_card(window.session().project())->id);
+}
+
+// ---- the Planner ----
+
+template <typename Row, typename Match>
+Row* planner_widget(MainWindow& window, Match&& match)
+{
+    QWidget* planner = show_tab(window, QStringLiteral("planner"));
+    if (!planner)
+        return nullptr;
+    Row* found = nullptr;
+    wait_for([&] {
+        for (Row* row : planner->findChildren<Row*>())
+            if (match(*row) && row->isVisible())
+                found = row;
+        return found != nullptr;
+    });
+    return found;
+}
+
+QWidget* planner_scene_name(MainWindow& window)
+{
+    const std::shared_ptr<Scene> scene = first_scene(window.session().project());
+    SceneBox* box = planner_widget<SceneBox>(window, [&](const SceneBox& candidate) { return candidate.scene == scene; });
+    if (!box)
+        return nullptr;
+    box->_begin_inline_rename();
+    return focused(box->rename_editor());
+}
+
+QWidget* planner_chapter_name(MainWindow& window)
+{
+    const std::shared_ptr<Chapter> chapter = first_chapter(window.session().project());
+    PlannerHeadingRow* row = planner_widget<PlannerHeadingRow>(
+        window, [&](const PlannerHeadingRow& candidate) { return candidate.chapter() == chapter; });
+    if (!row)
+        return nullptr;
+    row->_begin_chapter_inline_rename();
+    return focused(row->rename_editor());
+}
+
+// ---- the Writer ----
+
+bool writer_showing(MainWindow& window, const OutlineObject& object)
+{
+    if (!show_tab(window, QStringLiteral("writer")))
+        return false;
+    window.outliner()->setCurrentIndex(window.outliner_model()._find_index(object));
+    return true;
+}
+
+QWidget* writer_book_text(MainWindow& window)
+{
+    const std::shared_ptr<Scene> scene = first_scene(window.session().project());
+    if (!writer_showing(window, OutlineObject(scene)) || window.writer().current_scene() != scene)
+        return nullptr;
+    return focused_at_end(window.writer().page()->book_editor->editor);
+}
+
+QWidget* writer_index_card_title(MainWindow& window)
+{
+    if (!writer_showing(window, OutlineObject(first_chapter(window.session().project()))))
+        return nullptr;
+    IndexCardView* view = nullptr;
+    wait_for([&] { return (view = window.writer()._shown_index_card_view()) != nullptr; });
+    return view ? focused_at_end(static_cast<QLineEdit*>(view->item_title)) : nullptr;
+}
+
+QWidget* continuous_block(MainWindow& window)
+{
+    const std::shared_ptr<Scene> scene = first_scene(window.session().project());
+    if (!writer_showing(window, OutlineObject(scene)))
+        return nullptr;
+    window.writer()._set_display_scope(QStringLiteral("Chapter"));
+    SceneBlockWidget* block = nullptr;
+    wait_for([&] {
+        AggregateView* view = window.writer().aggregate_view();
+        block = view ? view->built_block_of(scene.get()) : nullptr;
+        return block && block->inner() && block->isVisible();
+    });
+    return block ? focused_at_end(block->inner()) : nullptr;
+}
+
+// ---- the compass ----
+
+CompassPanel* compass_for_first_scene(MainWindow& window)
+{
+    const std::shared_ptr<Scene> scene = first_scene(window.session().project());
+    if (!writer_showing(window, OutlineObject(scene)))
+        return nullptr;
+    CompassPanel* panel = nullptr;
+    wait_for([&] {
+        panel = window.compass().cards_panel;
+        return panel && panel->scene() == scene && panel->isVisible();
+    });
+    return panel;
+}
+
+QWidget* compass_named(MainWindow& window, const QString& name)
+{
+    CompassPanel* panel = compass_for_first_scene(window);
+    return panel ? focused_at_end(panel->findChild<CompassTextEdit*>(name)) : nullptr;
+}
+
+QWidget* compass_scene_summary(MainWindow& window) { return compass_named(window, QStringLiteral("scene_summary")); }
+QWidget* compass_notes(MainWindow& window) { return compass_named(window, QStringLiteral("notes")); }
+
+QWidget* compass_card_text(MainWindow& window)
+{
+    CompassPanel* panel = compass_for_first_scene(window);
+    if (!panel)
+        return nullptr;
+    const std::shared_ptr<Card> card = first_card(window.session().project());
+    for (CompassCard* shown : panel->findChildren<CompassCard*>())
+        if (shown->card() == card)
+            return focused_at_end(shown->editor());
+    return nullptr;
+}
+
+// ---- Sources ----
+
+const ordered_json& research_item(const Project& project, std::size_t index)
+{
+    return json_array(project.gallery_albums, "Research").at(index);
+}
+
+// The Sources tab showing the Research folder's item alone; none when it does not show.
+GalleryWidget* sources_showing(MainWindow& window, std::size_t index)
+{
+    if (!show_tab(window, QStringLiteral("sources")))
+        return nullptr;
+    GalleryWidget* gallery = window.gallery_page();
+    const QString id = json_string(research_item(window.session().project(), index), "id");
+    if (!gallery->select_source_item(QStringLiteral("Research"), id)
+        || !wait_for([gallery, id] { return gallery->preview()->shown_id() == id; }))
+        return nullptr;
+    return gallery;
+}
+
+QWidget* sources_item_tags(MainWindow& window)
+{
+    GalleryWidget* gallery = sources_showing(window, 0);
+    return gallery ? focused_at_end(gallery->tags_field()) : nullptr;
+}
+
+// The table's first cell opened for typing, as a double-click opens it.
+QWidget* sources_table_cell(MainWindow& window)
+{
+    GalleryWidget* gallery = sources_showing(window, 1);
+    if (!gallery)
+        return nullptr;
+    QTableWidget* grid = gallery->preview()->table_page()->grid();
+    grid->setCurrentCell(0, 0);
+    grid->editItem(grid->item(0, 0));
+    QLineEdit* cell = nullptr;
+    wait_for([&] { return (cell = qobject_cast<QLineEdit*>(QApplication::focusWidget())) != nullptr; });
+    return cell;
+}
+
+// A field that holds typed words until later: how to bring it up with the focus in it (the widget
+// the keys go to), what to type, and where the words are in a project read back from its file.
+struct DeferredField {
+    const char* name;
+    std::function<QWidget*(MainWindow&)> reach;
+    QString typed;
+    std::function<QString(const Project&)> stored;
+};
+
+const QList<DeferredField>& deferred_fields()
+{
+    static const QList<DeferredField> FIELDS{
+        {"mind map sidebar: scene summary", map_scene_summary, " " + WORD,
+         [](const Project& p) { return first_scene(p)->summary; }},
+        {"mind map sidebar: scene notes", map_scene_notes, " " + WORD, [](const Project& p) { return first_scene(p)->notes; }},
+        {"mind map sidebar: card text (300 ms timer)", map_card_text, " " + WORD,
+         [](const Project& p) { return plain(first_card(p)->text); }},
+        {"mind map sidebar: card tags", map_card_tags, ", " + WORD,
+         [](const Project& p) { return first_card(p)->tags.join(u','); }},
+        {"mind map: bubble name in place", map_bubble_name, WORD, [](const Project& p) { return first_scene(p)->name; }},
+        {"mind map: card text in place", map_card_in_place, WORD,
+         [](const Project& p) { return plain(first_card(p)->text); }},
+        {"planner: scene name in place", planner_scene_name, WORD,
+         [](const Project& p) { return first_scene(p)->name; }},
+        {"planner: chapter name in place", planner_chapter_name, WORD,
+         [](const Project& p) { return first_chapter(p)->name; }},
+        {"writer: book text (debounced store)", writer_book_text, " " + WORD,
+         [](const Project& p) { return plain(first_scene(p)->book_versions[1]); }},
+        {"writer: index card title", writer_index_card_title, WORD,
+         [](const Project& p) { return first_chapter(p)->name; }},
+        {"continuous view: scene block", continuous_block, " " + WORD,
+         [](const Project& p) { return plain(first_scene(p)->book_versions[1]); }},
+        {"compass: scene summary", compass_scene_summary, " " + WORD, [](const Project& p) { return first_scene(p)->summary; }},
+        {"compass: scene notes", compass_notes, " " + WORD, [](const Project& p) { return first_scene(p)->notes; }},
+        {"compass: card text", compass_card_text, " " + WORD,
+         [](const Project& p) { return plain(first_card(p)->text); }},
+        {"sources: item tags", sources_item_tags, WORD,
+         [](const Project& p) { return json_string_list(research_item(p, 0), "tags").join(u','); }},
+        {"sources: table cell", sources_table_cell, WORD,
+         [](const Project& p) {
+             const ordered_json& rows = json_array(research_item(p, 1), "rows");
+             return rows.empty() || rows[0].empty() ? QString() : to_qstring(rows[0][0]);
+         }},
+    };
+    return FIELDS;
+}
+
+const DeferredField* deferred_field(const QString& name)
+{
+    for (const DeferredField& field : deferred_fields())
+        if (name == QLatin1String(field.name))
+            return &field;
+    return nullptr;
+}
+
+}  // namespace
+
+class tst_PendingEditsWalk : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { configure_test_core_keys(); }
+    void init();
+    void cleanup();
+    void ctrl_s_in_the_field_saves_its_words_data() { fields_data(); }
+    void ctrl_s_in_the_field_saves_its_words();
+    void closing_with_words_in_the_field_asks_data() { fields_data(); }
+    void closing_with_words_in_the_field_asks();
+
+private:
+    static void fields_data();
+    // Brings the row's field up with the focus in it and types into it; the widget the keys went
+    // to, none (after failing the test) when that could not be done.
+    QWidget* type_into_field(const DeferredField& field);
+
+    std::unique_ptr<WindowFixture> fixture_;
+    std::unique_ptr<MainWindow> window_;
+    QString path_;
+};
+
+void tst_PendingEditsWalk::init()
+{
+    fixture_ = std::make_unique<WindowFixture>();
+    const Project story = walk_story();
+    ordered_json record = story.to_dict();
+    record["ui_state"] = ordered_json{{"selected_id", first_scene(story)->id}};
+    path_ = fixture_->program.path("walk.tvl");
+    write_tvl_dict(path_, record, true);
+    window_ = fixture_->make_window();
+    window_->resize(1366, 768);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->session().open_project_with_path(path_);
+    fixture_->let_time_pass(std::chrono::seconds(1));  // past the outliner refresh and the late clean marks
+}
+
+void tst_PendingEditsWalk::cleanup()
+{
+    if (window_) {
+        window_->session().start_clean("test cleanup");
+        window_.reset();
+    }
+    fixture_.reset();
+}
+
+void tst_PendingEditsWalk::fields_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const DeferredField& field : deferred_fields())
+        QTest::newRow(field.name) << QString::fromLatin1(field.name);
+}
+
+QWidget* tst_PendingEditsWalk::type_into_field(const DeferredField& field)
+{
+    QWidget* target = field.reach(*window_);
+    [&] { QVERIFY2(target, "the field could not be reached and focused"); }();
+    if (!target)
+        return nullptr;
+    // Reaching the field may have stored view state; only the typing counts from here, and a
+    // field that was only loaded holds nothing waiting.
+    window_->session()._mark_project_clean();
+    [&] { QVERIFY2(!window_->session()._is_project_dirty(), "a field counts as unsaved before any typing"); }();
+    QTest::keyClicks(target, field.typed);
+    [&] { QVERIFY2(target->hasFocus(), "typing took the focus out of the field"); }();
+    return QTest::currentTestFailed() ? nullptr : target;
+}
+
+void tst_PendingEditsWalk::ctrl_s_in_the_field_saves_its_words()
+{
+    QFETCH(QString, field);
+    const DeferredField* walked = deferred_field(field);
+    QVERIFY(walked);
+    QVERIFY(!walked->stored(Project::from_dict(read_tvl_dict(path_))).contains(WORD));
+
+    QWidget* target = type_into_field(*walked);
+    QVERIFY(target);
+    QSignalSpy saved(&window_->session(), &ProjectSession::project_saved);
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(saved.count() == 1 || saved.wait(WAIT_MS));
+
+    const QString in_file = walked->stored(Project::from_dict(read_tvl_dict(path_)));
+    QVERIFY2(in_file.contains(WORD), qPrintable(QStringLiteral("the file holds \"%1\"").arg(in_file)));
+    QVERIFY(!window_->session()._is_project_dirty());
+}
+
+void tst_PendingEditsWalk::closing_with_words_in_the_field_asks()
+{
+    QFETCH(QString, field);
+    const DeferredField* walked = deferred_field(field);
+    QVERIFY(walked);
+    QVERIFY(type_into_field(*walked));
+    // Words waiting in the field count as unsaved before anything stores them.
+    QVERIFY(window_->session()._is_project_dirty());
+    QVERIFY(window_->windowTitle().endsWith(" *"));
+
+    fixture_->prompts.answers.enqueue(QMessageBox::Cancel);
+    QVERIFY(!window_->close());
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Unsaved changes"});
+    QVERIFY(window_->windowTitle().endsWith(" *"));
+}
+
+QTEST_MAIN(tst_PendingEditsWalk)
+#include "tst_pending_edits_walk.moc"
