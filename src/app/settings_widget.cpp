@@ -236,6 +236,7 @@ void SettingsWidget::_apply_live_settings()
         if (WriterPage* page = window_.writer().page())
             page->book_editor->refresh_content_tools_visibility();
     });
+    live_step("Could not live-apply the writer's text colour: %1", [this] { window_.writer().apply_writer_text_color(); });
     live_step("Could not live-apply default zoom level: %1", [this] {
         window_.writer()._apply_zoom_to_editors(int(std::clamp<qint64>(settings_.integer("default_zoom_level", 100), 50, 200)));
     });

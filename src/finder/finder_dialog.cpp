@@ -193,7 +193,7 @@ void FinderDialog::_perform_search()
     }
     // Typing waiting in the editors is part of what the writer expects to find.
     guarded(lcFinder(), "Finder: storing the editors' text failed:",
-            [this] { host_.finder_writer()._flush_writer_editors(); });
+            [this] { host_.finder_writer().write_back_all_editors(); });
     runner_.start(std::make_shared<const FinderCorpus>(FinderCorpus::of(host_.finder_project())), query, categories);
 }
 
@@ -249,7 +249,7 @@ QString FinderDialog::_replace_term()
         status_label->setText(tr("Type at least 2 characters to replace"));
         return {};
     }
-    if (edits_._active_writer_targets().isEmpty()) {
+    if (!edits_.has_writer_text()) {
         status_label->setText(tr("Open a scene in the Writer to replace"));
         return {};
     }

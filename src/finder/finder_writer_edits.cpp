@@ -1,6 +1,7 @@
 #include "finder/finder_writer_edits.h"
 
 #include "platform/guarded.h"
+#include "writer/aggregate_view.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
@@ -41,25 +42,30 @@ void FinderWriterEdits::_highlight_in_writer(const QString& term, bool jump)
             script.ensureCursorVisible();
         }
     });
+    if (writer_.continuous_view_shown())
+        guarded(lcFinderEdits(), "Finder: highlighting in the continuous view failed:",
+                [&] { writer_.aggregate_view()->highlight_matches(term, jump); });
 }
 
-QList<QTextEdit*> FinderWriterEdits::_active_writer_targets() const
+bool FinderWriterEdits::has_writer_text() const { return writer_.page() && writer_.current_scene(); }
+
+QList<QTextEdit*> FinderWriterEdits::_active_writer_targets(const QString& term) const
 {
-    WriterPage* page = writer_.page();
-    if (!page || !writer_.current_scene())
+    if (!has_writer_text())
         return {};
-    if (writer_.current_writer_mode() == QLatin1String("Script"))
-        return {page->screenplay_editor};
-    return {page->book_editor->editor};
+    // The text the writer sees may still wait in an editor or a block.
+    writer_.write_back_all_editors();
+    return writer_.shown_text_editors(term);
 }
 
 bool FinderWriterEdits::replace_next(const QString& term, const QString& replacement)
 {
-    for (QTextEdit* target : _active_writer_targets()) {
-        QTextDocument* document = target->document();
-        QTextCursor match = document->find(term, target->textCursor().selectionEnd());
-        if (match.isNull())
-            match = document->find(term, 0);
+    const QList<QTextEdit*> targets = _active_writer_targets(term);
+    const qsizetype start = std::max<qsizetype>(0, targets.indexOf(writer_.active_text_editor()));
+    // One step past the last editor comes back to the caret's editor, to search it from its start.
+    for (qsizetype step = 0; step <= targets.size() && !targets.isEmpty(); ++step) {
+        QTextEdit* target = targets.at((start + step) % targets.size());
+        QTextCursor match = target->document()->find(term, step == 0 ? target->textCursor().selectionEnd() : 0);
         if (match.isNull())
             continue;
         before_editing(*target);
@@ -75,7 +81,7 @@ bool FinderWriterEdits::replace_next(const QString& term, const QString& replace
 int FinderWriterEdits::replace_all(const QString& term, const QString& replacement)
 {
     int replaced = 0;
-    for (QTextEdit* target : _active_writer_targets()) {
+    for (QTextEdit* target : _active_writer_targets(term)) {
         QTextDocument* document = target->document();
         QTextCursor match = document->find(term, 0);
         if (match.isNull())
@@ -101,10 +107,6 @@ void FinderWriterEdits::before_editing(QTextEdit& target) const
 
 void FinderWriterEdits::after_editing(QTextEdit& target) const
 {
-    WriterPage* page = writer_.page();
-    if (&target == page->book_editor->editor)
-        page->book_editor->scroll_caret_into_view();
-    else
-        target.ensureCursorVisible();
-    writer_._flush_writer_editors();
+    writer_.reveal_caret(target);
+    writer_.write_back_all_editors();
 }

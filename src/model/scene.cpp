@@ -69,6 +69,14 @@ QString current_version_text(const Scene& scene, SceneTextKind kind)
     return version_text(scene, kind, is_version_slot(scene.current_version) ? scene.current_version : 1);
 }
 
+void store_version_text(Scene& scene, SceneTextKind kind, int slot, const QString& html)
+{
+    const bool book = kind == SceneTextKind::Book;
+    (book ? scene.book_versions : scene.screenplay_versions)[slot] = html;
+    if (scene.current_version == slot)
+        (book ? scene.content : scene.screenplay_content) = html;
+}
+
 ordered_json CommentSlots::to_dict() const
 {
     ordered_json d = ordered_json::object();

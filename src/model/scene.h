@@ -74,3 +74,7 @@ enum class SceneTextKind { Book, Screenplay };
 QString version_text(const Scene& scene, SceneTextKind kind, int slot);
 // The text of the current version (version 1 when it points at none), as version_text gives it.
 QString current_version_text(const Scene& scene, SceneTextKind kind);
+// Stores an editor's text as version `slot`, and as the scene's content too while that version is
+// current: the one store path of the single editors and the continuous view's blocks alike, so an
+// editor still holding a version the writer has since left stores into that version only.
+void store_version_text(Scene& scene, SceneTextKind kind, int slot, const QString& html);

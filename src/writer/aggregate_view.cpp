@@ -55,6 +55,12 @@ QString model_plain_text(const SceneBlockWidget& block)
     return QTextDocumentFragment::fromHtml(html).toPlainText();
 }
 
+// The block's text as it shows: its editor's once built, else its scene's.
+QString shown_plain_text(const SceneBlockWidget& block)
+{
+    return block.is_built() ? block.inner()->document()->toPlainText() : model_plain_text(block);
+}
+
 }  // namespace
 
 AggregateView::AggregateView(WriterController& host, QWidget* parent)
@@ -398,12 +404,6 @@ void AggregateView::refresh_page_layout()
             page_->setMaximumWidth(project->fixed_width_enabled
                                        ? round_half_even_int(SceneEditor::FIXED_WIDTH * zoom)
                                        : QWIDGETSIZE_MAX);
-            const bool zoom_changed = last_layout_zoom_ != zoom;
-            last_layout_zoom_ = zoom;
-            if (zoom_changed)
-                for (SceneBlockWidget* block : std::as_const(blocks_))
-                    if (SceneEditor* editor = block->scene_editor(); editor && editor->zoom_factor != zoom)
-                        editor->set_zoom_level(zoom * 100);
         }
         _size_spacer();
     });
@@ -420,35 +420,17 @@ void AggregateView::set_separator_lines_visible(bool visible)
         separator->set_lines_visible(visible);
 }
 
-void AggregateView::restamp_all_fonts()
+void AggregateView::follow_writer_look()
 {
-    const Project* project = host_.writer_project();
-    if (!project)
-        return;
     for (SceneBlockWidget* block : std::as_const(blocks_))
-        if (SceneEditor* editor = block->scene_editor())
-            guarded(lcAggregate(), "Re-stamping a block's font failed", [&] {
-                if (project->book_font_size > 0)
-                    editor->user_font_size = project->book_font_size;
-                if (!project->book_font_family.isEmpty())
-                    editor->set_book_font_family(project->book_font_family);
-            });
+        guarded(lcAggregate(), "Restyling a block failed", [block] { block->follow_writer_look(); });
+    refresh_page_layout();
 }
 
 void AggregateView::apply_text_color()
 {
     for (SceneBlockWidget* block : std::as_const(blocks_))
         block->apply_text_color();
-}
-
-void AggregateView::apply_script_zoom(int percent)
-{
-    if (mode_ != QLatin1String("script"))
-        return;
-    for (SceneBlockWidget* block : std::as_const(blocks_))
-        if (ScreenplayEdit* editor = block->screenplay_editor())
-            editor->set_zoom_level(percent);
-    refresh_page_layout();
 }
 
 // ---- Finder highlights ----
@@ -496,6 +478,27 @@ int AggregateView::highlight_matches(const QString& term, bool jump)
         scroll_to_scene(first_block->scene);
     }
     return total;
+}
+
+QList<SceneBlockWidget*> AggregateView::blocks_holding(const QString& term, const Scene* scene)
+{
+    QList<SceneBlockWidget*> holding;
+    for (SceneBlockWidget* block : std::as_const(blocks_))
+        if (block->scene.get() == scene || shown_plain_text(*block).contains(term, Qt::CaseInsensitive)) {
+            _build_block(block);
+            holding.append(block);
+        }
+    return holding;
+}
+
+void AggregateView::reveal_caret(const SceneBlockWidget& block)
+{
+    const QTextEdit* editor = block.inner();
+    if (!editor)
+        return;
+    page_->layout()->activate();
+    const QPoint caret = editor->viewport()->mapTo(page_, editor->cursorRect().center());
+    ensureVisible(caret.x(), caret.y(), 0, viewport()->height() / 4);
 }
 
 // ---- Separators' menu ----

@@ -49,11 +49,18 @@ public:
     // Highlights `term` (case-insensitive) in every block and returns how many matches there
     // are; with `jump`, shows the first and puts the caret on it.
     int highlight_matches(const QString& term, bool jump = true);
+    // The blocks whose text holds `term` (case-insensitive), and the block of `scene` in any case,
+    // in column order; each built.
+    QList<SceneBlockWidget*> blocks_holding(const QString& term, const Scene* scene);
+    // Scrolls the column so that the caret of the block's editor shows.
+    void reveal_caret(const SceneBlockWidget& block);
     void set_separator_lines_visible(bool visible);
-    // The project's book font family and size on every book block.
-    void restamp_all_fonts();
+    // The single editors' zoom, book or script font and text colour on every built block (a
+    // block built later takes them as it is built), and the page width for them.
+    void follow_writer_look();
+    // The writer's text colour on every built block.
     void apply_text_color();
-    void apply_script_zoom(int percent);
+    // The column's width for the zoom and the Fixed Width choice; every block fits its height again.
     void refresh_page_layout();
     void show_separator_menu(SeparatorWidget* separator, const QPoint& global_pos);
     // Blocks of these scenes show the model's text again, discarding their own.
@@ -103,7 +110,6 @@ private:
     bool lines_visible_ = true;
     bool building_ = false;
     bool settling_ = false;
-    std::optional<double> last_layout_zoom_;
     // The caret height typewriter scrolling keeps while the writer types on.
     std::optional<double> typewriter_anchor_;
     QString highlight_term_;

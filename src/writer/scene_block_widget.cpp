@@ -11,6 +11,7 @@
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
 #include "writer/writer_controller.h"
+#include "writer/writer_text_color.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLoggingCategory>
@@ -84,7 +85,7 @@ void SceneBlockWidget::build()
         _build_book();
     layout()->addWidget(editor_widget_);
     _neutralise_scrolling();
-    apply_text_color();
+    _follow_zoom_and_font();
     _load();
     set_comments_visible_on(*inner_, host_.comments_visible());
     if (CommentManager* comments = manager_for(*inner_))
@@ -107,7 +108,6 @@ void SceneBlockWidget::_build_book()
     auto* editor = new BlockSceneEditor(&host_, this);
     editor->format_toolbar->hide();  // the Writer's own toolbar serves the focused block
     editor->current_item = scene;
-    editor->zoom_factor = host_.page()->book_editor->zoom_factor;
     editor->editor_scroll->setFrameShape(QFrame::NoFrame);
     editor->editor_scroll->setObjectName(QStringLiteral("aggEditorScroll"));
     editor->editor_scroll->viewport()->setObjectName(QStringLiteral("aggEditorScrollVP"));
@@ -122,8 +122,6 @@ void SceneBlockWidget::_build_script()
     auto* editor = new ScreenplayEdit(&host_, this);
     editor->current_item = scene;
     const ScreenplayEdit* single = host_.page()->screenplay_editor;
-    editor->set_zoom_level(single->zoom_percent());
-    editor->_on_font_changed(single->current_font_family);
     editor->scene_autofill_enabled = single->scene_autofill_enabled;
     editor->character_autofill_enabled = single->character_autofill_enabled;
     editor_widget_ = editor;
@@ -145,32 +143,52 @@ void SceneBlockWidget::_neutralise_scrolling()
     connect(bar, &QScrollBar::rangeChanged, this, pin);
 }
 
+void SceneBlockWidget::follow_writer_look()
+{
+    if (!inner_)
+        return;
+    _follow_zoom_and_font();
+    apply_text_color();
+}
+
+void SceneBlockWidget::_follow_zoom_and_font()
+{
+    // Restyling stamps formats on every character: no edit of the writer's.
+    const QScopedValueRollback restyling(loading_, true);
+    if (SceneEditor* editor = scene_editor()) {
+        editor->user_font_size = host_.page()->book_editor->user_font_size;
+        editor->follow_zoom_in_place(host_.zoom_level());
+    } else if (ScreenplayEdit* editor = screenplay_editor()) {
+        editor->set_zoom_level(host_.zoom_level());
+        editor->_on_font_changed(host_.page()->screenplay_editor->current_font_family);
+    }
+}
+
 void SceneBlockWidget::apply_text_color()
 {
     if (!inner_)
         return;
-    const bool black = host_.writer_settings().string("writer_text_color", QStringLiteral("gray")).toLower()
-                       == QLatin1String("black");
-    const QString colour = black ? QStringLiteral("#000000") : QStringLiteral("#555555");
-    inner_->setStyleSheet(
-        QStringLiteral("QTextEdit { background: white; border: 1px solid #cfcfcf; color: %1; }").arg(colour));
-    QPalette palette = inner_->palette();
-    palette.setColor(QPalette::Text, QColor(colour));
-    palette.setColor(QPalette::Base, Qt::white);
-    inner_->setPalette(palette);
+    const QScopedValueRollback restyling(loading_, true);
+    const QColor colour(_writer_text_color_hex(host_.writer_settings()));
+    if (SceneEditor* editor = scene_editor())
+        editor->apply_text_color(colour);
+    else
+        apply_editor_text_color(*inner_, colour);
 }
 
 void SceneBlockWidget::_load()
 {
     const QScopedValueRollback loading(loading_, true);
+    version_ = version_of(*scene);
     if (SceneEditor* editor = scene_editor()) {
         editor->load_html(current_version_text(*scene, SceneTextKind::Book));
     } else if (ScreenplayEdit* editor = screenplay_editor()) {
-        editor->show_stored_text(nearest_version_text(scene->screenplay_versions, version_of(*scene)));
+        editor->show_stored_text(nearest_version_text(scene->screenplay_versions, version_));
     }
     const CommentMode mode = kind == QLatin1String("script") ? CommentMode::Screenplay : CommentMode::Book;
-    guarded(lcSceneBlock(), "Loading a block's comments failed",
-            [&] { bind_comments(*inner_, scene, mode, version_of(*scene)); });
+    guarded(lcSceneBlock(), "Loading a block's comments failed", [&] { bind_comments(*inner_, scene, mode, version_); });
+    // Like the single editors, every load shows the text in the writer's colour.
+    apply_text_color();
     dirty_ = false;
 }
 
@@ -188,16 +206,10 @@ void SceneBlockWidget::write_back()
 {
     if (!dirty_ || !inner_)
         return;
-    const int version = version_of(*scene);
-    if (const SceneEditor* editor = scene_editor()) {
-        const QString html = editor->editor->stored_html();
-        scene->book_versions[version] = html;
-        scene->content = html;
-    } else if (const ScreenplayEdit* editor = screenplay_editor()) {
-        const QString html = editor->stored_html();
-        scene->screenplay_versions[version] = html;
-        scene->screenplay_content = html;
-    }
+    if (const SceneEditor* editor = scene_editor())
+        store_version_text(*scene, SceneTextKind::Book, version_, editor->editor->stored_html());
+    else if (const ScreenplayEdit* editor = screenplay_editor())
+        store_version_text(*scene, SceneTextKind::Screenplay, version_, editor->stored_html());
     guarded(lcSceneBlock(), "Storing a block's comments failed", [this] { store_bound_comments(*inner_); });
     dirty_ = false;
 }

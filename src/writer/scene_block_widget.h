@@ -36,14 +36,17 @@ public:
 
     // True when the text changed since it was last loaded or written back.
     bool is_dirty() const { return dirty_; }
-    // Stores the text into the scene's current version of the block's mode when it changed.
+    // Stores the text into the version of the block's mode it was loaded from, when it changed.
     void write_back();
     // Shows the scene's text as the model now holds it, discarding what the block held.
     void reload();
 
     // Fits the block's height to its whole text; the expected height before it is built.
     void autosize();
-    // The page's text colour and white paper, from the settings.
+    // The single editors' zoom and font, then the writer's text colour; the block stays as clean
+    // or as edited as it was.
+    void follow_writer_look();
+    // The writer's text colour, as the single editors show it (also over colours stored in the text).
     void apply_text_color();
 
 signals:
@@ -53,6 +56,7 @@ signals:
 private:
     void _build_book();
     void _build_script();
+    void _follow_zoom_and_font();
     void _load();
     void _neutralise_scrolling();
     int _estimated_height() const;
@@ -60,6 +64,7 @@ private:
     WriterController& host_;
     QPointer<QWidget> editor_widget_;
     QPointer<QTextEdit> inner_;
+    int version_ = 1;  // the version whose text the block holds, whichever is current by its write-back
     bool dirty_ = false;
     bool loading_ = false;
 };

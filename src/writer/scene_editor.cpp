@@ -15,6 +15,7 @@
 #include "writer/persistent_font_text_edit.h"
 #include "writer/search_marks.h"
 #include "writer/spell_highlighter.h"
+#include "writer/writer_text_color.h"
 #include "writer/writer_host.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -387,6 +388,14 @@ void SceneEditor::set_zoom_level(double percent)
     apply_book_font_to_document();
 }
 
+void SceneEditor::follow_zoom_in_place(int percent)
+{
+    zoom_factor = std::clamp(percent, MIN_ZOOM_PERCENT, MAX_ZOOM_PERCENT) / 100.0;
+    _apply_zoomed_margins();
+    _set_text_width(_text_width_for_layout());
+    apply_book_font_to_document();
+}
+
 void SceneEditor::toggle_fixed_width(bool checked)
 {
     if (allow_fixed_width_) {
@@ -394,6 +403,14 @@ void SceneEditor::toggle_fixed_width(bool checked)
             project->fixed_width_enabled = checked;
     }
     _apply_layout_geometry();
+}
+
+void SceneEditor::apply_text_color(const QColor& colour)
+{
+    // Clearing colours can leave runs merged with their neighbours' formats; the typography pass
+    // stamps them again. Text without stored colours needs no second pass.
+    if (apply_editor_text_color(*editor, colour))
+        normalize_book_document(true);
 }
 
 bool SceneEditor::_fixed_layout() const
@@ -448,12 +465,17 @@ void SceneEditor::_apply_width_limits()
     editor->updateGeometry();
 }
 
-void SceneEditor::_apply_layout_geometry()
+void SceneEditor::_apply_zoomed_margins()
 {
     const double zoom = zoom_factor > 0 ? zoom_factor : 1.0;
     _set_viewport_margins(
         QMargins(scaled_pixels(_BASE_VP_MARGINS.left(), zoom), scaled_pixels(_BASE_VP_MARGINS.top(), zoom),
                  scaled_pixels(_BASE_VP_MARGINS.right(), zoom), scaled_pixels(_BASE_VP_MARGINS.bottom(), zoom)));
+}
+
+void SceneEditor::_apply_layout_geometry()
+{
+    _apply_zoomed_margins();
     _apply_width_limits();
     // The scroll area fits its widget on its own resizes only; this makes it fit the new limits now.
     editor_scroll->setWidgetResizable(true);

@@ -20,6 +20,7 @@ class BookContentTools;
 class PersistentFontTextEdit;
 class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -134,7 +135,14 @@ public:
     void on_user_font_size_changed(const QString& size_text);
     // 50 to 200; a fraction is cut to its whole part, and a value that is not a number ignored.
     void set_zoom_level(double percent);
+    // The zoom (50 to 200) for an editor whose container sets its width (a continuous view's
+    // block): margins, text width and font at once, without running pending events, which could
+    // rebuild the container around it.
+    void follow_zoom_in_place(int percent);
     void toggle_fixed_width(bool checked);
+    // Shows the text in `colour`, also over colours stored in it; removing those re-stamps the
+    // typography they were merged into. The text stays unmodified.
+    void apply_text_color(const QColor& colour);
 
     // Margins, page width and text width for the zoom and layout; processes pending events.
     void _apply_layout_geometry();
@@ -201,6 +209,7 @@ private:
     int _text_width_for_layout() const;
     void _set_text_width(int width);
     void _set_viewport_margins(const QMargins& margins);
+    void _apply_zoomed_margins();
     void _show_size_in_combo(int size);
     // The pass over the paragraphs from the one at `from` to the one at `to`, and the tables that
     // overlap them.

@@ -80,6 +80,7 @@ WriterPage* WriterController::make_page(const WriterPageLook& look)
     retreat_ = new RetreatMode(*page_, *auto_scroll_, this);
     connect(page_->zoom_combo, &QComboBox::activated, this, &WriterController::_on_zoom_combo_activated);
     connect(page_->zoom_combo->lineEdit(), &QLineEdit::editingFinished, this, &WriterController::_on_zoom_combo_edited);
+    _follow_look_in_continuous_view();
     session_.register_document(*page_->book_editor->editor->document());
     session_.register_document(*page_->screenplay_editor->document());
     for (QTextEdit* editor :
@@ -220,8 +221,7 @@ QString WriterController::current_writer_mode() const
 // ---- Storing ----
 
 void WriterController::_store_editor(const QTextDocument& document, const std::function<QString()>& stored_html,
-                                     EditorBinding& bound, VersionSlots<QString> Scene::*versions,
-                                     QString Scene::*mirror)
+                                     EditorBinding& bound, SceneTextKind kind)
 {
     // Writing a long scene's HTML costs a frame or more; an editor unchanged since its last load
     // or store has nothing new to give.
@@ -229,9 +229,7 @@ void WriterController::_store_editor(const QTextDocument& document, const std::f
     if (!bound.scene || revision == bound.revision)
         return;
     const QString html = stored_html();
-    ((*bound.scene).*versions)[bound.version] = html;
-    if (bound.scene->current_version == bound.version)
-        (*bound.scene).*mirror = html;
+    store_version_text(*bound.scene, kind, bound.version, html);
     bound.revision = revision;
     bound.text = html;
     // The next load clears the editor's modified flag; the project keeps the edit as a change.
@@ -244,8 +242,7 @@ void WriterController::_store_book_editor()
     const PersistentFontTextEdit* editor = page_->book_editor->editor;
     guarded(lcWriterHost(), "storing the book comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
-        *editor->document(), [editor] { return editor->stored_html(); }, _book_binding, &Scene::book_versions,
-        &Scene::content);
+        *editor->document(), [editor] { return editor->stored_html(); }, _book_binding, SceneTextKind::Book);
 }
 
 void WriterController::_store_screenplay_editor()
@@ -254,7 +251,7 @@ void WriterController::_store_screenplay_editor()
     guarded(lcWriterHost(), "storing the screenplay comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
         *editor->document(), [editor] { return editor->stored_html(); }, _screenplay_binding,
-        &Scene::screenplay_versions, &Scene::screenplay_content);
+        SceneTextKind::Screenplay);
 }
 
 void WriterController::save_current_content_to_version()
@@ -399,9 +396,12 @@ void WriterController::on_version_changed(int index)
 {
     if (!current_scene_ || index < 0)
         return;
-    _flush_writer_editors();
+    // Each block and editor holds the version it was loaded with; its waiting text goes there.
+    write_back_all_editors();
     current_scene_->current_version = valid_version(index + 1);
     load_version_content(current_scene_->current_version);
+    if (aggregate_view_)
+        aggregate_view_->reload_scenes({current_scene_});
     update_version_ui();
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "model/outline_object.h"
-#include "model/version_slots.h"
+#include "model/scene.h"
 #include "writer/writer_host.h"
 #include "writer/writer_page.h"
 #include "writer/writer_stats.h"
@@ -125,6 +125,9 @@ public:
     void _flush_writer_editors();
     void load_version_content(int version);
     void load_scene_content();
+    // The writer bar's (or the compass's) version choice: every editor and block stores its text
+    // into the version it holds, then the single editors and every block of the scene show the
+    // chosen version.
     void on_version_changed(int index);
     void on_status_changed(int index);
     void on_publish_toggled(bool checked);
@@ -192,6 +195,14 @@ public:
     void follow_structure_change(const QList<std::shared_ptr<Scene>>& changed, const std::shared_ptr<Scene>& fallback);
     // The first edit of a block since it was written back makes the project unsaved.
     void note_continuous_view_edit();
+    // The editors whose text the writer sees in the current mode, in reading order: in the shown
+    // continuous view the blocks holding `term` and the current scene's block, each built; else the
+    // single editor of the mode. None without a scene.
+    QList<QTextEdit*> shown_text_editors(const QString& term);
+    // Of those, the one holding the writer's caret: the current scene's block or the single editor.
+    QTextEdit* active_text_editor();
+    // Scrolls whatever shows `editor` so that its caret is in view.
+    void reveal_caret(QTextEdit& editor);
     // Whether an Enter typed in an editor waits for the scroll that follows it; clears it.
     bool take_writer_enter();
     bool typewriter_mode_enabled() const;
@@ -232,7 +243,7 @@ private:
     // Stores `stored_html()` of an editor whose document is `document`, when it changed since
     // its last load or store; each editor gives its own stored form.
     void _store_editor(const QTextDocument& document, const std::function<QString()>& stored_html, EditorBinding& bound,
-                       VersionSlots<QString> Scene::*versions, QString Scene::*mirror);
+                       SceneTextKind kind);
     void _store_book_editor();
     void _store_screenplay_editor();
     // Sets an editor's text for a scene version and binds the editor to it.
@@ -289,5 +300,9 @@ private:
 
     // Creates the continuous view on first use.
     AggregateView& _ensure_aggregate_view();
+    // The book font, size and Fixed Width chosen in the writer's toolbar reach the blocks too.
+    void _follow_look_in_continuous_view();
+    // The single editors' zoom and fonts on the shown continuous view's blocks.
+    void _restyle_continuous_view();
     void _show_single_scene_display();
 };

@@ -4,6 +4,7 @@
 
 #include "model/app_settings.h"
 #include "platform/guarded.h"
+#include "writer/aggregate_view.h"
 #include "writer/book_typography.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/retreat_mode.h"
@@ -36,14 +37,12 @@ void WriterController::apply_writer_text_color()
         return;
     guarded(lcComforts(), "apply_writer_text_color failed", [this] {
         const QColor colour(_writer_text_color_hex(settings_));
-        const bool book_restyled = apply_editor_text_color(*page_->book_editor->editor, colour);
+        page_->book_editor->apply_text_color(colour);
         apply_editor_text_color(*page_->screenplay_editor, colour);
-        // Clearing colours can leave runs merged with their neighbours' formats; the typography
-        // pass stamps them again. Text without stored colours needs no second pass.
-        if (book_restyled)
-            guarded(lcComforts(), "apply_writer_text_color: table re-normalise failed",
-                    [this] { page_->book_editor->normalize_book_document(true); });
     });
+    if (continuous_view_shown())
+        guarded(lcComforts(), "apply_writer_text_color: the continuous view failed",
+                [this] { aggregate_view_->apply_text_color(); });
 }
 
 void WriterController::_show_stats_bar()

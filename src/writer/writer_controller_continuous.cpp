@@ -1,18 +1,23 @@
 // The Writer host's side of the continuous view and of structural changes: the view made on first
-// use, its edits counted as unsaved work and written back with the single editors, the editors
-// brought back in step with the model after a merge or split (or its undo), and the display scope
-// restored after a project is opened.
+// use, its edits counted as unsaved work and written back with the single editors, its blocks
+// following the single editors' zoom and fonts, the editors the writer sees for the Finder, the
+// editors brought back in step with the model after a merge or split (or its undo), and the
+// display scope restored after a project is opened.
 #include "writer/writer_controller.h"
 
 #include "model/project.h"
 #include "platform/guarded.h"
 #include "session/project_session.h"
 #include "writer/aggregate_view.h"
+#include "writer/scene_block_widget.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
 #include "writer/writer_auto_scroll.h"
 #include "writer/writer_struct_ops.h"
 #include "writer/writer_window.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +57,66 @@ void WriterController::write_back_all_editors()
 }
 
 void WriterController::note_continuous_view_edit() { session_.mark_project_changed(); }
+
+void WriterController::_follow_look_in_continuous_view()
+{
+    SceneEditor* single = page_->book_editor;
+    // Connected after the single editor's own handlers, so the blocks follow what it took.
+    for (QComboBox* chooser : {single->fonts, single->fontsize})
+        connect(chooser, &QComboBox::currentTextChanged, this, &WriterController::_restyle_continuous_view);
+    connect(single->fixed_width_check, &QCheckBox::toggled, this, [this] {
+        if (continuous_view_shown())
+            aggregate_view_->refresh_page_layout();
+    });
+}
+
+void WriterController::_restyle_continuous_view()
+{
+    if (continuous_view_shown())
+        guarded(lcContinuous(), "The continuous view could not follow the editors' look",
+                [this] { aggregate_view_->follow_writer_look(); });
+}
+
+QList<QTextEdit*> WriterController::shown_text_editors(const QString& term)
+{
+    if (!continuous_view_shown()) {
+        QTextEdit* single = active_text_editor();
+        return single ? QList<QTextEdit*>{single} : QList<QTextEdit*>{};
+    }
+    QList<QTextEdit*> editors;
+    if (current_scene_)
+        for (const SceneBlockWidget* block : aggregate_view_->blocks_holding(term, current_scene_.get()))
+            editors.append(block->inner());
+    return editors;
+}
+
+QTextEdit* WriterController::active_text_editor()
+{
+    if (!page_ || !current_scene_)
+        return nullptr;
+    if (continuous_view_shown()) {
+        const SceneBlockWidget* block = aggregate_view_->built_block_of(current_scene_.get());
+        return block ? block->inner() : nullptr;
+    }
+    if (current_writer_mode() == QLatin1String("Script"))
+        return page_->screenplay_editor;
+    return page_->book_editor->editor;
+}
+
+void WriterController::reveal_caret(QTextEdit& editor)
+{
+    if (&editor == page_->book_editor->editor) {
+        page_->book_editor->scroll_caret_into_view();  // the editor grows with its text; its page scrolls
+        return;
+    }
+    if (aggregate_view_)
+        for (const SceneBlockWidget* block : aggregate_view_->blocks())
+            if (block->inner() == &editor) {
+                aggregate_view_->reveal_caret(*block);
+                return;
+            }
+    editor.ensureCursorVisible();
+}
 
 bool WriterController::typewriter_mode_enabled() const { return auto_scroll_->typewriter_mode_enabled(); }
 

@@ -135,6 +135,7 @@ void WriterController::_apply_zoom_to_editors(int percent)
             [this] { page_->book_editor->set_zoom_level(zoom_level_); });
     guarded(lcZoom(), "Failed to apply zoom to screenplay editor",
             [this] { page_->screenplay_editor->set_zoom_level(zoom_level_); });
+    _restyle_continuous_view();
     guarded(lcZoom(), "Failed to sync zoom combo", [this] {
         const QSignalBlocker block(page_->zoom_combo);
         const int preset = page_->zoom_combo->findData(zoom_level_);

@@ -2,8 +2,9 @@
 // one Finder; a query typed into it lists what matches after the typing pause and says why it
 // lists nothing; a double-click goes to the scene and marks the term; Replace and Replace All
 // change the text the Writer shows, Replace All as one undo step that the project counts as a
-// change; closing the Finder takes its marks away; and no row outlives the project it was found
-// in (Open clears the list, New starts a fresh Finder, a deleted scene's row leads nowhere).
+// change, and in a chapter display the text of its scene blocks, as the saved file shows; closing
+// the Finder takes its marks away; and no row outlives the project it was found in (Open clears
+// the list, New starts a fresh Finder, a deleted scene's row leads nowhere).
 #include "app/main_window.h"
 #include "app/tool_palette.h"
 #include "finder/finder_delegate.h"
@@ -12,6 +13,7 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
+#include "support/window_display.h"
 #include "support/window_fixture.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -40,6 +42,8 @@ private slots:
     void replace_all_is_one_undo_step_data();
     void replace_all_is_one_undo_step();
     void replace_goes_match_by_match();
+    void replace_in_a_chapter_display_changes_the_blocks_data();
+    void replace_in_a_chapter_display_changes_the_blocks();
     void open_clears_the_results_and_new_starts_afresh();
     void a_deleted_scenes_row_leads_nowhere();
 
@@ -274,6 +278,59 @@ void tst_FinderWindow::replace_goes_match_by_match()
     dialog.search_box->setText("c");
     dialog.replace_btn->click();
     QCOMPARE(status(), QStringLiteral("Type at least 2 characters to replace"));
+}
+
+void tst_FinderWindow::replace_in_a_chapter_display_changes_the_blocks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("marked");
+    // The caret ends the first block, past its last match: Replace goes on into the next block.
+    QTest::newRow("Replace") << "Replace" << "Replaced 1 match" << "The cat sat. A cat ran."
+                             << "Another dog slept." << 2;
+    QTest::newRow("Replace All") << "Replace All" << "Replaced 3 matches" << "The dog sat. A dog ran."
+                                 << "Another dog slept." << 0;
+}
+
+// Objective: in a chapter display, Replace and Replace All change the text the writer sees in the
+// scene blocks, with the words just typed there, mark what is left to replace in the blocks, and
+// the saved file holds the replaced text.
+void tst_FinderWindow::replace_in_a_chapter_display_changes_the_blocks()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, status);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, marked);
+    scene(0)->book_versions[1] = QStringLiteral("<p>The cat sat.</p>");
+    scene(0)->content = scene(0)->book_versions[1];
+    scene(1)->book_versions[1] = QStringLiteral("<p>Another cat slept.</p>");
+    scene(1)->content = scene(1)->book_versions[1];
+    const QList<SceneBlockWidget*> blocks = show_display_scope(*window_, QStringLiteral("Chapter"));
+    QCOMPARE(blocks.size(), 2);
+    type_into_block(*window_, *blocks.at(0), QStringLiteral(" A cat ran."));
+
+    FinderDialog& dialog = open_finder();
+    search_for("cat");
+    dialog.replace_box->setText("dog");
+    (button == QLatin1String("Replace") ? dialog.replace_btn : dialog.replace_all_btn)->click();
+    QCOMPARE(this->status(), status);
+    QCOMPARE(blocks.at(0)->inner()->toPlainText(), first);
+    QCOMPARE(blocks.at(1)->inner()->toPlainText(), second);
+    int marks = 0;
+    for (const SceneBlockWidget* block : blocks)
+        marks += int(block->inner()->extraSelections().size());
+    QCOMPARE(marks, marked);
+
+    dialog.close();
+    const QString path = fixture_->program.path("replaced.tvl");
+    fixture_->prompts.file_names.enqueue(path);
+    const QList<std::shared_ptr<Scene>> saved = save_with_ctrl_s(*window_, *blocks.at(0)->inner(), path);
+    QVERIFY(saved.size() > 1);
+    QCOMPARE(plain_text_of(saved.at(0)->book_versions[1]), first);
+    QCOMPARE(plain_text_of(saved.at(1)->book_versions[1]), second);
 }
 
 void tst_FinderWindow::open_clears_the_results_and_new_starts_afresh()

@@ -2,11 +2,12 @@
 // chrome and gives back exactly what was showing, however often it is entered, from any tab and by
 // every way in and out; typewriter scrolling keeps the caret at its height while typing, and with
 // only-on-Enter set only Enter scrolls; the black text colour reaches text stored with colours of
-// its own without marking anything modified.
+// its own without marking anything modified, in the single editors and a chapter display's blocks.
 #include "app/main_window.h"
 #include "app/tool_palette.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "support/window_display.h"
 #include "support/window_fixture.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/retreat_mode.h"
@@ -312,29 +313,34 @@ void tst_WriterComforts::text_colour_reaches_stored_colours_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("colour");
-    QTest::newRow("black") << "black" << "#000000";
-    QTest::newRow("gray") << "gray" << "#555555";
-    QTest::newRow("anything else is gray") << "Purple" << "#555555";
+    QTest::addColumn<QString>("display");
+    QTest::newRow("black") << "black" << "#000000" << "Scene";
+    QTest::newRow("gray") << "gray" << "#555555" << "Scene";
+    QTest::newRow("anything else is gray") << "Purple" << "#555555" << "Scene";
+    QTest::newRow("black in a chapter display") << "black" << "#000000" << "Chapter";
 }
 
-// Objective: text stored with explicit colours shows in the chosen colour like the rest, and the
-// scene stays unmodified.
+// Objective: text stored with explicit colours shows in the chosen colour like the rest, in the
+// single editors or in a chapter display's scene block, and the scene stays unmodified.
 void tst_WriterComforts::text_colour_reaches_stored_colours()
 {
     QFETCH(QString, setting);
     QFETCH(QString, colour);
+    QFETCH(QString, display);
     window_->settings().values["writer_text_color"] = setting.toStdString();
     const auto scene = window_->writer().current_scene();
     scene->book_versions[1] = QStringLiteral("<p>Plain <span style=\"color:#ff0000;\">red</span> and "
                                              "<span style=\"color:#aaaaaa;\">pale</span> words.</p>");
     window_->writer().load_version_content(1);
     window_->writer().load_scene_content();
+    QList<QTextEdit*> editors{page().book_editor->editor, page().screenplay_editor};
+    if (display != QLatin1String("Scene"))
+        editors = {show_display_scope(*window_, display).first()->inner()};
     const bool project_changed = window_->session()._is_project_dirty();
 
     window_->writer().apply_writer_text_color();
 
-    for (QTextEdit* editor : {static_cast<QTextEdit*>(page().book_editor->editor),
-                              static_cast<QTextEdit*>(page().screenplay_editor)}) {
+    for (QTextEdit* editor : editors) {
         QCOMPARE(editor->palette().color(QPalette::Text).name(), colour);
         QVERIFY(!editor->document()->isModified());
         for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
@@ -342,10 +348,10 @@ void tst_WriterComforts::text_colour_reaches_stored_colours()
                 QVERIFY2(!it.fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush),
                          qPrintable(it.fragment().text()));
     }
-    QCOMPARE(page().book_editor->editor->toPlainText(), QStringLiteral("Plain red and pale words."));
+    QCOMPARE(editors.first()->toPlainText(), QStringLiteral("Plain red and pale words."));
     QCOMPARE(window_->session()._is_project_dirty(), project_changed);
     // What shows on screen: the red word is drawn in the chosen colour.
-    const QImage shown = page().book_editor->editor->viewport()->grab().toImage();
+    const QImage shown = editors.first()->viewport()->grab().toImage();
     bool red = false;
     for (int y = 0; y < shown.height() && !red; ++y)
         for (int x = 0; x < shown.width() && !red; ++x)

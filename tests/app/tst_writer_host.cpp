@@ -2,14 +2,20 @@
 // any zoom survives a scene switch, a save and a reopen; text stays in view on a laptop's screen
 // with the outliner and the compass open; the window's keys zoom the editor and its Edit menu
 // undoes the script's own typing; the outliner's choice reaches the planner; the Display menu
-// follows the scope and the user's labels; and the Stats button shows the writer bar's figures.
+// follows the scope and the user's labels; the Stats button shows the writer bar's figures; and in
+// a chapter display a version switch keeps each version's words, and the zoom, the book font and
+// Fixed Width reach the scene blocks as they reach the single editor.
 #include "app/main_window.h"
 #include "app/tool_palette.h"
+#include "model/compass_sections.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
 #include "support/core_keys.h"
+#include "support/window_display.h"
 #include "support/window_fixture.h"
+#include "writer/compass_controller.h"
+#include "writer/compass_panel.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
@@ -58,6 +64,15 @@ QStringList elements_of(const ScreenplayEdit& editor)
     return paragraphs;
 }
 
+// The family and size of an editor's first character, and the editor's zoom.
+QString look_of(const QTextEdit& editor, double zoom_percent)
+{
+    const QTextCharFormat format = editor.document()->begin().begin().fragment().charFormat();
+    return QStringLiteral("%1 %2 pt at %3 %").arg(format.fontFamilies().toStringList().join(','))
+        .arg(format.fontPointSize())
+        .arg(zoom_percent);
+}
+
 }  // namespace
 
 class tst_WriterHost : public QObject {
@@ -75,6 +90,10 @@ private slots:
     void outliner_choice_reaches_the_planner();
     void display_menu_follows_the_scope_and_the_labels();
     void stats_button_shows_the_figures();
+    void a_version_switch_in_a_chapter_display_keeps_each_versions_words_data();
+    void a_version_switch_in_a_chapter_display_keeps_each_versions_words();
+    void the_look_reaches_the_blocks_of_a_chapter_display_data();
+    void the_look_reaches_the_blocks_of_a_chapter_display();
 
 private:
     void select_scene(int flat_index);
@@ -313,6 +332,103 @@ void tst_WriterHost::stats_button_shows_the_figures()
     QCOMPARE(window_->writer().stats_cache()->book_scene_words, 3);
     window_->tool_palette().stats_btn->setChecked(false);
     QVERIFY(!page().stats_right_group->isVisible());
+}
+
+void tst_WriterHost::a_version_switch_in_a_chapter_display_keeps_each_versions_words_data()
+{
+    QTest::addColumn<QString>("chooser");
+    QTest::newRow("writer bar") << "writer bar";
+    QTest::newRow("compass") << "compass";
+}
+
+// Objective: in a chapter display, the version chosen in the writer bar or the compass shows in
+// the scene's block; the words typed before the switch stay in the version they were typed in,
+// those typed after go to the chosen version, and the saved file holds both versions so.
+void tst_WriterHost::a_version_switch_in_a_chapter_display_keeps_each_versions_words()
+{
+    QFETCH(QString, chooser);
+    ordered_json& compass = window_->session().project().compass_settings;
+    compass = merge_compass_settings(compass);
+    for (ordered_json& section : compass["sections"])
+        if (section["key"] == "status_version")
+            section["visible"] = true;  // hidden in a new project
+    window_->compass().rebuild();
+    const std::shared_ptr<Scene> alpha = scene(0);
+    alpha->book_versions[1] = QStringLiteral("<p>Alpha first draft.</p>");
+    alpha->book_versions[2] = QStringLiteral("<p>Alpha second draft.</p>");
+    alpha->content = alpha->book_versions[1];
+    SceneBlockWidget& block = *show_display_scope(*window_, QStringLiteral("Chapter")).first();
+    QCOMPARE(block.scene, alpha);
+    type_into_block(*window_, block, QStringLiteral(" Typed in v1."));
+
+    CompassPanel* panel = window_->compass().cards_panel;
+    QComboBox* versions = chooser == QLatin1String("compass")
+                              ? (panel ? panel->findChild<QComboBox*>("compass_version_choice") : nullptr)
+                              : page().version_combo;
+    QVERIFY(versions);
+    QTest::keyClick(versions, Qt::Key_Down);
+    QCOMPARE(alpha->current_version, 2);
+    QCOMPARE(block.inner()->toPlainText(), QStringLiteral("Alpha second draft."));
+    type_into_block(*window_, block, QStringLiteral(" Typed in v2."));
+
+    const QString path = fixture_->program.path("versions.tvl");
+    fixture_->prompts.file_names.enqueue(path);
+    const QList<std::shared_ptr<Scene>> saved = save_with_ctrl_s(*window_, *block.inner(), path);
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(plain_text_of(saved.first()->book_versions[1]), QStringLiteral("Alpha first draft. Typed in v1."));
+    QCOMPARE(plain_text_of(saved.first()->book_versions[2]), QStringLiteral("Alpha second draft. Typed in v2."));
+}
+
+void tst_WriterHost::the_look_reaches_the_blocks_of_a_chapter_display_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("book, zoom key") << "Book" << "zoom";
+    QTest::newRow("script, zoom key") << "Script" << "zoom";
+    QTest::newRow("book, font size") << "Book" << "size";
+    QTest::newRow("book, fixed width") << "Book" << "fixed width";
+}
+
+// Objective: a zoom, font size or Fixed Width chosen while a chapter shows as one column reaches
+// its scene blocks as it reaches the single editor: each block's text has the single editor's font
+// and size at the same zoom, the column narrows to the fixed page, and no block counts the restyle
+// as an edit.
+void tst_WriterHost::the_look_reaches_the_blocks_of_a_chapter_display()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, change);
+    scene(0)->book_versions[1] = QStringLiteral("<p>Harbour lights.</p>");
+    scene(0)->screenplay_versions[1] = QStringLiteral("<p>HARBOUR LIGHTS.</p>");
+    page().mode_combo->setCurrentText(mode);
+    window_->writer().load_version_content(1);
+    SceneBlockWidget& block = *show_display_scope(*window_, QStringLiteral("Chapter")).first();
+    QCOMPARE(block.scene, scene(0));
+    type_into_block(*window_, block, QString());
+
+    SceneEditor& book = *page().book_editor;
+    if (change == QLatin1String("zoom")) {
+        QTest::keyClick(block.inner(), Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(window_->writer().zoom_level(), 135);
+    } else if (change == QLatin1String("size")) {
+        book.fontsize->setCurrentIndex(book.fontsize->findText(QStringLiteral("18")));
+    } else {
+        book.fixed_width_check->click();
+    }
+
+    if (mode == QLatin1String("Script")) {
+        QCOMPARE(look_of(*block.inner(), block.screenplay_editor()->zoom_percent()),
+                 look_of(*page().screenplay_editor, page().screenplay_editor->zoom_percent()));
+    } else {
+        // The size the block's typography pass stamps, also where the test lacks the font files.
+        QCOMPARE(block.scene_editor()->user_font_size, book.user_font_size);
+        QCOMPARE(look_of(*block.inner(), block.scene_editor()->zoom_factor * 100),
+                 look_of(*book.editor, book.zoom_factor * 100));
+        const int page_width = window_->session().project().fixed_width_enabled
+                                   ? qRound(SceneEditor::FIXED_WIDTH * book.zoom_factor)
+                                   : QWIDGETSIZE_MAX;
+        QCOMPARE(window_->writer().aggregate_view()->widget()->maximumWidth(), page_width);
+    }
+    QVERIFY(!block.is_dirty());
 }
 
 QTEST_MAIN(tst_WriterHost)
