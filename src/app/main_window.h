@@ -184,7 +184,7 @@ public:
     void set_outliner_toggle_checked(bool checked) override;
     bool writer_in_script_mode() const override;
     std::shared_ptr<Scene> writer_current_scene() const override;
-    void commit_pending_edits() override;
+    void commit_pending_edits() override;  // and FinderHost
     DesignerCoverSource* designer_cover_source() override { return nullptr; }  // the Designer's pages, when it exists
     // Starts the PDF engine in the background, once: on the first show, on the Publisher tab, on
     // Quick Publish.

@@ -191,9 +191,8 @@ void FinderDialog::_perform_search()
         _clear_list(tr("All filters off — turn one on to see results"));
         return;
     }
-    // Typing waiting in the editors is part of what the writer expects to find.
-    guarded(lcFinder(), "Finder: storing the editors' text failed:",
-            [this] { host_.finder_writer().write_back_all_editors(); });
+    // Typing still waiting in an editor or a field is part of what the writer expects to find.
+    host_.commit_pending_edits();
     runner_.start(std::make_shared<const FinderCorpus>(FinderCorpus::of(host_.finder_project())), query, categories);
 }
 

@@ -17,6 +17,8 @@ public:
     virtual WriterController& finder_writer() = 0;
     virtual OutlinerModel& finder_outliner_model() = 0;
     virtual QTreeView* finder_outliner_view() = 0;
+    // Stores every edit still waiting in an editor or a field, so a search sees what was typed.
+    virtual void commit_pending_edits() = 0;
     // Makes the tab of a canonical key ("writer", "planner", "timeline", "atlas", "sources")
     // current, building it first when it is built on demand; false when the window has none.
     virtual bool show_finder_tab(const QString& key) = 0;

@@ -396,8 +396,9 @@ void WriterController::on_version_changed(int index)
 {
     if (!current_scene_ || index < 0)
         return;
-    // Each block and editor holds the version it was loaded with; its waiting text goes there.
-    write_back_all_editors();
+    // Each block and editor holds the version it was loaded with; its waiting text goes there,
+    // and so do the words waiting in any other field.
+    session_.commit_pending_edits();
     current_scene_->current_version = valid_version(index + 1);
     load_version_content(current_scene_->current_version);
     if (aggregate_view_)

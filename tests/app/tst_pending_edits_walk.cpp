@@ -8,6 +8,7 @@
 #include "atlas/gallery_widget.h"
 #include "atlas/sources_preview_pane.h"
 #include "atlas/table_preview_page.h"
+#include "finder/finder_dialog.h"
 #include "model/compass_sections.h"
 #include "model/project_container.h"
 #include "model/source_items.h"
@@ -423,6 +424,8 @@ private slots:
     void ctrl_s_in_the_field_saves_its_words();
     void closing_with_words_in_the_field_asks_data() { fields_data(); }
     void closing_with_words_in_the_field_asks();
+    void a_search_stores_the_waiting_words_first_data() { fields_data(); }
+    void a_search_stores_the_waiting_words_first();
 
 private:
     static void fields_data();
@@ -514,6 +517,28 @@ void tst_PendingEditsWalk::closing_with_words_in_the_field_asks()
     QVERIFY(!window_->close());
     QCOMPARE(fixture_->prompts.titles(), QStringList{"Unsaved changes"});
     QVERIFY(window_->windowTitle().endsWith(" *"));
+}
+
+// The Finder searches the project, so words still waiting in a field are stored before it looks.
+void tst_PendingEditsWalk::a_search_stores_the_waiting_words_first()
+{
+    QFETCH(QString, field);
+    const DeferredField* walked = deferred_field(field);
+    QVERIFY(walked);
+    // Made before the typing, and hidden again, so the search takes no focus from the field.
+    window_->show_finder();
+    FinderDialog* finder = window_->finder();
+    QVERIFY(finder);
+    finder->hide();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    QWidget* target = type_into_field(*walked);
+    QVERIFY(target);
+    QVERIFY(target->hasFocus());  // nothing stored the words on leaving the field
+    finder->search_box->setText(WORD);
+    finder->_perform_search();
+    QVERIFY(walked->stored(window_->session().project()).contains(WORD));
 }
 
 QTEST_MAIN(tst_PendingEditsWalk)
