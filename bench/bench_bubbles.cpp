@@ -13,12 +13,12 @@
 #include "generated_project.h"
 #include "model/asset_folders.h"
 #include "outline/outliner_model.h"
-#include "planning/bubbles_layout_tools.h"
-#include "planning/bubbles_tab.h"
-#include "planning/free_spot_search.h"
-#include "planning/mindmap_animation.h"
-#include "planning/mindmap_view.h"
-#include "planning/story_node.h"
+#include "mindmap/mindmap_layout_tools.h"
+#include "mindmap/mindmap_tab.h"
+#include "mindmap/free_spot_search.h"
+#include "mindmap/mindmap_animation.h"
+#include "mindmap/mindmap_view.h"
+#include "mindmap/story_node.h"
 #include "session/project_session.h"
 
 #include <QApplication>

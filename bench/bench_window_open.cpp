@@ -19,7 +19,7 @@
 #include "generated_images.h"
 #include "generated_project.h"
 #include "model/app_settings.h"
-#include "planning/bubbles_tab.h"
+#include "mindmap/mindmap_tab.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
 #include "platform/memory_reuse.h"

@@ -15,7 +15,7 @@
 #include "outline/jotter_host.h"
 #include "outline/outliner_host.h"
 #include "planning/planner_window.h"
-#include "planning/timeline_window.h"
+#include "timeline/timeline_window.h"
 #include "publishing/publisher_window.h"
 #include "writer/compass_window.h"
 #include "writer/writer_window.h"

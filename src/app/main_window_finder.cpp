@@ -5,7 +5,7 @@
 #include "app/lazy_tabs.h"
 #include "finder/finder_dialog.h"
 #include "outline/outliner_tree_view.h"
-#include "planning/timeline_widget.h"
+#include "timeline/timeline_widget.h"
 #include "session/project_session.h"
 
 #include <QComboBox>

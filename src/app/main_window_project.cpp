@@ -8,7 +8,7 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/clock.h"
-#include "planning/timeline_widget.h"
+#include "timeline/timeline_widget.h"
 #include "platform/guarded.h"
 #include "publishing/publisher_widget.h"
 #include "session/project_session.h"

@@ -1,7 +1,7 @@
 #include "app/tool_palette.h"
 
 #include "app/themes.h"
-#include "app/tinted_tool_button.h"
+#include "widgets/tinted_tool_button.h"
 
 ToolPalette::ToolPalette(const QString& theme_setting, QWidget* parent) : QToolBar(tr("Tools"), parent)
 {

@@ -2,6 +2,6 @@
 // window's Sidebar button shows and hides.
 #pragma once
 
-#include "platform/feature_placeholder.h"
+#include "widgets/feature_placeholder.h"
 
 FeaturePlaceholder* new_atlas_placeholder(QWidget* parent = nullptr);

@@ -2,7 +2,7 @@
 
 #include "atlas/middle_button_pan.h"
 #include "publishing/pdf_raster.h"
-#include "writer/ctrl_wheel_zoom_filter.h"
+#include "widgets/ctrl_wheel_zoom_filter.h"
 
 #include <QCoreApplication>
 #include <QLabel>

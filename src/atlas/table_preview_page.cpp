@@ -3,7 +3,7 @@
 #include "atlas/sources_tool_button.h"
 #include "model/pending_edits.h"
 #include "model/source_items.h"
-#include "writer/ctrl_wheel_zoom_filter.h"
+#include "widgets/ctrl_wheel_zoom_filter.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // Stand-in for the Designer page until the page designer is built.
 #pragma once
 
-#include "platform/feature_placeholder.h"
+#include "widgets/feature_placeholder.h"
 
 FeaturePlaceholder* new_designer_placeholder(QWidget* parent = nullptr);

@@ -1,6 +1,6 @@
 #include "planning/card_looks_panel.h"
 
-#include "planning/card_pickers.h"
+#include "widgets/card_pickers.h"
 #include "planning/stack_cards.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "model/mime_types.h"
 #include "model/structure_commands.h"
-#include "planning/flow_layout.h"
+#include "widgets/flow_layout.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_host.h"
 #include "planning/planner_lookups.h"

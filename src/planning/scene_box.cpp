@@ -1,6 +1,6 @@
 #include "planning/scene_box.h"
 
-#include "planning/tag_pill_bar.h"
+#include "widgets/tag_pill_bar.h"
 #include "model/card_commands.h"
 #include "model/mime_types.h"
 #include "model/structure_commands.h"

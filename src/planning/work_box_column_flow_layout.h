@@ -3,7 +3,7 @@
 // its minimum size; the boxes bring their own padding.
 #pragma once
 
-#include "planning/item_list_layout.h"
+#include "widgets/item_list_layout.h"
 
 // The widget property that puts a box under the previous one in the same column.
 inline constexpr char STACK_WITH_PREVIOUS_PROPERTY[] = "_stack_with_previous";

@@ -1,7 +1,7 @@
 #include "writer/comment_dialog.h"
 
 #include "planning/card_looks_panel.h"
-#include "planning/card_pickers.h"
+#include "widgets/card_pickers.h"
 #include "platform/prompts.h"
 
 #include <QDialogButtonBox>

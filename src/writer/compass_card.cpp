@@ -3,7 +3,7 @@
 #include "model/asset_folders.h"
 #include "model/card.h"
 #include "model/color_tables.h"
-#include "planning/flow_layout.h"
+#include "widgets/flow_layout.h"
 #include "writer/compass_host.h"
 #include "writer/compass_text_edit.h"
 

@@ -3,7 +3,7 @@
 // unhanded text is a pending edit, which keeps the project unsaved meanwhile.
 #pragma once
 
-#include "planning/growing_text_edit.h"
+#include "widgets/growing_text_edit.h"
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 #include "model/source_items.h"
 #include "model/style_files.h"
 #include "model/style_lookup.h"
-#include "planning/source_tile.h"
+#include "widgets/source_tile.h"
 #include "platform/prompts.h"
 #include "writer/insert_marker_pictures.h"
 #include "writer/insert_tooltip.h"

@@ -2,7 +2,7 @@
 
 #include "platform/guarded.h"
 #include "writer/book_content_tools.h"
-#include "writer/ctrl_wheel_zoom_filter.h"
+#include "widgets/ctrl_wheel_zoom_filter.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/writer_host.h"
 

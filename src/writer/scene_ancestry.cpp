@@ -2,7 +2,7 @@
 
 #include "model/project.h"
 #include "model/story_walk.h"
-#include "planning/source_tile.h"
+#include "widgets/source_tile.h"
 
 SceneAncestry scene_ancestry(const Project& project, const Scene& scene)
 {

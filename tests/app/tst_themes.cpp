@@ -9,7 +9,7 @@
 #include "app/interface_fonts.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
-#include "app/tinted_tool_button.h"
+#include "widgets/tinted_tool_button.h"
 #include "model/asset_folders.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"

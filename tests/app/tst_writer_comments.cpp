@@ -3,7 +3,7 @@
 // version and mode, survives a save and a reopen, and the Writing menu's "Show Comments" hides
 // and shows the tint without dropping a comment.
 #include "app/main_window.h"
-#include "planning/card_pickers.h"
+#include "widgets/card_pickers.h"
 #include "support/core_keys.h"
 #include "support/window_fixture.h"
 #include "writer/comment_dialog.h"

@@ -11,7 +11,7 @@
 #include "planning/add_stack_dialog.h"
 #include "planning/card_dialog.h"
 #include "planning/card_operations.h"
-#include "planning/card_pickers.h"
+#include "widgets/card_pickers.h"
 #include "planning/plain_text_paste_edit.h"
 #include "planning/work_area.h"
 #include "planning/work_box_widget.h"

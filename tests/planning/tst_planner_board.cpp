@@ -10,7 +10,7 @@
 #include "planning/work_area.h"
 #include "planning/work_box_widget.h"
 #include "planning/summary_box.h"
-#include "planning/tag_pill_bar.h"
+#include "widgets/tag_pill_bar.h"
 #include "support/core_keys.h"
 #include "support/drag_events.h"
 #include "support/menu_actions.h"

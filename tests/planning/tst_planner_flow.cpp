@@ -5,7 +5,7 @@
 // shows the story as it is: notes under headings, tags and summaries as the switches say, an add
 // button under an empty chapter, collapsed chapters, and on a long board the chapters near the
 // view built first.
-#include "planning/tag_pill_bar.h"
+#include "widgets/tag_pill_bar.h"
 #include "model/mime_types.h"
 #include "planning/filter_widget.h"
 #include "planning/planner_drag.h"

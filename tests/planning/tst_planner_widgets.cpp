@@ -2,9 +2,9 @@
 // wraps items at the right edge, scene names fill two lines and are cut with "…", and a drag of
 // several cards shows up to three stacked layers with a badge of their number; heading styles take
 // the user's overrides key by key, colours only when they are plain colour names.
-#include "planning/tag_pill_bar.h"
+#include "widgets/tag_pill_bar.h"
 #include "planning/card_widget.h"
-#include "planning/flow_layout.h"
+#include "widgets/flow_layout.h"
 #include "planning/planner_heading_styles.h"
 #include "planning/scene_box.h"
 

@@ -5,11 +5,11 @@
 
 #include "app/themes.h"
 #include "model/strip_filter.h"
-#include "planning/strip_content.h"
-#include "planning/strip_header.h"
-#include "planning/time_card_widget.h"
-#include "planning/timeline_widget.h"
-#include "planning/timeline_window.h"
+#include "timeline/strip_content.h"
+#include "timeline/strip_header.h"
+#include "timeline/time_card_widget.h"
+#include "timeline/timeline_widget.h"
+#include "timeline/timeline_window.h"
 #include "support/planner_fixture.h"
 
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // last, only those with something to show for the scene; its headers and the Compass Editor's
 // rows use the user's level labels; edits go into the model when their editor loses the focus
 // and count as changes; the Writing Progress section and the goals dialog read the schedule.
-#include "planning/tag_pill_bar.h"
+#include "widgets/tag_pill_bar.h"
 #include "model/card.h"
 #include "model/compass_sections.h"
 #include "model/pending_edits.h"
@@ -11,7 +11,7 @@
 #include "writer/compass_editor_dialog.h"
 #include "writer/compass_host.h"
 #include "writer/compass_panel.h"
-#include "planning/source_tile.h"
+#include "widgets/source_tile.h"
 #include "writer/compass_text_edit.h"
 #include "writer/goal_progress_bar.h"
 #include "writer/inserts_controller.h"

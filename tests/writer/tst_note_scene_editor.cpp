@@ -6,7 +6,7 @@
 
 #include "writer/book_content_tools.h"
 #include "writer/book_typography.h"
-#include "writer/ctrl_wheel_zoom_filter.h"
+#include "widgets/ctrl_wheel_zoom_filter.h"
 #include "writer/note_scene_editor.h"
 #include "writer/persistent_font_text_edit.h"
 
