@@ -58,7 +58,7 @@ struct WorkerToolTimes {
 
 // Runs a worker tool LAYOUT_RUNS times. Before each run the same result is computed on the GUI
 // thread from a fresh snapshot, as the tool once did; with the apply step it gives the old figure.
-WorkerToolTimes time_worker_tool(BubblesLayoutTools& tools, const std::function<void(const MapSnapshot&)>& compute,
+WorkerToolTimes time_worker_tool(MindmapLayoutTools& tools, const std::function<void(const MapSnapshot&)>& compute,
                                  const std::function<void()>& click)
 {
     LayoutJobRunner& runner = tools.runner();
@@ -97,7 +97,7 @@ struct EditTiming {
 
 // Tab on a chapter, as the writer adds a scene from the map: the time until the new bubble's name
 // is open for typing, with a 5 ms beat to find the longest turn of the event loop.
-EditTiming time_new_scene_from_map(BubblesTab& tab, StoryNode& chapter)
+EditTiming time_new_scene_from_map(MindmapTab& tab, StoryNode& chapter)
 {
     constexpr int HEARTBEAT_MS = 5;
     constexpr int TIMEOUT_MS = 5000;
@@ -182,7 +182,7 @@ int main(int argc, char** argv)
     while (!window.bubbles_page())
         QCoreApplication::processEvents();
     settle_window();
-    BubblesTab& tab = *window.bubbles_page();
+    MindmapTab& tab = *window.bubbles_page();
 
     const double first_ms = median_ms(BUILD_RUNS, [&] {
         project.bubbles_data = ordered_json::object();
@@ -191,9 +191,9 @@ int main(int argc, char** argv)
     const double rebuild_ms = median_ms(BUILD_RUNS, [&] { tab.rebuild_from_project(); });
     settle_window();
 
-    BubblesLayoutTools& tools = tab.layout_tools();
+    MindmapLayoutTools& tools = tab.layout_tools();
     const auto relax = [](const MapSnapshot& map) {
-        relaxed_moves(map, BubblesLayoutTools::ARRANGE_STRENGTH, std::nullopt);
+        relaxed_moves(map, MindmapLayoutTools::ARRANGE_STRENGTH, std::nullopt);
     };
     const WorkerToolTimes relax_built = time_worker_tool(tools, relax, [&] { tools.arrange_canvas(); });
     const WorkerToolTimes arrange = time_worker_tool(
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
     // What Tab on a chapter computes before the new scene is added: the snapshot and the search.
     QPointF new_child_place;
     const double free_spot_ms = median_ms(LAYOUT_RUNS, [&] {
-        const BubblesLayoutTools::CanvasSnapshot canvas = tools.snapshot();
+        const MindmapLayoutTools::CanvasSnapshot canvas = tools.snapshot();
         new_child_place = next_child_position(canvas.map, canvas.index_of(chapter));
     });
     settle_window();

@@ -199,7 +199,7 @@ void time_later_views(MainWindow& window)
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     settle_window();
     window._mark_bubbles_changed();
-    BubblesTab* bubbles = window.bubbles_page();
+    MindmapTab* bubbles = window.bubbles_page();
     print_first_show("  mind map again after an edit elsewhere",
                      time_first_show([&] { window.tabs()->setCurrentWidget(bubbles); },
                                      [&] { return !bubbles->rebuilding_in_stages(); }));

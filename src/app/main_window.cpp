@@ -255,7 +255,7 @@ void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
         placeholder->set_sidebar_visible(visible);
     else if (auto* planner = qobject_cast<PlannerTab*>(page))
         planner->set_sidebar_visible(visible);
-    else if (auto* bubbles = qobject_cast<BubblesTab*>(page))
+    else if (auto* bubbles = qobject_cast<MindmapTab*>(page))
         bubbles->set_sidebar_visible(visible);
     else if (auto* publisher = qobject_cast<PublisherWidget*>(page))
         publisher->set_right_sidebar_visible(visible);

@@ -35,7 +35,7 @@ struct AssetPackResult;
 struct AssetPackTotals;
 class ImporterWindow;
 class BackupManager;
-class BubblesTab;
+class MindmapTab;
 class CardOperations;
 class CompassController;
 class FinderDialog;
@@ -111,7 +111,7 @@ public:
     PublisherWidget* publisher_page() const;
     TimelineWidget* timeline_page() const;
     // The Bubbles tab once built; none before.
-    BubblesTab* bubbles_page() const;
+    MindmapTab* bubbles_page() const;
 
     // OutlinerHost.
     QUndoStack& undo_stack_for_outliner() override;
@@ -338,7 +338,7 @@ private:
     PublisherWidget* _make_publisher();
     GalleryWidget* _make_sources();
     TimelineWidget* _make_timeline();
-    BubblesTab* _make_bubbles_tab();
+    MindmapTab* _make_bubbles_tab();
     // The mind map follows a tab change: it stores its view on leaving and catches up on entering.
     void _bubbles_follow_tab_change(QWidget* left, QWidget* entered);
     void _bubbles_follow_project_replaced();

@@ -24,20 +24,20 @@ void MainWindow::planner_edit_card(const std::shared_ptr<Card>& card) { card_ope
 
 void MainWindow::sync_index_cards_text(const OutlineObject& object) { writer_->_sync_index_cards_text(object); }
 
-BubblesTab* MainWindow::bubbles_page() const { return qobject_cast<BubblesTab*>(bubbles_tab_); }
+MindmapTab* MainWindow::bubbles_page() const { return qobject_cast<MindmapTab*>(bubbles_tab_); }
 
-BubblesTab* MainWindow::_make_bubbles_tab()
+MindmapTab* MainWindow::_make_bubbles_tab()
 {
-    auto* tab = new BubblesTab(*this, nullptr, StagedBuildMode::InStages);
+    auto* tab = new MindmapTab(*this, nullptr, StagedBuildMode::InStages);
     bubbles_dirty_ = false;
     return tab;
 }
 
 void MainWindow::_bubbles_follow_tab_change(QWidget* left, QWidget* entered)
 {
-    if (auto* bubbles = qobject_cast<BubblesTab*>(left); bubbles && left != entered)
+    if (auto* bubbles = qobject_cast<MindmapTab*>(left); bubbles && left != entered)
         guarded(lcWindow(), "Storing the mind map's view failed", [bubbles] { bubbles->save_view_state_to_project(); });
-    auto* bubbles = qobject_cast<BubblesTab*>(entered);
+    auto* bubbles = qobject_cast<MindmapTab*>(entered);
     if (!bubbles)
         return;
     if (std::exchange(bubbles_dirty_, false))
@@ -51,7 +51,7 @@ void MainWindow::_bubbles_follow_tab_change(QWidget* left, QWidget* entered)
 
 void MainWindow::_bubbles_follow_project_replaced()
 {
-    if (BubblesTab* bubbles = bubbles_page())
+    if (MindmapTab* bubbles = bubbles_page())
         bubbles->_needs_view_restore = true;
     _mark_bubbles_changed();
 }
@@ -60,7 +60,7 @@ void MainWindow::_bubbles_store_for_save()
 {
     // Only a showing map has a view worth keeping: a hidden one stored its view when it was left,
     // and after an open it may not show the new project yet.
-    if (BubblesTab* bubbles = bubbles_page(); bubbles && tabs_->currentWidget() == bubbles)
+    if (MindmapTab* bubbles = bubbles_page(); bubbles && tabs_->currentWidget() == bubbles)
         guarded(lcWindow(), "Storing the mind map's view failed", [bubbles] { bubbles->save_view_state_to_project(); });
     guarded(lcWindow(), "Pruning the mind map's places failed",
             [this] { prune_orphan_positions(session_->project()); });
@@ -68,7 +68,7 @@ void MainWindow::_bubbles_store_for_save()
 
 void MainWindow::_focus_bubbles_on(const OutlineObject& object)
 {
-    BubblesTab* bubbles = bubbles_page();
+    MindmapTab* bubbles = bubbles_page();
     if (!bubbles || bubbles->_syncing_selection)
         return;
     // A hidden, stale map is not rebuilt for every outliner click: it focuses when it is entered.

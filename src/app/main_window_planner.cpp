@@ -89,7 +89,7 @@ void MainWindow::_mark_bubbles_changed()
 {
     // The mind map's tab rebuilds while it is showing; otherwise it is only stale.
     bubbles_dirty_ = true;
-    BubblesTab* bubbles = bubbles_page();
+    MindmapTab* bubbles = bubbles_page();
     if (bubbles && tabs_->currentWidget() == bubbles) {
         bubbles_dirty_ = false;
         bubbles->rebuild_in_stages();

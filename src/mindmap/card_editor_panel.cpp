@@ -71,7 +71,7 @@ CardEditorPanel::CardEditorPanel(PlannerWindow& window, QWidget* parent)
     connect(tags_line(), &QLineEdit::editingFinished, this, &CardEditorPanel::_commit_tags);
     connect(icon_picker(), &CardIconPicker::picked, this, &CardEditorPanel::_commit_icon);
     connect(looks_, &CardLooksPanel::theme_picked, this, &CardEditorPanel::_commit_theme);
-    pills_->set_palette(bubbles_theme::accent, bubbles_theme::accent);
+    pills_->set_palette(mindmap_theme::accent, mindmap_theme::accent);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,9 +7,9 @@
 
 #include <QPointF>
 
-class BubblesCanvas {
+class MindmapCanvas {
 public:
-    virtual ~BubblesCanvas() = default;
+    virtual ~MindmapCanvas() = default;
 
     // Stores a node's position in the project's `bubbles_data`.
     virtual void _write_position(const QString& model_id, QPointF position) = 0;

@@ -37,10 +37,10 @@ QString icon_fragment(QTextDocument& document, const Card& card)
 
 }  // namespace
 
-BubbleCardLook bubble_card_look(int theme)
+MindmapCardLook bubble_card_look(int theme)
 {
     const CardTheme& entry = themes[std::clamp<int>(theme, 0, int(themes.size()) - 1)];
-    BubbleCardLook look{QColor(entry.bg), QColor(entry.text), first_hash_colour(entry.border)};
+    MindmapCardLook look{QColor(entry.bg), QColor(entry.text), first_hash_colour(entry.border)};
     if (!look.border.isValid())
         look.border = look.bg.darker(140);
     return look;

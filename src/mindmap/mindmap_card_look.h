@@ -8,14 +8,14 @@
 class QTextDocument;
 struct Card;
 
-struct BubbleCardLook {
+struct MindmapCardLook {
     QColor bg;
     QColor text;
     QColor border;
 };
 
 // The colours of card theme `theme`, clamped into the theme table.
-BubbleCardLook bubble_card_look(int theme);
+MindmapCardLook bubble_card_look(int theme);
 // The first "#" colour of a border text, up to a blank or ";"; an invalid colour when none.
 QColor first_hash_colour(const QString& border);
 // A card's text as plain text: unchanged unless it holds "<" or "&", else read as rich text.

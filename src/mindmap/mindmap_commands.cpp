@@ -3,7 +3,7 @@
 #include "planning/planning_log.h"
 #include "platform/guarded.h"
 
-MultiMoveBubblesCmd::MultiMoveBubblesCmd(BubblesCanvas& tab, QList<BubbleMove> moves, QUndoCommand* parent)
+MultiMoveBubblesCmd::MultiMoveBubblesCmd(MindmapCanvas& tab, QList<BubbleMove> moves, QUndoCommand* parent)
     : QUndoCommand(QStringLiteral("Move %1 bubble(s)").arg(moves.size()), parent), tab_(tab), moves_(std::move(moves))
 {
 }
@@ -30,14 +30,14 @@ void MultiMoveBubblesCmd::_apply(bool forward)
     }
 }
 
-MoveBubbleCmd::MoveBubbleCmd(BubblesCanvas& tab, const QString& model_id, QPointF old_position, QPointF new_position,
+MoveBubbleCmd::MoveBubbleCmd(MindmapCanvas& tab, const QString& model_id, QPointF old_position, QPointF new_position,
                              QUndoCommand* parent)
     : MultiMoveBubblesCmd(tab, {{model_id, old_position, new_position}}, parent)
 {
     setText(QStringLiteral("Move bubble"));
 }
 
-ToggleChildrenHiddenCmd::ToggleChildrenHiddenCmd(BubblesCanvas& tab, const QString& parent_model_id, bool hide,
+ToggleChildrenHiddenCmd::ToggleChildrenHiddenCmd(MindmapCanvas& tab, const QString& parent_model_id, bool hide,
                                                  QUndoCommand* parent)
     : QUndoCommand(hide ? QStringLiteral("Hide children") : QStringLiteral("Show children"), parent), tab_(tab),
       model_id_(parent_model_id), hide_(hide)
@@ -56,7 +56,7 @@ void ToggleChildrenHiddenCmd::_apply(bool hidden, bool animate)
             [&] { tab_._write_hidden_state(model_id_, hidden); });
 }
 
-SetChildOrderCmd::SetChildOrderCmd(BubblesCanvas& tab, StoryObject parent_object, const QString& child_level,
+SetChildOrderCmd::SetChildOrderCmd(MindmapCanvas& tab, StoryObject parent_object, const QString& child_level,
                                    QList<StoryObject> old_order, QList<StoryObject> new_order, const QString& text,
                                    QUndoCommand* parent)
     : QUndoCommand(text, parent), tab_(tab), parent_object_(std::move(parent_object)), child_level_(child_level),

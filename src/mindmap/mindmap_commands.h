@@ -18,28 +18,28 @@ struct BubbleMove {
 class MultiMoveBubblesCmd : public QUndoCommand {
 public:
     // Undo text "Move {n} bubble(s)"; callers may set a text of their own.
-    MultiMoveBubblesCmd(BubblesCanvas& tab, QList<BubbleMove> moves, QUndoCommand* parent = nullptr);
+    MultiMoveBubblesCmd(MindmapCanvas& tab, QList<BubbleMove> moves, QUndoCommand* parent = nullptr);
     void redo() override;
     void undo() override;
 
 private:
     void _apply(bool forward);
 
-    BubblesCanvas& tab_;
+    MindmapCanvas& tab_;
     const QList<BubbleMove> moves_;
     bool first_redo_ = true;
 };
 
 class MoveBubbleCmd final : public MultiMoveBubblesCmd {
 public:
-    MoveBubbleCmd(BubblesCanvas& tab, const QString& model_id, QPointF old_position, QPointF new_position,
+    MoveBubbleCmd(MindmapCanvas& tab, const QString& model_id, QPointF old_position, QPointF new_position,
                   QUndoCommand* parent = nullptr);
 };
 
 // Folds (hide) or unfolds a bubble's children, animated when the user does it and on every undo.
 class ToggleChildrenHiddenCmd final : public QUndoCommand {
 public:
-    ToggleChildrenHiddenCmd(BubblesCanvas& tab, const QString& parent_model_id, bool hide,
+    ToggleChildrenHiddenCmd(MindmapCanvas& tab, const QString& parent_model_id, bool hide,
                             QUndoCommand* parent = nullptr);
     void redo() override;
     void undo() override;
@@ -47,7 +47,7 @@ public:
 private:
     void _apply(bool hidden, bool animate);
 
-    BubblesCanvas& tab_;
+    MindmapCanvas& tab_;
     const QString model_id_;
     const bool hide_;
     bool first_redo_ = true;
@@ -57,14 +57,14 @@ private:
 // refresh the same views. Bubbles keep their places: only numbering and story order change.
 class SetChildOrderCmd final : public QUndoCommand {
 public:
-    SetChildOrderCmd(BubblesCanvas& tab, StoryObject parent_object, const QString& child_level,
+    SetChildOrderCmd(MindmapCanvas& tab, StoryObject parent_object, const QString& child_level,
                      QList<StoryObject> old_order, QList<StoryObject> new_order, const QString& text,
                      QUndoCommand* parent = nullptr);
     void redo() override;
     void undo() override;
 
 private:
-    BubblesCanvas& tab_;
+    MindmapCanvas& tab_;
     const StoryObject parent_object_;
     const QString child_level_;
     const QList<StoryObject> old_order_;

@@ -12,14 +12,14 @@ constexpr double EDGE_WIDTH = 2;
 
 }  // namespace
 
-BubbleEdge::BubbleEdge(StoryNode* source, StoryNode* destination) : source_(source), destination_(destination)
+MindmapEdge::MindmapEdge(StoryNode* source, StoryNode* destination) : source_(source), destination_(destination)
 {
     setZValue(EDGE_Z);
     setAcceptedMouseButtons(Qt::NoButton);
     update_path();
 }
 
-void BubbleEdge::update_path()
+void MindmapEdge::update_path()
 {
     if (!source_ || !destination_)
         return;
@@ -28,12 +28,12 @@ void BubbleEdge::update_path()
     bounds_ = path_.controlPointRect().adjusted(-EDGE_WIDTH, -EDGE_WIDTH, EDGE_WIDTH, EDGE_WIDTH);
 }
 
-QRectF BubbleEdge::boundingRect() const { return bounds_; }
+QRectF MindmapEdge::boundingRect() const { return bounds_; }
 
-void BubbleEdge::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+void MindmapEdge::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(bubbles_theme::edge, EDGE_WIDTH));
+    painter->setPen(QPen(mindmap_theme::edge, EDGE_WIDTH));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(path_);
 }

@@ -7,10 +7,10 @@
 
 class StoryNode;
 
-class BubbleEdge : public QGraphicsObject {
+class MindmapEdge : public QGraphicsObject {
     Q_OBJECT
 public:
-    BubbleEdge(StoryNode* source, StoryNode* destination);
+    MindmapEdge(StoryNode* source, StoryNode* destination);
 
     StoryNode* source() const { return source_; }
     StoryNode* destination() const { return destination_; }

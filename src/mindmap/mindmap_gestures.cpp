@@ -37,7 +37,7 @@ QPointF turned(QPointF offset, double angle)
     return {offset.x() * c - offset.y() * s, offset.x() * s + offset.y() * c};
 }
 
-QHash<QString, QPointF> visible_descendants(const BubblesTab& tab, StoryNode& node)
+QHash<QString, QPointF> visible_descendants(const MindmapTab& tab, StoryNode& node)
 {
     QHash<QString, QPointF> found;
     for (StoryNode* descendant : tab._all_descendants(&node))
@@ -48,7 +48,7 @@ QHash<QString, QPointF> visible_descendants(const BubblesTab& tab, StoryNode& no
 
 }  // namespace
 
-MindmapGestures::MindmapGestures(BubblesTab& tab) : tab_(tab) {}
+MindmapGestures::MindmapGestures(MindmapTab& tab) : tab_(tab) {}
 
 // ---- press, drag, release ----
 
@@ -270,7 +270,7 @@ QHash<QString, QPointF> MindmapGestures::_targets_for(StoryNode& target, const Q
     QHash<QString, QPointF> targets;
     if (keep_in_place)
         return targets;
-    const BubblesLayoutTools::CanvasSnapshot canvas = tab_.layout_tools().snapshot();
+    const MindmapLayoutTools::CanvasSnapshot canvas = tab_.layout_tools().snapshot();
     const int target_index = canvas.index_of(&target);
     QList<int> mover_indices;
     for (const StoryNode* mover : movers)
@@ -321,7 +321,7 @@ void MindmapGestures::reparent_selection_onto(StoryNode& target, bool keep_in_pl
         _commit_reparent(target_id, mover_ids, moves, keep_in_place);
     };
     if (moving.isEmpty()) {
-        QPointer<BubblesTab> tab(&tab_);
+        QPointer<MindmapTab> tab(&tab_);
         QTimer::singleShot(0, &tab_, [tab, commit] {
             if (tab)
                 commit();

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class BubblesTab;
+class MindmapTab;
 class QGraphicsSceneMouseEvent;
 class StoryNode;
 
@@ -27,7 +27,7 @@ public:
     static constexpr double ROTATE_DRAG_GAIN = 1.0;
     static constexpr int REPARENT_MS = 450;
 
-    explicit MindmapGestures(BubblesTab& tab);
+    explicit MindmapGestures(MindmapTab& tab);
 
     // True when the gesture took the press, so Qt's own selecting and dragging must not run.
     bool press(StoryNode& node, const QGraphicsSceneMouseEvent& event);
@@ -73,7 +73,7 @@ private:
     void _commit_reparent(const QString& target_id, const QStringList& mover_ids, const QList<BubbleMove>& moves,
                           bool keep_in_place);
 
-    BubblesTab& tab_;
+    MindmapTab& tab_;
     std::optional<Press> press_;
     std::optional<Rotation> rotation_;
     QString last_moved_id_;

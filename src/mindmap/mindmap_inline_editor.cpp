@@ -17,16 +17,17 @@ QString frame_style(const QString& widget, const QString& padding, const QColor&
 {
     return QStringLiteral("%1 { background: transparent; color: %2; border: 1px solid %3; border-radius: 4px;"
                           " padding: %4; selection-background-color: %3; selection-color: #2C3E2D; }")
-        .arg(widget, text_colour.name(), bubbles_theme::highlight.name(), padding);
+        .arg(widget, text_colour.name(), mindmap_theme::highlight.name(), padding);
 }
 
 bool is_return(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
 
 }  // namespace
 
-BubbleInlineEditor::BubbleInlineEditor(StoryNode& node, PendingEdits& pending, bool multi_line,
-                                       const QString& start_text, QSize size, const QColor& text_colour)
-    : QGraphicsProxyWidget(&node), node_(node), multi_line_(multi_line), pending_(new PendingEdit(pending, *this, [this] {
+MindmapInlineEditor::MindmapInlineEditor(StoryNode& node, PendingEdits& pending, bool multi_line,
+                                         const QString& start_text, QSize size, const QColor& text_colour)
+    : QGraphicsProxyWidget(&node), node_(node), multi_line_(multi_line),
+      pending_(new PendingEdit(pending, *this, [this] {
           if (!std::exchange(committed_, true))
               node_.commit_inline_edit_now();
       }))
@@ -39,7 +40,7 @@ BubbleInlineEditor::BubbleInlineEditor(StoryNode& node, PendingEdits& pending, b
     fit(size);
 }
 
-QWidget* BubbleInlineEditor::_make_line_edit(const QString& start_text)
+QWidget* MindmapInlineEditor::_make_line_edit(const QString& start_text)
 {
     auto* line = new QLineEdit(start_text);
     connect(line, &QLineEdit::textEdited, pending_, &PendingEdit::mark_waiting);
@@ -50,7 +51,7 @@ QWidget* BubbleInlineEditor::_make_line_edit(const QString& start_text)
     return line;
 }
 
-QWidget* BubbleInlineEditor::_make_text_edit(const QString& start_text, const QColor& text_colour)
+QWidget* MindmapInlineEditor::_make_text_edit(const QString& start_text, const QColor& text_colour)
 {
     auto* text = new QPlainTextEdit(start_text);
     text->setFont(_app_font(11));
@@ -73,21 +74,21 @@ QWidget* BubbleInlineEditor::_make_text_edit(const QString& start_text, const QC
     return text;
 }
 
-QString BubbleInlineEditor::edited_text() const
+QString MindmapInlineEditor::edited_text() const
 {
     if (auto* line = qobject_cast<QLineEdit*>(widget()))
         return line->text();
     return static_cast<QPlainTextEdit*>(widget())->toPlainText();
 }
 
-void BubbleInlineEditor::fit(QSize size)
+void MindmapInlineEditor::fit(QSize size)
 {
     widget()->setFixedSize(size);
     resize(size);
     setPos(-size.width() / 2, -size.height() / 2);
 }
 
-void BubbleInlineEditor::focus_and_select_all()
+void MindmapInlineEditor::focus_and_select_all()
 {
     setFocus();
     widget()->setFocus();
@@ -97,7 +98,7 @@ void BubbleInlineEditor::focus_and_select_all()
         static_cast<QPlainTextEdit*>(widget())->selectAll();
 }
 
-void BubbleInlineEditor::conclude(bool accept)
+void MindmapInlineEditor::conclude(bool accept)
 {
     if (std::exchange(committed_, true))
         return;
@@ -105,7 +106,7 @@ void BubbleInlineEditor::conclude(bool accept)
     node_.finish_inline_edit(accept);
 }
 
-bool BubbleInlineEditor::eventFilter(QObject* watched, QEvent* event)
+bool MindmapInlineEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel && multi_line_)
         return true;

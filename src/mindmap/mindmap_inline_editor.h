@@ -9,11 +9,11 @@ class PendingEdit;
 class PendingEdits;
 class StoryNode;
 
-class BubbleInlineEditor : public QGraphicsProxyWidget {
+class MindmapInlineEditor : public QGraphicsProxyWidget {
     Q_OBJECT
 public:
-    BubbleInlineEditor(StoryNode& node, PendingEdits& pending, bool multi_line, const QString& start_text, QSize size,
-                       const QColor& text_colour);
+    MindmapInlineEditor(StoryNode& node, PendingEdits& pending, bool multi_line, const QString& start_text, QSize size,
+                        const QColor& text_colour);
 
     StoryNode& node() const { return node_; }
     bool is_multi_line() const { return multi_line_; }

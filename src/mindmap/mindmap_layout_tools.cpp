@@ -126,7 +126,7 @@ PositionMap relaxed_moves(const MapSnapshot& map, double strength, const std::op
     return moves;
 }
 
-BubblesLayoutTools::BubblesLayoutTools(BubblesTab& tab) : tab_(tab)
+MindmapLayoutTools::MindmapLayoutTools(MindmapTab& tab) : tab_(tab)
 {
     QObject::connect(&runner_, &LayoutJobRunner::finished, &runner_, [this](bool applied) {
         if (!applied)
@@ -134,9 +134,9 @@ BubblesLayoutTools::BubblesLayoutTools(BubblesTab& tab) : tab_(tab)
     });
 }
 
-BubblesLayoutTools::CanvasSnapshot BubblesLayoutTools::snapshot() const { return snapshot_of(tab_.roots()); }
+MindmapLayoutTools::CanvasSnapshot MindmapLayoutTools::snapshot() const { return snapshot_of(tab_.roots()); }
 
-BubblesLayoutTools::CanvasSnapshot BubblesLayoutTools::snapshot_of(const QList<StoryNode*>& roots)
+MindmapLayoutTools::CanvasSnapshot MindmapLayoutTools::snapshot_of(const QList<StoryNode*>& roots)
 {
     CanvasSnapshot snapshot;
     const std::function<void(StoryNode*, int)> add = [&](StoryNode* node, int parent) {
@@ -165,7 +165,7 @@ BubblesLayoutTools::CanvasSnapshot BubblesLayoutTools::snapshot_of(const QList<S
     return snapshot;
 }
 
-QList<int> BubblesLayoutTools::_selected_indices(const CanvasSnapshot& snapshot,
+QList<int> MindmapLayoutTools::_selected_indices(const CanvasSnapshot& snapshot,
                                                  const std::function<bool(int)>& keep) const
 {
     QList<int> indices;
@@ -177,14 +177,14 @@ QList<int> BubblesLayoutTools::_selected_indices(const CanvasSnapshot& snapshot,
     return indices;
 }
 
-QString BubblesLayoutTools::_scene_label() const { return tab_._label_for_level(QStringLiteral("Scene")).toLower(); }
+QString MindmapLayoutTools::_scene_label() const { return tab_._label_for_level(QStringLiteral("Scene")).toLower(); }
 
-void BubblesLayoutTools::auto_arrange_all()
+void MindmapLayoutTools::auto_arrange_all()
 {
     runner_.request([this] { _start_auto_arrange(); });
 }
 
-void BubblesLayoutTools::_start_auto_arrange()
+void MindmapLayoutTools::_start_auto_arrange()
 {
     finish_running_animations();
     if (tab_.roots().isEmpty()) {
@@ -209,7 +209,7 @@ void BubblesLayoutTools::_start_auto_arrange()
                                });
 }
 
-void BubblesLayoutTools::tidy_subtree_of_selected()
+void MindmapLayoutTools::tidy_subtree_of_selected()
 {
     finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
@@ -246,7 +246,7 @@ void BubblesLayoutTools::tidy_subtree_of_selected()
                           tr("Tidy subtree"));
 }
 
-void BubblesLayoutTools::arrange_cards_for_selection()
+void MindmapLayoutTools::arrange_cards_for_selection()
 {
     finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
@@ -277,7 +277,7 @@ void BubblesLayoutTools::arrange_cards_for_selection()
                           tr("Arrange cards"));
 }
 
-void BubblesLayoutTools::align_selected_cards_column()
+void MindmapLayoutTools::align_selected_cards_column()
 {
     finish_running_animations();
     const CanvasSnapshot canvas = snapshot();
@@ -291,18 +291,18 @@ void BubblesLayoutTools::align_selected_cards_column()
                           tr("Stacked %1 cards").arg(cards.size()), tr("Stack cards"));
 }
 
-void BubblesLayoutTools::arrange_canvas(std::optional<double> strength) { _relax(false, strength); }
+void MindmapLayoutTools::arrange_canvas(std::optional<double> strength) { _relax(false, strength); }
 
-void BubblesLayoutTools::arrange_selected(std::optional<double> strength) { _relax(true, strength); }
+void MindmapLayoutTools::arrange_selected(std::optional<double> strength) { _relax(true, strength); }
 
-void BubblesLayoutTools::_relax(bool selected_only, std::optional<double> strength)
+void MindmapLayoutTools::_relax(bool selected_only, std::optional<double> strength)
 {
     const double s = std::clamp(strength.value_or(ARRANGE_STRENGTH), 0.0, 1.0);
     if (s > 0)
         runner_.request([this, selected_only, s] { _start_relax(selected_only, s); });
 }
 
-void BubblesLayoutTools::_start_relax(bool selected_only, double strength)
+void MindmapLayoutTools::_start_relax(bool selected_only, double strength)
 {
     if (tab_.roots().isEmpty())
         return;
@@ -337,7 +337,7 @@ void BubblesLayoutTools::_start_relax(bool selected_only, double strength)
         });
 }
 
-void BubblesLayoutTools::_animate_to_positions(const CanvasSnapshot& snapshot, const PositionMap& positions,
+void MindmapLayoutTools::_animate_to_positions(const CanvasSnapshot& snapshot, const PositionMap& positions,
                                                int duration_ms, const QString& done_message, const QString& undo_text)
 {
     QList<BubbleMove> moves;
@@ -358,7 +358,7 @@ void BubblesLayoutTools::_animate_to_positions(const CanvasSnapshot& snapshot, c
         command->setText(undo_text);
         tab_.undo_stack().push(command);
     }
-    BubblesTab& tab = tab_;
+    MindmapTab& tab = tab_;
     const auto finish = [&tab, targets, done_message, store = undo_text.isEmpty()] {
         if (store)
             for (const BubbleMove& target : targets)
@@ -379,7 +379,7 @@ void BubblesLayoutTools::_animate_to_positions(const CanvasSnapshot& snapshot, c
                          });
 }
 
-void BubblesLayoutTools::_reseat_orphaned_cards()
+void MindmapLayoutTools::_reseat_orphaned_cards()
 {
     const ordered_json& data = tab_._bubbles_data();
     if (data.empty())

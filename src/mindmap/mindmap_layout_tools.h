@@ -18,7 +18,7 @@
 #include <functional>
 #include <optional>
 
-class BubblesTab;
+class MindmapTab;
 class StoryNode;
 
 // Auto-Arrange All's target for every bubble and card, and how many crossings it left.
@@ -29,13 +29,13 @@ PositionMap first_places(MapSnapshot map);
 // that move at least 1.
 PositionMap relaxed_moves(const MapSnapshot& map, double strength, const std::optional<QSet<int>>& movable);
 
-class BubblesLayoutTools {
-    Q_DECLARE_TR_FUNCTIONS(BubblesLayoutTools)
+class MindmapLayoutTools {
+    Q_DECLARE_TR_FUNCTIONS(MindmapLayoutTools)
 public:
     // The Relax tools' strength, from 0 to 1.
     static constexpr double ARRANGE_STRENGTH = 0.6;
 
-    explicit BubblesLayoutTools(BubblesTab& tab);
+    explicit MindmapLayoutTools(MindmapTab& tab);
 
     // Where the tools computing off the GUI thread run; tell it of every edit and rebuild.
     LayoutJobRunner& runner() { return runner_; }
@@ -73,6 +73,6 @@ private:
     void _relax(bool selected_only, std::optional<double> strength);
     QString _scene_label() const;
 
-    BubblesTab& tab_;
+    MindmapTab& tab_;
     LayoutJobRunner runner_;
 };

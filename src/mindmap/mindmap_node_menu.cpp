@@ -19,7 +19,7 @@ bool mergeable_level(const QString& level)
 }
 
 // The selected objects of the node's level in document order, when the node is one of two or more.
-QList<StoryObject> merge_candidates(const BubblesTab& tab, const StoryNode& node)
+QList<StoryObject> merge_candidates(const MindmapTab& tab, const StoryNode& node)
 {
     QList<StoryObject> objects;
     if (!mergeable_level(node.level) || !node.isSelected())
@@ -38,7 +38,7 @@ QList<StoryObject> merge_candidates(const BubblesTab& tab, const StoryNode& node
 
 }  // namespace
 
-void fill_node_menu(QMenu& menu, BubblesTab& tab, StoryNode& node)
+void fill_node_menu(QMenu& menu, MindmapTab& tab, StoryNode& node)
 {
     MindmapStructureEdits& edits = tab.edits();
     const QString child_level = child_level_of(node.level);

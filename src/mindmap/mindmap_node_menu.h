@@ -4,9 +4,9 @@
 
 #include <QPoint>
 
-class BubblesTab;
+class MindmapTab;
 class QMenu;
 class StoryNode;
 
 // Fills `menu` with the node's entries; they act through the tab.
-void fill_node_menu(QMenu& menu, BubblesTab& tab, StoryNode& node);
+void fill_node_menu(QMenu& menu, MindmapTab& tab, StoryNode& node);

@@ -34,14 +34,14 @@ double subtree_mass(const StoryObject& object)
     return mass;
 }
 
-void BubblePlacement::begin_build()
+void MindmapPlacement::begin_build()
 {
     built_.clear();
     owner_of_.clear();
     field_.reset();
 }
 
-void BubblePlacement::note_built(StoryNode& node)
+void MindmapPlacement::note_built(StoryNode& node)
 {
     owner_of_.insert(&node, int(built_.size()));
     built_.append(&node);
@@ -49,13 +49,13 @@ void BubblePlacement::note_built(StoryNode& node)
         _add_to_field(node);
 }
 
-void BubblePlacement::_add_to_field(StoryNode& node)
+void MindmapPlacement::_add_to_field(StoryNode& node)
 {
     if (node.isVisible())
         field_->add(node_obstacle_rect(node.level, node.card_height(), node.pos()), owner_of_.value(&node));
 }
 
-ObstacleField& BubblePlacement::_field()
+ObstacleField& MindmapPlacement::_field()
 {
     if (!field_) {
         field_.emplace();
@@ -65,7 +65,7 @@ ObstacleField& BubblePlacement::_field()
     return *field_;
 }
 
-QPointF BubblePlacement::initial_position(const StoryNode& node)
+QPointF MindmapPlacement::initial_position(const StoryNode& node)
 {
     if (!node.parent_node)
         return _book_position();
@@ -74,7 +74,7 @@ QPointF BubblePlacement::initial_position(const StoryNode& node)
     return _child_position(node);
 }
 
-QPointF BubblePlacement::_book_position() const
+QPointF MindmapPlacement::_book_position() const
 {
     std::optional<double> rightmost;
     for (const StoryNode* node : built_)
@@ -83,7 +83,7 @@ QPointF BubblePlacement::_book_position() const
     return rightmost ? QPointF(*rightmost + BOOK_STEP, 0) : QPointF(0, 0);
 }
 
-QPointF BubblePlacement::new_tree_offset(const QRectF& bounds) const
+QPointF MindmapPlacement::new_tree_offset(const QRectF& bounds) const
 {
     std::optional<double> right;
     for (const StoryNode* node : built_)
@@ -93,7 +93,7 @@ QPointF BubblePlacement::new_tree_offset(const QRectF& bounds) const
     return right ? QPointF(*right + LAYOUT_BOOK_GAP - bounds.left(), 0) : QPointF(0, 0);
 }
 
-QPointF BubblePlacement::_card_position(const StoryNode& scene)
+QPointF MindmapPlacement::_card_position(const StoryNode& scene)
 {
     // The grid of the cards built so far and this one, which is measured at the least height.
     QList<double> heights;
@@ -108,7 +108,7 @@ QPointF BubblePlacement::_card_position(const StoryNode& scene)
     return card_slot(heights, int(heights.size()) - 1, corner);
 }
 
-QPointF BubblePlacement::_child_position(const StoryNode& node)
+QPointF MindmapPlacement::_child_position(const StoryNode& node)
 {
     const StoryNode& parent = *node.parent_node;
     NewChildSetting setting;

@@ -18,7 +18,7 @@ class StoryNode;
 // 1 plus its children's.
 double subtree_mass(const StoryObject& object);
 
-class BubblePlacement {
+class MindmapPlacement {
 public:
     // Forgets the nodes of the last build.
     void begin_build();

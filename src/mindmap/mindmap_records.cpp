@@ -97,11 +97,11 @@ ordered_json view_state_record(double zoom, QPointF centre)
     return ordered_json{{"zoom", zoom > 0 ? zoom : 1.0}, {"center_x", centre.x()}, {"center_y", centre.y()}};
 }
 
-std::optional<BubblesViewState> read_view_state(const ordered_json& record)
+std::optional<MindmapViewState> read_view_state(const ordered_json& record)
 {
     if (!record.is_object() || record.empty())
         return std::nullopt;
-    BubblesViewState state;
+    MindmapViewState state;
     const double zoom = json_double(record, "zoom", 1.0);
     state.zoom = zoom > 0 ? zoom : 1.0;
     const ordered_json* x = json_find(record, "center_x");

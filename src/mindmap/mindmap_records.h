@@ -34,10 +34,10 @@ class Project;
 // book too), act, chapter, scene and card of a scene stays.
 void prune_orphan_positions(Project& project);
 
-struct BubblesViewState {
+struct MindmapViewState {
     double zoom = 1.0;
     std::optional<QPointF> centre;  // none: centre on the first book
 };
 ordered_json view_state_record(double zoom, QPointF centre);
 // None unless `record` is a non-empty object; a missing or non-positive zoom reads 1.0.
-std::optional<BubblesViewState> read_view_state(const ordered_json& record);
+std::optional<MindmapViewState> read_view_state(const ordered_json& record);

@@ -66,7 +66,7 @@ bool move_act(const std::shared_ptr<Act>& act, const std::shared_ptr<Book>& from
 
 }  // namespace
 
-MindmapStructureEdits::MindmapStructureEdits(BubblesTab& tab, PlannerWindow& window) : tab_(tab), window_(window) {}
+MindmapStructureEdits::MindmapStructureEdits(MindmapTab& tab, PlannerWindow& window) : tab_(tab), window_(window) {}
 
 QString MindmapStructureEdits::_lower_label(const QString& level) const { return tab_._label_for_level(level).toLower(); }
 
@@ -119,7 +119,7 @@ void MindmapStructureEdits::_add_card(const std::shared_ptr<Scene>& scene, QPoin
     const int theme = int(QRandomGenerator::global()->bounded(int(themes.size())));
     auto card = std::make_shared<Card>(tr("Untitled"), QStringList(), theme);
     if (const StoryNode* scene_node = tab_.node(scene->id)) {
-        const BubblesLayoutTools::CanvasSnapshot canvas = tab_.layout_tools().snapshot();
+        const MindmapLayoutTools::CanvasSnapshot canvas = tab_.layout_tools().snapshot();
         point = new_card_slot(canvas.map, canvas.index_of(scene_node));
     }
     write_bubble_position(tab_._bubbles_data(), card->id, point, scene->id);
@@ -140,7 +140,7 @@ void MindmapStructureEdits::add_child_action(StoryNode& node)
     // A new card finds its grid slot itself; other children search for a free spot in the fan.
     QPointF point = node.pos();
     if (child_level != QLatin1String("Card")) {
-        const BubblesLayoutTools::CanvasSnapshot canvas = tab_.layout_tools().snapshot();
+        const MindmapLayoutTools::CanvasSnapshot canvas = tab_.layout_tools().snapshot();
         point = next_child_position(canvas.map, canvas.index_of(&node));
     }
     add_child_for(node.model_obj, child_level, point);

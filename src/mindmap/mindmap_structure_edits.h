@@ -10,14 +10,14 @@
 #include <QCoreApplication>
 #include <QPointF>
 
-class BubblesTab;
+class MindmapTab;
 class PlannerWindow;
 class StoryNode;
 
 class MindmapStructureEdits {
     Q_DECLARE_TR_FUNCTIONS(MindmapStructureEdits)
 public:
-    MindmapStructureEdits(BubblesTab& tab, PlannerWindow& window);
+    MindmapStructureEdits(MindmapTab& tab, PlannerWindow& window);
 
     // Adds a child of `child_level` under `parent` at `point` and opens its editor; a card only
     // under a scene.
@@ -52,6 +52,6 @@ private:
     void _delete_book(StoryNode& book);
     QString _lower_label(const QString& level) const;
 
-    BubblesTab& tab_;
+    MindmapTab& tab_;
     PlannerWindow& window_;
 };

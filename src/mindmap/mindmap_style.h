@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace bubbles_theme {
+namespace mindmap_theme {
 inline const QColor bg{0xf8, 0xf6, 0xf2};
 inline const QColor bg_toolbar{0xf1, 0xe9, 0xdc};
 inline const QColor bg_panel{0xE8, 0xED, 0xE7};
@@ -20,7 +20,7 @@ inline const QColor text{0x2C, 0x3E, 0x2D};
 inline const QColor border{0xC8, 0xD2, 0xC5};
 inline const QColor edge{0x8F, 0xA5, 0x93};
 inline const QColor highlight{0xD4, 0xA5, 0x74};
-}  // namespace bubbles_theme
+}  // namespace mindmap_theme
 
 inline constexpr double CARD_W = 200;
 inline constexpr double CARD_H_MIN = 55;

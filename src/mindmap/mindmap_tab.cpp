@@ -52,7 +52,7 @@ bool is_paratext_act(const StoryNode& node)
 
 QString tab_style_sheet()
 {
-    using namespace bubbles_theme;
+    using namespace mindmap_theme;
     return QStringLiteral("QWidget#bubblesSummaryWrap { border-left: 1px solid %1; background: %2; }"
                           "QLabel#dockTitle { color: %3; font-size: 14px; font-weight: bold; padding: 4px 2px 6px 2px;"
                           " border-bottom: 1px solid %1; background: transparent; }"
@@ -69,15 +69,15 @@ QString tab_style_sheet()
 
 }  // namespace
 
-BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent, StagedBuildMode build)
+MindmapTab::MindmapTab(PlannerWindow& window, QWidget* parent, StagedBuildMode build)
     : QWidget(parent), window_(window), canvas_(new QGraphicsScene(this)),
-      layout_tools_(std::make_unique<BubblesLayoutTools>(*this)), rebuild_timer_(new QTimer(this)),
+      layout_tools_(std::make_unique<MindmapLayoutTools>(*this)), rebuild_timer_(new QTimer(this)),
       selection_timer_(new QTimer(this)), edits_(std::make_unique<MindmapStructureEdits>(*this, window)),
       gestures_(std::make_unique<MindmapGestures>(*this))
 {
     canvas_->setSceneRect(-CANVAS_HALF_EXTENT, -CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT);
     view_ = new MindmapView(canvas_, *this);
-    toolbar_ = new BubblesToolbar(*this);
+    toolbar_ = new MindmapToolbar(*this);
 
     body_ = new QHBoxLayout;
     body_->setContentsMargins(0, 0, 0, 0);
@@ -95,17 +95,17 @@ BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent, StagedBuildMode b
 
     rebuild_timer_->setSingleShot(true);
     rebuild_timer_->setInterval(REBUILD_SLICE_GAP_MS);
-    connect(rebuild_timer_, &QTimer::timeout, this, &BubblesTab::_build_next_rebuild_slice);
+    connect(rebuild_timer_, &QTimer::timeout, this, &MindmapTab::_build_next_rebuild_slice);
 
     selection_timer_->setSingleShot(true);
     selection_timer_->setInterval(0);
-    connect(selection_timer_, &QTimer::timeout, this, &BubblesTab::_run_selection_update);
+    connect(selection_timer_, &QTimer::timeout, this, &MindmapTab::_run_selection_update);
 
-    const std::pair<QKeySequence, void (BubblesTab::*)()> SHORTCUTS[]{
-        {QKeySequence(QStringLiteral("Ctrl+H")), &BubblesTab::toggle_selected_children},
-        {QKeySequence(Qt::Key_Space), &BubblesTab::center_on_selected},
-        {QKeySequence(Qt::Key_Tab), &BubblesTab::add_child_to_selected},
-        {QKeySequence(QKeySequence::Delete), &BubblesTab::delete_selected},
+    const std::pair<QKeySequence, void (MindmapTab::*)()> SHORTCUTS[]{
+        {QKeySequence(QStringLiteral("Ctrl+H")), &MindmapTab::toggle_selected_children},
+        {QKeySequence(Qt::Key_Space), &MindmapTab::center_on_selected},
+        {QKeySequence(Qt::Key_Tab), &MindmapTab::add_child_to_selected},
+        {QKeySequence(QKeySequence::Delete), &MindmapTab::delete_selected},
     };
     for (const auto& [keys, action] : SHORTCUTS) {
         auto* shortcut = new QShortcut(keys, this, this, action);
@@ -119,9 +119,9 @@ BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent, StagedBuildMode b
         }
 }
 
-BubblesTab::~BubblesTab() = default;
+MindmapTab::~MindmapTab() = default;
 
-bool BubblesTab::event(QEvent* event)
+bool MindmapTab::event(QEvent* event)
 {
     // F2 also switches the window to another tab: on the map, renaming wins.
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
@@ -132,7 +132,7 @@ bool BubblesTab::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void BubblesTab::keyPressEvent(QKeyEvent* event)
+void MindmapTab::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
         rename_selected();
@@ -141,11 +141,11 @@ void BubblesTab::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-QUndoStack& BubblesTab::undo_stack() const { return window_.planner_undo_stack(); }
+QUndoStack& MindmapTab::undo_stack() const { return window_.planner_undo_stack(); }
 
 // ---- building the canvas ----
 
-bool BubblesTab::build_next_stage()
+bool MindmapTab::build_next_stage()
 {
     if (!first_build_open_)
         return false;
@@ -164,14 +164,14 @@ bool BubblesTab::build_next_stage()
         // Styled now rather than in the turn that first shows the tab.
         ensurePolished();
         _end_build({}, view_->mapToScene(view_->viewport()->rect().center()), view_->transform());
-        QTimer::singleShot(FIRST_CENTRE_DELAY_MS, this, &BubblesTab::center_on_first_root);
+        QTimer::singleShot(FIRST_CENTRE_DELAY_MS, this, &MindmapTab::center_on_first_root);
         return false;
     }
     _build_node_slice();
     return true;
 }
 
-void BubblesTab::_build_sidebar()
+void MindmapTab::_build_sidebar()
 {
     sidebar_ = new MindmapSidebar(window_);
     connect(sidebar_->inspector(), &StructuralInspectorPanel::edited, this, [this](const QString& id) {
@@ -181,7 +181,7 @@ void BubblesTab::_build_sidebar()
     body_->addWidget(sidebar_);
 }
 
-void BubblesTab::rebuild_from_project()
+void MindmapTab::rebuild_from_project()
 {
     if (_building)
         return;
@@ -205,7 +205,7 @@ void BubblesTab::rebuild_from_project()
         step();
 }
 
-void BubblesTab::rebuild_in_stages()
+void MindmapTab::rebuild_in_stages()
 {
     if (_building)
         return;
@@ -224,7 +224,7 @@ void BubblesTab::rebuild_in_stages()
     rebuild_timer_->start();
 }
 
-void BubblesTab::_build_next_rebuild_slice()
+void MindmapTab::_build_next_rebuild_slice()
 {
     if (!held_view_)
         return;
@@ -257,7 +257,7 @@ void BubblesTab::_build_next_rebuild_slice()
         _release_held_view();  // what was built stays, within reach
 }
 
-BubblesTab::ViewPlace BubblesTab::_view_place() const
+MindmapTab::ViewPlace MindmapTab::_view_place() const
 {
     if (held_view_)
         return held_view_->place;
@@ -267,7 +267,7 @@ BubblesTab::ViewPlace BubblesTab::_view_place() const
     return place;
 }
 
-QList<std::function<void()>> BubblesTab::_release_held_view()
+QList<std::function<void()>> MindmapTab::_release_held_view()
 {
     if (!held_view_)
         return {};
@@ -277,7 +277,7 @@ QList<std::function<void()>> BubblesTab::_release_held_view()
     return std::exchange(held_view_, std::nullopt)->waiting;
 }
 
-void BubblesTab::after_rebuild(std::function<void()> step)
+void MindmapTab::after_rebuild(std::function<void()> step)
 {
     if (held_view_)
         held_view_->waiting.append(std::move(step));
@@ -285,7 +285,7 @@ void BubblesTab::after_rebuild(std::function<void()> step)
         step();
 }
 
-void BubblesTab::_begin_build()
+void MindmapTab::_begin_build()
 {
     current_node_.clear();
     pending_node_.clear();
@@ -306,7 +306,7 @@ void BubblesTab::_begin_build()
     }
 }
 
-bool BubblesTab::_build_next_node()
+bool MindmapTab::_build_next_node()
 {
     if (queue_.nodes.isEmpty()) {
         if (_new_book_awaits_places() || queue_.books.isEmpty())
@@ -327,7 +327,7 @@ bool BubblesTab::_build_next_node()
     return true;
 }
 
-void BubblesTab::_build_node_slice()
+void MindmapTab::_build_node_slice()
 {
     QElapsedTimer slice;
     slice.start();
@@ -335,19 +335,19 @@ void BubblesTab::_build_node_slice()
     }
 }
 
-bool BubblesTab::_new_book_awaits_places() const
+bool MindmapTab::_new_book_awaits_places() const
 {
     return queue_.nodes.isEmpty() && queue_.book && queue_.book_is_new;
 }
 
-void BubblesTab::_place_built_book()
+void MindmapTab::_place_built_book()
 {
     // A book the map has never shown (a new or imported project) is laid out as a whole, the way
     // Auto-Arrange lays it out: placed one bubble at a time, a large tree crowds round its book.
     _place_new_tree(*std::exchange(queue_.book, nullptr));
 }
 
-void BubblesTab::_end_build(const QStringList& selected_ids, QPointF centre, const QTransform& transform)
+void MindmapTab::_end_build(const QStringList& selected_ids, QPointF centre, const QTransform& transform)
 {
     first_build_open_ = false;
     for (StoryNode* root : std::as_const(roots_))
@@ -362,7 +362,7 @@ void BubblesTab::_end_build(const QStringList& selected_ids, QPointF centre, con
     _restore_view(centre, transform);
 }
 
-StoryNode* BubblesTab::_make_node(const StoryObject& object, StoryNode* parent, bool placed)
+StoryNode* MindmapTab::_make_node(const StoryObject& object, StoryNode* parent, bool placed)
 {
     auto* node = new StoryNode(object, *this);
     node->parent_node = parent;
@@ -381,14 +381,14 @@ StoryNode* BubblesTab::_make_node(const StoryObject& object, StoryNode* parent, 
     if (node->is_card())
         node->card_height();
     if (parent) {
-        node->edge = new BubbleEdge(parent, node);
+        node->edge = new MindmapEdge(parent, node);
         canvas_->addItem(node->edge);
         parent->children.append(node);
     }
     return node;
 }
 
-bool BubblesTab::_tree_has_stored_place(const StoryObject& object) const
+bool MindmapTab::_tree_has_stored_place(const StoryObject& object) const
 {
     if (_read_position(story_id(object)))
         return true;
@@ -397,9 +397,9 @@ bool BubblesTab::_tree_has_stored_place(const StoryObject& object) const
                        [this](const StoryObject& child) { return _tree_has_stored_place(child); });
 }
 
-void BubblesTab::_place_new_tree(StoryNode& root)
+void MindmapTab::_place_new_tree(StoryNode& root)
 {
-    const BubblesLayoutTools::CanvasSnapshot tree = BubblesLayoutTools::snapshot_of({&root});
+    const MindmapLayoutTools::CanvasSnapshot tree = MindmapLayoutTools::snapshot_of({&root});
     const PositionMap places = first_places(tree.map);
     QRectF bounds;
     for (int index = 0; index < tree.map.size(); ++index)
@@ -416,7 +416,7 @@ void BubblesTab::_place_new_tree(StoryNode& root)
     }
 }
 
-void BubblesTab::_fold_stored(StoryNode* node)
+void MindmapTab::_fold_stored(StoryNode* node)
 {
     if (!node->children.isEmpty() && _read_hidden_state(node->model_id)) {
         node->_hide_children_visually(false);
@@ -426,7 +426,7 @@ void BubblesTab::_fold_stored(StoryNode* node)
         _fold_stored(child);
 }
 
-void BubblesTab::_backfill_parent_scene_ids()
+void MindmapTab::_backfill_parent_scene_ids()
 {
     ordered_json& data = _bubbles_data();
     for (StoryNode* node : std::as_const(node_by_id_))
@@ -434,7 +434,7 @@ void BubblesTab::_backfill_parent_scene_ids()
             stamp_parent_scene_id(data, node->model_id, node->parent_node->model_id);
 }
 
-void BubblesTab::_renumber()
+void MindmapTab::_renumber()
 {
     // Scenes count within their chapter; every other level counts on across its whole book.
     std::function<void(StoryNode*, bool, QHash<QString, int>&)> visit = [&](StoryNode* node, bool paratext,
@@ -459,7 +459,7 @@ void BubblesTab::_renumber()
     }
 }
 
-void BubblesTab::_restore_view(QPointF centre, const QTransform& transform)
+void MindmapTab::_restore_view(QPointF centre, const QTransform& transform)
 {
     if (std::exchange(_needs_view_restore, false)) {
         const ordered_json& stored = window_.planner_command_host().command_project().bubbles_view_state;
@@ -478,7 +478,7 @@ void BubblesTab::_restore_view(QPointF centre, const QTransform& transform)
 
 // ---- records ----
 
-ordered_json& BubblesTab::_bubbles_data()
+ordered_json& MindmapTab::_bubbles_data()
 {
     ordered_json& data = window_.planner_command_host().command_project().bubbles_data;
     if (!data.is_object())
@@ -486,12 +486,12 @@ ordered_json& BubblesTab::_bubbles_data()
     return data;
 }
 
-std::optional<QPointF> BubblesTab::_read_position(const QString& model_id) const
+std::optional<QPointF> MindmapTab::_read_position(const QString& model_id) const
 {
     return read_bubble_position(window_.planner_command_host().command_project().bubbles_data, model_id);
 }
 
-std::optional<QString> BubblesTab::_parent_scene_id_of(const QString& model_id) const
+std::optional<QString> MindmapTab::_parent_scene_id_of(const QString& model_id) const
 {
     const StoryNode* node = node_by_id_.value(model_id);
     if (node && node->is_card() && node->parent_node && node->parent_node->level == QLatin1String("Scene"))
@@ -499,29 +499,29 @@ std::optional<QString> BubblesTab::_parent_scene_id_of(const QString& model_id) 
     return std::nullopt;
 }
 
-void BubblesTab::_write_position(const QString& model_id, QPointF position)
+void MindmapTab::_write_position(const QString& model_id, QPointF position)
 {
     write_bubble_position(_bubbles_data(), model_id, position, _parent_scene_id_of(model_id));
 }
 
-bool BubblesTab::_read_hidden_state(const QString& model_id) const
+bool MindmapTab::_read_hidden_state(const QString& model_id) const
 {
     return read_bubble_hidden(window_.planner_command_host().command_project().bubbles_data, model_id);
 }
 
-void BubblesTab::_write_hidden_state(const QString& model_id, bool hidden)
+void MindmapTab::_write_hidden_state(const QString& model_id, bool hidden)
 {
     write_bubble_hidden(_bubbles_data(), model_id, hidden);
 }
 
-void BubblesTab::prune_orphan_positions()
+void MindmapTab::prune_orphan_positions()
 {
     ::prune_orphan_positions(window_.planner_command_host().command_project());
 }
 
 // ---- view state ----
 
-ordered_json BubblesTab::capture_view_state() const
+ordered_json MindmapTab::capture_view_state() const
 {
     ordered_json state = ordered_json::object();
     guarded(lcPlanning(), "Bubbles: capture_view_state failed", [&] {
@@ -532,12 +532,12 @@ ordered_json BubblesTab::capture_view_state() const
     return state;
 }
 
-void BubblesTab::apply_view_state(const ordered_json& state)
+void MindmapTab::apply_view_state(const ordered_json& state)
 {
     guarded(lcPlanning(), "Bubbles: apply_view_state failed", [&] {
         if (!state.is_object())
             return;
-        const BubblesViewState view_state = read_view_state(state).value_or(BubblesViewState{});
+        const MindmapViewState view_state = read_view_state(state).value_or(MindmapViewState{});
         view_->resetTransform();
         view_->scale(view_state.zoom, view_state.zoom);
         if (view_state.centre)
@@ -547,7 +547,7 @@ void BubblesTab::apply_view_state(const ordered_json& state)
     });
 }
 
-void BubblesTab::save_view_state_to_project()
+void MindmapTab::save_view_state_to_project()
 {
     // A map being rebuilt for a project just opened has yet to take that project's own view.
     if (held_view_ && _needs_view_restore)
@@ -559,13 +559,13 @@ void BubblesTab::save_view_state_to_project()
     });
 }
 
-void BubblesTab::center_on_first_root()
+void MindmapTab::center_on_first_root()
 {
     if (!roots_.isEmpty())
         view_->centerOn(roots_.first());
 }
 
-void BubblesTab::center_on_selected()
+void MindmapTab::center_on_selected()
 {
     if (StoryNode* node = selected_node()) {
         view_->centerOn(node);
@@ -575,7 +575,7 @@ void BubblesTab::center_on_selected()
 
 // ---- selection ----
 
-QList<StoryNode*> BubblesTab::selected_nodes() const
+QList<StoryNode*> MindmapTab::selected_nodes() const
 {
     QList<StoryNode*> nodes;
     for (QGraphicsItem* item : canvas_->selectedItems())
@@ -584,13 +584,13 @@ QList<StoryNode*> BubblesTab::selected_nodes() const
     return nodes;
 }
 
-StoryNode* BubblesTab::selected_node() const
+StoryNode* MindmapTab::selected_node() const
 {
     const QList<StoryNode*> nodes = selected_nodes();
     return nodes.isEmpty() ? nullptr : nodes.first();
 }
 
-QList<StoryNode*> BubblesTab::_all_descendants(StoryNode* node) const
+QList<StoryNode*> MindmapTab::_all_descendants(StoryNode* node) const
 {
     QList<StoryNode*> found;
     for (StoryNode* child : std::as_const(node->children)) {
@@ -600,14 +600,14 @@ QList<StoryNode*> BubblesTab::_all_descendants(StoryNode* node) const
     return found;
 }
 
-void BubblesTab::_schedule_selection_update(StoryNode* node)
+void MindmapTab::_schedule_selection_update(StoryNode* node)
 {
     pending_node_ = node;
     pending_from_sync_ = _syncing_selection;
     selection_timer_->start();
 }
 
-void BubblesTab::_run_selection_update()
+void MindmapTab::_run_selection_update()
 {
     const QList<StoryNode*> selected = selected_nodes();
     if (selected.size() >= 2) {
@@ -621,7 +621,7 @@ void BubblesTab::_run_selection_update()
     _syncing_selection = was_syncing;
 }
 
-void BubblesTab::_on_node_selected(StoryNode* node)
+void MindmapTab::_on_node_selected(StoryNode* node)
 {
     current_node_ = node;
     if (!_syncing_selection) {
@@ -632,11 +632,11 @@ void BubblesTab::_on_node_selected(StoryNode* node)
     _show_sidebar_for(node);
 }
 
-void BubblesTab::_show_sidebar_for(StoryNode* node) { sidebar_->show_node(node); }
+void MindmapTab::_show_sidebar_for(StoryNode* node) { sidebar_->show_node(node); }
 
-QString BubblesTab::sidebar_title() const { return sidebar_->title(); }
+QString MindmapTab::sidebar_title() const { return sidebar_->title(); }
 
-void BubblesTab::_mirror_in_outliner(StoryNode* node)
+void MindmapTab::_mirror_in_outliner(StoryNode* node)
 {
     if (!node || node->is_card())
         return;
@@ -653,7 +653,7 @@ void BubblesTab::_mirror_in_outliner(StoryNode* node)
     });
 }
 
-void BubblesTab::focus_model_obj(const StoryObject& object)
+void MindmapTab::focus_model_obj(const StoryObject& object)
 {
     if (held_view_) {
         after_rebuild([this, object] { focus_model_obj(object); });
@@ -675,14 +675,14 @@ void BubblesTab::focus_model_obj(const StoryObject& object)
     node->pulse_focus();
 }
 
-void BubblesTab::set_sidebar_visible(bool visible) { sidebar_->setVisible(visible); }
+void MindmapTab::set_sidebar_visible(bool visible) { sidebar_->setVisible(visible); }
 
-void BubblesTab::status_message(const QString& text, int milliseconds)
+void MindmapTab::status_message(const QString& text, int milliseconds)
 {
     window_.show_status_message(text, milliseconds);
 }
 
-QString BubblesTab::_label_for_level(const QString& level) const
+QString MindmapTab::_label_for_level(const QString& level) const
 {
     if (level == QLatin1String("Card"))
         return level;
@@ -691,7 +691,7 @@ QString BubblesTab::_label_for_level(const QString& level) const
 
 // ---- what the commands do to nodes ----
 
-void BubblesTab::place_node(const QString& model_id, QPointF position)
+void MindmapTab::place_node(const QString& model_id, QPointF position)
 {
     if (StoryNode* node = node_by_id_.value(model_id)) {
         // An undo during a layout's animation lands the node here for good.
@@ -700,7 +700,7 @@ void BubblesTab::place_node(const QString& model_id, QPointF position)
     }
 }
 
-void BubblesTab::set_children_hidden(const QString& model_id, bool hidden, bool animate)
+void MindmapTab::set_children_hidden(const QString& model_id, bool hidden, bool animate)
 {
     StoryNode* node = node_by_id_.value(model_id);
     if (!node)
@@ -711,7 +711,7 @@ void BubblesTab::set_children_hidden(const QString& model_id, bool hidden, bool 
         node->_show_children_visually(animate);
 }
 
-void BubblesTab::_apply_child_order(const StoryObject& parent, const QString& child_level,
+void MindmapTab::_apply_child_order(const StoryObject& parent, const QString& child_level,
                                     const QList<StoryObject>& order)
 {
     Q_UNUSED(child_level);
@@ -722,7 +722,7 @@ void BubblesTab::_apply_child_order(const StoryObject& parent, const QString& ch
 
 // ---- folding ----
 
-void BubblesTab::_push_fold_macro(const QList<StoryNode*>& parents, bool hide, const QString& text)
+void MindmapTab::_push_fold_macro(const QList<StoryNode*>& parents, bool hide, const QString& text)
 {
     QUndoStack& stack = undo_stack();
     stack.beginMacro(text);
@@ -732,7 +732,7 @@ void BubblesTab::_push_fold_macro(const QList<StoryNode*>& parents, bool hide, c
     stack.endMacro();
 }
 
-void BubblesTab::toggle_selected_children()
+void MindmapTab::toggle_selected_children()
 {
     const QList<StoryNode*> selected = selected_nodes();
     QList<StoryNode*> parents;
@@ -752,7 +752,7 @@ void BubblesTab::toggle_selected_children()
         (hide ? tr("Hide children of %1 bubble(s)") : tr("Show children of %1 bubble(s)")).arg(parents.size()));
 }
 
-void BubblesTab::batch_toggle_hide_level(const QString& child_level)
+void MindmapTab::batch_toggle_hide_level(const QString& child_level)
 {
     const int child_index = int(LEVELS.indexOf(child_level));
     if (child_index <= 0) {
@@ -778,26 +778,26 @@ void BubblesTab::batch_toggle_hide_level(const QString& child_level)
 
 // ---- editing ----
 
-void BubblesTab::rename_selected()
+void MindmapTab::rename_selected()
 {
     if (StoryNode* node = selected_node())
         node->start_inline_edit();
 }
 
-void BubblesTab::add_child_to_selected() { edits_->add_child_to_selected(); }
+void MindmapTab::add_child_to_selected() { edits_->add_child_to_selected(); }
 
-void BubblesTab::delete_selected() { edits_->delete_selected(); }
+void MindmapTab::delete_selected() { edits_->delete_selected(); }
 
-PendingEdits& BubblesTab::pending_edits() { return window_.pending_edits(); }
+PendingEdits& MindmapTab::pending_edits() { return window_.pending_edits(); }
 
-void BubblesTab::commit_open_editors()
+void MindmapTab::commit_open_editors()
 {
     for (StoryNode* node : std::as_const(node_by_id_))
         if (node->inline_editor_open())
             node->finish_inline_edit(true);
 }
 
-void BubblesTab::_rename_node(StoryNode& node, const QString& old_text, const QString& new_text)
+void MindmapTab::_rename_node(StoryNode& node, const QString& old_text, const QString& new_text)
 {
     Q_UNUSED(old_text);
     CommandHost& host = window_.planner_command_host();
@@ -819,7 +819,7 @@ void BubblesTab::_rename_node(StoryNode& node, const QString& old_text, const QS
     }
 }
 
-void BubblesTab::add_new_book(std::optional<QPointF> point)
+void MindmapTab::add_new_book(std::optional<QPointF> point)
 {
     OutlinerModel* model = window_.planner_outliner_model();
     if (!model)
@@ -839,7 +839,7 @@ void BubblesTab::add_new_book(std::optional<QPointF> point)
     edits_->edit_after_rebuild(id, true);
 }
 
-void BubblesTab::_show_node_menu(StoryNode& node, QPoint screen_pos)
+void MindmapTab::_show_node_menu(StoryNode& node, QPoint screen_pos)
 {
     QMenu menu(this);
     fill_node_menu(menu, *this, node);

@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class BubblesLayoutTools;
-class BubblesToolbar;
+class MindmapLayoutTools;
+class MindmapToolbar;
 class MindmapGestures;
 class MindmapSidebar;
 class MindmapStructureEdits;
@@ -27,7 +27,7 @@ class QHBoxLayout;
 class QTimer;
 class QUndoStack;
 
-class BubblesTab : public QWidget, public BubblesCanvas, public StoryNodeHost, public StagedBuild {
+class MindmapTab : public QWidget, public MindmapCanvas, public StoryNodeHost, public StagedBuild {
     Q_OBJECT
 public:
     // The view's first centring on the first book waits this long after the tab is built.
@@ -35,9 +35,9 @@ public:
 
     // Built in stages, the constructor makes the frame and build_next_stage puts the story on the
     // canvas.
-    explicit BubblesTab(PlannerWindow& window, QWidget* parent = nullptr,
+    explicit MindmapTab(PlannerWindow& window, QWidget* parent = nullptr,
                         StagedBuildMode build = StagedBuildMode::Whole);
-    ~BubblesTab() override;
+    ~MindmapTab() override;
 
     // The next rebuild applies the project's saved view (set after a project load).
     bool _needs_view_restore = true;
@@ -109,7 +109,7 @@ public:
     MindmapSidebar* sidebar() const { return sidebar_; }
     QUndoStack& undo_stack() const;
     // Auto-Arrange, Tidy, the card grids and the Relax tools.
-    BubblesLayoutTools& layout_tools() const { return *layout_tools_; }
+    MindmapLayoutTools& layout_tools() const { return *layout_tools_; }
     PlannerWindow& window() const { return window_; }
 
 protected:
@@ -155,7 +155,7 @@ private:
     PlannerWindow& window_;
     QGraphicsScene* canvas_;
     MindmapView* view_;
-    BubblesToolbar* toolbar_;
+    MindmapToolbar* toolbar_;
     QHBoxLayout* body_;  // the view and the sidebar
     MindmapSidebar* sidebar_ = nullptr;
     QHash<QString, StoryNode*> node_by_id_;
@@ -170,8 +170,8 @@ private:
     };
     BuildQueue queue_;
     bool first_build_open_ = false;
-    BubblePlacement placement_;
-    std::unique_ptr<BubblesLayoutTools> layout_tools_;
+    MindmapPlacement placement_;
+    std::unique_ptr<MindmapLayoutTools> layout_tools_;
     QPointer<StoryNode> current_node_;
     // A staged rebuild under way: the view as it was, the steps waiting for the whole map, and
     // what the next slice does: clear the old map, build, or show the new map.

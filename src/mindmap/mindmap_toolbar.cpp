@@ -19,12 +19,12 @@ struct ToolEntry {
 
 }  // namespace
 
-BubblesToolbar::BubblesToolbar(BubblesTab& tab, QWidget* parent) : QToolBar(tr("Bubbles"), parent), tab_(tab)
+MindmapToolbar::MindmapToolbar(MindmapTab& tab, QWidget* parent) : QToolBar(tr("Bubbles"), parent), tab_(tab)
 {
     setMovable(false);
     setFloatable(false);
     setProperty("class", QStringLiteral("fixbg2"));
-    using namespace bubbles_theme;
+    using namespace mindmap_theme;
     setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; padding: 4px 6px; spacing: 4px; }"
                                  "QToolBar QToolButton { background: transparent; border: none; }"
                                  "QToolBar QToolButton:hover { background: rgba(0, 0, 0, 20); border-radius: 4px; }"
@@ -69,7 +69,7 @@ BubblesToolbar::BubblesToolbar(BubblesTab& tab, QWidget* parent) : QToolBar(tr("
     addWidget(spacer);
 }
 
-TimelineToolButton* BubblesToolbar::button(const QString& tooltip) const
+TimelineToolButton* MindmapToolbar::button(const QString& tooltip) const
 {
     for (TimelineToolButton* candidate : buttons_)
         if (candidate->toolTip() == tooltip)
@@ -77,7 +77,7 @@ TimelineToolButton* BubblesToolbar::button(const QString& tooltip) const
     return nullptr;
 }
 
-void BubblesToolbar::_show_level_menu()
+void MindmapToolbar::_show_level_menu()
 {
     const TimelineToolButton* anchor = button(tr("Hide/Show All by Level…"));
     // Rebuilt on every opening, so renamed structure labels show at once.

@@ -4,15 +4,15 @@
 
 #include <QToolBar>
 
-class BubblesTab;
+class MindmapTab;
 class TimelineToolButton;
 
-class BubblesToolbar : public QToolBar {
+class MindmapToolbar : public QToolBar {
     Q_OBJECT
 public:
     static constexpr int ICON_SIZE = 24;
 
-    explicit BubblesToolbar(BubblesTab& tab, QWidget* parent = nullptr);
+    explicit MindmapToolbar(MindmapTab& tab, QWidget* parent = nullptr);
 
     // The buttons in toolbar order, separators left out.
     const QList<TimelineToolButton*>& buttons() const { return buttons_; }
@@ -22,6 +22,6 @@ public:
 private:
     void _show_level_menu();
 
-    BubblesTab& tab_;
+    MindmapTab& tab_;
     QList<TimelineToolButton*> buttons_;
 };

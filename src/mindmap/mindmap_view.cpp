@@ -19,7 +19,7 @@ namespace {
 bool inside_open_editor(QGraphicsItem* item)
 {
     for (; item; item = item->parentItem()) {
-        if (dynamic_cast<BubbleInlineEditor*>(item))
+        if (dynamic_cast<MindmapInlineEditor*>(item))
             return true;
         if (auto* node = dynamic_cast<StoryNode*>(item); node && node->inline_editor_open())
             return true;
@@ -29,7 +29,7 @@ bool inside_open_editor(QGraphicsItem* item)
 
 }  // namespace
 
-MindmapView::MindmapView(QGraphicsScene* canvas, BubblesTab& tab, QWidget* parent)
+MindmapView::MindmapView(QGraphicsScene* canvas, MindmapTab& tab, QWidget* parent)
     : QGraphicsView(canvas, parent), tab_(tab)
 {
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
@@ -37,7 +37,7 @@ MindmapView::MindmapView(QGraphicsScene* canvas, BubblesTab& tab, QWidget* paren
     setTransformationAnchor(AnchorUnderMouse);
     setResizeAnchor(AnchorUnderMouse);
     setViewportUpdateMode(SmartViewportUpdate);
-    setBackgroundBrush(bubbles_theme::bg);
+    setBackgroundBrush(mindmap_theme::bg);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);

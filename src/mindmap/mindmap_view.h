@@ -7,14 +7,14 @@
 #include <QGraphicsView>
 #include <QPointer>
 
-class BubblesTab;
+class MindmapTab;
 class QGestureEvent;
 class QTouchEvent;
 
 class MindmapView : public QGraphicsView {
     Q_OBJECT
 public:
-    MindmapView(QGraphicsScene* canvas, BubblesTab& tab, QWidget* parent = nullptr);
+    MindmapView(QGraphicsScene* canvas, MindmapTab& tab, QWidget* parent = nullptr);
 
     // Zooms by `factor` about the view's anchor (the mouse).
     void zoom_by(double factor);
@@ -36,7 +36,7 @@ private:
     bool _handle_touch(QTouchEvent& event);
     bool _handle_gesture(QGestureEvent& event);
 
-    BubblesTab& tab_;
+    MindmapTab& tab_;
     std::optional<QPoint> pan_last_;
     QList<QPointer<QGraphicsObject>> remembered_selection_;
     bool additive_band_ = false;

@@ -148,7 +148,7 @@ void StoryNode::start_inline_edit()
         size = QSize(int(1.5 * radius()), 24);
     }
     live_title_ = start;
-    editor_ = new BubbleInlineEditor(*this, tab_.pending_edits(), is_card(), start, size, text_colour);
+    editor_ = new MindmapInlineEditor(*this, tab_.pending_edits(), is_card(), start, size, text_colour);
     editor_->focus_and_select_all();
     update();
 }
@@ -223,7 +223,7 @@ void StoryNode::_hide_children_visually(bool animate)
     for (StoryNode* node : _fold_affected()) {
         if (!node->stash_)
             node->stash_ = Stash{node->pos() - centre, node->scale(), node->opacity()};
-        BubbleEdge* edge = node->edge;
+        MindmapEdge* edge = node->edge;
         if (animate) {
             animate_property(node, "pos", node->pos(), centre, FOLD_MS, QEasingCurve::InCubic);
             animate_property(node, "scale", node->scale(), FOLDED_SCALE, FOLD_MS, QEasingCurve::InCubic);

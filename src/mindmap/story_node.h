@@ -11,8 +11,8 @@
 
 #include <optional>
 
-class BubbleEdge;
-class BubbleInlineEditor;
+class MindmapEdge;
+class MindmapInlineEditor;
 class MindmapGestures;
 class PendingEdits;
 class StoryNode;
@@ -47,7 +47,7 @@ public:
     const QString level;
     StoryNode* parent_node = nullptr;
     QList<StoryNode*> children;
-    BubbleEdge* edge = nullptr;  // to the parent; none for a book
+    MindmapEdge* edge = nullptr;  // to the parent; none for a book
     // Its children are folded into it.
     bool _children_hidden = false;
 
@@ -83,7 +83,7 @@ public:
     // Ends the inline edit and commits what was typed at once, as a save or close needs.
     void commit_inline_edit_now();
     bool inline_editor_open() const { return editor_ != nullptr; }
-    BubbleInlineEditor* inline_editor() const { return editor_; }
+    MindmapInlineEditor* inline_editor() const { return editor_; }
     // The editor's text changed: the live title follows and a card grows or shrinks with it.
     void follow_editor_text(const QString& text);
 
@@ -132,7 +132,7 @@ private:
     bool hovered_ = false;
     qreal highlight_ = 0;
     std::optional<QString> live_title_;
-    BubbleInlineEditor* editor_ = nullptr;
+    MindmapInlineEditor* editor_ = nullptr;
     std::optional<Stash> stash_;
     mutable QString measured_text_;
     mutable std::optional<int> measured_icon_;

@@ -103,7 +103,7 @@ void StoryNode::_paint_body(QPainter& painter, bool selected) const
 {
     const QRectF body = _body_rect();
     if (const auto held = card()) {
-        const BubbleCardLook look = bubble_card_look(held->theme);
+        const MindmapCardLook look = bubble_card_look(held->theme);
         painter.setPen(QPen(look.border, 1));
         painter.setBrush(selected ? look.bg.lighter(SELECTED_LIGHTER) : look.bg);
         painter.drawRoundedRect(body, 8, 8);
@@ -153,7 +153,7 @@ void StoryNode::_paint_text(QPainter& painter) const
 {
     if (const auto held = card()) {
         const double height = card_height();
-        const BubbleCardLook look = bubble_card_look(held->theme);
+        const MindmapCardLook look = bubble_card_look(held->theme);
         QTextDocument document;
         fill_card_document(document, *held);
         painter.save();
@@ -181,9 +181,9 @@ void StoryNode::_paint_badge(QPainter& painter) const
 {
     const QPointF centre = is_card() ? QPointF(92, card_height() / 2 - 8) : QPointF(0.68 * radius(), 0.68 * radius());
     painter.setPen(QPen(Qt::white, 1.5));
-    painter.setBrush(bubbles_theme::highlight);
+    painter.setBrush(mindmap_theme::highlight);
     painter.drawEllipse(centre, 12, 12);
-    painter.setPen(bubbles_theme::text);
+    painter.setPen(mindmap_theme::text);
     painter.setFont(_app_font(9, QFont::Bold));
     painter.drawText(QRectF(centre.x() - 12, centre.y() - 12, 24, 24), Qt::AlignCenter,
                      QString::number(children.size()));

@@ -1,4 +1,4 @@
-// What the board's two wrapping layouts share: their own list of items, growing both ways, a
+// What the wrapping layouts share: their own list of items, growing both ways, a
 // height that follows the width, a minimum size of the largest item enlarged by the margins, and
 // one spacing for both directions. Each places its items its own way.
 #pragma once

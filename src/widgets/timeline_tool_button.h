@@ -1,7 +1,7 @@
-// A button of the Timeline and Bubbles tabs' tool bars: an SVG icon of the resource folder tinted green, a
-// lighter green under the pointer and amber when checked, or its fallback text when the icon
-// file is missing or does not render. On the dark theme's tool bar the greens are lighter, so the
-// icons read there too.
+// A button of the timeline's and the mind map's tool bars: an SVG icon of the resource folder
+// tinted green, a lighter green under the pointer and amber when checked, or its fallback text
+// when the icon file is missing or does not render. On the dark theme's tool bar the greens are
+// lighter, so the icons read there too.
 #pragma once
 
 #include <QToolButton>

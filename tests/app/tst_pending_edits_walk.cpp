@@ -125,18 +125,18 @@ QWidget* focused_at_end(QLineEdit* field)
 
 // ---- the mind map ----
 
-BubblesTab* map_with_node(MainWindow& window, const QString& model_id)
+MindmapTab* map_with_node(MainWindow& window, const QString& model_id)
 {
     if (!show_tab(window, QStringLiteral("bubbles")))
         return nullptr;
-    BubblesTab* tab = window.bubbles_page();
+    MindmapTab* tab = window.bubbles_page();
     return wait_for([&] { return tab->node(model_id) && !tab->rebuilding_in_stages(); }) ? tab : nullptr;
 }
 
 // Selects the node alone, as a click would, and waits for the sidebar to follow.
 MindmapSidebar* sidebar_showing(MainWindow& window, const QString& model_id)
 {
-    BubblesTab* tab = map_with_node(window, model_id);
+    MindmapTab* tab = map_with_node(window, model_id);
     if (!tab)
         return nullptr;
     // The map first follows the outliner's choice, the scene the Writer shows.
@@ -181,7 +181,7 @@ QWidget* map_card_tags(MainWindow& window)
 // the editor on the canvas.
 QWidget* map_in_place(MainWindow& window, const QString& id)
 {
-    BubblesTab* tab = map_with_node(window, id);
+    MindmapTab* tab = map_with_node(window, id);
     if (!tab || !focused(tab->view()))
         return nullptr;
     StoryNode* node = tab->node(id);

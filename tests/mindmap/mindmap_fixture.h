@@ -19,9 +19,9 @@
 // A window showing the Bubbles tab on the book "Saga": the act "  PARATEXT  " (chapter "Preface"
 // with scene "P1"), act "A1" (chapters "C1" with S1 to S3, the first holding the cards "a" and
 // "b", and "C2" with T1 and T2) and act "A2" (chapter "C3" with U1).
-class BubblesFixture {
+class MindmapFixture {
 public:
-    BubblesFixture() : window(fixture.make_window())
+    MindmapFixture() : window(fixture.make_window())
     {
         auto book = std::make_shared<Book>(QStringLiteral("Saga"));
         book->acts = {story_act("  PARATEXT  ", {story_chapter("Preface", {"P1"})}),
@@ -43,7 +43,7 @@ public:
         QTRY_VERIFY(window->bubbles_page());
         tab()->rebuild_from_project();
         stack().clear();
-        QTest::qWait(BubblesTab::FIRST_CENTRE_DELAY_MS + 10);  // past the first centring
+        QTest::qWait(MindmapTab::FIRST_CENTRE_DELAY_MS + 10);  // past the first centring
         settle();
     }
 
@@ -57,7 +57,7 @@ public:
 
     Project& project() const { return window->session().project(); }
     QUndoStack& stack() const { return window->session().undo_stack(); }
-    BubblesTab* tab() const { return window->bubbles_page(); }
+    MindmapTab* tab() const { return window->bubbles_page(); }
     StoryNode* node_named(const QString& name) const
     {
         for (QGraphicsItem* item : tab()->canvas()->items())
@@ -79,7 +79,7 @@ public:
     std::unique_ptr<MainWindow> window;
 };
 
-inline void press_in_view(BubblesTab& tab, const QKeySequence& keys)
+inline void press_in_view(MindmapTab& tab, const QKeySequence& keys)
 {
     tab.view()->setFocus();
     QTest::keySequence(tab.view(), keys);

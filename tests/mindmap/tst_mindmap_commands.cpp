@@ -7,7 +7,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
-class tst_BubbleCommands : public QObject {
+class tst_MindmapCommands : public QObject {
     Q_OBJECT
 private slots:
     void moves_data();
@@ -21,7 +21,7 @@ private slots:
 namespace {
 
 // The tab as the commands see it: stored records and a log of what happened to nodes.
-class FakeCanvas final : public BubblesCanvas {
+class FakeCanvas final : public MindmapCanvas {
 public:
     QSet<QString> nodes;
     QHash<QString, QPointF> stored_positions;
@@ -56,7 +56,7 @@ public:
 
 }  // namespace
 
-void tst_BubbleCommands::moves_data()
+void tst_MindmapCommands::moves_data()
 {
     QTest::addColumn<bool>("single");
     QTest::addColumn<QString>("undo_text");
@@ -64,7 +64,7 @@ void tst_BubbleCommands::moves_data()
     QTest::newRow("two bubbles") << false << "Move 2 bubble(s)";
 }
 
-void tst_BubbleCommands::moves()
+void tst_MindmapCommands::moves()
 {
     QFETCH(bool, single);
     QFETCH(QString, undo_text);
@@ -92,7 +92,7 @@ void tst_BubbleCommands::moves()
     QCOMPARE(canvas.stored_positions.value("a"), QPointF(10, 20));
 }
 
-void tst_BubbleCommands::fold_data()
+void tst_MindmapCommands::fold_data()
 {
     QTest::addColumn<bool>("on_canvas");
     QTest::addColumn<bool>("hide");
@@ -105,7 +105,7 @@ void tst_BubbleCommands::fold_data()
     QTest::newRow("off canvas stores only") << false << true << QStringList{} << "Hide children";
 }
 
-void tst_BubbleCommands::fold()
+void tst_MindmapCommands::fold()
 {
     QFETCH(bool, on_canvas);
     QFETCH(bool, hide);
@@ -126,7 +126,7 @@ void tst_BubbleCommands::fold()
     QCOMPARE(canvas.log, log);
 }
 
-void tst_BubbleCommands::fold_store_failure_is_logged()
+void tst_MindmapCommands::fold_store_failure_is_logged()
 {
     FakeCanvas canvas;
     canvas.nodes = {"n"};
@@ -137,7 +137,7 @@ void tst_BubbleCommands::fold_store_failure_is_logged()
     QCOMPARE(canvas.log, QStringList{"fold n animated"});
 }
 
-void tst_BubbleCommands::child_order_goes_through_the_tab()
+void tst_MindmapCommands::child_order_goes_through_the_tab()
 {
     FakeCanvas canvas;
     auto chapter = std::make_shared<Chapter>("C");
@@ -150,5 +150,5 @@ void tst_BubbleCommands::child_order_goes_through_the_tab()
     QCOMPARE(canvas.log, (QStringList{"order C Scene: y,x", "order C Scene: x,y"}));
 }
 
-QTEST_MAIN(tst_BubbleCommands)
+QTEST_MAIN(tst_MindmapCommands)
 #include "tst_mindmap_commands.moc"

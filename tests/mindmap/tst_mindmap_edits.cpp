@@ -65,21 +65,21 @@ QStringList child_names(const Project& project, const QString& name)
 }
 
 // Selects exactly these nodes: one-letter names are cards, the others story objects.
-void select(BubblesFixture& f, const QStringList& names)
+void select(MindmapFixture& f, const QStringList& names)
 {
     f.select_only({});
     for (const QString& name : names)
         (name.size() == 1 ? f.card_node(name) : f.node_named(name))->setSelected(true);
-    BubblesFixture::settle();
+    MindmapFixture::settle();
 }
 
-QPoint view_point(const BubblesTab& tab, const StoryNode* node)
+QPoint view_point(const MindmapTab& tab, const StoryNode* node)
 {
     tab.view()->centerOn(node);
     return tab.view()->mapFromScene(node->pos());
 }
 
-void trigger_menu_entry(BubblesTab& tab, StoryNode* node, const QString& text)
+void trigger_menu_entry(MindmapTab& tab, StoryNode* node, const QString& text)
 {
     QMenu menu;
     fill_node_menu(menu, tab, *node);
@@ -91,7 +91,7 @@ void trigger_menu_entry(BubblesTab& tab, StoryNode* node, const QString& text)
     QFAIL(qPrintable("no menu entry " + text));
 }
 
-void alt_click(BubblesTab& tab, StoryNode* target, Qt::MouseButton button = Qt::LeftButton)
+void alt_click(MindmapTab& tab, StoryNode* target, Qt::MouseButton button = Qt::LeftButton)
 {
     const QPoint point = view_point(tab, target);
     if (button == Qt::LeftButton) {
@@ -100,12 +100,12 @@ void alt_click(BubblesTab& tab, StoryNode* target, Qt::MouseButton button = Qt::
         QTest::mousePress(tab.view()->viewport(), button, Qt::AltModifier, point);
         QTest::mouseRelease(tab.view()->viewport(), button, Qt::AltModifier, point);
     }
-    BubblesFixture::settle();
+    MindmapFixture::settle();
     QTRY_VERIFY(!tab.rebuilding_in_stages());
 }
 
 // Moves the node and its subtree well away from the rest, where nothing else lies on top of it.
-void isolate(BubblesTab& tab, StoryNode* node)
+void isolate(MindmapTab& tab, StoryNode* node)
 {
     QList<StoryNode*> subtree = tab._all_descendants(node);
     subtree.prepend(node);
@@ -115,7 +115,7 @@ void isolate(BubblesTab& tab, StoryNode* node)
     }
 }
 
-void drag(BubblesTab& tab, StoryNode* node, QPoint by, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void drag(MindmapTab& tab, StoryNode* node, QPoint by, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* viewport = tab.view()->viewport();
     const QPoint start = view_point(tab, node);
@@ -123,7 +123,7 @@ void drag(BubblesTab& tab, StoryNode* node, QPoint by, Qt::KeyboardModifiers mod
     for (int step = 1; step <= 4; ++step)
         QTest::mouseMove(viewport, start + by * step / 4);
     QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, start + by);
-    BubblesFixture::settle();
+    MindmapFixture::settle();
 }
 
 }  // namespace
@@ -149,12 +149,12 @@ void tst_MindmapEdits::structure_edit_is_one_undo_step_keeping_ids()
     QFETCH(QString, edit);
     QFETCH(QStringList, expected_names);
     QFETCH(QString, container);
-    BubblesFixture f;
+    MindmapFixture f;
     ScriptedPrompts& prompts = f.fixture.prompts;
     const QStringList before = tree_signature(f.project());
     const QStringList words = edit.split(' ');
     const QString verb = words.first();
-    BubblesTab& tab = *f.tab();
+    MindmapTab& tab = *f.tab();
     if (verb == "tab" || verb == "delete") {
         select(f, words.mid(1));
         if (verb == "delete")
@@ -206,7 +206,7 @@ void tst_MindmapEdits::reparent_refusals()
     QFETCH(QStringList, selected);
     QFETCH(QString, target);
     QFETCH(QString, message);
-    BubblesFixture f;
+    MindmapFixture f;
     select(f, selected);
     const QStringList before = tree_signature(f.project());
     alt_click(*f.tab(), target.size() == 1 ? f.card_node(target) : f.node_named(target));
@@ -217,7 +217,7 @@ void tst_MindmapEdits::reparent_refusals()
 
 void tst_MindmapEdits::alt_right_click_keeps_places()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     select(f, {"T1", "T2"});
     const QPointF t1 = f.node_named("T1")->pos();
     const QPointF t2 = f.node_named("T2")->pos();
@@ -232,7 +232,7 @@ void tst_MindmapEdits::alt_right_click_keeps_places()
 
 void tst_MindmapEdits::alt_click_finds_free_spots_and_one_undo_puts_them_back()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     QHash<QString, QPointF> before;
     for (StoryNode* root : f.tab()->roots()) {
         before.insert(root->model_id, root->pos());
@@ -286,7 +286,7 @@ void tst_MindmapEdits::set_order_by_clock()
     QFETCH(QList<int>, hours);
     QFETCH(QStringList, order);
     QFETCH(QString, message);
-    BubblesFixture f;
+    MindmapFixture f;
     const QPointF centre = f.node_named("C1")->pos();
     for (int i = 0; i < 3; ++i) {
         const double angle = hours[i] * M_PI / 6 - M_PI / 2;  // 12 o'clock straight up
@@ -319,7 +319,7 @@ void tst_MindmapEdits::card_rows()
 {
     QFETCH(double, b_height);
     QFETCH(QStringList, order);
-    BubblesFixture f;
+    MindmapFixture f;
     // b stands left of a; only the height decides whether it reads first.
     const QPointF a = f.card_node("a")->pos();
     f.card_node("b")->setPos(a + QPointF(-250, b_height));
@@ -356,8 +356,8 @@ void tst_MindmapEdits::drag_through_view()
     QFETCH(bool, ctrl);
     QFETCH(QString, undo_text);
     QFETCH(QStringList, moved);
-    BubblesFixture f;
-    BubblesTab& tab = *f.tab();
+    MindmapFixture f;
+    MindmapTab& tab = *f.tab();
     isolate(tab, f.node_named("C2"));
     select(f, selected);
     QHash<QString, QPointF> start;
@@ -384,8 +384,8 @@ void tst_MindmapEdits::drag_through_view()
 
 void tst_MindmapEdits::shift_drag_rotates_children_as_one_step()
 {
-    BubblesFixture f;
-    BubblesTab& tab = *f.tab();
+    MindmapFixture f;
+    MindmapTab& tab = *f.tab();
     StoryNode* chapter = f.node_named("C2");
     isolate(tab, chapter);
     const QPointF pivot = chapter->pos();
@@ -406,7 +406,7 @@ void tst_MindmapEdits::shift_drag_rotates_children_as_one_step()
 
 void tst_MindmapEdits::act_to_another_book_marks_project_changed()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     auto second = std::make_shared<Book>(QStringLiteral("Sequel"));
     f.project().books.append(second);
     f.show_bubbles();

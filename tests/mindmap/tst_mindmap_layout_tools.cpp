@@ -29,7 +29,7 @@
 #include <cmath>
 #include <numbers>
 
-class tst_BubblesLayout : public QObject {
+class tst_MindmapLayoutTools : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { set_mindmap_animations_enabled(false); }
@@ -82,7 +82,7 @@ public:
 
     Project& project() const { return window->session().project(); }
     QUndoStack& stack() const { return window->session().undo_stack(); }
-    BubblesTab* tab() const { return window->bubbles_page(); }
+    MindmapTab* tab() const { return window->bubbles_page(); }
     QString status() const { return window->statusBar()->currentMessage(); }
     StoryNode* node_named(const QString& name) const
     {
@@ -111,7 +111,7 @@ public:
     // Clicks the tool without waiting for a result computed on a worker.
     void press_tool(const QString& tooltip) const
     {
-        TimelineToolButton* button = tab()->findChild<BubblesToolbar*>()->button(tooltip);
+        TimelineToolButton* button = tab()->findChild<MindmapToolbar*>()->button(tooltip);
         QVERIFY(button && button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -152,7 +152,7 @@ QPointF polar(double angle, double distance) { return {std::cos(angle) * distanc
 
 }  // namespace
 
-void tst_BubblesLayout::first_act_stands_out_slightly_above_right()
+void tst_MindmapLayoutTools::first_act_stands_out_slightly_above_right()
 {
     auto book = std::make_shared<Book>(QStringLiteral("Lone"));
     LayoutFixture f(book);
@@ -165,7 +165,7 @@ void tst_BubblesLayout::first_act_stands_out_slightly_above_right()
     QCOMPARE(*f.tab()->_read_position(book->acts[0]->id), f.node_named("First")->pos());
 }
 
-void tst_BubblesLayout::eighth_card_takes_column_two_row_three()
+void tst_MindmapLayoutTools::eighth_card_takes_column_two_row_three()
 {
     auto book = std::make_shared<Book>(QStringLiteral("Cards"));
     book->acts = {story_act("Act", {story_chapter("Chapter", {"Scene"})})};
@@ -183,7 +183,7 @@ void tst_BubblesLayout::eighth_card_takes_column_two_row_three()
     QCOMPARE(f.node_named("6")->pos(), f.node_named("1")->pos() + QPointF(228, 0));
 }
 
-void tst_BubblesLayout::book_never_shown_is_laid_out_whole()
+void tst_MindmapLayoutTools::book_never_shown_is_laid_out_whole()
 {
     // Large enough that placing it one bubble at a time crowded most of it round the book.
     auto series = std::make_shared<Book>(QStringLiteral("Series"));
@@ -231,7 +231,7 @@ void tst_BubblesLayout::book_never_shown_is_laid_out_whole()
         QVERIFY2(node->sceneBoundingRect().left() > first_right + 400, qPrintable(node->title()));
 }
 
-void tst_BubblesLayout::auto_arrange_is_one_undo_step()
+void tst_MindmapLayoutTools::auto_arrange_is_one_undo_step()
 {
     LayoutFixture f(LayoutFixture::saga());
     f.tangle();
@@ -258,14 +258,14 @@ void tst_BubblesLayout::auto_arrange_is_one_undo_step()
     QCOMPARE(f.places(), arranged);
 }
 
-void tst_BubblesLayout::arrange_while_animating_data()
+void tst_MindmapLayoutTools::arrange_while_animating_data()
 {
     QTest::addColumn<bool>("second_arrange");  // else an undo
     QTest::newRow("undo during the animation") << false;
     QTest::newRow("a second Auto-Arrange during the animation") << true;
 }
 
-void tst_BubblesLayout::arrange_while_animating()
+void tst_MindmapLayoutTools::arrange_while_animating()
 {
     QFETCH(bool, second_arrange);
     LayoutFixture f(LayoutFixture::saga());
@@ -301,7 +301,7 @@ void tst_BubblesLayout::arrange_while_animating()
     QCOMPARE(f.places(), tangled);
 }
 
-void tst_BubblesLayout::relax_all_pushes_only_what_overlaps()
+void tst_MindmapLayoutTools::relax_all_pushes_only_what_overlaps()
 {
     // Without cards: a card beside its scene is closer than the Relax tools' padding allows.
     auto book = LayoutFixture::saga();
@@ -335,22 +335,22 @@ void tst_BubblesLayout::relax_all_pushes_only_what_overlaps()
     QVERIFY(u1->pos() != before[u1->model_id]);
 }
 
-void tst_BubblesLayout::worker_lands_the_synchronous_result_data()
+void tst_MindmapLayoutTools::worker_lands_the_synchronous_result_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::newRow("Auto-Arrange All") << QStringLiteral("Auto-Arrange All");
     QTest::newRow("Relax All") << QStringLiteral("Relax All");
 }
 
-void tst_BubblesLayout::worker_lands_the_synchronous_result()
+void tst_MindmapLayoutTools::worker_lands_the_synchronous_result()
 {
     QFETCH(QString, tool);
     LayoutFixture f(LayoutFixture::saga());
     f.tangle();
     const QHash<QString, QPointF> before = f.places();
-    const BubblesLayoutTools::CanvasSnapshot canvas = f.tab()->layout_tools().snapshot();
+    const MindmapLayoutTools::CanvasSnapshot canvas = f.tab()->layout_tools().snapshot();
     const PositionMap expected = tool == QLatin1String("Relax All")
-                                     ? relaxed_moves(canvas.map, BubblesLayoutTools::ARRANGE_STRENGTH, std::nullopt)
+                                     ? relaxed_moves(canvas.map, MindmapLayoutTools::ARRANGE_STRENGTH, std::nullopt)
                                      : auto_arranged_places(canvas.map).positions;
 
     QSignalSpy finished(&f.runner(), &LayoutJobRunner::finished);
@@ -373,7 +373,7 @@ void tst_BubblesLayout::worker_lands_the_synchronous_result()
     QCOMPARE(f.places(), before);
 }
 
-void tst_BubblesLayout::result_computed_before_an_edit_is_dropped()
+void tst_MindmapLayoutTools::result_computed_before_an_edit_is_dropped()
 {
     LayoutFixture f(LayoutFixture::saga());
     f.tangle();
@@ -400,7 +400,7 @@ void tst_BubblesLayout::result_computed_before_an_edit_is_dropped()
     QVERIFY(f.places() != edited);
 }
 
-void tst_BubblesLayout::repeated_requests_run_once_more()
+void tst_MindmapLayoutTools::repeated_requests_run_once_more()
 {
     LayoutFixture f(LayoutFixture::saga());
     f.tangle();
@@ -416,7 +416,7 @@ void tst_BubblesLayout::repeated_requests_run_once_more()
     QCOMPARE(f.status(), QStringLiteral("Auto-arranged the canvas — 10 bubbles, 2 cards."));
 }
 
-void tst_BubblesLayout::card_tools_report_and_undo()
+void tst_MindmapLayoutTools::card_tools_report_and_undo()
 {
     LayoutFixture f(LayoutFixture::saga());
     f.tab()->canvas()->clearSelection();
@@ -454,7 +454,7 @@ void tst_BubblesLayout::card_tools_report_and_undo()
     QCOMPARE(*f.tab()->_read_position(a->model_id), a_before);
 }
 
-void tst_BubblesLayout::tidy_branch_fans_a_chapter_out()
+void tst_MindmapLayoutTools::tidy_branch_fans_a_chapter_out()
 {
     LayoutFixture f(LayoutFixture::saga());
     f.tab()->canvas()->clearSelection();
@@ -481,7 +481,7 @@ void tst_BubblesLayout::tidy_branch_fans_a_chapter_out()
     QCOMPARE(f.places(), tangled);
 }
 
-void tst_BubblesLayout::card_moved_in_the_planner_joins_its_new_scene()
+void tst_MindmapLayoutTools::card_moved_in_the_planner_joins_its_new_scene()
 {
     LayoutFixture f(LayoutFixture::saga());
     const auto s1 = find_scene(f.project(), "S1");
@@ -505,5 +505,5 @@ void tst_BubblesLayout::card_moved_in_the_planner_joins_its_new_scene()
     QCOMPARE(f.node_named("a")->pos(), a_now);
 }
 
-QTEST_MAIN(tst_BubblesLayout)
+QTEST_MAIN(tst_MindmapLayoutTools)
 #include "tst_mindmap_layout_tools.moc"

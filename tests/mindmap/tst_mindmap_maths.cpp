@@ -193,7 +193,7 @@ void tst_MindmapMaths::view_state()
     QFETCH(bool, found);
     QFETCH(double, zoom);
     QFETCH(bool, has_centre);
-    const std::optional<BubblesViewState> state = read_view_state(ordered_json::parse(record.toStdString()));
+    const std::optional<MindmapViewState> state = read_view_state(ordered_json::parse(record.toStdString()));
     QCOMPARE(state.has_value(), found);
     if (!state)
         return;

@@ -41,7 +41,7 @@ private slots:
 
 namespace {
 
-class SidebarFixture : public BubblesFixture {
+class SidebarFixture : public MindmapFixture {
 public:
     SidebarFixture()
     {

@@ -22,7 +22,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
-class tst_BubblesTab : public QObject {
+class tst_MindmapTab : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { set_mindmap_animations_enabled(false); }
@@ -45,7 +45,7 @@ private slots:
     void save_after_delete_prunes_places();
 };
 
-void tst_BubblesTab::numbering_data()
+void tst_MindmapTab::numbering_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("label");
@@ -72,12 +72,12 @@ void tst_BubblesTab::numbering_data()
                                           << "Scene 1" << false;
 }
 
-void tst_BubblesTab::numbering()
+void tst_MindmapTab::numbering()
 {
     QFETCH(QString, name);
     QFETCH(QString, label);
     QFETCH(bool, paratext);
-    BubblesFixture f;
+    MindmapFixture f;
     StoryNode* node = f.node_named(name);
     QVERIFY(node);
     QCOMPARE(node->number_label(), label);
@@ -87,9 +87,9 @@ void tst_BubblesTab::numbering()
     QCOMPARE(f.card_node("b")->number_label(), QStringLiteral("Card 2"));
 }
 
-void tst_BubblesTab::rebuild_draws_every_object_once()
+void tst_MindmapTab::rebuild_draws_every_object_once()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     auto designer = std::make_shared<Book>(QStringLiteral("DESIGNER_TEMPLATE"));
     designer->acts = {story_act("Pages", {})};
     f.project().books.append(designer);
@@ -114,7 +114,7 @@ void tst_BubblesTab::rebuild_draws_every_object_once()
     for (QGraphicsItem* item : f.tab()->canvas()->items()) {
         if (auto* node = dynamic_cast<StoryNode*>(item))
             drawn << node->model_id;
-        edges += dynamic_cast<BubbleEdge*>(item) ? 1 : 0;
+        edges += dynamic_cast<MindmapEdge*>(item) ? 1 : 0;
     }
     expected.sort();
     drawn.sort();
@@ -130,7 +130,7 @@ void tst_BubblesTab::rebuild_draws_every_object_once()
 namespace {
 
 // Every node on the canvas by id, with its place and whether it is selected.
-QStringList canvas_picture(const BubblesFixture& f)
+QStringList canvas_picture(const MindmapFixture& f)
 {
     QStringList picture;
     for (QGraphicsItem* item : f.tab()->canvas()->items())
@@ -150,9 +150,9 @@ QStringList canvas_picture(const BubblesFixture& f)
 // comes back to it: the view is held still and out of reach until the map is whole, a change
 // made meanwhile starts the rebuild over, the outliner's choice is focused once the map is whole,
 // and the result is the map a rebuild at once draws, under the view the writer left.
-void tst_BubblesTab::staged_rebuild_on_entering_matches_a_rebuild_at_once()
+void tst_MindmapTab::staged_rebuild_on_entering_matches_a_rebuild_at_once()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     MindmapView* view = f.tab()->view();
     const QTransform transform = view->transform();
     f.window->tabs()->setCurrentWidget(f.window->tab_page("writer"));
@@ -180,9 +180,9 @@ void tst_BubblesTab::staged_rebuild_on_entering_matches_a_rebuild_at_once()
     QCOMPARE(canvas_picture(f), staged);
 }
 
-void tst_BubblesTab::designer_template_alone_gets_an_untitled_book()
+void tst_MindmapTab::designer_template_alone_gets_an_untitled_book()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     f.project().books = {std::make_shared<Book>(QStringLiteral("DESIGNER_TEMPLATE"))};
     f.tab()->rebuild_from_project();
     QCOMPARE(f.project().books.size(), 2);
@@ -192,9 +192,9 @@ void tst_BubblesTab::designer_template_alone_gets_an_untitled_book()
     QCOMPARE(f.stack().count(), 0);  // no undo step
 }
 
-void tst_BubblesTab::places_and_view_survive_save_and_reopen()
+void tst_MindmapTab::places_and_view_survive_save_and_reopen()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     StoryNode* scene = f.node_named("S2");
     const QPointF old_place = scene->pos();
     scene->setPos(old_place + QPointF(123, -45));
@@ -215,7 +215,7 @@ void tst_BubblesTab::places_and_view_survive_save_and_reopen()
     f.tab()->view()->resetTransform();
     f.window->session().open_project_with_path(f.fixture.program.path("map.tvl"));
     f.settle();
-    BubblesTab* tab = f.tab();
+    MindmapTab* tab = f.tab();
     const QString scene_id = find_scene(f.project(), "S2")->id;
     QCOMPARE(*tab->_read_position(scene_id), old_place + QPointF(123, -45));
     QVERIFY(tab->node(find_chapter(f.project(), "C1")->id)->_children_hidden);
@@ -239,7 +239,7 @@ void tst_BubblesTab::places_and_view_survive_save_and_reopen()
     QTRY_VERIFY(QLineF(view->mapToScene(view->viewport()->rect().center()), book).length() < 2);
 }
 
-void tst_BubblesTab::wheel_zoom_steps_data()
+void tst_MindmapTab::wheel_zoom_steps_data()
 {
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("delta");
@@ -252,13 +252,13 @@ void tst_BubblesTab::wheel_zoom_steps_data()
     QTest::newRow("no overall limit") << Qt::KeyboardModifiers(Qt::ControlModifier) << 4800 << 6 << 64.0;
 }
 
-void tst_BubblesTab::wheel_zoom_steps()
+void tst_MindmapTab::wheel_zoom_steps()
 {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, delta);
     QFETCH(int, turns);
     QFETCH(double, zoom);
-    BubblesFixture f;
+    MindmapFixture f;
     MindmapView* view = f.tab()->view();
     view->resetTransform();
     const QPointF at = view->viewport()->rect().center();
@@ -271,7 +271,7 @@ void tst_BubblesTab::wheel_zoom_steps()
     QCOMPARE(view->transform().m22(), view->transform().m11());
 }
 
-void tst_BubblesTab::inline_rename_data()
+void tst_MindmapTab::inline_rename_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key");
@@ -284,13 +284,13 @@ void tst_BubblesTab::inline_rename_data()
     QTest::newRow("escape restores") << "Harbour" << int(Qt::Key_Escape) << "S2" << 0;
 }
 
-void tst_BubblesTab::inline_rename()
+void tst_MindmapTab::inline_rename()
 {
     QFETCH(QString, typed);
     QFETCH(int, key);
     QFETCH(QString, name);
     QFETCH(int, steps);
-    BubblesFixture f;
+    MindmapFixture f;
     f.select_only({"S2"});
     press_in_view(*f.tab(), QKeySequence(Qt::Key_F2));
     StoryNode* node = f.node_named("S2");
@@ -313,9 +313,9 @@ void tst_BubblesTab::inline_rename()
     }
 }
 
-void tst_BubblesTab::card_rename_goes_through_the_card_command()
+void tst_MindmapTab::card_rename_goes_through_the_card_command()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     const auto card = card_with_text(f.project(), "a");
     f.tab()->canvas()->clearSelection();
     f.card_node("a")->setSelected(true);
@@ -337,9 +337,9 @@ void tst_BubblesTab::card_rename_goes_through_the_card_command()
     QCOMPARE(card->text, QStringLiteral("a"));
 }
 
-void tst_BubblesTab::canvas_and_outliner_follow_each_other()
+void tst_MindmapTab::canvas_and_outliner_follow_each_other()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     OutlinerTreeView* outliner = f.window->outliner();
     // Canvas to outliner.
     f.select_only({"T1"});
@@ -361,7 +361,7 @@ void tst_BubblesTab::canvas_and_outliner_follow_each_other()
     QCOMPARE(outliner->currentIndex(), u1);
 }
 
-void tst_BubblesTab::ctrl_h_messages_data()
+void tst_MindmapTab::ctrl_h_messages_data()
 {
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<QString>("message");
@@ -370,20 +370,20 @@ void tst_BubblesTab::ctrl_h_messages_data()
     QTest::newRow("a scene without cards") << QStringList{"S2"} << "Selected bubble(s) have no children to hide.";
 }
 
-void tst_BubblesTab::ctrl_h_messages()
+void tst_MindmapTab::ctrl_h_messages()
 {
     QFETCH(QStringList, selected);
     QFETCH(QString, message);
-    BubblesFixture f;
+    MindmapFixture f;
     f.select_only(selected);
     press_in_view(*f.tab(), QKeySequence(QStringLiteral("Ctrl+H")));
     QCOMPARE(f.status(), message);
     QCOMPARE(f.stack().count(), 0);
 }
 
-void tst_BubblesTab::ctrl_h_folds_mixed_selection_as_one_step()
+void tst_MindmapTab::ctrl_h_folds_mixed_selection_as_one_step()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     f.select_only({"C1"});
     press_in_view(*f.tab(), QKeySequence(QStringLiteral("Ctrl+H")));
     QCOMPARE(f.stack().text(0), QStringLiteral("Hide children of 1 bubble(s)"));
@@ -409,9 +409,9 @@ void tst_BubblesTab::ctrl_h_folds_mixed_selection_as_one_step()
     QVERIFY(!f.tab()->_read_hidden_state(f.node_named("C2")->model_id));
 }
 
-void tst_BubblesTab::level_folding_reports_and_undoes()
+void tst_MindmapTab::level_folding_reports_and_undoes()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     f.tab()->batch_toggle_hide_level("Scene");
     QCOMPARE(f.status(), QStringLiteral("Hided all scenes (Ctrl+Z to revert)"));
     QCOMPARE(f.stack().text(0), QStringLiteral("Hide all scenes"));
@@ -429,9 +429,9 @@ void tst_BubblesTab::level_folding_reports_and_undoes()
     QCOMPARE(f.stack().count(), 2);
 }
 
-void tst_BubblesTab::save_after_delete_prunes_places()
+void tst_MindmapTab::save_after_delete_prunes_places()
 {
-    BubblesFixture f;
+    MindmapFixture f;
     const auto chapter = find_chapter(f.project(), "C1");
     const auto scene = chapter->scenes[0];
     const QString card_id = scene->cards[0]->id;
@@ -444,5 +444,5 @@ void tst_BubblesTab::save_after_delete_prunes_places()
     QVERIFY(f.tab()->_read_position(chapter->id));
 }
 
-QTEST_MAIN(tst_BubblesTab)
+QTEST_MAIN(tst_MindmapTab)
 #include "tst_mindmap_tab.moc"
