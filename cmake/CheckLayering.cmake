@@ -1,10 +1,11 @@
 # Checks that the folders of src/ depend on each other the one way the design allows:
-# platform <- model <- subsystems <- app. Run as a test:
+# platform <- model <- shared services <- subsystems <- app. Run as a test:
 #   cmake -DSOURCE_DIR=<src> -DFACTS=<file> -P CheckLayering.cmake
 # FACTS holds one line per folder library, written at configure time from the targets' links:
 #   <folder>|<folders it links, comma-separated>|<other libraries it links, comma-separated>
 # Fails, listing every fault, when
-# - a folder links a folder of a higher layer, or two subsystems link each other in a circle;
+# - a folder links a folder of a higher layer, or folders depend on each other in a circle;
+# - a subsystem links another subsystem that SIDEWAYS_LINKS does not name;
 # - a file includes a header of a folder its library does not reach through its links;
 # - a file includes a header of a heavy library its own folder's library does not link;
 # - a header lacks "#pragma once".
@@ -13,8 +14,25 @@ cmake_minimum_required(VERSION 3.25)
 
 set(LAYER_platform 0)
 set(LAYER_model 1)
-set(LAYER_app 3)
-set(SUBSYSTEM_LAYER 2)  # every other folder
+# The shared services every subsystem builds on; they may link each other, downward only.
+set(SERVICE_LAYER 2)
+foreach(service IN ITEMS session outline widgets)
+    set(LAYER_${service} ${SERVICE_LAYER})
+endforeach()
+set(SUBSYSTEM_LAYER 3)  # every folder not named here
+set(LAYER_app 4)
+
+# The links from one subsystem to another, each with why it cannot go through a shared service.
+# Nothing but the app links the timeline or the mind map.
+set(SIDEWAYS_LINKS
+    "writer>planning=the board's merge and split commands, and the card looks panel of the comment dialog"
+    "writer>interchange=the screenplay paragraph model, metrics and HTML the importers share, and Fountain marks"
+    "timeline>planning=the planner host, lookups and cards it lays out"
+    "mindmap>planning=the planner host, lookups and merge and split commands behind its card edits"
+    "atlas>writer=the note scene editor"
+    "atlas>publishing=the PDF rasteriser of the PDF preview"
+    "finder>writer=results shown and replaced in the Writer's editors"
+    "finder>planning=the planner lookups that name results on cards")
 
 # Headers of the libraries kept out of the folders that do not link them themselves.
 set(LIBRARY_HEADERS
@@ -26,6 +44,13 @@ set(LIBRARY_HEADERS
     "sodium\\.h|sodium/=PkgConfig::SODIUM"
     "QtNetwork/|QNetwork[A-Za-z]*|QTcpSocket|QTcpServer|QUdpSocket|QHostInfo|QSslSocket|QLocalSocket|QLocalServer=Qt6::Network"
     "QtSvg/|QSvg[A-Za-z]*=Qt6::Svg")
+
+foreach(entry IN LISTS SIDEWAYS_LINKS)
+    if(NOT entry MATCHES "^([a-z_]+>[a-z_]+)=.")
+        message(FATAL_ERROR "Layering: the sideways link '${entry}' needs the form <folder>><folder>=<reason>")
+    endif()
+    list(APPEND allowed_sideways ${CMAKE_MATCH_1})
+endforeach()
 
 function(layer_of folder out)
     if(DEFINED LAYER_${folder})
@@ -50,13 +75,16 @@ endforeach()
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 set(faults)
 
-# The links themselves point down, or sideways between subsystems.
+# The links themselves point down, or sideways between subsystems where the list allows it.
 foreach(folder IN LISTS folders)
     layer_of(${folder} layer)
     foreach(dep IN LISTS DEPS_${folder})
         layer_of(${dep} dep_layer)
-        if(dep_layer GREATER layer OR (dep_layer EQUAL layer AND NOT layer EQUAL SUBSYSTEM_LAYER))
+        if(dep_layer GREATER layer)
             list(APPEND faults "${folder} links ${dep}, a folder of a higher layer")
+        elseif(layer EQUAL SUBSYSTEM_LAYER AND dep_layer EQUAL SUBSYSTEM_LAYER
+               AND NOT "${folder}>${dep}" IN_LIST allowed_sideways)
+            list(APPEND faults "${folder} links ${dep}, another subsystem, which SIDEWAYS_LINKS does not allow")
         endif()
     endforeach()
 endforeach()
@@ -125,4 +153,4 @@ if(faults)
     message(FATAL_ERROR "Layering: ${count} fault(s):\n  ${listed}")
 endif()
 list(LENGTH folders count)
-message(STATUS "Layering: ${count} folders keep platform <- model <- subsystems <- app")
+message(STATUS "Layering: ${count} folders keep platform <- model <- shared services <- subsystems <- app")
