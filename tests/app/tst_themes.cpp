@@ -3,9 +3,8 @@
 // the interface font roles fall back along their chains when files are missing and land on the
 // shipped families when present; switching the theme restyles open widgets, the main window's
 // tool palette included; a card keeps its colour theme and the status choice's list its status
-// colours under both themes; combo box popups get the white frame; the tool palette's buttons
-// show their icon in white; every label and icon of the window's chrome reads at 3:1 or better on
-// what it is drawn over, under both themes.
+// colours under both themes; combo box popups get the white frame; every label and icon of the
+// window's chrome reads at 3:1 or better on what it is drawn over, under both themes.
 #include "app/interface_fonts.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
@@ -77,8 +76,6 @@ private slots:
     void status_colours_hold_in_the_popup();
     void popup_frames_turn_white_data();
     void popup_frames_turn_white();
-    void tinted_button_icon_is_white();
-    void tinted_button_without_svg_is_blank();
     void tool_palette_icons_read_in_every_state_data();
     void tool_palette_icons_read_in_every_state();
     void window_chrome_reads_data();
@@ -606,55 +603,6 @@ void tst_Themes::popup_frames_turn_white()
         QCOMPARE(shown->styleSheet(), QString());
     }
     QToolTip::hideText();
-}
-
-void tst_Themes::tinted_button_icon_is_white()
-{
-    QTemporaryDir folder;
-    const QString svg = folder.filePath("square.svg");
-    QFile file(svg);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    // A dark square in the middle of a transparent drawing.
-    file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
-               R"(<rect x="6" y="6" width="12" height="12" fill="#203040"/></svg>)");
-    file.close();
-
-    TintedToolButton button(svg, "Outliner (ctrl+Q)");
-    QCOMPARE(button.size(), QSize(40, 40));
-    QCOMPARE(button.iconSize(), QSize(24, 24));
-    QCOMPARE(button.toolTip(), QString("Outliner (ctrl+Q)"));
-    QCOMPARE(button.toolButtonStyle(), Qt::ToolButtonIconOnly);
-    QVERIFY(!button.isCheckable());
-    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active}) {
-        const QImage image = button.icon().pixmap(QSize(24, 24), 1.0, mode).toImage();
-        QCOMPARE(image.pixelColor(12, 12), QColor(Qt::white));
-        QCOMPARE(image.pixelColor(2, 2).alpha(), 0);
-    }
-    // A disabled button's icon is the same white shape, faded.
-    const QColor disabled = button.icon().pixmap(QSize(24, 24), 1.0, QIcon::Disabled).toImage().pixelColor(12, 12);
-    QCOMPARE(disabled.rgb(), QColor(Qt::white).rgb());
-    QVERIFY(disabled.alpha() > 0 && disabled.alpha() < 200);
-
-    button.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&button));
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button.mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(&button, &enter);
-    QVERIFY(button.hovered());
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&button, &leave);
-    QVERIFY(!button.hovered());
-    QCOMPARE(button.icon().pixmap(QSize(24, 24), 1.0).toImage().pixelColor(12, 12), QColor(Qt::white));
-}
-
-void tst_Themes::tinted_button_without_svg_is_blank()
-{
-    TintedToolButton button("icons/no-such-icon.svg", "Missing");
-    const QImage image = button.icon().pixmap(QSize(24, 24), 1.0).toImage();
-    QCOMPARE(image.size(), QSize(24, 24));
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            QCOMPARE(image.pixelColor(x, y).alpha(), 0);
-    }
 }
 
 void tst_Themes::tool_palette_icons_read_in_every_state_data() { add_theme_rows(); }

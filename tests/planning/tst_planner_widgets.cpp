@@ -1,10 +1,8 @@
-// Objective: the board's building blocks lay out and draw what the board needs: the flow layout
-// wraps items at the right edge, scene names fill two lines and are cut with "…", and a drag of
-// several cards shows up to three stacked layers with a badge of their number; heading styles take
-// the user's overrides key by key, colours only when they are plain colour names.
-#include "widgets/tag_pill_bar.h"
+// Objective: the board's building blocks lay out and draw what the board needs: scene names fill
+// two lines and are cut with "…", and a drag of several cards shows up to three stacked layers
+// with a badge of their number; heading styles take the user's overrides key by key, colours only
+// when they are plain colour names.
 #include "planning/card_widget.h"
-#include "widgets/flow_layout.h"
 #include "planning/planner_heading_styles.h"
 #include "planning/scene_box.h"
 
@@ -14,58 +12,13 @@
 class tst_PlannerWidgets : public QObject {
     Q_OBJECT
 private slots:
-    void flow_layout_data();
-    void flow_layout();
     void elided_title_data();
     void elided_title();
     void multi_card_drag_picture_data();
     void multi_card_drag_picture();
     void heading_style_overrides_data();
     void heading_style_overrides();
-    void pill_icon_size_data();
-    void pill_icon_size();
 };
-
-void tst_PlannerWidgets::flow_layout_data()
-{
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QList<int>>("widths");  // of the items, each 20 high
-    QTest::addColumn<QList<QPoint>>("places");
-    QTest::addColumn<int>("height");
-
-    // Margins 24, 0, 0, 0 and spacing 2, as a chapter's scene flow with a gap.
-    QTest::newRow("one line") << 200 << QList<int>{50, 50} << QList<QPoint>{{24, 0}, {76, 0}} << 20;
-    QTest::newRow("wraps") << 150 << QList<int>{50, 50, 50} << QList<QPoint>{{24, 0}, {76, 0}, {24, 22}} << 42;
-    QTest::newRow("wide first item stays") << 60 << QList<int>{100, 30} << QList<QPoint>{{24, 0}, {24, 22}} << 42;
-    QTest::newRow("last pixel on the edge") << 126 << QList<int>{50, 49} << QList<QPoint>{{24, 0}, {76, 0}} << 20;
-    QTest::newRow("one pixel past the edge") << 125 << QList<int>{50, 49} << QList<QPoint>{{24, 0}, {24, 22}} << 42;
-}
-
-void tst_PlannerWidgets::flow_layout()
-{
-    QFETCH(int, width);
-    QFETCH(QList<int>, widths);
-    QFETCH(QList<QPoint>, places);
-    QFETCH(int, height);
-
-    QWidget parent;
-    auto* layout = new FlowLayout(&parent);
-    layout->setContentsMargins(24, 0, 0, 0);
-    layout->setSpacing(2);
-    QList<QWidget*> items;
-    for (int item_width : widths) {
-        auto* item = new QWidget(&parent);
-        item->setFixedSize(item_width, 20);
-        layout->addWidget(item);
-        items << item;
-    }
-    QCOMPARE(layout->heightForWidth(width), height);
-    layout->setGeometry(QRect(0, 0, width, height));
-    for (qsizetype i = 0; i < items.size(); ++i)
-        QCOMPARE(items[i]->pos(), places[i]);
-    QVERIFY(!layout->takeAt(int(items.size())));
-    QCOMPARE(layout->minimumSize(), QSize(*std::max_element(widths.cbegin(), widths.cend()) + 24, 20));
-}
 
 void tst_PlannerWidgets::elided_title_data()
 {
@@ -180,32 +133,6 @@ void tst_PlannerWidgets::heading_style_overrides()
     QCOMPARE(style.bg, bg);
     QCOMPARE(style.font_pt, font_pt);
     QCOMPARE(style.bold, bold);
-}
-
-void tst_PlannerWidgets::pill_icon_size_data()
-{
-    QTest::addColumn<QByteArray>("setting");  // the JSON value of `atlas_icon_size`
-    QTest::addColumn<int>("side");
-    QTest::newRow("small") << QByteArray(R"("Small")") << 30;
-    QTest::newRow("medium") << QByteArray(R"("Medium")") << 42;
-    QTest::newRow("large") << QByteArray(R"("Large")") << 60;
-    QTest::newRow("unknown name") << QByteArray(R"("Huge")") << 42;
-    QTest::newRow("pixels") << QByteArray("50") << 50;
-    QTest::newRow("whole float") << QByteArray("36.0") << 36;
-    QTest::newRow("zero") << QByteArray("0") << 42;
-    QTest::newRow("negative") << QByteArray("-5") << 42;
-    QTest::newRow("absurdly large") << QByteArray("100000") << 42;
-    QTest::newRow("not a size") << QByteArray("true") << 42;
-}
-
-void tst_PlannerWidgets::pill_icon_size()
-{
-    QFETCH(QByteArray, setting);
-    QFETCH(int, side);
-    set_pill_icon_size(ordered_json(7));
-    QCOMPARE(::pill_icon_size(), 7);
-    set_pill_icon_size(ordered_json::parse(setting.toStdString()));
-    QCOMPARE(::pill_icon_size(), side);
 }
 
 QTEST_MAIN(tst_PlannerWidgets)

@@ -1,12 +1,12 @@
 // Objective: the note editor loads notes into the writer's shape without marking them changed,
 // reports the user's edits (and only those) through note_changed, follows the Writer's book font
 // and size, stays fluid with only Bold, Italic and Underline on its toolbar, and zooms in whole
-// Ctrl+wheel notches; the wheel filter it uses adds partial deltas up and lets plain wheels pass.
+// Ctrl+wheel notches.
 #include "fake_writer_host.h"
 
+#include "support/wheel_events.h"
 #include "writer/book_content_tools.h"
 #include "writer/book_typography.h"
-#include "widgets/ctrl_wheel_zoom_filter.h"
 #include "writer/note_scene_editor.h"
 #include "writer/persistent_font_text_edit.h"
 
@@ -17,7 +17,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolBar>
-#include <QWheelEvent>
 #include <QtTest>
 
 class tst_NoteSceneEditor : public QObject {
@@ -31,33 +30,9 @@ private slots:
     void fluid_layout_and_reduced_toolbar();
     void ctrl_wheel_zooms_in_notches_data();
     void ctrl_wheel_zooms_in_notches();
-    void wheel_filter_steps_data();
-    void wheel_filter_steps();
 };
 
 namespace {
-
-// Sends one wheel event to `target` as the window system would.
-bool send_wheel(QWidget* target, QPoint angle_delta, Qt::KeyboardModifiers modifiers)
-{
-    QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), angle_delta, Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &event);
-    return event.isAccepted();
-}
-
-// Counts the wheel events that get through to it.
-class WheelCounter : public QWidget {
-public:
-    int wheels = 0;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        ++wheels;
-        event->accept();
-    }
-};
 
 QList<QTextCharFormat> run_formats(const QTextDocument& document)
 {
@@ -203,45 +178,6 @@ void tst_NoteSceneEditor::ctrl_wheel_zooms_in_notches()
     QCOMPARE(run_formats(*note.editor->document()).first().fontPointSize(),
              book_body_point_size(12, host.project.book_font_family, percent / 100.0));
     QCOMPARE(changes.count(), 0);
-}
-
-void tst_NoteSceneEditor::wheel_filter_steps_data()
-{
-    QTest::addColumn<QList<QPoint>>("deltas");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QList<int>>("steps");
-    QTest::addColumn<int>("passed_through");
-    const int ctrl = Qt::ControlModifier;
-    QTest::newRow("one notch") << QList<QPoint>{{0, 120}} << ctrl << QList<int>{1} << 0;
-    QTest::newRow("Meta counts as Ctrl") << QList<QPoint>{{0, -120}} << int(Qt::MetaModifier) << QList<int>{-1} << 0;
-    QTest::newRow("halves add up") << QList<QPoint>{{0, 60}, {0, 60}} << ctrl << QList<int>{1} << 0;
-    QTest::newRow("remainder carried") << QList<QPoint>{{0, 100}, {0, 100}, {0, 100}} << ctrl << QList<int>{1, 1} << 0;
-    QTest::newRow("back and forth") << QList<QPoint>{{0, 90}, {0, -90}} << ctrl << QList<int>{} << 0;
-    QTest::newRow("two notches at once") << QList<QPoint>{{0, -250}} << ctrl << QList<int>{-2} << 0;
-    QTest::newRow("horizontal when no vertical") << QList<QPoint>{{120, 0}} << ctrl << QList<int>{1} << 0;
-    QTest::newRow("plain wheel scrolls") << QList<QPoint>{{0, 120}, {0, 120}} << int(Qt::NoModifier) << QList<int>{}
-                                         << 2;
-}
-
-void tst_NoteSceneEditor::wheel_filter_steps()
-{
-    QFETCH(QList<QPoint>, deltas);
-    QFETCH(int, modifiers);
-    QFETCH(QList<int>, steps);
-    QFETCH(int, passed_through);
-    WheelCounter target;
-    QList<int> reported;
-    CtrlWheelZoomFilter filter([&](int step, QPointF position) {
-        reported.append(step);
-        QCOMPARE(position, QPointF(10, 10));
-    });
-    target.installEventFilter(&filter);
-
-    for (const QPoint& delta : deltas)
-        send_wheel(&target, delta, Qt::KeyboardModifiers(modifiers));
-
-    QCOMPARE(reported, steps);
-    QCOMPARE(target.wheels, passed_through);
 }
 
 QTEST_MAIN(tst_NoteSceneEditor)
