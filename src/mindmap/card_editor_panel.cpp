@@ -15,6 +15,7 @@
 #include "widgets/tag_pill_bar.h"
 #include "platform/guarded.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
