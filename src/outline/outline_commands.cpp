@@ -41,17 +41,18 @@ void delete_row(QList<QStandardItem*>& row)
     row.clear();
 }
 
-// A book at the top level is also in the project's books right away.
-void add_root_book(OutlinerModel& model, const OutlineObject& parent, const OutlineObject& object)
+// Under a held sync, a book at the top level is also in the project's books right away; row by
+// row, the sync brings it there.
+void add_root_book(OutlinerModel& model, OutlineSync sync, const OutlineObject& parent, const OutlineObject& object)
 {
-    if (std::holds_alternative<std::monostate>(parent) && model.project)
+    if (sync == OutlineSync::Once && std::holds_alternative<std::monostate>(parent) && model.project)
         if (const auto* book = std::get_if<std::shared_ptr<Book>>(&object))
             model.project->books.append(*book);
 }
 
-void remove_root_book(OutlinerModel& model, const OutlineObject& parent, const OutlineObject& object)
+void remove_root_book(OutlinerModel& model, OutlineSync sync, const OutlineObject& parent, const OutlineObject& object)
 {
-    if (std::holds_alternative<std::monostate>(parent) && model.project)
+    if (sync == OutlineSync::Once && std::holds_alternative<std::monostate>(parent) && model.project)
         if (const auto* book = std::get_if<std::shared_ptr<Book>>(&object))
             model.project->books.removeAll(*book);
 }
@@ -172,7 +173,7 @@ void AddItemCommand::redo()
         QStandardItem* parent = item_for_parent(model_, parent_);
         if (!parent)
             return;
-        add_root_book(model_, parent_, obj);
+        add_root_book(model_, sync_, parent_, obj);
         insert_row_clamped(parent, row_, taken_.isEmpty() ? new_row_for(model_, obj) : std::exchange(taken_, {}));
     });
 }
@@ -182,7 +183,7 @@ void AddItemCommand::undo()
     change_rows(model_, sync_, [&] {
         if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, parent_), obj); !row.isEmpty()) {
             taken_ = row;
-            remove_root_book(model_, parent_, obj);
+            remove_root_book(model_, sync_, parent_, obj);
         }
     });
 }
@@ -232,7 +233,7 @@ void BatchInsertItemsCommand::redo()
         QList<QList<QStandardItem*>> taken = std::exchange(taken_, {});
         taken.resize(objs.size());
         for (qsizetype i = 0; i < objs.size(); ++i) {
-            add_root_book(model_, parent_, objs[i]);
+            add_root_book(model_, sync_, parent_, objs[i]);
             parent->insertRow(row++, taken[i].isEmpty() ? new_row_for(model_, objs[i]) : taken[i]);
         }
     });
@@ -246,7 +247,7 @@ void BatchInsertItemsCommand::undo()
         // A row missing here (gone with a rebuilt tree) is built afresh for its object by redo.
         for (const OutlineObject& object : objs) {
             taken_.append(take_row_of(model_, object));
-            remove_root_book(model_, parent_, object);
+            remove_root_book(model_, sync_, parent_, object);
         }
     });
 }
