@@ -62,7 +62,8 @@ void MainWindow::_expand_after_add(const QModelIndex& parent)
 void MainWindow::_insert_named(const QModelIndex& parent, int row, const QString& type)
 {
     if (const std::optional<QString> name = _ask_for_name(type)) {
-        session_->undo_stack().push(new model_commands::InsertItemCommand(*outliner_model_, parent, row, type, *name));
+        session_->undo_stack().push(
+            new InsertItemCommand(*outliner_model_, parent, row, type, *name, OutlineSync::PerRow));
         _expand_after_add(parent);
     }
 }
@@ -95,7 +96,7 @@ void MainWindow::add_child(const QModelIndex& parent_index)
     guarded(lcOutlineEditing(), "Error adding child:", [&] {
         if (const std::optional<QString> name = _ask_for_name(type)) {
             session_->undo_stack().push(
-                new model_commands::AddItemCommand(*outliner_model_, parent_index, type, *name));
+                new AddItemCommand(*outliner_model_, parent_index, type, *name, OutlineSync::PerRow));
             _expand_after_add(parent_index);
         }
     });
@@ -112,7 +113,7 @@ void MainWindow::delete_item(const QModelIndex& index)
         return;
     }
     guarded(lcOutlineEditing(), "Error deleting item:", [&] {
-        session_->undo_stack().push(new model_commands::DeleteItemCommand(*outliner_model_, index));
+        session_->undo_stack().push(new DeleteItemCommand(*outliner_model_, index, OutlineSync::PerRow));
     });
 }
 
@@ -130,8 +131,8 @@ void MainWindow::_move_selected_by(int step)
     const int row = selected.row() + step;
     if (row < 0 || row >= outliner_model_->rowCount(selected.parent()))
         return;
-    session_->undo_stack().push(new model_commands::MoveItemCommand(*outliner_model_, selected.parent(), selected.row(),
-                                                                    selected.parent(), row));
+    session_->undo_stack().push(new MoveItemCommand(*outliner_model_, selected.parent(), selected.row(),
+                                                    selected.parent(), row, OutlineSync::PerRow));
 }
 
 void MainWindow::move_selected_up() { _move_selected_by(-1); }
@@ -151,8 +152,8 @@ void MainWindow::on_add_items_clicked()
         const std::optional<QString> name =
             prompts().text_input(this, tr("Add %1").arg(label), tr("%1 name:").arg(label), tr("New %1").arg(label));
         if (name && !name->trimmed().isEmpty()) {
-            session_->undo_stack().push(new model_commands::InsertItemCommand(
-                *outliner_model_, selected.parent(), selected.row() + 1, type, name->trimmed()));
+            session_->undo_stack().push(new InsertItemCommand(*outliner_model_, selected.parent(), selected.row() + 1,
+                                                              type, name->trimmed(), OutlineSync::PerRow));
             outliner_->expand(selected.parent());
         }
         return;
@@ -175,8 +176,8 @@ void MainWindow::on_add_items_clicked()
             names.append(line.trimmed());
     if (names.isEmpty())
         return;
-    session_->undo_stack().push(new outliner_commands::BatchInsertItemsCommand(
-        *outliner_model_, selected, outliner_model_->rowCount(selected), child_type, names));
+    session_->undo_stack().push(new BatchInsertItemsCommand(
+        *outliner_model_, selected, outliner_model_->rowCount(selected), child_type, names, OutlineSync::Once));
     outliner_->expand(selected);
     // Queued behind the outliner's deferred sync, which brings the new rows into the project.
     QTimer::singleShot(0, writer_, &WriterController::_refresh_index_cards_if_visible);
@@ -215,7 +216,7 @@ void MainWindow::_add_paratext_to_book(const QModelIndex& book_index)
     if (!book_index.isValid())
         return;
     const auto add = [this](const QModelIndex& parent, const QString& type, const QString& name) {
-        auto* command = new model_commands::AddItemCommand(*outliner_model_, parent, type, name);
+        auto* command = new AddItemCommand(*outliner_model_, parent, type, name, OutlineSync::PerRow);
         session_->undo_stack().push(command);
         return outliner_model_->_find_index(command->obj);
     };

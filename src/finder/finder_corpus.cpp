@@ -22,10 +22,10 @@ FinderCorpus::Scene scene_of(const Scene& scene)
 {
     FinderCorpus::Scene copied{scene.id, scene.name, scene.summary, scene.notes, scene.current_version,
                                scene.book_versions, scene.screenplay_versions, cards_of(scene.cards)};
-    // A scene whose current version was never stored into its slot keeps its text in the mirror.
+    // A current version never written reads as the nearest earlier one, as everywhere else.
     if (is_version_slot(scene.current_version)) {
-        copied.book_versions[scene.current_version] = current_version_text(scene, SceneTextKind::Book);
-        copied.screenplay_versions[scene.current_version] = current_version_text(scene, SceneTextKind::Screenplay);
+        copied.book_versions[scene.current_version] = scene.current_version_text(SceneTextKind::Book);
+        copied.screenplay_versions[scene.current_version] = scene.current_version_text(SceneTextKind::Screenplay);
     }
     return copied;
 }

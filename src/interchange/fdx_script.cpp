@@ -44,7 +44,7 @@ QList<int> parts_of(const QList<Para>& paras)
 FdxScene copy_scene(const Scene& scene, int version, QStringList& stored_texts)
 {
     const int slot = version != 0 ? version : is_version_slot(scene.current_version) ? scene.current_version : 1;
-    stored_texts.append(version_text(scene, SceneTextKind::Screenplay, slot));
+    stored_texts.append(scene.version_text(SceneTextKind::Screenplay, slot));
     return {.name = scene.name, .summary = scene.summary, .comments = scene.comments.screenplay.records(slot)};
 }
 

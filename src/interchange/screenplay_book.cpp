@@ -9,9 +9,8 @@ std::shared_ptr<Scene> imported_screenplay_scene(const QString& name, const QStr
 {
     auto scene = std::make_shared<Scene>(name);
     scene->summary = summary;
-    scene->screenplay_versions[1] = html;
-    scene->screenplay_content = html;
     scene->current_version = 1;
+    scene->store_text(SceneTextKind::Screenplay, 1, html);
     scene->version_stats = _empty_scene_stats();
     const int words = count_words_in_html(html);
     VersionStats& stats = scene->version_stats.screenplay[1];

@@ -7,9 +7,8 @@ namespace {
 std::shared_ptr<Scene> scene_from(const StructureScene& structure)
 {
     auto scene = std::make_shared<Scene>(structure.title);
-    scene->content = structure.html;
-    scene->book_versions[1] = structure.html;
     scene->current_version = 1;
+    scene->store_text(SceneTextKind::Book, 1, structure.html);
     scene->version_stats = _empty_scene_stats();
     const int words = count_words_in_html(structure.html);
     VersionStats& stats = scene->version_stats.book[1];

@@ -104,8 +104,8 @@ void MindmapStructureEdits::add_child_for(const StoryObject& parent, const QStri
         tab_.status_message(tr("Couldn't add — parent isn't in the outliner."), 3000);
         return;
     }
-    auto* command = new model_commands::AddItemCommand(*model, parent_index, child_level,
-                                                       tr("New %1").arg(tab_._label_for_level(child_level)));
+    auto* command = new AddItemCommand(*model, parent_index, child_level,
+                                       tr("New %1").arg(tab_._label_for_level(child_level)), OutlineSync::PerRow);
     const QString id = story_id(story_object_from(command->obj));
     tab_._write_position(id, point);
     tab_.undo_stack().push(command);
@@ -176,7 +176,7 @@ void MindmapStructureEdits::delete_node(StoryNode& node)
         return;
     const QModelIndex index = model->_find_index(outline_object_from(node.model_obj));
     if (index.isValid())
-        tab_.undo_stack().push(new model_commands::DeleteItemCommand(*model, index));
+        tab_.undo_stack().push(new DeleteItemCommand(*model, index, OutlineSync::PerRow));
 }
 
 void MindmapStructureEdits::delete_action(StoryNode& node)

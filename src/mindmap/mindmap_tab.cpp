@@ -832,7 +832,7 @@ void MindmapTab::add_new_book(std::optional<QPointF> point)
             point = (*rightmost)->pos() + QPointF(700, 0);
     }
     auto* command =
-        new model_commands::AddItemCommand(*model, {}, QStringLiteral("Book"), QStringLiteral("Untitled Book"));
+        new AddItemCommand(*model, {}, QStringLiteral("Book"), QStringLiteral("Untitled Book"), OutlineSync::PerRow);
     const QString id = story_id(story_object_from(command->obj));
     _write_position(id, *point);
     undo_stack().push(command);

@@ -45,7 +45,8 @@ QSet<QString> _collect_referenced_style_names(const Project& project)
     });
     guarded(lcModel(), "Collecting the styles of insert tokens failed:", [&] {
         for (const auto& scene : project.get_flat_scenes())
-            for (const QString& style : extract_insert_style_names_from_html(scene->content))
+            for (const QString& style :
+                 extract_insert_style_names_from_html(scene->current_version_text(SceneTextKind::Book)))
                 names.insert(style.trimmed());
     });
     return names;

@@ -36,7 +36,7 @@ std::optional<int> slot_number(const std::string& key)
     return number;
 }
 
-// Files from before the versions existed keep their text only in the mirror field.
+// Files from before the versions existed keep their text only in the current-text field.
 void fill_blank_first_version(VersionSlots<QString>& versions, const QString& mirror)
 {
     if (versions[1].trimmed().isEmpty() && !mirror.isEmpty())
@@ -57,24 +57,24 @@ const ordered_json& CommentSlots::records(int slot) const
     return found == slots_.end() ? EMPTY : found->second;
 }
 
-QString version_text(const Scene& scene, SceneTextKind kind, int slot)
+QString Scene::version_text(SceneTextKind kind, int slot) const
 {
-    const bool book = kind == SceneTextKind::Book;
-    const QString& text = book ? scene.book_versions[slot] : scene.screenplay_versions[slot];
-    return text.isEmpty() ? (book ? scene.content : scene.screenplay_content) : text;
+    const QString& text = versions(kind)[slot];
+    return text.isEmpty() ? current_version_text(kind) : text;
 }
 
-QString current_version_text(const Scene& scene, SceneTextKind kind)
+QString Scene::current_version_text(SceneTextKind kind) const
 {
-    return version_text(scene, kind, is_version_slot(scene.current_version) ? scene.current_version : 1);
+    const VersionSlots<QString>& texts = versions(kind);
+    for (int slot = is_version_slot(current_version) ? current_version : 1; slot >= 1; --slot)
+        if (!texts[slot].isEmpty())
+            return texts[slot];
+    return {};
 }
 
-void store_version_text(Scene& scene, SceneTextKind kind, int slot, const QString& html)
+void Scene::store_text(SceneTextKind kind, int slot, const QString& html)
 {
-    const bool book = kind == SceneTextKind::Book;
-    (book ? scene.book_versions : scene.screenplay_versions)[slot] = html;
-    if (scene.current_version == slot)
-        (book ? scene.content : scene.screenplay_content) = html;
+    (kind == SceneTextKind::Book ? book_versions : screenplay_versions)[slot] = html;
 }
 
 ordered_json CommentSlots::to_dict() const
@@ -121,8 +121,9 @@ ordered_json Scene::to_dict() const
     d["id"] = id;
     d["summary"] = summary;
     d["notes"] = notes;
-    d["content"] = content;
-    d["screenplay_content"] = screenplay_content;
+    // The current text beside the versions, for readers of the file that know no versions.
+    d["content"] = current_version_text(SceneTextKind::Book);
+    d["screenplay_content"] = current_version_text(SceneTextKind::Screenplay);
     d["cards"] = write_shared_records(cards);
     d["book_versions"] = write_slots(book_versions);
     d["screenplay_versions"] = write_slots(screenplay_versions);
@@ -140,14 +141,12 @@ std::shared_ptr<Scene> Scene::from_dict(const ordered_json& d)
     scene->id = read_id(d);
     scene->summary = json_string(d, "summary");
     scene->notes = json_string(d, "notes");
-    scene->content = json_string(d, "content");
-    scene->screenplay_content = json_string(d, "screenplay_content");
     scene->cards = read_shared_records<Card>(d, "cards");
     scene->book_versions = read_text_slots(d, "book_versions", {});
     scene->screenplay_versions = read_text_slots(d, "screenplay_versions", {});
     scene->version_statuses = read_text_slots(d, "version_statuses", QStringLiteral("Draft"));
-    fill_blank_first_version(scene->book_versions, scene->content);
-    fill_blank_first_version(scene->screenplay_versions, scene->screenplay_content);
+    fill_blank_first_version(scene->book_versions, json_string(d, "content"));
+    fill_blank_first_version(scene->screenplay_versions, json_string(d, "screenplay_content"));
     // A slot outside 1 to 4 would point at no version; such a file reads as version 1.
     const qint64 version = json_int(d, "current_version", 1);
     scene->current_version = version >= 1 && version <= VERSION_SLOT_COUNT ? int(version) : 1;

@@ -40,14 +40,13 @@ struct SceneComments {
     static SceneComments from_dict(const ordered_json& d);
 };
 
+enum class SceneTextKind { Book, Screenplay };
+
 struct Scene {
     QString name;
     QString id = new_uuid();
     QString summary;
     QString notes;  // rich-text HTML
-    // The current version's book and screenplay HTML as last loaded into or stored from the editors.
-    QString content;
-    QString screenplay_content;
     QList<std::shared_ptr<Card>> cards;
     VersionSlots<QString> book_versions;
     VersionSlots<QString> screenplay_versions;
@@ -63,18 +62,22 @@ struct Scene {
     // The status of the current version; "Final" when the current version is not a slot.
     QString current_version_status() const;
 
+    // The stored texts of every version of `kind`.
+    const VersionSlots<QString>& versions(SceneTextKind kind) const
+    {
+        return kind == SceneTextKind::Book ? book_versions : screenplay_versions;
+    }
+    // The text of version `slot`; a version never written reads as the current version's text.
+    QString version_text(SceneTextKind kind, int slot) const;
+    // The current version's text (version 1 when the scene points at none); while that version was
+    // never written, the nearest earlier version's. What counts, cards, searches, publishing and
+    // exports read, and what the file keeps beside the versions as the current text.
+    QString current_version_text(SceneTextKind kind) const;
+    // Stores an editor's text as version `slot`: the one store path of the single editors, the
+    // continuous view's blocks and every command or import that writes a scene's text. An editor
+    // still holding a version the writer has since left stores into that version only.
+    void store_text(SceneTextKind kind, int slot, const QString& html);
+
     ordered_json to_dict() const;
     static std::shared_ptr<Scene> from_dict(const ordered_json& d);
 };
-
-enum class SceneTextKind { Book, Screenplay };
-
-// The text of version `slot`, or the scene's own content (the text last stored from the editor)
-// when that version is empty.
-QString version_text(const Scene& scene, SceneTextKind kind, int slot);
-// The text of the current version (version 1 when it points at none), as version_text gives it.
-QString current_version_text(const Scene& scene, SceneTextKind kind);
-// Stores an editor's text as version `slot`, and as the scene's content too while that version is
-// current: the one store path of the single editors and the continuous view's blocks alike, so an
-// editor still holding a version the writer has since left stores into that version only.
-void store_version_text(Scene& scene, SceneTextKind kind, int slot, const QString& html);

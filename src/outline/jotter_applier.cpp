@@ -98,7 +98,7 @@ void JotterApplier::_apply_node(const JotterAnchor& anchor, const JotterNode& no
         return;
     }
     OutlinerModel& model = host_.jotter_outliner();
-    auto* command = new model_commands::AddItemCommand(model, anchor.row, node.type, node.name);
+    auto* command = new AddItemCommand(model, anchor.row, node.type, node.name, OutlineSync::PerRow);
     host_.undo_stack_for_outliner().push(command);
     // The new row is the anchor's last; looking there spares a search of the whole tree per line.
     const QModelIndex added = model.index(model.rowCount(anchor.row) - 1, 0, anchor.row);

@@ -41,17 +41,18 @@ void delete_row(QList<QStandardItem*>& row)
     row.clear();
 }
 
-// A book at the top level is also in the project's books right away.
-void add_root_book(OutlinerModel& model, const OutlineObject& parent, const OutlineObject& object)
+// Under a held sync, a book at the top level is also in the project's books right away; row by
+// row, the sync brings it there.
+void add_root_book(OutlinerModel& model, OutlineSync sync, const OutlineObject& parent, const OutlineObject& object)
 {
-    if (std::holds_alternative<std::monostate>(parent) && model.project)
+    if (sync == OutlineSync::Once && std::holds_alternative<std::monostate>(parent) && model.project)
         if (const auto* book = std::get_if<std::shared_ptr<Book>>(&object))
             model.project->books.append(*book);
 }
 
-void remove_root_book(OutlinerModel& model, const OutlineObject& parent, const OutlineObject& object)
+void remove_root_book(OutlinerModel& model, OutlineSync sync, const OutlineObject& parent, const OutlineObject& object)
 {
-    if (std::holds_alternative<std::monostate>(parent) && model.project)
+    if (sync == OutlineSync::Once && std::holds_alternative<std::monostate>(parent) && model.project)
         if (const auto* book = std::get_if<std::shared_ptr<Book>>(&object))
             model.project->books.removeAll(*book);
 }
@@ -113,7 +114,7 @@ void keep_current_row(OutlinerModel& model, Move move)
                                    selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
 }
 
-// Renames the object and its row; the row's change notification starts the project sync.
+// Renames the object and its row; the row's change notification queues the project sync.
 void apply_name(OutlinerModel& model, const OutlineObject& object, const QString& name)
 {
     set_outline_name(object, name);
@@ -121,20 +122,44 @@ void apply_name(OutlinerModel& model, const OutlineObject& object, const QString
         item->setText(name);
 }
 
+// Runs a command's row changes under its sync policy.
+template <typename Change>
+void change_rows(OutlinerModel& model, OutlineSync sync, Change change)
+{
+    if (sync == OutlineSync::PerRow) {
+        change();
+        return;
+    }
+    {
+        const SuspendOutlineSync hold(model);
+        change();
+    }
+    model.on_structure_changed();
+}
+
+// Makes the moved row the outliner's current row and scrolls it into view.
+void reveal_row(OutlinerModel& model, const OutlineObject& object)
+{
+    QTreeView* view = model.main_window ? model.main_window->outliner_view() : nullptr;
+    QStandardItem* item = view ? model._find_item_for_obj(object) : nullptr;
+    if (!item)
+        return;
+    view->setCurrentIndex(item->index());
+    view->scrollTo(item->index());
+}
+
 }  // namespace
 
-namespace model_commands {
-
 AddItemCommand::AddItemCommand(OutlinerModel& model, const QModelIndex& parent, const QString& type,
-                               const QString& name)
-    : AddItemCommand(model, parent, -1, type, name, QStringLiteral("Add %1").arg(type))
+                               const QString& name, OutlineSync sync)
+    : AddItemCommand(model, parent, -1, type, name, sync, QStringLiteral("Add %1").arg(type))
 {
 }
 
 AddItemCommand::AddItemCommand(OutlinerModel& model, const QModelIndex& parent, int row, const QString& type,
-                               const QString& name, const QString& text)
-    : QUndoCommand(text), obj(new_outline_object(type, name)), model_(model), parent_(object_at_index(parent)),
-      row_(row)
+                               const QString& name, OutlineSync sync, const QString& text)
+    : QUndoCommand(text), obj(new_outline_object(type, name)), model_(model), sync_(sync),
+      parent_(object_at_index(parent)), row_(row)
 {
 }
 
@@ -142,26 +167,93 @@ AddItemCommand::~AddItemCommand() { delete_row(taken_); }
 
 void AddItemCommand::redo()
 {
-    QStandardItem* parent = item_for_parent(model_, parent_);
-    if (!parent)
+    if (std::holds_alternative<std::monostate>(obj))
         return;
-    insert_row_clamped(parent, row_, taken_.isEmpty() ? new_row_for(model_, obj) : std::exchange(taken_, {}));
+    change_rows(model_, sync_, [&] {
+        QStandardItem* parent = item_for_parent(model_, parent_);
+        if (!parent)
+            return;
+        add_root_book(model_, sync_, parent_, obj);
+        insert_row_clamped(parent, row_, taken_.isEmpty() ? new_row_for(model_, obj) : std::exchange(taken_, {}));
+    });
 }
 
 void AddItemCommand::undo()
 {
-    if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, parent_), obj); !row.isEmpty())
-        taken_ = row;
+    change_rows(model_, sync_, [&] {
+        if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, parent_), obj); !row.isEmpty()) {
+            taken_ = row;
+            remove_root_book(model_, sync_, parent_, obj);
+        }
+    });
 }
 
 InsertItemCommand::InsertItemCommand(OutlinerModel& model, const QModelIndex& parent, int row, const QString& type,
-                                     const QString& name)
-    : AddItemCommand(model, parent, row, type, name, QStringLiteral("Insert %1").arg(type))
+                                     const QString& name, OutlineSync sync)
+    : AddItemCommand(model, parent, row, type, name, sync, QStringLiteral("Insert %1").arg(type))
 {
 }
 
-DeleteItemCommand::DeleteItemCommand(OutlinerModel& model, const QModelIndex& index)
-    : QUndoCommand(QStringLiteral("Delete Item")), model_(model), parent_(object_at_index(index.parent())),
+namespace {
+
+QList<OutlineObject> new_objects(const QString& type, const QStringList& names)
+{
+    QList<OutlineObject> objects;
+    for (const QString& name : names)
+        if (OutlineObject object = new_outline_object(type, name); !std::holds_alternative<std::monostate>(object))
+            objects.append(std::move(object));
+    return objects;
+}
+
+}  // namespace
+
+BatchInsertItemsCommand::BatchInsertItemsCommand(OutlinerModel& model, const QModelIndex& parent, int start_row,
+                                                 const QString& type, const QStringList& names, OutlineSync sync)
+    : QUndoCommand(QStringLiteral("Insert %1 %2%3").arg(names.size()).arg(type, names.size() == 1 ? "" : "s")),
+      objs(new_objects(type, names)), model_(model), sync_(sync), parent_(object_at_index(parent)),
+      start_row_(start_row)
+{
+}
+
+BatchInsertItemsCommand::~BatchInsertItemsCommand()
+{
+    for (QList<QStandardItem*>& row : taken_)
+        delete_row(row);
+}
+
+void BatchInsertItemsCommand::redo()
+{
+    if (objs.isEmpty())
+        return;
+    change_rows(model_, sync_, [&] {
+        QStandardItem* parent = item_for_parent(model_, parent_);
+        if (!parent)
+            return;
+        int row = insert_position(parent, start_row_);
+        QList<QList<QStandardItem*>> taken = std::exchange(taken_, {});
+        taken.resize(objs.size());
+        for (qsizetype i = 0; i < objs.size(); ++i) {
+            add_root_book(model_, sync_, parent_, objs[i]);
+            parent->insertRow(row++, taken[i].isEmpty() ? new_row_for(model_, objs[i]) : taken[i]);
+        }
+    });
+}
+
+void BatchInsertItemsCommand::undo()
+{
+    if (objs.isEmpty())
+        return;
+    change_rows(model_, sync_, [&] {
+        // A row missing here (gone with a rebuilt tree) is built afresh for its object by redo.
+        for (const OutlineObject& object : objs) {
+            taken_.append(take_row_of(model_, object));
+            remove_root_book(model_, sync_, parent_, object);
+        }
+    });
+}
+
+DeleteItemCommand::DeleteItemCommand(OutlinerModel& model, const QModelIndex& index, OutlineSync sync)
+    : QUndoCommand(QStringLiteral("Delete Item")), model_(model), sync_(sync), parent_(object_at_index(index.parent())),
       deleted_(object_at_index(index)), row_(index.row())
 {
 }
@@ -170,90 +262,48 @@ DeleteItemCommand::~DeleteItemCommand() { delete_row(taken_); }
 
 void DeleteItemCommand::redo()
 {
-    if (taken_.isEmpty())
-        taken_ = take_child_row(item_for_parent(model_, parent_), deleted_);
+    if (!taken_.isEmpty())
+        return;
+    change_rows(model_, sync_, [&] { taken_ = take_child_row(item_for_parent(model_, parent_), deleted_); });
 }
 
 void DeleteItemCommand::undo()
 {
-    if (QStandardItem* parent = item_for_parent(model_, parent_); parent && !taken_.isEmpty())
-        insert_row_clamped(parent, row_, std::exchange(taken_, {}));
+    if (taken_.isEmpty())
+        return;
+    change_rows(model_, sync_, [&] {
+        if (QStandardItem* parent = item_for_parent(model_, parent_))
+            insert_row_clamped(parent, row_, std::exchange(taken_, {}));
+    });
 }
 
-RenameItemCommand::RenameItemCommand(QStandardItem& item, const QString& new_name)
-    : QUndoCommand(QStringLiteral("Rename Item")), model_(*static_cast<OutlinerModel*>(item.model())),
-      obj_(OutlinerModel::object_of(&item)), old_name_(outline_name(obj_)), new_name_(new_name)
+RenameItemCommand::RenameItemCommand(QStandardItem& item, const QString& new_name, OutlineSync sync)
+    : QUndoCommand(QStringLiteral("Rename to '%1'").arg(new_name)), model_(*static_cast<OutlinerModel*>(item.model())),
+      sync_(sync), obj_(OutlinerModel::object_of(&item)), old_name_(outline_name(obj_)), new_name_(new_name)
 {
 }
 
-void RenameItemCommand::_apply(const QString& name) { apply_name(model_, obj_, name); }
+void RenameItemCommand::_apply(const QString& name)
+{
+    change_rows(model_, sync_, [&] { apply_name(model_, obj_, name); });
+}
 
 void RenameItemCommand::redo() { _apply(new_name_); }
 void RenameItemCommand::undo() { _apply(old_name_); }
 
 MoveItemCommand::MoveItemCommand(OutlinerModel& model, const QModelIndex& old_parent, int old_row,
-                                 const QModelIndex& new_parent, int new_row)
-    : QUndoCommand(QStringLiteral("Move Item")), model_(model), old_parent_(object_at_index(old_parent)),
-      old_row_(old_row), new_parent_(object_at_index(new_parent)), new_row_(new_row),
-      moved_(object_at_index(model.index(old_row, 0, old_parent)))
-{
-}
-
-void MoveItemCommand::redo()
-{
-    QStandardItem* to = item_for_parent(model_, new_parent_);
-    if (!to)
-        return;
-    keep_current_row(model_, [&] {
-        if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, old_parent_), moved_); !row.isEmpty())
-            insert_row_clamped(to, new_row_, row);
-    });
-}
-
-void MoveItemCommand::undo()
-{
-    QStandardItem* back = item_for_parent(model_, old_parent_);
-    if (!back)
-        return;
-    keep_current_row(model_, [&] {
-        if (QList<QStandardItem*> row = take_row_of(model_, moved_); !row.isEmpty())
-            insert_row_clamped(back, old_row_, row);
-    });
-}
-
-}  // namespace model_commands
-
-namespace outliner_commands {
-
-namespace {
-
-// Row changes with the sync held off, then one announcement of the change.
-template <typename Change>
-void change_rows(OutlinerModel& model, Change change)
-{
-    {
-        const SuspendOutlineSync hold(model);
-        change();
-    }
-    model.on_structure_changed();
-}
-
-}  // namespace
-
-MoveItemCommand::MoveItemCommand(OutlinerModel& model, const QModelIndex& old_parent, int old_row,
-                                 const QModelIndex& new_parent, int new_row)
-    : model_(model), old_parent_(object_at_index(old_parent)), old_row_(old_row),
+                                 const QModelIndex& new_parent, int new_row, OutlineSync sync)
+    : QUndoCommand(QStringLiteral("Move '%1'").arg(model.index(old_row, 0, old_parent).data().toString())),
+      model_(model), sync_(sync), old_parent_(object_at_index(old_parent)), old_row_(old_row),
       new_parent_(object_at_index(new_parent)), new_row_(new_row),
       moved_(object_at_index(model.index(old_row, 0, old_parent)))
 {
-    if (old_parent.isValid())
-        setText(QStringLiteral("Move '%1'").arg(model.index(old_row, 0, old_parent).data().toString()));
 }
 
 void MoveItemCommand::redo()
 {
-    QStandardItem* moved = nullptr;
-    change_rows(model_, [&] {
+    bool moved = false;
+    change_rows(model_, sync_, [&] {
         QStandardItem* to = item_for_parent(model_, new_parent_);
         if (!to)
             return;
@@ -261,135 +311,23 @@ void MoveItemCommand::redo()
             QList<QStandardItem*> row = take_child_row(item_for_parent(model_, old_parent_), moved_);
             if (row.isEmpty())
                 return;
-            moved = row.first();
             insert_row_clamped(to, new_row_, row);
+            moved = true;
         });
     });
-    if (moved && model_.main_window)
-        if (QTreeView* view = model_.main_window->outliner_view()) {
-            view->setCurrentIndex(moved->index());
-            view->scrollTo(moved->index());
-        }
+    if (moved)
+        reveal_row(model_, moved_);
 }
 
 void MoveItemCommand::undo()
 {
-    change_rows(model_, [&] {
+    change_rows(model_, sync_, [&] {
         QStandardItem* back = item_for_parent(model_, old_parent_);
         if (!back)
             return;
         keep_current_row(model_, [&] {
-            if (QList<QStandardItem*> row = take_child_row(item_for_parent(model_, new_parent_), moved_);
-                !row.isEmpty())
+            if (QList<QStandardItem*> row = take_row_of(model_, moved_); !row.isEmpty())
                 insert_row_clamped(back, old_row_, row);
         });
     });
 }
-
-InsertItemCommand::InsertItemCommand(OutlinerModel& model, const QModelIndex& parent, int row, const QString& type,
-                                     const QString& name)
-    : QUndoCommand(QStringLiteral("Insert %1").arg(type)), model_(model), parent_(object_at_index(parent)), row_(row),
-      type_(type), name_(name)
-{
-}
-
-void InsertItemCommand::redo()
-{
-    change_rows(model_, [&] {
-        QStandardItem* parent = item_for_parent(model_, parent_);
-        inserted_object = new_outline_object(type_, name_);
-        if (!parent || std::holds_alternative<std::monostate>(inserted_object))
-            return;
-        add_root_book(model_, parent_, inserted_object);
-        insert_row_clamped(parent, row_, new_row_for(model_, inserted_object));
-    });
-}
-
-void InsertItemCommand::undo()
-{
-    change_rows(model_, [&] {
-        QList<QStandardItem*> row = take_row_of(model_, inserted_object);
-        delete_row(row);
-        remove_root_book(model_, parent_, inserted_object);
-    });
-}
-
-BatchInsertItemsCommand::BatchInsertItemsCommand(OutlinerModel& model, const QModelIndex& parent, int start_row,
-                                                 const QString& type, const QStringList& names)
-    : QUndoCommand(QStringLiteral("Insert %1 %2%3").arg(names.size()).arg(type, names.size() == 1 ? "" : "s")),
-      model_(model), parent_(object_at_index(parent)), start_row_(start_row), type_(type), names_(names)
-{
-}
-
-void BatchInsertItemsCommand::redo()
-{
-    if (names_.isEmpty())
-        return;
-    change_rows(model_, [&] {
-        QStandardItem* parent = item_for_parent(model_, parent_);
-        if (!parent)
-            return;
-        int row = insert_position(parent, start_row_);
-        for (const QString& name : names_) {
-            const OutlineObject object = new_outline_object(type_, name);
-            if (std::holds_alternative<std::monostate>(object))
-                continue;
-            add_root_book(model_, parent_, object);
-            parent->insertRow(row++, new_row_for(model_, object));
-            inserted_objects.append(object);
-        }
-    });
-}
-
-void BatchInsertItemsCommand::undo()
-{
-    if (inserted_objects.isEmpty())
-        return;
-    change_rows(model_, [&] {
-        for (auto it = inserted_objects.crbegin(); it != inserted_objects.crend(); ++it) {
-            QList<QStandardItem*> row = take_row_of(model_, *it);
-            delete_row(row);
-            remove_root_book(model_, parent_, *it);
-        }
-        inserted_objects.clear();
-    });
-}
-
-DeleteItemCommand::DeleteItemCommand(OutlinerModel& model, const QModelIndex& index)
-    : QUndoCommand(QStringLiteral("Delete Item")), model_(model), parent_(object_at_index(index.parent())),
-      deleted_(object_at_index(index)), row_(index.row())
-{
-}
-
-DeleteItemCommand::~DeleteItemCommand() { delete_row(deleted_items); }
-
-void DeleteItemCommand::redo()
-{
-    change_rows(model_, [&] {
-        if (deleted_items.isEmpty())
-            deleted_items = take_child_row(item_for_parent(model_, parent_), deleted_);
-    });
-}
-
-void DeleteItemCommand::undo()
-{
-    if (deleted_items.isEmpty())
-        return;
-    change_rows(model_, [&] {
-        if (QStandardItem* parent = item_for_parent(model_, parent_))
-            insert_row_clamped(parent, row_, std::exchange(deleted_items, {}));
-    });
-}
-
-RenameItemCommand::RenameItemCommand(QStandardItem& item, const QString& new_name)
-    : QUndoCommand(QStringLiteral("Rename to '%1'").arg(new_name)), model_(*static_cast<OutlinerModel*>(item.model())),
-      obj_(OutlinerModel::object_of(&item)), old_name_(item.text()), new_name_(new_name)
-{
-}
-
-void RenameItemCommand::_apply(const QString& name) { apply_name(model_, obj_, name); }
-
-void RenameItemCommand::redo() { _apply(new_name_); }
-void RenameItemCommand::undo() { _apply(old_name_); }
-
-}  // namespace outliner_commands

@@ -380,7 +380,7 @@ bool OutlinerModel::dropMimeData(const QMimeData*, Qt::DropAction action, int ro
         --new_row;  // the gap is counted before the item leaves its old place
     try {
         main_window->undo_stack_for_outliner().push(
-            new outliner_commands::MoveItemCommand(*this, old_parent->index(), old_row, new_parent->index(), new_row));
+            new MoveItemCommand(*this, old_parent->index(), old_row, new_parent->index(), new_row, OutlineSync::Once));
     } catch (const std::exception& e) {
         qCWarning(lcOutliner) << "Outliner drop failed:" << e.what();
         return false;
@@ -398,7 +398,7 @@ bool OutlinerModel::setData(const QModelIndex& index, const QVariant& value, int
         QStandardItem* item = itemFromIndex(index);
         if (!item || !main_window)
             return false;
-        main_window->undo_stack_for_outliner().push(new outliner_commands::RenameItemCommand(*item, value.toString()));
+        main_window->undo_stack_for_outliner().push(new RenameItemCommand(*item, value.toString(), OutlineSync::Once));
         qCDebug(lcOutliner).noquote() << "Set name to " + value.toString();
         main_window->refresh_planner();
         return true;
@@ -444,10 +444,7 @@ QVariant OutlinerModel::data(const QModelIndex& index, int role) const
 
 int OutlinerModel::_scene_word_count(const Scene& scene)
 {
-    const int version = scene.current_version;
-    const QString html = is_version_slot(version) && !scene.book_versions[version].isEmpty()
-                             ? scene.book_versions[version]
-                             : scene.content;
+    const QString html = scene.current_version_text(SceneTextKind::Book);
     try {
         return count_words_in_html(html);
     } catch (...) {

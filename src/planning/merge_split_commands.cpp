@@ -165,8 +165,7 @@ void MergeBubblesCmd::_capture()
     if (const QString* summary = story_summary(survivor_))
         survivor_summary_ = *summary;
     if (const auto scene = held_as<Scene>(survivor_))
-        scene_text_ = SceneText{scene->book_versions, scene->screenplay_versions, scene->content,
-                                scene->screenplay_content, scene->notes, scene->version_stats};
+        scene_text_ = SceneText{scene->book_versions, scene->screenplay_versions, scene->notes, scene->version_stats};
     if (const auto card = held_as<Card>(survivor_))
         card_text_ = CardText{card->text, card->tags, card->theme};
     captured_ = true;
@@ -194,12 +193,8 @@ void MergeBubblesCmd::_merge_scene_text(Scene& survivor)
             book.append(scene->book_versions[slot]);
             screenplay.append(scene->screenplay_versions[slot]);
         }
-        survivor.book_versions[slot] = _concat_html_contents(book);
-        survivor.screenplay_versions[slot] = _concat_html_contents(screenplay);
-    }
-    if (is_version_slot(survivor.current_version)) {
-        survivor.content = survivor.book_versions[survivor.current_version];
-        survivor.screenplay_content = survivor.screenplay_versions[survivor.current_version];
+        survivor.store_text(SceneTextKind::Book, slot, _concat_html_contents(book));
+        survivor.store_text(SceneTextKind::Screenplay, slot, _concat_html_contents(screenplay));
     }
     QStringList notes{scene_text_->notes};
     for (const auto& scene : consumed)
@@ -264,8 +259,6 @@ void MergeBubblesCmd::_restore_fields()
     if (const auto scene = held_as<Scene>(survivor_)) {
         scene->book_versions = scene_text_->book_versions;
         scene->screenplay_versions = scene_text_->screenplay_versions;
-        scene->content = scene_text_->content;
-        scene->screenplay_content = scene_text_->screenplay_content;
         scene->notes = scene_text_->notes;
         scene->version_stats = scene_text_->version_stats;
     }

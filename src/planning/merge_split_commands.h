@@ -51,8 +51,6 @@ private:
     struct SceneText {
         VersionSlots<QString> book_versions;
         VersionSlots<QString> screenplay_versions;
-        QString content;
-        QString screenplay_content;
         QString notes;
         SceneStats version_stats;
     };

@@ -96,7 +96,7 @@ void PlannerHost::planner_delete_objs(const QList<StoryObject>& objs, bool confi
         // Rows are looked up one at a time: each deletion moves the rows after it.
         for (const StoryObject& object : objs)
             if (const QModelIndex row = _outliner_index_for_obj(object); row.isValid())
-                undo_stack().push(new outliner_commands::DeleteItemCommand(*model, row));
+                undo_stack().push(new DeleteItemCommand(*model, row, OutlineSync::Once));
         undo_stack().endMacro();
     }
     planner_clear_selection();
@@ -114,7 +114,7 @@ void PlannerHost::planner_delete_obj(const StoryObject& obj, bool confirm)
                               _delete_question({obj}, label), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;
-    undo_stack().push(new outliner_commands::DeleteItemCommand(*model, row));
+    undo_stack().push(new DeleteItemCommand(*model, row, OutlineSync::Once));
 }
 
 void PlannerHost::planner_rename_obj(const StoryObject& obj)
@@ -128,7 +128,7 @@ void PlannerHost::planner_rename_obj(const StoryObject& obj)
         prompts().text_input(window_.planner_dialog_parent(), tr("Rename"), tr("New name:"), item->text());
     if (!name || name->trimmed().isEmpty() || name->trimmed() == item->text())
         return;
-    undo_stack().push(new outliner_commands::RenameItemCommand(*item, name->trimmed()));
+    undo_stack().push(new RenameItemCommand(*item, name->trimmed(), OutlineSync::Once));
 }
 
 std::shared_ptr<Scene> PlannerHost::planner_add_scene_to_chapter(const std::shared_ptr<Chapter>& chapter,
@@ -139,10 +139,10 @@ std::shared_ptr<Scene> PlannerHost::planner_add_scene_to_chapter(const std::shar
     if (!model || !row.isValid())
         return nullptr;
     const QString scene_name = name.isEmpty() ? QStringLiteral("Untitled ") + label(QStringLiteral("Scene")) : name;
-    auto* command = new outliner_commands::InsertItemCommand(*model, row, int(chapter->scenes.size()),
-                                                             QStringLiteral("Scene"), scene_name);
+    auto* command = new InsertItemCommand(*model, row, int(chapter->scenes.size()), QStringLiteral("Scene"), scene_name,
+                                          OutlineSync::Once);
     undo_stack().push(command);
-    const auto* inserted = std::get_if<std::shared_ptr<Scene>>(&command->inserted_object);
+    const auto* inserted = std::get_if<std::shared_ptr<Scene>>(&command->obj);
     const std::shared_ptr<Scene> scene = inserted ? *inserted : nullptr;
     // The project follows the outliner at the next turn of the event loop, and the board with it.
     if (scene && focus_for_rename)
@@ -173,9 +173,9 @@ std::shared_ptr<Chapter> PlannerHost::planner_add_chapter_to_act(const std::shar
     const int count = int(act->chapters.size());
     const int position = insert_index ? std::clamp(*insert_index, 0, count) : count;
     auto* command =
-        new outliner_commands::InsertItemCommand(*model, row, position, QStringLiteral("Chapter"), chapter_name);
+        new InsertItemCommand(*model, row, position, QStringLiteral("Chapter"), chapter_name, OutlineSync::Once);
     undo_stack().push(command);
-    const auto* inserted = std::get_if<std::shared_ptr<Chapter>>(&command->inserted_object);
+    const auto* inserted = std::get_if<std::shared_ptr<Chapter>>(&command->obj);
     return inserted ? *inserted : nullptr;
 }
 

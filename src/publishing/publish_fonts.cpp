@@ -46,7 +46,7 @@ QSet<QString> _insert_style_fonts(const Book* book)
         for (const auto& chapter : act->chapters)
             for (const auto& scene : chapter->scenes)
                 style_names.unite(
-                    extract_insert_style_names_from_html(current_version_text(*scene, SceneTextKind::Book)));
+                    extract_insert_style_names_from_html(scene->current_version_text(SceneTextKind::Book)));
     for (const QString& name : style_names)
         families.unite(_styles_dict_fonts(load_style(name)));
     return families;

@@ -8,8 +8,6 @@ std::shared_ptr<Scene> scene_copy(const Scene& scene)
     copy->id = scene.id;
     copy->publish = scene.publish;
     copy->current_version = scene.current_version;
-    copy->content = scene.content;
-    copy->screenplay_content = scene.screenplay_content;
     copy->book_versions = scene.book_versions;
     copy->screenplay_versions = scene.screenplay_versions;
     return copy;

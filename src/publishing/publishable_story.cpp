@@ -45,7 +45,7 @@ bool _scene_is_publishable(const Scene& scene) { return scene.publish; }
 
 QString _get_publishable_scene_content(const Scene& scene, SceneTextKind kind)
 {
-    return _scene_is_publishable(scene) ? current_version_text(scene, kind) : QString();
+    return _scene_is_publishable(scene) ? scene.current_version_text(kind) : QString();
 }
 
 QList<std::shared_ptr<Scene>> _publishable_scenes(const Chapter& chapter)

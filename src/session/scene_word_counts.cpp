@@ -13,7 +13,7 @@ QList<SceneText> SceneWordCounts::texts_of(const QList<std::shared_ptr<Scene>>& 
     QList<SceneText> texts;
     texts.reserve(scenes.size());
     for (const std::shared_ptr<Scene>& scene : scenes)
-        texts.append({scene->id, scene->content});
+        texts.append({scene->id, scene->current_version_text(SceneTextKind::Book)});
     return texts;
 }
 

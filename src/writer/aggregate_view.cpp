@@ -49,9 +49,8 @@ QList<int> match_starts(const QString& text, const QString& term)
 QString model_plain_text(const SceneBlockWidget& block)
 {
     const Scene& scene = *block.scene;
-    const QString html = block.kind == QLatin1String("script")
-                             ? current_version_text(scene, SceneTextKind::Screenplay)
-                             : current_version_text(scene, SceneTextKind::Book);
+    const QString html = block.kind == QLatin1String("script") ? scene.current_version_text(SceneTextKind::Screenplay)
+                                                               : scene.current_version_text(SceneTextKind::Book);
     return QTextDocumentFragment::fromHtml(html).toPlainText();
 }
 

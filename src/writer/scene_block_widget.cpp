@@ -67,8 +67,9 @@ ScreenplayEdit* SceneBlockWidget::screenplay_editor() const { return qobject_cas
 
 int SceneBlockWidget::_estimated_height() const
 {
-    const QString html = kind == QLatin1String("script") ? nearest_version_text(scene->screenplay_versions, version_of(*scene))
-                                                         : current_version_text(*scene, SceneTextKind::Book);
+    const QString html = kind == QLatin1String("script")
+                             ? nearest_version_text(scene->screenplay_versions, version_of(*scene))
+                             : scene->current_version_text(SceneTextKind::Book);
     // Markup is about as long again as the words it holds.
     const int lines = 1 + int(html.size() / 2 / ESTIMATED_CHARS_PER_LINE);
     return lines * ESTIMATED_LINE_PIXELS + SceneEditor::_BASE_VP_MARGINS.top() + SceneEditor::_BASE_VP_MARGINS.bottom();
@@ -93,9 +94,7 @@ void SceneBlockWidget::build()
     connect(inner_, &QTextEdit::textChanged, this, [this] {
         if (loading_)
             return;
-        const bool first = !dirty_;
-        dirty_ = true;
-        emit edited(this, first);
+        emit edited(this, binding_.note_change(*inner_->document()));
     });
     connect(inner_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &SceneBlockWidget::autosize);
@@ -155,13 +154,15 @@ void SceneBlockWidget::_follow_zoom_and_font()
 {
     // Restyling stamps formats on every character: no edit of the writer's.
     const QScopedValueRollback restyling(loading_, true);
-    if (SceneEditor* editor = scene_editor()) {
-        editor->user_font_size = host_.page()->book_editor->user_font_size;
-        editor->follow_zoom_in_place(host_.zoom_level());
-    } else if (ScreenplayEdit* editor = screenplay_editor()) {
-        editor->set_zoom_level(host_.zoom_level());
-        editor->_on_font_changed(host_.page()->screenplay_editor->current_font_family);
-    }
+    binding_.restyle(*inner_->document(), [this] {
+        if (SceneEditor* editor = scene_editor()) {
+            editor->user_font_size = host_.page()->book_editor->user_font_size;
+            editor->follow_zoom_in_place(host_.zoom_level());
+        } else if (ScreenplayEdit* editor = screenplay_editor()) {
+            editor->set_zoom_level(host_.zoom_level());
+            editor->_on_font_changed(host_.page()->screenplay_editor->current_font_family);
+        }
+    });
 }
 
 void SceneBlockWidget::apply_text_color()
@@ -170,26 +171,38 @@ void SceneBlockWidget::apply_text_color()
         return;
     const QScopedValueRollback restyling(loading_, true);
     const QColor colour(_writer_text_color_hex(host_.writer_settings()));
-    if (SceneEditor* editor = scene_editor())
-        editor->apply_text_color(colour);
-    else
-        apply_editor_text_color(*inner_, colour);
+    binding_.restyle(*inner_->document(), [this, &colour] {
+        if (SceneEditor* editor = scene_editor())
+            editor->apply_text_color(colour);
+        else
+            apply_editor_text_color(*inner_, colour);
+    });
 }
+
+SceneTextKind SceneBlockWidget::_text_kind() const
+{
+    return kind == QLatin1String("script") ? SceneTextKind::Screenplay : SceneTextKind::Book;
+}
+
+bool SceneBlockWidget::is_dirty() const { return inner_ && binding_.edited(*inner_->document()); }
 
 void SceneBlockWidget::_load()
 {
     const QScopedValueRollback loading(loading_, true);
-    version_ = version_of(*scene);
+    const int version = version_of(*scene);
+    QString html;
     if (SceneEditor* editor = scene_editor()) {
-        editor->load_html(current_version_text(*scene, SceneTextKind::Book));
+        html = scene->current_version_text(SceneTextKind::Book);
+        editor->load_html(html);
     } else if (ScreenplayEdit* editor = screenplay_editor()) {
-        editor->show_stored_text(nearest_version_text(scene->screenplay_versions, version_));
+        html = nearest_version_text(scene->screenplay_versions, version);
+        editor->show_stored_text(html);
     }
-    const CommentMode mode = kind == QLatin1String("script") ? CommentMode::Screenplay : CommentMode::Book;
-    guarded(lcSceneBlock(), "Loading a block's comments failed", [&] { bind_comments(*inner_, scene, mode, version_); });
+    const CommentMode mode = _text_kind() == SceneTextKind::Screenplay ? CommentMode::Screenplay : CommentMode::Book;
+    guarded(lcSceneBlock(), "Loading a block's comments failed", [&] { bind_comments(*inner_, scene, mode, version); });
     // Like the single editors, every load shows the text in the writer's colour.
     apply_text_color();
-    dirty_ = false;
+    binding_.bind(scene, _text_kind(), version, *inner_->document(), html);
 }
 
 void SceneBlockWidget::reload()
@@ -204,14 +217,15 @@ void SceneBlockWidget::reload()
 
 void SceneBlockWidget::write_back()
 {
-    if (!dirty_ || !inner_)
+    if (!inner_)
         return;
-    if (const SceneEditor* editor = scene_editor())
-        store_version_text(*scene, SceneTextKind::Book, version_, editor->editor->stored_html());
-    else if (const ScreenplayEdit* editor = screenplay_editor())
-        store_version_text(*scene, SceneTextKind::Screenplay, version_, editor->stored_html());
-    guarded(lcSceneBlock(), "Storing a block's comments failed", [this] { store_bound_comments(*inner_); });
-    dirty_ = false;
+    const bool stored = binding_.store(*inner_->document(), [this] {
+        if (const SceneEditor* editor = scene_editor())
+            return editor->editor->stored_html();
+        return screenplay_editor()->stored_html();
+    });
+    if (stored)
+        guarded(lcSceneBlock(), "Storing a block's comments failed", [this] { store_bound_comments(*inner_); });
 }
 
 void SceneBlockWidget::autosize()

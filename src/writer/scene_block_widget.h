@@ -4,6 +4,8 @@
 // view; until then the block only keeps the height the text is expected to need.
 #pragma once
 
+#include "writer/scene_text_binding.h"
+
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
@@ -35,7 +37,7 @@ public:
     ScreenplayEdit* screenplay_editor() const;
 
     // True when the text changed since it was last loaded or written back.
-    bool is_dirty() const { return dirty_; }
+    bool is_dirty() const;
     // Stores the text into the version of the block's mode it was loaded from, when it changed.
     void write_back();
     // Shows the scene's text as the model now holds it, discarding what the block held.
@@ -58,13 +60,14 @@ private:
     void _build_script();
     void _follow_zoom_and_font();
     void _load();
+    SceneTextKind _text_kind() const;
     void _neutralise_scrolling();
     int _estimated_height() const;
 
     WriterController& host_;
     QPointer<QWidget> editor_widget_;
     QPointer<QTextEdit> inner_;
-    int version_ = 1;  // the version whose text the block holds, whichever is current by its write-back
-    bool dirty_ = false;
+    // The version whose text the block holds, whichever is current by its write-back.
+    SceneTextBinding binding_;
     bool loading_ = false;
 };

@@ -31,15 +31,13 @@ bool at_column(double margin, double column)
     return std::abs(margin - column) < ScreenplayCompleter::MARGIN_TOLERANCE;
 }
 
-// The screenplay texts a scene keeps: every version, or the mirror of an older file without any.
+// The screenplay texts a scene keeps: every version (an older file's only text is read as version 1).
 QStringList stored_screenplay_texts(const Scene& scene)
 {
     QStringList texts;
     for (const QString& version : scene.screenplay_versions)
         if (!version.trimmed().isEmpty())
             texts.append(version);
-    if (texts.isEmpty() && !scene.screenplay_content.trimmed().isEmpty())
-        texts.append(scene.screenplay_content);
     return texts;
 }
 

@@ -221,17 +221,10 @@ QString WriterController::current_writer_mode() const
 // ---- Storing ----
 
 void WriterController::_store_editor(const QTextDocument& document, const std::function<QString()>& stored_html,
-                                     EditorBinding& bound, SceneTextKind kind)
+                                     SceneTextBinding& bound)
 {
-    // Writing a long scene's HTML costs a frame or more; an editor unchanged since its last load
-    // or store has nothing new to give.
-    const int revision = document.revision();
-    if (!bound.scene || revision == bound.revision)
+    if (!bound.store(document, stored_html))
         return;
-    const QString html = stored_html();
-    store_version_text(*bound.scene, kind, bound.version, html);
-    bound.revision = revision;
-    bound.text = html;
     // The next load clears the editor's modified flag; the project keeps the edit as a change.
     if (document.isModified())
         session_.mark_project_changed();
@@ -242,7 +235,7 @@ void WriterController::_store_book_editor()
     const PersistentFontTextEdit* editor = page_->book_editor->editor;
     guarded(lcWriterHost(), "storing the book comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
-        *editor->document(), [editor] { return editor->stored_html(); }, _book_binding, SceneTextKind::Book);
+        *editor->document(), [editor] { return editor->stored_html(); }, _book_binding);
 }
 
 void WriterController::_store_screenplay_editor()
@@ -250,8 +243,7 @@ void WriterController::_store_screenplay_editor()
     const ScreenplayEdit* editor = page_->screenplay_editor;
     guarded(lcWriterHost(), "storing the screenplay comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
-        *editor->document(), [editor] { return editor->stored_html(); }, _screenplay_binding,
-        SceneTextKind::Screenplay);
+        *editor->document(), [editor] { return editor->stored_html(); }, _screenplay_binding);
 }
 
 void WriterController::save_current_content_to_version()
@@ -294,7 +286,7 @@ void WriterController::_load_book_editor(const QString& html, const std::shared_
     page_->book_editor->load_html(html);
     guarded(lcWriterHost(), "loading the book comments failed",
             [&] { bind_comments(*page_->book_editor->editor, scene, CommentMode::Book, version); });
-    _book_binding = {scene, version, page_->book_editor->editor->document()->revision(), html};
+    _book_binding.bind(scene, SceneTextKind::Book, version, *page_->book_editor->editor->document(), html);
 }
 
 void WriterController::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
@@ -302,7 +294,7 @@ void WriterController::_load_screenplay_editor(const QString& html, const std::s
     page_->screenplay_editor->show_stored_text(html);
     guarded(lcWriterHost(), "loading the screenplay comments failed",
             [&] { bind_comments(*page_->screenplay_editor, scene, CommentMode::Screenplay, version); });
-    _screenplay_binding = {scene, version, page_->screenplay_editor->document()->revision(), html};
+    _screenplay_binding.bind(scene, SceneTextKind::Screenplay, version, *page_->screenplay_editor->document(), html);
 }
 
 void WriterController::load_version_content(int version)
@@ -316,9 +308,14 @@ void WriterController::load_version_content(int version)
     const QString screenplay = nearest_version_text(scene->screenplay_versions, version);
     _load_book_editor(book, scene, version);
     _load_screenplay_editor(screenplay, scene, version);
-    scene->content = book;
-    scene->screenplay_content = screenplay;
     update_stats();
+}
+
+QString WriterController::_text_to_show(const SceneTextBinding& bound, SceneTextKind kind, int version) const
+{
+    if (bound.scene() == current_scene_ && bound.version() == version && !bound.version_stored_elsewhere())
+        return bound.text();
+    return nearest_version_text(current_scene_->versions(kind), version);
 }
 
 void WriterController::load_scene_content()
@@ -329,11 +326,12 @@ void WriterController::load_scene_content()
         const int version = valid_version(current_scene_->current_version);
         // The editors may already hold exactly these texts (a version load just before); laying
         // out a long scene twice would be felt.
-        const EditorBinding& bound = _book_binding;
-        if (bound.scene != current_scene_ || bound.version != version
-            || bound.revision != editor->document()->revision() || bound.text != current_scene_->content)
-            _load_book_editor(current_scene_->content, current_scene_, version);
-        _load_screenplay_editor(current_scene_->screenplay_content, current_scene_, version);
+        const SceneTextBinding& bound = _book_binding;
+        if (bound.scene() != current_scene_ || bound.version() != version || bound.edited(*editor->document())
+            || bound.version_stored_elsewhere())
+            _load_book_editor(_text_to_show(bound, SceneTextKind::Book, version), current_scene_, version);
+        _load_screenplay_editor(_text_to_show(_screenplay_binding, SceneTextKind::Screenplay, version), current_scene_,
+                                version);
         editor->setReadOnly(false);
         page_->screenplay_editor->setReadOnly(false);
         editor->setPlaceholderText({});

@@ -7,6 +7,7 @@
 
 #include "model/outline_object.h"
 #include "model/scene.h"
+#include "writer/scene_text_binding.h"
 #include "writer/writer_host.h"
 #include "writer/writer_page.h"
 #include "writer/writer_stats.h"
@@ -230,20 +231,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The scene and version whose text an editor holds: its stores go there, whatever scene is
-    // current by the time they run.
-    struct EditorBinding {
-        std::shared_ptr<Scene> scene;
-        int version = 1;
-        int revision = -1;  // the document's revision when last loaded or stored
-        QString text;       // the text then loaded or stored
-    };
-
     Project& project() const;
-    // Stores `stored_html()` of an editor whose document is `document`, when it changed since
-    // its last load or store; each editor gives its own stored form.
-    void _store_editor(const QTextDocument& document, const std::function<QString()>& stored_html, EditorBinding& bound,
-                       SceneTextKind kind);
+    // Stores `stored_html()` of an editor whose document is `document` through its binding; each
+    // editor gives its own stored form.
+    void _store_editor(const QTextDocument& document, const std::function<QString()>& stored_html,
+                       SceneTextBinding& bound);
+    // What an editor bound by `bound` shows of the current scene's `version`: the text it last
+    // loaded or stored while nothing else stored into that version since, else the version as a
+    // version load shows it.
+    QString _text_to_show(const SceneTextBinding& bound, SceneTextKind kind, int version) const;
     void _store_book_editor();
     void _store_screenplay_editor();
     // Sets an editor's text for a scene version and binds the editor to it.
@@ -277,8 +273,10 @@ private:
     WriterAutoScroll* auto_scroll_ = nullptr;
     RetreatMode* retreat_ = nullptr;
 
-    EditorBinding _book_binding;
-    EditorBinding _screenplay_binding;
+    // The scene version each single editor holds: its stores go there, whatever scene is current
+    // by the time they run.
+    SceneTextBinding _book_binding;
+    SceneTextBinding _screenplay_binding;
     // True while a version is being loaded, so the editors' change signals store nothing.
     bool _suspend_content_save = false;
     // True while the Writer itself moves the outliner's current item.

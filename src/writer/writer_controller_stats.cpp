@@ -52,8 +52,8 @@ void WriterController::_recount_stats()
     // The open editor holds the current scene's words already; parsing its stored HTML would
     // cost a long scene a noticeable pause.
     std::optional<qint64> current_words;
-    if (current_scene_ && _book_binding.scene == current_scene_
-        && _book_binding.version == current_scene_->current_version)
+    if (current_scene_ && _book_binding.scene() == current_scene_
+        && _book_binding.version() == current_scene_->current_version)
         current_words = count_words(page_->book_editor->editor->toPlainText());
     _stats_cache =
         _stats_counter.count(project(), current_scene_, current_writer_mode(), window_.words_per_page(), current_words);

@@ -150,9 +150,7 @@ ordered_json& SplitSceneAtCursorCmd::_comments(Scene& scene) const
 
 void SplitSceneAtCursorCmd::_store(Scene& scene, const QString& html) const
 {
-    (script_ ? scene.screenplay_versions : scene.book_versions)[version_] = html;
-    if (scene.current_version == version_)
-        (script_ ? scene.screenplay_content : scene.content) = html;
+    scene.store_text(script_ ? SceneTextKind::Screenplay : SceneTextKind::Book, version_, html);
 }
 
 void SplitSceneAtCursorCmd::redo()

@@ -305,9 +305,7 @@ void tst_FinderWindow::replace_in_a_chapter_display_changes_the_blocks()
     QFETCH(QString, second);
     QFETCH(int, marked);
     scene(0)->book_versions[1] = QStringLiteral("<p>The cat sat.</p>");
-    scene(0)->content = scene(0)->book_versions[1];
     scene(1)->book_versions[1] = QStringLiteral("<p>Another cat slept.</p>");
-    scene(1)->content = scene(1)->book_versions[1];
     const QList<SceneBlockWidget*> blocks = show_display_scope(*window_, QStringLiteral("Chapter"));
     QCOMPARE(blocks.size(), 2);
     type_into_block(*window_, *blocks.at(0), QStringLiteral(" A cat ran."));

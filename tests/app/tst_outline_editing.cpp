@@ -239,14 +239,17 @@ void tst_OutlineEditing::moved_row_stays_chosen()
 
 void tst_OutlineEditing::edit_and_save_in_one_turn_data()
 {
-    QTest::addColumn<QString>("scene");
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("scene");   // none: the chapter itself is chosen
+    QTest::addColumn<QString>("button");  // an outliner button, or a key pressed in the outliner
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QStringList>("saved");
 
     QTest::newRow("↑") << "Scene 2" << "↑" << QStringList() << QStringList{"Scene 2", "Scene 1"};
     QTest::newRow("-") << "Scene 1" << "-" << QStringList() << QStringList{"Scene 2"};
     QTest::newRow("+") << "Scene 1" << "+" << QStringList{"Arrival"} << QStringList{"Scene 1", "Arrival", "Scene 2"};
+    // Add Items holds the sync off while it inserts and queues it once: the save must still run it.
+    QTest::newRow("Add Items") << QString() << "Ctrl+E" << QStringList{"Dawn\nDusk"}
+                               << QStringList{"Scene 1", "Scene 2", "Dawn", "Dusk"};
 }
 
 void tst_OutlineEditing::edit_and_save_in_one_turn()
@@ -261,22 +264,29 @@ void tst_OutlineEditing::edit_and_save_in_one_turn()
     QVERIFY(window_->session().save_project());
     const QString path = fixture_->program.path("novel.tvl");
     const QStringList chapter{"Book 1", "Act 1", "Chapter 1"};
-    select(chapter + QStringList{scene});
+    select(scene.isEmpty() ? chapter : chapter + QStringList{scene});
     window_->outliner()->setFocus();
     fixture_->prompts.file_names.append(answers);
     QSignalSpy written(&window_->session(), &ProjectSession::project_saved);
 
-    // A busy machine: the click and Ctrl+S wait in the queue together and are handled in one
-    // turn, before anything the click itself queues.
-    QPushButton* pressed = outliner_button(button);
-    QVERIFY(pressed);
-    const QPoint centre = pressed->rect().center();
-    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
-                                        std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}})
-        QCoreApplication::postEvent(pressed, new QMouseEvent(type, centre, pressed->mapToGlobal(centre), Qt::LeftButton,
-                                                             buttons, Qt::NoModifier));
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QCoreApplication::postEvent(window_->outliner(), new QKeyEvent(type, Qt::Key_S, Qt::ControlModifier));
+    // A busy machine: the edit and Ctrl+S wait in the queue together and are handled in one
+    // turn, before anything the edit itself queues.
+    const auto post_key = [this](Qt::Key key) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(window_->outliner(), new QKeyEvent(type, key, Qt::ControlModifier));
+    };
+    if (button == QLatin1String("Ctrl+E")) {
+        post_key(Qt::Key_E);
+    } else {
+        QPushButton* pressed = outliner_button(button);
+        QVERIFY(pressed);
+        const QPoint centre = pressed->rect().center();
+        for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                            std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}})
+            QCoreApplication::postEvent(pressed, new QMouseEvent(type, centre, pressed->mapToGlobal(centre),
+                                                                 Qt::LeftButton, buttons, Qt::NoModifier));
+    }
+    post_key(Qt::Key_S);
     QVERIFY(written.wait());
 
     QCOMPARE(children_of(chapter), saved);

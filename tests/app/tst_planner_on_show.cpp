@@ -107,7 +107,7 @@ void change(MainWindow& window, const QString& step)
         OutlinerModel& outliner = window.outliner_model();
         QStandardItem* item = outliner.itemFromIndex(outliner._find_index(find_chapter(project, "C2")));
         QVERIFY(item);
-        stack.push(new outliner_commands::RenameItemCommand(*item, QStringLiteral("Second")));
+        stack.push(new RenameItemCommand(*item, QStringLiteral("Second"), OutlineSync::Once));
     } else {
         QCOMPARE(step, QStringLiteral("none"));
     }

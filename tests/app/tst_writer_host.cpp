@@ -356,7 +356,6 @@ void tst_WriterHost::a_version_switch_in_a_chapter_display_keeps_each_versions_w
     const std::shared_ptr<Scene> alpha = scene(0);
     alpha->book_versions[1] = QStringLiteral("<p>Alpha first draft.</p>");
     alpha->book_versions[2] = QStringLiteral("<p>Alpha second draft.</p>");
-    alpha->content = alpha->book_versions[1];
     SceneBlockWidget& block = *show_display_scope(*window_, QStringLiteral("Chapter")).first();
     QCOMPARE(block.scene, alpha);
     type_into_block(*window_, block, QStringLiteral(" Typed in v1."));

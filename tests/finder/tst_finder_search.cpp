@@ -146,7 +146,6 @@ void tst_FinderSearch::scene_matches_merge_into_one_row()
     scene->name = "Lantern night";
     scene->summary = "A lantern swings.";
     scene->book_versions[1] = "<p>She lit the <b>lantern</b> and waited on the quay for a long, long time.</p>";
-    scene->content = scene->book_versions[1];
     scene->screenplay_versions[2] = "<p>LANTERN</p>";
     const QList<FinderResult> results = search(project, "lantern", CATEGORY_WRITER);
     QCOMPARE(rows_of(results),

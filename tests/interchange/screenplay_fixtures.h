@@ -32,7 +32,6 @@ inline std::shared_ptr<Scene> screenplay_scene(const QString& name, const QList<
     auto scene = std::make_shared<Scene>(name);
     scene->summary = summary;
     scene->screenplay_versions[1] = stored_screenplay(paras);
-    scene->screenplay_content = scene->screenplay_versions[1];
     return scene;
 }
 

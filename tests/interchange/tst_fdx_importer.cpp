@@ -270,7 +270,7 @@ void tst_FdxImporter::import_builds_the_book_with_notes_as_comments()
     QCOMPARE(book->acts.size(), 1);
     const Scene& kitchen = *book->acts[0]->chapters[0]->scenes[1];
     QCOMPARE(kitchen.name, QStringLiteral("INT. KITCHEN - DAY"));
-    QVERIFY(kitchen.content.isEmpty());
+    QVERIFY(kitchen.current_version_text(SceneTextKind::Book).isEmpty());
     QVERIFY(kitchen.screenplay_versions[1].contains("She takes the key."));
     const ordered_json& comments = kitchen.comments.screenplay.records(1);
     QCOMPARE(comments.size(), size_t(1));

@@ -424,7 +424,7 @@ void tst_FdxWriter::empty_scene_is_headed_by_its_name()
 }
 
 // Objective: the chosen version of every scene is written with that version's comments; an empty
-// version gives the text last stored from the editor.
+// version gives the current version's text.
 void tst_FdxWriter::scene_version_data()
 {
     QTest::addColumn<int>("current_version");
@@ -435,7 +435,7 @@ void tst_FdxWriter::scene_version_data()
                                      << "on three";
     QTest::newRow("chosen version") << 3 << 2 << "Second."
                                     << "on two";
-    QTest::newRow("empty version") << 1 << 4 << "Stored."
+    QTest::newRow("empty version") << 1 << 4 << "First."
                                    << "";
     QTest::newRow("current version outside the slots") << 7 << 0 << "First."
                                                        << "on one";
@@ -456,7 +456,6 @@ void tst_FdxWriter::scene_version()
         ordered_json comment{{"start", 0}, {"end", 3}, {"anchor_text", "INT"}, {"text", notes[slot - 1]}, {"theme", 1}};
         scene->comments.screenplay[slot].push_back(comment);
     }
-    scene->screenplay_content = stored_screenplay({para(HEADING, QStringLiteral("INT. A")), para(ACTION, "Stored.")});
     scene->current_version = current_version;
     FdxBuildOptions options;
     if (chosen != 0)

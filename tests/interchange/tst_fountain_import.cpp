@@ -228,16 +228,16 @@ void tst_FountainImport::imported_book_through_the_window()
     QCOMPARE(scenes.size(), 1);  // two short scenes merged
     const Scene& scene = *scenes[0];
     QCOMPARE(scene.name, QStringLiteral("INT. DOCK - NIGHT"));
-    QVERIFY(scene.content.isEmpty());
-    QCOMPARE(scene.screenplay_content, scene.screenplay_versions[1]);
-    const QList<Para> paras = screenplay_html_to_paras(scene.screenplay_content, resolve_screenplay_metrics());
+    QVERIFY(scene.current_version_text(SceneTextKind::Book).isEmpty());
+    const QList<Para> paras =
+        screenplay_html_to_paras(scene.current_version_text(SceneTextKind::Screenplay), resolve_screenplay_metrics());
     QStringList types;
     for (const Para& para : paras)
         types.append(para.type);
     QCOMPARE(types, (QStringList{"Scene Heading", "Action", "Character", "Parenthetical", "Dialogue", "Transition",
                                  "Scene Heading", "Action"}));
     QTextDocument document;
-    document.setHtml(scene.screenplay_content);
+    document.setHtml(scene.current_version_text(SceneTextKind::Screenplay));
     const qint64 words = document.toPlainText().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).size();
     QCOMPARE(words, 24);  // the words of the script, headings and cues included
     QCOMPARE(scene.version_stats.screenplay[1]["imported_words"], words);
@@ -264,7 +264,7 @@ void tst_FountainImport::notes_and_emphasis_reach_the_scene()
     QVERIFY(book);
     const Scene& scene = *book->acts[0]->chapters[0]->scenes[0];
     QTextDocument document;
-    document.setHtml(scene.screenplay_content);
+    document.setHtml(scene.current_version_text(SceneTextKind::Screenplay));
     const QString laid_out = document.toPlainText();
     QVERIFY2(!laid_out.contains('*') && !laid_out.contains('_') && !laid_out.contains("[["), qPrintable(laid_out));
 
@@ -279,7 +279,8 @@ void tst_FountainImport::notes_and_emphasis_reach_the_scene()
     QVERIFY(log.contains("Imported 2 comment(s) from notes"));
 
     QStringList styled;
-    for (const Para& para : screenplay_html_to_paras(scene.screenplay_content, resolve_screenplay_metrics()))
+    for (const Para& para :
+         screenplay_html_to_paras(scene.current_version_text(SceneTextKind::Screenplay), resolve_screenplay_metrics()))
         for (const Run& run : para.runs)
             if (run.bold || run.underline)
                 styled.append((run.bold ? "bold " : "underlined ") + run.text);

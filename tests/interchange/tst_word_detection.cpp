@@ -514,9 +514,9 @@ void tst_WordDetection::book_carries_scenes_as_imported_text()
     QCOMPARE(book->acts[0]->summary, QString("Landfall"));
     const Scene& scene = *book->acts[0]->chapters[0]->scenes[0];
     QCOMPARE(scene.name, QString("Scene 1"));
-    QCOMPARE(scene.content, acts[0].chapters[0].scenes[0].html);
-    QCOMPARE(scene.book_versions[1], scene.content);
-    QVERIFY(scene.book_versions[2].isEmpty() && scene.screenplay_content.isEmpty());
+    QCOMPARE(scene.current_version_text(SceneTextKind::Book), acts[0].chapters[0].scenes[0].html);
+    QCOMPARE(scene.book_versions[1], acts[0].chapters[0].scenes[0].html);
+    QVERIFY(scene.book_versions[2].isEmpty() && scene.current_version_text(SceneTextKind::Screenplay).isEmpty());
     QCOMPARE(scene.current_version, 1);
     QCOMPARE(scene.version_statuses[1], QString("Final"));
     QVERIFY(scene.publish);

@@ -331,7 +331,7 @@ void tst_WordImporter::import_hands_out_one_finished_book()
     QCOMPARE(outline, QStringList({"Part 1", "  Chapter 1: 1 scene(s)", "  Chapter 2: 1 scene(s)", "Part 2",
                                    "  Chapter 1: 1 scene(s)", "  Chapter 2: 1 scene(s)"}));
     const Scene& scene = *book->acts[0]->chapters[0]->scenes[0];
-    QVERIFY(scene.content.contains(docx::words(90, 1)));
+    QVERIFY(scene.current_version_text(SceneTextKind::Book).contains(docx::words(90, 1)));
     QCOMPARE(scene.version_stats.book[1]["imported_words"], qint64(8 * 90));
     QCOMPARE(host.modes, QStringList{"Book"});
     for (const char* line : {"Selected: novel.docx", "Loaded 40 non-empty paragraphs (from 40 total)",
@@ -421,7 +421,7 @@ void tst_WordImporter::emphasis_reaches_the_scene_text()
     window.choose_file(write(builder, "emphasis.docx"));
     const std::shared_ptr<Book> book = import_book(window);
     QVERIFY(book);
-    const QString html = book->acts[0]->chapters[0]->scenes[0]->content;
+    const QString html = book->acts[0]->chapters[0]->scenes[0]->current_version_text(SceneTextKind::Book);
     QVERIFY2(html.contains("She said <b>never</b>, <i>softly</i> and <u>once</u> more than"), qPrintable(html));
     QTextDocument shown;
     shown.setHtml(html);
@@ -503,7 +503,7 @@ void tst_WordImporter::imported_book_survives_save_and_reopen()
     const Scene& before = *book->acts[1]->chapters[1]->scenes[0];
     const Scene& after = *read.acts[1]->chapters[1]->scenes[0];
     QCOMPARE(after.name, before.name);
-    QCOMPARE(after.content, before.content);
+    QCOMPARE(after.current_version_text(SceneTextKind::Book), before.current_version_text(SceneTextKind::Book));
     QCOMPARE(after.book_versions[1], before.book_versions[1]);
     QCOMPARE(after.version_stats, before.version_stats);
     QCOMPARE(after.version_stats.book[1]["imported_words"], qint64(8 * 90));

@@ -49,7 +49,8 @@ Project large_project(int round)
     auto chapter = project.books[0]->acts[0]->chapters[0];
     for (int i = 0; i < 200; ++i) {
         auto scene = std::make_shared<Scene>(QStringLiteral("Scene %1").arg(i));
-        scene->content = QStringLiteral("<p>%1</p>").arg(QString(4000, QChar('a' + round % 26)));
+        scene->store_text(SceneTextKind::Book, 1,
+                          QStringLiteral("<p>%1</p>").arg(QString(4000, QChar('a' + round % 26))));
         chapter->scenes.append(scene);
     }
     project.books[0]->summary = QString::number(round);
@@ -197,7 +198,8 @@ void tst_ProjectFiles::referenced_styles_collected()
     project.publisher_settings = ordered_json::parse(
         R"({"styled_book": {"style_name": " Noir "}, "designed_book": {"P Style": "Designer", "H1 Style": "Headline",
             "Table Style": "default"}})");
-    project.get_flat_scenes()[0]->content = "<p>[insert:image|abc|Framed] [INSERT:note|x|] [insert:video|y|Film]</p>";
+    project.get_flat_scenes()[0]->store_text(SceneTextKind::Book, 1,
+                                             "<p>[insert:image|abc|Framed] [INSERT:note|x|] [insert:video|y|Film]</p>");
     const QSet<QString> names = _collect_referenced_style_names(project);
     QCOMPARE(names, QSet<QString>({"Noir", "Headline", "Framed"}));
     const ordered_json embedded = _collect_embedded_styles_for_save(project);
@@ -275,7 +277,8 @@ void tst_ProjectFiles::full_disk_named_and_previous_file_kept()
     const QByteArray before = read_all(path);
     Project large = large_project(1);
     for (int i = 0; i < 3; ++i)
-        large.books[0]->acts[0]->chapters[0]->scenes[i]->content = QString(200'000, QChar('x' + i));
+        large.books[0]->acts[0]->chapters[0]->scenes[i]->store_text(SceneTextKind::Book, 1,
+                                                                    QString(200'000, QChar('x' + i)));
     try {
         write_project_file(path, large.to_dict());
         QFAIL("the save succeeded on a full disk");

@@ -72,8 +72,6 @@ Project populated_project()
     auto scene = first_scene(project);
     scene->summary = "Summary";
     scene->notes = "<p>Notes</p>";
-    scene->content = "<p>Now</p>";
-    scene->screenplay_content = "<p>INT. ROOM</p>";
     scene->book_versions[1] = "<p>Now</p>";
     scene->book_versions[3] = "<p>Later</p>";
     scene->screenplay_versions[1] = "<p>EXT. SEA</p>";
@@ -240,7 +238,7 @@ void tst_ProjectModel::detached_copy_shares_no_object()
     // A background save reads the copy while the writer edits the original at every level.
     original.books[0]->name = "Renamed book";
     original.books[0]->acts[0]->chapters[0]->summary = "Changed";
-    first_scene(original)->content = "<p>Typed on</p>";
+    first_scene(original)->store_text(SceneTextKind::Book, 1, "<p>Typed on</p>");
     first_scene(original)->cards[0]->tags.append("new tag");
     original.books[0]->acts[0]->chapters[0]->scenes.append(std::make_shared<Scene>("Added"));
     original.uncategorized_cards[0]->text = "<p>Changed</p>";

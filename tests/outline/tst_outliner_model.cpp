@@ -380,7 +380,8 @@ void tst_OutlinerModel::stats_suffixes()
     Project project = sample_project();
     auto& scenes = project.books[0]->acts[0]->chapters[0]->scenes;
     scenes[0]->book_versions[1] = html_of_words(300);
-    scenes[1]->content = html_of_words(300);  // an empty current version falls back to content
+    scenes[1]->book_versions[1] = html_of_words(300);
+    scenes[1]->current_version = 2;  // never written: it reads as version 1
     scenes[2]->version_statuses[1] = "Draft";
     OutlinerModel model(&project);
     FakeOutlinerHost host(model);

@@ -118,7 +118,8 @@ void tst_MergeSplitCommands::merge_scene_versions()
     filled.removeIf(_html_is_empty);
     if (filled.size() == 1)
         QCOMPARE(first_result, filled.first());  // a single fragment comes back unchanged
-    QCOMPARE(mode == QLatin1String("book") ? s1->content : s1->screenplay_content, first_result);
+    QCOMPARE(s1->current_version_text(mode == QLatin1String("book") ? SceneTextKind::Book : SceneTextKind::Screenplay),
+             first_result);
     QCOMPARE(host.scene_names("C1"), QStringList{"S1"});
     QCOMPARE(host.card_texts("S1"), (QStringList{"a", "b", "c", "d"}));
 

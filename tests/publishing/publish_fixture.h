@@ -13,9 +13,9 @@ inline std::shared_ptr<Scene> written_scene(const QString& name, const QStringLi
                                             const QList<std::pair<QString, int>>& script = {})
 {
     auto scene = std::make_shared<Scene>(name);
-    scene->content = scene->book_versions[1] = book_html(prose);
+    scene->store_text(SceneTextKind::Book, 1, book_html(prose));
     if (!script.isEmpty())
-        scene->screenplay_content = scene->screenplay_versions[1] = screenplay_html(script);
+        scene->store_text(SceneTextKind::Screenplay, 1, screenplay_html(script));
     return scene;
 }
 

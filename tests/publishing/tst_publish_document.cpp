@@ -136,7 +136,7 @@ void tst_PublishDocument::scene_separators()
     const QString separator = QStringLiteral("<p style=\"margin: 0; padding: 0;\">&nbsp;</p>");
     QCOMPARE(body_of(get_quick_publish_content(request_for(project)).html, "ebook-body").count(separator), 0);
     const auto arrival = find_chapter(project, "Arrival");
-    arrival->scenes[0]->content = arrival->scenes[0]->book_versions[1] = book_html({"The boat came in."});
+    arrival->scenes[0]->store_text(SceneTextKind::Book, 1, book_html({"The boat came in."}));
     arrival->scenes.append(written_scene("Lamp", {"The lamp turned."}));
     const QString body = body_of(get_quick_publish_content(request_for(project)).html, "ebook-body");
     QCOMPARE(body.count(separator), 2);
@@ -147,7 +147,7 @@ void tst_PublishDocument::scene_separators()
 void tst_PublishDocument::paratext_pages()
 {
     Project project = lighthouse_project();
-    find_scene(project, "Dedication")->content.clear();
+    find_scene(project, "Dedication")->store_text(SceneTextKind::Book, 1, {});
     find_scene(project, "Dedication")->book_versions[1].clear();
     const QString html = get_quick_publish_content(request_for(project)).html;
     const QString blank_page =

@@ -4,13 +4,14 @@
 // it was typed with; a script typed element by element prints its heading numbered and upper
 // case, its action in the gutter and its cues in their columns. Inputs are keystrokes into the
 // real book editor and scripts written with the screenplay editor's own element operation; the
-// text published is what the editors store.
+// text published is what the editors' store path put into the scene.
 #include "publish_fixture.h"
 #include "writer/fake_writer_host.h"
 #include "writer/screenplay_fixture.h"
 
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/scene_text_binding.h"
 
 #include <QtTest>
 
@@ -47,6 +48,8 @@ void tst_PublishFromEditors::typed_prose_indented_by_its_tabs()
     SceneEditor scene_editor(&host);
     scene_editor.show();
     PersistentFontTextEdit* editor = scene_editor.editor;
+    SceneTextBinding binding;
+    binding.bind(host.current_scene, SceneTextKind::Book, 1, *editor->document(), {});
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_Tab);
     QTest::keyClick(editor, Qt::Key_Tab);
@@ -55,9 +58,8 @@ void tst_PublishFromEditors::typed_prose_indented_by_its_tabs()
     QTest::keyClicks(editor, "No tab here.");
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClicks(editor, "   Spaced out.");
-    const QString stored = editor->toHtml();
-    QVERIFY(stored.contains(QStringLiteral("\t\tIt was night.")));
-    host.current_scene->content = host.current_scene->book_versions[1] = stored;
+    QVERIFY(binding.store(*editor->document(), [editor] { return editor->stored_html(); }));
+    QVERIFY(host.current_scene->book_versions[1].contains(QStringLiteral("\t\tIt was night.")));
 
     const Project project = project_with(host.current_scene);
     const auto paragraph_of = [](const QString& html, const QString& text) {
@@ -82,10 +84,13 @@ void tst_PublishFromEditors::typed_prose_indented_by_its_tabs()
 void tst_PublishFromEditors::typed_script_laid_out()
 {
     ScreenplayFixture fixture;
+    auto scene = std::make_shared<Scene>(QStringLiteral("Lamp"));
+    SceneTextBinding binding;
+    binding.bind(scene, SceneTextKind::Screenplay, 1, *fixture.editor->document(), {});
     fixture.write({"Scene Heading: int. lighthouse - night", "Action: The lamp turns.", "Character: MARA",
                    "Dialogue: Keep it lit."});
-    auto scene = std::make_shared<Scene>(QStringLiteral("Lamp"));
-    scene->screenplay_content = scene->screenplay_versions[1] = fixture.editor->toHtml();
+    ScreenplayEdit* editor = fixture.editor.get();
+    QVERIFY(binding.store(*editor->document(), [editor] { return editor->stored_html(); }));
 
     const Project project = project_with(scene);
     const QString html = get_screenplay_content(request_for(project)).html;

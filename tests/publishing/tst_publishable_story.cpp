@@ -38,7 +38,7 @@ std::shared_ptr<Chapter> counted_chapter(const char* name, const QList<int>& cou
     auto chapter = std::make_shared<Chapter>(QString::fromUtf8(name));
     for (qsizetype i = 0; i < counts.size(); ++i) {
         auto scene = std::make_shared<Scene>(QStringLiteral("%1.%2").arg(name).arg(i + 1));
-        scene->content = words(counts[i]);
+        scene->store_text(SceneTextKind::Book, 1, words(counts[i]));
         chapter->scenes.append(scene);
     }
     return chapter;
@@ -67,10 +67,10 @@ void tst_PublishableStory::publishable_text()
     QFETCH(bool, publish);
     QFETCH(QString, published);
     Scene scene(QStringLiteral("S"));
-    scene.content = QStringLiteral("<p>content</p>");
+    scene.store_text(SceneTextKind::Book, 1, QStringLiteral("<p>content</p>"));
     scene.book_versions[1] = QStringLiteral("<p>one</p>");
     scene.book_versions[2] = version_text;
-    scene.screenplay_content = QStringLiteral("<p>INT. DOCK</p>");
+    scene.store_text(SceneTextKind::Screenplay, 1, QStringLiteral("<p>INT. DOCK</p>"));
     scene.current_version = version;
     scene.publish = publish;
     QCOMPARE(_get_publishable_scene_content(scene, SceneTextKind::Book), published);

@@ -99,7 +99,7 @@ void tst_BackupManager::make_manager()
 
 void tst_BackupManager::save_with(const QString& marker)
 {
-    session_->project().get_flat_scenes().first()->content = marker;
+    session_->project().get_flat_scenes().first()->store_text(SceneTextKind::Book, 1, marker);
     session_->mark_project_changed();
     QVERIFY(session_->save_project());
 }
@@ -194,7 +194,7 @@ void tst_BackupManager::autosave_stores_pending_edits_first()
     // A store still waiting, as the Writer's debounce has one: the autosave runs it first, and
     // the project it wrote counts as saved.
     session_->register_pending_edit_flush([this] {
-        session_->project().get_flat_scenes().first()->content = "typed";
+        session_->project().get_flat_scenes().first()->store_text(SceneTextKind::Book, 1, "typed");
         session_->mark_project_changed();
     });
     fixture_->let_time_pass(std::chrono::minutes(5));
@@ -403,7 +403,8 @@ void tst_BackupManager::autosave_until_killed()
     session_->project().file_path = folder + "/novel.tvl";
     make_manager();
     for (int save = 1;; ++save) {
-        session_->project().get_flat_scenes().first()->content = QStringLiteral("autosave %1").arg(save);
+        session_->project().get_flat_scenes().first()->store_text(SceneTextKind::Book, 1,
+                                                                  QStringLiteral("autosave %1").arg(save));
         fixture_->let_time_pass(std::chrono::minutes(30));
         session_->wait_for_save();
     }

@@ -83,7 +83,7 @@ namespace {
 // The text of the first scene as the file at `path` holds it.
 QString first_scene_text_in(const QString& path)
 {
-    return Project::from_dict(read_tvl_dict(path)).get_flat_scenes().first()->content;
+    return Project::from_dict(read_tvl_dict(path)).get_flat_scenes().first()->current_version_text(SceneTextKind::Book);
 }
 
 }  // namespace
@@ -510,7 +510,7 @@ void tst_ProjectSession::typing_during_a_background_save_is_kept()
     QTextDocument document;
     session->register_document(document);
     const std::shared_ptr<Scene> scene = session->project().get_flat_scenes().first();
-    session->register_pending_edit_flush([&] { scene->content = document.toPlainText(); });
+    session->register_pending_edit_flush([&] { scene->store_text(SceneTextKind::Book, 1, document.toPlainText()); });
     auto held = std::make_shared<HeldWrite>();
     session->set_save_companion_source([held] { return held; });
     QSignalSpy saved(session.get(), &ProjectSession::project_saved);
@@ -565,11 +565,11 @@ void tst_ProjectSession::save_asked_for_during_a_save_runs_after_it()
     QSignalSpy saved(session.get(), &ProjectSession::project_saved);
     const std::shared_ptr<Scene> scene = session->project().get_flat_scenes().first();
 
-    scene->content = "first";
+    scene->store_text(SceneTextKind::Book, 1, "first");
     session->mark_project_changed();
     session->request_save();
     QVERIFY(held->started.tryAcquire(1, 5000));
-    scene->content = "second";
+    scene->store_text(SceneTextKind::Book, 1, "second");
     session->mark_project_changed();
     // Asked twice while the first write runs: one more save, of the project as it then stands.
     session->request_save();
@@ -582,7 +582,7 @@ void tst_ProjectSession::save_asked_for_during_a_save_runs_after_it()
     QVERIFY(!session->_is_project_dirty());
 
     // Closing waits for a save under way and finds nothing left unsaved: no question.
-    scene->content = "third";
+    scene->store_text(SceneTextKind::Book, 1, "third");
     session->mark_project_changed();
     session->request_save();
     QVERIFY(held->started.tryAcquire(1, 5000));
@@ -617,7 +617,8 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
     QFETCH(QString, typed);
     QFETCH(QByteArray, pasted_image);
     Project written;
-    written.get_flat_scenes().first()->content = QStringLiteral("<p>As the file holds it</p>");
+    written.get_flat_scenes().first()->store_text(SceneTextKind::Book, 1,
+                                                  QStringLiteral("<p>As the file holds it</p>"));
     written.books.append(std::make_shared<Book>(QStringLiteral("Untouched Book")));
     const QByteArray image = QByteArray("\x89PNG\r\n\x1a\n") + QByteArray("harbour").repeated(40);
     written.gallery_albums = ordered_json{
@@ -625,7 +626,8 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
     const QString path = write_project("novel.tvl", written);
     // The other project's scenes have the same ids and other texts.
     Project other = written.detached_copy();
-    other.get_flat_scenes().first()->content = QStringLiteral("<p>The other project's text</p>");
+    other.get_flat_scenes().first()->store_text(SceneTextKind::Book, 1,
+                                                QStringLiteral("<p>The other project's text</p>"));
     const QString other_path = write_project("other.tvl", other);
 
     auto session = make_session();
@@ -636,7 +638,7 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
     session->open_project_with_path(path);
     QCOMPARE(session->project().file_path, path);
     if (!typed.isEmpty()) {
-        session->project().get_flat_scenes().first()->content = typed;
+        session->project().get_flat_scenes().first()->store_text(SceneTextKind::Book, 1, typed);
         session->mark_project_changed();
     }
     if (!pasted_image.isEmpty()) {
@@ -649,7 +651,7 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
     QCOMPARE(fixture_->prompts.titles(), QStringList{});
 
     const Project reopened = Project::from_dict(read_tvl_dict(path));
-    QCOMPARE(reopened.get_flat_scenes().first()->content,
+    QCOMPARE(reopened.get_flat_scenes().first()->current_version_text(SceneTextKind::Book),
              typed.isEmpty() ? QStringLiteral("<p>As the file holds it</p>") : typed);
     QCOMPARE(reopened.books.size(), 2);
     QCOMPARE(reopened.books[1]->name, QStringLiteral("Untouched Book"));

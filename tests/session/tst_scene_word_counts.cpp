@@ -24,7 +24,7 @@ std::shared_ptr<Scene> scene_with(const QString& id, const QString& html)
 {
     auto scene = std::make_shared<Scene>(QStringLiteral("Scene"));
     scene->id = id;
-    scene->content = html;
+    scene->store_text(SceneTextKind::Book, 1, html);
     return scene;
 }
 
@@ -38,7 +38,7 @@ qint64 fresh_count(const Scenes& scenes)
 {
     qint64 words = 0;
     for (const auto& scene : scenes)
-        words += count_words_in_html(scene->content);
+        words += count_words_in_html(scene->current_version_text(SceneTextKind::Book));
     return words;
 }
 
@@ -50,13 +50,15 @@ void tst_SceneWordCounts::total_follows_every_change_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<qint64>("expected");
     QTest::newRow("unchanged") << Change([](Scenes&) {}) << qint64(9);
-    QTest::newRow("one character typed") << Change([](Scenes& s) { s[1]->content = "<p>four <b>five</b> x</p>"; })
-                                         << qint64(10);
-    QTest::newRow("scene emptied") << Change([](Scenes& s) { s[2]->content.clear(); }) << qint64(5);
+    QTest::newRow("one character typed") << Change([](Scenes& s) {
+        s[1]->store_text(SceneTextKind::Book, 1, "<p>four <b>five</b> x</p>");
+    }) << qint64(10);
+    QTest::newRow("scene emptied") << Change([](Scenes& s) { s[2]->store_text(SceneTextKind::Book, 1, {}); })
+                                   << qint64(5);
     QTest::newRow("scene added") << Change([](Scenes& s) { s.append(scene_with("d", "<p>ten</p>")); }) << qint64(10);
     QTest::newRow("scene removed") << Change([](Scenes& s) { s.removeFirst(); }) << qint64(6);
     QTest::newRow("texts swapped between scenes")
-        << Change([](Scenes& s) { std::swap(s[0]->content, s[1]->content); }) << qint64(9);
+        << Change([](Scenes& s) { std::swap(s[0]->book_versions, s[1]->book_versions); }) << qint64(9);
     QTest::newRow("two scenes with one id")
         << Change([](Scenes& s) { s.append(scene_with("a", "<p>eleven twelve</p>")); }) << qint64(11);
 }

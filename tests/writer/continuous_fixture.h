@@ -27,9 +27,7 @@ public:
         project().books = {book};
         for (const std::shared_ptr<Scene>& scene : project().get_flat_scenes()) {
             scene->book_versions[1] = paragraph_html(QStringLiteral("Text of %1.").arg(scene->name));
-            scene->content = scene->book_versions[1];
             scene->screenplay_versions[1] = paragraph_html(QStringLiteral("TEXT OF %1.").arg(scene->name));
-            scene->screenplay_content = scene->screenplay_versions[1];
         }
         window.model.build_tree();
         window.outliner.view.expandAll();

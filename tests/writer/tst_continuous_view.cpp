@@ -8,6 +8,7 @@
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_block_widget.h"
 #include "writer/scene_editor.h"
+#include "writer/screenplay_edit.h"
 #include "writer/separator_widget.h"
 
 #include <QClipboard>
@@ -17,6 +18,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(SceneTextKind)
 
 class tst_ContinuousView : public QObject {
     Q_OBJECT
@@ -30,6 +33,8 @@ private slots:
     void hidden_lines_make_thin_separators();
     void scrolling_changes_nothing();
     void an_edit_is_written_back_only_from_its_block();
+    void a_block_stores_as_the_single_editor_does_data();
+    void a_block_stores_as_the_single_editor_does();
     void a_paste_into_a_block_keeps_its_structure();
     void a_block_edit_is_unsaved_work_stored_before_a_save();
     void a_structure_change_elsewhere_regroups_the_column();
@@ -178,7 +183,6 @@ void tst_ContinuousView::an_edit_is_written_back_only_from_its_block()
     b->inner()->setFocus();
     QTest::qWait(10);
     QCOMPARE(plain_of(a->scene->book_versions[1]), QStringLiteral("Text of A. More"));
-    QCOMPARE(a->scene->content, a->scene->book_versions[1]);
     QCOMPARE(b->scene->book_versions[1], b_before);
     QVERIFY(!a->is_dirty());
     // The sidebar follows the focused block without loading the single editor.
@@ -189,6 +193,48 @@ void tst_ContinuousView::an_edit_is_written_back_only_from_its_block()
 
 // Objective: a block's editor pastes as the single editor does: another program's heading, pasted
 // into a new paragraph, stays a heading without its colour, and is written back to the scene.
+// Objective: a block and the single editor of a mode store the same typing into their scene as
+// the same text: both go through one store path with the editor's own stored form. A block whose
+// text was never touched stores nothing, however often it is written back.
+void tst_ContinuousView::a_block_stores_as_the_single_editor_does_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<SceneTextKind>("kind");
+    QTest::newRow("book") << "Book" << SceneTextKind::Book;
+    QTest::newRow("script") << "Script" << SceneTextKind::Screenplay;
+}
+
+void tst_ContinuousView::a_block_stores_as_the_single_editor_does()
+{
+    QFETCH(QString, mode);
+    QFETCH(SceneTextKind, kind);
+    const std::shared_ptr<Scene> a = fixture_->named("A");
+    const std::shared_ptr<Scene> b = fixture_->named("B");
+    a->store_text(kind, 1, b->versions(kind)[1]);  // the same text in both scenes
+    fixture_->writer.load_version_content(1);
+    fixture_->writer.select_mode(mode);
+    QTextEdit* single = kind == SceneTextKind::Book ? static_cast<QTextEdit*>(fixture_->page().book_editor->editor)
+                                                    : static_cast<QTextEdit*>(fixture_->page().screenplay_editor);
+    single->setFocus();
+    single->moveCursor(QTextCursor::End);
+    QTest::keyClicks(single, QStringLiteral(" More"));
+    fixture_->session.commit_pending_edits();
+
+    AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));
+    SceneBlockWidget* untouched = view.blocks().at(0);
+    SceneBlockWidget* block = view.blocks().at(1);
+    QCOMPARE(block->scene, b);
+    const QString a_stored = a->versions(kind)[1];
+    type_into(*block, QStringLiteral(" More"));
+    fixture_->session.commit_pending_edits();
+
+    QVERIFY(plain_of(a_stored).endsWith(QStringLiteral(" More")));
+    QCOMPARE(b->versions(kind)[1], a_stored);
+    a->store_text(kind, 1, QStringLiteral("<p>Stored elsewhere.</p>"));
+    untouched->write_back();
+    QCOMPARE(a->versions(kind)[1], QStringLiteral("<p>Stored elsewhere.</p>"));
+}
+
 void tst_ContinuousView::a_paste_into_a_block_keeps_its_structure()
 {
     AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));

@@ -292,8 +292,8 @@ void tst_ScreenplayInput::completion_offers()
 void tst_ScreenplayInput::accepting_a_location_completes_the_heading()
 {
     ScreenplayFixture fixture;
-    fixture.host.project.get_flat_scenes().first()->screenplay_content =
-        stored({"Scene Heading: INT. KITCHEN - NIGHT"});
+    fixture.host.project.get_flat_scenes().first()->store_text(SceneTextKind::Screenplay, 1,
+                                                               stored({"Scene Heading: INT. KITCHEN - NIGHT"}));
     fixture.write({"Scene Heading: "});
     QTest::keyClicks(fixture.editor.get(), QStringLiteral("INT. KI"));
     QCOMPARE(shown_rows(fixture.editor->scene_completer()), QStringList{"KITCHEN - NIGHT"});

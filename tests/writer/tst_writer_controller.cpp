@@ -218,7 +218,8 @@ void tst_WriterController::stores_wait_for_a_pause()
     QVERIFY(stored() != QStringLiteral("FADE IN ON A HARBOUR"));
     fixture_->let_time_pass(std::chrono::milliseconds(1));
     QCOMPARE(stored(), QStringLiteral("FADE IN ON A HARBOUR"));
-    QCOMPARE(plain(mode == QLatin1String("Book") ? shown->content : shown->screenplay_content),
+    QCOMPARE(plain(mode == QLatin1String("Book") ? shown->current_version_text(SceneTextKind::Book)
+                                                 : shown->current_version_text(SceneTextKind::Screenplay)),
              QStringLiteral("FADE IN ON A HARBOUR"));
     QVERIFY(fixture_->session._is_project_dirty());
 }
@@ -286,7 +287,7 @@ void tst_WriterController::stored_book_text_has_no_table_borders()
     const QRegularExpressionMatch table = QRegularExpression("<table[^>]*>").match(stored);
     QVERIFY2(table.hasMatch(), qPrintable(stored));
     QVERIFY2(!table.captured().contains(QLatin1String("border"), Qt::CaseInsensitive), qPrintable(table.captured()));
-    QCOMPARE(scene(0)->content, stored);
+    QCOMPARE(scene(0)->current_version_text(SceneTextKind::Book), stored);
 }
 
 void tst_WriterController::spell_toggle_keeps_waiting_typing()

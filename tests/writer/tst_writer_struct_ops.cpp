@@ -284,8 +284,8 @@ void tst_WriterStructOps::split_of_version_three_keeps_the_others()
 void tst_WriterStructOps::insert_tokens_survive_a_split()
 {
     const auto a = fixture_->named("A");
-    a->book_versions[1] = QStringLiteral("<p>Before [insert:image|pic1|default] middle</p><p>[insert:note|n2|Boxed] after</p>");
-    a->content = a->book_versions[1];
+    a->book_versions[1] =
+        QStringLiteral("<p>Before [insert:image|pic1|default] middle</p><p>[insert:note|n2|Boxed] after</p>");
     fixture_->select(fixture_->named("B"));
     fixture_->select(a);
     // The editor shows each token as one marker character, so the split point is found, not counted.

@@ -1,0 +1,51 @@
+#include "writer/scene_text_binding.h"
+
+#include <QTextDocument>
+
+void SceneTextBinding::bind(std::shared_ptr<Scene> scene, SceneTextKind kind, int version,
+                            const QTextDocument& document, const QString& html)
+{
+    scene_ = std::move(scene);
+    kind_ = kind;
+    version_ = version;
+    _mark(document, html);
+}
+
+bool SceneTextBinding::store(const QTextDocument& document, const std::function<QString()>& stored_html)
+{
+    if (!scene_ || !edited(document))
+        return false;
+    const QString html = stored_html();
+    scene_->store_text(kind_, version_, html);
+    _mark(document, html);
+    return true;
+}
+
+bool SceneTextBinding::edited(const QTextDocument& document) const { return document.revision() != revision_; }
+
+bool SceneTextBinding::note_change(const QTextDocument& document)
+{
+    const bool first = seen_revision_ == revision_;
+    seen_revision_ = document.revision();
+    return first;
+}
+
+void SceneTextBinding::restyle(const QTextDocument& document, const std::function<void()>& restyle)
+{
+    const bool unchanged = !edited(document);
+    restyle();
+    if (unchanged)
+        revision_ = seen_revision_ = document.revision();
+}
+
+bool SceneTextBinding::version_stored_elsewhere() const
+{
+    return scene_ && scene_->versions(kind_)[version_] != version_text_;
+}
+
+void SceneTextBinding::_mark(const QTextDocument& document, const QString& html)
+{
+    revision_ = seen_revision_ = document.revision();
+    text_ = html;
+    version_text_ = scene_ ? scene_->versions(kind_)[version_] : QString();
+}
