@@ -21,11 +21,13 @@
 #include "publishing/publisher_widget.h"
 #include "session/backup_manager.h"
 #include "session/project_session.h"
+#include "session/studio_context.h"
 #include "writer/compass_controller.h"
 #include "writer/writer_controller.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QShowEvent>
@@ -117,9 +119,12 @@ void MainWindow::_create_components()
     session_->set_view_state_source([this] { return get_ui_state(); });
     outliner_model_ = new OutlinerModel(&session_->project(), this);
     outliner_model_->main_window = this;
-    writer_ = new WriterController(*this, *session_, settings_, this);
+    outliner_selection_ = new QItemSelectionModel(outliner_model_, this);
+    context_ = std::make_unique<StudioContext>(*session_, session_->undo_stack(), *outliner_model_,
+                                               *outliner_selection_, settings_);
+    writer_ = new WriterController(*context_, *this, this);
     compass_ = new CompassController(*writer_, *session_, *this, this);
-    planner_host_ = std::make_unique<PlannerHost>(*this);
+    planner_host_ = std::make_unique<PlannerHost>(*context_, *this);
     card_operations_ = new CardOperations(*planner_host_, this);
     backup_manager_ = new BackupManager(settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
     backup_manager_->start();
@@ -162,8 +167,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
 // ---- What the components ask of the window ----
 
 QUndoStack& MainWindow::undo_stack_for_outliner() { return session_->undo_stack(); }
-
-QUndoStack& MainWindow::planner_undo_stack() { return session_->undo_stack(); }
 
 QTreeView* MainWindow::outliner_view() { return outliner_; }
 

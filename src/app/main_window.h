@@ -49,9 +49,11 @@ class PlannerHost;
 class ProjectSession;
 class PublisherWidget;
 class QAction;
+class QItemSelectionModel;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class StudioContext;
 class TimelineWidget;
 class ToolPalette;
 class WriterController;
@@ -90,6 +92,8 @@ public:
     MainWindow();
     ~MainWindow() override;
 
+    // The shared services, built before every component and handed to each.
+    StudioContext& context() const { return *context_; }
     // The components the window owns.
     ProjectSession& session() const { return *session_; }
     WriterController& writer() const { return *writer_; }
@@ -136,7 +140,6 @@ public:
     PendingEdits& pending_edits() override;
 
     // JotterHost.
-    OutlinerModel& jotter_outliner() override { return *outliner_model_; }
     CommandHost& jotter_command_host() override { return *this; }
 
     // CommandHost.
@@ -149,10 +152,7 @@ public:
 
     // PlannerWindow.
     CommandHost& planner_command_host() override { return *this; }
-    QUndoStack& planner_undo_stack() override;
-    OutlinerModel* planner_outliner_model() override { return outliner_model_; }
     QTreeView* planner_outliner_view() override { return outliner_view(); }
-    const AppSettings& planner_settings() const override { return settings_; }
     bool show_planner_tags() const override { return planner_show_tags_; }
     bool show_planner_summaries() const override { return planner_show_summaries_; }
     void set_show_planner_tags(bool on) override { planner_show_tags_ = on; }
@@ -167,7 +167,6 @@ public:
     void planner_edit_card(const std::shared_ptr<Card>& card) override;
 
     // WriterWindow.
-    OutlinerModel& writer_outliner_model() override { return *outliner_model_; }
     IndexCardHost& writer_index_card_host() override { return *this; }
     bool writer_tab_is_current() const override;
     bool writer_sidebar_wanted() const override;
@@ -184,7 +183,7 @@ public:
     void set_outliner_toggle_checked(bool checked) override;
     bool writer_in_script_mode() const override;
     std::shared_ptr<Scene> writer_current_scene() const override;
-    void commit_pending_edits() override;  // and FinderHost
+    void commit_pending_edits() override;
     DesignerCoverSource* designer_cover_source() override { return nullptr; }  // the Designer's pages, when it exists
     // Starts the PDF engine in the background, once: on the first show, on the Publisher tab, on
     // Quick Publish.
@@ -192,7 +191,6 @@ public:
     void launch_styles_editor() override {}  // the Styles Editor, when it exists
 
     // TimelineWindow.
-    PlannerHost& timeline_planner() override { return *planner_host_; }
     QColor theme_colour(const QString& role) const override;
     bool navigate_to_tag(const QString&) override { return false; }  // the Atlas, when it exists
 
@@ -202,9 +200,6 @@ public:
     MetricsSources screenplay_metrics_sources() const override;
 
     // FinderHost (main_window_finder.cpp; navigate_to_tag serves the Timeline too).
-    Project& finder_project() override;
-    WriterController& finder_writer() override { return *writer_; }
-    OutlinerModel& finder_outliner_model() override { return *outliner_model_; }
     QTreeView* finder_outliner_view() override;
     bool show_finder_tab(const QString& key) override;
     void choose_timeline(const QString& name) override;
@@ -386,6 +381,10 @@ private:
     ProjectSession* session_ = nullptr;
     BackupManager* backup_manager_ = nullptr;
     OutlinerModel* outliner_model_ = nullptr;
+    // The outliner view's selection, made before the view so components can follow it from their
+    // construction.
+    QItemSelectionModel* outliner_selection_ = nullptr;
+    std::unique_ptr<StudioContext> context_;
     WriterController* writer_ = nullptr;
     CompassController* compass_ = nullptr;
     // The planner refresh protocol; the planner plugs in what each refresh does.

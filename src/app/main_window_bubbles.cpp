@@ -28,7 +28,7 @@ BubblesTab* MainWindow::bubbles_page() const { return qobject_cast<BubblesTab*>(
 
 BubblesTab* MainWindow::_make_bubbles_tab()
 {
-    auto* tab = new BubblesTab(*this, nullptr, StagedBuildMode::InStages);
+    auto* tab = new BubblesTab(*context_, *this, nullptr, StagedBuildMode::InStages);
     bubbles_dirty_ = false;
     return tab;
 }

@@ -100,6 +100,7 @@ void MainWindow::_build_outliner_pane()
 {
     outliner_ = new OutlinerTreeView;
     outliner_->setModel(outliner_model_);
+    outliner_->setSelectionModel(outliner_selection_);
     outliner_->expandAll();
 
     outliner_container_ = new QWidget;

@@ -185,7 +185,7 @@ void MainWindow::on_add_items_clicked()
 void MainWindow::open_jotter()
 {
     guarded(lcOutlineEditing(), "Failed to open Jotter", [this] {
-        JotterDialog dialog(*this, this);
+        JotterDialog dialog(*context_, *this, this);
         prompts().exec_dialog(dialog);
     });
 }

@@ -32,7 +32,7 @@ TimelineWidget* MainWindow::timeline_page() const { return qobject_cast<Timeline
 
 TimelineWidget* MainWindow::_make_timeline()
 {
-    auto* timeline = new TimelineWidget(*this);
+    auto* timeline = new TimelineWidget(*context_, *planner_host_, *this);
     // The planner's work boxes beside the strips, to drag cards between the two, under a compact
     // card filter of their own.
     auto* sidebar = new QWidget;

@@ -21,6 +21,8 @@
 #include "planning/planning_log.h"
 #include "planning/structural_inspector_panel.h"
 #include "platform/guarded.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsScene>
@@ -69,8 +71,8 @@ QString tab_style_sheet()
 
 }  // namespace
 
-BubblesTab::BubblesTab(PlannerWindow& window, QWidget* parent, StagedBuildMode build)
-    : QWidget(parent), window_(window), canvas_(new QGraphicsScene(this)),
+BubblesTab::BubblesTab(StudioContext& context, PlannerWindow& window, QWidget* parent, StagedBuildMode build)
+    : QWidget(parent), context_(context), window_(window), canvas_(new QGraphicsScene(this)),
       layout_tools_(std::make_unique<BubblesLayoutTools>(*this)), rebuild_timer_(new QTimer(this)),
       selection_timer_(new QTimer(this)), edits_(std::make_unique<MindmapStructureEdits>(*this, window)),
       gestures_(std::make_unique<MindmapGestures>(*this))
@@ -141,7 +143,7 @@ void BubblesTab::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-QUndoStack& BubblesTab::undo_stack() const { return window_.planner_undo_stack(); }
+QUndoStack& BubblesTab::undo_stack() const { return context_.undo_stack(); }
 
 // ---- building the canvas ----
 
@@ -173,7 +175,7 @@ bool BubblesTab::build_next_stage()
 
 void BubblesTab::_build_sidebar()
 {
-    sidebar_ = new MindmapSidebar(window_);
+    sidebar_ = new MindmapSidebar(context_, window_);
     connect(sidebar_->inspector(), &StructuralInspectorPanel::edited, this, [this](const QString& id) {
         if (StoryNode* edited = node_by_id_.value(id))
             edited->update();
@@ -294,7 +296,7 @@ void BubblesTab::_begin_build()
     roots_.clear();
     placement_.begin_build();
     queue_ = {};
-    Project& project = window_.planner_command_host().command_project();
+    Project& project = context_.session().project();
     for (const std::shared_ptr<Book>& book : std::as_const(project.books))
         if (book->name != DESIGNER_TEMPLATE_BOOK)
             queue_.books.append(book);
@@ -462,7 +464,7 @@ void BubblesTab::_renumber()
 void BubblesTab::_restore_view(QPointF centre, const QTransform& transform)
 {
     if (std::exchange(_needs_view_restore, false)) {
-        const ordered_json& stored = window_.planner_command_host().command_project().bubbles_view_state;
+        const ordered_json& stored = context_.session().project().bubbles_view_state;
         if (stored.is_object() && !stored.empty()) {
             apply_view_state(stored);
         } else {
@@ -480,7 +482,7 @@ void BubblesTab::_restore_view(QPointF centre, const QTransform& transform)
 
 ordered_json& BubblesTab::_bubbles_data()
 {
-    ordered_json& data = window_.planner_command_host().command_project().bubbles_data;
+    ordered_json& data = context_.session().project().bubbles_data;
     if (!data.is_object())
         data = ordered_json::object();
     return data;
@@ -488,7 +490,7 @@ ordered_json& BubblesTab::_bubbles_data()
 
 std::optional<QPointF> BubblesTab::_read_position(const QString& model_id) const
 {
-    return read_bubble_position(window_.planner_command_host().command_project().bubbles_data, model_id);
+    return read_bubble_position(context_.session().project().bubbles_data, model_id);
 }
 
 std::optional<QString> BubblesTab::_parent_scene_id_of(const QString& model_id) const
@@ -506,7 +508,7 @@ void BubblesTab::_write_position(const QString& model_id, QPointF position)
 
 bool BubblesTab::_read_hidden_state(const QString& model_id) const
 {
-    return read_bubble_hidden(window_.planner_command_host().command_project().bubbles_data, model_id);
+    return read_bubble_hidden(context_.session().project().bubbles_data, model_id);
 }
 
 void BubblesTab::_write_hidden_state(const QString& model_id, bool hidden)
@@ -516,7 +518,7 @@ void BubblesTab::_write_hidden_state(const QString& model_id, bool hidden)
 
 void BubblesTab::prune_orphan_positions()
 {
-    ::prune_orphan_positions(window_.planner_command_host().command_project());
+    ::prune_orphan_positions(context_.session().project());
 }
 
 // ---- view state ----
@@ -555,7 +557,7 @@ void BubblesTab::save_view_state_to_project()
     guarded(lcPlanning(), "Bubbles: couldn't write view state to project", [this] {
         ordered_json state = capture_view_state();
         if (!state.empty())
-            window_.planner_command_host().command_project().bubbles_view_state = std::move(state);
+            context_.session().project().bubbles_view_state = std::move(state);
     });
 }
 
@@ -641,11 +643,10 @@ void BubblesTab::_mirror_in_outliner(StoryNode* node)
     if (!node || node->is_card())
         return;
     guarded(lcPlanning(), "Bubbles → outliner sync failed", [&] {
-        OutlinerModel* model = window_.planner_outliner_model();
         QTreeView* outliner = window_.planner_outliner_view();
-        if (!model || !outliner)
+        if (!outliner)
             return;
-        const QModelIndex index = model->_find_index(outline_object_from(node->model_obj));
+        const QModelIndex index = context_.outliner()._find_index(outline_object_from(node->model_obj));
         if (!index.isValid())
             return;
         outliner->setCurrentIndex(index);
@@ -821,9 +822,6 @@ void BubblesTab::_rename_node(StoryNode& node, const QString& old_text, const QS
 
 void BubblesTab::add_new_book(std::optional<QPointF> point)
 {
-    OutlinerModel* model = window_.planner_outliner_model();
-    if (!model)
-        return;
     if (!point) {
         point = QPointF(0, 0);
         const auto rightmost = std::max_element(roots_.cbegin(), roots_.cend(),
@@ -832,7 +830,7 @@ void BubblesTab::add_new_book(std::optional<QPointF> point)
             point = (*rightmost)->pos() + QPointF(700, 0);
     }
     auto* command =
-        new model_commands::AddItemCommand(*model, {}, QStringLiteral("Book"), QStringLiteral("Untitled Book"));
+        new model_commands::AddItemCommand(context_.outliner(), {}, QStringLiteral("Book"), QStringLiteral("Untitled Book"));
     const QString id = story_id(story_object_from(command->obj));
     _write_position(id, *point);
     undo_stack().push(command);

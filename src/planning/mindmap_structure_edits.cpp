@@ -19,6 +19,7 @@
 #include "planning/planner_lookups.h"
 #include "planning/planner_window.h"
 #include "platform/prompts.h"
+#include "session/studio_context.h"
 
 #include <QGraphicsScene>
 #include <QRandomGenerator>
@@ -96,15 +97,13 @@ void MindmapStructureEdits::add_child_for(const StoryObject& parent, const QStri
             _add_card(scene, point);
         return;
     }
-    OutlinerModel* model = window_.planner_outliner_model();
-    if (!model)
-        return;
-    const QModelIndex parent_index = model->_find_index(outline_object_from(parent));
+    OutlinerModel& model = tab_.context().outliner();
+    const QModelIndex parent_index = model._find_index(outline_object_from(parent));
     if (!parent_index.isValid() && !std::holds_alternative<std::shared_ptr<Book>>(parent)) {
         tab_.status_message(tr("Couldn't add — parent isn't in the outliner."), 3000);
         return;
     }
-    auto* command = new model_commands::AddItemCommand(*model, parent_index, child_level,
+    auto* command = new model_commands::AddItemCommand(model, parent_index, child_level,
                                                        tr("New %1").arg(tab_._label_for_level(child_level)));
     const QString id = story_id(story_object_from(command->obj));
     tab_._write_position(id, point);
@@ -171,12 +170,10 @@ void MindmapStructureEdits::delete_node(StoryNode& node)
             tab_.undo_stack().push(new DeleteCardCommand(host, card, scene));
         return;
     }
-    OutlinerModel* model = window_.planner_outliner_model();
-    if (!model)
-        return;
-    const QModelIndex index = model->_find_index(outline_object_from(node.model_obj));
+    OutlinerModel& model = tab_.context().outliner();
+    const QModelIndex index = model._find_index(outline_object_from(node.model_obj));
     if (index.isValid())
-        tab_.undo_stack().push(new model_commands::DeleteItemCommand(*model, index));
+        tab_.undo_stack().push(new model_commands::DeleteItemCommand(model, index));
 }
 
 void MindmapStructureEdits::delete_action(StoryNode& node)

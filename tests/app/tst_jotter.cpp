@@ -376,7 +376,7 @@ void tst_Jotter::dialog_shows_the_writers_levels()
 {
     window_->settings().values["project_type_label"] = "Volume";
     window_->settings().values["writing_unit_label"] = "Beat";
-    JotterDialog dialog(*window_, window_.get());
+    JotterDialog dialog(window_->context(), *window_, window_.get());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Jotter"));
@@ -406,7 +406,7 @@ void tst_Jotter::dialog_shows_the_writers_levels()
 // or the focus chain.
 void tst_Jotter::enter_types_a_line_instead_of_adding()
 {
-    JotterDialog dialog(*window_, window_.get());
+    JotterDialog dialog(window_->context(), *window_, window_.get());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTRY_VERIFY(dialog.editor()->hasFocus());
