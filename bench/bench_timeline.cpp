@@ -224,7 +224,7 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
         window.refresh_planner();
 
         BenchTimelineWindow host(window, theme);
-        TimelineWidget tab(host);
+        TimelineWidget tab(window.context(), window.planner_host(), host);
         tab.set_work_sidebar_content(new_work_sidebar(window.planner_host()));
         tab.resize(1366, 768);
         tab.show();

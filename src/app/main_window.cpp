@@ -7,6 +7,7 @@
 #include "app/tool_palette.h"
 #include "app/welcome_dialog.h"
 #include "atlas/gallery_widget.h"
+#include "outline/outline_editor.h"
 #include "planning/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
@@ -198,6 +199,11 @@ void MainWindow::sync_after_outliner_move()
     refresh_planner();
     bubbles_dirty_ = true;
 }
+
+// The model asks while the window builds its pane, before the editor exists.
+bool MainWindow::outliner_stats_mode() const { return outline_editor_ && outline_editor_->stats_mode(); }
+
+bool MainWindow::outliner_numbers_mode() const { return outline_editor_ && outline_editor_->numbers_mode(); }
 
 QString MainWindow::get_structure_label(const QString& internal_name) const
 {

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include "app/themes.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/bubbles_tab.h"
@@ -121,5 +122,5 @@ bool MainWindow::planner_moves_outliner() const { return planner_host_ && planne
 
 std::function<void()> MainWindow::keep_outliner_expansion()
 {
-    return [this, snapshot = _snapshot_outliner_expansion()] { _restore_outliner_expansion(snapshot); };
+    return [this, snapshot = outline_editor_->snapshot_expansion()] { outline_editor_->restore_expansion(snapshot); };
 }
