@@ -46,7 +46,6 @@ class BenchTimelineWindow final : public TimelineWindow {
 public:
     BenchTimelineWindow(MainWindow& window, const QString& theme) : window_(window), theme_(theme) {}
 
-    PlannerHost& timeline_planner() override { return window_.planner_host(); }
     void mark_project_changed() override { window_.mark_project_changed(); }
     QColor theme_colour(const QString& role) const override
     {
@@ -225,7 +224,7 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
         window.refresh_planner();
 
         BenchTimelineWindow host(window, theme);
-        TimelineWidget tab(host);
+        TimelineWidget tab(window.context(), window.planner_host(), host);
         tab.set_work_sidebar_content(new_work_sidebar(window.planner_host()));
         tab.resize(1366, 768);
         tab.show();
@@ -263,7 +262,7 @@ int main(int argc, char** argv)
         timeline.reset();
         QElapsedTimer open;
         open.start();
-        timeline = std::make_unique<TimelineWidget>(host);
+        timeline = std::make_unique<TimelineWidget>(window.context(), window.planner_host(), host);
         timeline->resize(1366, 768);
         timeline->show();
         // Rendered into a picture: the offscreen platform may skip a plain repaint.

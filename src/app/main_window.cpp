@@ -7,6 +7,7 @@
 #include "app/tool_palette.h"
 #include "app/welcome_dialog.h"
 #include "atlas/gallery_widget.h"
+#include "outline/outline_editor.h"
 #include "widgets/tag_pill_bar.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
@@ -21,11 +22,13 @@
 #include "publishing/publisher_widget.h"
 #include "session/backup_manager.h"
 #include "session/project_session.h"
+#include "session/studio_context.h"
 #include "writer/compass_controller.h"
 #include "writer/writer_controller.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QShowEvent>
@@ -117,11 +120,15 @@ void MainWindow::_create_components()
     session_->set_view_state_source([this] { return get_ui_state(); });
     outliner_model_ = new OutlinerModel(&session_->project(), this);
     outliner_model_->main_window = this;
-    writer_ = new WriterController(*this, *session_, settings_, this);
+    outliner_selection_ = new QItemSelectionModel(outliner_model_, this);
+    context_ = std::make_unique<StudioContext>(*session_, session_->undo_stack(), *outliner_model_,
+                                               *outliner_selection_, settings_);
+    writer_ = new WriterController(*context_, *this, this);
     compass_ = new CompassController(*writer_, *session_, *this, this);
-    planner_host_ = std::make_unique<PlannerHost>(*this);
+    planner_host_ = std::make_unique<PlannerHost>(*context_, *this);
     card_operations_ = new CardOperations(*planner_host_, this);
-    backup_manager_ = new BackupManager(settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
+    backup_manager_ = new BackupManager(
+        settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
     backup_manager_->start();
     _connect_session();
     _connect_finder();
@@ -163,8 +170,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 QUndoStack& MainWindow::undo_stack_for_outliner() { return session_->undo_stack(); }
 
-QUndoStack& MainWindow::planner_undo_stack() { return session_->undo_stack(); }
-
 QTreeView* MainWindow::outliner_view() { return outliner_; }
 
 OutlineTree* MainWindow::outline_tree() { return outliner_model_; }
@@ -195,6 +200,11 @@ void MainWindow::sync_after_outliner_move()
     refresh_planner();
     bubbles_dirty_ = true;
 }
+
+// The model asks while the window builds its pane, before the editor exists.
+bool MainWindow::outliner_stats_mode() const { return outline_editor_ && outline_editor_->stats_mode(); }
+
+bool MainWindow::outliner_numbers_mode() const { return outline_editor_ && outline_editor_->numbers_mode(); }
 
 QString MainWindow::get_structure_label(const QString& internal_name) const
 {

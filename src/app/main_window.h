@@ -24,12 +24,10 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 struct AssetPackResult;
 struct AssetPackTotals;
@@ -42,6 +40,7 @@ class FinderDialog;
 class GalleryWidget;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
+class OutlineEditor;
 class OutlinerModel;
 class OutlinerTreeView;
 class PaneWidthMemory;
@@ -49,20 +48,14 @@ class PlannerHost;
 class ProjectSession;
 class PublisherWidget;
 class QAction;
+class QItemSelectionModel;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class StudioContext;
 class TimelineWidget;
 class ToolPalette;
 class WriterController;
-
-// Which outliner rows are expanded and current, by object identity, to restore after a rebuild of
-// the tree from the same project objects.
-struct OutlinerExpansion {
-    QSet<const void*> expanded_ids;
-    const void* selected_id = nullptr;
-    int scroll_pos = 0;
-};
 
 // One tab of the fixed canonical table: its key and its title.
 struct CanonicalTab {
@@ -90,6 +83,8 @@ public:
     MainWindow();
     ~MainWindow() override;
 
+    // The shared services, built before every component and handed to each.
+    StudioContext& context() const { return *context_; }
     // The components the window owns.
     ProjectSession& session() const { return *session_; }
     WriterController& writer() const { return *writer_; }
@@ -102,6 +97,8 @@ public:
     const AppSettings& settings() const { return settings_; }
     OutlinerModel& outliner_model() const { return *outliner_model_; }
     OutlinerTreeView* outliner() const { return outliner_; }
+    // Edits the story tree from the outliner pane, its context menu and the tool palette.
+    OutlineEditor& outline_editor() const { return *outline_editor_; }
     ToolPalette& tool_palette() const { return *tool_palette_; }
     QTabWidget* tabs() const { return tabs_; }
     // The page of a canonical tab key ("writer", "planner", ...); a lazily built tab gives its
@@ -116,8 +113,8 @@ public:
     // OutlinerHost.
     QUndoStack& undo_stack_for_outliner() override;
     QTreeView* outliner_view() override;
-    bool outliner_stats_mode() const override { return stats_mode_enabled_; }
-    bool outliner_numbers_mode() const override { return numbers_mode_enabled_; }
+    bool outliner_stats_mode() const override;
+    bool outliner_numbers_mode() const override;
     int words_per_page() const override;
     QString get_structure_label(const QString& internal_name) const override;
     // Rebuilds the project's lists from the outliner's tree, refreshes the planner, marks the
@@ -136,7 +133,6 @@ public:
     PendingEdits& pending_edits() override;
 
     // JotterHost.
-    OutlinerModel& jotter_outliner() override { return *outliner_model_; }
     CommandHost& jotter_command_host() override { return *this; }
 
     // CommandHost.
@@ -149,10 +145,7 @@ public:
 
     // PlannerWindow.
     CommandHost& planner_command_host() override { return *this; }
-    QUndoStack& planner_undo_stack() override;
-    OutlinerModel* planner_outliner_model() override { return outliner_model_; }
     QTreeView* planner_outliner_view() override { return outliner_view(); }
-    const AppSettings& planner_settings() const override { return settings_; }
     bool show_planner_tags() const override { return planner_show_tags_; }
     bool show_planner_summaries() const override { return planner_show_summaries_; }
     void set_show_planner_tags(bool on) override { planner_show_tags_ = on; }
@@ -167,7 +160,6 @@ public:
     void planner_edit_card(const std::shared_ptr<Card>& card) override;
 
     // WriterWindow.
-    OutlinerModel& writer_outliner_model() override { return *outliner_model_; }
     IndexCardHost& writer_index_card_host() override { return *this; }
     bool writer_tab_is_current() const override;
     bool writer_sidebar_wanted() const override;
@@ -184,7 +176,7 @@ public:
     void set_outliner_toggle_checked(bool checked) override;
     bool writer_in_script_mode() const override;
     std::shared_ptr<Scene> writer_current_scene() const override;
-    void commit_pending_edits() override;  // and FinderHost
+    void commit_pending_edits() override;
     DesignerCoverSource* designer_cover_source() override { return nullptr; }  // the Designer's pages, when it exists
     // Starts the PDF engine in the background, once: on the first show, on the Publisher tab, on
     // Quick Publish.
@@ -192,7 +184,6 @@ public:
     void launch_styles_editor() override {}  // the Styles Editor, when it exists
 
     // TimelineWindow.
-    PlannerHost& timeline_planner() override { return *planner_host_; }
     QColor theme_colour(const QString& role) const override;
     bool navigate_to_tag(const QString&) override { return false; }  // the Atlas, when it exists
 
@@ -202,9 +193,6 @@ public:
     MetricsSources screenplay_metrics_sources() const override;
 
     // FinderHost (main_window_finder.cpp; navigate_to_tag serves the Timeline too).
-    Project& finder_project() override;
-    WriterController& finder_writer() override { return *writer_; }
-    OutlinerModel& finder_outliner_model() override { return *outliner_model_; }
     QTreeView* finder_outliner_view() override;
     bool show_finder_tab(const QString& key) override;
     void choose_timeline(const QString& name) override;
@@ -247,25 +235,6 @@ public:
     void _show_tvla_import_summary(const QStringList& paths, const AssetPackTotals& totals);
     // File > Export > Final Draft: the project as it stands, waiting edits included.
     void export_final_draft();
-
-    // Editing the story tree from the outliner pane, its context menu and the tool palette.
-    void add_selected_child();
-    void add_book_at_root();
-    void add_child(const QModelIndex& parent_index);
-    void delete_item(const QModelIndex& index);
-    void delete_selected();
-    void move_selected_up();
-    void move_selected_down();
-    void on_add_items_clicked();
-    // The Jotter, modal over the window; it adds its outline as its own undo step.
-    void open_jotter();
-    void on_stats_mode_toggled(bool checked);
-    void on_numbers_mode_toggled(bool checked);
-    void show_outliner_context_menu(const QPoint& position);
-    void _add_paratext_to_book(const QModelIndex& book_index);
-    static bool _book_has_paratext(const std::shared_ptr<Book>& book);
-    OutlinerExpansion _snapshot_outliner_expansion() const;
-    void _restore_outliner_expansion(const OutlinerExpansion& snapshot);
 
     // The view state kept in the project file, and the project's choices shown in the window.
     ordered_json get_ui_state() const;
@@ -325,6 +294,8 @@ private:
     void setup_ui();
     void _build_tool_palette();
     void _build_outliner_pane();
+    // Made with the outliner's view; the tool palette's outline buttons and the Writer follow it.
+    void _create_outline_editor();
     void _build_tabs();
     void _add_lazy_tab(QPointer<QWidget>& page, const QString& label, const std::function<QWidget*()>& factory);
     // The member holding the page of a canonical tab key; throws for an unknown key.
@@ -375,17 +346,14 @@ private:
     // Retreat mode learns which chrome it hides (main_window_retreat.cpp).
     void _connect_retreat_mode();
 
-    // The outliner pane's editing (main_window_outline.cpp).
-    QModelIndex _selected_outliner_index() const;
-    std::optional<QString> _ask_for_name(const QString& type);
-    void _expand_after_add(const QModelIndex& parent);
-    void _insert_named(const QModelIndex& parent, int row, const QString& type);
-    void _move_selected_by(int step);
-
     AppSettings settings_;
     ProjectSession* session_ = nullptr;
     BackupManager* backup_manager_ = nullptr;
     OutlinerModel* outliner_model_ = nullptr;
+    // The outliner view's selection, made before the view so components can follow it from their
+    // construction.
+    QItemSelectionModel* outliner_selection_ = nullptr;
+    std::unique_ptr<StudioContext> context_;
     WriterController* writer_ = nullptr;
     CompassController* compass_ = nullptr;
     // The planner refresh protocol; the planner plugs in what each refresh does.
@@ -398,13 +366,12 @@ private:
     bool planner_show_tags_ = false;
     bool planner_show_summaries_ = false;
     int last_theme_ = 0;
-    bool numbers_mode_enabled_ = false;
-    bool stats_mode_enabled_ = false;
 
     ToolPalette* tool_palette_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QWidget* outliner_container_ = nullptr;
     OutlinerTreeView* outliner_ = nullptr;
+    OutlineEditor* outline_editor_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QHash<QString, QIcon> tab_icons_;
     // Tab pages; a lazily built tab holds its placeholder until it is built.

@@ -28,7 +28,7 @@ MindmapTab* MainWindow::bubbles_page() const { return qobject_cast<MindmapTab*>(
 
 MindmapTab* MainWindow::_make_bubbles_tab()
 {
-    auto* tab = new MindmapTab(*this, nullptr, StagedBuildMode::InStages);
+    auto* tab = new MindmapTab(*context_, *this, nullptr, StagedBuildMode::InStages);
     bubbles_dirty_ = false;
     return tab;
 }

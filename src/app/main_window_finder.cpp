@@ -14,7 +14,7 @@
 void MainWindow::show_finder()
 {
     if (!finder_)
-        finder_ = new FinderDialog(*this, this);
+        finder_ = new FinderDialog(*context_, *writer_, *this, this);
     finder_->present();
 }
 
@@ -35,8 +35,6 @@ void MainWindow::_connect_finder()
         }
     });
 }
-
-Project& MainWindow::finder_project() { return session_->project(); }
 
 QTreeView* MainWindow::finder_outliner_view() { return outliner_; }
 

@@ -8,6 +8,7 @@
 #include "app/tool_palette.h"
 #include "atlas/atlas_placeholders.h"
 #include "designer/designer_placeholder.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/card_operations.h"
@@ -57,10 +58,6 @@ void MainWindow::_build_tool_palette()
     addToolBar(Qt::LeftToolBarArea, tool_palette_);
     connect(tool_palette_->finder_btn, &QToolButton::clicked, this, &MainWindow::show_finder);
     connect(tool_palette_->outliner_toggle_btn, &QToolButton::toggled, this, &MainWindow::toggle_outliner);
-    connect(tool_palette_->numbers_btn, &QToolButton::toggled, this, &MainWindow::on_numbers_mode_toggled);
-    connect(tool_palette_->stats_btn, &QToolButton::toggled, this, &MainWindow::on_stats_mode_toggled);
-    connect(tool_palette_->jotter_btn, &QToolButton::clicked, this, &MainWindow::open_jotter);
-    connect(tool_palette_->add_items_btn, &QToolButton::clicked, this, &MainWindow::on_add_items_clicked);
     connect(tool_palette_->workarea_btn, &QToolButton::toggled, this, &MainWindow::toggle_workarea);
     connect(tool_palette_->add_cards_btn, &QToolButton::clicked, this,
             [this] { card_operations_->on_add_card_to_selected_scene(); });
@@ -100,27 +97,40 @@ void MainWindow::_build_outliner_pane()
 {
     outliner_ = new OutlinerTreeView;
     outliner_->setModel(outliner_model_);
+    outliner_->setSelectionModel(outliner_selection_);
     outliner_->expandAll();
+    _create_outline_editor();
 
     outliner_container_ = new QWidget;
     auto* layout = new QVBoxLayout(outliner_container_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(outliner_);
-    connect(outliner_, &QWidget::customContextMenuRequested, this, &MainWindow::show_outliner_context_menu);
+    connect(outliner_, &QWidget::customContextMenuRequested, outline_editor_, &OutlineEditor::show_context_menu);
     auto* row = new QHBoxLayout;
-    const std::pair<QString, void (MainWindow::*)()> BUTTONS[]{
-        {QStringLiteral("+"), &MainWindow::add_selected_child},
-        {QStringLiteral("-"), &MainWindow::delete_selected},
-        {QStringLiteral("↑"), &MainWindow::move_selected_up},
-        {QStringLiteral("↓"), &MainWindow::move_selected_down},
+    const std::pair<QString, void (OutlineEditor::*)()> BUTTONS[]{
+        {QStringLiteral("+"), &OutlineEditor::add_selected_child},
+        {QStringLiteral("-"), &OutlineEditor::delete_selected},
+        {QStringLiteral("↑"), &OutlineEditor::move_selected_up},
+        {QStringLiteral("↓"), &OutlineEditor::move_selected_down},
     };
     for (const auto& [text, operation] : BUTTONS) {
         auto* button = new QPushButton(text);
-        connect(button, &QPushButton::clicked, this, operation);
+        connect(button, &QPushButton::clicked, outline_editor_, operation);
         row->addWidget(button);
     }
     layout->addLayout(row);
     splitter_->addWidget(outliner_container_);
+}
+
+void MainWindow::_create_outline_editor()
+{
+    outline_editor_ = new OutlineEditor(*context_, *outliner_, *this, this);
+    connect(tool_palette_->numbers_btn, &QToolButton::toggled, outline_editor_, &OutlineEditor::set_numbers_mode);
+    connect(tool_palette_->stats_btn, &QToolButton::toggled, outline_editor_, &OutlineEditor::set_stats_mode);
+    connect(tool_palette_->jotter_btn, &QToolButton::clicked, outline_editor_, &OutlineEditor::open_jotter);
+    connect(tool_palette_->add_items_btn, &QToolButton::clicked, outline_editor_, &OutlineEditor::add_items);
+    connect(outline_editor_, &OutlineEditor::stats_mode_changed, writer_, &WriterController::on_stats_mode_toggled);
+    connect(outline_editor_, &OutlineEditor::items_added, writer_, &WriterController::_refresh_index_cards_if_visible);
 }
 
 void MainWindow::_build_tabs()

@@ -4,6 +4,7 @@
 #include "app/tool_palette.h"
 #include "app/window_key_guard.h"
 #include "model/asset_folders.h"
+#include "outline/outline_editor.h"
 #include "planning/card_operations.h"
 #include "planning/planner_host.h"
 #include "platform/desktop.h"
@@ -220,7 +221,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_W, [this] { tool_palette_->workarea_btn->toggle(); }},
         {Qt::CTRL | Qt::Key_Y, [this] { tool_palette_->stats_btn->toggle(); }},
         {Qt::CTRL | Qt::Key_L, [this] { tool_palette_->numbers_btn->toggle(); }},
-        {Qt::CTRL | Qt::Key_E, [this] { on_add_items_clicked(); }},
+        {Qt::CTRL | Qt::Key_E, [this] { outline_editor_->add_items(); }},
         {Qt::CTRL | Qt::Key_G, [this] { planner_host_->add_stack(); }},
         {Qt::CTRL | Qt::Key_T, [this] { _toggle_tabs_via_menu(); }},
         {Qt::CTRL | Qt::Key_Equal, [this] { writer_->zoom_in(); }},
@@ -231,7 +232,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_K, {}},  // quick capture
         {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},
         {Qt::CTRL | Qt::Key_D, [this] { card_operations_->on_add_card_to_selected_scene(); }},
-        {Qt::CTRL | Qt::Key_J, [this] { open_jotter(); }},
+        {Qt::CTRL | Qt::Key_J, [this] { outline_editor_->open_jotter(); }},
         {Qt::CTRL | Qt::Key_R, [this] { toggle_retreat_mode(); }},
     };
     QList<QKeyCombination> kept;

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include "app/themes.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "mindmap/mindmap_tab.h"
@@ -32,7 +33,7 @@ TimelineWidget* MainWindow::timeline_page() const { return qobject_cast<Timeline
 
 TimelineWidget* MainWindow::_make_timeline()
 {
-    auto* timeline = new TimelineWidget(*this);
+    auto* timeline = new TimelineWidget(*context_, *planner_host_, *this);
     // The planner's work boxes beside the strips, to drag cards between the two, under a compact
     // card filter of their own.
     auto* sidebar = new QWidget;
@@ -121,5 +122,5 @@ bool MainWindow::planner_moves_outliner() const { return planner_host_ && planne
 
 std::function<void()> MainWindow::keep_outliner_expansion()
 {
-    return [this, snapshot = _snapshot_outliner_expansion()] { _restore_outliner_expansion(snapshot); };
+    return [this, snapshot = outline_editor_->snapshot_expansion()] { outline_editor_->restore_expansion(snapshot); };
 }

@@ -4,6 +4,7 @@
 
 #include "app/lazy_tabs.h"
 #include "app/tool_palette.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "publishing/publisher_commands.h"
@@ -27,7 +28,7 @@ Project& MainWindow::publisher_project() { return session_->project(); }
 
 StoryObject MainWindow::outliner_selection() const
 {
-    const QModelIndex index = _selected_outliner_index();
+    const QModelIndex index = outline_editor_->selected_index();
     return index.isValid() ? story_object_from(OutlinerModel::object_at(index)) : StoryObject();
 }
 

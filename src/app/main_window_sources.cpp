@@ -4,6 +4,7 @@
 
 #include "atlas/atlas_log.h"
 #include "atlas/gallery_widget.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "session/project_session.h"
@@ -29,7 +30,7 @@ ordered_json& MainWindow::gallery_albums() { return session_->project().gallery_
 QStringList MainWindow::outliner_current_ids() const
 {
     QStringList ids;
-    for (QModelIndex index = _selected_outliner_index(); index.isValid(); index = index.parent())
+    for (QModelIndex index = outline_editor_->selected_index(); index.isValid(); index = index.parent())
         if (const QString id = outline_id(OutlinerModel::object_at(index.siblingAtColumn(0))); !id.isEmpty())
             ids.append(id);
     return ids;

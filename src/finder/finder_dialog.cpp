@@ -2,10 +2,11 @@
 
 #include "finder/finder_corpus.h"
 #include "finder/finder_delegate.h"
-#include "finder/finder_host.h"
 #include "finder/finder_icons.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 #include "writer/writer_controller.h"
 
 #include <QHBoxLayout>
@@ -53,11 +54,11 @@ const QList<FinderDialog::Filter> FinderDialog::FILTERS{
      QStringLiteral("Sources (folder names, files, notes, tables)")},
 };
 
-FinderDialog::FinderDialog(FinderHost& host, QWidget* parent)
+FinderDialog::FinderDialog(StudioContext& context, WriterController& writer, FinderHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      host_(host),
-      edits_(host.finder_writer()),
-      navigator_(host, edits_, *this),
+      context_(context),
+      edits_(writer),
+      navigator_(context, writer, host, edits_, *this),
       search_timer_(new ClockTimer(this))
 {
     setObjectName(QStringLiteral("FinderDialog"));
@@ -192,8 +193,9 @@ void FinderDialog::_perform_search()
         return;
     }
     // Typing still waiting in an editor or a field is part of what the writer expects to find.
-    host_.commit_pending_edits();
-    runner_.start(std::make_shared<const FinderCorpus>(FinderCorpus::of(host_.finder_project())), query, categories);
+    context_.session().commit_pending_edits();
+    runner_.start(std::make_shared<const FinderCorpus>(FinderCorpus::of(context_.session().project())), query,
+                  categories);
 }
 
 void FinderDialog::_show_results(const QString& query, const QList<FinderResult>& results)

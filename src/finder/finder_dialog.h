@@ -20,6 +20,8 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class StudioContext;
+class WriterController;
 
 class FinderDialog : public QWidget {
     Q_OBJECT
@@ -35,7 +37,7 @@ public:
     };
     static const QList<Filter> FILTERS;
 
-    explicit FinderDialog(FinderHost& host, QWidget* parent = nullptr);
+    FinderDialog(StudioContext& context, WriterController& writer, FinderHost& host, QWidget* parent = nullptr);
 
     QLineEdit* search_box = nullptr;
     QLineEdit* replace_box = nullptr;
@@ -70,7 +72,7 @@ private:
     // The trimmed query when it is long enough to replace; empty after saying why not.
     QString _replace_term();
 
-    FinderHost& host_;
+    StudioContext& context_;
     FinderWriterEdits edits_;
     FinderNavigator navigator_;
     FinderSearchRunner runner_;

@@ -1,24 +1,17 @@
-// What the Finder needs of the window that owns it: the open project, the Writer, the outliner
-// and the tabs it navigates to.
+// What the Finder needs of the window that owns it beyond the shared services and the Writer: the
+// outliner's view and the tabs it navigates to.
 #pragma once
 
 #include <QString>
 
-class OutlinerModel;
-class Project;
 class QTreeView;
-class WriterController;
 
 class FinderHost {
 public:
     virtual ~FinderHost() = default;
 
-    virtual Project& finder_project() = 0;
-    virtual WriterController& finder_writer() = 0;
-    virtual OutlinerModel& finder_outliner_model() = 0;
+    // The outliner's view, scrolled and expanded to the row a result leads to.
     virtual QTreeView* finder_outliner_view() = 0;
-    // Stores every edit still waiting in an editor or a field, so a search sees what was typed.
-    virtual void commit_pending_edits() = 0;
     // Makes the tab of a canonical key ("writer", "planner", "timeline", "atlas", "sources")
     // current, building it first when it is built on demand; false when the window has none.
     virtual bool show_finder_tab(const QString& key) = 0;

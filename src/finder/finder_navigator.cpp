@@ -7,6 +7,8 @@
 #include "outline/outliner_model.h"
 #include "planning/planner_lookups.h"
 #include "platform/clock.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 #include "writer/writer_controller.h"
 
 #include <QTreeView>
@@ -46,6 +48,8 @@ QString mode_of_labels(const FinderResult& result)
 
 }  // namespace
 
+Project& FinderNavigator::_project() const { return context_.session().project(); }
+
 bool FinderNavigator::_dispatch_navigation(const FinderResult& result)
 {
     if (result.kind.startsWith(QLatin1String("writer_")))
@@ -53,7 +57,7 @@ bool FinderNavigator::_dispatch_navigation(const FinderResult& result)
     if (result.kind == u"planner_card")
         return _go_to_card(result);
     if (result.kind == u"planner_workbox")
-        return find_workbox_by_id(host_.finder_project(), result.target.id) && host_.show_finder_tab("planner");
+        return find_workbox_by_id(_project(), result.target.id) && host_.show_finder_tab("planner");
     if (result.kind == u"timeline" || result.kind == u"timeline_strip")
         return _go_to_timeline(result);
     if (result.kind == u"atlas_tag")
@@ -65,16 +69,15 @@ bool FinderNavigator::_dispatch_navigation(const FinderResult& result)
 
 bool FinderNavigator::_go_to_writer_object(const FinderResult& result)
 {
-    const OutlineObject object = outline_object_with_id(host_.finder_project(), result.target.id);
+    const OutlineObject object = outline_object_with_id(_project(), result.target.id);
     if (!identity(object))
         return false;
     host_.show_finder_tab("writer");
     if (!_select_outliner_row(object))
         return false;
-    WriterController& writer = host_.finder_writer();
     const QString mode = mode_of_labels(result);
-    if (!mode.isEmpty() && writer.current_writer_mode() != mode)
-        writer.select_mode(mode);
+    if (!mode.isEmpty() && writer_.current_writer_mode() != mode)
+        writer_.select_mode(mode);
     _follow_with_highlights(result);
     return true;
 }
@@ -83,19 +86,19 @@ void FinderNavigator::_follow_with_highlights(const FinderResult& result)
 {
     FinderWriterEdits& edits = edits_;
     if (mode_of_labels(result).isEmpty()) {
-        ClockTimer::single_shot(HIGHLIGHT_DELAY_MS, &context_, [&edits] { edits.clear_highlights(); });
+        ClockTimer::single_shot(HIGHLIGHT_DELAY_MS, &lifetime_, [&edits] { edits.clear_highlights(); });
         return;
     }
     const QString term = result.term;
-    ClockTimer::single_shot(HIGHLIGHT_DELAY_MS, &context_, [&edits, term] { edits._highlight_in_writer(term); });
-    if (host_.finder_writer().display_scope() != QLatin1String("Scene"))
-        ClockTimer::single_shot(WIDE_SCOPE_HIGHLIGHT_DELAY_MS, &context_,
+    ClockTimer::single_shot(HIGHLIGHT_DELAY_MS, &lifetime_, [&edits, term] { edits._highlight_in_writer(term); });
+    if (writer_.display_scope() != QLatin1String("Scene"))
+        ClockTimer::single_shot(WIDE_SCOPE_HIGHLIGHT_DELAY_MS, &lifetime_,
                                 [&edits, term] { edits._highlight_in_writer(term); });
 }
 
 bool FinderNavigator::_go_to_card(const FinderResult& result)
 {
-    const FoundCard found = find_card_by_id(host_.finder_project(), result.target.id);
+    const FoundCard found = find_card_by_id(_project(), result.target.id);
     if (!found)
         return false;
     if (!host_.show_finder_tab("planner"))
@@ -107,7 +110,7 @@ bool FinderNavigator::_go_to_card(const FinderResult& result)
 
 bool FinderNavigator::_go_to_timeline(const FinderResult& result)
 {
-    if (!host_.finder_project().timelines.find(result.target.id) || !host_.show_finder_tab("timeline"))
+    if (!_project().timelines.find(result.target.id) || !host_.show_finder_tab("timeline"))
         return false;
     host_.choose_timeline(result.target.id);
     return true;
@@ -122,7 +125,7 @@ bool FinderNavigator::_go_to_atlas(const FinderResult& result)
 
 bool FinderNavigator::_select_outliner_row(const OutlineObject& object)
 {
-    const QModelIndex index = host_.finder_outliner_model()._find_index(object);
+    const QModelIndex index = context_.outliner()._find_index(object);
     QTreeView* outliner = host_.finder_outliner_view();
     if (!index.isValid() || !outliner)
         return false;

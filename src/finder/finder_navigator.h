@@ -7,7 +7,10 @@
 
 class FinderHost;
 class FinderWriterEdits;
+class Project;
 class QObject;
+class StudioContext;
+class WriterController;
 struct FinderResult;
 
 class FinderNavigator {
@@ -16,9 +19,10 @@ public:
     // The longer wait lets a Writer showing more than one scene build its view first.
     static constexpr int WIDE_SCOPE_HIGHLIGHT_DELAY_MS = 260;
 
-    // Delayed highlights run only while `context` lives.
-    FinderNavigator(FinderHost& host, FinderWriterEdits& edits, QObject& context)
-        : host_(host), edits_(edits), context_(context)
+    // Delayed highlights run only while `lifetime` lives.
+    FinderNavigator(StudioContext& context, WriterController& writer, FinderHost& host, FinderWriterEdits& edits,
+                    QObject& lifetime)
+        : context_(context), writer_(writer), host_(host), edits_(edits), lifetime_(lifetime)
     {
     }
 
@@ -34,7 +38,11 @@ private:
     bool _select_outliner_row(const OutlineObject& object);
     void _follow_with_highlights(const FinderResult& result);
 
+    Project& _project() const;
+
+    StudioContext& context_;
+    WriterController& writer_;
     FinderHost& host_;
     FinderWriterEdits& edits_;
-    QObject& context_;
+    QObject& lifetime_;
 };

@@ -14,6 +14,8 @@
 #include "planning/stack_cards.h"
 #include "widgets/tag_pill_bar.h"
 #include "platform/guarded.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -43,11 +45,11 @@ QString without_font_sizes(const QString& html)
 
 }  // namespace
 
-CardEditorPanel::CardEditorPanel(PlannerWindow& window, QWidget* parent)
-    : QWidget(parent), window_(window), text_timer_(new QTimer(this)), text_(new QTextEdit),
-      text_pending_(new PendingEdit(window.pending_edits(), *text_, [this] { _commit_text(); })),
+CardEditorPanel::CardEditorPanel(StudioContext& context, PlannerWindow& window, QWidget* parent)
+    : QWidget(parent), context_(context), window_(window), text_timer_(new QTimer(this)), text_(new QTextEdit),
+      text_pending_(new PendingEdit(context.session().pending_edits(), *text_, [this] { _commit_text(); })),
       looks_(new CardLooksPanel(CardLooks{}, *text_, 8)), pills_(new TagPillBar),
-      tags_pending_(new PendingEdit(window.pending_edits(), *tags_line(), [this] { _commit_tags(); }))
+      tags_pending_(new PendingEdit(context.session().pending_edits(), *tags_line(), [this] { _commit_tags(); }))
 {
     text_->setObjectName(QStringLiteral("bubblesCardEditorText"));
     text_->setMinimumHeight(TEXT_MIN_HEIGHT);
@@ -171,9 +173,8 @@ void CardEditorPanel::_show_pills(const QStringList& tags)
 
 void CardEditorPanel::_push(const QString& text, const QStringList& tags, int theme, std::optional<int> icon)
 {
-    window_.planner_undo_stack().push(new EditCardCommand(window_.planner_command_host(), card_, text, tags, theme,
-                                                          icon, card_->image_b64, card_->image_name,
-                                                          card_->thumb_b64));
+    context_.undo_stack().push(new EditCardCommand(window_.planner_command_host(), card_, text, tags, theme, icon,
+                                                   card_->image_b64, card_->image_name, card_->thumb_b64));
 }
 
 void CardEditorPanel::_commit_text()
@@ -197,7 +198,7 @@ void CardEditorPanel::_commit_tags()
     const QStringList tags = tags_from_text(tags_line()->text());
     if (tags == card_->tags)
         return;
-    Project& project = window_.planner_command_host().command_project();
+    Project& project = context_.session().project();
     for (const QString& tag : tags)
         guarded(lcPlanning(), "Bubbles editor: tag registration failed", [&] { project.add_or_get_tag(tag); });
     _push(card_->text, tags, card_->theme, card_->icon);

@@ -14,6 +14,7 @@ class CardLooksPanel;
 class CardThemePicker;
 class PendingEdit;
 class PlannerWindow;
+class StudioContext;
 class QAction;
 class QLineEdit;
 class QTextEdit;
@@ -26,7 +27,7 @@ class CardEditorPanel : public QWidget {
 public:
     static constexpr int TEXT_COMMIT_MS = 300;
 
-    explicit CardEditorPanel(PlannerWindow& window, QWidget* parent = nullptr);
+    CardEditorPanel(StudioContext& context, PlannerWindow& window, QWidget* parent = nullptr);
 
     // Shows the card; none hides the editor. Nothing happens while the same card's text has the
     // focus, since each commit rebuilds the canvas, which selects the card again.
@@ -53,6 +54,7 @@ private:
     void _show_pills(const QStringList& tags);
     void _push(const QString& text, const QStringList& tags, int theme, std::optional<int> icon);
 
+    StudioContext& context_;
     PlannerWindow& window_;
     std::shared_ptr<Card> card_;
     bool loading_ = false;

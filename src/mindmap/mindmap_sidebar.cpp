@@ -15,9 +15,9 @@ constexpr int CARD_EDITOR_MARGIN = 8;
 
 }  // namespace
 
-MindmapSidebar::MindmapSidebar(PlannerWindow& window, QWidget* parent)
+MindmapSidebar::MindmapSidebar(StudioContext& context, PlannerWindow& window, QWidget* parent)
     : QWidget(parent), title_(new QLabel(tr("Nothing selected"))), inspector_(new StructuralInspectorPanel(window)),
-      card_editor_(new CardEditorPanel(window))
+      card_editor_(new CardEditorPanel(context, window))
 {
     setObjectName(QStringLiteral("bubblesSummaryWrap"));
     setAttribute(Qt::WA_StyledBackground);

@@ -7,6 +7,7 @@
 
 class CardEditorPanel;
 class PlannerWindow;
+class StudioContext;
 class QLabel;
 class StoryNode;
 class StructuralInspectorPanel;
@@ -17,7 +18,7 @@ public:
     static constexpr int MIN_WIDTH = 330;
     static constexpr int MAX_WIDTH = 400;
 
-    explicit MindmapSidebar(PlannerWindow& window, QWidget* parent = nullptr);
+    MindmapSidebar(StudioContext& context, PlannerWindow& window, QWidget* parent = nullptr);
 
     // The node's inspector or card editor; none shows "Nothing selected".
     void show_node(const StoryNode* node);

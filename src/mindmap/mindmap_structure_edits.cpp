@@ -19,6 +19,7 @@
 #include "planning/planner_lookups.h"
 #include "planning/planner_window.h"
 #include "platform/prompts.h"
+#include "session/studio_context.h"
 
 #include <QGraphicsScene>
 #include <QRandomGenerator>
@@ -68,7 +69,10 @@ bool move_act(const std::shared_ptr<Act>& act, const std::shared_ptr<Book>& from
 
 MindmapStructureEdits::MindmapStructureEdits(MindmapTab& tab, PlannerWindow& window) : tab_(tab), window_(window) {}
 
-QString MindmapStructureEdits::_lower_label(const QString& level) const { return tab_._label_for_level(level).toLower(); }
+QString MindmapStructureEdits::_lower_label(const QString& level) const
+{
+    return tab_._label_for_level(level).toLower();
+}
 
 void MindmapStructureEdits::edit_after_rebuild(const QString& model_id, bool centre)
 {
@@ -96,15 +100,13 @@ void MindmapStructureEdits::add_child_for(const StoryObject& parent, const QStri
             _add_card(scene, point);
         return;
     }
-    OutlinerModel* model = window_.planner_outliner_model();
-    if (!model)
-        return;
-    const QModelIndex parent_index = model->_find_index(outline_object_from(parent));
+    OutlinerModel& model = tab_.context().outliner();
+    const QModelIndex parent_index = model._find_index(outline_object_from(parent));
     if (!parent_index.isValid() && !std::holds_alternative<std::shared_ptr<Book>>(parent)) {
         tab_.status_message(tr("Couldn't add — parent isn't in the outliner."), 3000);
         return;
     }
-    auto* command = new AddItemCommand(*model, parent_index, child_level,
+    auto* command = new AddItemCommand(model, parent_index, child_level,
                                        tr("New %1").arg(tab_._label_for_level(child_level)), OutlineSync::PerRow);
     const QString id = story_id(story_object_from(command->obj));
     tab_._write_position(id, point);
@@ -171,12 +173,10 @@ void MindmapStructureEdits::delete_node(StoryNode& node)
             tab_.undo_stack().push(new DeleteCardCommand(host, card, scene));
         return;
     }
-    OutlinerModel* model = window_.planner_outliner_model();
-    if (!model)
-        return;
-    const QModelIndex index = model->_find_index(outline_object_from(node.model_obj));
+    OutlinerModel& model = tab_.context().outliner();
+    const QModelIndex index = model._find_index(outline_object_from(node.model_obj));
     if (index.isValid())
-        tab_.undo_stack().push(new DeleteItemCommand(*model, index, OutlineSync::PerRow));
+        tab_.undo_stack().push(new DeleteItemCommand(model, index, OutlineSync::PerRow));
 }
 
 void MindmapStructureEdits::delete_action(StoryNode& node)
@@ -312,8 +312,7 @@ void MindmapStructureEdits::merge_model_objs(const QList<StoryObject>& objects)
                                 4500);
             return;
         }
-    tab_.undo_stack().push(
-        new MergeBubblesCmd(window_.planner_command_host(), survivor, objects.mid(1), container));
+    tab_.undo_stack().push(new MergeBubblesCmd(window_.planner_command_host(), survivor, objects.mid(1), container));
     const QString name = story_name(survivor).isEmpty() ? QStringLiteral("card") : story_name(survivor);
     tab_.status_message(tr("Merged %1 %2s into “%3”.").arg(objects.size()).arg(_lower_label(level), name), 3500);
 }
@@ -337,13 +336,13 @@ void MindmapStructureEdits::split_model_obj(const StoryObject& object)
         tab_.status_message(tr("Couldn't locate that item to split."), 3000);
         return;
     }
-    const std::optional<int> pieces = prompts().int_input(
-        window_.planner_dialog_parent(), tr("Split %1").arg(tab_._label_for_level(level)),
-        tr("Split into how many %1s?\n(%2 %3s will be divided as evenly as possible.)")
-            .arg(_lower_label(level))
-            .arg(children)
-            .arg(child_label),
-        2, 2, children);
+    const std::optional<int> pieces =
+        prompts().int_input(window_.planner_dialog_parent(), tr("Split %1").arg(tab_._label_for_level(level)),
+                            tr("Split into how many %1s?\n(%2 %3s will be divided as evenly as possible.)")
+                                .arg(_lower_label(level))
+                                .arg(children)
+                                .arg(child_label),
+                            2, 2, children);
     if (!pieces || *pieces < 2)
         return;
     tab_.undo_stack().push(new SplitBubblesCmd(host, object, *pieces, container));
@@ -371,16 +370,17 @@ void MindmapStructureEdits::set_order_for(StoryNode& parent)
     QList<QPointF> places;
     for (const StoryNode* child : std::as_const(shown))
         places.append(child->pos());
-    const QList<int> order = child_level == QLatin1String("Card") ? card_reading_order(places)
-                                                                   : clockwise_order(parent.pos(), places);
+    const QList<int> order =
+        child_level == QLatin1String("Card") ? card_reading_order(places) : clockwise_order(parent.pos(), places);
     QList<StoryObject> new_order;
     for (const int index : order)
         new_order.append(shown[index]->model_obj);
     for (const StoryNode* child : std::as_const(folded))
         new_order.append(child->model_obj);
     const QList<StoryObject> old_order = _children_attr_of(parent.model_obj);
-    const bool unchanged = std::equal(old_order.cbegin(), old_order.cend(), new_order.cbegin(), new_order.cend(),
-                                      [](const StoryObject& a, const StoryObject& b) { return same_story_object(a, b); });
+    const bool unchanged =
+        std::equal(old_order.cbegin(), old_order.cend(), new_order.cbegin(), new_order.cend(),
+                   [](const StoryObject& a, const StoryObject& b) { return same_story_object(a, b); });
     if (unchanged) {
         tab_.status_message(tr("Already in that order."), 2500);
         return;
@@ -388,7 +388,7 @@ void MindmapStructureEdits::set_order_for(StoryNode& parent)
     const qsizetype count = shown.size();
     const QString label = tab_._label_for_level(child_level);
     // The push rebuilds the canvas, which deletes `parent`: nothing touches it afterwards.
-    tab_.undo_stack().push(new SetChildOrderCmd(tab_, parent.model_obj, child_level, old_order, new_order,
-                                                tr("Set %1 order").arg(label)));
+    tab_.undo_stack().push(
+        new SetChildOrderCmd(tab_, parent.model_obj, child_level, old_order, new_order, tr("Set %1 order").arg(label)));
     tab_.status_message(tr("Set order of %1 %2%3.").arg(count).arg(label.toLower(), plural(count)), 3000);
 }

@@ -21,6 +21,8 @@
 #include "planning/planning_log.h"
 #include "mindmap/structural_inspector_panel.h"
 #include "platform/guarded.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsScene>
@@ -53,24 +55,25 @@ bool is_paratext_act(const StoryNode& node)
 QString tab_style_sheet()
 {
     using namespace mindmap_theme;
-    return QStringLiteral("QWidget#bubblesSummaryWrap { border-left: 1px solid %1; background: %2; }"
-                          "QLabel#dockTitle { color: %3; font-size: 14px; font-weight: bold; padding: 4px 2px 6px 2px;"
-                          " border-bottom: 1px solid %1; background: transparent; }"
-                          // The sidebar keeps the map's paper colours under the dark theme too.
-                          "QScrollArea#bubblesSidebarScroll, QWidget#bubblesSidebarContent { background: #f5f4ee; }"
-                          "QWidget#bubblesSummaryWrap QLabel { color: %4; }"
-                          "QWidget#bubblesCardTextRow, QToolBar#bubblesCardFormat { background: transparent; border: none; }"
-                          "QToolBar#bubblesCardFormat QToolButton { color: %4; background: transparent; border: none; }"
-                          "QToolBar#bubblesCardFormat QToolButton:checked { background: %1; border-radius: 3px; }"
-                          "QWidget#bubblesSummaryWrap QLineEdit, QTextEdit#bubblesCardEditorText { background: white;"
-                          " color: %4; border: 1px solid %1; border-radius: 4px; }")
+    return QStringLiteral(
+               "QWidget#bubblesSummaryWrap { border-left: 1px solid %1; background: %2; }"
+               "QLabel#dockTitle { color: %3; font-size: 14px; font-weight: bold; padding: 4px 2px 6px 2px;"
+               " border-bottom: 1px solid %1; background: transparent; }"
+               // The sidebar keeps the map's paper colours under the dark theme too.
+               "QScrollArea#bubblesSidebarScroll, QWidget#bubblesSidebarContent { background: #f5f4ee; }"
+               "QWidget#bubblesSummaryWrap QLabel { color: %4; }"
+               "QWidget#bubblesCardTextRow, QToolBar#bubblesCardFormat { background: transparent; border: none; }"
+               "QToolBar#bubblesCardFormat QToolButton { color: %4; background: transparent; border: none; }"
+               "QToolBar#bubblesCardFormat QToolButton:checked { background: %1; border-radius: 3px; }"
+               "QWidget#bubblesSummaryWrap QLineEdit, QTextEdit#bubblesCardEditorText { background: white;"
+               " color: %4; border: 1px solid %1; border-radius: 4px; }")
         .arg(border.name(), bg_panel.name(), accent.name(), text.name());
 }
 
 }  // namespace
 
-MindmapTab::MindmapTab(PlannerWindow& window, QWidget* parent, StagedBuildMode build)
-    : QWidget(parent), window_(window), canvas_(new QGraphicsScene(this)),
+MindmapTab::MindmapTab(StudioContext& context, PlannerWindow& window, QWidget* parent, StagedBuildMode build)
+    : QWidget(parent), context_(context), window_(window), canvas_(new QGraphicsScene(this)),
       layout_tools_(std::make_unique<MindmapLayoutTools>(*this)), rebuild_timer_(new QTimer(this)),
       selection_timer_(new QTimer(this)), edits_(std::make_unique<MindmapStructureEdits>(*this, window)),
       gestures_(std::make_unique<MindmapGestures>(*this))
@@ -141,7 +144,7 @@ void MindmapTab::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-QUndoStack& MindmapTab::undo_stack() const { return window_.planner_undo_stack(); }
+QUndoStack& MindmapTab::undo_stack() const { return context_.undo_stack(); }
 
 // ---- building the canvas ----
 
@@ -173,7 +176,7 @@ bool MindmapTab::build_next_stage()
 
 void MindmapTab::_build_sidebar()
 {
-    sidebar_ = new MindmapSidebar(window_);
+    sidebar_ = new MindmapSidebar(context_, window_);
     connect(sidebar_->inspector(), &StructuralInspectorPanel::edited, this, [this](const QString& id) {
         if (StoryNode* edited = node_by_id_.value(id))
             edited->update();
@@ -294,7 +297,7 @@ void MindmapTab::_begin_build()
     roots_.clear();
     placement_.begin_build();
     queue_ = {};
-    Project& project = window_.planner_command_host().command_project();
+    Project& project = context_.session().project();
     for (const std::shared_ptr<Book>& book : std::as_const(project.books))
         if (book->name != DESIGNER_TEMPLATE_BOOK)
             queue_.books.append(book);
@@ -335,10 +338,7 @@ void MindmapTab::_build_node_slice()
     }
 }
 
-bool MindmapTab::_new_book_awaits_places() const
-{
-    return queue_.nodes.isEmpty() && queue_.book && queue_.book_is_new;
-}
+bool MindmapTab::_new_book_awaits_places() const { return queue_.nodes.isEmpty() && queue_.book && queue_.book_is_new; }
 
 void MindmapTab::_place_built_book()
 {
@@ -462,7 +462,7 @@ void MindmapTab::_renumber()
 void MindmapTab::_restore_view(QPointF centre, const QTransform& transform)
 {
     if (std::exchange(_needs_view_restore, false)) {
-        const ordered_json& stored = window_.planner_command_host().command_project().bubbles_view_state;
+        const ordered_json& stored = context_.session().project().bubbles_view_state;
         if (stored.is_object() && !stored.empty()) {
             apply_view_state(stored);
         } else {
@@ -480,7 +480,7 @@ void MindmapTab::_restore_view(QPointF centre, const QTransform& transform)
 
 ordered_json& MindmapTab::_bubbles_data()
 {
-    ordered_json& data = window_.planner_command_host().command_project().bubbles_data;
+    ordered_json& data = context_.session().project().bubbles_data;
     if (!data.is_object())
         data = ordered_json::object();
     return data;
@@ -488,7 +488,7 @@ ordered_json& MindmapTab::_bubbles_data()
 
 std::optional<QPointF> MindmapTab::_read_position(const QString& model_id) const
 {
-    return read_bubble_position(window_.planner_command_host().command_project().bubbles_data, model_id);
+    return read_bubble_position(context_.session().project().bubbles_data, model_id);
 }
 
 std::optional<QString> MindmapTab::_parent_scene_id_of(const QString& model_id) const
@@ -506,7 +506,7 @@ void MindmapTab::_write_position(const QString& model_id, QPointF position)
 
 bool MindmapTab::_read_hidden_state(const QString& model_id) const
 {
-    return read_bubble_hidden(window_.planner_command_host().command_project().bubbles_data, model_id);
+    return read_bubble_hidden(context_.session().project().bubbles_data, model_id);
 }
 
 void MindmapTab::_write_hidden_state(const QString& model_id, bool hidden)
@@ -514,10 +514,7 @@ void MindmapTab::_write_hidden_state(const QString& model_id, bool hidden)
     write_bubble_hidden(_bubbles_data(), model_id, hidden);
 }
 
-void MindmapTab::prune_orphan_positions()
-{
-    ::prune_orphan_positions(window_.planner_command_host().command_project());
-}
+void MindmapTab::prune_orphan_positions() { ::prune_orphan_positions(context_.session().project()); }
 
 // ---- view state ----
 
@@ -555,7 +552,7 @@ void MindmapTab::save_view_state_to_project()
     guarded(lcPlanning(), "Bubbles: couldn't write view state to project", [this] {
         ordered_json state = capture_view_state();
         if (!state.empty())
-            window_.planner_command_host().command_project().bubbles_view_state = std::move(state);
+            context_.session().project().bubbles_view_state = std::move(state);
     });
 }
 
@@ -641,11 +638,10 @@ void MindmapTab::_mirror_in_outliner(StoryNode* node)
     if (!node || node->is_card())
         return;
     guarded(lcPlanning(), "Bubbles → outliner sync failed", [&] {
-        OutlinerModel* model = window_.planner_outliner_model();
         QTreeView* outliner = window_.planner_outliner_view();
-        if (!model || !outliner)
+        if (!outliner)
             return;
-        const QModelIndex index = model->_find_index(outline_object_from(node->model_obj));
+        const QModelIndex index = context_.outliner()._find_index(outline_object_from(node->model_obj));
         if (!index.isValid())
             return;
         outliner->setCurrentIndex(index);
@@ -821,9 +817,6 @@ void MindmapTab::_rename_node(StoryNode& node, const QString& old_text, const QS
 
 void MindmapTab::add_new_book(std::optional<QPointF> point)
 {
-    OutlinerModel* model = window_.planner_outliner_model();
-    if (!model)
-        return;
     if (!point) {
         point = QPointF(0, 0);
         const auto rightmost = std::max_element(roots_.cbegin(), roots_.cend(),
@@ -831,8 +824,8 @@ void MindmapTab::add_new_book(std::optional<QPointF> point)
         if (rightmost != roots_.cend())
             point = (*rightmost)->pos() + QPointF(700, 0);
     }
-    auto* command =
-        new AddItemCommand(*model, {}, QStringLiteral("Book"), QStringLiteral("Untitled Book"), OutlineSync::PerRow);
+    auto* command = new AddItemCommand(context_.outliner(), {}, QStringLiteral("Book"), QStringLiteral("Untitled Book"),
+                                       OutlineSync::PerRow);
     const QString id = story_id(story_object_from(command->obj));
     _write_position(id, *point);
     undo_stack().push(command);

@@ -26,6 +26,7 @@ class QGraphicsScene;
 class QHBoxLayout;
 class QTimer;
 class QUndoStack;
+class StudioContext;
 
 class MindmapTab : public QWidget, public MindmapCanvas, public StoryNodeHost, public StagedBuild {
     Q_OBJECT
@@ -35,8 +36,8 @@ public:
 
     // Built in stages, the constructor makes the frame and build_next_stage puts the story on the
     // canvas.
-    explicit MindmapTab(PlannerWindow& window, QWidget* parent = nullptr,
-                        StagedBuildMode build = StagedBuildMode::Whole);
+    MindmapTab(StudioContext& context, PlannerWindow& window, QWidget* parent = nullptr,
+               StagedBuildMode build = StagedBuildMode::Whole);
     ~MindmapTab() override;
 
     // The next rebuild applies the project's saved view (set after a project load).
@@ -110,6 +111,7 @@ public:
     QUndoStack& undo_stack() const;
     // Auto-Arrange, Tidy, the card grids and the Relax tools.
     MindmapLayoutTools& layout_tools() const { return *layout_tools_; }
+    StudioContext& context() const { return context_; }
     PlannerWindow& window() const { return window_; }
 
 protected:
@@ -152,6 +154,7 @@ private:
     void _push_fold_macro(const QList<StoryNode*>& parents, bool hide, const QString& text);
     std::optional<QString> _parent_scene_id_of(const QString& model_id) const;
 
+    StudioContext& context_;
     PlannerWindow& window_;
     QGraphicsScene* canvas_;
     MindmapView* view_;

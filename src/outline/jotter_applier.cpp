@@ -6,16 +6,19 @@
 #include "outline/outline_commands.h"
 #include "outline/outliner_model.h"
 #include "platform/html_escape.h"
+#include "session/studio_context.h"
 
 #include <QItemSelectionModel>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
-#include <QTreeView>
 #include <QUndoStack>
 
 Q_LOGGING_CATEGORY(lcJotter, "outline.jotter")
 
-JotterApplier::JotterApplier(JotterHost& host, QStringList labels) : host_(host), labels_(std::move(labels)) {}
+JotterApplier::JotterApplier(StudioContext& context, JotterHost& host, QStringList labels)
+    : context_(context), host_(host), labels_(std::move(labels))
+{
+}
 
 QString JotterApplier::_label(const QString& type) const { return labels_.value(JOTTER_LEVELS.indexOf(type), type); }
 
@@ -33,13 +36,10 @@ std::variant<QList<JotterAnchor>, QString> JotterApplier::find_anchors(const QLi
 
 QModelIndex JotterApplier::_start_row() const
 {
-    QTreeView* view = host_.outliner_view();
-    if (!view)
-        return {};
-    if (view->currentIndex().isValid())
-        return view->currentIndex();
-    const QModelIndexList selected =
-        view->selectionModel() ? view->selectionModel()->selectedIndexes() : QModelIndexList();
+    const QItemSelectionModel& selection = context_.outliner_selection();
+    if (selection.currentIndex().isValid())
+        return selection.currentIndex();
+    const QModelIndexList selected = selection.selectedIndexes();
     return selected.isEmpty() ? QModelIndex() : selected.first();
 }
 
@@ -75,7 +75,7 @@ std::variant<JotterAnchor, QString> JotterApplier::_find_anchor_index(const QStr
 
 bool JotterApplier::_apply_forest(const QList<JotterNode>& roots, const QList<JotterAnchor>& anchors)
 {
-    QUndoStack& undo_stack = host_.undo_stack_for_outliner();
+    QUndoStack& undo_stack = context_.undo_stack();
     undo_stack.beginMacro(QStringLiteral("Jot Outline"));
     bool added = true;
     try {
@@ -97,9 +97,9 @@ void JotterApplier::_apply_node(const JotterAnchor& anchor, const JotterNode& no
         _add_card(anchor.scene, node.name);
         return;
     }
-    OutlinerModel& model = host_.jotter_outliner();
+    OutlinerModel& model = context_.outliner();
     auto* command = new AddItemCommand(model, anchor.row, node.type, node.name, OutlineSync::PerRow);
-    host_.undo_stack_for_outliner().push(command);
+    context_.undo_stack().push(command);
     // The new row is the anchor's last; looking there spares a search of the whole tree per line.
     const QModelIndex added = model.index(model.rowCount(anchor.row) - 1, 0, anchor.row);
     if (!same_object(OutlinerModel::object_at(added), command->obj)) {
@@ -118,5 +118,5 @@ void JotterApplier::_add_card(const std::shared_ptr<Scene>& scene, const QString
     // Card text is rich text: the jotted line is shown as typed, markup characters included.
     auto card = std::make_shared<Card>(html_escape(name), QStringList(),
                                        QRandomGenerator::global()->bounded(int(themes.size())));
-    host_.undo_stack_for_outliner().push(new AddCardCommand(host_.jotter_command_host(), CardContainer(scene), card));
+    context_.undo_stack().push(new AddCardCommand(host_.jotter_command_host(), CardContainer(scene), card));
 }

@@ -12,6 +12,7 @@
 #include <variant>
 
 class JotterHost;
+class StudioContext;
 
 // Where an item goes: under an outliner row (the top level for none), or for a card, onto a
 // scene, since cards are not rows of the outliner.
@@ -23,7 +24,7 @@ struct JotterAnchor {
 class JotterApplier {
 public:
     // `labels` are the user's words for the five levels in column order.
-    JotterApplier(JotterHost& host, QStringList labels);
+    JotterApplier(StudioContext& context, JotterHost& host, QStringList labels);
 
     // The anchor of each root in order, or the message saying why one of them has none.
     std::variant<QList<JotterAnchor>, QString> find_anchors(const QList<JotterNode>& roots) const;
@@ -39,6 +40,7 @@ private:
     void _add_card(const std::shared_ptr<Scene>& scene, const QString& name);
     QString _label(const QString& type) const;
 
+    StudioContext& context_;
     JotterHost& host_;
     const QStringList labels_;
 };

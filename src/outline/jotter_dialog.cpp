@@ -41,8 +41,8 @@ QLabel* hint_label(const QString& text)
 
 }  // namespace
 
-JotterDialog::JotterDialog(JotterHost& main_window, QWidget* parent)
-    : QDialog(parent), main_window_(main_window), labels_(_column_labels())
+JotterDialog::JotterDialog(StudioContext& context, JotterHost& main_window, QWidget* parent)
+    : QDialog(parent), context_(context), main_window_(main_window), labels_(_column_labels())
 {
     setWindowTitle(tr("Jotter"));
     setModal(true);
@@ -93,7 +93,7 @@ void JotterDialog::_on_add_clicked()
         return _show_warning(parse.error);
     if (parse.roots.isEmpty())
         return reject();
-    JotterApplier applier(main_window_, labels_);
+    JotterApplier applier(context_, main_window_, labels_);
     const std::variant<QList<JotterAnchor>, QString> anchors = applier.find_anchors(parse.roots);
     if (const auto* error = std::get_if<QString>(&anchors))
         return _show_warning(*error);

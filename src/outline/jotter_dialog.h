@@ -10,6 +10,7 @@ class JotterColumnHeader;
 class JotterHost;
 class JotterTextEdit;
 class QPushButton;
+class StudioContext;
 
 class JotterDialog : public QDialog {
     Q_OBJECT
@@ -17,7 +18,7 @@ public:
     // Grey at this alpha stripes every other column of the editor and its header.
     static constexpr int STRIPE_ALPHA = 35;
 
-    explicit JotterDialog(JotterHost& main_window, QWidget* parent = nullptr);
+    JotterDialog(StudioContext& context, JotterHost& main_window, QWidget* parent = nullptr);
 
     JotterTextEdit* editor() const { return editor_; }
     JotterColumnHeader* column_header() const { return header_; }
@@ -32,6 +33,7 @@ private:
     QStringList _column_labels() const;
     void _show_warning(const QString& text);
 
+    StudioContext& context_;
     JotterHost& main_window_;
     const QStringList labels_;
     JotterTextEdit* editor_ = nullptr;

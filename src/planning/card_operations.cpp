@@ -5,8 +5,9 @@
 #include "planning/card_dialog.h"
 #include "planning/planner_host.h"
 #include "platform/prompts.h"
+#include "session/studio_context.h"
 
-#include <QTreeView>
+#include <QItemSelectionModel>
 #include <QUndoStack>
 
 namespace {
@@ -34,10 +35,7 @@ CardOperations::CardOperations(PlannerHost& planner, QObject* parent) : QObject(
 
 std::shared_ptr<Scene> CardOperations::_selected_outliner_scene() const
 {
-    const QTreeView* outliner = planner_.window().planner_outliner_view();
-    if (!outliner || !outliner->selectionModel())
-        return nullptr;
-    const QModelIndexList selected = outliner->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = planner_.context().outliner_selection().selectedIndexes();
     if (selected.isEmpty())
         return nullptr;
     const OutlineObject object = OutlinerModel::object_at(selected.first());

@@ -16,6 +16,7 @@
 #include "planning/work_box_commands.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
+#include "session/studio_context.h"
 
 #include <QUndoStack>
 
@@ -80,8 +81,8 @@ QString PlannerHost::_delete_question(const QList<StoryObject>& objs, const QStr
 
 void PlannerHost::planner_delete_objs(const QList<StoryObject>& objs, bool confirm)
 {
-    OutlinerModel* model = window_.planner_outliner_model();
-    if (objs.isEmpty() || !model)
+    OutlinerModel& model = context_.outliner();
+    if (objs.isEmpty())
         return;
     const QString label = this->label(_level_of_model(objs.first()));
     const QString title = tr("Delete %1").arg(label) + (objs.size() > 1 ? QStringLiteral("s") : QString());
@@ -96,7 +97,7 @@ void PlannerHost::planner_delete_objs(const QList<StoryObject>& objs, bool confi
         // Rows are looked up one at a time: each deletion moves the rows after it.
         for (const StoryObject& object : objs)
             if (const QModelIndex row = _outliner_index_for_obj(object); row.isValid())
-                undo_stack().push(new DeleteItemCommand(*model, row, OutlineSync::Once));
+                undo_stack().push(new DeleteItemCommand(model, row, OutlineSync::Once));
         undo_stack().endMacro();
     }
     planner_clear_selection();
@@ -104,9 +105,9 @@ void PlannerHost::planner_delete_objs(const QList<StoryObject>& objs, bool confi
 
 void PlannerHost::planner_delete_obj(const StoryObject& obj, bool confirm)
 {
-    OutlinerModel* model = window_.planner_outliner_model();
+    OutlinerModel& model = context_.outliner();
     const QModelIndex row = _outliner_index_for_obj(obj);
-    if (!model || !row.isValid())
+    if (!row.isValid())
         return;
     const QString label = this->label(_level_of_model(obj));
     if (confirm
@@ -114,16 +115,16 @@ void PlannerHost::planner_delete_obj(const StoryObject& obj, bool confirm)
                               _delete_question({obj}, label), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;
-    undo_stack().push(new DeleteItemCommand(*model, row, OutlineSync::Once));
+    undo_stack().push(new DeleteItemCommand(model, row, OutlineSync::Once));
 }
 
 void PlannerHost::planner_rename_obj(const StoryObject& obj)
 {
-    OutlinerModel* model = window_.planner_outliner_model();
+    OutlinerModel& model = context_.outliner();
     const QModelIndex row = _outliner_index_for_obj(obj);
-    if (!model || !row.isValid())
+    if (!row.isValid())
         return;
-    QStandardItem* item = model->itemFromIndex(row);
+    QStandardItem* item = model.itemFromIndex(row);
     const std::optional<QString> name =
         prompts().text_input(window_.planner_dialog_parent(), tr("Rename"), tr("New name:"), item->text());
     if (!name || name->trimmed().isEmpty() || name->trimmed() == item->text())
@@ -134,12 +135,12 @@ void PlannerHost::planner_rename_obj(const StoryObject& obj)
 std::shared_ptr<Scene> PlannerHost::planner_add_scene_to_chapter(const std::shared_ptr<Chapter>& chapter,
                                                                  const QString& name, bool focus_for_rename)
 {
-    OutlinerModel* model = window_.planner_outliner_model();
+    OutlinerModel& model = context_.outliner();
     const QModelIndex row = _outliner_index_for_obj(chapter);
-    if (!model || !row.isValid())
+    if (!row.isValid())
         return nullptr;
     const QString scene_name = name.isEmpty() ? QStringLiteral("Untitled ") + label(QStringLiteral("Scene")) : name;
-    auto* command = new InsertItemCommand(*model, row, int(chapter->scenes.size()), QStringLiteral("Scene"), scene_name,
+    auto* command = new InsertItemCommand(model, row, int(chapter->scenes.size()), QStringLiteral("Scene"), scene_name,
                                           OutlineSync::Once);
     undo_stack().push(command);
     const auto* inserted = std::get_if<std::shared_ptr<Scene>>(&command->obj);
@@ -165,15 +166,15 @@ void PlannerHost::_begin_rename_of_new_scene(const std::shared_ptr<Scene>& scene
 std::shared_ptr<Chapter> PlannerHost::planner_add_chapter_to_act(const std::shared_ptr<Act>& act, const QString& name,
                                                                  std::optional<int> insert_index)
 {
-    OutlinerModel* model = window_.planner_outliner_model();
+    OutlinerModel& model = context_.outliner();
     const QModelIndex row = _outliner_index_for_obj(act);
-    if (!model || !row.isValid())
+    if (!row.isValid())
         return nullptr;
     const QString chapter_name = name.isEmpty() ? QStringLiteral("Untitled ") + label(QStringLiteral("Chapter")) : name;
     const int count = int(act->chapters.size());
     const int position = insert_index ? std::clamp(*insert_index, 0, count) : count;
     auto* command =
-        new InsertItemCommand(*model, row, position, QStringLiteral("Chapter"), chapter_name, OutlineSync::Once);
+        new InsertItemCommand(model, row, position, QStringLiteral("Chapter"), chapter_name, OutlineSync::Once);
     undo_stack().push(command);
     const auto* inserted = std::get_if<std::shared_ptr<Chapter>>(&command->obj);
     return inserted ? *inserted : nullptr;

@@ -10,6 +10,8 @@
 #include "planning/planner_target.h"
 #include "planning/planning_log.h"
 #include "planning/scene_box.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 
 #include <QItemSelectionModel>
 #include <QScopeGuard>
@@ -25,8 +27,8 @@ QString act_heading_title(const Book& book, const Act& act)
 
 }  // namespace
 
-PlannerHost::PlannerHost(PlannerWindow& window, QObject* parent)
-    : QObject(parent), window_(window), heading_styles_(window.planner_settings())
+PlannerHost::PlannerHost(StudioContext& context, PlannerWindow& window, QObject* parent)
+    : QObject(parent), context_(context), window_(window), heading_styles_(context.settings())
 {
     commands().planner_refresh().set_handlers({
         .full = [this] { _refresh_full(); },
@@ -46,13 +48,16 @@ PlannerHost::~PlannerHost()
     commands().planner_refresh().set_handlers({});
 }
 
+Project& PlannerHost::project() const { return context_.session().project(); }
+
+QUndoStack& PlannerHost::undo_stack() const { return context_.undo_stack(); }
+
 PlannerTab* PlannerHost::make_tab()
 {
     tab_ = new PlannerTab(*this);
     // The planner follows the row the outliner shows, whoever picked it.
-    if (QTreeView* outliner = window_.planner_outliner_view(); outliner && outliner->selectionModel())
-        connect(outliner->selectionModel(), &QItemSelectionModel::selectionChanged, tab_,
-                [this](const QItemSelection& selected) { _on_outliner_changed_scroll_planner(selected); });
+    connect(&context_.outliner_selection(), &QItemSelectionModel::selectionChanged, tab_,
+            [this](const QItemSelection& selected) { _on_outliner_changed_scroll_planner(selected); });
     return tab_;
 }
 
@@ -197,23 +202,22 @@ void PlannerHost::_repaint_selection_widgets(const QList<StoryObject>& objects)
 
 QModelIndex PlannerHost::_outliner_index_for_obj(const StoryObject& object) const
 {
-    const OutlinerModel* model = window_.planner_outliner_model();
     const OutlineObject row_object = outline_object_from(object);
-    if (!model || std::holds_alternative<std::monostate>(row_object))
+    if (std::holds_alternative<std::monostate>(row_object))
         return {};
-    return model->_find_index(row_object);
+    return context_.outliner()._find_index(row_object);
 }
 
 void PlannerHost::_sync_outliner_selection_from_planner(const StoryObject& object)
 {
-    QTreeView* view = window_.planner_outliner_view();
     const QModelIndex index = _outliner_index_for_obj(object);
-    if (!view || !view->selectionModel() || !index.isValid())
+    if (!index.isValid())
         return;
     _syncing_selection = true;
     const auto release = qScopeGuard([this] { _syncing_selection = false; });
-    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->scrollTo(index);
+    context_.outliner_selection().setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (QTreeView* view = window_.planner_outliner_view())
+        view->scrollTo(index);
 }
 
 // ---- Refreshes ----

@@ -21,19 +21,22 @@ class FilterWidget;
 class PlannerHeadingRow;
 class QItemSelection;
 class QMimeData;
+class QUndoStack;
 class SceneBox;
+class StudioContext;
 
 class PlannerHost : public QObject {
     Q_OBJECT
 public:
     // Plugs the board into the window's refresh protocol.
-    explicit PlannerHost(PlannerWindow& window, QObject* parent = nullptr);
+    PlannerHost(StudioContext& context, PlannerWindow& window, QObject* parent = nullptr);
     ~PlannerHost() override;
 
+    StudioContext& context() const { return context_; }
     PlannerWindow& window() const { return window_; }
     CommandHost& commands() const { return window_.planner_command_host(); }
-    Project& project() const { return commands().command_project(); }
-    QUndoStack& undo_stack() const { return window_.planner_undo_stack(); }
+    Project& project() const;
+    QUndoStack& undo_stack() const;
     QString label(const QString& level) const { return window_.get_structure_label(level); }
 
     // Builds the Planner tab's page, which the refreshes fill from then on.
@@ -143,6 +146,7 @@ private:
     void _on_outliner_changed_scroll_planner(const QItemSelection& selected);
     QList<SceneBox*> _scene_boxes() const;
 
+    StudioContext& context_;
     PlannerWindow& window_;
     PlannerSelection selection_;
     PlannerHeadingStyles heading_styles_;

@@ -8,6 +8,7 @@
 #include "planning/planner_host.h"
 #include "planning/planner_target.h"
 #include "planning/work_area.h"
+#include "session/studio_context.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -38,7 +39,7 @@ PlannerTab::PlannerTab(PlannerHost& host, QWidget* parent)
       timeline_content(new TimelineContentWidget(host)), work_container(new QWidget),
       work_filter(new FilterWidget(host, true)), work_scroll(new QScrollArea),
       work_area(new WorkArea(host, *work_filter)), host_(host),
-      saved_work_width_(stored_pane_width(PLANNER_WORK_AREA, host.window().planner_settings()))
+      saved_work_width_(stored_pane_width(PLANNER_WORK_AREA, host.context().settings()))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,16 +1,13 @@
-// What the planner needs of the main window: the project and the model's commands, the undo
-// stack and the outliner, the user's level labels and settings, the status bar, the jump to the
-// Writer, and the tabs that follow the planner. The main window implements it.
+// What the planner needs of the main window beyond the shared services: the model's commands, the
+// outliner's view, the user's level labels, the status bar, the jump to the Writer, and the tabs
+// that follow the planner.
 #pragma once
 
 #include "model/command_host.h"
 #include "model/outline_object.h"
 
-class AppSettings;
-class OutlinerModel;
 class PendingEdits;
 class QTreeView;
-class QUndoStack;
 class QWidget;
 
 class PlannerWindow {
@@ -18,12 +15,10 @@ public:
     virtual ~PlannerWindow() = default;
 
     virtual CommandHost& planner_command_host() = 0;
-    virtual QUndoStack& planner_undo_stack() = 0;
-    // The outliner's model and view; none before the outliner exists.
-    virtual OutlinerModel* planner_outliner_model() = 0;
+    // The outliner's view, scrolled and expanded to what the planner adds or selects; none before
+    // the outliner exists.
     virtual QTreeView* planner_outliner_view() = 0;
     virtual QString get_structure_label(const QString& internal_name) const = 0;
-    virtual const AppSettings& planner_settings() const = 0;
     // The planner's switches, kept with the project's view state.
     virtual bool show_planner_tags() const = 0;
     virtual bool show_planner_summaries() const = 0;

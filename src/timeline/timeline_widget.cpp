@@ -16,6 +16,7 @@
 #include "widgets/timeline_tool_button.h"
 #include "timeline/timeline_window.h"
 #include "planning/work_area.h"
+#include "session/studio_context.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,12 +27,10 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeView>
 
 namespace {
 
 const QString FIRST_TIMELINE = QStringLiteral("Timeline 1");
-constexpr int OUTLINER_RETRY_MS = 50;
 constexpr int COMBO_MIN_WIDTH = 170;
 constexpr int FIT_MARGIN = 40;
 constexpr int FIT_LEFT_MARGIN = 20;
@@ -55,7 +54,8 @@ QList<std::shared_ptr<Scene>> scenes_under(const OutlineObject& object)
 
 }  // namespace
 
-TimelineWidget::TimelineWidget(TimelineWindow& window, QWidget* parent) : QWidget(parent), window_(window)
+TimelineWidget::TimelineWidget(StudioContext& context, PlannerHost& planner, TimelineWindow& window, QWidget* parent)
+    : QWidget(parent), planner_(planner), window_(window)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,11 +63,10 @@ TimelineWidget::TimelineWidget(TimelineWindow& window, QWidget* parent) : QWidge
     _build_toolbar();
     layout->addWidget(toolbar_);
     _build_body();
-    set_project(planner().project());
-    QTimer::singleShot(0, this, &TimelineWidget::_connect_outliner);
+    set_project(planner.project());
+    connect(&context.outliner_selection(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { _on_outliner_current_changed(current); });
 }
-
-PlannerHost& TimelineWidget::planner() const { return window_.timeline_planner(); }
 
 Project& TimelineWidget::project() const { return project_ ? *project_ : planner().project(); }
 
@@ -157,17 +156,6 @@ void TimelineWidget::_build_body()
     sidebar_layout->setContentsMargins(0, 0, 0, 0);
     work_sidebar_->hide();
     body->addWidget(work_sidebar_);
-}
-
-void TimelineWidget::_connect_outliner()
-{
-    QTreeView* view = planner().window().planner_outliner_view();
-    if (!view || !view->selectionModel()) {
-        QTimer::singleShot(OUTLINER_RETRY_MS, this, &TimelineWidget::_connect_outliner);
-        return;
-    }
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { _on_outliner_current_changed(current); });
 }
 
 void TimelineWidget::_on_outliner_current_changed(const QModelIndex& current)

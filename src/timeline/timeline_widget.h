@@ -23,6 +23,7 @@ class QToolBar;
 class QVBoxLayout;
 class StripContent;
 class StripHeader;
+class StudioContext;
 class TimeCardWidget;
 class TimelineCanvas;
 class TimelineHeader;
@@ -57,10 +58,10 @@ public:
     static constexpr int WORK_SIDEBAR_WIDTH = 470;
     static constexpr int CANVAS_END_MARGIN = 380;
 
-    explicit TimelineWidget(TimelineWindow& window, QWidget* parent = nullptr);
+    TimelineWidget(StudioContext& context, PlannerHost& planner, TimelineWindow& window, QWidget* parent = nullptr);
 
     TimelineWindow& window() const { return window_; }
-    PlannerHost& planner() const;
+    PlannerHost& planner() const { return planner_; }
     Project& project() const;
 
     // Binds the tab to a project (after New and Open): its timelines, a fresh selector showing the
@@ -170,7 +171,6 @@ private:
     // The tool bar's icons in the colours that read on the current theme's tool bar.
     void _follow_chrome_theme();
     void _build_body();
-    void _connect_outliner();
     void _on_outliner_current_changed(const QModelIndex& current);
     void _fill_columns();
     void _layout_strip(int index, const QList<std::shared_ptr<Card>>& cards);
@@ -195,6 +195,7 @@ private:
     void _watch_sidebar(QWidget* widget);
     void _schedule_sidebar_repaint();
 
+    PlannerHost& planner_;
     TimelineWindow& window_;
     Project* project_ = nullptr;
     QString current_key_;

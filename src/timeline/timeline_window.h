@@ -1,19 +1,15 @@
-// What the Timeline tab needs of the main window beyond the planner's side of it: the planner
-// host (which reaches the project, the undo stack, the one selection of cards, the card dialogs,
-// the refresh protocol, the outliner and the settings), the project's changed state, the colours
-// of the interface theme, and the Atlas. The main window implements it.
+// What the Timeline tab needs of the main window beyond the shared services and the planner (which
+// reaches the one selection of cards, the card dialogs and the refresh protocol): the project's
+// changed state, the colours of the interface theme, and the Atlas.
 #pragma once
 
 #include <QColor>
 #include <QString>
 
-class PlannerHost;
-
 class TimelineWindow {
 public:
     virtual ~TimelineWindow() = default;
 
-    virtual PlannerHost& timeline_planner() = 0;
     // Timeline and strip edits are no undo steps: the next close asks to save them all the same.
     virtual void mark_project_changed() = 0;
     // A colour of the interface theme by its role ("timelinenum", "foreground", ...); an invalid

@@ -7,6 +7,7 @@
 #include "platform/guarded.h"
 #include "platform/trailing_throttle.h"
 #include "session/project_session.h"
+#include "session/studio_context.h"
 #include "writer/aggregate_view.h"
 #include "writer/comment_manager.h"
 #include "writer/editor_module.h"
@@ -40,12 +41,12 @@ int valid_version(int version) { return is_version_slot(version) ? version : 1; 
 
 }  // namespace
 
-WriterController::WriterController(WriterWindow& window, ProjectSession& session, AppSettings& settings,
-                                   QObject* parent)
-    : QObject(parent), window_(window), session_(session), settings_(settings),
-      spell_check_enabled_(settings.flag("spell_check_enabled", false)),
-      spell_check_lang_(settings.string("spell_check_lang", QStringLiteral("en_US"))),
-      auto_scroll_(new WriterAutoScroll(settings, settings.flag("writer_typewriter_default_on", true), this))
+WriterController::WriterController(StudioContext& context, WriterWindow& window, QObject* parent)
+    : QObject(parent), context_(context), window_(window),
+      spell_check_enabled_(context.settings().flag("spell_check_enabled", false)),
+      spell_check_lang_(context.settings().string("spell_check_lang", QStringLiteral("en_US"))),
+      auto_scroll_(new WriterAutoScroll(context.settings(), context.settings().flag("writer_typewriter_default_on", true),
+                                        this))
 {
     _restart_writing_clock();
     const auto store_and_count = [this] {
@@ -70,7 +71,7 @@ WriterController::~WriterController() = default;
 
 WriterPage* WriterController::make_page(const WriterPageLook& look)
 {
-    page_ = new WriterPage(*this, settings_, look);
+    page_ = new WriterPage(*this, context_.settings(), look);
     page_->spell_toggle->setChecked(spell_check_enabled_);
     page_->typewriter_toggle->setChecked(auto_scroll_->typewriter_mode_enabled());
     connect(page_->spell_toggle, &QToolButton::toggled, this, &WriterController::toggle_spell_check);
@@ -81,13 +82,13 @@ WriterPage* WriterController::make_page(const WriterPageLook& look)
     connect(page_->zoom_combo, &QComboBox::activated, this, &WriterController::_on_zoom_combo_activated);
     connect(page_->zoom_combo->lineEdit(), &QLineEdit::editingFinished, this, &WriterController::_on_zoom_combo_edited);
     _follow_look_in_continuous_view();
-    session_.register_document(*page_->book_editor->editor->document());
-    session_.register_document(*page_->screenplay_editor->document());
+    context_.session().register_document(*page_->book_editor->editor->document());
+    context_.session().register_document(*page_->screenplay_editor->document());
     for (QTextEdit* editor :
          {static_cast<QTextEdit*>(page_->book_editor->editor), static_cast<QTextEdit*>(page_->screenplay_editor)}) {
         CommentManager& comments = attach_comment_manager(*editor);
         comments.set_visible(comments_visible());
-        connect(&comments, &CommentManager::comments_changed, &session_, &ProjectSession::mark_project_changed);
+        connect(&comments, &CommentManager::comments_changed, &context_.session(), &ProjectSession::mark_project_changed);
     }
     return page_;
 }
@@ -101,11 +102,11 @@ void WriterController::start()
     connect(page_->status_combo, &QComboBox::currentIndexChanged, this, &WriterController::on_status_changed);
     connect(page_->publish_check, &QCheckBox::toggled, this, &WriterController::on_publish_toggled);
     connect(page_->mode_combo, &QComboBox::currentIndexChanged, this, &WriterController::on_mode_index_changed);
-    connect(window_.outliner_view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(&context_.outliner_selection(), &QItemSelectionModel::currentChanged, this,
             &WriterController::on_outliner_current_changed);
-    connect(&window_.writer_outliner_model(), &QAbstractItemModel::dataChanged, this,
+    connect(&context_.outliner(), &QAbstractItemModel::dataChanged, this,
             &WriterController::_refresh_title_of_renamed_scene);
-    session_.register_pending_edit_flush([this] { write_back_all_editors(); });
+    context_.session().register_pending_edit_flush([this] { write_back_all_editors(); });
     _show_mode_editor();
     load_scene_content();
 }
@@ -183,13 +184,17 @@ void WriterController::select_mode(const QString& mode)
         page_->mode_combo->setCurrentIndex(page_->mode_combo->findText(mode));
 }
 
-Project* WriterController::writer_project() { return &session_.project(); }
+const AppSettings& WriterController::writer_settings() const { return context_.settings(); }
 
-Project& WriterController::project() const { return session_.project(); }
+ProjectSession& WriterController::session() const { return context_.session(); }
+
+Project* WriterController::writer_project() { return &context_.session().project(); }
+
+Project& WriterController::project() const { return context_.session().project(); }
 
 QString WriterController::get_structure_label(const QString& internal_name) const
 {
-    return settings_.get_structure_label(internal_name);
+    return context_.settings().get_structure_label(internal_name);
 }
 
 SceneEditor* WriterController::writer_book_editor() { return page_ ? page_->book_editor : nullptr; }
@@ -227,7 +232,7 @@ void WriterController::_store_editor(const QTextDocument& document, const std::f
         return;
     // The next load clears the editor's modified flag; the project keeps the edit as a change.
     if (document.isModified())
-        session_.mark_project_changed();
+        context_.session().mark_project_changed();
 }
 
 void WriterController::_store_book_editor()
@@ -353,11 +358,11 @@ void WriterController::load_scene_content()
     update_scene_title();
 }
 
-bool WriterController::comments_visible() const { return settings_.flag("show_comments", true); }
+bool WriterController::comments_visible() const { return context_.settings().flag("show_comments", true); }
 
 void WriterController::set_comments_visible(bool on)
 {
-    settings_.values["show_comments"] = on;
+    context_.settings().values["show_comments"] = on;
     guarded(lcWriterHost(), "showing the book comments failed",
             [this, on] { set_comments_visible_on(*page_->book_editor->editor, on); });
     guarded(lcWriterHost(), "showing the screenplay comments failed",
@@ -396,7 +401,7 @@ void WriterController::on_version_changed(int index)
         return;
     // Each block and editor holds the version it was loaded with; its waiting text goes there,
     // and so do the words waiting in any other field.
-    session_.commit_pending_edits();
+    context_.session().commit_pending_edits();
     current_scene_->current_version = valid_version(index + 1);
     load_version_content(current_scene_->current_version);
     if (aggregate_view_)
@@ -410,7 +415,7 @@ void WriterController::on_status_changed(int index)
         return;
     current_scene_->version_statuses[valid_version(current_scene_->current_version)] =
         page_->status_combo->itemText(index);
-    session_.mark_project_changed();
+    context_.session().mark_project_changed();
     if (window_.outliner_stats_mode())
         window_.outliner_view()->viewport()->update();  // rows take their status colours as they are painted
     refresh_current_index_cards();
@@ -424,7 +429,7 @@ void WriterController::on_publish_toggled(bool checked)
     if (!current_scene_ || current_scene_->publish == checked)
         return;
     current_scene_->publish = checked;
-    session_.mark_project_changed();
+    context_.session().mark_project_changed();
 }
 
 // ---- Modes ----
@@ -546,7 +551,7 @@ void WriterController::_refresh_title_of_renamed_scene(const QModelIndex& top_le
         const QModelIndex parent = top_left.parent();
         for (int row = top_left.row(); row <= bottom_right.row(); ++row) {
             const OutlineObject object =
-                OutlinerModel::object_at(window_.writer_outliner_model().index(row, top_left.column(), parent));
+                OutlinerModel::object_at(context_.outliner().index(row, top_left.column(), parent));
             if (same_object(object, current_scene_)) {
                 update_scene_title();
                 return;
@@ -569,7 +574,7 @@ bool WriterController::go_to_adjacent_scene(int direction)
             target = at + (direction >= 0 ? 1 : -1);
         if (target < 0)
             return;
-        const QModelIndex index = window_.writer_outliner_model()._find_index(OutlineObject(scenes[target]));
+        const QModelIndex index = context_.outliner()._find_index(OutlineObject(scenes[target]));
         if (!index.isValid())
             return;
         // Navigating changes the scene and nothing else of the Writer's chrome.

@@ -31,6 +31,7 @@ class ProjectSession;
 class QTextDocument;
 class QTextEdit;
 class RetreatMode;
+class StudioContext;
 class TrailingThrottle;
 class WriterAutoScroll;
 class WriterWindow;
@@ -47,7 +48,7 @@ public:
     static constexpr int STATS_REFRESH_INTERVAL_MS = 400;
     static constexpr int STATS_RELAYOUT_DELAY_MS = 50;
 
-    WriterController(WriterWindow& window, ProjectSession& session, AppSettings& settings, QObject* parent = nullptr);
+    WriterController(StudioContext& context, WriterWindow& window, QObject* parent = nullptr);
     ~WriterController() override;
 
     // Builds the Writer tab's page, whose editors take this host as theirs.
@@ -90,7 +91,7 @@ public:
     // WriterHost.
     Project* writer_project() override;
     std::shared_ptr<Scene> writer_current_scene() override { return current_scene_; }
-    const AppSettings& writer_settings() const override { return settings_; }
+    const AppSettings& writer_settings() const override;
     QString get_structure_label(const QString& internal_name) const override;
     QTime writer_last_activity() const override { return last_activity_time_; }
     void set_writer_last_activity(QTime time) override { last_activity_time_ = time; }
@@ -210,7 +211,7 @@ public:
     // Re-applies the project's display scope after a project is opened: tried up to 9 times,
     // 150 ms apart, until the continuous view shows, then refreshed once more at its final width.
     void _restore_display_scope(int attempt = 0);
-    ProjectSession& session() const { return session_; }
+    ProjectSession& session() const;
     CommandHost& command_host() const;
     QWidget* dialog_parent() const;
     void show_status_message(const QString& text, int timeout_ms) const;
@@ -258,9 +259,8 @@ private:
     void _load_outliner_row(const QModelIndex& row);
     void _restart_writing_clock();
 
+    StudioContext& context_;
     WriterWindow& window_;
-    ProjectSession& session_;
-    AppSettings& settings_;
     QPointer<WriterPage> page_;
 
     std::shared_ptr<Scene> current_scene_;

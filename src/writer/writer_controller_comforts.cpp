@@ -4,6 +4,7 @@
 
 #include "model/app_settings.h"
 #include "platform/guarded.h"
+#include "session/studio_context.h"
 #include "writer/aggregate_view.h"
 #include "writer/book_typography.h"
 #include "writer/persistent_font_text_edit.h"
@@ -36,7 +37,7 @@ void WriterController::apply_writer_text_color()
     if (!page_)
         return;
     guarded(lcComforts(), "apply_writer_text_color failed", [this] {
-        const QColor colour(_writer_text_color_hex(settings_));
+        const QColor colour(_writer_text_color_hex(context_.settings()));
         page_->book_editor->apply_text_color(colour);
         apply_editor_text_color(*page_->screenplay_editor, colour);
     });

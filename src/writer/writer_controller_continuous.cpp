@@ -8,6 +8,7 @@
 #include "model/project.h"
 #include "platform/guarded.h"
 #include "session/project_session.h"
+#include "session/studio_context.h"
 #include "writer/aggregate_view.h"
 #include "writer/scene_block_widget.h"
 #include "writer/scene_editor.h"
@@ -56,7 +57,7 @@ void WriterController::write_back_all_editors()
     _flush_writer_editors();
 }
 
-void WriterController::note_continuous_view_edit() { session_.mark_project_changed(); }
+void WriterController::note_continuous_view_edit() { context_.session().mark_project_changed(); }
 
 void WriterController::_follow_look_in_continuous_view()
 {

@@ -9,6 +9,7 @@
 #include "outline/index_card_view.h"
 #include "outline/outliner_model.h"
 #include "platform/guarded.h"
+#include "session/studio_context.h"
 #include "writer/aggregate_view.h"
 #include "writer/book_content_tools.h"
 #include "writer/retreat_mode.h"
@@ -41,7 +42,7 @@ bool WriterController::content_tools_shown() const
 {
     if (page_)
         return page_->book_editor->content_tools->is_visible();
-    return show_all_tools_.value_or(settings_.flag(SETTING_SHOW_CONTENT_TOOLS, SETTING_SHOW_CONTENT_TOOLS_DEFAULT));
+    return show_all_tools_.value_or(context_.settings().flag(SETTING_SHOW_CONTENT_TOOLS, SETTING_SHOW_CONTENT_TOOLS_DEFAULT));
 }
 
 void WriterController::_toggle_show_all_tools(bool checked)
@@ -115,9 +116,9 @@ void WriterController::_show_single_scene_display()
 
 void WriterController::_on_separator_lines_toggled(bool checked)
 {
-    settings_.values["aggregate_separator_lines"] = checked;
+    context_.settings().values["aggregate_separator_lines"] = checked;
     project().aggregate_separator_lines = checked;
-    settings_.save();
+    context_.settings().save();
     if (aggregate_view_)
         aggregate_view_->set_separator_lines_visible(checked);
 }
@@ -131,11 +132,11 @@ void WriterController::sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene
     update_scene_title();
     update_version_ui();
     guarded(lcDisplay(), "sync_sidebar_to_scene: outliner select failed", [&] {
-        const QModelIndex index = window_.writer_outliner_model()._find_index(OutlineObject(scene));
+        const QModelIndex index = context_.outliner()._find_index(OutlineObject(scene));
         if (!index.isValid())
             return;
         const QScopedValueRollback syncing(_syncing_selection, true);
-        window_.outliner_view()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        context_.outliner_selection().setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         outliner_row_waiting_ = false;
     });
     update_stats();

@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "platform/guarded.h"
 #include "platform/trailing_throttle.h"
+#include "session/studio_context.h"
 #include "writer/editor_module.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -152,7 +153,7 @@ void WriterController::zoom_out() { zoom_by(-ZOOM_KEY_STEP); }
 
 void WriterController::zoom_reset()
 {
-    const qint64 preferred = settings_.integer("default_zoom_level", 100);
+    const qint64 preferred = context_.settings().integer("default_zoom_level", 100);
     _apply_zoom_to_editors(preferred >= MIN_ZOOM && preferred <= MAX_ZOOM ? int(preferred) : 100);
 }
 

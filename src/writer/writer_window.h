@@ -1,7 +1,6 @@
-// What the Writer needs of the window it sits in: the outliner it follows and moves, the host of
-// the index cards it shows for a book, act or chapter, whether its tab and its sidebar show, and
-// the other views that follow a scene's status or the outliner's choice. The main window
-// implements it.
+// What the Writer needs of the window it sits in beyond the shared services: the outliner's view,
+// the host of the index cards it shows for a book, act or chapter, whether its tab and its sidebar
+// show, and the other views that follow a scene's status or the outliner's choice.
 #pragma once
 
 #include "model/outline_object.h"
@@ -10,14 +9,12 @@
 
 class CommandHost;
 class IndexCardHost;
-class OutlinerModel;
 class QTreeView;
 
 class WriterWindow {
 public:
     virtual ~WriterWindow() = default;
 
-    virtual OutlinerModel& writer_outliner_model() = 0;
     virtual QTreeView* outliner_view() = 0;
     // The outliner shows statistics in its rows; the statistics bar's right-hand figures follow.
     virtual bool outliner_stats_mode() const = 0;

@@ -10,6 +10,7 @@
 #include "finder/finder_delegate.h"
 #include "finder/finder_dialog.h"
 #include "finder/finder_text.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
@@ -367,7 +368,7 @@ void tst_FinderWindow::a_deleted_scenes_row_leads_nowhere()
     search_for("letter");
     QCOMPARE(dialog.results_list->count(), 1);
 
-    window_->delete_item(window_->outliner_model()._find_index(OutlineObject(scene(1))));
+    window_->outline_editor().delete_item(window_->outliner_model()._find_index(OutlineObject(scene(1))));
     const std::shared_ptr<Scene> shown = window_->writer().current_scene();
     dialog._go_to_result(dialog.results_list->item(0));
     QCOMPARE(window_->writer().current_scene(), shown);

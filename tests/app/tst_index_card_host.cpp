@@ -5,6 +5,7 @@
 #include "outline/child_item_container.h"
 #include "outline/index_card_view.h"
 #include "outline/limited_text_edits.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
@@ -80,7 +81,7 @@ void tst_IndexCardHost::add_items_shows_the_new_cards()
 {
     IndexCardView* view = show_cards(chapter());
     fixture_->prompts.file_names.enqueue(QStringLiteral("Storm\nHarbour"));
-    window_->on_add_items_clicked();
+    window_->outline_editor().add_items();
     QCoreApplication::processEvents();
     QStringList titles;
     for (const ChildItemWidget* card : view->items_container->item_widgets)

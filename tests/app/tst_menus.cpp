@@ -5,6 +5,7 @@
 // neither opens.
 #include "app/main_window.h"
 #include "app/tool_palette.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/desktop.h"
@@ -110,7 +111,7 @@ void tst_Menus::undo_follows_focus()
     const QModelIndex act = window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0));
     window_->outliner()->setCurrentIndex(
         window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0, act)));
-    window_->move_selected_down();
+    window_->outline_editor().move_selected_down();
     QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
 
     QTextEdit* field = window_->writer().page()->book_editor->editor;

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/tool_palette.h"
 #include "model/project_container.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
@@ -127,7 +128,7 @@ void tst_OutlineEditing::plus_button()
     if (!selected.isEmpty())
         select(selected);
     fixture_->prompts.file_names.append(answers);
-    window_->add_selected_child();
+    window_->outline_editor().add_selected_child();
 
     QCOMPARE(children_of(parent), children);
     QCOMPARE(window_->session().undo_stack().count(), answers.first().trimmed().isEmpty() ? 0 : 1);
@@ -172,9 +173,9 @@ void tst_OutlineEditing::moves()
     const QStringList chapter{"Book 1", "Act 1", "Chapter 1"};
     select(chapter + QStringList{scene});
     if (step < 0)
-        window_->move_selected_up();
+        window_->outline_editor().move_selected_up();
     else
-        window_->move_selected_down();
+        window_->outline_editor().move_selected_down();
 
     QCOMPARE(children_of(chapter), order);
     const bool moved = order.first() != QLatin1String("Scene 1");
@@ -348,7 +349,7 @@ void tst_OutlineEditing::add_items()
     select(selected);
     const QStringList before = children_of(parent);
     fixture_->prompts.file_names.append(answers);
-    window_->on_add_items_clicked();
+    window_->outline_editor().add_items();
 
     QCOMPARE(children_of(parent), children);
     QCOMPARE(fixture_->prompts.shown.size(), 1);
@@ -366,7 +367,7 @@ void tst_OutlineEditing::add_items()
 
 void tst_OutlineEditing::add_items_without_selection_says_so()
 {
-    window_->on_add_items_clicked();
+    window_->outline_editor().add_items();
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown.first().kind, QStringLiteral("information"));
     QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Add Items"));
@@ -377,8 +378,8 @@ void tst_OutlineEditing::add_items_without_selection_says_so()
 void tst_OutlineEditing::paratext_is_one_undo_step()
 {
     const QModelIndex book = row_at({"Book 1"});
-    QVERIFY(!MainWindow::_book_has_paratext(window_->session().project().books.first()));
-    window_->_add_paratext_to_book(book);
+    QVERIFY(!OutlineEditor::book_has_paratext(window_->session().project().books.first()));
+    window_->outline_editor().add_paratext_to_book(book);
 
     QCOMPARE(window_->session().undo_stack().count(), 1);
     QCOMPARE(window_->session().undo_stack().undoText(), QStringLiteral("Add Paratext"));
@@ -388,11 +389,11 @@ void tst_OutlineEditing::paratext_is_one_undo_step()
     QCOMPARE(children_of({"Book 1", "Paratext", "Back Matter"}), QStringList({"Index"}));
     QCOMPARE(window_->outliner()->currentIndex(), row_at({"Book 1", "Paratext"}));
     QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Paratext", "Back Matter"})));
-    QTRY_VERIFY(MainWindow::_book_has_paratext(window_->session().project().books.first()));
+    QTRY_VERIFY(OutlineEditor::book_has_paratext(window_->session().project().books.first()));
 
     window_->session().undo_stack().undo();
     QCOMPARE(children_of({"Book 1"}), QStringList({"Act 1"}));
-    QTRY_VERIFY(!MainWindow::_book_has_paratext(window_->session().project().books.first()));
+    QTRY_VERIFY(!OutlineEditor::book_has_paratext(window_->session().project().books.first()));
 }
 
 QStringList tst_OutlineEditing::context_menu_at(const QPoint& position)
@@ -407,7 +408,7 @@ QStringList tst_OutlineEditing::context_menu_at(const QPoint& position)
                 entries.append(action->isEnabled() ? action->text() : "(" + action->text() + ")");
         menu->close();
     });
-    window_->show_outliner_context_menu(position);
+    window_->outline_editor().show_context_menu(position);
     return entries;
 }
 
@@ -439,8 +440,8 @@ void tst_OutlineEditing::context_menu_entries()
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     if (with_paratext) {
-        window_->_add_paratext_to_book(row_at({"Book 1"}));
-        QTRY_VERIFY(MainWindow::_book_has_paratext(window_->session().project().books.first()));
+        window_->outline_editor().add_paratext_to_book(row_at({"Book 1"}));
+        QTRY_VERIFY(OutlineEditor::book_has_paratext(window_->session().project().books.first()));
     }
     window_->outliner()->expandAll();
     QPoint position(10, window_->outliner()->viewport()->height() - 5);  // below the last row
@@ -463,13 +464,13 @@ void tst_OutlineEditing::expansion_survives_rebuild()
          {QStringList{"Book 1"}, QStringList{"Book 1", "Act 1"}, QStringList{"Book 1", "Act 1", "Chapter 2"}})
         window_->outliner()->expand(row_at(path));
     select({"Book 1", "Act 1", "Chapter 2", "Scene 1"});
-    const OutlinerExpansion snapshot = window_->_snapshot_outliner_expansion();
+    const OutlinerExpansion snapshot = window_->outline_editor().snapshot_expansion();
     QCOMPARE(snapshot.expanded_ids.size(), 3);
 
     window_->outliner_model().build_tree();
     window_->outliner()->collapseAll();
     QVERIFY(!window_->outliner()->isExpanded(row_at({"Book 1", "Act 1"})));
-    window_->_restore_outliner_expansion(snapshot);
+    window_->outline_editor().restore_expansion(snapshot);
 
     QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Act 1"})));
     QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Act 1", "Chapter 2"})));

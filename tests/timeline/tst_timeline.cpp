@@ -12,6 +12,7 @@
 #include "timeline/timeline_lanes.h"
 #include "planning/work_area.h"
 #include "planning/work_box_widget.h"
+#include "session/studio_context.h"
 #include "support/core_keys.h"
 #include "support/menu_actions.h"
 #include "support/timeline_fixture.h"
@@ -51,6 +52,7 @@ private slots:
     void timeline_edits();
     void zoom_limits();
     void follows_the_outliner();
+    void follows_the_outliner_from_construction();
     void wheel_and_panning();
     void pinch_zoom_data();
     void pinch_zoom();
@@ -603,6 +605,23 @@ void tst_Timeline::zoom_limits()
              std::min(expected, t.timeline->canvas_scroll()->horizontalScrollBar()->maximum()));
 }
 
+// Objective: a Timeline follows the outliner's choice from the moment it is built, before the
+// event loop turns once: it waits for no other part of the window to exist.
+void tst_Timeline::follows_the_outliner_from_construction()
+{
+    TimelineFixture t;
+    TimelineWidget fresh(t.window->context(), t.window->planner_host(), t.timeline_host);
+    fresh.refresh_from_project();
+    QCOMPARE(fresh.zoom_factor(), TimelineWidget::START_ZOOM);
+
+    t.window->context().outliner_selection().setCurrentIndex(
+        t.host()._outliner_index_for_obj(t.window->session().project().books[0]),
+        QItemSelectionModel::ClearAndSelect);
+
+    // A book fits its columns into the view, which leaves the starting zoom.
+    QVERIFY(fresh.zoom_factor() != TimelineWidget::START_ZOOM);
+}
+
 void tst_Timeline::follows_the_outliner()
 {
     TimelineFixture t;
@@ -779,7 +798,7 @@ void tst_Timeline::timelines_survive_save()
     QCOMPARE(project.timelines.find("Timeline 1")->strips[1]->name, QStringLiteral("Day"));
 
     TimelineTestHost host(*reopened);
-    TimelineWidget view(host);
+    TimelineWidget view(reopened->context(), reopened->planner_host(), host);
     view.show();
     view.set_project(reopened->session().project());
     QCOMPARE(view.timeline_combo()->count(), 2);

@@ -11,6 +11,7 @@
 #include "outline/index_card_host.h"
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
+#include "session/studio_context.h"
 #include "support/fake_outliner_host.h"
 #include "support/program_fixture.h"
 #include "writer/writer_controller.h"
@@ -39,7 +40,6 @@ public:
     QStringList status_messages;
 
     // WriterWindow.
-    OutlinerModel& writer_outliner_model() override { return model; }
     QTreeView* outliner_view() override { return &outliner.view; }
     bool outliner_stats_mode() const override { return outliner.stats; }
     int words_per_page() const override { return outliner.per_page; }
@@ -81,7 +81,8 @@ public:
     // `settings_json`: the user's settings file, written before anything reads it.
     explicit WriterFixture(const QByteArray& settings_json = "{}")
         : settings(settings_from(program, settings_json)), session(settings, nullptr), window(session),
-          writer(window, session, settings)
+          context(session, session.undo_stack(), window.model, *window.outliner.view.selectionModel(), settings),
+          writer(context, window)
     {
         QObject::connect(&session, &ProjectSession::project_replaced, &writer, [this] {
             window.model.project = &session.project();
@@ -128,6 +129,7 @@ public:
     AppSettings settings;
     ProjectSession session;
     FakeWriterWindow window;
+    StudioContext context;
     WriterController writer;
     // Closed first: the page's editors call into the Writer while they close.
     std::unique_ptr<QWidget> frame;
