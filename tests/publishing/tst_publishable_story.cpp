@@ -55,7 +55,7 @@ void tst_PublishableStory::publishable_text_data()
     QTest::addColumn<bool>("publish");
     QTest::addColumn<QString>("published");
     QTest::newRow("current version") << 2 << "<p>two</p>" << true << "<p>two</p>";
-    QTest::newRow("empty version gives the content") << 2 << "" << true << "<p>content</p>";
+    QTest::newRow("a version never written gives the one before") << 2 << "" << true << "<p>one</p>";
     QTest::newRow("unpublished") << 2 << "<p>two</p>" << false << "";
     QTest::newRow("a version out of range reads version 1") << 9 << "<p>two</p>" << true << "<p>one</p>";
 }
@@ -67,9 +67,8 @@ void tst_PublishableStory::publishable_text()
     QFETCH(bool, publish);
     QFETCH(QString, published);
     Scene scene(QStringLiteral("S"));
-    scene.store_text(SceneTextKind::Book, 1, QStringLiteral("<p>content</p>"));
-    scene.book_versions[1] = QStringLiteral("<p>one</p>");
-    scene.book_versions[2] = version_text;
+    scene.store_text(SceneTextKind::Book, 1, QStringLiteral("<p>one</p>"));
+    scene.store_text(SceneTextKind::Book, 2, version_text);
     scene.store_text(SceneTextKind::Screenplay, 1, QStringLiteral("<p>INT. DOCK</p>"));
     scene.current_version = version;
     scene.publish = publish;
