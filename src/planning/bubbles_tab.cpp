@@ -20,6 +20,7 @@
 #include "planning/planner_window.h"
 #include "planning/planning_log.h"
 #include "planning/structural_inspector_panel.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 
 #include <QElapsedTimer>
@@ -164,7 +165,7 @@ bool BubblesTab::build_next_stage()
         // Styled now rather than in the turn that first shows the tab.
         ensurePolished();
         _end_build({}, view_->mapToScene(view_->viewport()->rect().center()), view_->transform());
-        QTimer::singleShot(FIRST_CENTRE_DELAY_MS, this, &BubblesTab::center_on_first_root);
+        ClockTimer::single_shot(FIRST_CENTRE_DELAY_MS, this, [this] { center_on_first_root(); });
         return false;
     }
     _build_node_slice();

@@ -13,6 +13,7 @@
 #include "planning/planning_log.h"
 #include "planning/stack_cards.h"
 #include "planning/tag_pill_bar.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 
 #include <QFileInfo>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -43,7 +43,7 @@ QString without_font_sizes(const QString& html)
 }  // namespace
 
 CardEditorPanel::CardEditorPanel(PlannerWindow& window, QWidget* parent)
-    : QWidget(parent), window_(window), text_timer_(new QTimer(this)), text_(new QTextEdit),
+    : QWidget(parent), window_(window), text_timer_(new ClockTimer(this)), text_(new QTextEdit),
       text_pending_(new PendingEdit(window.pending_edits(), *text_, [this] { _commit_text(); })),
       looks_(new CardLooksPanel(CardLooks{}, *text_, 8)), pills_(new TagPillBar),
       tags_pending_(new PendingEdit(window.pending_edits(), *tags_line(), [this] { _commit_tags(); }))
@@ -56,9 +56,9 @@ CardEditorPanel::CardEditorPanel(PlannerWindow& window, QWidget* parent)
     text_->setFont(font);
     text_->document()->setDefaultFont(font);
     text_->installEventFilter(this);
-    text_timer_->setSingleShot(true);
-    text_timer_->setInterval(TEXT_COMMIT_MS);
-    connect(text_timer_, &QTimer::timeout, text_pending_, &PendingEdit::store_now);
+    text_timer_->set_single_shot(true);
+    text_timer_->set_interval(TEXT_COMMIT_MS);
+    connect(text_timer_, &ClockTimer::timeout, text_pending_, &PendingEdit::store_now);
     connect(text_, &QTextEdit::textChanged, this, [this] {
         if (loading_)
             return;

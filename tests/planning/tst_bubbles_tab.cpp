@@ -236,7 +236,8 @@ void tst_BubblesTab::places_and_view_survive_save_and_reopen()
     MindmapView* view = reopened->bubbles_page()->view();
     QCOMPARE(view->transform().m11(), 1.5);
     const QPointF book = reopened->bubbles_page()->roots().first()->pos();
-    QTRY_VERIFY(QLineF(view->mapToScene(view->viewport()->rect().center()), book).length() < 2);
+    f.fixture.let_time_pass(std::chrono::milliseconds(BubblesTab::FIRST_CENTRE_DELAY_MS));
+    QVERIFY(QLineF(view->mapToScene(view->viewport()->rect().center()), book).length() < 2);
 }
 
 void tst_BubblesTab::wheel_zoom_steps_data()
