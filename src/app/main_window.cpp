@@ -14,6 +14,7 @@
 #include "planning/card_operations.h"
 #include "planning/planner_host.h"
 #include "planning/timeline_widget.h"
+#include "platform/clock.h"
 #include "platform/feature_placeholder.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
@@ -288,9 +289,9 @@ void MainWindow::showEvent(QShowEvent* event)
         setWindowState(windowState() | Qt::WindowMaximized);
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
     }
-    QTimer::singleShot(FIRST_SHOW_PDF_PRELOAD_MS, this, &MainWindow::start_pdf_engine_preload);
-    QTimer::singleShot(FIRST_SHOW_STYLES_EDITOR_MS, this, &MainWindow::_prewarm_styles_editor);
-    QTimer::singleShot(FIRST_SHOW_LAZY_TABS_MS, this, &MainWindow::_start_lazy_tab_prewarm);
+    ClockTimer::single_shot(FIRST_SHOW_PDF_PRELOAD_MS, this, [this] { start_pdf_engine_preload(); });
+    ClockTimer::single_shot(FIRST_SHOW_STYLES_EDITOR_MS, this, [this] { _prewarm_styles_editor(); });
+    ClockTimer::single_shot(FIRST_SHOW_LAZY_TABS_MS, this, [this] { _start_lazy_tab_prewarm(); });
 }
 
 void MainWindow::_start_lazy_tab_prewarm()
