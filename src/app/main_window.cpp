@@ -16,6 +16,7 @@
 #include "planning/planner_host.h"
 #include "timeline/timeline_widget.h"
 #include "widgets/feature_placeholder.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
 #include "publishing/pdf_engine.h"
@@ -298,9 +299,9 @@ void MainWindow::showEvent(QShowEvent* event)
         setWindowState(windowState() | Qt::WindowMaximized);
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
     }
-    QTimer::singleShot(FIRST_SHOW_PDF_PRELOAD_MS, this, &MainWindow::start_pdf_engine_preload);
-    QTimer::singleShot(FIRST_SHOW_STYLES_EDITOR_MS, this, &MainWindow::_prewarm_styles_editor);
-    QTimer::singleShot(FIRST_SHOW_LAZY_TABS_MS, this, &MainWindow::_start_lazy_tab_prewarm);
+    ClockTimer::single_shot(FIRST_SHOW_PDF_PRELOAD_MS, this, [this] { start_pdf_engine_preload(); });
+    ClockTimer::single_shot(FIRST_SHOW_STYLES_EDITOR_MS, this, [this] { _prewarm_styles_editor(); });
+    ClockTimer::single_shot(FIRST_SHOW_LAZY_TABS_MS, this, [this] { _start_lazy_tab_prewarm(); });
 }
 
 void MainWindow::_start_lazy_tab_prewarm()

@@ -5,6 +5,7 @@
 #include "app/settings_columns.h"
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
 #include "session/backup_manager.h"
@@ -28,7 +29,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -198,7 +198,7 @@ void SettingsWidget::_show_status(const QString& text, const QString& colour)
 
 void SettingsWidget::_clear_status_later(int delay_ms)
 {
-    QTimer::singleShot(delay_ms, this, [this] {
+    ClockTimer::single_shot(delay_ms, this, [this] {
         if (!dirty_)
             status_label->clear();
     });

@@ -11,6 +11,7 @@
 #include "app/window_chrome.h"
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
+#include "platform/clock.h"
 #include "platform/memory_reuse.h"
 #include "platform/prompts.h"
 #include "platform/torvel_core.h"
@@ -189,7 +190,7 @@ public:
             qCWarning(lcStartup) << "Popup frame stripper failed:" << e.what();
         }
         window_->hide();
-        QTimer::singleShot(ALL_FONTS_DELAY_MS, this, [] {
+        ClockTimer::single_shot(ALL_FONTS_DELAY_MS, this, [] {
             _startup_stamp(QStringLiteral("registering all bundled fonts"));
             try {
                 register_bundled_fonts(false);
@@ -218,7 +219,7 @@ private:
     void after_show()
     {
         close_splash();
-        QTimer::singleShot(MAXIMISE_AFTER_SHOW_MS, this, [this] {
+        ClockTimer::single_shot(MAXIMISE_AFTER_SHOW_MS, this, [this] {
             window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
             qCDebug(lcStartup) << "MainWindow: Maximized after show";
             if (request_.folder)
@@ -235,7 +236,8 @@ private:
                                .arg(*path, QString::fromUtf8(e.what()));
                 }
             }
-            QTimer::singleShot(WELCOME_DELAY_MS, window_.get(), &MainWindow::show_welcome_dialog);
+            ClockTimer::single_shot(WELCOME_DELAY_MS, window_.get(),
+                                    [window = window_.get()] { window->show_welcome_dialog(); });
         });
     }
 

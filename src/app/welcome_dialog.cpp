@@ -5,6 +5,7 @@
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
 #include "model/recent_projects.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
 #include "platform/svg_tint.h"
@@ -19,7 +20,6 @@
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,7 +30,6 @@ namespace {
 
 constexpr QSize DIALOG_SIZE(500, 500);
 constexpr QSize PICTURE_SIZE(500, 250);
-constexpr int ACCEPT_AFTER_OPEN_MS = 100;
 
 }  // namespace
 
@@ -127,7 +126,7 @@ void WelcomeDialog::_open_recent(QListWidgetItem* item)
     try {
         window_.session().open_project_with_path(path);
         window_.session().save_recent_file(path);
-        QTimer::singleShot(ACCEPT_AFTER_OPEN_MS, this, &QDialog::accept);
+        ClockTimer::single_shot(ACCEPT_AFTER_OPEN_MS, this, [this] { accept(); });
     } catch (const std::exception& e) {
         prompts().critical(this, tr("Error"), tr("Failed to open project: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -14,6 +14,9 @@ class QPushButton;
 class WelcomeDialog : public QDialog {
     Q_OBJECT
 public:
+    // The pause between a recent project opening and the dialog closing.
+    static constexpr int ACCEPT_AFTER_OPEN_MS = 100;
+
     explicit WelcomeDialog(MainWindow& window);
 
     QLabel* picture = nullptr;

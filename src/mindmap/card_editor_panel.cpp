@@ -13,6 +13,7 @@
 #include "planning/planning_log.h"
 #include "planning/stack_cards.h"
 #include "widgets/tag_pill_bar.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -46,7 +46,7 @@ QString without_font_sizes(const QString& html)
 }  // namespace
 
 CardEditorPanel::CardEditorPanel(StudioContext& context, PlannerWindow& window, QWidget* parent)
-    : QWidget(parent), context_(context), window_(window), text_timer_(new QTimer(this)), text_(new QTextEdit),
+    : QWidget(parent), context_(context), window_(window), text_timer_(new ClockTimer(this)), text_(new QTextEdit),
       text_pending_(new PendingEdit(context.session().pending_edits(), *text_, [this] { _commit_text(); })),
       looks_(new CardLooksPanel(CardLooks{}, *text_, 8)), pills_(new TagPillBar),
       tags_pending_(new PendingEdit(context.session().pending_edits(), *tags_line(), [this] { _commit_tags(); }))
@@ -59,9 +59,9 @@ CardEditorPanel::CardEditorPanel(StudioContext& context, PlannerWindow& window, 
     text_->setFont(font);
     text_->document()->setDefaultFont(font);
     text_->installEventFilter(this);
-    text_timer_->setSingleShot(true);
-    text_timer_->setInterval(TEXT_COMMIT_MS);
-    connect(text_timer_, &QTimer::timeout, text_pending_, &PendingEdit::store_now);
+    text_timer_->set_single_shot(true);
+    text_timer_->set_interval(TEXT_COMMIT_MS);
+    connect(text_timer_, &ClockTimer::timeout, text_pending_, &PendingEdit::store_now);
     connect(text_, &QTextEdit::textChanged, this, [this] {
         if (loading_)
             return;

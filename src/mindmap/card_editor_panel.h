@@ -18,7 +18,7 @@ class StudioContext;
 class QAction;
 class QLineEdit;
 class QTextEdit;
-class QTimer;
+class ClockTimer;
 class TagPillBar;
 struct Card;
 
@@ -58,7 +58,7 @@ private:
     PlannerWindow& window_;
     std::shared_ptr<Card> card_;
     bool loading_ = false;
-    QTimer* text_timer_;
+    ClockTimer* text_timer_;
     QTextEdit* text_;
     PendingEdit* text_pending_;
     QAction* bold_ = nullptr;

@@ -20,6 +20,7 @@
 #include "planning/planner_window.h"
 #include "planning/planning_log.h"
 #include "mindmap/structural_inspector_panel.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
@@ -167,7 +168,7 @@ bool MindmapTab::build_next_stage()
         // Styled now rather than in the turn that first shows the tab.
         ensurePolished();
         _end_build({}, view_->mapToScene(view_->viewport()->rect().center()), view_->transform());
-        QTimer::singleShot(FIRST_CENTRE_DELAY_MS, this, &MindmapTab::center_on_first_root);
+        ClockTimer::single_shot(FIRST_CENTRE_DELAY_MS, this, [this] { center_on_first_root(); });
         return false;
     }
     _build_node_slice();

@@ -1,6 +1,7 @@
 #include "model/project_file.h"
 
 #include "model/project_container.h"
+#include "platform/file_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ void write_project_file(const QString& path, const ordered_json& record)
 {
     const bool had_file = QFileInfo(path).isFile();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!open_file(file, QIODevice::WriteOnly))
         throw_save_failed(path, QStringLiteral("Cannot open file for writing: %1").arg(path), file.errorString(),
                           had_file);
     try {

@@ -8,6 +8,7 @@
 #include "planning/planner_host.h"
 #include "planning/planner_target.h"
 #include "planning/work_area.h"
+#include "platform/clock.h"
 #include "session/studio_context.h"
 
 #include <QCheckBox>
@@ -187,7 +188,7 @@ void PlannerTab::showEvent(QShowEvent* event)
     host_.rebuild_stale_board();
     // Entering the tab: the splitter may only now have its real width.
     QTimer::singleShot(0, this, [this] { _apply_planner_splitter_sizes(); });
-    QTimer::singleShot(SPLITTER_RETRY_MS, this, [this] { _apply_planner_splitter_sizes(); });
+    ClockTimer::single_shot(SPLITTER_RETRY_MS, this, [this] { _apply_planner_splitter_sizes(); });
 }
 
 bool PlannerTab::eventFilter(QObject* watched, QEvent* event)

@@ -33,8 +33,8 @@ PublishProgress::PublishProgress(QWidget* parent) : QWidget(parent)
     status_->setWordWrap(true);
     status_->setStyleSheet(QStringLiteral("color: #666; font-size: 11px;"));
     layout->addWidget(status_);
-    ticks_.setInterval(TICK_MS);
-    connect(&ticks_, &QTimer::timeout, this, &PublishProgress::_tick);
+    ticks_.set_interval(TICK_MS);
+    connect(&ticks_, &ClockTimer::timeout, this, &PublishProgress::_tick);
     reset();
 }
 

@@ -3,9 +3,9 @@
 // done, then the line says where the file went or why the run failed.
 #pragma once
 
+#include "platform/clock.h"
 #include "publishing/publish_estimate.h"
 
-#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -34,7 +34,7 @@ private:
 
     QProgressBar* bar_ = nullptr;
     QLabel* status_ = nullptr;
-    QTimer ticks_;
+    ClockTimer ticks_;
     double value_ = 0.0;
     double per_tick_ = 0.0;
     QString chunk_colour_;

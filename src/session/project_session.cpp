@@ -7,6 +7,7 @@
 #include "model/project_template.h"
 #include "model/recent_projects.h"
 #include "platform/clock.h"
+#include "platform/file_faults.h"
 #include "platform/file_limits.h"
 #include "platform/guarded.h"
 #include "platform/memory_reuse.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPromise>
@@ -252,7 +254,7 @@ void ProjectSession::_open_path(const QString& path)
         prompts().warning(dialog_parent_, tr("Error"),
                           tr("Failed to open: ") + QFileInfo(path).fileName() + "\n\n" + reason);
     };
-    if (!QFileInfo(path).isReadable()) {
+    if (QFile probe(path); !open_file(probe, QIODevice::ReadOnly)) {
         refuse(tr("The file could not be read. You may not have permission to open it."),
                QStringLiteral("not readable"));
         return;

@@ -1,5 +1,7 @@
 #include "widgets/growing_text_edit.h"
 
+#include "platform/clock.h"
+
 #include <QTimer>
 
 #include <cmath>
@@ -19,7 +21,7 @@ GrowingTextEdit::GrowingTextEdit(int min_lines, QWidget* parent) : QTextEdit(par
     connect(this, &QTextEdit::textChanged, this, &GrowingTextEdit::_fit_height);
     // Fonts and widths settle after the first layout passes.
     QTimer::singleShot(0, this, &GrowingTextEdit::_fit_height);
-    QTimer::singleShot(GROWING_EDIT_LATE_FIT_MS, this, &GrowingTextEdit::_fit_height);
+    ClockTimer::single_shot(GROWING_EDIT_LATE_FIT_MS, this, [this] { _fit_height(); });
 }
 
 int GrowingTextEdit::wanted_height() const

@@ -1,5 +1,6 @@
 #include "writer/retreat_mode.h"
 
+#include "platform/clock.h"
 #include "platform/guarded.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -13,7 +14,6 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcRetreat, "writer.retreat")
 
@@ -152,5 +152,5 @@ void RetreatMode::_refresh_writer_editor_layout()
 void RetreatMode::_schedule_layout_refreshes()
 {
     for (const int delay : LAYOUT_REFRESH_DELAYS_MS)
-        QTimer::singleShot(delay, this, &RetreatMode::_refresh_writer_editor_layout);
+        ClockTimer::single_shot(delay, this, [this] { _refresh_writer_editor_layout(); });
 }

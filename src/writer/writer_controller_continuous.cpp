@@ -6,6 +6,7 @@
 #include "writer/writer_controller.h"
 
 #include "model/project.h"
+#include "platform/clock.h"
 #include "platform/guarded.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
@@ -20,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -185,10 +185,11 @@ void WriterController::_restore_display_scope(int attempt)
                 _set_display_scope(scope, anchor);
         } else if (!scope_refreshed_after_open_) {
             scope_refreshed_after_open_ = true;
-            QTimer::singleShot(SCOPE_RESTORE_REFRESH_MS, aggregate_view_.data(),
-                               &AggregateView::replicate_chapter_refresh);
+            AggregateView* view = aggregate_view_.data();
+            ClockTimer::single_shot(SCOPE_RESTORE_REFRESH_MS, view, [view] { view->replicate_chapter_refresh(); });
         }
         if (attempt + 1 < SCOPE_RESTORE_ATTEMPTS)
-            QTimer::singleShot(SCOPE_RESTORE_INTERVAL_MS, this, [this, attempt] { _restore_display_scope(attempt + 1); });
+            ClockTimer::single_shot(SCOPE_RESTORE_INTERVAL_MS, this,
+                                    [this, attempt] { _restore_display_scope(attempt + 1); });
     });
 }

@@ -348,9 +348,13 @@ void tst_FinderWindow::open_clears_the_results_and_new_starts_afresh()
     QCOMPARE(status(), QStringLiteral("Type to search"));
     // A search still under way when the project went answers no more.
     search_for("harbour");
+    QSignalSpy shown_rows(dialog.results_list->model(), &QAbstractItemModel::rowsInserted);
     window_->session().open_project_with_path(path);
-    QTest::qWait(50);
+    // Searches run one at a time: this one's answer comes after the one that was under way.
+    search_for("no such word");
+    QCOMPARE(shown_rows.count(), 0);
     QCOMPARE(dialog.results_list->count(), 0);
+    QCOMPARE(status(), QStringLiteral("No matches for “no such word”"));
 
     const QPointer<FinderDialog> old = &dialog;
     window_->session().new_project();

@@ -61,7 +61,7 @@ void settle()
 {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(1);
+        QCoreApplication::processEvents();
     }
 }
 

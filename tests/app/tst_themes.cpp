@@ -661,7 +661,7 @@ void tst_Themes::window_chrome_reads()
     window->tabs()->setCurrentWidget(window->tab_page("writer"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->writer().current_writer_mode(), mode);
-    QTest::qWait(50);
+    fixture.let_time_pass(std::chrono::milliseconds(50));
     const QImage shown = window->grab().toImage();
     const auto part_of = [&](const QWidget* widget, QRect part = {}) {
         if (part.isNull())

@@ -143,7 +143,10 @@ void tst_WelcomeDialog::double_click_opens_a_recent_project()
     QListWidgetItem* item = dialog.recent_list->item(0);
     emit dialog.recent_list->itemDoubleClicked(item);
     QCOMPARE(window_->session().project().file_path.value_or(QString()), path);
-    QTRY_COMPARE(accepted.count(), 1);
+    fixture_->let_time_pass(std::chrono::milliseconds(WelcomeDialog::ACCEPT_AFTER_OPEN_MS - 1));
+    QCOMPARE(accepted.count(), 0);
+    fixture_->let_time_pass(std::chrono::milliseconds(1));
+    QCOMPARE(accepted.count(), 1);
     QCOMPARE(window_->session().recent_projects().first(), path);
 }
 

@@ -345,7 +345,7 @@ void tst_WindowChrome::double_click_toggles_only_with_maximise()
 
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(40, 12));
     QTRY_COMPARE(window.isMaximized(), show_max);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // a second toggle, had the click made one, would land now
     QCOMPARE(window.isMaximized(), show_max);
 }
 

@@ -151,7 +151,9 @@ std::shared_ptr<Book> tst_WordImporter::import_book(WordImporter& window, QStrin
     });
     button(window, "Import")->click();
     (void)QTest::qWaitFor([&] { return book != nullptr; }, 20000);
-    QTest::qWait(50);  // a second hand-out would have come by now
+    // A second hand-out, had the work made one, would be delivered now.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     return book;
 }
 
@@ -470,7 +472,7 @@ void tst_WordImporter::closed_window_hands_out_nothing()
     window.close();
     QTRY_VERIFY(!window_);
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // delivers whatever the finished work sent
     QCOMPARE(books.size(), 0);
 }
 

@@ -43,17 +43,18 @@ public:
         QTRY_VERIFY(window->bubbles_page());
         tab()->rebuild_from_project();
         stack().clear();
-        QTest::qWait(MindmapTab::FIRST_CENTRE_DELAY_MS + 10);  // past the first centring
+        fixture.let_time_pass(std::chrono::milliseconds(MindmapTab::FIRST_CENTRE_DELAY_MS));  // past the first centring
         settle();
     }
 
-    static void settle()
+    // Runs the zero-delay steps and lets a rebuild in stages, a slice a turn, come to its end.
+    static void settle(const MindmapTab& tab)
     {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QTest::qWait(1);
-        }
+        _run_posted_steps();
+        QTRY_VERIFY(!tab.rebuilding_in_stages());
+        _run_posted_steps();
     }
+    void settle() const { settle(*tab()); }
 
     Project& project() const { return window->session().project(); }
     QUndoStack& stack() const { return window->session().undo_stack(); }
@@ -77,6 +78,15 @@ public:
 
     WindowFixture fixture;
     std::unique_ptr<MainWindow> window;
+
+private:
+    static void _run_posted_steps()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
 };
 
 inline void press_in_view(MindmapTab& tab, const QKeySequence& keys)

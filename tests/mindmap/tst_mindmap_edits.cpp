@@ -70,7 +70,7 @@ void select(MindmapFixture& f, const QStringList& names)
     f.select_only({});
     for (const QString& name : names)
         (name.size() == 1 ? f.card_node(name) : f.node_named(name))->setSelected(true);
-    MindmapFixture::settle();
+    f.settle();
 }
 
 QPoint view_point(const MindmapTab& tab, const StoryNode* node)
@@ -100,7 +100,7 @@ void alt_click(MindmapTab& tab, StoryNode* target, Qt::MouseButton button = Qt::
         QTest::mousePress(tab.view()->viewport(), button, Qt::AltModifier, point);
         QTest::mouseRelease(tab.view()->viewport(), button, Qt::AltModifier, point);
     }
-    MindmapFixture::settle();
+    MindmapFixture::settle(tab);
     QTRY_VERIFY(!tab.rebuilding_in_stages());
 }
 
@@ -123,7 +123,7 @@ void drag(MindmapTab& tab, StoryNode* node, QPoint by, Qt::KeyboardModifiers mod
     for (int step = 1; step <= 4; ++step)
         QTest::mouseMove(viewport, start + by * step / 4);
     QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, start + by);
-    MindmapFixture::settle();
+    MindmapFixture::settle(tab);
 }
 
 }  // namespace

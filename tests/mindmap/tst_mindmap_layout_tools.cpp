@@ -275,7 +275,6 @@ void tst_MindmapLayoutTools::arrange_while_animating()
     const auto animations_off = qScopeGuard([] { set_mindmap_animations_enabled(false); });
 
     f.click_tool(QStringLiteral("Auto-Arrange All"));
-    QTest::qWait(120);
     // Under way: the targets are stored, but the nodes have not reached them.
     QVERIFY(f.places() != tangled);
     QVERIFY(f.places().values().contains(QPointF(1e9, 1e9)));
@@ -289,8 +288,8 @@ void tst_MindmapLayoutTools::arrange_while_animating()
         f.stack().undo();
         QCOMPARE(f.places(), tangled);
     }
-    // Nothing still animating carries a node off afterwards.
-    QTest::qWait(700);
+    // Nothing still animating carries a node off afterwards, however far it would have gone.
+    finish_running_animations();
     if (!second_arrange) {
         QCOMPARE(f.places(), tangled);
         return;
@@ -408,8 +407,9 @@ void tst_MindmapLayoutTools::repeated_requests_run_once_more()
     for (int click = 0; click < 4; ++click)
         f.press_tool(QStringLiteral("Auto-Arrange All"));
     QTRY_VERIFY(!f.runner().busy() && finished.count() == 2);
-    // Let any further job have its chance to show.
-    QTest::qWait(50);
+    // A further run would start as the second one lands, before any event that follows.
+    QCoreApplication::processEvents();
+    QVERIFY(!f.runner().busy());
     QCOMPARE(finished.count(), 2);
     // The second run starts from the first one's result and finds nothing to move.
     QCOMPARE(f.stack().count(), 1);

@@ -210,7 +210,7 @@ void tst_MindmapSidebar::card_change_is_one_edit_card_command()
     } else {
         f.editor().text_edit()->setFocus();
         QTest::keyClicks(f.editor().text_edit(), "z");
-        QTest::qWait(CardEditorPanel::TEXT_COMMIT_MS + 50);
+        f.fixture.let_time_pass(std::chrono::milliseconds(CardEditorPanel::TEXT_COMMIT_MS));
     }
     f.settle();
     QCOMPARE(f.stack().count(), 1);
@@ -244,15 +244,18 @@ void tst_MindmapSidebar::typing_commits_after_a_pause_keeping_the_cursor()
     QTRY_VERIFY(text->hasFocus());
     text->moveCursor(QTextCursor::End);
     QTest::keyClicks(text, "bc");
+    f.fixture.let_time_pass(std::chrono::milliseconds(CardEditorPanel::TEXT_COMMIT_MS - 1));
     QCOMPARE(f.stack().count(), 0);  // not before the pause
-    QTRY_COMPARE(f.stack().count(), 1);
+    f.fixture.let_time_pass(std::chrono::milliseconds(1));
+    QCOMPARE(f.stack().count(), 1);
     f.settle();
     QCOMPARE(card->text, QStringLiteral("abc"));
     // The commit rebuilt the canvas, which selected the card again; the writer types on.
     QVERIFY(text->hasFocus());
     QCOMPARE(text->textCursor().position(), 3);
     QTest::keyClicks(text, "d");
-    QTRY_COMPARE(card->text, QStringLiteral("abcd"));
+    f.fixture.let_time_pass(std::chrono::milliseconds(CardEditorPanel::TEXT_COMMIT_MS));
+    QCOMPARE(card->text, QStringLiteral("abcd"));
 }
 
 void tst_MindmapSidebar::card_text_loses_font_sizes()

@@ -236,7 +236,8 @@ void tst_MindmapTab::places_and_view_survive_save_and_reopen()
     MindmapView* view = reopened->bubbles_page()->view();
     QCOMPARE(view->transform().m11(), 1.5);
     const QPointF book = reopened->bubbles_page()->roots().first()->pos();
-    QTRY_VERIFY(QLineF(view->mapToScene(view->viewport()->rect().center()), book).length() < 2);
+    f.fixture.let_time_pass(std::chrono::milliseconds(MindmapTab::FIRST_CENTRE_DELAY_MS));
+    QVERIFY(QLineF(view->mapToScene(view->viewport()->rect().center()), book).length() < 2);
 }
 
 void tst_MindmapTab::wheel_zoom_steps_data()

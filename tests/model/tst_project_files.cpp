@@ -13,6 +13,7 @@
 #include "model/style_files.h"
 #include "platform/json_text.h"
 #include "support/core_keys.h"
+#include "support/fixture_file.h"
 #include "support/temp_program.h"
 
 #include <QProcess>
@@ -130,8 +131,8 @@ void tst_ProjectFiles::recent_list_keeps_five_real_paths()
     QCOMPARE(recent.existing_entries().size(), 5);
 
     // Adding the first project again, as every save does, leaves the file as it is.
-    const QDateTime written = QFileInfo(dir.filePath("recent.json")).fileTime(QFileDevice::FileModificationTime);
-    QTest::qWait(20);
+    const QDateTime written(QDate(2024, 3, 1), QTime(9, 0));
+    set_fixture_file_time(dir.filePath("recent.json"), written);
     recent.add(paths[1]);
     QCOMPARE(QFileInfo(dir.filePath("recent.json")).fileTime(QFileDevice::FileModificationTime), written);
 

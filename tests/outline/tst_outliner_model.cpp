@@ -174,7 +174,7 @@ void tst_OutlinerModel::many_row_changes_give_one_sync()
     chapter->appendRow(chapter->takeRow(0));  // S2 to the end
     QCOMPARE(host.syncs, 0);                  // deferred to the event loop
     QTRY_COMPARE(host.syncs, 1);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // a second sync, had one been queued, would run now
     QCOMPARE(host.syncs, 1);
     QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S3", "S1", "S2"}));
 }

@@ -229,7 +229,9 @@ void tst_PagedPreview::request_during_a_render_renders_once_more()
     render.gate->release(100);
     QTRY_COMPARE_WITH_TIMEOUT(render.renders->load(), 2, RENDER_TIMEOUT_MS);
     QVERIFY(QTest::qWaitFor([&] { return !publisher.paged_preview()->is_busy(); }, RENDER_TIMEOUT_MS));
-    QTest::qWait(200);
+    // A third render would start as the second one lands, before any event that follows.
+    QCoreApplication::processEvents();
+    QVERIFY(!publisher.paged_preview()->is_busy());
     QCOMPARE(render.renders->load(), 2);
     QVERIFY(!publisher.preview_pane()->page_label()->pixmap().isNull());
 }

@@ -25,7 +25,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <mutex>
@@ -68,12 +69,13 @@ struct FakeRender {
     std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
     std::shared_ptr<QStringList> documents = std::make_shared<QStringList>();
     std::shared_ptr<QStringList> page_sizes = std::make_shared<QStringList>();
-    QString failure;  // thrown as the renderer's error when set
-    int delay_ms = 0;
+    QString failure;                   // thrown as the renderer's error when set
+    std::shared_ptr<QSemaphore> gate;  // when set, each render waits here for one release
 
     QByteArray operator()(const QString& html, const QString& page_size, const PdfOptions&) const
     {
-        QThread::msleep(delay_ms);
+        if (gate)
+            gate->acquire();
         {
             const std::lock_guard<std::mutex> hold(*lock);
             documents->append(html);
@@ -254,7 +256,9 @@ void tst_PublishRuns::quick_publish_leaves_the_tab_as_it_was()
         QCOMPARE(prompts_->shown[0].text, QString("Nothing to publish — the selection has no scenes with content (or "
                                                   "all scenes are flagged as do-not-publish)."));
     QCOMPARE(publisher.content_type(), QString("Styled Book"));
-    QTest::qWait(50);
+    // A run, had one started, would have rendered and reported by now.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
     QVERIFY(render.documents->isEmpty());
 }
@@ -407,13 +411,17 @@ void tst_PublishRuns::each_run_reports_through_its_own_carrier()
     window.project = lighthouse_project();
     PublisherWidget publisher(window);
     FakeRender render;
-    render.delay_ms = 300;
+    render.gate = std::make_shared<QSemaphore>();
     publisher.set_pdf_render(render);
     prompts_->file_names << path_in_temp("first.pdf") << path_in_temp("second.pdf");
     QSignalSpy finished(&publisher, &PublisherWidget::publish_finished);
 
     publisher.publish_pdf();
     publisher.publish_pdf();
+    QCoreApplication::processEvents();
+    const qsizetype finished_while_held = finished.count();
+    render.gate->release(2);  // first, so that a failed check leaves no render waiting
+    QCOMPARE(finished_while_held, 0);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10'000);
     QStringList results;
     for (const ShownPrompt& prompt : prompts_->shown)

@@ -10,6 +10,7 @@
 #include "session/backup_manager.h"
 #include "session/project_session.h"
 #include "support/core_keys.h"
+#include "support/fixture_file.h"
 #include "support/program_fixture.h"
 
 #include <QDialog>
@@ -213,8 +214,8 @@ void tst_BackupManager::previous_save_keeps_the_save_before()
 
     save_with("first");
     QVERIFY(!QFileInfo::exists(previous));  // a first save has nothing before it
-    const QDateTime first_saved = QFileInfo(path()).lastModified();
-    QTest::qWait(20);
+    const QDateTime first_saved = QFileInfo(path()).lastModified().addSecs(-3600);
+    set_fixture_file_time(path(), first_saved);
     save_with("second");
     QCOMPARE(marker_in(previous), QStringLiteral("first"));
     QCOMPARE(QFileInfo(previous).lastModified(), first_saved);  // the copy keeps the time of what it copied
@@ -278,9 +279,11 @@ void tst_BackupManager::identical_content_makes_no_backup()
     QVERIFY(QFile::copy(path(), backups.slot_path(path(), 1)));
     const QString state = backups.state_path(path());
     fixture_->program.write("novel.tvl.backupstate", R"({"last_backup_iso": "2024-03-01T07:00:00.000000+00:00"})");
-    const QDateTime state_time = QFileInfo(state).lastModified();
-    const QDateTime previous_time = QFileInfo(backups.previous_path(path())).lastModified();
-    QTest::qWait(20);  // a rewrite would show in the modification times
+    // An hour back, so that a rewrite would show in the modification times.
+    const QDateTime state_time = QFileInfo(state).lastModified().addSecs(-3600);
+    const QDateTime previous_time = QFileInfo(backups.previous_path(path())).lastModified().addSecs(-3600);
+    set_fixture_file_time(state, state_time);
+    set_fixture_file_time(backups.previous_path(path()), previous_time);
 
     files().on_save_starting(path());
     files().on_save_completed(path());

@@ -3,6 +3,7 @@
 // every change, writes its nine keys back, and stores a custom folder only when it can be
 // written to.
 #include "model/app_settings.h"
+#include "platform/file_faults.h"
 #include "platform/json_text.h"
 #include "session/backup_settings_column.h"
 #include "support/program_fixture.h"
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <optional>
 
 class tst_BackupSettingsColumn : public QObject {
     Q_OBJECT
@@ -137,18 +140,11 @@ void tst_BackupSettingsColumn::choosing_a_folder()
     QFETCH(bool, writable);
     QFETCH(bool, stored);
     const QString folder = choice.isEmpty() ? QString() : fixture_->program.path(choice);
-    if (!folder.isEmpty()) {
+    if (!folder.isEmpty())
         QVERIFY(QDir().mkpath(folder));
-        if (!writable)
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    }
-    const auto unlock = qScopeGuard([&] {
-        if (!folder.isEmpty())
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
+    std::optional<FileFault> locked;
     if (!writable)
-        if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly))
-            QSKIP("This user may write into a read-only folder (as root does), so the failure cannot happen");
+        locked.emplace(fail_opens_under(folder));
 
     settings_->values["backup_directory_mode"] = "custom";
     BackupSettingsColumn column(*settings_);

@@ -6,6 +6,7 @@
 #include "model/app_settings.h"
 #include "model/project_container.h"
 #include "model/recent_projects.h"
+#include "platform/file_faults.h"
 #include "session/project_session.h"
 #include "support/core_keys.h"
 #include "support/held_write.h"
@@ -383,10 +384,7 @@ void tst_ProjectSession::open_errors()
 void tst_ProjectSession::unreadable_file_is_refused()
 {
     const QString path = write_project("locked.tvl", Project());
-    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    const auto unlock = qScopeGuard([&] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
-    if (QFileInfo(path).isReadable())
-        QSKIP("This user may read any file (as root does), so the failure cannot happen");
+    const FileFault unreadable = fail_opens_under(path);
     auto session = make_session();
     session->open_project_with_path(path);
     QCOMPARE(fixture_->prompts.titles(), QStringList{"Error"});
@@ -666,11 +664,7 @@ void tst_ProjectSession::save_into_read_only_folder_fails()
 {
     const QString folder = fixture_->program.path("locked");
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    const auto unlock =
-        qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-    if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly))
-        QSKIP("This user may write into a read-only folder (as root does), so the failure cannot happen");
+    const FileFault read_only = fail_opens_under(folder);
 
     auto session = make_session();
     session->project().file_path = folder + "/novel.tvl";

@@ -63,7 +63,7 @@ public:
     {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QTest::qWait(1);
+            QCoreApplication::processEvents();
         }
     }
 

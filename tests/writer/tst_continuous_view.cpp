@@ -20,6 +20,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SceneTextKind)
+using std::chrono::milliseconds;
 
 class tst_ContinuousView : public QObject {
     Q_OBJECT
@@ -64,16 +65,16 @@ AggregateView& tst_ContinuousView::show(const QString& scope, const QString& anc
 
 void tst_ContinuousView::settle()
 {
-    QTest::qWait(20);
+    fixture_->let_time_pass(milliseconds(20));
     for (SceneBlockWidget* block : fixture_->writer.aggregate_view()->blocks())
         fixture_->writer.aggregate_view()->built_block_of(block->scene.get());
-    QTest::qWait(20);
+    fixture_->let_time_pass(milliseconds(20));
 }
 
 void tst_ContinuousView::type_into(SceneBlockWidget& block, const QString& text)
 {
     block.inner()->setFocus();
-    QTest::qWait(10);
+    fixture_->let_time_pass(milliseconds(10));
     block.inner()->moveCursor(QTextCursor::End);
     QTest::keyClicks(block.inner(), text);
 }
@@ -140,12 +141,12 @@ void tst_ContinuousView::hidden_lines_make_thin_separators()
 {
     AggregateView& view = show(QStringLiteral("Book"), QStringLiteral("A"));
     fixture_->writer._on_separator_lines_toggled(false);
-    QTest::qWait(10);
+    fixture_->let_time_pass(milliseconds(10));
     for (const SeparatorWidget* separator : view.separators())
         QCOMPARE(separator->height(), SeparatorWidget::HIDDEN_HEIGHT);
     QVERIFY(!fixture_->project().aggregate_separator_lines);
     fixture_->writer._on_separator_lines_toggled(true);
-    QTest::qWait(10);
+    fixture_->let_time_pass(milliseconds(10));
     QCOMPARE(view.separators().at(2)->height(), 60);
     QCOMPARE(view.separators().at(1)->height(), 43);
     QCOMPARE(view.separators().at(0)->height(), 30);
@@ -160,7 +161,7 @@ void tst_ContinuousView::scrolling_changes_nothing()
     QScrollBar* bar = view.verticalScrollBar();
     for (int value = bar->minimum(); value <= bar->maximum(); value += 40) {
         bar->setValue(value);
-        QTest::qWait(1);
+        fixture_->let_time_pass(milliseconds(1));
     }
     fixture_->session.commit_pending_edits();
     for (const SceneBlockWidget* block : view.blocks())
@@ -181,7 +182,7 @@ void tst_ContinuousView::an_edit_is_written_back_only_from_its_block()
     QVERIFY(!b->is_dirty());
     QCOMPARE(plain_of(a->scene->book_versions[1]), QStringLiteral("Text of A."));  // not yet written
     b->inner()->setFocus();
-    QTest::qWait(10);
+    fixture_->let_time_pass(milliseconds(10));
     QCOMPARE(plain_of(a->scene->book_versions[1]), QStringLiteral("Text of A. More"));
     QCOMPARE(b->scene->book_versions[1], b_before);
     QVERIFY(!a->is_dirty());
@@ -252,7 +253,7 @@ void tst_ContinuousView::a_paste_into_a_block_keeps_its_structure()
     QCOMPARE(heading.blockFormat().headingLevel(), 1);
     QVERIFY(!heading.begin().fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush));
     view.blocks().at(0)->inner()->setFocus();
-    QTest::qWait(10);
+    fixture_->let_time_pass(milliseconds(10));
     QCOMPARE(plain_of(b->scene->book_versions[1]), QStringLiteral("Text of B.\nPasted\nbody"));
     QVERIFY(b->scene->book_versions[1].contains(QLatin1String("<h1")));
 }
@@ -293,7 +294,7 @@ void tst_ContinuousView::scene_scope_returns_to_the_single_editor()
     AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));
     type_into(*view.blocks().at(0), QStringLiteral(" Kept"));
     fixture_->writer._set_display_scope(QStringLiteral("Scene"));
-    QTest::qWait(10);
+    fixture_->let_time_pass(milliseconds(10));
     QVERIFY(view.isHidden());
     QVERIFY(fixture_->page().book_editor->editor_scroll->isVisible());
     QCOMPARE(plain_of(fixture_->named("A")->book_versions[1]), QStringLiteral("Text of A. Kept"));
@@ -307,7 +308,7 @@ void tst_ContinuousView::highlights_count_across_blocks()
     AggregateView& view = show(QStringLiteral("Book"), QStringLiteral("A"));
     QCOMPARE(view.highlight_matches(QStringLiteral("AN")), 3);  // "an ox, an ant"
     QCOMPARE(view.highlight_matches(QStringLiteral("of")), 4);
-    QTest::qWait(20);
+    fixture_->let_time_pass(milliseconds(20));
     const SceneBlockWidget* a = view.blocks().first();
     QCOMPARE(a->inner()->textCursor().position(), 5);  // "Text of": the first match, in the upper block
     QCOMPARE(a->inner()->extraSelections().size(), 1);

@@ -16,6 +16,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+using std::chrono::milliseconds;
+
 class tst_WriterStructOps : public QObject {
     Q_OBJECT
 private slots:
@@ -401,7 +403,7 @@ void tst_WriterStructOps::text_typed_after_an_undo_is_never_replaced()
 void tst_WriterStructOps::split_from_the_editor_menu_entry()
 {
     fixture_->writer._set_display_scope(QStringLiteral("Chapter"), fixture_->named("A"));
-    QTest::qWait(20);
+    fixture_->let_time_pass(milliseconds(20));
     AggregateView& view = *fixture_->writer.aggregate_view();
     SceneBlockWidget* b = view.built_block_of(fixture_->named("B").get());
     QTextEdit* inner = b->inner();
@@ -410,7 +412,7 @@ void tst_WriterStructOps::split_from_the_editor_menu_entry()
     prompts_->file_names.enqueue(QStringLiteral("B2"));
     fixture_->writer.split_scene_at_cursor(b->scene, *inner, inner->cursorRect(cursor).center(), QStringLiteral("book"));
     QCOMPARE(fixture_->scene_names(), (QStringList{"A", "B", "B2", "C", "D", "E"}));
-    QTest::qWait(20);
+    fixture_->let_time_pass(milliseconds(20));
     QStringList shown;
     for (const SceneBlockWidget* block : view.blocks())
         shown.append(block->scene->name);
