@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     window.tabs()->setCurrentWidget(window.tab_page("planner"));
     window.refresh_planner();
     settle_window();
-    CardOperations& cards = window.card_operations();
+    CardOperations& cards = window.components().card_operations;
     const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
 
     prompts.fill = [](CardDialog& dialog) { dialog.reject(); };

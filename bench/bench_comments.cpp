@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     window.resize(1400, 900);
     window.show();
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
-    WriterController& writer = window.writer();
+    WriterController& writer = window.components().writer;
     QCoreApplication::processEvents();
     const std::shared_ptr<Scene> scene = writer.current_scene();
     if (!scene)

@@ -57,25 +57,25 @@ int main(int argc, char** argv)
     const double default_switch_ms = scene_switch_ms(window);
     // What a switch spends on the compass: a panel built for the scene, and its deletion.
     const auto panel_ms = [&window] {
-        const std::shared_ptr<Scene> shown = window.writer().current_scene();
-        return median_ms(RUNS, [&] { delete new CompassPanel(shown, window.compass()); });
+        const std::shared_ptr<Scene> shown = window.components().writer.current_scene();
+        return median_ms(RUNS, [&] { delete new CompassPanel(shown, window.components().compass); });
     };
     const double default_panel_ms = panel_ms();
     ordered_json all = default_compass_settings();
     for (ordered_json& section : all["sections"])
         section["visible"] = true;
     project.compass_settings = all;
-    WritingGoalsTracker& goals = window.compass().goals_tracker();
+    WritingGoalsTracker& goals = window.components().compass.goals_tracker();
     goals.goals()["enabled"] = true;
     goals.goals()["compass_show"] = {"daily", "scene", "chapter", "project"};
     const double full_switch_ms = scene_switch_ms(window);
     const double full_panel_ms = panel_ms();
     const double rebuild_ms = median_ms(RUNS, [&] {
-        window.compass().rebuild();
+        window.components().compass.rebuild();
         settle_window();
     });
 
-    const std::shared_ptr<Scene> scene = window.writer().current_scene();
+    const std::shared_ptr<Scene> scene = window.components().writer.current_scene();
     const auto fresh_tracker = [&project] {
         return WritingGoalsTracker({.project = [&project]() -> Project& { return project; },
                                     .words_per_page = [] { return 250; },

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     Project& project = show_with_project(window, std::move(book));
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     settle_window();
-    WriterController& writer = window.writer();
+    WriterController& writer = window.components().writer;
     const QList<std::shared_ptr<Scene>> scenes = project.get_flat_scenes();
     writer.sync_sidebar_to_scene(scenes.first());
     settle_window();

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     Project& project = show_with_project(window, generated_project());
     window.tabs()->setCurrentWidget(window.tab_page("planner"));
     settle_window();
-    PlannerHost& host = window.planner_host();
+    PlannerHost& host = window.components().planner;
 
     const double full_ms = median_ms(RUNS, [&] {
         window.refresh_planner();

@@ -100,7 +100,7 @@ void time_trickle(MainWindow& window, const char* title)
                     tab.longest_slice_ms, tab.longest_stall_ms);
     }
     for (int i = 0; i < window.tabs()->count(); ++i)
-        if (window._is_lazy_placeholder(window.tabs()->widget(i)))
+        if (window.is_lazy_placeholder(window.tabs()->widget(i)))
             qFatal("the trickle left %s unbuilt", qPrintable(window.tabs()->tabText(i)));
     std::printf("  longest event-loop stall while it ran %.1f ms (goal under %.0f ms: %s)\n", longest_stall_ms,
                 STALL_GOAL_MS, longest_stall_ms < STALL_GOAL_MS ? "met" : "MISSED");

@@ -143,11 +143,11 @@ void report_sidebar_commands(MainWindow& window, TimelineWidget& timeline)
     Project& project = window.session().project();
     give_work_boxes(project);
     window.refresh_planner();
-    QWidget* sidebar = new_work_sidebar(window.planner_host());
+    QWidget* sidebar = new_work_sidebar(window.components().planner);
     timeline.set_work_sidebar_content(sidebar);
     timeline.set_work_sidebar_visible(true);
     QCoreApplication::processEvents();
-    CommandHost& commands = window.planner_host().commands();
+    CommandHost& commands = window.components().planner.commands();
     QUndoStack& stack = window.session().undo_stack();
     const auto box = [&](int index) { return project.work_boxes[index]; };
     const std::vector<std::pair<const char*, std::function<QUndoCommand*()>>> steps{
@@ -224,8 +224,8 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
         window.refresh_planner();
 
         BenchTimelineWindow host(window, theme);
-        TimelineWidget tab(window.context(), window.planner_host(), host);
-        tab.set_work_sidebar_content(new_work_sidebar(window.planner_host()));
+        TimelineWidget tab(window.context(), window.components().planner, host);
+        tab.set_work_sidebar_content(new_work_sidebar(window.components().planner));
         tab.resize(1366, 768);
         tab.show();
         QCoreApplication::processEvents();
@@ -262,7 +262,7 @@ int main(int argc, char** argv)
         timeline.reset();
         QElapsedTimer open;
         open.start();
-        timeline = std::make_unique<TimelineWidget>(window.context(), window.planner_host(), host);
+        timeline = std::make_unique<TimelineWidget>(window.context(), window.components().planner, host);
         timeline->resize(1366, 768);
         timeline->show();
         // Rendered into a picture: the offscreen platform may skip a plain repaint.

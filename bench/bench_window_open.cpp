@@ -95,8 +95,8 @@ struct SaveTiming {
 SaveTiming save_after_one_character(MainWindow& window, bool in_background)
 {
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
-    QWidget* editor = window.writer().page()->book_editor->editor;
-    if (!window.writer_current_scene())
+    QWidget* editor = window.components().writer.page()->book_editor->editor;
+    if (!window.components().writer.current_scene())
         qFatal("no scene is in the Writer after the open");
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);

@@ -1,9 +1,15 @@
 #include "app/main_window.h"
 
+#include "app/compass_adapter.h"
+#include "app/finder_adapter.h"
+#include "app/gallery_adapter.h"
+#include "app/importer_adapter.h"
 #include "app/interface_fonts.h"
 #include "app/lazy_tabs.h"
 #include "app/pane_width_memory.h"
+#include "app/publisher_adapter.h"
 #include "app/startup_log.h"
+#include "app/timeline_adapter.h"
 #include "app/tool_palette.h"
 #include "app/welcome_dialog.h"
 #include "atlas/gallery_widget.h"
@@ -124,9 +130,14 @@ void MainWindow::_create_components()
     outliner_selection_ = new QItemSelectionModel(outliner_model_, this);
     context_ = std::make_unique<StudioContext>(*session_, session_->undo_stack(), *outliner_model_,
                                                *outliner_selection_, settings_);
+    finder_adapter_ = std::make_unique<FinderAdapter>(*this);
+    timeline_adapter_ = std::make_unique<TimelineAdapter>(*context_);
     writer_ = new WriterController(*context_, *this, this);
-    compass_ = new CompassController(*writer_, *session_, *this, this);
+    importer_adapter_ = std::make_unique<ImporterAdapter>(*context_, *writer_, *this);
     planner_host_ = std::make_unique<PlannerHost>(*context_, *this);
+    compass_adapter_ = std::make_unique<CompassAdapter>(*context_, *planner_host_, *this);
+    compass_ = new CompassController(*writer_, *session_, *compass_adapter_, this);
+    publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
     card_operations_ = new CardOperations(*planner_host_, this);
     backup_manager_ = new BackupManager(
         settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
@@ -188,11 +199,7 @@ QModelIndex MainWindow::_outliner_index_for_obj(const OutlineObject& object) con
     return outliner_model_->_find_index(object);
 }
 
-int MainWindow::words_per_page() const
-{
-    const qint64 words = settings_.integer("words_per_page", 250);
-    return words > 0 ? int(words) : 250;
-}
+int MainWindow::words_per_page() const { return settings_.words_per_page(); }
 
 void MainWindow::sync_after_outliner_move()
 {
@@ -281,7 +288,7 @@ void MainWindow::toggle_workarea(bool checked)
     QWidget* page = tabs_->currentWidget();
     if (page == writer_tab_)
         writer_->toggle_workarea(checked);
-    else if (page != settings_widget_ && !_is_lazy_placeholder(page))
+    else if (page != settings_widget_ && !is_lazy_placeholder(page))
         _set_sidebar_visible(page, checked);
 }
 

@@ -4,9 +4,6 @@
 // Components reach the window through their host interfaces.
 #pragma once
 
-#include "atlas/gallery_host.h"
-#include "finder/finder_host.h"
-#include "interchange/importer_host.h"
 #include "model/app_settings.h"
 #include "model/command_host.h"
 #include "model/outline_object.h"
@@ -15,9 +12,6 @@
 #include "outline/jotter_host.h"
 #include "outline/outliner_host.h"
 #include "planning/planner_window.h"
-#include "timeline/timeline_window.h"
-#include "publishing/publisher_window.h"
-#include "writer/compass_window.h"
 #include "writer/writer_window.h"
 
 #include <QHash>
@@ -31,11 +25,16 @@
 
 struct AssetPackResult;
 struct AssetPackTotals;
+struct SourcesClipboardEntry;
 class ImporterWindow;
 class BackupManager;
 class MindmapTab;
 class CardOperations;
+class CompassAdapter;
 class CompassController;
+class FinderAdapter;
+class GalleryAdapter;
+class ImporterAdapter;
 class FinderDialog;
 class GalleryWidget;
 class LazyTabPlaceholder;
@@ -45,6 +44,7 @@ class OutlinerModel;
 class OutlinerTreeView;
 class PaneWidthMemory;
 class PlannerHost;
+class PublisherAdapter;
 class ProjectSession;
 class PublisherWidget;
 class QAction;
@@ -53,6 +53,7 @@ class QMenu;
 class QSplitter;
 class QTabWidget;
 class StudioContext;
+class TimelineAdapter;
 class TimelineWidget;
 class ToolPalette;
 class WriterController;
@@ -63,19 +64,25 @@ struct CanonicalTab {
     const char* title;
 };
 
+// The components a window owns, each built once and living as long as the window.
+struct WindowComponents {
+    WriterController& writer;
+    CompassController& compass;
+    PlannerHost& planner;
+    // Fills the planner's Add and Edit Card hooks.
+    CardOperations& card_operations;
+    BackupManager& backup_manager;
+    // Edits the story tree from the outliner pane, its context menu and the tool palette.
+    OutlineEditor& outline_editor;
+};
+
 class MainWindow : public QMainWindow,
                    public OutlinerHost,
                    public CommandHost,
                    public IndexCardHost,
                    public JotterHost,
                    public PlannerWindow,
-                   public WriterWindow,
-                   public PublisherWindow,
-                   public TimelineWindow,
-                   public ImporterHost,
-                   public FinderHost,
-                   public CompassWindow,
-                   public GalleryHost {
+                   public WriterWindow {
     Q_OBJECT
 public:
     static const std::array<CanonicalTab, 9> TAB_CANONICAL;
@@ -85,20 +92,18 @@ public:
 
     // The shared services, built before every component and handed to each.
     StudioContext& context() const { return *context_; }
-    // The components the window owns.
+    // The open project's session, one of the shared services.
     ProjectSession& session() const { return *session_; }
-    WriterController& writer() const { return *writer_; }
-    CompassController& compass() const { return *compass_; }
-    PlannerHost& planner_host() const { return *planner_host_; }
-    BackupManager& backup_manager() const { return *backup_manager_; }
-    CardOperations& card_operations() const { return *card_operations_; }
+    // The components the window owns; a new subsystem adds its component here.
+    WindowComponents components() const
+    {
+        return {*writer_, *compass_, *planner_host_, *card_operations_, *backup_manager_, *outline_editor_};
+    }
     // The window's own parts. The settings are changed in place: components hold them by reference.
     AppSettings& settings() { return settings_; }
     const AppSettings& settings() const { return settings_; }
     OutlinerModel& outliner_model() const { return *outliner_model_; }
     OutlinerTreeView* outliner() const { return outliner_; }
-    // Edits the story tree from the outliner pane, its context menu and the tool palette.
-    OutlineEditor& outline_editor() const { return *outline_editor_; }
     ToolPalette& tool_palette() const { return *tool_palette_; }
     QTabWidget* tabs() const { return tabs_; }
     // The page of a canonical tab key ("writer", "planner", ...); a lazily built tab gives its
@@ -129,7 +134,7 @@ public:
     OutlinerModel& index_card_outliner() override { return *outliner_model_; }
     QModelIndex _outliner_index_for_obj(const OutlineObject& object) const override;
     void mark_project_changed() override;
-    // PlannerWindow, GalleryHost and IndexCardHost.
+    // PlannerWindow and IndexCardHost.
     PendingEdits& pending_edits() override;
 
     // JotterHost.
@@ -158,6 +163,9 @@ public:
     void planner_refreshed() override;
     void sync_index_cards_text(const OutlineObject& object) override;
     void planner_edit_card(const std::shared_ptr<Card>& card) override;
+    std::shared_ptr<Scene> writer_current_scene() const override;
+    // Shows the Sources tab at the item of the folder; the compass asks for it too.
+    void open_source_item(const QString& album, const QString& item_id) override;
 
     // WriterWindow.
     IndexCardHost& writer_index_card_host() override { return *this; }
@@ -167,52 +175,14 @@ public:
     bool planner_moves_outliner() const override;
     CommandHost& writer_command_host() override { return *this; }
 
-    // PublisherWindow.
-    Project& publisher_project() override;
-    QWidget* publisher_dialog_parent() override { return this; }
-    StoryObject outliner_selection() const override;
-    bool has_outliner_toggle() const override;
-    bool outliner_toggle_checked() const override;
-    void set_outliner_toggle_checked(bool checked) override;
-    bool writer_in_script_mode() const override;
-    std::shared_ptr<Scene> writer_current_scene() const override;
-    void commit_pending_edits() override;
-    DesignerCoverSource* designer_cover_source() override { return nullptr; }  // the Designer's pages, when it exists
     // Starts the PDF engine in the background, once: on the first show, on the Publisher tab, on
     // Quick Publish.
-    void start_pdf_engine_preload() override;
-    void launch_styles_editor() override {}  // the Styles Editor, when it exists
+    void start_pdf_engine_preload();
 
-    // TimelineWindow.
-    QColor theme_colour(const QString& role) const override;
-    bool navigate_to_tag(const QString&) override { return false; }  // the Atlas, when it exists
-
-    // ImporterHost.
-    void apply_writer_mode(const QString& mode) override;
-    void apply_screenplay_terminology() override;
-    MetricsSources screenplay_metrics_sources() const override;
-
-    // FinderHost (main_window_finder.cpp; navigate_to_tag serves the Timeline too).
-    QTreeView* finder_outliner_view() override;
-    bool show_finder_tab(const QString& key) override;
-    void choose_timeline(const QString& name) override;
-
-    // CompassWindow (main_window_compass.cpp; mark_planner_dirty and words_per_page serve it too).
-    bool card_passes_planner_filter(const Card& card) override;
-    bool compass_has_sources_tab() const override;
-    void open_source_item(const QString& album, const QString& item_id) override;
-
-    // GalleryHost (main_window_sources.cpp).
-    ordered_json& gallery_albums() override;
-    QStringList outliner_current_ids() const override;
-    const ordered_json& gallery_settings() const override { return settings_.values; }
-    void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) override { sources_clipboard_ = entries; }
-    void mark_sources_changed() override { mark_project_changed(); }
-    WriterHost* note_editor_host() override;
     // The Sources page once its lazy tab is built; none before.
     GalleryWidget* gallery_page() const;
     // What the Sources tab's Copy put there last, for the designer to paste; not saved.
-    const QList<SourcesClipboardEntry>& sources_clipboard() const { return sources_clipboard_; }
+    const QList<SourcesClipboardEntry>& sources_clipboard() const;
 
     // The Finder (the tool palette's button and Ctrl+F): made on first use, then shown again.
     void show_finder();
@@ -231,8 +201,6 @@ public:
     // File > Import > Torvel Assets (main_window_asset_packs.cpp): after a warning, unpacks the
     // chosen packs into the data folder's asset sub-folders and reports them in one box.
     void launch_tvla_importer();
-    AssetPackResult _import_tvla(const QString& path);
-    void _show_tvla_import_summary(const QStringList& paths, const AssetPackTotals& totals);
     // File > Export > Final Draft: the project as it stands, waiting edits included.
     void export_final_draft();
 
@@ -249,7 +217,7 @@ public:
     void restore_workarea_state();
 
     // The tabs in the user's layout: visible entries of `tab_layout`, then the rest.
-    QList<std::pair<QString, bool>> _effective_tab_layout() const;
+    QList<std::pair<QString, bool>> effective_tab_layout() const;
     void apply_tab_layout();
     // The Tab Editor, modal over the window (main_window_tabs.cpp).
     void open_tab_editor();
@@ -257,28 +225,24 @@ public:
     // owns the `show_tabs` and `show_toolbar` defaults.
     void set_tabs_visible(bool visible);
     void set_tools_visible(bool visible);
-    void _show_tab_bar_context_menu(const QPoint& pos);
-    void _show_toolbar_context_menu(const QPoint& pos);
     // The context menus, not yet shown; they delete themselves on closing.
-    QMenu* _tab_bar_context_menu();
-    QMenu* _toolbar_context_menu();
-    // Makes `widget` the current tab when it is one.
-    void _activate_tab_by_widget(QWidget* widget);
-    bool _is_lazy_placeholder(QWidget* widget) const;
+    QMenu* tab_bar_context_menu();
+    QMenu* toolbar_context_menu();
+    // True for a tab page that waits to be built.
+    bool is_lazy_placeholder(QWidget* widget) const;
     QList<QPointer<LazyTabPlaceholder>> lazy_tab_placeholders() const { return lazy_tab_placeholders_; }
 
     // Undo and redo act on the focused text field's own history first, else on the undo stack.
     void focus_aware_undo();
     void focus_aware_redo();
-    void _open_documentation();
+    // Help > Documentation: the online pages when they answer, else the shipped ones.
+    void open_documentation();
 
     // Ctrl+R and Writing > Retreat Mode: the Writer alone, without the window's chrome, and back.
     void toggle_retreat_mode();
 
     // Start-up's last step: the welcome, or a new project when the writer asked for none.
     void show_welcome_dialog();
-    // The first show's background work after the PDF engine: the lazily built tabs.
-    void _start_lazy_tab_prewarm();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -287,6 +251,11 @@ protected:
 private:
     // Shows an import window that adds its book to the project.
     void launch_importer(ImporterWindow* importer);
+    // One asset pack into the data folder's asset sub-folders, and the one box reporting them all.
+    AssetPackResult _import_tvla(const QString& path);
+    void _show_tvla_import_summary(const QStringList& paths, const AssetPackTotals& totals);
+    // The first show's background work after the PDF engine: the lazily built tabs.
+    void _start_lazy_tab_prewarm();
     // Construction (main_window.cpp, main_window_layout.cpp).
     void _create_components();
     // The views that follow the open project listen to the session's announcements here.
@@ -339,6 +308,10 @@ private:
     void _add_tabs_toggle(QMenu& menu);
     void _add_tools_toggle(QMenu& menu);
     void _add_tab_editor_entry(QMenu& menu);
+    void _show_tab_bar_context_menu(const QPoint& pos);
+    void _show_toolbar_context_menu(const QPoint& pos);
+    // Makes `widget` the current tab when it is one.
+    void _activate_tab_by_widget(QWidget* widget);
     void _sync_display_menu_labels();
     // True when the documentation host answers on its port within the time-out.
     bool _has_internet_for_docs(int timeout_ms = 2000) const;
@@ -383,7 +356,6 @@ private:
     QPointer<QWidget> gallery_widget_;
     QPointer<QWidget> designer_tab_;
     QPointer<QWidget> publisher_widget_;
-    QList<SourcesClipboardEntry> sources_clipboard_;
     QPointer<QWidget> settings_widget_;
     QList<QPointer<LazyTabPlaceholder>> lazy_tab_placeholders_;
     LazyTabPrewarmScheduler* lazy_prewarm_ = nullptr;
@@ -400,6 +372,15 @@ private:
     QAction* separator_lines_action_ = nullptr;
 
     QPointer<FinderDialog> finder_;
+
+    // What the components ask of the window, one adapter per subsystem.
+    std::unique_ptr<FinderAdapter> finder_adapter_;
+    std::unique_ptr<TimelineAdapter> timeline_adapter_;
+    std::unique_ptr<ImporterAdapter> importer_adapter_;
+    std::unique_ptr<CompassAdapter> compass_adapter_;
+    std::unique_ptr<PublisherAdapter> publisher_adapter_;
+    // Made with the outline editor, whose current row the Sources tab follows.
+    std::unique_ptr<GalleryAdapter> gallery_adapter_;
 
     bool first_show_done_ = false;
     bool pdf_preload_started_ = false;

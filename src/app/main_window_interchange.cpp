@@ -1,23 +1,19 @@
 // The window's side of the exchange with other programs: the Word, Fountain and Final Draft
-// importers and the book they add, the Writer mode and labels an import lands in, and the Final
-// Draft export.
+// importers and the book they add, and the Final Draft export.
 #include "app/main_window.h"
 
+#include "app/importer_adapter.h"
 #include "app/window_chrome.h"
 #include "interchange/fdx_export.h"
 #include "interchange/fdx_importer.h"
 #include "interchange/fountain_importer.h"
-#include "interchange/screenplay_book.h"
 #include "interchange/word_importer.h"
 #include "model/imported_book_command.h"
 #include "platform/prompts.h"
 #include "session/project_session.h"
-#include "writer/writer_controller.h"
 
 #include <QStatusBar>
 #include <QUndoStack>
-
-#include <stdexcept>
 
 namespace {
 
@@ -25,23 +21,9 @@ constexpr int IMPORTED_MESSAGE_MS = 5000;
 
 }  // namespace
 
-void MainWindow::apply_writer_mode(const QString& mode)
-{
-    writer_->select_mode(mode);
-    if (writer_->current_writer_mode() != mode)
-        throw std::runtime_error("The Writer has no mode " + mode.toStdString());
-    settings_.values["default_writer_mode"] = mode.toStdString();
-    if (!settings_.save())
-        throw std::runtime_error("The settings could not be saved");
-}
-
-void MainWindow::apply_screenplay_terminology() { ::apply_screenplay_terminology(settings_); }
-
-MetricsSources MainWindow::screenplay_metrics_sources() const { return {this, &session_->project(), &settings_}; }
-
 void MainWindow::launch_importer(ImporterWindow* importer)
 {
-    importer->set_host(this);
+    importer->set_host(importer_adapter_.get());
     connect(importer, &ImporterWindow::book_imported, this,
             [this, undo_text = importer->undo_text()](const std::shared_ptr<Book>& book) {
                 add_imported_book(book, undo_text);

@@ -1,12 +1,14 @@
 // The window's layout: tool palette, outliner pane, tabs and their lazy pages, tab layout.
 #include "app/main_window.h"
 
+#include "app/gallery_adapter.h"
 #include "app/lazy_tabs.h"
 #include "app/pane_width_memory.h"
 #include "app/settings_widget.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
 #include "atlas/atlas_placeholders.h"
+#include "atlas/gallery_widget.h"
 #include "designer/designer_placeholder.h"
 #include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
@@ -125,6 +127,7 @@ void MainWindow::_build_outliner_pane()
 void MainWindow::_create_outline_editor()
 {
     outline_editor_ = new OutlineEditor(*context_, *outliner_, *this, this);
+    gallery_adapter_ = std::make_unique<GalleryAdapter>(*context_, *writer_, *outline_editor_);
     connect(tool_palette_->numbers_btn, &QToolButton::toggled, outline_editor_, &OutlineEditor::set_numbers_mode);
     connect(tool_palette_->stats_btn, &QToolButton::toggled, outline_editor_, &OutlineEditor::set_stats_mode);
     connect(tool_palette_->jotter_btn, &QToolButton::clicked, outline_editor_, &OutlineEditor::open_jotter);
@@ -204,13 +207,13 @@ QPointer<QWidget>& MainWindow::_page_for_key(const QString& key) { return this->
 
 QWidget* MainWindow::tab_page(const QString& key) const { return this->*_page_member(key); }
 
-bool MainWindow::_is_lazy_placeholder(QWidget* widget) const
+bool MainWindow::is_lazy_placeholder(QWidget* widget) const
 {
     const auto* placeholder = qobject_cast<LazyTabPlaceholder*>(widget);
     return placeholder && !placeholder->is_materialized();
 }
 
-QList<std::pair<QString, bool>> MainWindow::_effective_tab_layout() const
+QList<std::pair<QString, bool>> MainWindow::effective_tab_layout() const
 {
     QList<std::pair<QString, bool>> layout;
     QSet<QString> taken;
@@ -235,7 +238,7 @@ void MainWindow::apply_tab_layout()
     if (!tabs_)
         return;
     QList<QWidget*> target;
-    for (const auto& [key, visible] : _effective_tab_layout())
+    for (const auto& [key, visible] : effective_tab_layout())
         if (visible && _page_for_key(key))
             target.append(_page_for_key(key));
 

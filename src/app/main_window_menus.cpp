@@ -165,7 +165,7 @@ void MainWindow::setup_menu()
     _rebuild_module_menu();
 
     QMenu* help = menuBar()->addMenu(tr("Help"));
-    connect(help->addAction(tr("Documentation")), &QAction::triggered, this, &MainWindow::_open_documentation);
+    connect(help->addAction(tr("Documentation")), &QAction::triggered, this, &MainWindow::open_documentation);
     add_unavailable(help, {tr("Create Certificate")});
 }
 
@@ -285,7 +285,7 @@ bool MainWindow::_has_internet_for_docs(int timeout_ms) const
     return connected;
 }
 
-void MainWindow::_open_documentation()
+void MainWindow::open_documentation()
 {
     try {
         if (_has_internet_for_docs()) {

@@ -3,7 +3,7 @@
 // outliner's expanded rows kept across a rebuild, and the Timeline tab built on the planner.
 #include "app/main_window.h"
 
-#include "app/themes.h"
+#include "app/timeline_adapter.h"
 #include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
@@ -12,6 +12,7 @@
 #include "planning/planner_host.h"
 #include "timeline/timeline_widget.h"
 #include "planning/work_area.h"
+#include "session/project_session.h"
 #include "writer/aggregate_view.h"
 #include "writer/writer_controller.h"
 #include "platform/guarded.h"
@@ -33,7 +34,7 @@ TimelineWidget* MainWindow::timeline_page() const { return qobject_cast<Timeline
 
 TimelineWidget* MainWindow::_make_timeline()
 {
-    auto* timeline = new TimelineWidget(*context_, *planner_host_, *this);
+    auto* timeline = new TimelineWidget(*context_, *planner_host_, *timeline_adapter_);
     // The planner's work boxes beside the strips, to drag cards between the two, under a compact
     // card filter of their own.
     auto* sidebar = new QWidget;
@@ -54,6 +55,8 @@ TimelineWidget* MainWindow::_make_timeline()
     return timeline;
 }
 
+std::shared_ptr<Scene> MainWindow::writer_current_scene() const { return writer_->current_scene(); }
+
 void MainWindow::mark_planner_dirty() { planner_host_->mark_board_stale(); }
 
 void MainWindow::planner_refreshed()
@@ -63,8 +66,6 @@ void MainWindow::planner_refreshed()
     if (TimelineWidget* timeline = timeline_page())
         timeline->follow_planner_refresh();
 }
-
-QColor MainWindow::theme_colour(const QString& role) const { return custom_colour(settings_.string("theme"), role); }
 
 void MainWindow::navigate_to_outliner_object(const OutlineObject& object)
 {

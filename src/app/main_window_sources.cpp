@@ -1,22 +1,28 @@
-// The window's side of the Sources tab: its page, the project folders and outliner state it reads,
-// and the sources clipboard its Copy fills.
+// The window's side of the Sources tab: its page, built on demand, following the outliner.
 #include "app/main_window.h"
 
+#include "app/gallery_adapter.h"
 #include "atlas/atlas_log.h"
 #include "atlas/gallery_widget.h"
-#include "outline/outline_editor.h"
-#include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
-#include "session/project_session.h"
-#include "writer/writer_controller.h"
+#include "platform/guarded.h"
 
 #include <QItemSelectionModel>
+#include <QLoggingCategory>
+#include <QTabWidget>
+
+Q_LOGGING_CATEGORY(lcWindowSources, "app.sources")
 
 GalleryWidget* MainWindow::gallery_page() const { return qobject_cast<GalleryWidget*>(gallery_widget_); }
 
+const QList<SourcesClipboardEntry>& MainWindow::sources_clipboard() const
+{
+    return gallery_adapter_->sources_clipboard();
+}
+
 GalleryWidget* MainWindow::_make_sources()
 {
-    auto* gallery = new GalleryWidget(*this, nullptr, StagedBuildMode::InStages);
+    auto* gallery = new GalleryWidget(*gallery_adapter_, nullptr, StagedBuildMode::InStages);
     connect(outliner_->selectionModel(), &QItemSelectionModel::selectionChanged, gallery, [gallery] {
         guarded(lcAtlas(), "Gallery: outliner selection change failed", [gallery] {
             gallery->on_outliner_selection_changed();
@@ -25,15 +31,10 @@ GalleryWidget* MainWindow::_make_sources()
     return gallery;
 }
 
-ordered_json& MainWindow::gallery_albums() { return session_->project().gallery_albums; }
-
-QStringList MainWindow::outliner_current_ids() const
+void MainWindow::open_source_item(const QString& album, const QString& item_id)
 {
-    QStringList ids;
-    for (QModelIndex index = outline_editor_->selected_index(); index.isValid(); index = index.parent())
-        if (const QString id = outline_id(OutlinerModel::object_at(index.siblingAtColumn(0))); !id.isEmpty())
-            ids.append(id);
-    return ids;
+    tabs_->setCurrentWidget(tab_page(QStringLiteral("sources")));
+    // Choosing the folder and the item is the Sources tab's own; until it offers that, the jump
+    // ends at the tab.
+    qCDebug(lcWindowSources) << "Sources tab shown for" << album << item_id;
 }
-
-WriterHost* MainWindow::note_editor_host() { return writer_; }

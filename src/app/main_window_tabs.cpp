@@ -52,7 +52,7 @@ void MainWindow::_add_tab_editor_entry(QMenu& menu)
     connect(menu.addAction(tr("Tab Editor…")), &QAction::triggered, this, &MainWindow::open_tab_editor);
 }
 
-QMenu* MainWindow::_tab_bar_context_menu()
+QMenu* MainWindow::tab_bar_context_menu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -64,7 +64,7 @@ QMenu* MainWindow::_tab_bar_context_menu()
     return menu;
 }
 
-QMenu* MainWindow::_toolbar_context_menu()
+QMenu* MainWindow::toolbar_context_menu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -78,12 +78,12 @@ QMenu* MainWindow::_toolbar_context_menu()
 
 void MainWindow::_show_tab_bar_context_menu(const QPoint& pos)
 {
-    _tab_bar_context_menu()->popup(tabs_->tabBar()->mapToGlobal(pos));
+    tab_bar_context_menu()->popup(tabs_->tabBar()->mapToGlobal(pos));
 }
 
 void MainWindow::_show_toolbar_context_menu(const QPoint& pos)
 {
-    _toolbar_context_menu()->popup(tool_palette_->mapToGlobal(pos));
+    toolbar_context_menu()->popup(tool_palette_->mapToGlobal(pos));
 }
 
 void MainWindow::_activate_tab_by_widget(QWidget* widget)

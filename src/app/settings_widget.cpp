@@ -212,7 +212,8 @@ void SettingsWidget::_store_and_apply()
     _apply_live_settings();
     if (!settings_.save())
         throw std::runtime_error(tr("could not write %1").arg(settings_.file_path()).toStdString());
-    live_step("Could not refresh backup manager: %1", [this] { window_.backup_manager().apply_settings_changed(); });
+    live_step("Could not refresh backup manager: %1",
+              [this] { window_.components().backup_manager.apply_settings_changed(); });
 }
 
 void SettingsWidget::_apply_live_settings()
@@ -221,24 +222,26 @@ void SettingsWidget::_apply_live_settings()
     // take seconds, so the rest waits for the next start, as the page says.
     live_step("Could not live-apply spell check: %1", [this] {
         const bool wanted = settings_.flag("spell_check_enabled", false);
-        if (window_.writer().spell_check_enabled() == wanted)
+        if (window_.components().writer.spell_check_enabled() == wanted)
             return;
-        if (WriterPage* page = window_.writer().page())
+        if (WriterPage* page = window_.components().writer.page())
             page->spell_toggle->setChecked(wanted);
         else
-            window_.writer().toggle_spell_check(wanted);
+            window_.components().writer.toggle_spell_check(wanted);
     });
     live_step("Could not live-apply tab-bar visibility: %1",
               [this] { window_.set_tabs_visible(settings_.flag("show_tabs", true)); });
     live_step("Could not live-apply toolbar visibility: %1",
               [this] { window_.set_tools_visible(settings_.flag("show_toolbar", true)); });
     live_step("Could not live-apply the content tools: %1", [this] {
-        if (WriterPage* page = window_.writer().page())
+        if (WriterPage* page = window_.components().writer.page())
             page->book_editor->refresh_content_tools_visibility();
     });
-    live_step("Could not live-apply the writer's text colour: %1", [this] { window_.writer().apply_writer_text_color(); });
+    live_step("Could not live-apply the writer's text colour: %1",
+              [this] { window_.components().writer.apply_writer_text_color(); });
     live_step("Could not live-apply default zoom level: %1", [this] {
-        window_.writer()._apply_zoom_to_editors(int(std::clamp<qint64>(settings_.integer("default_zoom_level", 100), 50, 200)));
+        window_.components().writer._apply_zoom_to_editors(
+            int(std::clamp<qint64>(settings_.integer("default_zoom_level", 100), 50, 200)));
     });
 }
 

@@ -77,7 +77,7 @@ private:
 }  // namespace
 
 TabEditorDialog::TabEditorDialog(MainWindow& window)
-    : QDialog(&window), window_(window), entries_(window._effective_tab_layout())
+    : QDialog(&window), window_(window), entries_(window.effective_tab_layout())
 {
     setWindowTitle(tr("Tab Editor"));
     setMinimumSize(420, 480);

@@ -75,7 +75,7 @@ WelcomeDialog::WelcomeDialog(MainWindow& window)
     connect(recent_list, &QListWidget::itemDoubleClicked, this, &WelcomeDialog::_open_recent);
     connect(new_button, &QPushButton::clicked, this, &WelcomeDialog::_new_project);
     connect(open_button, &QPushButton::clicked, this, &WelcomeDialog::_open_project);
-    connect(documentation_button, &QPushButton::clicked, this, &WelcomeDialog::_open_documentation);
+    connect(documentation_button, &QPushButton::clicked, this, &WelcomeDialog::open_documentation);
     connect(show_on_startup_check, &QCheckBox::toggled, this, &WelcomeDialog::_set_show_on_startup);
 }
 
@@ -156,9 +156,9 @@ void WelcomeDialog::_open_project()
     }
 }
 
-void WelcomeDialog::_open_documentation()
+void WelcomeDialog::open_documentation()
 {
-    window_._open_documentation();
+    window_.open_documentation();
     accept();
 }
 

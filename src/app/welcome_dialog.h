@@ -36,7 +36,7 @@ private:
     void _open_recent(QListWidgetItem* item);
     void _new_project();
     void _open_project();
-    void _open_documentation();
+    void open_documentation();
     void _set_show_on_startup(bool show);
 
     MainWindow& window_;

@@ -35,6 +35,8 @@ public:
 
     // Built in stages, the constructor makes the empty shell and the one stage lists the folders.
     explicit GalleryWidget(GalleryHost& host, QWidget* parent = nullptr, StagedBuildMode build = StagedBuildMode::Whole);
+    // What the tab asks of the window it lives in.
+    GalleryHost& host() const { return host_; }
 
     bool build_next_stage() override;
 

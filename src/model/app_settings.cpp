@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -234,6 +235,13 @@ bool AppSettings::flag(const char* key, bool fallback) const
 {
     const ordered_json* value = json_find(values, key);
     return value && value->is_boolean() ? value->get<bool>() : fallback;
+}
+
+int AppSettings::words_per_page() const
+{
+    constexpr int STANDARD_WORDS_PER_PAGE = 250;
+    const qint64 words = integer("words_per_page", STANDARD_WORDS_PER_PAGE);
+    return words > 0 && words <= std::numeric_limits<int>::max() ? int(words) : STANDARD_WORDS_PER_PAGE;
 }
 
 QString AppSettings::get_structure_label(const QString& internal_name) const

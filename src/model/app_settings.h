@@ -41,6 +41,8 @@ public:
     qint64 integer(const char* key, qint64 fallback) const;
     double number(const char* key, double fallback) const;
     bool flag(const char* key, bool fallback) const;
+    // The words that make a page in page counts: 250 when missing, not a number or not positive.
+    int words_per_page() const;
 
     // The user's word for a level of the story tree ("Book", "Act", "Chapter", "Scene");
     // "Project" and any other name come back unchanged.

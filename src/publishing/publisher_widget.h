@@ -46,6 +46,8 @@ public:
     explicit PublisherWidget(PublisherWindow& window, QWidget* parent = nullptr,
                              StagedBuildMode build = StagedBuildMode::Whole);
     ~PublisherWidget() override;
+    // What the tab asks of the window it lives in.
+    PublisherWindow& host() const { return window_; }
 
     // The settings panel, then the project's settings with their content type's panel, then the
     // splitter's first sizes.

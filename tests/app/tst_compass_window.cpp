@@ -103,27 +103,27 @@ void tst_CompassWindow::choose_scene(int flat_index)
     const auto scene = window_->session().project().get_flat_scenes().at(flat_index);
     const QModelIndex index = window_->outliner_model()._find_index(OutlineObject(scene));
     window_->outliner()->setCurrentIndex(index);
-    QCOMPARE(window_->writer().current_scene(), scene);
+    QCOMPARE(window_->components().writer.current_scene(), scene);
 }
 
 CompassTextEdit* tst_CompassWindow::summary_editor()
 {
-    CompassPanel* panel = window_->compass().cards_panel;
+    CompassPanel* panel = window_->components().compass.cards_panel;
     return panel ? panel->findChild<CompassTextEdit*>("scene_summary") : nullptr;
 }
 
 void tst_CompassWindow::the_compass_follows_the_scene()
 {
     const QList<std::shared_ptr<Scene>> scenes = window_->session().project().get_flat_scenes();
-    QVERIFY(window_->compass().cards_panel);
-    QCOMPARE(window_->compass().cards_panel->scene(), scenes[0]);
-    QVERIFY(window_->compass().cards_panel->isVisible());
+    QVERIFY(window_->components().compass.cards_panel);
+    QCOMPARE(window_->components().compass.cards_panel->scene(), scenes[0]);
+    QVERIFY(window_->components().compass.cards_panel->isVisible());
     choose_scene(1);
-    QCOMPARE(window_->compass().cards_panel->scene(), scenes[1]);
+    QCOMPARE(window_->components().compass.cards_panel->scene(), scenes[1]);
     // The chapter above shows the index cards and no compass.
     window_->outliner()->setCurrentIndex(window_->outliner_model()._find_index(
         OutlineObject(window_->session().project().books[0]->acts[0]->chapters[0])));
-    QVERIFY(!window_->compass().cards_panel);
+    QVERIFY(!window_->components().compass.cards_panel);
 }
 
 void tst_CompassWindow::a_typed_summary_survives_every_way_out_data()
@@ -140,7 +140,7 @@ void tst_CompassWindow::a_typed_summary_survives_every_way_out()
 {
     QFETCH(QString, way_out);
     window_->session().start_clean("test start");
-    const std::shared_ptr<Scene> scene = window_->writer().current_scene();
+    const std::shared_ptr<Scene> scene = window_->components().writer.current_scene();
     CompassTextEdit* editor = summary_editor();
     QVERIFY(editor);
     editor->setFocus();
@@ -195,12 +195,12 @@ void tst_CompassWindow::the_writing_menu_opens_the_dialogs()
         dialog.accept();
     });
     editor_entry->trigger();
-    CompassPanel* panel = window_->compass().cards_panel;
+    CompassPanel* panel = window_->components().compass.cards_panel;
     QVERIFY(panel);
     QCOMPARE(panel->shown_sections().first(), QStringLiteral("writing_progress"));
 
-    window_->writer().page()->book_editor->editor->setFocus();
-    QTest::keyClicks(window_->writer().page()->book_editor->editor, QStringLiteral("three more words"));
+    window_->components().writer.page()->book_editor->editor->setFocus();
+    QTest::keyClicks(window_->components().writer.page()->book_editor->editor, QStringLiteral("three more words"));
     fixture_->let_time_pass(std::chrono::seconds(2));
     // The dialog's OK took the day's baseline; the deadline it stored sets the day's goal.
     QTRY_VERIFY2(panel->writing_progress()->value_text("daily").startsWith(QStringLiteral("3 / ")),

@@ -113,12 +113,12 @@ void tst_FinderWindow::select_scene(int flat_index)
     const QModelIndex index = window_->outliner_model()._find_index(OutlineObject(scene(flat_index)));
     QVERIFY(index.isValid());
     window_->outliner()->setCurrentIndex(index);
-    QCOMPARE(window_->writer().current_scene(), scene(flat_index));
+    QCOMPARE(window_->components().writer.current_scene(), scene(flat_index));
 }
 
 QTextEdit* tst_FinderWindow::type_into_editor(const QString& mode, const QString& text)
 {
-    WriterPage& page = *window_->writer().page();
+    WriterPage& page = *window_->components().writer.page();
     page.mode_combo->setCurrentText(mode);
     QTextEdit* editor = mode == QLatin1String("Script") ? static_cast<QTextEdit*>(page.screenplay_editor)
                                                         : static_cast<QTextEdit*>(page.book_editor->editor);
@@ -210,10 +210,10 @@ void tst_FinderWindow::double_click_goes_to_the_scene_and_marks_the_term()
     const QRect row = list->visualItemRect(list->item(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
-    QCOMPARE(window_->writer().current_scene(), scene(2));
+    QCOMPARE(window_->components().writer.current_scene(), scene(2));
     QCOMPARE(window_->outliner()->currentIndex(), window_->outliner_model()._find_index(OutlineObject(scene(2))));
     QCOMPARE(window_->tabs()->currentWidget(), window_->tab_page("writer"));
-    PersistentFontTextEdit* editor = window_->writer().page()->book_editor->editor;
+    PersistentFontTextEdit* editor = window_->components().writer.page()->book_editor->editor;
     fixture_->let_time_pass(std::chrono::milliseconds(FinderNavigator::HIGHLIGHT_DELAY_MS));
     QCOMPARE(editor->extraSelections().size(), 2);
     QCOMPARE(editor->textCursor().position(), 2);  // at the first match
@@ -372,10 +372,10 @@ void tst_FinderWindow::a_deleted_scenes_row_leads_nowhere()
     search_for("letter");
     QCOMPARE(dialog.results_list->count(), 1);
 
-    window_->outline_editor().delete_item(window_->outliner_model()._find_index(OutlineObject(scene(1))));
-    const std::shared_ptr<Scene> shown = window_->writer().current_scene();
+    window_->components().outline_editor.delete_item(window_->outliner_model()._find_index(OutlineObject(scene(1))));
+    const std::shared_ptr<Scene> shown = window_->components().writer.current_scene();
     dialog._go_to_result(dialog.results_list->item(0));
-    QCOMPARE(window_->writer().current_scene(), shown);
+    QCOMPARE(window_->components().writer.current_scene(), shown);
     QVERIFY(dialog.isVisible());
 }
 

@@ -64,7 +64,7 @@ void tst_IndexCardHost::make_current(const OutlineObject& object)
 IndexCardView* tst_IndexCardHost::show_cards(const OutlineObject& object)
 {
     make_current(object);
-    return window_->writer()._shown_index_card_view();
+    return window_->components().writer._shown_index_card_view();
 }
 
 void tst_IndexCardHost::outliner_rows_of_objects()
@@ -81,7 +81,7 @@ void tst_IndexCardHost::add_items_shows_the_new_cards()
 {
     IndexCardView* view = show_cards(chapter());
     fixture_->prompts.file_names.enqueue(QStringLiteral("Storm\nHarbour"));
-    window_->outline_editor().add_items();
+    window_->components().outline_editor.add_items();
     QCoreApplication::processEvents();
     QStringList titles;
     for (const ChildItemWidget* card : view->items_container->item_widgets)

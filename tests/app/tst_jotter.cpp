@@ -136,7 +136,7 @@ QStringList tst_Jotter::warnings() const
 void tst_Jotter::book_down_to_card_is_one_undo_step()
 {
     answer_jotter("B\n\tA\n\t\tC\n\t\t\tS\n\t\t\t\tK & <Co>");
-    window_->outline_editor().open_jotter();
+    window_->components().outline_editor.open_jotter();
     QCOMPARE(outcome_.closed_with, std::optional<int>(QDialog::Accepted));
     QCOMPARE(undo_stack().count(), 1);
     QCOMPARE(undo_stack().undoText(), QStringLiteral("Jot Outline"));
@@ -212,7 +212,8 @@ void tst_Jotter::ways_to_open()
                     action->trigger();
             menu->close();
         });
-        window_->outline_editor().show_context_menu(QPoint(10, window_->outliner()->viewport()->height() - 5));
+        window_->components().outline_editor.show_context_menu(
+            QPoint(10, window_->outliner()->viewport()->height() - 5));
     }
     QVERIFY(outcome_.opened);
     QCOMPARE(children_of({"Book 1", "Act 1", "Chapter 2"}), (QStringList{"Scene 1", "Finale"}));
@@ -277,7 +278,7 @@ void tst_Jotter::anchors()
     QCOMPARE(window_->outliner()->currentIndex().isValid(), !current.isEmpty());
 
     answer_jotter(text);
-    window_->outline_editor().open_jotter();
+    window_->components().outline_editor.open_jotter();
     QCOMPARE(warnings(), QStringList());
     QCOMPARE(children_of(parent), children);
     QCOMPARE(undo_stack().count(), 1);
@@ -291,7 +292,7 @@ void tst_Jotter::cards_go_after_the_scenes_own_cards()
     window_->outliner()->setCurrentIndex(row_at({"Book 1", "Act 1", "Chapter 1", "Scene 2"}));
 
     answer_jotter("\t\t\t\tFirst\n\t\t\t\tSecond");
-    window_->outline_editor().open_jotter();
+    window_->components().outline_editor.open_jotter();
     QCOMPARE(card_texts(scene), (QStringList{"Old", "First", "Second"}));
     QCOMPARE(undo_stack().count(), 1);
     undo_stack().undo();
@@ -340,7 +341,7 @@ void tst_Jotter::refusals()
         window_->outliner()->setCurrentIndex(row_at(current));
 
     answer_jotter(text);
-    window_->outline_editor().open_jotter();
+    window_->components().outline_editor.open_jotter();
     QCOMPARE(warnings(), QStringList{warning});
     QVERIFY(!outcome_.closed_with);      // the dialog stays open
     QCOMPARE(outcome_.text_left, text);  // with the text to correct
@@ -366,7 +367,7 @@ void tst_Jotter::empty_text_and_cancel_add_nothing()
     QFETCH(QString, text);
     QFETCH(QString, button);
     answer_jotter(text, button);
-    window_->outline_editor().open_jotter();
+    window_->components().outline_editor.open_jotter();
     QCOMPARE(outcome_.closed_with, std::optional<int>(QDialog::Rejected));
     QCOMPARE(warnings(), QStringList());
     QCOMPARE(undo_stack().count(), 0);
@@ -430,7 +431,7 @@ void tst_Jotter::five_hundred_lines()
     answer_jotter(text);
     QElapsedTimer timer;
     timer.start();
-    window_->outline_editor().open_jotter();
+    window_->components().outline_editor.open_jotter();
     const qint64 add_ms = timer.elapsed();
     QCOMPARE(outcome_.closed_with, std::optional<int>(QDialog::Accepted));
     // The outliner's sync brings the new rows into the project's lists on the next turn of the loop.

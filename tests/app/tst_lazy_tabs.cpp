@@ -10,6 +10,7 @@
 #include "publishing/mode_panel.h"
 #include "publishing/publisher_widget.h"
 #include "session/backup_settings_column.h"
+#include "session/project_session.h"
 #include "support/control_states.h"
 #include "support/temp_program.h"
 
@@ -205,7 +206,7 @@ void tst_LazyTabs::settings_built_by_a_click_look_as_built_by_the_trickle()
     others_trickle.start();
     trickle.start();
     QTRY_VERIFY_WITH_TIMEOUT(!trickle.is_running() && !others_trickle.is_running(), 20000);
-    QVERIFY(clicked._is_lazy_placeholder(clicked.tab_page("settings")));
+    QVERIFY(clicked.is_lazy_placeholder(clicked.tab_page("settings")));
     clicked.tabs()->setCurrentWidget(clicked.tab_page("settings"));
     QTRY_VERIFY(qobject_cast<SettingsWidget*>(clicked.tab_page("settings")));
     trickled.tabs()->setCurrentWidget(trickled.tab_page("settings"));
@@ -241,14 +242,14 @@ void tst_LazyTabs::publisher_clicked_part_way_is_complete()
     QFETCH(int, slices_before_click);
     TempProgram program;
     MainWindow window;
-    window.publisher_project().publisher_settings = {{"content_type", "Screenplay"},
+    window.session().project().publisher_settings = {{"content_type", "Screenplay"},
                                                      {"paper_size", "Letter (US)"},
                                                      {"screenplay", {{"title", "Low Tide"}}}};
     auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page("publisher"));
     QVERIFY(placeholder);
     for (int i = 0; i < slices_before_click; ++i)
         QVERIFY(placeholder->build_slice());
-    QVERIFY(window._is_lazy_placeholder(window.tab_page("publisher")));
+    QVERIFY(window.is_lazy_placeholder(window.tab_page("publisher")));
 
     window.tabs()->setCurrentWidget(placeholder);
     QTRY_VERIFY(window.publisher_page());
@@ -257,7 +258,7 @@ void tst_LazyTabs::publisher_clicked_part_way_is_complete()
     QCOMPARE(clicked->content_type(), QStringLiteral("Screenplay"));
     QCOMPARE(clicked->mode_panel()->mode_key(), QStringLiteral("screenplay"));
 
-    PublisherWidget whole(window);
+    PublisherWidget whole(clicked->host());
     const auto settings_of = [](const PublisherWidget& page) {
         return control_states(*page.findChild<QScrollArea*>(QStringLiteral("publisher_settings_scroll"))->widget());
     };

@@ -104,9 +104,9 @@ void tst_MainWindow::title_marks_unsaved_changes()
     window.session().undo_stack().setClean();
     QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
 
-    window.writer().page()->book_editor->editor->insertPlainText(QStringLiteral("Once"));
+    window.components().writer.page()->book_editor->editor->insertPlainText(QStringLiteral("Once"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved) *"));
-    window.writer().page()->book_editor->editor->document()->setModified(false);
+    window.components().writer.page()->book_editor->editor->document()->setModified(false);
     QCOMPARE(window.windowTitle(), QStringLiteral("Torvel - (New Project - Unsaved)"));
 
     window.session().project().file_path = program.path("Novel.tvl");
@@ -148,11 +148,11 @@ void tst_MainWindow::tabs_in_canonical_order_with_lazy_pages()
         titles.append(window.tabs()->tabText(i));
     QCOMPARE(titles, QStringList({"Writer", "Planner", "Atlas", "Timeline", "Bubbles", "Sources", "Designer",
                                   "Publisher", "Settings"}));
-    QVERIFY(!window._is_lazy_placeholder(window.tab_page("writer")));
-    QVERIFY(!window._is_lazy_placeholder(nullptr));
+    QVERIFY(!window.is_lazy_placeholder(window.tab_page("writer")));
+    QVERIFY(!window.is_lazy_placeholder(nullptr));
     QStringList lazy;
     for (const QPointer<LazyTabPlaceholder>& placeholder : window.lazy_tab_placeholders()) {
-        QVERIFY(window._is_lazy_placeholder(placeholder));
+        QVERIFY(window.is_lazy_placeholder(placeholder));
         lazy.append(placeholder->label());
     }
     QCOMPARE(lazy, QStringList({"Atlas", "Sources", "Timeline", "Bubbles", "Designer", "Publisher", "Settings"}));
@@ -164,7 +164,7 @@ void tst_MainWindow::lazy_tab_built_on_first_show()
     MainWindow window;
     QPointer<QWidget> placeholder = window.tab_page("atlas");
     window.tabs()->setCurrentWidget(placeholder);
-    QTRY_VERIFY(!window._is_lazy_placeholder(window.tab_page("atlas")));
+    QTRY_VERIFY(!window.is_lazy_placeholder(window.tab_page("atlas")));
     QVERIFY(qobject_cast<FeaturePlaceholder*>(window.tab_page("atlas")));
     QCOMPARE(window.tabs()->currentWidget(), window.tab_page("atlas"));
     QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("Atlas"));
@@ -172,7 +172,7 @@ void tst_MainWindow::lazy_tab_built_on_first_show()
     // Swapping the page in never showed a neighbour, so no other tab was built on the way.
     for (QWidget* page : {window.tab_page("sources"), window.tab_page("timeline"), window.tab_page("bubbles"),
                           window.tab_page("designer"), window.tab_page("settings")})
-        QVERIFY(window._is_lazy_placeholder(page));
+        QVERIFY(window.is_lazy_placeholder(page));
 
     // The trickle skips what is built and builds the rest, one at a time.
     LazyTabPrewarmScheduler trickle(window.lazy_tab_placeholders(), 1);
@@ -180,7 +180,7 @@ void tst_MainWindow::lazy_tab_built_on_first_show()
     QTRY_VERIFY(!trickle.is_running());
     for (QWidget* page : {window.tab_page("atlas"), window.tab_page("timeline"), window.tab_page("bubbles"),
                           window.tab_page("designer"), window.tab_page("settings")})
-        QVERIFY(page && !window._is_lazy_placeholder(page));
+        QVERIFY(page && !window.is_lazy_placeholder(page));
 }
 
 void tst_MainWindow::settings_tab_keeps_the_backup_choices()
@@ -188,7 +188,7 @@ void tst_MainWindow::settings_tab_keeps_the_backup_choices()
     TempProgram program;
     MainWindow window;
     window.tabs()->setCurrentWidget(window.tab_page("settings"));
-    QTRY_VERIFY(!window._is_lazy_placeholder(window.tab_page("settings")));
+    QTRY_VERIFY(!window.is_lazy_placeholder(window.tab_page("settings")));
     auto* column = window.tab_page("settings")->findChild<BackupSettingsColumn*>();
     QVERIFY(column);
     QVERIFY(!column->autosave_check->isChecked());
@@ -236,7 +236,7 @@ void tst_MainWindow::effective_tab_layout()
     QList<std::pair<QString, bool>> expected{{"planner", true},  {"writer", false},   {"atlas", true},
                                              {"timeline", true}, {"bubbles", true},   {"sources", true},
                                              {"designer", true}, {"publisher", true}, {"settings", true}};
-    QCOMPARE(window._effective_tab_layout(), expected);
+    QCOMPARE(window.effective_tab_layout(), expected);
     QCOMPARE(window.tabs()->count(), 8);
     QCOMPARE(window.tabs()->tabText(0), QStringLiteral("Planner"));
     QCOMPARE(window.tabs()->indexOf(window.tab_page("writer")), -1);
@@ -258,21 +258,21 @@ void tst_MainWindow::sidebar_button_rules_every_tab()
     window.outliner()->setCurrentIndex(
         window.outliner_model()._find_index(OutlineObject(window.session().project().get_flat_scenes().first())));
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
-    QVERIFY(window.writer().current_scene());
-    QVERIFY(window.writer().page()->cards_pane->isHidden());
+    QVERIFY(window.components().writer.current_scene());
+    QVERIFY(window.components().writer.page()->cards_pane->isHidden());
     window.tool_palette().workarea_btn->setChecked(true);
-    QVERIFY(!window.writer().page()->cards_pane->isHidden());
+    QVERIFY(!window.components().writer.page()->cards_pane->isHidden());
 
     // Without a scene the compass pane stays hidden even with the button on.
     window.outliner()->setCurrentIndex({});
-    QVERIFY(!window.writer().current_scene());
+    QVERIFY(!window.components().writer.current_scene());
     window.restore_workarea_state();
-    QVERIFY(window.writer().page()->cards_pane->isHidden());
+    QVERIFY(window.components().writer.page()->cards_pane->isHidden());
 
     // A page built later starts in line with the button.
     window.tool_palette().workarea_btn->setChecked(false);
     window.tabs()->setCurrentWidget(window.tab_page("atlas"));
-    QTRY_VERIFY(!window._is_lazy_placeholder(window.tab_page("atlas")));
+    QTRY_VERIFY(!window.is_lazy_placeholder(window.tab_page("atlas")));
     QVERIFY(!qobject_cast<FeaturePlaceholder*>(window.tab_page("atlas"))->is_sidebar_visible());
 }
 

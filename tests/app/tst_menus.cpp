@@ -111,10 +111,10 @@ void tst_Menus::undo_follows_focus()
     const QModelIndex act = window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0));
     window_->outliner()->setCurrentIndex(
         window_->outliner_model().index(0, 0, window_->outliner_model().index(0, 0, act)));
-    window_->outline_editor().move_selected_down();
+    window_->components().outline_editor.move_selected_down();
     QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
 
-    QTextEdit* field = window_->writer().page()->book_editor->editor;
+    QTextEdit* field = window_->components().writer.page()->book_editor->editor;
     window_->tabs()->setCurrentWidget(window_->tab_page("writer"));
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
@@ -184,10 +184,10 @@ void tst_Menus::window_keys_toggle_buttons()
 QTextEdit* tst_Menus::focus_writer_editor(const QString& mode)
 {
     window_->tabs()->setCurrentWidget(window_->tab_page("writer"));
-    window_->writer().page()->mode_combo->setCurrentText(mode);
+    window_->components().writer.page()->mode_combo->setCurrentText(mode);
     QTextEdit* editor = mode == QLatin1String("Script")
-                            ? static_cast<QTextEdit*>(window_->writer().page()->screenplay_editor)
-                            : static_cast<QTextEdit*>(window_->writer().page()->book_editor->editor);
+                            ? static_cast<QTextEdit*>(window_->components().writer.page()->screenplay_editor)
+                            : static_cast<QTextEdit*>(window_->components().writer.page()->book_editor->editor);
     editor->setFocus();
     if (!QTest::qWaitFor([&] { return editor->hasFocus(); }))
         qWarning("The editor did not take the focus");

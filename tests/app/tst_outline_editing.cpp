@@ -128,7 +128,7 @@ void tst_OutlineEditing::plus_button()
     if (!selected.isEmpty())
         select(selected);
     fixture_->prompts.file_names.append(answers);
-    window_->outline_editor().add_selected_child();
+    window_->components().outline_editor.add_selected_child();
 
     QCOMPARE(children_of(parent), children);
     QCOMPARE(window_->session().undo_stack().count(), answers.first().trimmed().isEmpty() ? 0 : 1);
@@ -173,9 +173,9 @@ void tst_OutlineEditing::moves()
     const QStringList chapter{"Book 1", "Act 1", "Chapter 1"};
     select(chapter + QStringList{scene});
     if (step < 0)
-        window_->outline_editor().move_selected_up();
+        window_->components().outline_editor.move_selected_up();
     else
-        window_->outline_editor().move_selected_down();
+        window_->components().outline_editor.move_selected_down();
 
     QCOMPARE(children_of(chapter), order);
     const bool moved = order.first() != QLatin1String("Scene 1");
@@ -220,8 +220,8 @@ void tst_OutlineEditing::moved_row_stays_chosen()
     select(parent + QStringList{moved});
     window_->outliner()->setFocus();
     const OutlineObject chosen = OutlinerModel::object_at(row_at(parent + QStringList{moved}));
-    const std::shared_ptr<Scene> shown = window_->writer().current_scene();
-    QSignalSpy writer_turned(&window_->writer(), &WriterController::current_scene_changed);
+    const std::shared_ptr<Scene> shown = window_->components().writer.current_scene();
+    QSignalSpy writer_turned(&window_->components().writer, &WriterController::current_scene_changed);
     QPushButton* pressed = outliner_button(button);
     QVERIFY(pressed);
     QTest::mouseClick(pressed, Qt::LeftButton);
@@ -234,7 +234,7 @@ void tst_OutlineEditing::moved_row_stays_chosen()
     const QModelIndex current = window_->outliner()->currentIndex();
     QCOMPARE(OutlinerModel::object_at(current), chosen);
     QCOMPARE(window_->outliner()->selectionModel()->selectedRows(), QModelIndexList{current});
-    QCOMPARE(window_->writer().current_scene(), shown);
+    QCOMPARE(window_->components().writer.current_scene(), shown);
     QCOMPARE(writer_turned.count(), 0);  // not even for a moment to the neighbour
 }
 
@@ -349,7 +349,7 @@ void tst_OutlineEditing::add_items()
     select(selected);
     const QStringList before = children_of(parent);
     fixture_->prompts.file_names.append(answers);
-    window_->outline_editor().add_items();
+    window_->components().outline_editor.add_items();
 
     QCOMPARE(children_of(parent), children);
     QCOMPARE(fixture_->prompts.shown.size(), 1);
@@ -367,7 +367,7 @@ void tst_OutlineEditing::add_items()
 
 void tst_OutlineEditing::add_items_without_selection_says_so()
 {
-    window_->outline_editor().add_items();
+    window_->components().outline_editor.add_items();
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown.first().kind, QStringLiteral("information"));
     QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Add Items"));
@@ -379,7 +379,7 @@ void tst_OutlineEditing::paratext_is_one_undo_step()
 {
     const QModelIndex book = row_at({"Book 1"});
     QVERIFY(!OutlineEditor::book_has_paratext(window_->session().project().books.first()));
-    window_->outline_editor().add_paratext_to_book(book);
+    window_->components().outline_editor.add_paratext_to_book(book);
 
     QCOMPARE(window_->session().undo_stack().count(), 1);
     QCOMPARE(window_->session().undo_stack().undoText(), QStringLiteral("Add Paratext"));
@@ -408,7 +408,7 @@ QStringList tst_OutlineEditing::context_menu_at(const QPoint& position)
                 entries.append(action->isEnabled() ? action->text() : "(" + action->text() + ")");
         menu->close();
     });
-    window_->outline_editor().show_context_menu(position);
+    window_->components().outline_editor.show_context_menu(position);
     return entries;
 }
 
@@ -440,7 +440,7 @@ void tst_OutlineEditing::context_menu_entries()
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     if (with_paratext) {
-        window_->outline_editor().add_paratext_to_book(row_at({"Book 1"}));
+        window_->components().outline_editor.add_paratext_to_book(row_at({"Book 1"}));
         QTRY_VERIFY(OutlineEditor::book_has_paratext(window_->session().project().books.first()));
     }
     window_->outliner()->expandAll();
@@ -464,13 +464,13 @@ void tst_OutlineEditing::expansion_survives_rebuild()
          {QStringList{"Book 1"}, QStringList{"Book 1", "Act 1"}, QStringList{"Book 1", "Act 1", "Chapter 2"}})
         window_->outliner()->expand(row_at(path));
     select({"Book 1", "Act 1", "Chapter 2", "Scene 1"});
-    const OutlinerExpansion snapshot = window_->outline_editor().snapshot_expansion();
+    const OutlinerExpansion snapshot = window_->components().outline_editor.snapshot_expansion();
     QCOMPARE(snapshot.expanded_ids.size(), 3);
 
     window_->outliner_model().build_tree();
     window_->outliner()->collapseAll();
     QVERIFY(!window_->outliner()->isExpanded(row_at({"Book 1", "Act 1"})));
-    window_->outline_editor().restore_expansion(snapshot);
+    window_->components().outline_editor.restore_expansion(snapshot);
 
     QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Act 1"})));
     QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Act 1", "Chapter 2"})));
@@ -488,10 +488,10 @@ void tst_OutlineEditing::stats_toggle_shows_writer_statistics()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     window_->tool_palette().stats_btn->toggle();
     QVERIFY(window_->outliner_stats_mode());
-    QVERIFY(!window_->writer().page()->stats_right_group->isHidden());
+    QVERIFY(!window_->components().writer.page()->stats_right_group->isHidden());
     window_->tool_palette().stats_btn->toggle();
     QVERIFY(!window_->outliner_stats_mode());
-    QVERIFY(window_->writer().page()->stats_right_group->isHidden());
+    QVERIFY(window_->components().writer.page()->stats_right_group->isHidden());
 
     window_->tool_palette().numbers_btn->toggle();
     QVERIFY(window_->outliner_numbers_mode());

@@ -141,7 +141,7 @@ MindmapSidebar* sidebar_showing(MainWindow& window, const QString& model_id)
         return nullptr;
     // The map first follows the outliner's choice, the scene the Writer shows.
     MindmapSidebar* sidebar = tab->sidebar();
-    const QString outliner_choice = window.writer().current_scene()->id;
+    const QString outliner_choice = window.components().writer.current_scene()->id;
     if (!wait_for([&] { return story_id(sidebar->inspector()->object()) == outliner_choice; }))
         return nullptr;
     tab->canvas()->clearSelection();
@@ -252,9 +252,9 @@ bool writer_showing(MainWindow& window, const OutlineObject& object)
 QWidget* writer_book_text(MainWindow& window)
 {
     const std::shared_ptr<Scene> scene = first_scene(window.session().project());
-    if (!writer_showing(window, OutlineObject(scene)) || window.writer().current_scene() != scene)
+    if (!writer_showing(window, OutlineObject(scene)) || window.components().writer.current_scene() != scene)
         return nullptr;
-    return focused_at_end(window.writer().page()->book_editor->editor);
+    return focused_at_end(window.components().writer.page()->book_editor->editor);
 }
 
 QWidget* writer_index_card_title(MainWindow& window)
@@ -262,7 +262,7 @@ QWidget* writer_index_card_title(MainWindow& window)
     if (!writer_showing(window, OutlineObject(first_chapter(window.session().project()))))
         return nullptr;
     IndexCardView* view = nullptr;
-    wait_for([&] { return (view = window.writer()._shown_index_card_view()) != nullptr; });
+    wait_for([&] { return (view = window.components().writer._shown_index_card_view()) != nullptr; });
     return view ? focused_at_end(static_cast<QLineEdit*>(view->item_title)) : nullptr;
 }
 
@@ -271,10 +271,10 @@ QWidget* continuous_block(MainWindow& window)
     const std::shared_ptr<Scene> scene = first_scene(window.session().project());
     if (!writer_showing(window, OutlineObject(scene)))
         return nullptr;
-    window.writer()._set_display_scope(QStringLiteral("Chapter"));
+    window.components().writer._set_display_scope(QStringLiteral("Chapter"));
     SceneBlockWidget* block = nullptr;
     wait_for([&] {
-        AggregateView* view = window.writer().aggregate_view();
+        AggregateView* view = window.components().writer.aggregate_view();
         block = view ? view->built_block_of(scene.get()) : nullptr;
         return block && block->inner() && block->isVisible();
     });
@@ -290,7 +290,7 @@ CompassPanel* compass_for_first_scene(MainWindow& window)
         return nullptr;
     CompassPanel* panel = nullptr;
     wait_for([&] {
-        panel = window.compass().cards_panel;
+        panel = window.components().compass.cards_panel;
         return panel && panel->scene() == scene && panel->isVisible();
     });
     return panel;

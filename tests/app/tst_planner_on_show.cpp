@@ -69,7 +69,7 @@ void settle()
 // work area's cards and the tags the filter row offers.
 QStringList board_of(const MainWindow& window)
 {
-    const PlannerHost& host = window.planner_host();
+    const PlannerHost& host = window.components().planner;
     QStringList shown;
     for (QWidget* row : host.flow()->rows()) {
         if (const auto* heading = qobject_cast<PlannerHeadingRow*>(row)) {
@@ -117,7 +117,7 @@ void change(MainWindow& window, const QString& step)
 // The board's box of the scene, its chapter's flow built.
 SceneBox* scene_box(const MainWindow& window, const QString& name)
 {
-    for (QWidget* row : window.planner_host().flow()->rows())
+    for (QWidget* row : window.components().planner.flow()->rows())
         if (auto* scenes = qobject_cast<ChapterScenesContainer*>(row)) {
             scenes->ensure_built();
             for (SceneBox* box : scenes->scene_boxes())
@@ -205,7 +205,8 @@ void tst_PlannerOnShow::board_built_on_show_matches_one_built_at_once()
         late->tabs()->setCurrentWidget(late->tab_page("writer"));
         settle();
     } else {
-        QVERIFY2(late->planner_host().flow()->rows().isEmpty(), "the hidden board was built when the project opened");
+        QVERIFY2(late->components().planner.flow()->rows().isEmpty(),
+                 "the hidden board was built when the project opened");
     }
     change(*late, step);
     late->tabs()->setCurrentWidget(late->tab_page("planner"));
@@ -245,7 +246,7 @@ void tst_PlannerOnShow::go_to_writer_types_into_the_scene()
     QVERIFY(display_choice);
     display_choice->trigger();
     settle();
-    QCOMPARE(window->writer().current_scene()->name, QStringLiteral("S1"));
+    QCOMPARE(window->components().writer.current_scene()->name, QStringLiteral("S1"));
 
     window->tabs()->setCurrentWidget(window->tab_page("planner"));
     settle();
@@ -256,15 +257,15 @@ void tst_PlannerOnShow::go_to_writer_types_into_the_scene()
     QVERIFY(go_to_writer);
     QTest::mouseClick(go_to_writer, Qt::LeftButton);
     QCOMPARE(window->tabs()->currentWidget(), window->tab_page("writer"));
-    QCOMPARE(window->writer().current_scene()->name, scene);
+    QCOMPARE(window->components().writer.current_scene()->name, scene);
 
-    QWidget* editor = window->writer().page()->book_editor->editor;
+    QWidget* editor = window->components().writer.page()->book_editor->editor;
     if (display == QLatin1String("Chapter")) {
         // The scene's block is scrolled to and takes the typing.
-        AggregateView* column = window->writer().aggregate_view();
-        QVERIFY(column && window->writer().continuous_view_shown());
-        QTRY_VERIFY(column->built_block_of(window->writer().current_scene().get()));
-        editor = column->built_block_of(window->writer().current_scene().get())->inner();
+        AggregateView* column = window->components().writer.aggregate_view();
+        QVERIFY(column && window->components().writer.continuous_view_shown());
+        QTRY_VERIFY(column->built_block_of(window->components().writer.current_scene().get()));
+        editor = column->built_block_of(window->components().writer.current_scene().get())->inner();
         QTRY_COMPARE(window->focusWidget(), editor);
     } else {
         editor->setFocus();

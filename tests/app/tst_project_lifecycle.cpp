@@ -173,9 +173,9 @@ void tst_ProjectLifecycle::startup_welcome_step_starts_a_new_project()
     for (const auto& scene : scenes)
         scene_names.append(scene->name);
     QCOMPARE(scene_names, QStringList({"Beat 1", "Beat 2", "Beat 1"}));
-    QCOMPARE(window->writer().current_scene(), scenes.first());
+    QCOMPARE(window->components().writer.current_scene(), scenes.first());
     QCOMPARE(window->tabs()->currentWidget(), window->tab_page("writer"));
-    QCOMPARE(window->writer().page()->mode_combo->currentText(), QStringLiteral("Script"));
+    QCOMPARE(window->components().writer.page()->mode_combo->currentText(), QStringLiteral("Script"));
     QVERIFY(window->tool_palette().stats_btn->isChecked());
     // Nothing was asked on the way, beyond the welcome dialog itself.
     QCOMPARE(fixture_->prompts.shown.size(), show_welcome == "true" ? 1 : 0);
@@ -249,7 +249,7 @@ void tst_ProjectLifecycle::typing_right_after_open()
     window->session().open_project_with_path(path);
     QVERIFY(!window->session()._is_project_dirty());
 
-    PersistentFontTextEdit* editor = window->writer().page()->book_editor->editor;
+    PersistentFontTextEdit* editor = window->components().writer.page()->book_editor->editor;
     editor->moveCursor(QTextCursor::End);
     type_into(editor, typed);
     fixture_->let_time_pass(std::chrono::seconds(1));  // past the outliner refresh and the late clean marks
@@ -270,11 +270,11 @@ void tst_ProjectLifecycle::typing_then_choosing_another_scene_stays_unsaved()
     const QList<std::shared_ptr<Scene>> scenes = window->session().project().get_flat_scenes();
     QVERIFY(scenes.size() > 1);
 
-    type_into(window->writer().page()->book_editor->editor, QStringLiteral("words worth keeping"));
+    type_into(window->components().writer.page()->book_editor->editor, QStringLiteral("words worth keeping"));
     window->outliner()->setCurrentIndex(window->outliner_model()._find_index(OutlineObject(scenes[1])));
-    QCOMPARE(window->writer().current_scene(), scenes[1]);
-    QVERIFY(
-        !window->writer().page()->book_editor->editor->document()->isModified());  // the load cleared the editor's flag
+    QCOMPARE(window->components().writer.current_scene(), scenes[1]);
+    // The load cleared the editor's flag.
+    QVERIFY(!window->components().writer.page()->book_editor->editor->document()->isModified());
 
     QCOMPARE(plain(scenes[0]->book_versions[1]), QStringLiteral("words worth keeping"));
     QVERIFY(window->session()._is_project_dirty());
@@ -296,7 +296,7 @@ void tst_ProjectLifecycle::typing_during_ctrl_s_loses_no_keystroke()
     window->session().set_save_companion_source([held] { return held; });
     QSignalSpy saved(&window->session(), &ProjectSession::project_saved);
 
-    PersistentFontTextEdit* editor = window->writer().page()->book_editor->editor;
+    PersistentFontTextEdit* editor = window->components().writer.page()->book_editor->editor;
     editor->moveCursor(QTextCursor::End);
     type_into(editor, QStringLiteral(" Saved"));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
@@ -316,7 +316,7 @@ void tst_ProjectLifecycle::typing_during_ctrl_s_loses_no_keystroke()
     window.reset();
     auto reopened = make_writer_window();
     reopened->session().open_project_with_path(path);
-    QCOMPARE(reopened->writer().page()->book_editor->editor->toPlainText(),
+    QCOMPARE(reopened->components().writer.page()->book_editor->editor->toPlainText(),
              QStringLiteral("Opening line. Saved and typed on"));
 }
 
@@ -326,22 +326,22 @@ void tst_ProjectLifecycle::open_without_a_chosen_scene_empties_the_writer()
     write_tvl_dict(path, Project().to_dict());  // an older file: no view state, so no scene is chosen
     auto window = make_writer_window();
     window->session().new_project();
-    type_into(window->writer().page()->book_editor->editor, QStringLiteral("previous story"));
-    window->writer().page()->screenplay_editor->insertPlainText(QStringLiteral("PREVIOUS SCRIPT"));
+    type_into(window->components().writer.page()->book_editor->editor, QStringLiteral("previous story"));
+    window->components().writer.page()->screenplay_editor->insertPlainText(QStringLiteral("PREVIOUS SCRIPT"));
 
     fixture_->prompts.answers.enqueue(QMessageBox::Discard);
     window->session().open_project_with_path(path);
     QCOMPARE(window->session().project().file_path.value_or(QString()), path);
 
-    QVERIFY(!window->writer().current_scene());
-    QVERIFY(!window->writer().page()->book_editor->current_item);
-    for (QTextEdit* editor : {static_cast<QTextEdit*>(window->writer().page()->book_editor->editor),
-                              static_cast<QTextEdit*>(window->writer().page()->screenplay_editor)}) {
+    QVERIFY(!window->components().writer.current_scene());
+    QVERIFY(!window->components().writer.page()->book_editor->current_item);
+    for (QTextEdit* editor : {static_cast<QTextEdit*>(window->components().writer.page()->book_editor->editor),
+                              static_cast<QTextEdit*>(window->components().writer.page()->screenplay_editor)}) {
         QVERIFY(editor->toPlainText().isEmpty());
         QVERIFY(editor->isReadOnly());
     }
     fixture_->let_time_pass(std::chrono::seconds(1));  // the late steps of Open choose nothing either
-    QVERIFY(window->writer().page()->book_editor->editor->toPlainText().isEmpty());
+    QVERIFY(window->components().writer.page()->book_editor->editor->toPlainText().isEmpty());
     QVERIFY(!window->session()._is_project_dirty());
 }
 
@@ -349,7 +349,7 @@ void tst_ProjectLifecycle::outliner_refresh_reloads_the_writer()
 {
     auto window = make_writer_window();
     window->session().new_project();
-    const std::shared_ptr<Scene> shown = window->writer().current_scene();
+    const std::shared_ptr<Scene> shown = window->components().writer.current_scene();
     QVERIFY(shown);
     // Changed behind the Writer's back: only a handler run for the current row shows it.
     shown->book_versions[2] = QStringLiteral("<p>second draft</p>");
@@ -357,9 +357,9 @@ void tst_ProjectLifecycle::outliner_refresh_reloads_the_writer()
 
     window->force_outliner_refresh();
 
-    QCOMPARE(window->writer().current_scene(), shown);
-    QCOMPARE(window->writer().page()->version_combo->currentIndex(), 1);
-    QCOMPARE(window->writer().page()->book_editor->editor->toPlainText(), QStringLiteral("second draft"));
+    QCOMPARE(window->components().writer.current_scene(), shown);
+    QCOMPARE(window->components().writer.page()->version_combo->currentIndex(), 1);
+    QCOMPARE(window->components().writer.page()->book_editor->editor->toPlainText(), QStringLiteral("second draft"));
     QCOMPARE(window->outliner()->currentIndex(), window->outliner_model()._find_index(OutlineObject(shown)));
     QCOMPARE(window->outliner()->selectionModel()->selectedRows().size(), 1);
 }

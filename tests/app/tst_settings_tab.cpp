@@ -230,8 +230,8 @@ void tst_SettingsTab::save_writes_and_applies_live()
     // The cheap ones are live at once; the window's settings are the ones saved.
     QVERIFY(window_->tabs()->tabBar()->isHidden());
     QVERIFY(window_->tool_palette().isHidden());
-    QCOMPARE(window_->writer().zoom_level(), 150);
-    QVERIFY(window_->writer().spell_check_enabled());
+    QCOMPARE(window_->components().writer.zoom_level(), 150);
+    QVERIFY(window_->components().writer.spell_check_enabled());
     QVERIFY(window_->settings().flag("autosave_enabled", false));
 }
 

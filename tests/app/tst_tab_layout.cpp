@@ -167,7 +167,7 @@ void tst_TabLayout::context_menus_hide_and_show()
 {
     QFETCH(bool, from_tab_bar);
     QFETCH(QStringList, entries);
-    const auto menu = [&] { return from_tab_bar ? window_->_tab_bar_context_menu() : window_->_toolbar_context_menu(); };
+    const auto menu = [&] { return from_tab_bar ? window_->tab_bar_context_menu() : window_->toolbar_context_menu(); };
     std::unique_ptr<QMenu> first(menu());
     QCOMPARE(action_texts(*first), entries);
 
@@ -180,7 +180,7 @@ void tst_TabLayout::context_menus_hide_and_show()
 
     // The palette's menu is out of reach while the palette is hidden; the Module menu brings it back.
     QVERIFY(trigger_action(*module_menu(), "Show Tools"));
-    std::unique_ptr<QMenu> second(window_->_toolbar_context_menu());
+    std::unique_ptr<QMenu> second(window_->toolbar_context_menu());
     QVERIFY(trigger_action(*second, "Show Tabs"));
     QVERIFY(!window_->tabs()->tabBar()->isHidden());
     QVERIFY(action_named(*module_menu(), "Hide Tabs"));

@@ -535,7 +535,7 @@ void tst_Themes::status_colours_hold_in_the_popup()
     window->tabs()->setCurrentWidget(window->tab_page("writer"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     apply_theme(*qApp, theme, "sans", 10);
-    QComboBox* combo = window->writer().page()->status_combo;
+    QComboBox* combo = window->components().writer.page()->status_combo;
     QCOMPARE(combo->currentText(), QString("Final"));
 
     combo->showPopup();
@@ -660,7 +660,7 @@ void tst_Themes::window_chrome_reads()
     window->show();
     window->tabs()->setCurrentWidget(window->tab_page("writer"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->writer().current_writer_mode(), mode);
+    QCOMPARE(window->components().writer.current_writer_mode(), mode);
     fixture.let_time_pass(std::chrono::milliseconds(50));
     const QImage shown = window->grab().toImage();
     const auto part_of = [&](const QWidget* widget, QRect part = {}) {
@@ -679,13 +679,13 @@ void tst_Themes::window_chrome_reads()
     };
 
     // Text drawn on one background.
-    const QList<QLabel*> compass = window->writer().page()->cards_pane->findChildren<QLabel*>();
+    const QList<QLabel*> compass = window->components().writer.page()->cards_pane->findChildren<QLabel*>();
     QVERIFY(compass.size() >= 2);
     for (const QLabel* label : compass)
         check("Compass header " + (label->text().isEmpty() ? QStringLiteral("icon") : label->text()),
               drawn_contrast(shown, part_of(label)));
-    check("scene title", drawn_contrast(shown, part_of(window->writer().page()->scene_title_label)));
-    check("Publish", drawn_contrast(shown, part_of(window->writer().page()->publish_check)));
+    check("scene title", drawn_contrast(shown, part_of(window->components().writer.page()->scene_title_label)));
+    check("Publish", drawn_contrast(shown, part_of(window->components().writer.page()->publish_check)));
     check("outliner header", drawn_contrast(shown, part_of(window->outliner()->header())));
     check("menu bar", drawn_contrast(shown, part_of(window->menuBar())));
     check("status bar", drawn_contrast(shown, part_of(window->statusBar(), QRect(0, 0, 120, window->statusBar()->height()))));
@@ -712,9 +712,10 @@ void tst_Themes::window_chrome_reads()
 
     // The icons of the tool palette, the Writer's bar and the shown tool bar.
     QList<QToolButton*> buttons = window->tool_palette().findChildren<QToolButton*>();
-    buttons += {window->writer().page()->spell_toggle, window->writer().page()->typewriter_toggle};
-    QToolBar* tools = mode == "Script" ? window->writer().page()->screenplay_toolbar
-                                       : window->writer().page()->book_editor->format_toolbar;
+    buttons +=
+        {window->components().writer.page()->spell_toggle, window->components().writer.page()->typewriter_toggle};
+    QToolBar* tools = mode == "Script" ? window->components().writer.page()->screenplay_toolbar
+                                       : window->components().writer.page()->book_editor->format_toolbar;
     buttons += tools->findChildren<QToolButton*>();
     int icons = 0;
     for (const QToolButton* button : std::as_const(buttons)) {

@@ -43,7 +43,7 @@ QMap<QString, bool> chrome_of(MainWindow& window)
             {"outliner", window.tool_palette().outliner_toggle_btn->isChecked()},
             {"outliner pane", window.outliner()->isVisible()},
             {"compass", window.tool_palette().workarea_btn->isChecked()},
-            {"statistics bar", !window.writer().page()->stats_bar->isHidden()}};
+            {"statistics bar", !window.components().writer.page()->stats_bar->isHidden()}};
 }
 
 }  // namespace
@@ -72,8 +72,8 @@ private:
     // The caret's centre as a fraction of the book editor's visible height.
     double book_caret_ratio() const;
     void type_and_settle(const QString& text);
-    WriterPage& page() const { return *window_->writer().page(); }
-    RetreatMode& retreat() const { return window_->writer().retreat(); }
+    WriterPage& page() const { return *window_->components().writer.page(); }
+    RetreatMode& retreat() const { return window_->components().writer.retreat(); }
 
     std::unique_ptr<WindowFixture> fixture_;
     std::unique_ptr<MainWindow> window_;
@@ -101,7 +101,7 @@ void tst_WriterComforts::select_scene(int flat_index)
 {
     const auto scene = window_->session().project().get_flat_scenes().at(flat_index);
     window_->outliner()->setCurrentIndex(window_->outliner_model()._find_index(OutlineObject(scene)));
-    QCOMPARE(window_->writer().current_scene(), scene);
+    QCOMPARE(window_->components().writer.current_scene(), scene);
 }
 
 void tst_WriterComforts::load_book_lines(int paragraphs)
@@ -109,10 +109,10 @@ void tst_WriterComforts::load_book_lines(int paragraphs)
     QStringList lines;
     for (int i = 0; i < paragraphs; ++i)
         lines.append(QStringLiteral("<p>Line %1 of the harbour.</p>").arg(i));
-    const auto scene = window_->writer().current_scene();
+    const auto scene = window_->components().writer.current_scene();
     scene->book_versions[1] = lines.join(QString());
-    window_->writer().load_version_content(1);
-    window_->writer().load_scene_content();
+    window_->components().writer.load_version_content(1);
+    window_->components().writer.load_scene_content();
     PersistentFontTextEdit* editor = page().book_editor->editor;
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
@@ -169,8 +169,8 @@ void tst_WriterComforts::retreat_restores_the_chrome_once()
     QVERIFY(page().book_editor->retreat_scene_label_action->isVisible());
     QVERIFY(page().book_editor->exit_retreat_btn_action->isVisible());
     QVERIFY(page().exit_retreat_button_action->isVisible());
-    QCOMPARE(page().book_editor->retreat_scene_label->text(), window_->writer().current_scene()->name);
-    QCOMPARE(page().retreat_scene_label->text(), window_->writer().current_scene()->name);
+    QCOMPARE(page().book_editor->retreat_scene_label->text(), window_->components().writer.current_scene()->name);
+    QCOMPARE(page().retreat_scene_label->text(), window_->components().writer.current_scene()->name);
 
     retreat().toggle_retreat_mode();
     retreat().exit_retreat_mode();
@@ -242,7 +242,7 @@ void tst_WriterComforts::every_exit_leaves_retreat()
     } else if (way == QLatin1String("book button")) {
         QTest::mouseClick(page().book_editor->exit_retreat_btn, Qt::LeftButton);
     } else {
-        window_->writer().select_mode(QStringLiteral("Script"));
+        window_->components().writer.select_mode(QStringLiteral("Script"));
         QCoreApplication::processEvents();
         QVERIFY(page().exit_retreat_button->isVisible());
         QTest::mouseClick(page().exit_retreat_button, Qt::LeftButton);
@@ -261,7 +261,7 @@ void tst_WriterComforts::scene_loads_keep_retreat_chrome_hidden()
     QCoreApplication::processEvents();
     QVERIFY(page().stats_bar->isHidden());
     QVERIFY(page().cards_pane->isHidden());
-    QCOMPARE(page().book_editor->retreat_scene_label->text(), window_->writer().current_scene()->name);
+    QCOMPARE(page().book_editor->retreat_scene_label->text(), window_->components().writer.current_scene()->name);
     retreat().exit_retreat_mode();
     QVERIFY(!page().stats_bar->isHidden());
     QTRY_VERIFY(page().cards_pane->isVisible());
@@ -271,7 +271,7 @@ void tst_WriterComforts::scene_loads_keep_retreat_chrome_hidden()
 // line keeps the caret near the target height rather than letting it sink to the bottom.
 void tst_WriterComforts::typewriter_keeps_the_caret_at_its_height()
 {
-    QVERIFY(window_->writer().auto_scroll().typewriter_mode_enabled());
+    QVERIFY(window_->components().writer.auto_scroll().typewriter_mode_enabled());
     load_book_lines(200);
     QScrollBar* bar = page().book_editor->editor_scroll->verticalScrollBar();
 
@@ -328,17 +328,17 @@ void tst_WriterComforts::text_colour_reaches_stored_colours()
     QFETCH(QString, colour);
     QFETCH(QString, display);
     window_->settings().values["writer_text_color"] = setting.toStdString();
-    const auto scene = window_->writer().current_scene();
+    const auto scene = window_->components().writer.current_scene();
     scene->book_versions[1] = QStringLiteral("<p>Plain <span style=\"color:#ff0000;\">red</span> and "
                                              "<span style=\"color:#aaaaaa;\">pale</span> words.</p>");
-    window_->writer().load_version_content(1);
-    window_->writer().load_scene_content();
+    window_->components().writer.load_version_content(1);
+    window_->components().writer.load_scene_content();
     QList<QTextEdit*> editors{page().book_editor->editor, page().screenplay_editor};
     if (display != QLatin1String("Scene"))
         editors = {show_display_scope(*window_, display).first()->inner()};
     const bool project_changed = window_->session()._is_project_dirty();
 
-    window_->writer().apply_writer_text_color();
+    window_->components().writer.apply_writer_text_color();
 
     for (QTextEdit* editor : editors) {
         QCOMPARE(editor->palette().color(QPalette::Text).name(), colour);

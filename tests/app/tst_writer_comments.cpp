@@ -65,8 +65,8 @@ void tst_WriterComments::cleanup()
 QTextEdit* tst_WriterComments::editor_of(MainWindow& window, const QString& mode) const
 {
     if (mode == QLatin1String("Script"))
-        return window.writer().page()->screenplay_editor;
-    return window.writer().page()->book_editor->editor;
+        return window.components().writer.page()->screenplay_editor;
+    return window.components().writer.page()->book_editor->editor;
 }
 
 QStringList tst_WriterComments::fill_comment_menu(QMenu& menu, QTextEdit& editor)
@@ -119,7 +119,7 @@ void tst_WriterComments::comment_survives_save_and_reopen_data()
 void tst_WriterComments::comment_survives_save_and_reopen()
 {
     QFETCH(QString, mode);
-    window_->writer().select_mode(mode);
+    window_->components().writer.select_mode(mode);
     QTextEdit& editor = *editor_of(*window_, mode);
     editor.setFocus();
     QTest::keyClicks(&editor, QStringLiteral("The harbour lights flicker"));
@@ -131,14 +131,14 @@ void tst_WriterComments::comment_survives_save_and_reopen()
     QVERIFY(window_->session()._is_project_dirty());
     QCOMPARE(editor.extraSelections().size(), 1);
     QVERIFY(window_->session().save_project());
-    const QString scene_id = window_->writer().current_scene()->id;
+    const QString scene_id = window_->components().writer.current_scene()->id;
 
     auto reopened = fixture_->make_window();
     reopened->resize(1200, 800);
     reopened->show();
     reopened->session().open_project_with_path(path);
-    QCOMPARE(reopened->writer().current_scene()->id, scene_id);
-    reopened->writer().select_mode(mode);
+    QCOMPARE(reopened->components().writer.current_scene()->id, scene_id);
+    reopened->components().writer.select_mode(mode);
     QTextEdit& shown = *editor_of(*reopened, mode);
     const CommentManager* manager = manager_for(shown);
     QVERIFY(manager);
@@ -177,16 +177,16 @@ void tst_WriterComments::comments_stay_with_their_version()
     book.setFocus();
     QTest::keyClicks(&book, QStringLiteral("First draft words"));
     add_comment_from_menu(book, QStringLiteral("draft"), QStringLiteral("v1 note"), 1);
-    window_->writer().page()->version_combo->setCurrentIndex(1);
+    window_->components().writer.page()->version_combo->setCurrentIndex(1);
     QVERIFY(manager_for(book)->serialize().isEmpty());
     QVERIFY(book.extraSelections().isEmpty());
-    window_->writer().select_mode(QStringLiteral("Script"));
+    window_->components().writer.select_mode(QStringLiteral("Script"));
     QVERIFY(manager_for(*editor_of(*window_, QStringLiteral("Script")))->serialize().isEmpty());
-    window_->writer().select_mode(QStringLiteral("Book"));
-    window_->writer().page()->version_combo->setCurrentIndex(0);
+    window_->components().writer.select_mode(QStringLiteral("Book"));
+    window_->components().writer.page()->version_combo->setCurrentIndex(0);
     QCOMPARE(manager_for(book)->serialize().size(), 1);
     QCOMPARE(manager_for(book)->serialize()[0].data.text, QStringLiteral("v1 note"));
-    const Scene& scene = *window_->writer().current_scene();
+    const Scene& scene = *window_->components().writer.current_scene();
     QCOMPARE(scene.comments.book.records(1).size(), size_t(1));
     QVERIFY(scene.comments.book.records(2).empty());
 }
@@ -205,7 +205,7 @@ void tst_WriterComments::show_comments_hides_the_tint_only()
     QVERIFY(show->isEnabled());
     QVERIFY(show->isChecked());
     show->trigger();
-    QVERIFY(!window_->writer().comments_visible());
+    QVERIFY(!window_->components().writer.comments_visible());
     QVERIFY(book.extraSelections().isEmpty());
     QVERIFY(!manager_for(*editor_of(*window_, QStringLiteral("Script")))->visible());
     QCOMPARE(manager_for(book)->serialize().size(), 1);

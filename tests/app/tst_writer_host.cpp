@@ -104,7 +104,7 @@ private:
     {
         return window_->session().project().get_flat_scenes().at(flat_index);
     }
-    WriterPage& page() const { return *window_->writer().page(); }
+    WriterPage& page() const { return *window_->components().writer.page(); }
 
     std::unique_ptr<WindowFixture> fixture_;
     std::unique_ptr<MainWindow> window_;
@@ -136,7 +136,7 @@ void tst_WriterHost::select_scene(int flat_index)
     const QModelIndex index = window_->outliner_model()._find_index(OutlineObject(scene(flat_index)));
     QVERIFY(index.isValid());
     window_->outliner()->setCurrentIndex(index);
-    QCOMPARE(window_->writer().current_scene(), scene(flat_index));
+    QCOMPARE(window_->components().writer.current_scene(), scene(flat_index));
 }
 
 void tst_WriterHost::type_book(const QString& text)
@@ -166,11 +166,13 @@ void tst_WriterHost::script_survives_switch_save_and_reopen_at_any_zoom_data()
 void tst_WriterHost::script_survives_switch_save_and_reopen_at_any_zoom()
 {
     QFETCH(int, zoom);
-    window_->writer().page()->zoom_combo->setCurrentIndex(window_->writer().page()->zoom_combo->findData(zoom));
-    emit window_->writer().page()->zoom_combo->activated(window_->writer().page()->zoom_combo->currentIndex());
-    QCOMPARE(window_->writer().zoom_level(), zoom);
-    window_->writer().page()->mode_combo->setCurrentText(QStringLiteral("Script"));
-    ScreenplayEdit* editor = window_->writer().page()->screenplay_editor;
+    window_->components().writer.page()->zoom_combo->setCurrentIndex(
+        window_->components().writer.page()->zoom_combo->findData(zoom));
+    emit window_->components().writer.page()->zoom_combo->activated(
+        window_->components().writer.page()->zoom_combo->currentIndex());
+    QCOMPARE(window_->components().writer.zoom_level(), zoom);
+    window_->components().writer.page()->mode_combo->setCurrentText(QStringLiteral("Script"));
+    ScreenplayEdit* editor = window_->components().writer.page()->screenplay_editor;
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor, QStringLiteral("int. harbour - night"));
@@ -187,22 +189,24 @@ void tst_WriterHost::script_survives_switch_save_and_reopen_at_any_zoom()
 
     select_scene(1);
     select_scene(0);
-    QCOMPARE(laid_out(*window_->writer().page()->screenplay_editor), typed);
+    QCOMPARE(laid_out(*window_->components().writer.page()->screenplay_editor), typed);
 
     const QString path = fixture_->program.path("script.tvl");
     fixture_->prompts.file_names.enqueue(path);
     QVERIFY(window_->session().save_project());
-    QCOMPARE(laid_out(*window_->writer().page()->screenplay_editor), typed);
+    QCOMPARE(laid_out(*window_->components().writer.page()->screenplay_editor), typed);
 
     auto reopened = fixture_->make_window();
     reopened->resize(1200, 800);
     reopened->show();
-    reopened->writer().page()->zoom_combo->setCurrentIndex(reopened->writer().page()->zoom_combo->findData(zoom));
-    emit reopened->writer().page()->zoom_combo->activated(reopened->writer().page()->zoom_combo->currentIndex());
+    reopened->components().writer.page()->zoom_combo->setCurrentIndex(
+        reopened->components().writer.page()->zoom_combo->findData(zoom));
+    emit reopened->components().writer.page()->zoom_combo->activated(
+        reopened->components().writer.page()->zoom_combo->currentIndex());
     reopened->session().open_project_with_path(path);
-    QCOMPARE(reopened->writer().current_writer_mode(), QStringLiteral("Script"));
-    QCOMPARE(reopened->writer().current_scene()->id, scene(0)->id);
-    QCOMPARE(laid_out(*reopened->writer().page()->screenplay_editor), typed);
+    QCOMPARE(reopened->components().writer.current_writer_mode(), QStringLiteral("Script"));
+    QCOMPARE(reopened->components().writer.current_scene()->id, scene(0)->id);
+    QCOMPARE(laid_out(*reopened->components().writer.page()->screenplay_editor), typed);
 }
 
 void tst_WriterHost::text_stays_in_view_in_a_narrow_pane_data()
@@ -220,9 +224,9 @@ void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
     QFETCH(QString, mode);
     window_->resize(1360, 768);
     QVERIFY(window_->outliner()->isVisible());
-    QVERIFY(window_->writer().page()->cards_pane->isVisible());
-    window_->writer().page()->mode_combo->setCurrentText(mode);
-    window_->writer().page()->book_editor->fixed_width_check->setChecked(true);
+    QVERIFY(window_->components().writer.page()->cards_pane->isVisible());
+    window_->components().writer.page()->mode_combo->setCurrentText(mode);
+    window_->components().writer.page()->book_editor->fixed_width_check->setChecked(true);
     QTextEdit* editor = editor_of(mode);
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
@@ -235,10 +239,11 @@ void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
     QCoreApplication::processEvents();
 
     // What shows the page: the editor's own view, or the page's scroll area in Script mode.
-    QWidget* view = mode == QLatin1String("Script") ? window_->writer().page()->screenplay_scroll->viewport()
-                                                    : window_->writer().page()->book_editor->editor_scroll->viewport();
+    QWidget* view = mode == QLatin1String("Script")
+                        ? window_->components().writer.page()->screenplay_scroll->viewport()
+                        : window_->components().writer.page()->book_editor->editor_scroll->viewport();
     const int page_width = mode == QLatin1String("Script")
-                               ? window_->writer().page()->screenplay_container->minimumWidth()
+                               ? window_->components().writer.page()->screenplay_container->minimumWidth()
                                : SceneEditor::FIXED_WIDTH;
     QVERIFY2(view->width() < page_width,
              qPrintable(QStringLiteral("the pane (%1) is not narrower than the page (%2)").arg(view->width()).arg(page_width)));
@@ -259,16 +264,16 @@ void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
 
 void tst_WriterHost::zoom_keys_reach_the_editor()
 {
-    QCOMPARE(window_->writer().zoom_level(), 125);  // the setting applies at start
+    QCOMPARE(window_->components().writer.zoom_level(), 125);  // the setting applies at start
     PersistentFontTextEdit* editor = page().book_editor->editor;
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
-    QCOMPARE(window_->writer().zoom_level(), 135);
+    QCOMPARE(window_->components().writer.zoom_level(), 135);
     QTest::keyClick(editor, Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(window_->writer().zoom_level(), 115);
+    QCOMPARE(window_->components().writer.zoom_level(), 115);
     QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier);
-    QCOMPARE(window_->writer().zoom_level(), 125);
+    QCOMPARE(window_->components().writer.zoom_level(), 125);
     QCOMPARE(page().book_editor->zoom_factor, 1.25);
 }
 
@@ -294,12 +299,12 @@ void tst_WriterHost::outliner_choice_reaches_the_planner()
     const std::shared_ptr<Chapter> chapter = window_->session().project().books.first()->acts.first()->chapters.first();
     window_->outliner()->setCurrentIndex(window_->outliner_model()._find_index(OutlineObject(chapter)));
 
-    QVERIFY(window_->writer()._shown_index_card_view());
-    QCOMPARE(window_->planner_host().planner_selection_items(), QList<StoryObject>{StoryObject(chapter)});
-    QCOMPARE(window_->planner_host().planner_selection_level(), PlannerLevel::Chapter);
+    QVERIFY(window_->components().writer._shown_index_card_view());
+    QCOMPARE(window_->components().planner.planner_selection_items(), QList<StoryObject>{StoryObject(chapter)});
+    QCOMPARE(window_->components().planner.planner_selection_level(), PlannerLevel::Chapter);
     select_scene(1);
-    QCOMPARE(window_->planner_host().planner_selection_items(), QList<StoryObject>{StoryObject(scene(1))});
-    QCOMPARE(window_->planner_host().planner_selection_level(), PlannerLevel::Scene);
+    QCOMPARE(window_->components().planner.planner_selection_items(), QList<StoryObject>{StoryObject(scene(1))});
+    QCOMPARE(window_->components().planner.planner_selection_level(), PlannerLevel::Scene);
 }
 
 void tst_WriterHost::display_menu_follows_the_scope_and_the_labels()
@@ -318,7 +323,7 @@ void tst_WriterHost::display_menu_follows_the_scope_and_the_labels()
     emit display->aboutToShow();
     QCOMPARE(chapter_entry->text(), QStringLiteral("Sequence"));
 
-    window_->writer()._set_display_scope(QStringLiteral("Chapter"));
+    window_->components().writer._set_display_scope(QStringLiteral("Chapter"));
     QVERIFY(chapter_entry->isChecked());
     QCOMPARE(window_->session().project().display_scope, QStringLiteral("Chapter"));
 }
@@ -329,7 +334,7 @@ void tst_WriterHost::stats_button_shows_the_figures()
     window_->tool_palette().stats_btn->setChecked(true);
     QVERIFY(window_->outliner_stats_mode());
     QVERIFY(page().stats_right_group->isVisible());
-    QCOMPARE(window_->writer().stats_cache()->book_scene_words, 3);
+    QCOMPARE(window_->components().writer.stats_cache()->book_scene_words, 3);
     window_->tool_palette().stats_btn->setChecked(false);
     QVERIFY(!page().stats_right_group->isVisible());
 }
@@ -352,7 +357,7 @@ void tst_WriterHost::a_version_switch_in_a_chapter_display_keeps_each_versions_w
     for (ordered_json& section : compass["sections"])
         if (section["key"] == "status_version")
             section["visible"] = true;  // hidden in a new project
-    window_->compass().rebuild();
+    window_->components().compass.rebuild();
     const std::shared_ptr<Scene> alpha = scene(0);
     alpha->book_versions[1] = QStringLiteral("<p>Alpha first draft.</p>");
     alpha->book_versions[2] = QStringLiteral("<p>Alpha second draft.</p>");
@@ -360,7 +365,7 @@ void tst_WriterHost::a_version_switch_in_a_chapter_display_keeps_each_versions_w
     QCOMPARE(block.scene, alpha);
     type_into_block(*window_, block, QStringLiteral(" Typed in v1."));
 
-    CompassPanel* panel = window_->compass().cards_panel;
+    CompassPanel* panel = window_->components().compass.cards_panel;
     QComboBox* versions = chooser == QLatin1String("compass")
                               ? (panel ? panel->findChild<QComboBox*>("compass_version_choice") : nullptr)
                               : page().version_combo;
@@ -399,7 +404,7 @@ void tst_WriterHost::the_look_reaches_the_blocks_of_a_chapter_display()
     scene(0)->book_versions[1] = QStringLiteral("<p>Harbour lights.</p>");
     scene(0)->screenplay_versions[1] = QStringLiteral("<p>HARBOUR LIGHTS.</p>");
     page().mode_combo->setCurrentText(mode);
-    window_->writer().load_version_content(1);
+    window_->components().writer.load_version_content(1);
     SceneBlockWidget& block = *show_display_scope(*window_, QStringLiteral("Chapter")).first();
     QCOMPARE(block.scene, scene(0));
     type_into_block(*window_, block, QString());
@@ -407,7 +412,7 @@ void tst_WriterHost::the_look_reaches_the_blocks_of_a_chapter_display()
     SceneEditor& book = *page().book_editor;
     if (change == QLatin1String("zoom")) {
         QTest::keyClick(block.inner(), Qt::Key_Equal, Qt::ControlModifier);
-        QCOMPARE(window_->writer().zoom_level(), 135);
+        QCOMPARE(window_->components().writer.zoom_level(), 135);
     } else if (change == QLatin1String("size")) {
         book.fontsize->setCurrentIndex(book.fontsize->findText(QStringLiteral("18")));
     } else {
@@ -425,7 +430,7 @@ void tst_WriterHost::the_look_reaches_the_blocks_of_a_chapter_display()
         const int page_width = window_->session().project().fixed_width_enabled
                                    ? qRound(SceneEditor::FIXED_WIDTH * book.zoom_factor)
                                    : QWIDGETSIZE_MAX;
-        QCOMPARE(window_->writer().aggregate_view()->widget()->maximumWidth(), page_width);
+        QCOMPARE(window_->components().writer.aggregate_view()->widget()->maximumWidth(), page_width);
     }
     QVERIFY(!block.is_dirty());
 }

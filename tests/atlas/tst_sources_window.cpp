@@ -6,9 +6,11 @@
 // its build, shows and behaves as one built at once, and follows the outliner.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
+#include "atlas/gallery_host.h"
 #include "atlas/gallery_widget.h"
 #include "atlas/sources_preview_pane.h"
 #include "atlas/sources_tool_button.h"
+#include "model/source_items.h"
 #include "outline/outliner_tree_view.h"
 #include "support/fixture_file.h"
 #include "support/window_fixture.h"
@@ -192,14 +194,14 @@ void tst_SourcesWindow::outliner_ids_include_the_ancestors()
     GalleryWidget* gallery = gallery_of(*window);
     QTreeView* outliner = window->outliner();
     outliner->clearSelection();
-    QVERIFY(window->outliner_current_ids().isEmpty());
+    QVERIFY(gallery->host().outliner_current_ids().isEmpty());
     const Project& project = window->session().project();
     const auto scene = project.get_flat_scenes().first();
     QModelIndex index = outliner->model()->index(0, 0);
     while (outliner->model()->rowCount(index) > 0)
         index = outliner->model()->index(0, 0, index);
     outliner->setCurrentIndex(index);
-    const QStringList ids = window->outliner_current_ids();
+    const QStringList ids = gallery->host().outliner_current_ids();
     QCOMPARE(ids.size(), 4);
     QCOMPARE(ids.first(), scene->id);
     QCOMPARE(ids.last(), project.books.first()->id);
@@ -233,14 +235,14 @@ void tst_SourcesWindow::tab_clicked_during_its_build_shows_as_built_whole()
     QVERIFY(placeholder);
     for (int i = 0; i < slices_before_click; ++i)
         QVERIFY(placeholder->build_slice());
-    QVERIFY(window->_is_lazy_placeholder(window->tab_page("sources")));
+    QVERIFY(window->is_lazy_placeholder(window->tab_page("sources")));
 
     window->tabs()->setCurrentWidget(placeholder);
     QTRY_VERIFY(window->gallery_page());
     GalleryWidget& clicked = *window->gallery_page();
     QCOMPARE(window->tabs()->currentWidget(), &clicked);
 
-    GalleryWidget whole(*window);
+    GalleryWidget whole(clicked.host());
     const QStringList expected = page_state(whole);
     QCOMPARE(expected.size(), 6);
     QCOMPARE(expected.first(), QStringLiteral("folder Harbour"));
@@ -282,7 +284,7 @@ void tst_SourcesWindow::tab_built_by_the_trickle_follows_the_outliner()
 
     gallery->outliner_filter_button()->click();
     select_outliner_row(*window, {0, 0, 0, 0});
-    QCOMPARE(window->outliner_current_ids().first(), project.get_flat_scenes().first()->id);
+    QCOMPARE(gallery->host().outliner_current_ids().first(), project.get_flat_scenes().first()->id);
     QCOMPARE(gallery->listed_ids(), (QStringList{lighthouse, tides}));
     select_outliner_row(*window, {0});
     QCOMPARE(gallery->listed_ids(), QStringList{tides});

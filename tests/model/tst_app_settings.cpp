@@ -18,6 +18,8 @@ private slots:
     void unknown_keys_dropped_known_extras_kept();
     void flags_read_only_true_and_false_data();
     void flags_read_only_true_and_false();
+    void words_per_page_data();
+    void words_per_page();
     void writer_mode_normalised_data();
     void writer_mode_normalised();
     void unreadable_file_kept_aside_data();
@@ -120,6 +122,31 @@ void tst_AppSettings::flags_read_only_true_and_false()
     AppSettings settings = settings_in(program);
     settings.load();
     QCOMPARE(settings.flag("show_outliner", fallback), read);
+}
+
+// Page counts divide by the words per page: a stored value that is not a positive number reads as
+// the standard 250, so no count divides by zero or turns negative.
+void tst_AppSettings::words_per_page_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("read");
+    QTest::newRow("set") << QByteArray("300") << 300;
+    QTest::newRow("one") << QByteArray("1") << 1;
+    QTest::newRow("zero") << QByteArray("0") << 250;
+    QTest::newRow("negative") << QByteArray("-40") << 250;
+    QTest::newRow("text") << QByteArray(R"("300")") << 250;
+    QTest::newRow("null") << QByteArray("null") << 250;
+}
+
+void tst_AppSettings::words_per_page()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, read);
+    TempProgram program;
+    program.write("program/app_settings.json", R"({"words_per_page": )" + stored + "}");
+    AppSettings settings = settings_in(program);
+    settings.load();
+    QCOMPARE(settings.words_per_page(), read);
 }
 
 void tst_AppSettings::writer_mode_normalised_data()

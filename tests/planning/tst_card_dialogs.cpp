@@ -150,7 +150,7 @@ void tst_CardDialogs::add_card_target()
     QTreeView* outliner = p().window->outliner();
     if (!writer.isEmpty())
         outliner->setCurrentIndex(outliner_index(p().scene(writer)));
-    QCOMPARE(p().window->writer_current_scene(), writer.isEmpty() ? nullptr : p().scene(writer));
+    QCOMPARE(p().window->components().writer.current_scene(), writer.isEmpty() ? nullptr : p().scene(writer));
     // Selecting without making the row current leaves the Writer on its scene.
     outliner->selectionModel()->clearSelection();
     if (!selected.isEmpty()) {
@@ -169,7 +169,7 @@ void tst_CardDialogs::add_card_target()
     const QStringList before = p().card_texts(target);
 
     type_card(TYPED);
-    p().window->card_operations().add_card(container);
+    p().window->components().card_operations.add_card(container);
     PlannerFixture::settle();
     QCOMPARE(prompts().titles(), QStringList{"Add Card"});
     QCOMPARE(p().card_texts(target), before + QStringList{TYPED});
@@ -181,7 +181,7 @@ void tst_CardDialogs::add_card_target()
 void tst_CardDialogs::add_card_needs_a_selected_scene()
 {
     p().window->outliner()->setCurrentIndex(outliner_index(p().chapter("C1")));
-    p().window->card_operations().on_add_card_to_selected_scene();
+    p().window->components().card_operations.on_add_card_to_selected_scene();
     QCOMPARE(prompts().shown.size(), 1);
     QCOMPARE(prompts().shown.first().kind, QStringLiteral("information"));
     QCOMPARE(prompts().shown.first().title, QStringLiteral("Select a scene"));
@@ -190,7 +190,7 @@ void tst_CardDialogs::add_card_needs_a_selected_scene()
 
     p().window->outliner()->setCurrentIndex(outliner_index(p().scene("S2")));
     type_card(TYPED);
-    p().window->card_operations().on_add_card_to_selected_scene();
+    p().window->components().card_operations.on_add_card_to_selected_scene();
     QCOMPARE(p().card_texts("S2"), (QStringList{"f", TYPED}));
 }
 
@@ -225,12 +225,12 @@ void tst_CardDialogs::empty_card_is_refused()
         QTest::keyClicks(dialog.editor(), QStringLiteral("Real"));
         dialog.accept();
     });
-    p().window->card_operations().add_card(p().scene("S3"));
+    p().window->components().card_operations.add_card(p().scene("S3"));
     QCOMPARE(prompts().shown.size(), 2);
     QCOMPARE(p().card_texts("S3"), QStringList{"Real"});
 
     answer_card_dialog([](CardDialog& dialog) { dialog.accept(); });
-    p().window->card_operations().add_card(p().scene("S3"));
+    p().window->components().card_operations.add_card(p().scene("S3"));
     QCOMPARE(prompts().shown.last().title, QStringLiteral("Add Card"));
     QCOMPARE(p().card_texts("S3"), QStringList{"Real"});
     QCOMPARE(p().stack().count(), 1);
@@ -252,7 +252,7 @@ void tst_CardDialogs::typed_text_is_stored_lean()
         QVERIFY(dialog.bold_action()->isChecked());
         dialog.accept();
     });
-    p().window->card_operations().add_card(p().scene("S3"));
+    p().window->components().card_operations.add_card(p().scene("S3"));
     QCOMPARE(p().scene("S3")->cards.size(), 1);
     QCOMPARE(p().scene("S3")->cards.first()->text, QStringLiteral("a &lt; b &amp; c<br />\n<br />\n<b>Harbour</b>"));
 }
@@ -267,7 +267,7 @@ void tst_CardDialogs::theme_carries_to_the_next_dialog()
         QTest::keyClicks(dialog.editor(), TYPED);
         dialog.accept();
     });
-    p().window->card_operations().add_card(p().scene("S3"));
+    p().window->components().card_operations.add_card(p().scene("S3"));
     QCOMPARE(p().card(TYPED)->theme, 4);
 
     answer_card_dialog([&chosen_bg](CardDialog& dialog) {
@@ -275,7 +275,7 @@ void tst_CardDialogs::theme_carries_to_the_next_dialog()
         QVERIFY(dialog.editor()->styleSheet().contains(chosen_bg));
         dialog.reject();
     });
-    p().window->card_operations().add_card(p().scene("S3"));
+    p().window->components().card_operations.add_card(p().scene("S3"));
     prompts().dialog_answers.enqueue([](QDialog& dialog) {
         QCOMPARE(dynamic_cast<AddStackDialog&>(dialog).request().theme, 4);
         dialog.reject();
@@ -338,7 +338,7 @@ void tst_CardDialogs::emptied_edit_changes_nothing()
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     });
-    p().window->card_operations().edit_card(p().card("b"));
+    p().window->components().card_operations.edit_card(p().card("b"));
     QCOMPARE(prompts().titles(), QStringList{"Edit Card"});
     QVERIFY(p().card("b"));
     QCOMPARE(p().stack().count(), 0);
@@ -442,7 +442,7 @@ void tst_CardDialogs::ctrl_d_from_the_editors()
     show_window();
     p().window->outliner()->setCurrentIndex(outliner_index(p().scene("S1")));
     p().window->tabs()->setCurrentWidget(p().window->tab_page("writer"));
-    WriterPage* page = p().window->writer().page();
+    WriterPage* page = p().window->components().writer.page();
     page->mode_combo->setCurrentText(mode);
     QTextEdit* editor = mode == QLatin1String("Script") ? static_cast<QTextEdit*>(page->screenplay_editor)
                                                         : static_cast<QTextEdit*>(page->book_editor->editor);
@@ -477,7 +477,7 @@ void tst_CardDialogs::shift_c_only_outside_text_fields()
     show_window();
     p().window->outliner()->setCurrentIndex(outliner_index(p().scene("S2")));
     p().window->tabs()->setCurrentWidget(p().window->tab_page("writer"));
-    QTextEdit* editor = p().window->writer().page()->book_editor->editor;
+    QTextEdit* editor = p().window->components().writer.page()->book_editor->editor;
     editor->setFocus();
     QTRY_VERIFY(editor->hasFocus());
     editor->setPlainText(QStringLiteral("Cap"));

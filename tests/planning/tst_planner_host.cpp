@@ -304,7 +304,7 @@ void tst_PlannerHost::selection_mirrors_into_outliner()
     QCOMPARE(OutlinerModel::object_at(p.window->outliner()->currentIndex()), OutlineObject(p.scene("S2")));
     QCOMPARE(guarded_changes, QList<bool>{true});
     QVERIFY(!p.host()._syncing_selection);
-    QVERIFY(!p.window->writer().current_scene());  // the Writer keeps what it had
+    QVERIFY(!p.window->components().writer.current_scene());  // the Writer keeps what it had
 
     p.host().planner_toggle_selection(p.chapter("C2"), PlannerLevel::Chapter);
     QCOMPARE(OutlinerModel::object_at(p.window->outliner()->currentIndex()), OutlineObject(p.chapter("C2")));

@@ -46,7 +46,7 @@ public:
     WindowFixture fixture;
     std::unique_ptr<MainWindow> window;
 
-    PlannerHost& host() const { return window->planner_host(); }
+    PlannerHost& host() const { return window->components().planner; }
     QUndoStack& stack() const { return window->session().undo_stack(); }
     Project& project() const { return window->session().project(); }
 

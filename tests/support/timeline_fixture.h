@@ -46,7 +46,7 @@ public:
         Timeline& first = *window->session().project().timelines.find("Timeline 1");
         first.strips = {std::make_shared<Strip>("Night", 1, encode_strip_filter({}, {"night"}, {})),
                         std::make_shared<Strip>("Day", 3, encode_strip_filter({}, {"day"}, {"night"}))};
-        timeline = std::make_unique<TimelineWidget>(window->context(), window->planner_host(), timeline_host);
+        timeline = std::make_unique<TimelineWidget>(window->context(), window->components().planner, timeline_host);
         timeline->resize(1300, 700);
         timeline->show();
         settle();

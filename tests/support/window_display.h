@@ -26,8 +26,8 @@ inline QList<SceneBlockWidget*> show_display_scope(MainWindow& window, const QSt
             for (QAction* action : menu->actions())
                 if (action->data().toString() == scope)
                     action->trigger();
-    AggregateView* view = window.writer().aggregate_view();
-    if (!view || !window.writer().continuous_view_shown())
+    AggregateView* view = window.components().writer.aggregate_view();
+    if (!view || !window.components().writer.continuous_view_shown())
         qFatal("The %s display did not show", qPrintable(scope));
     for (SceneBlockWidget* block : view->blocks())
         view->built_block_of(block->scene.get());

@@ -610,7 +610,7 @@ void tst_Timeline::zoom_limits()
 void tst_Timeline::follows_the_outliner_from_construction()
 {
     TimelineFixture t;
-    TimelineWidget fresh(t.window->context(), t.window->planner_host(), t.timeline_host);
+    TimelineWidget fresh(t.window->context(), t.window->components().planner, t.timeline_host);
     fresh.refresh_from_project();
     QCOMPARE(fresh.zoom_factor(), TimelineWidget::START_ZOOM);
 
@@ -798,7 +798,7 @@ void tst_Timeline::timelines_survive_save()
     QCOMPARE(project.timelines.find("Timeline 1")->strips[1]->name, QStringLiteral("Day"));
 
     TimelineTestHost host(*reopened);
-    TimelineWidget view(reopened->context(), reopened->planner_host(), host);
+    TimelineWidget view(reopened->context(), reopened->components().planner, host);
     view.show();
     view.set_project(reopened->session().project());
     QCOMPARE(view.timeline_combo()->count(), 2);
