@@ -67,7 +67,6 @@ int main(int argc, char** argv)
         qFatal("the new project shows no scene");
     PersistentFontTextEdit* editor = writer.page()->book_editor->editor;
     scene->book_versions[1] = long_scene_html();
-    scene->content = scene->book_versions[1];
     QElapsedTimer plain_load;
     plain_load.start();
     writer.load_version_content(1);

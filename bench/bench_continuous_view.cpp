@@ -44,7 +44,7 @@ void cut_to_book_size(Project& project)
         QStringList paragraphs;
         for (qsizetype at = 0; at < words.size(); at += 50)
             paragraphs.append(words.mid(at, 50).join(QLatin1Char(' ')));
-        scene->content = scene->book_versions[1] = book_editor_form(QStringLiteral("<p>") + paragraphs.join(
+        scene->book_versions[1] = book_editor_form(QStringLiteral("<p>") + paragraphs.join(
             QStringLiteral("</p><p>")) + QStringLiteral("</p>"));
     }
 }

@@ -41,8 +41,7 @@ Project screenplay_project()
     const ScreenplayMetrics metrics = resolve_screenplay_metrics();
     int number = 0;
     for (const auto& scene : project.get_flat_scenes()) {
-        scene->screenplay_content = scene->screenplay_versions[1] =
-            paras_to_screenplay_html(scene_script(++number), metrics);
+        scene->screenplay_versions[1] = paras_to_screenplay_html(scene_script(++number), metrics);
         if (number % 10 == 0)
             scene->comments.screenplay[1].push_back(ordered_json{
                 {"start", 5}, {"end", 12}, {"anchor_text", "HARBOUR"}, {"text", "Which one?"}, {"theme", 2}});

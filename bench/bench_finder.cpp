@@ -78,7 +78,6 @@ int main(int argc, char** argv)
     Project generated = generated_project();
     const std::shared_ptr<Scene> rare = generated.get_flat_scenes().at(777);
     rare->book_versions[1].replace(QStringLiteral("<p>"), QStringLiteral("<p>") + RARE_WORD + u' ');
-    rare->content = rare->book_versions[1];
     Project& project = show_with_project(window, std::move(generated));
     QCoreApplication::processEvents();
 

@@ -49,7 +49,7 @@ Timings time_jotting(MainWindow& window, const QString& text)
 {
     std::vector<double> adds, syncs, undos;
     for (int run = 0; run < RUNS; ++run) {
-        JotterDialog dialog(window, &window);
+        JotterDialog dialog(window.context(), window, &window);
         dialog.editor()->setPlainText(text);
         adds.push_back(median_ms(1, [&] { dialog.add_button()->click(); }));
         syncs.push_back(median_ms(1, settle_window));

@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
     const auto count_words = [&] {
         words_counted = 0;
         for (const auto& scene : project.get_flat_scenes())
-            words_counted += count_words_in_html(scene->content);
+            words_counted += count_words_in_html(scene->current_version_text(SceneTextKind::Book));
     };
     const double count_ms = median_ms(1, count_words);
     const double window_save_ms = median_ms(RUNS, [&] {

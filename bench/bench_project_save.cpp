@@ -82,8 +82,9 @@ int main(int argc, char* argv[])
     QTextDocument document;
     session.register_document(document);
     const std::shared_ptr<Scene> scene = session.project().get_flat_scenes().first();
-    document.setHtml(scene->content);
-    session.register_pending_edit_flush([&] { scene->content = document.toHtml(); });
+    document.setHtml(scene->current_version_text(SceneTextKind::Book));
+    session.register_pending_edit_flush(
+        [&] { scene->store_text(SceneTextKind::Book, scene->current_version, document.toHtml()); });
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     if (!session.save_project())

@@ -163,6 +163,11 @@ int main(int argc, char** argv)
     window.show();
     settle_window();
 
+    // Each run opens a second Sources page on the live page's host, as the tab would build it.
+    window.tabs()->setCurrentWidget(window.tab_page("sources"));
+    if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page("sources")))
+        placeholder->materialize();
+    GalleryHost& host = window.gallery_page()->host();
     std::vector<double> opens;
     std::vector<double> thumbnails;
     std::unique_ptr<GalleryWidget> gallery;
@@ -171,7 +176,7 @@ int main(int argc, char** argv)
         settle_window();
         QElapsedTimer open;
         open.start();
-        gallery = std::make_unique<GalleryWidget>(window);
+        gallery = std::make_unique<GalleryWidget>(host);
         gallery->resize(1100, 700);
         gallery->show();
         gallery->grab();  // the offscreen platform may skip a plain repaint

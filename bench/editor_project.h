@@ -32,8 +32,8 @@ inline Project editor_project()
     Project project = generated_project();
     int number = 0;
     for (const auto& scene : project.get_flat_scenes()) {
-        scene->content = scene->book_versions[1] = book_editor_form(scene->book_versions[1]);
-        scene->screenplay_content = scene->screenplay_versions[1] = screenplay_editor_form(++number);
+        scene->book_versions[1] = book_editor_form(scene->book_versions[1]);
+        scene->screenplay_versions[1] = screenplay_editor_form(++number);
     }
     return project;
 }

@@ -43,7 +43,6 @@ inline Project generated_project()
         for (int s = 0; s < GENERATED_SCENES_PER_CHAPTER; ++s) {
             auto scene = std::make_shared<Scene>(QStringLiteral("Scene %1").arg(s + 1));
             scene->book_versions[1] = generated_scene_html(random);
-            scene->content = scene->book_versions[1];
             scene->cards.append(std::make_shared<Card>("<p>A card</p>", QStringList{"hero"}));
             scene->version_stats.book[1]["keystrokes"] = random.bounded(10000);
             chapter->scenes.append(scene);
