@@ -102,6 +102,8 @@ void MainWindow::_build_outliner_pane()
     outliner_->setSelectionModel(outliner_selection_);
     outliner_->expandAll();
     _create_outline_editor();
+    // The Sources tab reads the outliner's current rows through the outline editor.
+    gallery_adapter_ = std::make_unique<GalleryAdapter>(*context_, *writer_, *outline_editor_);
 
     outliner_container_ = new QWidget;
     auto* layout = new QVBoxLayout(outliner_container_);
@@ -127,7 +129,6 @@ void MainWindow::_build_outliner_pane()
 void MainWindow::_create_outline_editor()
 {
     outline_editor_ = new OutlineEditor(*context_, *outliner_, *this, this);
-    gallery_adapter_ = std::make_unique<GalleryAdapter>(*context_, *writer_, *outline_editor_);
     connect(tool_palette_->numbers_btn, &QToolButton::toggled, outline_editor_, &OutlineEditor::set_numbers_mode);
     connect(tool_palette_->stats_btn, &QToolButton::toggled, outline_editor_, &OutlineEditor::set_stats_mode);
     connect(tool_palette_->jotter_btn, &QToolButton::clicked, outline_editor_, &OutlineEditor::open_jotter);
