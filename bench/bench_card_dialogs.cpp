@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     MainWindow window;
     Project& project = show_with_project(window, generated_project());
     window.tabs()->setCurrentWidget(window.tab_page("planner"));
-    window.refresh_planner();
+    window.components().planner.commands().planner_refresh().refresh_planner();
     settle_window();
     CardOperations& cards = window.components().card_operations;
     const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];

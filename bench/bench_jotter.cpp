@@ -49,7 +49,7 @@ Timings time_jotting(MainWindow& window, const QString& text)
 {
     std::vector<double> adds, syncs, undos;
     for (int run = 0; run < RUNS; ++run) {
-        JotterDialog dialog(window.context(), window, &window);
+        JotterDialog dialog(window.context(), window.components().outline_editor.jotter_host(), &window);
         dialog.editor()->setPlainText(text);
         adds.push_back(median_ms(1, [&] { dialog.add_button()->click(); }));
         syncs.push_back(median_ms(1, settle_window));
@@ -84,8 +84,8 @@ int main(int argc, char** argv)
     MainWindow window;
     show_with_project(window, generated_project());
     settle_window();
-    const QModelIndex act = window.outliner_model().index(0, 0, window.outliner_model().index(0, 0));
-    window.outliner()->setCurrentIndex(window.outliner_model().index(GENERATED_CHAPTERS - 1, 0, act));
+    const QModelIndex act = window.context().outliner().index(0, 0, window.context().outliner().index(0, 0));
+    window.outliner_view()->setCurrentIndex(window.context().outliner().index(GENERATED_CHAPTERS - 1, 0, act));
 
     std::printf("scenes: %d, lines: %d\n", GENERATED_SCENES, LINES);
     print("a book of acts, chapters, scenes and cards", time_jotting(window, jotted_outline(LINES)));

@@ -44,13 +44,13 @@ int main(int argc, char** argv)
     PlannerHost& host = window.components().planner;
 
     const double full_ms = median_ms(RUNS, [&] {
-        window.refresh_planner();
+        window.components().planner.commands().planner_refresh().refresh_planner();
         settle_window();
     });
     // A scene the writer sees: its box is built.
     const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
     const double targeted_ms = median_ms(RUNS, [&] {
-        window.planner_refresh().refresh_planner_for_containers({scene});
+        window.components().planner.commands().planner_refresh().refresh_planner_for_containers({scene});
         settle_window();
     });
     const std::shared_ptr<Scene> last = project.books[0]->acts[0]->chapters.last()->scenes.last();
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     std::vector<double> jumps;
     for (int run = 0; run < RUNS; ++run) {
         scroll->setValue(0);
-        window.refresh_planner();
+        window.components().planner.commands().planner_refresh().refresh_planner();
         settle_window();
         jumps.push_back(median_ms(1, [&] {
             host._scroll_planner_to_object(last);
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     filter.apply_filter();
     settle_window();
     const double filtered_ms = median_ms(RUNS, [&] {
-        window.refresh_planner();
+        window.components().planner.commands().planner_refresh().refresh_planner();
         settle_window();
     });
     std::printf("scenes: %d, cards: %d\n", GENERATED_SCENES, GENERATED_SCENES);

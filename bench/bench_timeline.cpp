@@ -46,7 +46,7 @@ class BenchTimelineWindow final : public TimelineWindow {
 public:
     BenchTimelineWindow(MainWindow& window, const QString& theme) : window_(window), theme_(theme) {}
 
-    void mark_project_changed() override { window_.mark_project_changed(); }
+    void mark_project_changed() override { window_.session().mark_project_changed(); }
     QColor theme_colour(const QString& role) const override
     {
         const QString colour = CUSTOM_COLORS.value(theme_.toLower()).value(role);
@@ -142,7 +142,7 @@ void report_sidebar_commands(MainWindow& window, TimelineWidget& timeline)
 {
     Project& project = window.session().project();
     give_work_boxes(project);
-    window.refresh_planner();
+    window.components().planner.commands().planner_refresh().refresh_planner();
     QWidget* sidebar = new_work_sidebar(window.components().planner);
     timeline.set_work_sidebar_content(sidebar);
     timeline.set_work_sidebar_visible(true);
@@ -220,8 +220,8 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
                            std::make_shared<Strip>("Night", 6, encode_strip_filter({}, {"night"}, {})),
                            std::make_shared<Strip>("Everything else", 9, QString())};
         timeline.strips.last()->collapsed = true;
-        window.outliner_model().build_tree();
-        window.refresh_planner();
+        window.context().outliner().build_tree();
+        window.components().planner.commands().planner_refresh().refresh_planner();
 
         BenchTimelineWindow host(window, theme);
         TimelineWidget tab(window.context(), window.components().planner, host);

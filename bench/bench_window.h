@@ -50,7 +50,7 @@ inline Project& show_with_project(MainWindow& window, Project project)
     window.session().new_project();
     Project& shown = window.session().project();
     shown = std::move(project);
-    window.outliner_model().build_tree();
+    window.context().outliner().build_tree();
     window.resize(1366, 768);
     window.show();
     return shown;

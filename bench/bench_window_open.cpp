@@ -198,7 +198,7 @@ void time_later_views(MainWindow& window)
     // Back to the map after the story changed in another tab: the map is rebuilt.
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     settle_window();
-    window._mark_bubbles_changed();
+    window.components().planner.window().mark_mindmap_changed();
     MindmapTab* bubbles = window.bubbles_page();
     print_first_show("  mind map again after an edit elsewhere",
                      time_first_show([&] { window.tabs()->setCurrentWidget(bubbles); },

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 
-QTreeView* FinderAdapter::finder_outliner_view() { return window_.outliner(); }
+QTreeView* FinderAdapter::outliner_view() { return window_.outliner_view(); }
 
 bool FinderAdapter::show_finder_tab(const QString& key)
 {

@@ -9,7 +9,7 @@ class FinderAdapter : public FinderHost {
 public:
     explicit FinderAdapter(MainWindow& window) : window_(window) {}
 
-    QTreeView* finder_outliner_view() override;
+    QTreeView* outliner_view() override;
     bool show_finder_tab(const QString& key) override;
     void choose_timeline(const QString& name) override;
     bool navigate_to_tag(const QString&) override { return false; }  // the Atlas, when it exists

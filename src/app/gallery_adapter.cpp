@@ -18,7 +18,7 @@ QStringList GalleryAdapter::outliner_current_ids() const
     return ids;
 }
 
-const ordered_json& GalleryAdapter::gallery_settings() const { return context_.settings().values; }
+const ordered_json& GalleryAdapter::settings_values() const { return context_.settings().values; }
 
 void GalleryAdapter::mark_sources_changed() { context_.session().mark_project_changed(); }
 

@@ -6,12 +6,16 @@
 #include "app/importer_adapter.h"
 #include "app/interface_fonts.h"
 #include "app/lazy_tabs.h"
+#include "app/mindmap_follower.h"
+#include "app/outline_adapter.h"
 #include "app/pane_width_memory.h"
+#include "app/planner_adapter.h"
 #include "app/publisher_adapter.h"
 #include "app/startup_log.h"
 #include "app/timeline_adapter.h"
 #include "app/tool_palette.h"
 #include "app/welcome_dialog.h"
+#include "app/writer_adapter.h"
 #include "atlas/gallery_widget.h"
 #include "outline/outline_editor.h"
 #include "widgets/tag_pill_bar.h"
@@ -126,15 +130,19 @@ void MainWindow::_create_components()
     session_ = new ProjectSession(settings_, this);
     session_->set_view_state_source([this] { return get_ui_state(); });
     outliner_model_ = new OutlinerModel(&session_->project(), this);
-    outliner_model_->main_window = this;
     outliner_selection_ = new QItemSelectionModel(outliner_model_, this);
     context_ = std::make_unique<StudioContext>(*session_, session_->undo_stack(), *outliner_model_,
                                                *outliner_selection_, settings_);
+    mindmap_follower_ = std::make_unique<MindmapFollower>(*this, *context_);
+    outline_adapter_ = std::make_unique<OutlineAdapter>(*this, *context_, *mindmap_follower_);
+    outliner_model_->main_window = outline_adapter_.get();
+    planner_adapter_ = std::make_unique<PlannerAdapter>(*this, *outline_adapter_, *mindmap_follower_);
+    writer_adapter_ = std::make_unique<WriterAdapter>(*this, *outline_adapter_, *mindmap_follower_);
     finder_adapter_ = std::make_unique<FinderAdapter>(*this);
     timeline_adapter_ = std::make_unique<TimelineAdapter>(*context_);
-    writer_ = new WriterController(*context_, *this, this);
+    writer_ = new WriterController(*context_, *writer_adapter_, this);
     importer_adapter_ = std::make_unique<ImporterAdapter>(*context_, *writer_, *this);
-    planner_host_ = std::make_unique<PlannerHost>(*context_, *this);
+    planner_host_ = std::make_unique<PlannerHost>(*context_, *planner_adapter_);
     compass_adapter_ = std::make_unique<CompassAdapter>(*context_, *planner_host_, *this);
     compass_ = new CompassController(*writer_, *session_, *compass_adapter_, this);
     publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
@@ -165,8 +173,9 @@ void MainWindow::_connect_session()
         if (PublisherWidget* publisher = publisher_page())
             publisher->save_settings_to_project();
     });
-    connect(session_, &ProjectSession::about_to_save, this, &MainWindow::_bubbles_store_for_save);
-    connect(session_, &ProjectSession::project_replaced, this, &MainWindow::_bubbles_follow_project_replaced);
+    connect(session_, &ProjectSession::about_to_save, this, [this] { mindmap_follower_->store_for_save(); });
+    connect(session_, &ProjectSession::project_replaced, this,
+            [this] { mindmap_follower_->follow_project_replaced(); });
     connect(session_, &ProjectSession::recent_projects_changed, this, &MainWindow::_rebuild_recent_projects_menu);
 }
 
@@ -177,51 +186,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     else
         event->ignore();
 }
-
-// ---- What the components ask of the window ----
-
-QUndoStack& MainWindow::undo_stack_for_outliner() { return session_->undo_stack(); }
-
-QTreeView* MainWindow::outliner_view() { return outliner_; }
-
-OutlineTree* MainWindow::outline_tree() { return outliner_model_; }
-
-Project& MainWindow::command_project() { return session_->project(); }
-
-void MainWindow::mark_project_changed() { session_->mark_project_changed(); }
-
-PendingEdits& MainWindow::pending_edits() { return session_->pending_edits(); }
-
-void MainWindow::refresh_current_index_cards() { writer_->refresh_current_index_cards(); }
-
-QModelIndex MainWindow::_outliner_index_for_obj(const OutlineObject& object) const
-{
-    return outliner_model_->_find_index(object);
-}
-
-int MainWindow::words_per_page() const { return settings_.words_per_page(); }
-
-void MainWindow::sync_after_outliner_move()
-{
-    qCDebug(lcWindow) << "Syncing project after outliner move";
-    outliner_model_->rebuild_project_from_tree();
-    refresh_planner();
-    bubbles_dirty_ = true;
-}
-
-// The model asks while the window builds its pane, before the editor exists.
-bool MainWindow::outliner_stats_mode() const { return outline_editor_ && outline_editor_->stats_mode(); }
-
-bool MainWindow::outliner_numbers_mode() const { return outline_editor_ && outline_editor_->numbers_mode(); }
-
-QString MainWindow::get_structure_label(const QString& internal_name) const
-{
-    return settings_.get_structure_label(internal_name);
-}
-
-bool MainWindow::writer_tab_is_current() const { return tabs_ && tabs_->currentWidget() == writer_tab_; }
-
-bool MainWindow::writer_sidebar_wanted() const { return !tool_palette_ || tool_palette_->workarea_btn->isChecked(); }
 
 // ---- Views ----
 

@@ -1,18 +1,11 @@
 // The one top-level window: it builds the tool palette, the outliner pane, the tabs and the menus,
 // owns the components that do the work (the project session, the Writer, the planner, the
 // Publisher, the Timeline, the importers) and wires them to each other and to its chrome.
-// Components reach the window through their host interfaces.
+// Components reach the window through small adapters, one per subsystem.
 #pragma once
 
 #include "model/app_settings.h"
-#include "model/command_host.h"
 #include "model/outline_object.h"
-#include "model/planner_refresh.h"
-#include "outline/index_card_host.h"
-#include "outline/jotter_host.h"
-#include "outline/outliner_host.h"
-#include "planning/planner_window.h"
-#include "writer/writer_window.h"
 
 #include <QHash>
 #include <QIcon>
@@ -39,6 +32,10 @@ class FinderDialog;
 class GalleryWidget;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
+class MindmapFollower;
+class OutlineAdapter;
+class PlannerAdapter;
+class WriterAdapter;
 class OutlineEditor;
 class OutlinerModel;
 class OutlinerTreeView;
@@ -76,13 +73,7 @@ struct WindowComponents {
     OutlineEditor& outline_editor;
 };
 
-class MainWindow : public QMainWindow,
-                   public OutlinerHost,
-                   public CommandHost,
-                   public IndexCardHost,
-                   public JotterHost,
-                   public PlannerWindow,
-                   public WriterWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static const std::array<CanonicalTab, 9> TAB_CANONICAL;
@@ -102,8 +93,7 @@ public:
     // The window's own parts. The settings are changed in place: components hold them by reference.
     AppSettings& settings() { return settings_; }
     const AppSettings& settings() const { return settings_; }
-    OutlinerModel& outliner_model() const { return *outliner_model_; }
-    OutlinerTreeView* outliner() const { return outliner_; }
+    OutlinerTreeView* outliner_view() const { return outliner_; }
     ToolPalette& tool_palette() const { return *tool_palette_; }
     QTabWidget* tabs() const { return tabs_; }
     // The page of a canonical tab key ("writer", "planner", ...); a lazily built tab gives its
@@ -112,68 +102,12 @@ public:
     // The Publisher and Timeline pages once their lazy tabs are built; none before.
     PublisherWidget* publisher_page() const;
     TimelineWidget* timeline_page() const;
-    // The Bubbles tab once built; none before.
+    // The mind map's tab once built; none before.
     MindmapTab* bubbles_page() const;
 
-    // OutlinerHost.
-    QUndoStack& undo_stack_for_outliner() override;
-    QTreeView* outliner_view() override;
-    bool outliner_stats_mode() const override;
-    bool outliner_numbers_mode() const override;
-    int words_per_page() const override;
-    QString get_structure_label(const QString& internal_name) const override;
-    // Rebuilds the project's lists from the outliner's tree, refreshes the planner, marks the
-    // mind map stale.
-    void sync_after_outliner_move() override;
-    void refresh_current_dynamic_texts() override {}  // the designer's dynamic texts, when the designer exists
-    void refresh_current_index_cards() override;
-    void refresh_planner() override { planner_refresh_.refresh_planner(); }
-    void mark_planner_dirty() override;
-
-    // IndexCardHost.
-    OutlinerModel& index_card_outliner() override { return *outliner_model_; }
-    QModelIndex _outliner_index_for_obj(const OutlineObject& object) const override;
-    void mark_project_changed() override;
-    // PlannerWindow and IndexCardHost.
-    PendingEdits& pending_edits() override;
-
-    // JotterHost.
-    CommandHost& jotter_command_host() override { return *this; }
-
-    // CommandHost.
-    Project& command_project() override;
-    PlannerRefresh& planner_refresh() override { return planner_refresh_; }
-    OutlineTree* outline_tree() override;
-    std::function<void()> keep_outliner_expansion() override;
-    // The compass shows the cards of its scene again after a card command touched them.
-    void refresh_card_panel_for(const CardContainer& container) override;
-
-    // PlannerWindow.
-    CommandHost& planner_command_host() override { return *this; }
-    QTreeView* planner_outliner_view() override { return outliner_view(); }
-    bool show_planner_tags() const override { return planner_show_tags_; }
-    bool show_planner_summaries() const override { return planner_show_summaries_; }
-    void set_show_planner_tags(bool on) override { planner_show_tags_ = on; }
-    void set_show_planner_summaries(bool on) override { planner_show_summaries_ = on; }
-    void show_status_message(const QString& text, int timeout_ms) override;
-    QWidget* planner_dialog_parent() override { return this; }
-    int& planner_last_theme() override { return last_theme_; }
-    void navigate_to_outliner_object(const OutlineObject& object) override;
-    void _mark_bubbles_changed() override;
-    void planner_refreshed() override;
-    void sync_index_cards_text(const OutlineObject& object) override;
-    void planner_edit_card(const std::shared_ptr<Card>& card) override;
-    std::shared_ptr<Scene> writer_current_scene() const override;
-    // Shows the Sources tab at the item of the folder; the compass asks for it too.
-    void open_source_item(const QString& album, const QString& item_id) override;
-
-    // WriterWindow.
-    IndexCardHost& writer_index_card_host() override { return *this; }
-    bool writer_tab_is_current() const override;
-    bool writer_sidebar_wanted() const override;
-    void mirror_outliner_choice(const OutlineObject& object) override;
-    bool planner_moves_outliner() const override;
-    CommandHost& writer_command_host() override { return *this; }
+    // Shows the Sources tab at the item of the folder; the planner, the mind map and the compass
+    // ask for it.
+    void open_source_item(const QString& album, const QString& item_id);
 
     // Starts the PDF engine in the background, once: on the first show, on the Publisher tab, on
     // Quick Publish.
@@ -279,11 +213,6 @@ private:
     GalleryWidget* _make_sources();
     TimelineWidget* _make_timeline();
     MindmapTab* _make_bubbles_tab();
-    // The mind map follows a tab change: it stores its view on leaving and catches up on entering.
-    void _bubbles_follow_tab_change(QWidget* left, QWidget* entered);
-    void _bubbles_follow_project_replaced();
-    void _bubbles_store_for_save();
-    void _focus_bubbles_on(const OutlineObject& object);
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();
 
@@ -327,18 +256,24 @@ private:
     // construction.
     QItemSelectionModel* outliner_selection_ = nullptr;
     std::unique_ptr<StudioContext> context_;
+    // What the components ask of the window, one adapter per subsystem. Declared before the
+    // planner, which plugs into the outline adapter's refresh protocol and must not outlive it.
+    std::unique_ptr<MindmapFollower> mindmap_follower_;
+    std::unique_ptr<OutlineAdapter> outline_adapter_;
+    std::unique_ptr<PlannerAdapter> planner_adapter_;
+    std::unique_ptr<WriterAdapter> writer_adapter_;
+    std::unique_ptr<FinderAdapter> finder_adapter_;
+    std::unique_ptr<TimelineAdapter> timeline_adapter_;
+    std::unique_ptr<ImporterAdapter> importer_adapter_;
+    std::unique_ptr<CompassAdapter> compass_adapter_;
+    std::unique_ptr<PublisherAdapter> publisher_adapter_;
+    // Made with the outline editor, whose current row the Sources tab follows.
+    std::unique_ptr<GalleryAdapter> gallery_adapter_;
     WriterController* writer_ = nullptr;
     CompassController* compass_ = nullptr;
-    // The planner refresh protocol; the planner plugs in what each refresh does.
-    PlannerRefresh planner_refresh_;
-    // Plugged into the refresh protocol above, which it must not outlive.
     std::unique_ptr<PlannerHost> planner_host_;
     // Fills the planner's Add and Edit Card hooks; a child of the window, so it outlives the planner.
     CardOperations* card_operations_ = nullptr;
-    bool bubbles_dirty_ = false;
-    bool planner_show_tags_ = false;
-    bool planner_show_summaries_ = false;
-    int last_theme_ = 0;
 
     ToolPalette* tool_palette_ = nullptr;
     QSplitter* splitter_ = nullptr;
@@ -372,15 +307,6 @@ private:
     QAction* separator_lines_action_ = nullptr;
 
     QPointer<FinderDialog> finder_;
-
-    // What the components ask of the window, one adapter per subsystem.
-    std::unique_ptr<FinderAdapter> finder_adapter_;
-    std::unique_ptr<TimelineAdapter> timeline_adapter_;
-    std::unique_ptr<ImporterAdapter> importer_adapter_;
-    std::unique_ptr<CompassAdapter> compass_adapter_;
-    std::unique_ptr<PublisherAdapter> publisher_adapter_;
-    // Made with the outline editor, whose current row the Sources tab follows.
-    std::unique_ptr<GalleryAdapter> gallery_adapter_;
 
     bool first_show_done_ = false;
     bool pdf_preload_started_ = false;

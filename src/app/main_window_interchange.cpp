@@ -44,7 +44,7 @@ void MainWindow::add_imported_book(std::shared_ptr<Book> book, const QString& un
         prompts().critical(this, tr("Import Error"), tr("Invalid book object received."));
         return;
     }
-    session_->undo_stack().push(new AddImportedBookCommand(*this, book, undo_text));
+    session_->undo_stack().push(new AddImportedBookCommand(*outline_adapter_, book, undo_text));
     session_->update_window_title();
     statusBar()->showMessage(tr("Imported: %1").arg(book->name), IMPORTED_MESSAGE_MS);
 }

@@ -128,7 +128,7 @@ void MainWindow::_build_outliner_pane()
 
 void MainWindow::_create_outline_editor()
 {
-    outline_editor_ = new OutlineEditor(*context_, *outliner_, *this, this);
+    outline_editor_ = new OutlineEditor(*context_, *outliner_, *outline_adapter_, this);
     connect(tool_palette_->numbers_btn, &QToolButton::toggled, outline_editor_, &OutlineEditor::set_numbers_mode);
     connect(tool_palette_->stats_btn, &QToolButton::toggled, outline_editor_, &OutlineEditor::set_stats_mode);
     connect(tool_palette_->jotter_btn, &QToolButton::clicked, outline_editor_, &OutlineEditor::open_jotter);
@@ -283,7 +283,7 @@ void MainWindow::on_tab_changed(int index)
         guarded(lcWindow(), "Publisher: restoring the outliner on leaving failed:",
                 [left] { left->_restore_outliner_after_styles(); });
     guarded(lcWindow(), "Bubbles: following the tab change failed:",
-            [this, left_page, page] { _bubbles_follow_tab_change(left_page, page); });
+            [this, left_page, page] { mindmap_follower_->follow_tab_change(left_page, page); });
     // By type rather than by member: a lazy page is shown before its member points at it.
     if (page == writer_tab_) {
         guarded(lcWindow(), "Writer: refresh on entering failed:", [this] { writer_->on_tab_shown(); });

@@ -141,7 +141,7 @@ void MainWindow::setup_menu()
     auto* scopes = new QActionGroup(display);
     for (const QString& scope :
          {QStringLiteral("Scene"), QStringLiteral("Chapter"), QStringLiteral("Act"), QStringLiteral("Book")}) {
-        QAction* action = display->addAction(get_structure_label(scope));
+        QAction* action = display->addAction(settings_.get_structure_label(scope));
         action->setData(scope);
         action->setCheckable(true);
         action->setChecked(scope == QLatin1String("Scene"));
@@ -333,6 +333,6 @@ void MainWindow::_sync_display_menu_labels()
 {
     guarded(lcMenus(), "_sync_display_menu_labels failed", [this] {
         for (auto it = display_actions_.cbegin(); it != display_actions_.cend(); ++it)
-            it.value()->setText(get_structure_label(it.key()));
+            it.value()->setText(settings_.get_structure_label(it.key()));
     });
 }

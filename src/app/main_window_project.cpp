@@ -70,7 +70,7 @@ void MainWindow::_follow_project_in_pages()
 
 void MainWindow::_show_new_project()
 {
-    refresh_planner();  // also drops the old project's objects from the planner's selection
+    outline_adapter_->refresh_planner();  // also drops the old project's objects from the planner's selection
     writer_->select_mode(settings_.string("default_writer_mode", QStringLiteral("Book")));
     apply_project_editor_settings();
 
@@ -108,7 +108,7 @@ void MainWindow::_show_opened_project(const ordered_json& record)
     restore_ui_state(json_object(record, "ui_state"));
     statusBar()->showMessage(tr("Ready"));
     // After the view state, whose "Show tags" and "Show summaries" the rebuilt boxes follow.
-    refresh_planner();
+    outline_adapter_->refresh_planner();
     apply_project_editor_settings();
     ClockTimer::single_shot(OPEN_OUTLINER_REFRESH_MS, this, [this] { force_outliner_refresh(); });
 }
@@ -144,8 +144,8 @@ ordered_json MainWindow::get_ui_state() const
     state["expanded_ids"] = std::move(expanded);
     state["selected_id"] = selected.isEmpty() ? ordered_json(nullptr)
                                               : ordered_json(outline_id(OutlinerModel::object_at(selected.first())));
-    state["planner_show_tags"] = planner_show_tags_;
-    state["planner_show_summaries"] = planner_show_summaries_;
+    state["planner_show_tags"] = planner_adapter_->show_planner_tags();
+    state["planner_show_summaries"] = planner_adapter_->show_planner_summaries();
     return state;
 }
 
@@ -190,8 +190,8 @@ void MainWindow::restore_ui_state(const ordered_json& state)
     }
     if (const auto tab = json_optional_int(state, "tabs_current"))
         tabs_->setCurrentIndex(int(*tab));
-    planner_show_tags_ = json_truthy(state, "planner_show_tags", false);
-    planner_show_summaries_ = json_truthy(state, "planner_show_summaries", false);
+    planner_adapter_->set_show_planner_tags(json_truthy(state, "planner_show_tags", false));
+    planner_adapter_->set_show_planner_summaries(json_truthy(state, "planner_show_summaries", false));
 }
 
 void MainWindow::force_outliner_refresh()

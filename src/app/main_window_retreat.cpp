@@ -7,6 +7,7 @@
 #include "writer/writer_page.h"
 
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -28,6 +29,6 @@ void MainWindow::_connect_retreat_mode()
                 };
             },
         .show_writer_tab = [this] { tabs_->setCurrentWidget(writer_tab_); },
-        .show_status = [this](const QString& text, int timeout_ms) { show_status_message(text, timeout_ms); },
+        .show_status = [this](const QString& text, int timeout_ms) { statusBar()->showMessage(text, timeout_ms); },
     });
 }

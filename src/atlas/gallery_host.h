@@ -19,7 +19,7 @@ public:
     virtual ordered_json& gallery_albums() = 0;
     // The id of the outliner's current object followed by its ancestors' ids; empty for none.
     virtual QStringList outliner_current_ids() const = 0;
-    virtual const ordered_json& gallery_settings() const = 0;
+    virtual const ordered_json& settings_values() const = 0;
     virtual void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) = 0;
     // Sources edits are kept outside the undo stack, yet they must reach the next save.
     virtual void mark_sources_changed() = 0;

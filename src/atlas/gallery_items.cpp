@@ -99,7 +99,7 @@ void GalleryWidget::_import_file(const QString& folder, const QString& path)
     try {
         if (kind == SourceFileKind::NotesDocument)
             throw SourceImportError(tr("Word and RTF documents cannot be imported as notes yet").toStdString());
-        ordered_json item = import_source_file(path, SourceImportLimits::from_settings(host_.gallery_settings()));
+        ordered_json item = import_source_file(path, SourceImportLimits::from_settings(host_.settings_values()));
         ordered_json* items = source_folder(album_images(), folder);
         if (!items)
             return;

@@ -11,7 +11,7 @@ public:
     virtual ~FinderHost() = default;
 
     // The outliner's view, scrolled and expanded to the row a result leads to.
-    virtual QTreeView* finder_outliner_view() = 0;
+    virtual QTreeView* outliner_view() = 0;
     // Makes the tab of a canonical key ("writer", "planner", "timeline", "atlas", "sources")
     // current, building it first when it is built on demand; false when the window has none.
     virtual bool show_finder_tab(const QString& key) = 0;

@@ -173,7 +173,7 @@ void CardEditorPanel::_show_pills(const QStringList& tags)
 
 void CardEditorPanel::_push(const QString& text, const QStringList& tags, int theme, std::optional<int> icon)
 {
-    context_.undo_stack().push(new EditCardCommand(window_.planner_command_host(), card_, text, tags, theme, icon,
+    context_.undo_stack().push(new EditCardCommand(window_.command_host(), card_, text, tags, theme, icon,
                                                    card_->image_b64, card_->image_name, card_->thumb_b64));
 }
 

@@ -257,7 +257,7 @@ std::optional<QList<StoryNode*>> MindmapGestures::_movers_for(StoryNode& target)
         tab_.status_message(tr("Already children of that node."), 3000);
         return std::nullopt;
     }
-    const Project& project = tab_.window().planner_command_host().command_project();
+    const Project& project = tab_.window().command_host().command_project();
     std::stable_sort(movers.begin(), movers.end(), [&](const StoryNode* a, const StoryNode* b) {
         return project_order_key(project, a->model_obj) < project_order_key(project, b->model_obj);
     });

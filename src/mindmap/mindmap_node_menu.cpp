@@ -29,7 +29,7 @@ QList<StoryObject> merge_candidates(const MindmapTab& tab, const StoryNode& node
             objects.append(selected->model_obj);
     if (objects.size() < 2)
         return {};
-    const Project& project = tab.window().planner_command_host().command_project();
+    const Project& project = tab.window().command_host().command_project();
     std::stable_sort(objects.begin(), objects.end(), [&](const StoryObject& a, const StoryObject& b) {
         return project_order_key(project, a) < project_order_key(project, b);
     });

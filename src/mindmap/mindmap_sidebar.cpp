@@ -16,7 +16,7 @@ constexpr int CARD_EDITOR_MARGIN = 8;
 }  // namespace
 
 MindmapSidebar::MindmapSidebar(StudioContext& context, PlannerWindow& window, QWidget* parent)
-    : QWidget(parent), title_(new QLabel(tr("Nothing selected"))), inspector_(new StructuralInspectorPanel(window)),
+    : QWidget(parent), title_(new QLabel(tr("Nothing selected"))), inspector_(new StructuralInspectorPanel(context, window)),
       card_editor_(new CardEditorPanel(context, window))
 {
     setObjectName(QStringLiteral("bubblesSummaryWrap"));

@@ -19,6 +19,7 @@
 #include "planning/planner_lookups.h"
 #include "planning/planner_window.h"
 #include "platform/prompts.h"
+#include "session/project_session.h"
 #include "session/studio_context.h"
 
 #include <QGraphicsScene>
@@ -111,7 +112,7 @@ void MindmapStructureEdits::add_child_for(const StoryObject& parent, const QStri
     const QString id = story_id(story_object_from(command->obj));
     tab_._write_position(id, point);
     tab_.undo_stack().push(command);
-    if (QTreeView* outliner = window_.planner_outliner_view(); outliner && parent_index.isValid())
+    if (QTreeView* outliner = window_.outliner_view(); outliner && parent_index.isValid())
         outliner->expand(parent_index);
     edit_after_rebuild(id, false);
 }
@@ -125,7 +126,7 @@ void MindmapStructureEdits::_add_card(const std::shared_ptr<Scene>& scene, QPoin
         point = new_card_slot(canvas.map, canvas.index_of(scene_node));
     }
     write_bubble_position(tab_._bubbles_data(), card->id, point, scene->id);
-    tab_.undo_stack().push(new AddCardCommand(window_.planner_command_host(), scene, card));
+    tab_.undo_stack().push(new AddCardCommand(window_.command_host(), scene, card));
     edit_after_rebuild(card->id, false);
 }
 
@@ -167,7 +168,7 @@ void MindmapStructureEdits::add_child_to_selected()
 
 void MindmapStructureEdits::delete_node(StoryNode& node)
 {
-    CommandHost& host = window_.planner_command_host();
+    CommandHost& host = window_.command_host();
     if (const auto card = node.card()) {
         if (const auto scene = as<Scene>(story_parent_of(host.command_project(), node.model_obj)))
             tab_.undo_stack().push(new DeleteCardCommand(host, card, scene));
@@ -193,7 +194,7 @@ void MindmapStructureEdits::delete_action(StoryNode& node)
 
 void MindmapStructureEdits::_delete_book(StoryNode& book)
 {
-    if (window_.planner_command_host().command_project().books.size() < 2) {
+    if (window_.command_host().command_project().books.size() < 2) {
         tab_.status_message(tr("Can't delete the only Book. Add another first."), 4000);
         return;
     }
@@ -255,7 +256,7 @@ void MindmapStructureEdits::delete_selected()
 
 bool MindmapStructureEdits::reparent_via_app(const StoryObject& child, const StoryObject& new_parent)
 {
-    CommandHost& host = window_.planner_command_host();
+    CommandHost& host = window_.command_host();
     const StoryObject old_parent = story_parent_of(host.command_project(), child);
     if (!is_story_object(old_parent) || same_story_object(old_parent, new_parent))
         return false;
@@ -280,7 +281,7 @@ bool MindmapStructureEdits::reparent_via_app(const StoryObject& child, const Sto
             return false;
         refresh_story_views(host, QStringLiteral("Move act"), true);
         // No undo step records the move, so the undo history alone would not count it as unsaved.
-        window_.mark_project_changed();
+        tab_.context().session().mark_project_changed();
         return true;
     }
     return false;
@@ -299,7 +300,7 @@ void MindmapStructureEdits::merge_model_objs(const QList<StoryObject>& objects)
             tab_.status_message(tr("Can only merge items of the same type."), 3000);
             return;
         }
-    const Project& project = window_.planner_command_host().command_project();
+    const Project& project = window_.command_host().command_project();
     const StoryObject container = story_parent_of(project, survivor);
     if (!is_story_object(container)) {
         tab_.status_message(tr("Couldn't locate those items to merge."), 3000);
@@ -312,7 +313,7 @@ void MindmapStructureEdits::merge_model_objs(const QList<StoryObject>& objects)
                                 4500);
             return;
         }
-    tab_.undo_stack().push(new MergeBubblesCmd(window_.planner_command_host(), survivor, objects.mid(1), container));
+    tab_.undo_stack().push(new MergeBubblesCmd(window_.command_host(), survivor, objects.mid(1), container));
     const QString name = story_name(survivor).isEmpty() ? QStringLiteral("card") : story_name(survivor);
     tab_.status_message(tr("Merged %1 %2s into “%3”.").arg(objects.size()).arg(_lower_label(level), name), 3500);
 }
@@ -330,7 +331,7 @@ void MindmapStructureEdits::split_model_obj(const StoryObject& object)
         tab_.status_message(tr("Need at least two %1s to split.").arg(child_label), 3000);
         return;
     }
-    CommandHost& host = window_.planner_command_host();
+    CommandHost& host = window_.command_host();
     const StoryObject container = story_parent_of(host.command_project(), object);
     if (!is_story_object(container)) {
         tab_.status_message(tr("Couldn't locate that item to split."), 3000);

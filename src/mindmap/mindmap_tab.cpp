@@ -1,5 +1,6 @@
 #include "mindmap/mindmap_tab.h"
 
+#include "model/app_settings.h"
 #include "model/card_commands.h"
 #include "model/project.h"
 #include "model/structure_commands.h"
@@ -639,7 +640,7 @@ void MindmapTab::_mirror_in_outliner(StoryNode* node)
     if (!node || node->is_card())
         return;
     guarded(lcPlanning(), "Bubbles → outliner sync failed", [&] {
-        QTreeView* outliner = window_.planner_outliner_view();
+        QTreeView* outliner = window_.outliner_view();
         if (!outliner)
             return;
         const QModelIndex index = context_.outliner()._find_index(outline_object_from(node->model_obj));
@@ -683,7 +684,7 @@ QString MindmapTab::_label_for_level(const QString& level) const
 {
     if (level == QLatin1String("Card"))
         return level;
-    return window_.get_structure_label(level);
+    return context_.settings().get_structure_label(level);
 }
 
 // ---- what the commands do to nodes ----
@@ -713,7 +714,7 @@ void MindmapTab::_apply_child_order(const StoryObject& parent, const QString& ch
 {
     Q_UNUSED(child_level);
     set_children_of(parent, order);
-    refresh_story_views(window_.planner_command_host(), QStringLiteral("Set order"), true);
+    refresh_story_views(window_.command_host(), QStringLiteral("Set order"), true);
     _renumber();
 }
 
@@ -785,7 +786,7 @@ void MindmapTab::add_child_to_selected() { edits_->add_child_to_selected(); }
 
 void MindmapTab::delete_selected() { edits_->delete_selected(); }
 
-PendingEdits& MindmapTab::pending_edits() { return window_.pending_edits(); }
+PendingEdits& MindmapTab::pending_edits() { return context_.session().pending_edits(); }
 
 void MindmapTab::commit_open_editors()
 {
@@ -797,7 +798,7 @@ void MindmapTab::commit_open_editors()
 void MindmapTab::_rename_node(StoryNode& node, const QString& old_text, const QString& new_text)
 {
     Q_UNUSED(old_text);
-    CommandHost& host = window_.planner_command_host();
+    CommandHost& host = window_.command_host();
     const QString id = node.model_id;
     if (const std::shared_ptr<Card> card = node.card()) {
         undo_stack().push(new EditCardCommand(host, card, new_text, card->tags, card->theme, card->icon,

@@ -1,5 +1,6 @@
 #include "mindmap/structural_inspector_panel.h"
 
+#include "model/app_settings.h"
 #include "model/card.h"
 #include "model/pending_edits.h"
 #include "model/project.h"
@@ -12,6 +13,8 @@
 #include "widgets/source_tile.h"
 #include "widgets/tag_pill_bar.h"
 #include "platform/guarded.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -37,8 +40,8 @@ void collect_card_tags(const StoryObject& object, QStringList& tags)
 
 }  // namespace
 
-StructuralInspectorPanel::StructuralInspectorPanel(PlannerWindow& window, QWidget* parent)
-    : QWidget(parent), window_(window), sections_(new QVBoxLayout(this))
+StructuralInspectorPanel::StructuralInspectorPanel(StudioContext& context, PlannerWindow& window, QWidget* parent)
+    : QWidget(parent), context_(context), window_(window), sections_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("bubblesInspector"));
     setAttribute(Qt::WA_StyledBackground);
@@ -68,17 +71,17 @@ void StructuralInspectorPanel::set_object(const StoryObject& object)
         return;
     }
     const QString level = _level_of_model(object);
-    const QString label = window_.get_structure_label(level);
+    const QString label = context_.settings().get_structure_label(level);
     _add_header(tr("%1 Summary").arg(label.isEmpty() ? level : label));
     const QString* summary = story_summary(object);
     summary_ = _add_text_box(summary ? *summary : QString(), QStringLiteral("#ffffff"), QStringLiteral("#cfd6cf"), 6, 2,
                              [this, object](const QString& text) { _store_summary(object, text); });
     if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object)) {
-        _add_header(tr("%1 Notes").arg(window_.get_structure_label(QStringLiteral("Scene"))));
+        _add_header(tr("%1 Notes").arg(context_.settings().get_structure_label(QStringLiteral("Scene"))));
         notes_ = _add_text_box((*scene)->notes, QStringLiteral("#fff7c2"), QStringLiteral("#e6d77a"), 8, 4,
                                [this, scene = *scene](const QString& text) {
                                    scene->notes = text;
-                                   window_.mark_project_changed();
+                                   context_.session().mark_project_changed();
                                });
     }
     _add_tags();
@@ -122,7 +125,7 @@ AutoGrowSummaryEdit* StructuralInspectorPanel::_add_text_box(const QString& text
     // The box's own object and text: a box on its way out after a new selection still stores
     // into what it showed.
     const auto store_text = [edit, store = std::move(store)] { store(edit->toPlainText()); };
-    auto* pending = new PendingEdit(window_.pending_edits(), *edit, store_text);
+    auto* pending = new PendingEdit(context_.session().pending_edits(), *edit, store_text);
     connect(edit, &QTextEdit::textChanged, pending, &PendingEdit::mark_waiting);
     // Leaving the box counts as an edit even when the text stayed as it was.
     connect(edit, &AutoGrowSummaryEdit::editing_finished, pending, [pending, store_text] {
@@ -147,7 +150,7 @@ void StructuralInspectorPanel::_add_tags()
 
 void StructuralInspectorPanel::_add_sources()
 {
-    const Project& project = window_.planner_command_host().command_project();
+    const Project& project = window_.command_host().command_project();
     QSet<QString> scope{story_id(object_)};
     if (std::holds_alternative<std::shared_ptr<Scene>>(object_))
         for (StoryObject up = story_parent_of(project, object_); is_story_object(up); up = story_parent_of(project, up))
@@ -173,7 +176,7 @@ void StructuralInspectorPanel::_store_summary(const StoryObject& object, const Q
     if (!summary)
         return;
     *summary = text;
-    window_.mark_project_changed();
+    context_.session().mark_project_changed();
     guarded(lcPlanning(), "bubbles summary edit → IndexCardView sync failed",
             [this, &object] { window_.sync_index_cards_text(outline_object_from(object)); });
     emit edited(story_id(object));

@@ -12,11 +12,12 @@
 class AutoGrowSummaryEdit;
 class PlannerWindow;
 class QVBoxLayout;
+class StudioContext;
 
 class StructuralInspectorPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit StructuralInspectorPanel(PlannerWindow& window, QWidget* parent = nullptr);
+    StructuralInspectorPanel(StudioContext& context, PlannerWindow& window, QWidget* parent = nullptr);
 
     // Shows the object's sections; no object hides the panel.
     void set_object(const StoryObject& object);
@@ -41,6 +42,7 @@ private:
     void _add_sources();
     void _store_summary(const StoryObject& object, const QString& text);
 
+    StudioContext& context_;
     PlannerWindow& window_;
     QVBoxLayout* sections_;
     StoryObject object_;

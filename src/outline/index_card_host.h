@@ -17,10 +17,8 @@ class IndexCardHost {
 public:
     virtual ~IndexCardHost() = default;
 
-    virtual OutlinerModel& index_card_outliner() = 0;
+    virtual OutlinerModel& outliner() = 0;
     virtual QTreeView* outliner_view() = 0;
-    // The outliner row (column 0) holding `object`; invalid when the tree has none.
-    virtual QModelIndex _outliner_index_for_obj(const OutlineObject& object) const = 0;
     virtual QString get_structure_label(const QString& internal_name) const = 0;
     virtual void mark_project_changed() = 0;
     // Where a title typed but not yet entered registers, so a save or close renames first.

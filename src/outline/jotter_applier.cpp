@@ -80,7 +80,7 @@ bool JotterApplier::_apply_forest(const QList<JotterNode>& roots, const QList<Jo
     bool added = true;
     try {
         // The cards' planner refreshes run once, when the whole outline is in.
-        const auto scope = host_.jotter_command_host().planner_refresh().suspend_planner_refresh();
+        const auto scope = host_.command_host().planner_refresh().suspend_planner_refresh();
         for (qsizetype index = 0; index < roots.size(); ++index)
             _apply_node(anchors[index], roots[index]);
     } catch (const std::exception& e) {
@@ -118,5 +118,5 @@ void JotterApplier::_add_card(const std::shared_ptr<Scene>& scene, const QString
     // Card text is rich text: the jotted line is shown as typed, markup characters included.
     auto card = std::make_shared<Card>(html_escape(name), QStringList(),
                                        QRandomGenerator::global()->bounded(int(themes.size())));
-    context_.undo_stack().push(new AddCardCommand(host_.jotter_command_host(), CardContainer(scene), card));
+    context_.undo_stack().push(new AddCardCommand(host_.command_host(), CardContainer(scene), card));
 }

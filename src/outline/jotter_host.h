@@ -11,7 +11,7 @@ public:
     virtual ~JotterHost() = default;
 
     virtual QTreeView* outliner_view() = 0;
-    virtual CommandHost& jotter_command_host() = 0;
+    virtual CommandHost& command_host() = 0;
     // The user's word for "Book", "Act", "Chapter" or "Scene".
     virtual QString get_structure_label(const QString& internal_name) const = 0;
 };

@@ -204,14 +204,14 @@ void OutlineEditor::open_jotter()
 
 void OutlineEditor::set_stats_mode(bool on)
 {
-    stats_mode_ = on;
+    context_.outliner().set_stats_mode(on);
     view_.viewport()->update();
     emit stats_mode_changed(on);
 }
 
 void OutlineEditor::set_numbers_mode(bool on)
 {
-    numbers_mode_ = on;
+    context_.outliner().set_numbers_mode(on);
     view_.viewport()->update();
 }
 

@@ -50,14 +50,14 @@ public:
     void add_items();
     // The Jotter, modal over the window; it adds its outline as its own undo step.
     void open_jotter();
+    // What a Jotter opened from here adds its outline through.
+    JotterHost& jotter_host() const { return jotter_host_; }
     void show_context_menu(const QPoint& position);
     // Adds the Paratext act with its Front Matter and Back Matter chapters as one undo step.
     void add_paratext_to_book(const QModelIndex& book_index);
     static bool book_has_paratext(const std::shared_ptr<Book>& book);
 
     // The rows show statistics, and the chapters and scenes their numbers.
-    bool stats_mode() const { return stats_mode_; }
-    bool numbers_mode() const { return numbers_mode_; }
     void set_stats_mode(bool on);
     void set_numbers_mode(bool on);
 
@@ -80,6 +80,4 @@ private:
     StudioContext& context_;
     QTreeView& view_;
     JotterHost& jotter_host_;
-    bool stats_mode_ = false;
-    bool numbers_mode_ = false;
 };

@@ -25,7 +25,7 @@ void OutlinerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     QStyledItemDelegate::paint(painter, option, index);
     const auto* model = qobject_cast<const OutlinerModel*>(index.model());
-    if (!model || !model->main_window || !model->main_window->outliner_numbers_mode())
+    if (!model || !model->numbers_mode())
         return;
     const OutlineObject object = OutlinerModel::object_at(index);
     const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object);

@@ -14,10 +14,8 @@ class OutlinerHost {
 public:
     virtual ~OutlinerHost() = default;
 
-    virtual QUndoStack& undo_stack_for_outliner() = 0;
+    virtual QUndoStack& undo_stack() = 0;
     virtual QTreeView* outliner_view() = 0;
-    virtual bool outliner_stats_mode() const = 0;
-    virtual bool outliner_numbers_mode() const = 0;
     // The settings' words per page: 250 when missing, zero or not a number.
     virtual int words_per_page() const = 0;
     // The user's word for "Book", "Act", "Chapter" or "Scene"; other names come back unchanged.

@@ -379,7 +379,7 @@ bool OutlinerModel::dropMimeData(const QMimeData*, Qt::DropAction action, int ro
     if (new_parent == old_parent && new_row > old_row)
         --new_row;  // the gap is counted before the item leaves its old place
     try {
-        main_window->undo_stack_for_outliner().push(
+        main_window->undo_stack().push(
             new MoveItemCommand(*this, old_parent->index(), old_row, new_parent->index(), new_row, OutlineSync::Once));
     } catch (const std::exception& e) {
         qCWarning(lcOutliner) << "Outliner drop failed:" << e.what();
@@ -398,7 +398,7 @@ bool OutlinerModel::setData(const QModelIndex& index, const QVariant& value, int
         QStandardItem* item = itemFromIndex(index);
         if (!item || !main_window)
             return false;
-        main_window->undo_stack_for_outliner().push(new RenameItemCommand(*item, value.toString(), OutlineSync::Once));
+        main_window->undo_stack().push(new RenameItemCommand(*item, value.toString(), OutlineSync::Once));
         qCDebug(lcOutliner).noquote() << "Set name to " + value.toString();
         main_window->refresh_planner();
         return true;
@@ -416,13 +416,11 @@ QVariant OutlinerModel::data(const QModelIndex& index, int role) const
     if (role == Qt::BackgroundRole
         && (_is_paratext_act(object) || _is_paratext_chapter(object, object_at(index.parent()))))
         return PARATEXT_ROW_COLOR;
-    const bool numbers = main_window && main_window->outliner_numbers_mode();
-    const bool stats = main_window && main_window->outliner_stats_mode();
-    if (role == Qt::DecorationRole && numbers && std::holds_alternative<std::shared_ptr<Chapter>>(object)
+    if (role == Qt::DecorationRole && numbers_mode_ && std::holds_alternative<std::shared_ptr<Chapter>>(object)
         && !_in_paratext_subtree(itemFromIndex(index)))
         if (const std::optional<int> number = _chapter_absolute_number(object))
             return _chapter_number_icon(*number);
-    if (!stats)
+    if (!stats_mode_)
         return QStandardItemModel::data(index, role);
     if (role == Qt::DisplayRole) {
         const QString text = QStandardItemModel::data(index, role).toString();

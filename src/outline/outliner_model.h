@@ -72,6 +72,12 @@ public:
     void reorder_children(const OutlineObject& parent, const QList<OutlineObject>& new_order);
     static bool is_valid_drop(const QString& type, const OutlineObject& parent);
 
+    // The tool palette's display modes: statistics in the rows, chapter and scene numbers.
+    bool stats_mode() const { return stats_mode_; }
+    bool numbers_mode() const { return numbers_mode_; }
+    void set_stats_mode(bool on) { stats_mode_ = on; }
+    void set_numbers_mode(bool on) { numbers_mode_ = on; }
+
     QStandardItemModel& item_model() override { return *this; }
     bool sync_suspended() const override { return _suspend_sync; }
     void set_sync_suspended(bool suspended) override { _suspend_sync = suspended; }
@@ -99,6 +105,8 @@ private:
     QIcon _chapter_number_icon(int number) const;
     int _words_of(const OutlineObject& object) const;
 
+    bool stats_mode_ = false;
+    bool numbers_mode_ = false;
     bool _suspend_sync = false;
     bool _sync_pending = false;
     mutable QHash<int, QIcon> badge_cache_;

@@ -5,6 +5,8 @@
 #include "planning/outliner_link_button.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_host.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 #include "planning/planner_lookups.h"
 
 #include <QDrag>
@@ -172,7 +174,7 @@ void PlannerHeadingRow::_begin_chapter_inline_rename()
         return;
     const QString colour = host_.get_planner_heading_style(_planner_item_type).fg;
     rename_editor_ = InlineRenameEditor::open(*label_, *static_cast<QHBoxLayout*>(layout()), chapter()->name, colour,
-                                              host_.window().pending_edits(),
+                                              host_.context().session().pending_edits(),
                                               [this](const QString& text, bool cancelled) {
                                                   rename_editor_ = nullptr;
                                                   _finish_rename(text.trimmed(), cancelled);

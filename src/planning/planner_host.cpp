@@ -1,5 +1,6 @@
 #include "planning/planner_host.h"
 
+#include "model/app_settings.h"
 #include "model/planner_refresh.h"
 #include "model/story_walk.h"
 #include "outline/outliner_model.h"
@@ -200,6 +201,8 @@ void PlannerHost::_repaint_selection_widgets(const QList<StoryObject>& objects)
             widget->update();
 }
 
+QString PlannerHost::label(const QString& level) const { return context_.settings().get_structure_label(level); }
+
 QModelIndex PlannerHost::_outliner_index_for_obj(const StoryObject& object) const
 {
     const OutlineObject row_object = outline_object_from(object);
@@ -216,7 +219,7 @@ void PlannerHost::_sync_outliner_selection_from_planner(const StoryObject& objec
     _syncing_selection = true;
     const auto release = qScopeGuard([this] { _syncing_selection = false; });
     context_.outliner_selection().setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (QTreeView* view = window_.planner_outliner_view())
+    if (QTreeView* view = window_.outliner_view())
         view->scrollTo(index);
 }
 
@@ -243,7 +246,7 @@ void PlannerHost::_refresh_full()
     else
         _rebuild_board();
     window_.planner_refreshed();
-    window_._mark_bubbles_changed();
+    window_.mark_mindmap_changed();
     qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
 }
 
@@ -290,7 +293,7 @@ void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)
     // A board built again when shown needs none of its widgets brought up to date now.
     if (!_board_waits_for_show())
         _rebuild_scene_boxes_of(containers);
-    window_._mark_bubbles_changed();
+    window_.mark_mindmap_changed();
     _resize_timeline_content();
 }
 
@@ -310,7 +313,7 @@ void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapt
     if (!board)
         return;
     if (_board_waits_for_show()) {
-        window_._mark_bubbles_changed();
+        window_.mark_mindmap_changed();
         return;
     }
     QList<ChapterScenesContainer*> containers;
@@ -336,6 +339,6 @@ void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapt
         board->replace_row(old_container, replacement);
         replacement->setVisible(!replacement->chapter->collapsed);
     }
-    window_._mark_bubbles_changed();
+    window_.mark_mindmap_changed();
     _resize_timeline_content();
 }

@@ -34,10 +34,10 @@ public:
 
     StudioContext& context() const { return context_; }
     PlannerWindow& window() const { return window_; }
-    CommandHost& commands() const { return window_.planner_command_host(); }
+    CommandHost& commands() const { return window_.command_host(); }
     Project& project() const;
     QUndoStack& undo_stack() const;
-    QString label(const QString& level) const { return window_.get_structure_label(level); }
+    QString label(const QString& level) const;
 
     // Builds the Planner tab's page, which the refreshes fill from then on.
     PlannerTab* make_tab();

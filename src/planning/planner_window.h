@@ -1,12 +1,11 @@
 // What the planner needs of the main window beyond the shared services: the model's commands, the
-// outliner's view, the user's level labels, the status bar, the jump to the Writer, and the tabs
+// outliner's view, the status bar, the planner's switches, the jump to the Writer, and the tabs
 // that follow the planner.
 #pragma once
 
 #include "model/command_host.h"
 #include "model/outline_object.h"
 
-class PendingEdits;
 class QTreeView;
 class QWidget;
 
@@ -14,11 +13,10 @@ class PlannerWindow {
 public:
     virtual ~PlannerWindow() = default;
 
-    virtual CommandHost& planner_command_host() = 0;
+    virtual CommandHost& command_host() = 0;
     // The outliner's view, scrolled and expanded to what the planner adds or selects; none before
     // the outliner exists.
-    virtual QTreeView* planner_outliner_view() = 0;
-    virtual QString get_structure_label(const QString& internal_name) const = 0;
+    virtual QTreeView* outliner_view() = 0;
     // The planner's switches, kept with the project's view state.
     virtual bool show_planner_tags() const = 0;
     virtual bool show_planner_summaries() const = 0;
@@ -37,14 +35,10 @@ public:
     virtual void navigate_to_outliner_object(const OutlineObject& object) = 0;
     // The mind map shows an old state of the project: rebuilt at once when it is showing, else
     // on its next visit.
-    virtual void _mark_bubbles_changed() = 0;
+    virtual void mark_mindmap_changed() = 0;
     // After a full planner refresh: the other views of cards and of the story (the Timeline tab,
     // the Writer's continuous view) follow.
     virtual void planner_refreshed() = 0;
-    // The project changed in a way no undo step records, so it counts as unsaved.
-    virtual void mark_project_changed() = 0;
-    // Where a field that holds typed words until later registers, so a save or close stores them.
-    virtual PendingEdits& pending_edits() = 0;
     // The Writer's index-card view reloads the card showing `object` and its own header, so a
     // summary edited on another tab shows there when the writer comes back to it.
     virtual void sync_index_cards_text(const OutlineObject& object) = 0;

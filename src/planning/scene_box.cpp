@@ -10,6 +10,8 @@
 #include "planning/outliner_link_button.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_host.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 #include "planning/summary_box.h"
 
 #include <QDrag>
@@ -280,7 +282,7 @@ void SceneBox::_begin_inline_rename()
         return;
     const QString colour = host_.get_planner_heading_style(QStringLiteral("Scene")).fg;
     rename_editor_ = InlineRenameEditor::open(*title_label_, *static_cast<QHBoxLayout*>(title_bar_->layout()),
-                                              scene->name, colour, host_.window().pending_edits(),
+                                              scene->name, colour, host_.context().session().pending_edits(),
                                               [this](const QString& text, bool cancelled) {
                                                   rename_editor_ = nullptr;
                                                   _finish_rename(text.trimmed(), cancelled);

@@ -416,7 +416,7 @@ void WriterController::on_status_changed(int index)
     current_scene_->version_statuses[valid_version(current_scene_->current_version)] =
         page_->status_combo->itemText(index);
     context_.session().mark_project_changed();
-    if (window_.outliner_stats_mode())
+    if (context_.outliner().stats_mode())
         window_.outliner_view()->viewport()->update();  // rows take their status colours as they are painted
     refresh_current_index_cards();
     window_.refresh_planner();

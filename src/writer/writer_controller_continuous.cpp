@@ -123,7 +123,7 @@ bool WriterController::typewriter_mode_enabled() const { return auto_scroll_->ty
 
 bool WriterController::take_writer_enter() { return auto_scroll_->take_enter(); }
 
-CommandHost& WriterController::command_host() const { return window_.writer_command_host(); }
+CommandHost& WriterController::command_host() const { return window_.command_host(); }
 
 QWidget* WriterController::dialog_parent() const { return page_ ? page_->window() : nullptr; }
 

@@ -72,7 +72,7 @@ void WriterController::_set_display_scope(const QString& scope, std::shared_ptr<
         _flush_writer_editors();
     _hide_index_card_views();
     page_->stats_bar->show();
-    page_->stats_right_group->setVisible(window_.outliner_stats_mode());
+    page_->stats_right_group->setVisible(context_.outliner().stats_mode());
     SceneEditor* book_editor = page_->book_editor;
     if (mode == QLatin1String("Script")) {
         book_editor->hide();
@@ -183,7 +183,7 @@ void WriterController::_show_index_card_view(const OutlineObject& object)
         old_view->deleteLater();
     }
     guarded(lcDisplay(), "Could not show the index cards",
-            [&] { page_->editor_area->addWidget(new IndexCardView(&window_.writer_index_card_host(), object)); });
+            [&] { page_->editor_area->addWidget(new IndexCardView(&window_.index_card_host(), object)); });
     page_->stats_bar->hide();
     page_->cards_pane->hide();
     QTimer::singleShot(0, this, [this] { page_->writer_splitter->setSizes({page_->writer_splitter->width(), 0}); });

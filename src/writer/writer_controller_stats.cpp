@@ -57,11 +57,11 @@ void WriterController::_recount_stats()
         && _book_binding.version() == current_scene_->current_version)
         current_words = count_words(page_->book_editor->editor->toPlainText());
     _stats_cache =
-        _stats_counter.count(project(), current_scene_, current_writer_mode(), window_.words_per_page(), current_words);
+        _stats_counter.count(project(), current_scene_, current_writer_mode(), context_.settings().words_per_page(), current_words);
     screenplay_project_lines_ = int(_stats_cache->screenplay_project_lines);
     _refresh_stats_display();
     update_scene_title();
-    if (window_.outliner_stats_mode())
+    if (context_.outliner().stats_mode())
         window_.outliner_view()->viewport()->update();
     emit stats_recounted();
 }
@@ -87,7 +87,7 @@ void WriterController::_refresh_stats_display()
         if (room == 0 || page_->stats_right_group->sizeHint().width() <= room)
             break;
     }
-    page_->stats_right_group->setVisible(window_.outliner_stats_mode() && page_->stats_bar->isVisible());
+    page_->stats_right_group->setVisible(context_.outliner().stats_mode() && page_->stats_bar->isVisible());
 }
 
 void WriterController::_show_stats_row(const QStringList& pieces)

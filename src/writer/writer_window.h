@@ -16,11 +16,7 @@ public:
     virtual ~WriterWindow() = default;
 
     virtual QTreeView* outliner_view() = 0;
-    // The outliner shows statistics in its rows; the statistics bar's right-hand figures follow.
-    virtual bool outliner_stats_mode() const = 0;
-    // The settings' words per page: 250 when missing, zero or not a number.
-    virtual int words_per_page() const = 0;
-    virtual IndexCardHost& writer_index_card_host() = 0;
+    virtual IndexCardHost& index_card_host() = 0;
 
     // The statistics count only while the Writer tab is the current tab.
     virtual bool writer_tab_is_current() const = 0;
@@ -36,7 +32,7 @@ public:
     virtual void refresh_current_dynamic_texts() = 0;
 
     // Where the Writer's structural commands run: the project, the outliner and the planner.
-    virtual CommandHost& writer_command_host() = 0;
+    virtual CommandHost& command_host() = 0;
     // A message in the window's status bar for `timeout_ms`.
     virtual void show_status_message(const QString& text, int timeout_ms) = 0;
 };

@@ -11,6 +11,7 @@
 #include "model/source_items.h"
 #include "model/story_tree.h"
 #include "outline/outliner_model.h"
+#include "session/studio_context.h"
 #include "timeline/strip_content.h"
 #include "timeline/time_card_widget.h"
 #include "timeline/timeline_widget.h"
@@ -92,7 +93,7 @@ QString tst_ComponentPages::saved_project(const std::function<void(MainWindow&)>
 {
     auto window = shown_window();
     change(*window);
-    window->mark_project_changed();
+    window->session().mark_project_changed();
     fixture_->prompts.file_names.enqueue(fixture_->program.path("novel"));
     if (!window->session().save_project())
         return {};
@@ -252,14 +253,14 @@ void tst_ComponentPages::imported_book_is_one_undo_step()
     QCOMPARE(window->session().undo_stack().undoText(), QStringLiteral("Import Word Document"));
     QCOMPARE(books.size(), before + 1);
     QCOMPARE(books.last(), book);
-    QVERIFY(window->outliner_model()._find_index(book).isValid());
+    QVERIFY(window->context().outliner()._find_index(book).isValid());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Imported: Imported Novel"));
     QVERIFY(window->windowTitle().endsWith(" *"));
 
     window->session().undo_stack().undo();
     QCOMPARE(books.size(), before);
     QVERIFY(!books.contains(book));
-    QVERIFY(!window->outliner_model()._find_index(book).isValid());
+    QVERIFY(!window->context().outliner()._find_index(book).isValid());
     QVERIFY(fixture_->prompts.shown.isEmpty());
 }
 

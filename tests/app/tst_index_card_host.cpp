@@ -10,6 +10,7 @@
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
 #include "support/window_fixture.h"
+#include "session/studio_context.h"
 #include "writer/writer_controller.h"
 
 #include <QSplitter>
@@ -56,7 +57,7 @@ void tst_IndexCardHost::cleanup()
 
 void tst_IndexCardHost::make_current(const OutlineObject& object)
 {
-    window_->outliner()->selectionModel()->setCurrentIndex(window_->_outliner_index_for_obj(object),
+    window_->outliner_view()->selectionModel()->setCurrentIndex(window_->context().outliner()._find_index(object),
                                                            QItemSelectionModel::ClearAndSelect);
 }
 
@@ -70,11 +71,11 @@ IndexCardView* tst_IndexCardHost::show_cards(const OutlineObject& object)
 void tst_IndexCardHost::outliner_rows_of_objects()
 {
     const auto scene = chapter()->scenes[1];
-    const QModelIndex row = window_->_outliner_index_for_obj(scene);
+    const QModelIndex row = window_->context().outliner()._find_index(scene);
     QVERIFY(row.isValid());
     QCOMPARE(row.column(), 0);
     QVERIFY(same_object(OutlinerModel::object_at(row), scene));
-    QVERIFY(!window_->_outliner_index_for_obj(std::make_shared<Scene>("elsewhere")).isValid());
+    QVERIFY(!window_->context().outliner()._find_index(std::make_shared<Scene>("elsewhere")).isValid());
 }
 
 void tst_IndexCardHost::add_items_shows_the_new_cards()

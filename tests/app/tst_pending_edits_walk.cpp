@@ -31,6 +31,7 @@
 #include "support/core_keys.h"
 #include "support/story_builders.h"
 #include "support/window_fixture.h"
+#include "session/studio_context.h"
 #include "writer/aggregate_view.h"
 #include "writer/compass_card.h"
 #include "writer/compass_controller.h"
@@ -245,7 +246,7 @@ bool writer_showing(MainWindow& window, const OutlineObject& object)
 {
     if (!show_tab(window, QStringLiteral("writer")))
         return false;
-    window.outliner()->setCurrentIndex(window.outliner_model()._find_index(object));
+    window.outliner_view()->setCurrentIndex(window.context().outliner()._find_index(object));
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "support/core_keys.h"
 #include "support/story_builders.h"
 #include "support/window_fixture.h"
+#include "session/studio_context.h"
 #include "writer/aggregate_view.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_block_widget.h"
@@ -97,14 +98,15 @@ void change(MainWindow& window, const QString& step)
 {
     Project& project = window.session().project();
     QUndoStack& stack = window.session().undo_stack();
+    CommandHost& commands = window.components().planner.commands();
     if (step == "card added") {
         auto card = std::make_shared<Card>(QStringLiteral("late card"));
-        stack.push(new AddCardCommand(window, find_scene(project, "S2"), card));
+        stack.push(new AddCardCommand(commands, find_scene(project, "S2"), card));
     } else if (step == "scene moved") {
-        stack.push(new MoveSceneCommand(window, find_scene(project, "S1"), find_chapter(project, "C1"),
-                                        find_chapter(project, "C2"), 1));
+        stack.push(new MoveSceneCommand(commands, find_scene(project, "S1"), find_chapter(project, "C1"),
+                                          find_chapter(project, "C2"), 1));
     } else if (step == "chapter renamed in the outliner") {
-        OutlinerModel& outliner = window.outliner_model();
+        OutlinerModel& outliner = window.context().outliner();
         QStandardItem* item = outliner.itemFromIndex(outliner._find_index(find_chapter(project, "C2")));
         QVERIFY(item);
         stack.push(new RenameItemCommand(*item, QStringLiteral("Second"), OutlineSync::Once));

@@ -12,6 +12,8 @@
 #include "support/core_keys.h"
 #include "support/held_write.h"
 #include "support/window_fixture.h"
+#include "planning/planner_host.h"
+#include "session/studio_context.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
@@ -90,13 +92,6 @@ QAction* menu_entry(const MainWindow& window, const QString& text)
     return nullptr;
 }
 
-// Records the planner's view flags each time the planner has been rebuilt.
-class PlannerWatchingWindow : public MainWindow {
-public:
-    QList<std::pair<bool, bool>> flags_at_rebuild;
-    void planner_refreshed() override { flags_at_rebuild.append({show_planner_tags(), show_planner_summaries()}); }
-};
-
 }  // namespace
 
 std::unique_ptr<MainWindow> tst_ProjectLifecycle::make_writer_window()
@@ -133,10 +128,10 @@ void tst_ProjectLifecycle::new_project_uses_template_and_labels()
         R"({"writing_unit_label": "Beat", "sub_division_label": "Part", "default_scene_tab": "Planner"})");
     auto window = make_window();
     window->session().new_project();
-    QCOMPARE(outliner_names(window->outliner_model()),
+    QCOMPARE(outliner_names(window->context().outliner()),
              QStringList({"Book 1", "Act 1", "Part 1", "Beat 1", "Beat 2", "Part 2", "Beat 1"}));
     QCOMPARE(window->tabs()->currentWidget(), window->tab_page("planner"));
-    const QModelIndex current = window->outliner()->currentIndex();
+    const QModelIndex current = window->outliner_view()->currentIndex();
     QCOMPARE(current.data().toString(), QStringLiteral("Beat 1"));
     QCOMPARE(current.parent().data().toString(), QStringLiteral("Part 1"));
     QVERIFY(!window->session()._is_project_dirty());
@@ -199,7 +194,7 @@ void tst_ProjectLifecycle::save_as_and_reopen()
     window->session().new_project();
     window->session().project().books[0]->summary = "A summary";
     const QString chapter_id = window->session().project().books[0]->acts[0]->chapters[1]->id;
-    window->mark_project_changed();
+    window->session().mark_project_changed();
     fixture_->prompts.file_names.enqueue(fixture_->program.path("novel"));
     QVERIFY(window->session().save_project());
     const QString path = fixture_->program.path("novel.tvl");
@@ -209,12 +204,12 @@ void tst_ProjectLifecycle::save_as_and_reopen()
 
     // The view comes back with the file: the second chapter expanded and selected.
     const QModelIndex chapter =
-        window->outliner_model()._find_index(window->session().project().books[0]->acts[0]->chapters[1]);
-    window->outliner()->collapseAll();
-    window->outliner()->expand(chapter.parent().parent());
-    window->outliner()->expand(chapter.parent());
-    window->outliner()->expand(chapter);
-    window->outliner()->setCurrentIndex(chapter);
+        window->context().outliner()._find_index(window->session().project().books[0]->acts[0]->chapters[1]);
+    window->outliner_view()->collapseAll();
+    window->outliner_view()->expand(chapter.parent().parent());
+    window->outliner_view()->expand(chapter.parent());
+    window->outliner_view()->expand(chapter);
+    window->outliner_view()->setCurrentIndex(chapter);
     QVERIFY(window->session().save_project());
 
     auto reopened = make_window();
@@ -224,12 +219,12 @@ void tst_ProjectLifecycle::save_as_and_reopen()
     QCOMPARE(reopened->session().project().books[0]->acts[0]->chapters[1]->id, chapter_id);
     QVERIFY(!reopened->session().project().tarnished);
     QCOMPARE(reopened->windowTitle(), QStringLiteral("Torvel - novel.tvl"));
-    const QModelIndex restored = reopened->outliner()->currentIndex();
+    const QModelIndex restored = reopened->outliner_view()->currentIndex();
     QCOMPARE(OutlinerModel::object_at(restored),
              OutlineObject(reopened->session().project().books[0]->acts[0]->chapters[1]));
-    QVERIFY(reopened->outliner()->isExpanded(restored));
-    QVERIFY(!reopened->outliner()->isExpanded(
-        reopened->outliner_model()._find_index(reopened->session().project().books[0]->acts[0]->chapters[0])));
+    QVERIFY(reopened->outliner_view()->isExpanded(restored));
+    QVERIFY(!reopened->outliner_view()->isExpanded(
+        reopened->context().outliner()._find_index(reopened->session().project().books[0]->acts[0]->chapters[0])));
 }
 
 void tst_ProjectLifecycle::typing_right_after_open_data()
@@ -271,7 +266,7 @@ void tst_ProjectLifecycle::typing_then_choosing_another_scene_stays_unsaved()
     QVERIFY(scenes.size() > 1);
 
     type_into(window->components().writer.page()->book_editor->editor, QStringLiteral("words worth keeping"));
-    window->outliner()->setCurrentIndex(window->outliner_model()._find_index(OutlineObject(scenes[1])));
+    window->outliner_view()->setCurrentIndex(window->context().outliner()._find_index(OutlineObject(scenes[1])));
     QCOMPARE(window->components().writer.current_scene(), scenes[1]);
     // The load cleared the editor's flag.
     QVERIFY(!window->components().writer.page()->book_editor->editor->document()->isModified());
@@ -360,20 +355,25 @@ void tst_ProjectLifecycle::outliner_refresh_reloads_the_writer()
     QCOMPARE(window->components().writer.current_scene(), shown);
     QCOMPARE(window->components().writer.page()->version_combo->currentIndex(), 1);
     QCOMPARE(window->components().writer.page()->book_editor->editor->toPlainText(), QStringLiteral("second draft"));
-    QCOMPARE(window->outliner()->currentIndex(), window->outliner_model()._find_index(OutlineObject(shown)));
-    QCOMPARE(window->outliner()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(window->outliner_view()->currentIndex(), window->context().outliner()._find_index(OutlineObject(shown)));
+    QCOMPARE(window->outliner_view()->selectionModel()->selectedRows().size(), 1);
 }
 
 void tst_ProjectLifecycle::planner_rebuilds_with_the_opened_flags()
 {
     const QString path =
         write_project("novel.tvl", Project(), {{"planner_show_tags", true}, {"planner_show_summaries", true}});
-    PlannerWatchingWindow window;
+    MainWindow window;
     window.session().set_recent_projects_file(fixture_->program.path("recent.json"));
-    window.flags_at_rebuild.clear();
+    // The planner's switches as each full refresh of the planner begins.
+    QList<std::pair<bool, bool>> flags_at_rebuild;
+    PlannerHost& planner = window.components().planner;
+    QObject::connect(&planner, &PlannerHost::all_cards_refreshed, &window, [&] {
+        flags_at_rebuild.append({planner.window().show_planner_tags(), planner.window().show_planner_summaries()});
+    });
     window.session().open_project_with_path(path);
-    QVERIFY(!window.flags_at_rebuild.isEmpty());
-    for (const auto& [tags, summaries] : window.flags_at_rebuild) {
+    QVERIFY(!flags_at_rebuild.isEmpty());
+    for (const auto& [tags, summaries] : flags_at_rebuild) {
         QVERIFY(tags);
         QVERIFY(summaries);
     }
@@ -406,7 +406,7 @@ void tst_ProjectLifecycle::edits_outside_the_undo_stack_are_guarded()
     bool flushed = false;
     window->session().register_pending_edit_flush([&] {
         flushed = true;
-        window->mark_project_changed();  // a field stored only when asked
+        window->session().mark_project_changed();  // a field stored only when asked
     });
     QVERIFY(!window->windowTitle().endsWith(" *"));
     fixture_->prompts.answers.enqueue(QMessageBox::Cancel);

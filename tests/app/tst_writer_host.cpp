@@ -14,6 +14,7 @@
 #include "support/core_keys.h"
 #include "support/window_display.h"
 #include "support/window_fixture.h"
+#include "session/studio_context.h"
 #include "writer/compass_controller.h"
 #include "writer/compass_panel.h"
 #include "writer/persistent_font_text_edit.h"
@@ -133,9 +134,9 @@ void tst_WriterHost::cleanup()
 
 void tst_WriterHost::select_scene(int flat_index)
 {
-    const QModelIndex index = window_->outliner_model()._find_index(OutlineObject(scene(flat_index)));
+    const QModelIndex index = window_->context().outliner()._find_index(OutlineObject(scene(flat_index)));
     QVERIFY(index.isValid());
-    window_->outliner()->setCurrentIndex(index);
+    window_->outliner_view()->setCurrentIndex(index);
     QCOMPARE(window_->components().writer.current_scene(), scene(flat_index));
 }
 
@@ -223,7 +224,7 @@ void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
 {
     QFETCH(QString, mode);
     window_->resize(1360, 768);
-    QVERIFY(window_->outliner()->isVisible());
+    QVERIFY(window_->outliner_view()->isVisible());
     QVERIFY(window_->components().writer.page()->cards_pane->isVisible());
     window_->components().writer.page()->mode_combo->setCurrentText(mode);
     window_->components().writer.page()->book_editor->fixed_width_check->setChecked(true);
@@ -297,7 +298,7 @@ void tst_WriterHost::edit_menu_undoes_the_scripts_own_typing()
 void tst_WriterHost::outliner_choice_reaches_the_planner()
 {
     const std::shared_ptr<Chapter> chapter = window_->session().project().books.first()->acts.first()->chapters.first();
-    window_->outliner()->setCurrentIndex(window_->outliner_model()._find_index(OutlineObject(chapter)));
+    window_->outliner_view()->setCurrentIndex(window_->context().outliner()._find_index(OutlineObject(chapter)));
 
     QVERIFY(window_->components().writer._shown_index_card_view());
     QCOMPARE(window_->components().planner.planner_selection_items(), QList<StoryObject>{StoryObject(chapter)});
@@ -332,7 +333,7 @@ void tst_WriterHost::stats_button_shows_the_figures()
 {
     type_book(QStringLiteral("one two three"));
     window_->tool_palette().stats_btn->setChecked(true);
-    QVERIFY(window_->outliner_stats_mode());
+    QVERIFY(window_->context().outliner().stats_mode());
     QVERIFY(page().stats_right_group->isVisible());
     QCOMPARE(window_->components().writer.stats_cache()->book_scene_words, 3);
     window_->tool_palette().stats_btn->setChecked(false);

@@ -41,7 +41,7 @@ public:
 
     ordered_json& gallery_albums() override { return albums; }
     QStringList outliner_current_ids() const override { return outline_ids; }
-    const ordered_json& gallery_settings() const override { return settings; }
+    const ordered_json& settings_values() const override { return settings; }
     void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) override { clipboard = entries; }
     void mark_sources_changed() override { ++changes; }
     PendingEdits& pending_edits() override { return pending; }

@@ -9,6 +9,7 @@
 #include "session/project_session.h"
 #include "support/story_builders.h"
 #include "support/window_fixture.h"
+#include "session/studio_context.h"
 
 #include <QGraphicsScene>
 #include <QStatusBar>
@@ -34,8 +35,8 @@ public:
 
     void show_bubbles()
     {
-        window->outliner_model().build_tree();
-        window->outliner()->expandAll();
+        window->context().outliner().build_tree();
+        window->outliner_view()->expandAll();
         window->resize(1366, 768);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

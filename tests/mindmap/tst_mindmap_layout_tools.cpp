@@ -12,6 +12,7 @@
 #include "mindmap/mindmap_tab.h"
 #include "mindmap/mindmap_toolbar.h"
 #include "mindmap/mindmap_animation.h"
+#include "session/studio_context.h"
 #include "widgets/timeline_tool_button.h"
 #include "session/project_session.h"
 #include "support/story_builders.h"
@@ -57,7 +58,7 @@ public:
     explicit LayoutFixture(std::shared_ptr<Book> book) : window(fixture.make_window())
     {
         project().books = {std::move(book)};
-        window->outliner_model().build_tree();
+        window->context().outliner().build_tree();
         window->resize(1366, 768);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

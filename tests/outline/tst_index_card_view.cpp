@@ -28,20 +28,16 @@ namespace {
 // stand-in's view and counters, the level labels, and a count of the dirty marks.
 class FakeIndexCardHost : public IndexCardHost {
 public:
-    explicit FakeIndexCardHost(Project& project) : outliner(&project), outliner_host(outliner) {}
+    explicit FakeIndexCardHost(Project& project) : model(&project), outliner_host(model) {}
 
-    OutlinerModel outliner;
+    OutlinerModel model;
     FakeOutlinerHost outliner_host;
     QHash<QString, QString> labels;
     int project_changes = 0;
     PendingEdits pending;
 
-    OutlinerModel& index_card_outliner() override { return outliner; }
+    OutlinerModel& outliner() override { return model; }
     QTreeView* outliner_view() override { return &outliner_host.view; }
-    QModelIndex _outliner_index_for_obj(const OutlineObject& object) const override
-    {
-        return outliner._find_index(object);
-    }
     QString get_structure_label(const QString& internal_name) const override
     {
         return labels.value(internal_name, internal_name);
@@ -149,10 +145,10 @@ QStringList tst_IndexCardView::scene_names() const { return names_of(chapter()->
 
 QStringList tst_IndexCardView::outliner_rows() const
 {
-    const QModelIndex parent = host_->outliner._find_index(chapter());
+    const QModelIndex parent = host_->model._find_index(chapter());
     QStringList rows;
-    for (int row = 0; row < host_->outliner.rowCount(parent); ++row)
-        rows << host_->outliner.index(row, 0, parent).data().toString();
+    for (int row = 0; row < host_->model.rowCount(parent); ++row)
+        rows << host_->model.index(row, 0, parent).data().toString();
     return rows;
 }
 
@@ -238,10 +234,10 @@ void tst_IndexCardView::add_and_delete_keep_the_story_in_step()
     const auto removed = chapter()->scenes[2];
     grid->remove_item(card(2));
     verify_in_step({"A", "New Scene", "C", "New Scene"});
-    QVERIFY(!host_->outliner._find_index(removed).isValid());
+    QVERIFY(!host_->model._find_index(removed).isValid());
     QCOMPARE(host_->project_changes, 3);
     // Immediate edits, not undo steps.
-    QCOMPARE(host_->outliner_host.undo_stack.count(), 0);
+    QCOMPARE(host_->outliner_host.undo_stack().count(), 0);
 }
 
 void tst_IndexCardView::context_menu_adds_after_the_card_and_deletes_it()
@@ -309,7 +305,7 @@ void tst_IndexCardView::card_title_renames_the_outliner_row()
     QCOMPARE(outliner_rows(), QStringList({"A", "Shipwreck", "C"}));
     QCOMPARE(host_->project_changes, 1);
     // Leaving the card refreshes the planner at once; staying in it does not.
-    QCOMPARE(host_->outliner.refresh_timer.isActive(), leave_the_card);
+    QCOMPARE(host_->model.refresh_timer.isActive(), leave_the_card);
     if (leave_the_card)
         QTRY_COMPARE(host_->outliner_host.planner_refreshes, 1);
 }
@@ -322,7 +318,7 @@ void tst_IndexCardView::header_title_and_summaries_are_written()
     QTest::keyClicks(view_->item_title, QStringLiteral("Landfall"));
     QTest::keyClick(view_->item_title, Qt::Key_Return);
     QCOMPARE(chapter()->name, QStringLiteral("Landfall"));
-    QCOMPARE(host_->outliner._find_index(chapter()).data().toString(), QStringLiteral("Landfall"));
+    QCOMPARE(host_->model._find_index(chapter()).data().toString(), QStringLiteral("Landfall"));
 
     QTest::keyClicks(view_->summary, QStringLiteral("They land."));
     QCOMPARE(chapter()->summary, QStringLiteral("They land."));
@@ -342,7 +338,7 @@ void tst_IndexCardView::go_to_selects_the_outliner_row()
 {
     QTest::mouseClick(card(2)->goto_button, Qt::LeftButton);
     QTreeView& outliner = host_->outliner_host.view;
-    QCOMPARE(outliner.currentIndex(), host_->outliner._find_index(chapter()->scenes[2]));
+    QCOMPARE(outliner.currentIndex(), host_->model._find_index(chapter()->scenes[2]));
     QCOMPARE(outliner.selectionModel()->selectedRows(), QModelIndexList({outliner.currentIndex()}));
 }
 
@@ -612,11 +608,11 @@ void tst_IndexCardView::structural_changes_wait_for_the_user()
 
     // Elsewhere: a scene is added and the chapter's scenes are reversed.
     auto arrival = std::make_shared<Scene>("D");
-    host_->outliner.add_child(chapter(), arrival);
+    host_->model.add_child(chapter(), arrival);
     QList<OutlineObject> reversed;
     for (const auto& scene : chapter()->scenes)
         reversed.prepend(scene);
-    host_->outliner.reorder_children(chapter(), reversed);
+    host_->model.reorder_children(chapter(), reversed);
     QVERIFY(view_->refresh_timer.is_active());
     QCOMPARE(view_->refresh_timer.interval_ms(), IndexCardView::STRUCTURAL_REFRESH_DELAY_MS);
 

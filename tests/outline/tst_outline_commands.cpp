@@ -53,7 +53,7 @@ struct Fixture {
     }
     std::shared_ptr<Act> act() const { return project.books[0]->acts[0]; }
     QModelIndex index_of(const OutlineObject& object) const { return model._find_index(object); }
-    void push(QUndoCommand* command) { host.undo_stack.push(command); }
+    void push(QUndoCommand* command) { host.undo_stack().push(command); }
     QStringList chapter_names() const
     {
         QStringList names;
@@ -164,9 +164,9 @@ void tst_OutlineCommands::add_and_insert()
     QCOMPARE(add->text(), QStringLiteral("Add Chapter"));
     f.push(add);
     QTRY_COMPARE(f.chapter_names(), QStringList({"Chapter 1", "Chapter 2", "Epilogue"}));
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QTRY_COMPARE(f.chapter_names(), QStringList({"Chapter 1", "Chapter 2"}));
-    f.host.undo_stack.redo();
+    f.host.undo_stack().redo();
     QTRY_COMPARE(f.act()->chapters.size(), 3);
     QCOMPARE(f.act()->chapters[2]->id, id);  // the same object comes back
 
@@ -199,11 +199,11 @@ void tst_OutlineCommands::top_level_book_joins_the_project_at_once()
     QVERIFY(synced(f));
     const auto sequel = std::get<std::shared_ptr<Book>>(insert->obj);
     QCOMPARE(f.project.books[1], sequel);
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QCOMPARE(f.model.rowCount(), 1);
     QCOMPARE(f.project.books.size(), at_once ? 1 : 2);
     QVERIFY(synced(f));
-    f.host.undo_stack.redo();
+    f.host.undo_stack().redo();
     QVERIFY(synced(f));
     QCOMPARE(f.project.books[1], sequel);
 }
@@ -222,7 +222,7 @@ void tst_OutlineCommands::delete_keeps_the_subtree()
     const QStringList scene_ids{chapter->scenes[0]->id, chapter->scenes[1]->id};
     f.push(new DeleteItemCommand(f.model, f.index_of(chapter), sync));
     QTRY_COMPARE(f.chapter_names(), QStringList({"Chapter 2"}));
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QTRY_COMPARE(f.act()->chapters.size(), 2);
     QCOMPARE(f.act()->chapters[0], chapter);
     QCOMPARE(QStringList({chapter->scenes[0]->id, chapter->scenes[1]->id}), scene_ids);
@@ -245,7 +245,7 @@ void tst_OutlineCommands::rename()
     f.push(rename);
     QCOMPARE(scene->name, QStringLiteral("Storm"));
     QCOMPARE(f.index_of(scene).data().toString(), QStringLiteral("Storm"));
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QCOMPARE(scene->name, QStringLiteral("Scene 2"));
     QCOMPARE(f.index_of(scene).data().toString(), QStringLiteral("Scene 2"));
 }
@@ -298,7 +298,7 @@ void tst_OutlineCommands::move()
     f.push(move);
     QTRY_COMPARE(names(), after);
     QCOMPARE(f.host.view.currentIndex().data().toString(), moved);
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QTRY_COMPARE(names(), before);
 }
 
@@ -338,12 +338,12 @@ void tst_OutlineCommands::batch_insert_is_one_step()
     auto* batch = new BatchInsertItemsCommand(f.model, f.index_of(f.act()), start_row, "Chapter", names, sync);
     QCOMPARE(batch->text(), text);
     f.push(batch);
-    QCOMPARE(f.host.undo_stack.count(), 1);
+    QCOMPARE(f.host.undo_stack().count(), 1);
     QTRY_COMPARE(f.host.syncs, 1);
     QCoreApplication::processEvents();  // any further deferred sync would run here
     QCOMPARE(f.host.syncs, 1);  // one project sync for the whole batch
     QCOMPARE(f.chapter_names(), after);
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QTRY_COMPARE(f.host.syncs, 2);
     QCOMPARE(f.chapter_names(), QStringList({"Chapter 1", "Chapter 2", "Chapter 3"}));
 }
@@ -403,9 +403,9 @@ void tst_OutlineCommands::undo_after_a_rebuild_of_the_tree()
     f.push(new MoveItemCommand(f.model, act, 0, act, 1, sync));
     QTRY_COMPARE(f.chapter_names(), QStringList({"Chapter 2", "Chapter 1"}));
     f.model.build_tree();  // every item is new now
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QTRY_COMPARE(f.chapter_names(), QStringList({"Chapter 1", "Chapter 2"}));
-    f.host.undo_stack.redo();
+    f.host.undo_stack().redo();
     QTRY_COMPARE(f.chapter_names(), QStringList({"Chapter 2", "Chapter 1"}));
 }
 
@@ -433,12 +433,12 @@ void tst_OutlineCommands::redo_undo_redo()
     const TreeState done = project_state(f.project);
     QVERIFY(done.shape != before.shape);
 
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QVERIFY(synced(f));
     QCOMPARE(project_state(f.project).shape, before.shape);
     QCOMPARE(project_state(f.project).objects, before.objects);
 
-    f.host.undo_stack.redo();
+    f.host.undo_stack().redo();
     QVERIFY(synced(f));
     const TreeState redone = project_state(f.project);
     QCOMPARE(redone.shape, done.shape);
@@ -473,18 +473,18 @@ void tst_OutlineCommands::removals_follow_the_object()
     else
         f.push(new DeleteItemCommand(f.model, f.index_of(scene), sync));
     QVERIFY(synced(f));
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QVERIFY(synced(f));
     QCOMPARE(f.scene_names(0), QStringList({"Scene 1", "Scene 2"}));
 
     f.model.reorder_children(chapter, {chapter->scenes[1], scene});  // not an undo step
     QCOMPARE(f.scene_names(0), QStringList({"Scene 2", "Scene 1"}));
-    f.host.undo_stack.redo();
+    f.host.undo_stack().redo();
     QVERIFY(synced(f));
     QCOMPARE(f.scene_names(0), QStringList({"Scene 2"}));
     QCOMPARE(f.scene_names(1), second_chapter);
 
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QVERIFY(synced(f));
     QCOMPARE(f.scene_names(0), QStringList({"Scene 1", "Scene 2"}));  // back at the row it had
     QCOMPARE(chapter->scenes[0], scene);
@@ -507,7 +507,7 @@ void tst_OutlineCommands::undo_of_an_add_takes_its_own_row()
     f.push(new AddItemCommand(f.model, f.index_of(chapter), "Scene", "Added", sync));
     QVERIFY(synced(f));
     f.model.add_child(chapter, std::make_shared<Scene>("From a card"));
-    f.host.undo_stack.undo();
+    f.host.undo_stack().undo();
     QVERIFY(synced(f));
     QCOMPARE(f.scene_names(0), QStringList({"Scene 1", "Scene 2", "From a card"}));
 }

@@ -222,7 +222,7 @@ void tst_OutlinerModel::drops()
     const bool dropped = model.canDropMimeData(&data, Qt::MoveAction, row, 0, parent)
                          && model.dropMimeData(&data, Qt::MoveAction, row, 0, parent);
     QCOMPARE(dropped, accepted);
-    QCOMPARE(host.undo_stack.count(), accepted ? 1 : 0);
+    QCOMPARE(host.undo_stack().count(), accepted ? 1 : 0);
     QTRY_COMPARE(host.syncs, accepted ? 1 : 0);
     if (result.isEmpty())
         return;
@@ -230,7 +230,7 @@ void tst_OutlinerModel::drops()
     if (accepted && target.isEmpty())
         QCOMPARE(book_names(project).join(','), result);
     if (accepted) {
-        host.undo_stack.undo();
+        host.undo_stack().undo();
         QTRY_COMPARE(host.syncs, 2);
         QCOMPARE(book_names(project), QStringList({"B1", "B2", "B3"}));
         QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
@@ -319,7 +319,7 @@ void tst_OutlinerModel::drags_in_the_view()
     view.startDrag(Qt::MoveAction);
 
     QCOMPARE(view.drop_accepted, moved);
-    QCOMPARE(host.undo_stack.count(), moved ? 1 : 0);
+    QCOMPARE(host.undo_stack().count(), moved ? 1 : 0);
     QVERIFY(model.dragged_type.isEmpty());
     QVERIFY(!model.dragged_item);
     const QModelIndex parent_index = parent.isEmpty() ? QModelIndex() : index_named(model, parent);
@@ -331,7 +331,7 @@ void tst_OutlinerModel::drags_in_the_view()
     QCOMPARE(view.currentIndex(), model._find_index(object));  // the row Qt's own drag would remove
     QCOMPARE(child_names(model, parent_index).join(','), after);
 
-    host.undo_stack.undo();
+    host.undo_stack().undo();
     QTRY_COMPARE(host.syncs, 2);
     QCOMPARE(book_names(project), QStringList({"B1", "B2", "B3"}));
     QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
@@ -345,11 +345,11 @@ void tst_OutlinerModel::inline_rename_is_one_undo_step()
     QVERIFY(!model.setData(book, QStringLiteral("No window"), Qt::EditRole));  // a failed rename says so
     FakeOutlinerHost host(model);
     QVERIFY(model.setData(book, QStringLiteral("Saga"), Qt::EditRole));
-    QCOMPARE(host.undo_stack.count(), 1);
-    QCOMPARE(host.undo_stack.text(0), QStringLiteral("Rename to 'Saga'"));
+    QCOMPARE(host.undo_stack().count(), 1);
+    QCOMPARE(host.undo_stack().text(0), QStringLiteral("Rename to 'Saga'"));
     QCOMPARE(project.books[0]->name, QStringLiteral("Saga"));
     QCOMPARE(host.planner_refreshes, 1);
-    host.undo_stack.undo();
+    host.undo_stack().undo();
     QCOMPARE(project.books[0]->name, QStringLiteral("B1"));
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("B1"));
 }
@@ -388,7 +388,7 @@ void tst_OutlinerModel::stats_suffixes()
     host.per_page = per_page;
     const QModelIndex chapter_index = model._find_index(project.books[0]->acts[0]->chapters[0]);
     QCOMPARE(model.index(0, 0, chapter_index).data().toString(), QStringLiteral("S1"));  // stats off
-    host.stats = true;
+    model.set_stats_mode(true);
     QCOMPARE(model.index(0, 0, chapter_index).data().toString(), scene);
     QCOMPARE(chapter_index.data().toString(), chapter);
     QCOMPARE(chapter_index.parent().data().toString(), act);
@@ -417,7 +417,7 @@ void tst_OutlinerModel::scene_and_chapter_numbers()
     QCOMPARE(model._chapter_absolute_number(paratext->chapters[0]), std::nullopt);
 
     FakeOutlinerHost host(model);
-    host.numbers = true;
+    model.set_numbers_mode(true);
     const QModelIndex c3 = model._find_index(second_book_act->chapters[0]);
     QVERIFY(!c3.data(Qt::DecorationRole).value<QIcon>().isNull());
     QVERIFY(model._find_index(paratext->chapters[0]).data(Qt::DecorationRole).value<QIcon>().cacheKey()
@@ -469,7 +469,7 @@ void tst_OutlinerModel::lookups_and_child_edits()
     model.reorder_children(OutlineObject{}, {});
     QCOMPARE(book_names(project), QStringList({"B1", "B2", "B3"}));
     QVERIFY(host.planner_dirty_marks >= 3);
-    QCOMPARE(host.undo_stack.count(), 0);  // none of these is an undo step
+    QCOMPARE(host.undo_stack().count(), 0);  // none of these is an undo step
 }
 
 // Objective: each level's child list is named after its children's level, and add_child and

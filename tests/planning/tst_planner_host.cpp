@@ -229,12 +229,12 @@ void tst_PlannerHost::nested_scopes_give_one_targeted_refresh()
     const QList<CardWidget*> t1_before = widgets_of(p.scene_box("T1"));
     const FullRefreshCounter refreshes;
     {
-        const auto outer = p.window->planner_refresh().suspend_planner_refresh();
-        p.stack().push(new MoveCardCommand(*p.window, p.scene("S1"), p.scene("S2"), p.card("a"), 0));
+        const auto outer = p.commands().planner_refresh().suspend_planner_refresh();
+        p.stack().push(new MoveCardCommand(p.commands(), p.scene("S1"), p.scene("S2"), p.card("a"), 0));
         {
-            const auto inner = p.window->planner_refresh().suspend_planner_refresh();
-            p.stack().push(new DeleteCardCommand(*p.window, p.card("b"), p.scene("S1")));
-            p.stack().push(new MoveCardCommand(*p.window, LOOSE_CARDS, p.scene("S2"), p.card("x"), 0));
+            const auto inner = p.commands().planner_refresh().suspend_planner_refresh();
+            p.stack().push(new DeleteCardCommand(p.commands(), p.card("b"), p.scene("S1")));
+            p.stack().push(new MoveCardCommand(p.commands(), LOOSE_CARDS, p.scene("S2"), p.card("x"), 0));
         }
         // The inner end refreshes nothing: the board still shows the old cards.
         QCOMPARE(widgets_of(p.scene_box("S1")), s1_before);
@@ -254,12 +254,12 @@ void tst_PlannerHost::structural_change_in_scope_gives_one_full_refresh()
     PlannerFixture& p = *planner_;
     const FullRefreshCounter refreshes;
     {
-        const auto outer = p.window->planner_refresh().suspend_planner_refresh();
-        p.stack().push(new DeleteCardCommand(*p.window, p.card("f"), p.scene("S2")));
+        const auto outer = p.commands().planner_refresh().suspend_planner_refresh();
+        p.stack().push(new DeleteCardCommand(p.commands(), p.card("f"), p.scene("S2")));
         {
-            const auto inner = p.window->planner_refresh().suspend_planner_refresh();
-            p.stack().push(new MoveSceneCommand(*p.window, p.scene("T1"), p.chapter("C2"), p.chapter("C1"), 0));
-            p.stack().push(new DeleteCardCommand(*p.window, p.card("a"), p.scene("S1")));
+            const auto inner = p.commands().planner_refresh().suspend_planner_refresh();
+            p.stack().push(new MoveSceneCommand(p.commands(), p.scene("T1"), p.chapter("C2"), p.chapter("C1"), 0));
+            p.stack().push(new DeleteCardCommand(p.commands(), p.card("a"), p.scene("S1")));
         }
         QCOMPARE(refreshes.count(), 0);
     }
@@ -278,14 +278,14 @@ void tst_PlannerHost::failing_scope_still_refreshes()
     PlannerFixture& p = *planner_;
     const FullRefreshCounter refreshes;
     try {
-        const auto scope = p.window->planner_refresh().suspend_planner_refresh();
-        p.window->refresh_planner();
+        const auto scope = p.commands().planner_refresh().suspend_planner_refresh();
+        p.commands().planner_refresh().refresh_planner();
         throw std::runtime_error("interrupted");
     } catch (const std::runtime_error&) {
     }
     QCOMPARE(refreshes.count(), 1);
-    QVERIFY(!p.window->planner_refresh().is_suspended());
-    p.window->refresh_planner();
+    QVERIFY(!p.commands().planner_refresh().is_suspended());
+    p.commands().planner_refresh().refresh_planner();
     QCOMPARE(refreshes.count(), 2);
 }
 
@@ -293,21 +293,21 @@ void tst_PlannerHost::selection_mirrors_into_outliner()
 {
     PlannerFixture& p = *planner_;
     QList<bool> guarded_changes;
-    connect(p.window->outliner()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(p.window->outliner_view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [&] { guarded_changes << p.host()._syncing_selection; });
-    const QModelIndex before = p.window->outliner()->currentIndex();
+    const QModelIndex before = p.window->outliner_view()->currentIndex();
 
     p.host().planner_set_single_selection(p.card("c"), PlannerLevel::Card);
-    QCOMPARE(p.window->outliner()->currentIndex(), before);  // cards have no outliner row
+    QCOMPARE(p.window->outliner_view()->currentIndex(), before);  // cards have no outliner row
 
     p.host().planner_set_single_selection(p.scene("S2"), PlannerLevel::Scene);
-    QCOMPARE(OutlinerModel::object_at(p.window->outliner()->currentIndex()), OutlineObject(p.scene("S2")));
+    QCOMPARE(OutlinerModel::object_at(p.window->outliner_view()->currentIndex()), OutlineObject(p.scene("S2")));
     QCOMPARE(guarded_changes, QList<bool>{true});
     QVERIFY(!p.host()._syncing_selection);
     QVERIFY(!p.window->components().writer.current_scene());  // the Writer keeps what it had
 
     p.host().planner_toggle_selection(p.chapter("C2"), PlannerLevel::Chapter);
-    QCOMPARE(OutlinerModel::object_at(p.window->outliner()->currentIndex()), OutlineObject(p.chapter("C2")));
+    QCOMPARE(OutlinerModel::object_at(p.window->outliner_view()->currentIndex()), OutlineObject(p.chapter("C2")));
 }
 
 void tst_PlannerHost::full_refresh_prunes_selection()
@@ -315,8 +315,8 @@ void tst_PlannerHost::full_refresh_prunes_selection()
     PlannerFixture& p = *planner_;
     p.host().planner_set_single_selection(p.card("a"), PlannerLevel::Card);
     p.host().planner_toggle_selection(p.card("p"), PlannerLevel::Card);
-    p.stack().push(new DeleteCardsCommand(*p.window, p.scene("S1")));
-    p.window->refresh_planner();
+    p.stack().push(new DeleteCardsCommand(p.commands(), p.scene("S1")));
+    p.commands().planner_refresh().refresh_planner();
     QCOMPARE(p.host().planner_selection_items(), QList<StoryObject>{p.card("p")});
 
     p.fixture.prompts.answers.enqueue(QMessageBox::Discard);

@@ -1,5 +1,5 @@
-// A stand-in for the main window as the outliner sees it: a real undo stack and view, the
-// display modes, and counters of the refreshes the outliner asks for. The sync rebuilds the
+// A stand-in for the main window as the outliner sees it: a real undo stack and view, the user's
+// level labels, and counters of the refreshes the outliner asks for. The sync rebuilds the
 // project from the tree, as the window does.
 #pragma once
 
@@ -18,20 +18,15 @@ public:
         view.setModel(&model);
     }
 
-    QUndoStack undo_stack;
     QTreeView view;
-    bool stats = false;
-    bool numbers = false;
     int per_page = 250;
     QHash<QString, QString> labels;  // the user's words for levels; a level without one keeps its name
     int syncs = 0;
     int planner_refreshes = 0;
     int planner_dirty_marks = 0;
 
-    QUndoStack& undo_stack_for_outliner() override { return undo_stack; }
+    QUndoStack& undo_stack() override { return stack_; }
     QTreeView* outliner_view() override { return &view; }
-    bool outliner_stats_mode() const override { return stats; }
-    bool outliner_numbers_mode() const override { return numbers; }
     int words_per_page() const override { return per_page; }
     QString get_structure_label(const QString& internal_name) const override
     {
@@ -49,4 +44,5 @@ public:
 
 private:
     OutlinerModel& model_;
+    QUndoStack stack_;
 };

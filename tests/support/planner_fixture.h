@@ -14,6 +14,8 @@
 #include "planning/planner_heading_row.h"
 #include "planning/planner_host.h"
 #include "planning/scene_box.h"
+#include "session/project_session.h"
+#include "session/studio_context.h"
 #include "support/story_builders.h"
 #include "support/window_fixture.h"
 
@@ -47,15 +49,17 @@ public:
     std::unique_ptr<MainWindow> window;
 
     PlannerHost& host() const { return window->components().planner; }
+    // Where the story's commands run, as the planner's own commands do.
+    CommandHost& commands() const { return host().commands(); }
     QUndoStack& stack() const { return window->session().undo_stack(); }
     Project& project() const { return window->session().project(); }
 
     // The outliner and the board built again from the project, and every deferred step run.
     void reload()
     {
-        window->outliner_model().build_tree();
-        window->outliner()->expandAll();
-        window->refresh_planner();
+        window->context().outliner().build_tree();
+        window->outliner_view()->expandAll();
+        commands().planner_refresh().refresh_planner();
         settle();
     }
     // Runs the zero-delay steps (the outliner's project sync, the board's sizing, deletions).

@@ -20,7 +20,7 @@ public:
 
     QStringList navigated;  // tags the header asked the Atlas to show
 
-    void mark_project_changed() override { window_.mark_project_changed(); }
+    void mark_project_changed() override { window_.session().mark_project_changed(); }
     QColor theme_colour(const QString& role) const override
     {
         const QString colour = CUSTOM_COLORS.value(QStringLiteral("dark")).value(role);

@@ -7,6 +7,7 @@
 #include "app/lazy_tabs.h"
 #include "app/tool_palette.h"
 #include "planning/card_dialog.h"
+#include "planning/card_operations.h"
 #include "planning/card_looks_panel.h"
 #include "planning/plain_text_paste_edit.h"
 #include "planning/planner_drag.h"
@@ -229,7 +230,7 @@ void tst_TimelineSidebar::deleted_card_is_not_edited()
         widget->delete_card();
         PlannerFixture::settle();
         QVERIFY(!sidebar_card("p"));
-        p().window->planner_edit_card(card);
+        p().window->components().card_operations.edit_card(card);
     } else {
         prompts().dialog_answers.enqueue([this](QDialog& dialog) {
             auto& card_dialog = dynamic_cast<CardDialog&>(dialog);
@@ -259,7 +260,7 @@ void tst_TimelineSidebar::tag_filter_follows_the_project()
     p().card("p")->tags = {"storm"};
     p().card("x")->tags = {"harbour"};
     p().card("a")->tags = {"night", "storm"};
-    p().window->refresh_planner();
+    p().commands().planner_refresh().refresh_planner();
     PlannerFixture::settle();
     const auto listed = [this] {
         QStringList tags;

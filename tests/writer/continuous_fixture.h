@@ -30,7 +30,7 @@ public:
             scene->screenplay_versions[1] = paragraph_html(QStringLiteral("TEXT OF %1.").arg(scene->name));
         }
         window.model.build_tree();
-        window.outliner.view.expandAll();
+        window.outliner_host.view.expandAll();
         select(named("A"));
         session._mark_project_clean();
     }

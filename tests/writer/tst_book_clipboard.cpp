@@ -335,7 +335,7 @@ void tst_BookClipboard::pasted_structure_survives_save_and_reopen()
     fixture.prompts.file_names.enqueue(path);
     QVERIFY(fixture.session.save_project());
     fixture.session.open_project_with_path(path);
-    fixture.window.outliner.view.expandAll();
+    fixture.window.outliner_host.view.expandAll();
     fixture.select(fixture.scene(0));
 
     const QTextDocument* reopened = fixture.page().book_editor->editor->document();

@@ -171,7 +171,7 @@ void tst_Inserts::token_beside_formatting_survives_an_edit_and_a_save()
     QVERIFY(fixture_->session.save_project());
 
     fixture_->session.open_project_with_path(path);
-    fixture_->window.outliner.view.expandAll();
+    fixture_->window.outliner_host.view.expandAll();
     fixture_->select(fixture_->scene(0));
     const QString stored = fixture_->scene(0)->book_versions[1];
     QVERIFY2(stored.contains(QLatin1String("[insert:table|t1|Noir]")), qPrintable(stored));

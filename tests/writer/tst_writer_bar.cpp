@@ -144,7 +144,7 @@ void tst_WriterBar::statistics_show_in_stats_mode()
     PersistentFontTextEdit* editor = page().book_editor->editor;
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("one two three"));
-    fixture_->window.outliner.stats = true;
+    fixture_->window.model.set_stats_mode(true);
     writer().on_stats_mode_toggled(true);
 
     QVERIFY(page().stats_right_group->isVisible());
@@ -155,14 +155,14 @@ void tst_WriterBar::statistics_show_in_stats_mode()
     // The full or the short form, whichever fits the bar.
     QVERIFY2(labels.first()->text().startsWith(QLatin1String("Scene: 3 w")), qPrintable(labels.first()->text()));
 
-    fixture_->window.outliner.stats = false;
+    fixture_->window.model.set_stats_mode(false);
     writer().on_stats_mode_toggled(false);
     QVERIFY(!page().stats_right_group->isVisible());
 
     // Turning the labels on counts at once, even right after a throttled count.
     writer().update_stats();
     QTest::keyClicks(editor, QStringLiteral(" four"));
-    fixture_->window.outliner.stats = true;
+    fixture_->window.model.set_stats_mode(true);
     writer().on_stats_mode_toggled(true);
     QCOMPARE(writer().stats_cache()->book_scene_words, 4);
 

@@ -98,7 +98,7 @@ void tst_WriterContentTools::results_survive_a_save_and_reopen()
     QCOMPARE(Project::from_dict(read_tvl_dict(path)).get_flat_scenes().first()->book_versions[1], stored);
 
     f.session.open_project_with_path(path);
-    f.window.outliner.view.expandAll();
+    f.window.outliner_host.view.expandAll();
     f.select(f.scene(0));
     QCOMPARE(merged_runs(book.editor->stored_html()), merged_runs(stored));
     QVERIFY(!book.editor->document()->isModified());

@@ -110,7 +110,7 @@ void tst_WriterController::chosen_scene_is_shown_and_editable()
     QCOMPARE(page().scene_title_label->text(), scene(1)->name);
     QCOMPARE(fixture_->window.mirrored.last(), OutlineObject(scene(1)));
 
-    fixture_->window.outliner.view.setCurrentIndex({});
+    fixture_->window.outliner_host.view.setCurrentIndex({});
     QVERIFY(!writer().current_scene());
 }
 
@@ -148,7 +148,7 @@ void tst_WriterController::renaming_the_current_scene_retitles_the_writer()
     QCOMPARE(page().scene_title_label->text(), QStringLiteral("Arrival"));
     QCOMPARE(page().retreat_scene_label->text(), QStringLiteral("Arrival"));
 
-    fixture_->window.outliner.undo_stack.undo();
+    fixture_->window.outliner_host.undo_stack().undo();
     QCOMPARE(page().scene_title_label->text(), first_name);
 
     // Another scene's new name is not the Writer's title.
@@ -314,7 +314,7 @@ void tst_WriterController::status_of_one_version()
     const std::shared_ptr<Scene> shown = scene(0);
     shown->version_statuses = VersionSlots<QString>(QStringLiteral("Final"));
     page().version_combo->setCurrentIndex(1);
-    const int planner_refreshes = fixture_->window.outliner.planner_refreshes;
+    const int planner_refreshes = fixture_->window.outliner_host.planner_refreshes;
 
     page().status_combo->setCurrentIndex(status_index);
 
@@ -324,7 +324,7 @@ void tst_WriterController::status_of_one_version()
     QCOMPARE(page().status_combo->styleSheet(), style);
     QVERIFY(fixture_->session._is_project_dirty());
     // The planner's boxes and the designer's texts show the status too.
-    QCOMPARE(fixture_->window.outliner.planner_refreshes, planner_refreshes + 1);
+    QCOMPARE(fixture_->window.outliner_host.planner_refreshes, planner_refreshes + 1);
     QCOMPARE(fixture_->window.dynamic_text_refreshes, 1);
     // Back on version 1 the choice shows that version's own status.
     page().version_combo->setCurrentIndex(0);
@@ -367,7 +367,7 @@ void tst_WriterController::scene_navigation()
     const QList<int> sizes = page().writer_splitter->sizes();
     const bool compass_shown = page().cards_pane->isVisible();
     if (start < 0) {
-        fixture_->window.outliner.view.setCurrentIndex({});
+        fixture_->window.outliner_host.view.setCurrentIndex({});
         QVERIFY(!writer().current_scene());
     }
 
@@ -375,7 +375,7 @@ void tst_WriterController::scene_navigation()
     QTest::keyClick(page().book_editor->editor, Qt::Key(key));
 
     QCOMPARE(writer().current_scene(), scene(expected));
-    QCOMPARE(fixture_->window.outliner.view.currentIndex(),
+    QCOMPARE(fixture_->window.outliner_host.view.currentIndex(),
              fixture_->window.model._find_index(OutlineObject(scene(expected))));
     QCoreApplication::processEvents();
     QCOMPARE(page().writer_splitter->sizes(), sizes);

@@ -25,13 +25,13 @@
 
 class FakeWriterWindow : public WriterWindow, public IndexCardHost, public CommandHost {
 public:
-    explicit FakeWriterWindow(ProjectSession& session) : model(&session.project()), outliner(model), session_(session)
+    explicit FakeWriterWindow(ProjectSession& session) : model(&session.project()), outliner_host(model), session_(session)
     {
-        refresh.set_handlers({.full = [this] { outliner.refresh_planner(); }});
+        refresh.set_handlers({.full = [this] { outliner_host.refresh_planner(); }});
     }
 
     OutlinerModel model;
-    FakeOutlinerHost outliner;  // the outliner's view, undo stack, display modes and labels
+    FakeOutlinerHost outliner_host;  // the outliner's view, undo stack and labels
     bool tab_current = true;
     bool sidebar_wanted = true;
     QList<OutlineObject> mirrored;  // the outliner choices handed on to the planner
@@ -40,17 +40,15 @@ public:
     QStringList status_messages;
 
     // WriterWindow.
-    QTreeView* outliner_view() override { return &outliner.view; }
-    bool outliner_stats_mode() const override { return outliner.stats; }
-    int words_per_page() const override { return outliner.per_page; }
-    IndexCardHost& writer_index_card_host() override { return *this; }
+    QTreeView* outliner_view() override { return &outliner_host.view; }
+    IndexCardHost& index_card_host() override { return *this; }
     bool writer_tab_is_current() const override { return tab_current; }
     bool writer_sidebar_wanted() const override { return sidebar_wanted; }
     void mirror_outliner_choice(const OutlineObject& object) override { mirrored.append(object); }
     bool planner_moves_outliner() const override { return false; }
-    void refresh_planner() override { outliner.refresh_planner(); }
+    void refresh_planner() override { outliner_host.refresh_planner(); }
     void refresh_current_dynamic_texts() override { ++dynamic_text_refreshes; }
-    CommandHost& writer_command_host() override { return *this; }
+    CommandHost& command_host() override { return *this; }
     void show_status_message(const QString& text, int) override { status_messages.append(text); }
 
     // CommandHost.
@@ -60,14 +58,10 @@ public:
     void refresh_card_panel_for(const CardContainer&) override {}
 
     // IndexCardHost.
-    OutlinerModel& index_card_outliner() override { return model; }
-    QModelIndex _outliner_index_for_obj(const OutlineObject& object) const override
-    {
-        return model._find_index(object);
-    }
+    OutlinerModel& outliner() override { return model; }
     QString get_structure_label(const QString& internal_name) const override
     {
-        return outliner.get_structure_label(internal_name);
+        return outliner_host.get_structure_label(internal_name);
     }
     void mark_project_changed() override { session_.mark_project_changed(); }
     PendingEdits& pending_edits() override { return session_.pending_edits(); }
@@ -81,7 +75,7 @@ public:
     // `settings_json`: the user's settings file, written before anything reads it.
     explicit WriterFixture(const QByteArray& settings_json = "{}")
         : settings(settings_from(program, settings_json)), session(settings, nullptr), window(session),
-          context(session, session.undo_stack(), window.model, *window.outliner.view.selectionModel(), settings),
+          context(session, session.undo_stack(), window.model, *window.outliner_host.view.selectionModel(), settings),
           writer(context, window)
     {
         QObject::connect(&session, &ProjectSession::project_replaced, &writer, [this] {
@@ -94,7 +88,7 @@ public:
         frame = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(frame.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(&window.outliner.view);
+        layout->addWidget(&window.outliner_host.view);
         layout->addWidget(writer.make_page({.compass_header = QColor(Qt::darkGray), .initial_width = 1000}), 1);
         writer.start();
         frame->resize(1200, 800);
@@ -103,14 +97,14 @@ public:
             qWarning("The Writer's frame was not exposed");
         session.start_clean("The Writer's fixture could not start clean");  // as the window starts
         session.new_project();
-        window.outliner.view.expandAll();
+        window.outliner_host.view.expandAll();
         select(scene(0));
         let_time_pass(std::chrono::seconds(1));  // past the late steps of New
     }
 
     ~WriterFixture()
     {
-        window.outliner.view.setParent(nullptr);  // the stand-in owns its view, the frame does not
+        window.outliner_host.view.setParent(nullptr);  // the stand-in owns its view, the frame does not
         frame.reset();
     }
     WriterFixture(const WriterFixture&) = delete;
@@ -122,8 +116,8 @@ public:
     // Makes the object the outliner's current row, as a click on it does.
     void select(const OutlineObject& object)
     {
-        window.outliner.view.setFocus();
-        window.outliner.view.setCurrentIndex(window.model._find_index(object));
+        window.outliner_host.view.setFocus();
+        window.outliner_host.view.setCurrentIndex(window.model._find_index(object));
     }
 
     AppSettings settings;
