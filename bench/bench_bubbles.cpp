@@ -179,10 +179,10 @@ int main(int argc, char** argv)
     MainWindow window;
     Project& project = show_with_project(window, generated_project());
     window.tabs()->setCurrentWidget(window.tab_page("bubbles"));
-    while (!window.bubbles_page())
+    while (!window.mindmap_page())
         QCoreApplication::processEvents();
     settle_window();
-    MindmapTab& tab = *window.bubbles_page();
+    MindmapTab& tab = *window.mindmap_page();
 
     const double first_ms = median_ms(BUILD_RUNS, [&] {
         project.bubbles_data = ordered_json::object();

@@ -199,7 +199,7 @@ void time_later_views(MainWindow& window)
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     settle_window();
     window.components().planner.window().mark_mindmap_changed();
-    MindmapTab* bubbles = window.bubbles_page();
+    MindmapTab* bubbles = window.mindmap_page();
     print_first_show("  mind map again after an edit elsewhere",
                      time_first_show([&] { window.tabs()->setCurrentWidget(bubbles); },
                                      [&] { return !bubbles->rebuilding_in_stages(); }));

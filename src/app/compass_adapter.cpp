@@ -1,13 +1,9 @@
 #include "app/compass_adapter.h"
 
 #include "app/main_window.h"
-#include "model/app_settings.h"
 #include "planning/filter_widget.h"
 #include "planning/planner_host.h"
 #include "planning/planner_tab.h"
-#include "session/studio_context.h"
-
-int CompassAdapter::words_per_page() const { return context_.settings().words_per_page(); }
 
 bool CompassAdapter::card_passes_planner_filter(const Card& card)
 {

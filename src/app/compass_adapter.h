@@ -1,21 +1,15 @@
-// The compass's way into the window: the words per page, the planner's card filter and stale
-// mark, and the Sources tab.
+// The compass's way into the window: the planner's card filter and stale mark, and the Sources tab.
 #pragma once
 
 #include "writer/compass_window.h"
 
 class MainWindow;
 class PlannerHost;
-class StudioContext;
 
 class CompassAdapter : public CompassWindow {
 public:
-    CompassAdapter(StudioContext& context, PlannerHost& planner, MainWindow& window)
-        : context_(context), planner_(planner), window_(window)
-    {
-    }
+    CompassAdapter(PlannerHost& planner, MainWindow& window) : planner_(planner), window_(window) {}
 
-    int words_per_page() const override;
     // Every card passes while the planner's tab is not built.
     bool card_passes_planner_filter(const Card& card) override;
     void mark_planner_dirty() override;
@@ -23,7 +17,6 @@ public:
     void open_source_item(const QString& album, const QString& item_id) override;
 
 private:
-    StudioContext& context_;
     PlannerHost& planner_;
     MainWindow& window_;
 };

@@ -143,8 +143,8 @@ void MainWindow::_create_components()
     writer_ = new WriterController(*context_, *writer_adapter_, this);
     importer_adapter_ = std::make_unique<ImporterAdapter>(*context_, *writer_, *this);
     planner_host_ = std::make_unique<PlannerHost>(*context_, *planner_adapter_);
-    compass_adapter_ = std::make_unique<CompassAdapter>(*context_, *planner_host_, *this);
-    compass_ = new CompassController(*writer_, *session_, *compass_adapter_, this);
+    compass_adapter_ = std::make_unique<CompassAdapter>(*planner_host_, *this);
+    compass_ = new CompassController(*writer_, *context_, *compass_adapter_, this);
     publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
     card_operations_ = new CardOperations(*planner_host_, this);
     backup_manager_ = new BackupManager(
@@ -237,8 +237,8 @@ void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
         placeholder->set_sidebar_visible(visible);
     else if (auto* planner = qobject_cast<PlannerTab*>(page))
         planner->set_sidebar_visible(visible);
-    else if (auto* bubbles = qobject_cast<MindmapTab*>(page))
-        bubbles->set_sidebar_visible(visible);
+    else if (auto* mindmap = qobject_cast<MindmapTab*>(page))
+        mindmap->set_sidebar_visible(visible);
     else if (auto* publisher = qobject_cast<PublisherWidget*>(page))
         publisher->set_right_sidebar_visible(visible);
     else if (auto* timeline = qobject_cast<TimelineWidget*>(page))

@@ -103,7 +103,7 @@ public:
     PublisherWidget* publisher_page() const;
     TimelineWidget* timeline_page() const;
     // The mind map's tab once built; none before.
-    MindmapTab* bubbles_page() const;
+    MindmapTab* mindmap_page() const;
 
     // Shows the Sources tab at the item of the folder; the planner, the mind map and the compass
     // ask for it.
@@ -212,7 +212,7 @@ private:
     PublisherWidget* _make_publisher();
     GalleryWidget* _make_sources();
     TimelineWidget* _make_timeline();
-    MindmapTab* _make_bubbles_tab();
+    MindmapTab* _make_mindmap_tab();
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();
 
@@ -287,7 +287,7 @@ private:
     QPointer<QWidget> planner_tab_;
     QPointer<QWidget> atlas_tab_;
     QPointer<QWidget> timeline_widget_;
-    QPointer<QWidget> bubbles_tab_;
+    QPointer<QWidget> mindmap_tab_;
     QPointer<QWidget> gallery_widget_;
     QPointer<QWidget> designer_tab_;
     QPointer<QWidget> publisher_widget_;

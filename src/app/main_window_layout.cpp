@@ -160,7 +160,7 @@ void MainWindow::_build_tabs()
     _add_lazy_tab(atlas_tab_, tr("Atlas"), [] { return new_atlas_placeholder(); });
     _add_lazy_tab(gallery_widget_, tr("Sources"), [this] { return _make_sources(); });
     _add_lazy_tab(timeline_widget_, tr("Timeline"), [this] { return _make_timeline(); });
-    _add_lazy_tab(bubbles_tab_, tr("Bubbles"), [this] { return _make_bubbles_tab(); });
+    _add_lazy_tab(mindmap_tab_, tr("Bubbles"), [this] { return _make_mindmap_tab(); });
     _add_lazy_tab(designer_tab_, tr("Designer"), [] { return new_designer_placeholder(); });
     _add_lazy_tab(publisher_widget_, tr("Publisher"), [this] { return _make_publisher(); });
     _add_lazy_tab(settings_widget_, tr("Settings"), [this] { return new SettingsWidget(*this); });
@@ -194,7 +194,7 @@ QPointer<QWidget> MainWindow::*MainWindow::_page_member(const QString& key)
     static const QHash<QString, QPointer<QWidget> MainWindow::*> MEMBERS{
         {"writer", &MainWindow::writer_tab_},        {"planner", &MainWindow::planner_tab_},
         {"atlas", &MainWindow::atlas_tab_},          {"timeline", &MainWindow::timeline_widget_},
-        {"bubbles", &MainWindow::bubbles_tab_},      {"sources", &MainWindow::gallery_widget_},
+        {"bubbles", &MainWindow::mindmap_tab_},      {"sources", &MainWindow::gallery_widget_},
         {"designer", &MainWindow::designer_tab_},    {"publisher", &MainWindow::publisher_widget_},
         {"settings", &MainWindow::settings_widget_},
     };

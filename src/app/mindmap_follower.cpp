@@ -17,7 +17,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 bool MindmapFollower::showing() const
 {
-    MindmapTab* map = window_.bubbles_page();
+    MindmapTab* map = window_.mindmap_page();
     return map && window_.tabs()->currentWidget() == map;
 }
 
@@ -26,7 +26,7 @@ void MindmapFollower::mark_changed()
     stale_ = true;
     if (showing()) {
         stale_ = false;
-        window_.bubbles_page()->rebuild_in_stages();
+        window_.mindmap_page()->rebuild_in_stages();
     }
 }
 
@@ -48,7 +48,7 @@ void MindmapFollower::follow_tab_change(QWidget* left, QWidget* entered)
 
 void MindmapFollower::follow_project_replaced()
 {
-    if (MindmapTab* map = window_.bubbles_page())
+    if (MindmapTab* map = window_.mindmap_page())
         map->_needs_view_restore = true;
     mark_changed();
 }
@@ -58,7 +58,7 @@ void MindmapFollower::store_for_save()
     // Only a showing map has a view worth keeping: a hidden one stored its view when it was left,
     // and after an open it may not show the new project yet.
     if (showing()) {
-        MindmapTab* map = window_.bubbles_page();
+        MindmapTab* map = window_.mindmap_page();
         guarded(lcWindow(), "Storing the mind map's view failed", [map] { map->save_view_state_to_project(); });
     }
     guarded(lcWindow(), "Pruning the mind map's places failed",
@@ -67,7 +67,7 @@ void MindmapFollower::store_for_save()
 
 void MindmapFollower::focus_on(const OutlineObject& object)
 {
-    MindmapTab* map = window_.bubbles_page();
+    MindmapTab* map = window_.mindmap_page();
     if (!map || map->_syncing_selection)
         return;
     // A hidden, stale map is not rebuilt for every outliner click: it focuses when it is entered.

@@ -1,6 +1,8 @@
 #include "writer/compass_controller.h"
 
+#include "model/app_settings.h"
 #include "session/project_session.h"
+#include "session/studio_context.h"
 #include "writer/compass_editor_dialog.h"
 #include "writer/compass_panel.h"
 #include "writer/compass_window.h"
@@ -19,14 +21,14 @@
 
 Q_LOGGING_CATEGORY(lcCompassHost, "writer.compass.host")
 
-CompassController::CompassController(WriterController& writer, ProjectSession& session, CompassWindow& window,
+CompassController::CompassController(WriterController& writer, StudioContext& context, CompassWindow& window,
                                      QObject* parent)
-    : QObject(parent), writer_(writer), session_(session), window_(window),
-      tracker_({.project = [&session]() -> Project& { return session.project(); },
-                .words_per_page = [&window] { return window.words_per_page(); },
+    : QObject(parent), writer_(writer), context_(context), window_(window),
+      tracker_({.project = [&context]() -> Project& { return context.session().project(); },
+                .words_per_page = [&context] { return context.settings().words_per_page(); },
                 .structure_label = [&writer](const QString& level) { return writer.get_structure_label(level); }})
 {
-    connect(&session_, &ProjectSession::project_replaced, this, [this] { tracker_.forget_totals(); });
+    connect(&context_.session(), &ProjectSession::project_replaced, this, [this] { tracker_.forget_totals(); });
 }
 
 void CompassController::start()
@@ -93,7 +95,7 @@ void CompassController::open_compass_editor_dialog()
     CompassEditorDialog dialog(
         compass_project().compass_settings, [this](const QString& level) { return get_structure_label(level); },
         [this] {
-            session_.mark_project_changed();
+            context_.session().mark_project_changed();
             rebuild();
         },
         writer_.page()->window());
@@ -112,13 +114,13 @@ void CompassController::open_writing_goals()
 
 void CompassController::_apply_goals()
 {
-    session_.mark_project_changed();
+    context_.session().mark_project_changed();
     rebuild();
     if (writer_.current_scene())
         writer_.update_stats();
 }
 
-Project& CompassController::compass_project() { return session_.project(); }
+Project& CompassController::compass_project() { return context_.session().project(); }
 
 QString CompassController::get_structure_label(const QString& internal_name) const
 {
@@ -129,9 +131,9 @@ void CompassController::choose_version(int version) { writer_.page()->version_co
 
 void CompassController::choose_status(const QString& status) { writer_.page()->status_combo->setCurrentText(status); }
 
-void CompassController::compass_changed_project() { session_.mark_project_changed(); }
+void CompassController::compass_changed_project() { context_.session().mark_project_changed(); }
 
-PendingEdits& CompassController::pending_edits() { return session_.pending_edits(); }
+PendingEdits& CompassController::pending_edits() { return context_.session().pending_edits(); }
 
 void CompassController::mark_planner_dirty() { window_.mark_planner_dirty(); }
 

@@ -14,14 +14,14 @@
 #include <memory>
 
 class CompassWindow;
-class ProjectSession;
+class StudioContext;
 class WriterController;
 struct Scene;
 
 class CompassController : public QObject, public CompassHost {
     Q_OBJECT
 public:
-    CompassController(WriterController& writer, ProjectSession& session, CompassWindow& window,
+    CompassController(WriterController& writer, StudioContext& context, CompassWindow& window,
                       QObject* parent = nullptr);
 
     // After the Writer's page is built: follows its scenes and statistics, and opens the Compass
@@ -62,7 +62,7 @@ private:
     void _apply_goals();
 
     WriterController& writer_;
-    ProjectSession& session_;
+    StudioContext& context_;
     CompassWindow& window_;
     WritingGoalsTracker tracker_;
 };

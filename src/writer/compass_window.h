@@ -1,5 +1,5 @@
-// What the compass needs of the window beyond the Writer: the words per page, the planner's card
-// filter and dirty mark, and the Sources tab.
+// What the compass needs of the window beyond the Writer and the shared services: the planner's
+// card filter and dirty mark, and the Sources tab.
 #pragma once
 
 #include <QString>
@@ -10,8 +10,6 @@ class CompassWindow {
 public:
     virtual ~CompassWindow() = default;
 
-    // The settings' words per page: 250 when missing, zero or not a number.
-    virtual int words_per_page() const = 0;
     virtual bool card_passes_planner_filter(const Card& card) = 0;
     virtual void mark_planner_dirty() = 0;
     virtual bool compass_has_sources_tab() const = 0;

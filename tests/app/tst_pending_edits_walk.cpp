@@ -130,7 +130,7 @@ MindmapTab* map_with_node(MainWindow& window, const QString& model_id)
 {
     if (!show_tab(window, QStringLiteral("bubbles")))
         return nullptr;
-    MindmapTab* tab = window.bubbles_page();
+    MindmapTab* tab = window.mindmap_page();
     return wait_for([&] { return tab->node(model_id) && !tab->rebuilding_in_stages(); }) ? tab : nullptr;
 }
 

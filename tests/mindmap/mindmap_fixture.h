@@ -41,7 +41,7 @@ public:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->tabs()->setCurrentWidget(window->tab_page("bubbles"));
-        QTRY_VERIFY(window->bubbles_page());
+        QTRY_VERIFY(window->mindmap_page());
         tab()->rebuild_from_project();
         stack().clear();
         fixture.let_time_pass(std::chrono::milliseconds(MindmapTab::FIRST_CENTRE_DELAY_MS));  // past the first centring
@@ -59,7 +59,7 @@ public:
 
     Project& project() const { return window->session().project(); }
     QUndoStack& stack() const { return window->session().undo_stack(); }
-    MindmapTab* tab() const { return window->bubbles_page(); }
+    MindmapTab* tab() const { return window->mindmap_page(); }
     StoryNode* node_named(const QString& name) const
     {
         for (QGraphicsItem* item : tab()->canvas()->items())

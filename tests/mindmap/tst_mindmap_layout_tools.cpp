@@ -64,7 +64,7 @@ public:
         if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("the window never showed");
         window->tabs()->setCurrentWidget(window->tab_page("bubbles"));
-        while (!window->bubbles_page())
+        while (!window->mindmap_page())
             QCoreApplication::processEvents();
         tab()->rebuild_from_project();
         stack().clear();
@@ -83,7 +83,7 @@ public:
 
     Project& project() const { return window->session().project(); }
     QUndoStack& stack() const { return window->session().undo_stack(); }
-    MindmapTab* tab() const { return window->bubbles_page(); }
+    MindmapTab* tab() const { return window->mindmap_page(); }
     QString status() const { return window->statusBar()->currentMessage(); }
     StoryNode* node_named(const QString& name) const
     {

@@ -233,10 +233,10 @@ void tst_MindmapTab::places_and_view_survive_save_and_reopen()
     reopened->show();
     reopened->session().open_project_with_path(f.fixture.program.path("map.tvl"));
     reopened->tabs()->setCurrentWidget(reopened->tab_page("bubbles"));
-    QTRY_VERIFY(reopened->bubbles_page());
-    MindmapView* view = reopened->bubbles_page()->view();
+    QTRY_VERIFY(reopened->mindmap_page());
+    MindmapView* view = reopened->mindmap_page()->view();
     QCOMPARE(view->transform().m11(), 1.5);
-    const QPointF book = reopened->bubbles_page()->roots().first()->pos();
+    const QPointF book = reopened->mindmap_page()->roots().first()->pos();
     f.fixture.let_time_pass(std::chrono::milliseconds(MindmapTab::FIRST_CENTRE_DELAY_MS));
     QVERIFY(QLineF(view->mapToScene(view->viewport()->rect().center()), book).length() < 2);
 }

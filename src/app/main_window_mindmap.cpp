@@ -5,9 +5,9 @@
 #include "app/planner_adapter.h"
 #include "mindmap/mindmap_tab.h"
 
-MindmapTab* MainWindow::bubbles_page() const { return qobject_cast<MindmapTab*>(bubbles_tab_); }
+MindmapTab* MainWindow::mindmap_page() const { return qobject_cast<MindmapTab*>(mindmap_tab_); }
 
-MindmapTab* MainWindow::_make_bubbles_tab()
+MindmapTab* MainWindow::_make_mindmap_tab()
 {
     auto* tab = new MindmapTab(*context_, *planner_adapter_, nullptr, StagedBuildMode::InStages);
     mindmap_follower_->tab_built();
