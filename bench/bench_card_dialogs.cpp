@@ -10,6 +10,7 @@
 #include "planning/card_dialog.h"
 #include "planning/card_operations.h"
 #include "planning/plain_text_paste_edit.h"
+#include "planning/planner_host.h"
 #include "platform/prompts.h"
 #include "session/project_session.h"
 

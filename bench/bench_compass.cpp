@@ -30,11 +30,11 @@ constexpr int RUNS = 21;
 double scene_switch_ms(MainWindow& window)
 {
     const QList<std::shared_ptr<Scene>> scenes = window.session().project().get_flat_scenes();
-    const QModelIndex first = window.context().outliner()._find_index(OutlineObject(scenes.at(100)));
-    const QModelIndex second = window.context().outliner()._find_index(OutlineObject(scenes.at(900)));
+    const QModelIndex first = window.context().outliner_model()._find_index(OutlineObject(scenes.at(100)));
+    const QModelIndex second = window.context().outliner_model()._find_index(OutlineObject(scenes.at(900)));
     int run = 0;
     return median_ms(RUNS, [&] {
-        window.outliner_view()->setCurrentIndex(++run % 2 ? first : second);
+        window.outliner()->setCurrentIndex(++run % 2 ? first : second);
         settle_window();
     });
 }

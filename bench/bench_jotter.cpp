@@ -8,6 +8,7 @@
 #include "generated_project.h"
 #include "outline/jotter_dialog.h"
 #include "outline/jotter_text_edit.h"
+#include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "session/project_session.h"
@@ -84,8 +85,8 @@ int main(int argc, char** argv)
     MainWindow window;
     show_with_project(window, generated_project());
     settle_window();
-    const QModelIndex act = window.context().outliner().index(0, 0, window.context().outliner().index(0, 0));
-    window.outliner_view()->setCurrentIndex(window.context().outliner().index(GENERATED_CHAPTERS - 1, 0, act));
+    const QModelIndex act = window.context().outliner_model().index(0, 0, window.context().outliner_model().index(0, 0));
+    window.outliner()->setCurrentIndex(window.context().outliner_model().index(GENERATED_CHAPTERS - 1, 0, act));
 
     std::printf("scenes: %d, lines: %d\n", GENERATED_SCENES, LINES);
     print("a book of acts, chapters, scenes and cards", time_jotting(window, jotted_outline(LINES)));

@@ -220,7 +220,7 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
                            std::make_shared<Strip>("Night", 6, encode_strip_filter({}, {"night"}, {})),
                            std::make_shared<Strip>("Everything else", 9, QString())};
         timeline.strips.last()->collapsed = true;
-        window.context().outliner().build_tree();
+        window.context().outliner_model().build_tree();
         window.components().planner.commands().planner_refresh().refresh_planner();
 
         BenchTimelineWindow host(window, theme);

@@ -10,6 +10,7 @@
 #include "model/project.h"
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
+#include "session/studio_context.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,7 +51,7 @@ inline Project& show_with_project(MainWindow& window, Project project)
     window.session().new_project();
     Project& shown = window.session().project();
     shown = std::move(project);
-    window.context().outliner().build_tree();
+    window.context().outliner_model().build_tree();
     window.resize(1366, 768);
     window.show();
     return shown;

@@ -22,6 +22,7 @@
 #include "mindmap/mindmap_tab.h"
 #include "model/project_container.h"
 #include "model/project_file.h"
+#include "planning/planner_host.h"
 #include "platform/memory_reuse.h"
 #include "session/project_session.h"
 #include "writer/persistent_font_text_edit.h"
@@ -198,7 +199,7 @@ void time_later_views(MainWindow& window)
     // Back to the map after the story changed in another tab: the map is rebuilt.
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     settle_window();
-    window.components().planner.window().mark_mindmap_changed();
+    window.components().planner.window()._mark_bubbles_changed();
     MindmapTab* bubbles = window.mindmap_page();
     print_first_show("  mind map again after an edit elsewhere",
                      time_first_show([&] { window.tabs()->setCurrentWidget(bubbles); },

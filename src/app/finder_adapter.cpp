@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 
-QTreeView* FinderAdapter::outliner_view() { return window_.outliner_view(); }
+QTreeView* FinderAdapter::outliner_view() { return window_.outliner(); }
 
 bool FinderAdapter::show_finder_tab(const QString& key)
 {

@@ -93,7 +93,7 @@ public:
     // The window's own parts. The settings are changed in place: components hold them by reference.
     AppSettings& settings() { return settings_; }
     const AppSettings& settings() const { return settings_; }
-    OutlinerTreeView* outliner_view() const { return outliner_; }
+    OutlinerTreeView* outliner() const { return outliner_; }
     ToolPalette& tool_palette() const { return *tool_palette_; }
     QTabWidget* tabs() const { return tabs_; }
     // The page of a canonical tab key ("writer", "planner", ...); a lazily built tab gives its

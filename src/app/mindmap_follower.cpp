@@ -41,7 +41,7 @@ void MindmapFollower::follow_tab_change(QWidget* left, QWidget* entered)
         map->rebuild_in_stages();
     // After the tab has shown, so the centring works on its laid-out view.
     QTimer::singleShot(0, map, [this] {
-        if (const QModelIndex current = window_.outliner_view()->currentIndex(); current.isValid())
+        if (const QModelIndex current = window_.outliner()->currentIndex(); current.isValid())
             focus_on(OutlinerModel::object_at(current));
     });
 }

@@ -17,7 +17,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
-QTreeView* OutlineAdapter::outliner_view() { return window_.outliner_view(); }
+QTreeView* OutlineAdapter::outliner_view() { return window_.outliner(); }
 
 QString OutlineAdapter::get_structure_label(const QString& internal_name) const
 {
@@ -31,7 +31,7 @@ int OutlineAdapter::words_per_page() const { return context_.settings().words_pe
 void OutlineAdapter::sync_after_outliner_move()
 {
     qCDebug(lcWindow) << "Syncing project after outliner move";
-    context_.outliner().rebuild_project_from_tree();
+    context_.outliner_model().rebuild_project_from_tree();
     refresh_planner();
     mindmap_.mark_stale();
 }
@@ -40,7 +40,7 @@ void OutlineAdapter::refresh_current_index_cards() { window_.components().writer
 
 void OutlineAdapter::mark_planner_dirty() { window_.components().planner.mark_board_stale(); }
 
-OutlinerModel& OutlineAdapter::outliner() { return context_.outliner(); }
+OutlinerModel& OutlineAdapter::outliner_model() { return context_.outliner_model(); }
 
 void OutlineAdapter::mark_project_changed() { context_.session().mark_project_changed(); }
 
@@ -48,7 +48,7 @@ PendingEdits& OutlineAdapter::pending_edits() { return context_.session().pendin
 
 Project& OutlineAdapter::command_project() { return context_.session().project(); }
 
-OutlineTree* OutlineAdapter::outline_tree() { return &context_.outliner(); }
+OutlineTree* OutlineAdapter::outline_tree() { return &context_.outliner_model(); }
 
 std::function<void()> OutlineAdapter::keep_outliner_expansion()
 {

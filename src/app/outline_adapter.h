@@ -37,7 +37,7 @@ public:
     void mark_planner_dirty() override;
 
     // IndexCardHost.
-    OutlinerModel& outliner() override;
+    OutlinerModel& outliner_model() override;
     void mark_project_changed() override;
     PendingEdits& pending_edits() override;
 

@@ -19,7 +19,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 CommandHost& PlannerAdapter::command_host() { return outline_; }
 
-QTreeView* PlannerAdapter::outliner_view() { return window_.outliner_view(); }
+QTreeView* PlannerAdapter::outliner_view() { return window_.outliner(); }
 
 void PlannerAdapter::show_status_message(const QString& text, int timeout_ms)
 {
@@ -35,10 +35,10 @@ std::shared_ptr<Scene> PlannerAdapter::writer_current_scene() const
 
 void PlannerAdapter::navigate_to_outliner_object(const OutlineObject& object)
 {
-    OutlinerTreeView* outliner = window_.outliner_view();
+    OutlinerTreeView* outliner = window_.outliner();
     if (std::holds_alternative<std::monostate>(object) || !outliner)
         return;
-    const QModelIndex index = window_.context().outliner()._find_index(object);
+    const QModelIndex index = window_.context().outliner_model()._find_index(object);
     if (!index.isValid()) {
         qCDebug(lcWindow).noquote() << "navigate_to_outliner_object: no outliner item for" << outline_name(object);
         return;
@@ -54,7 +54,7 @@ void PlannerAdapter::navigate_to_outliner_object(const OutlineObject& object)
     window_.components().writer.reveal_current_scene();
 }
 
-void PlannerAdapter::mark_mindmap_changed() { mindmap_.mark_changed(); }
+void PlannerAdapter::_mark_bubbles_changed() { mindmap_.mark_changed(); }
 
 void PlannerAdapter::planner_refreshed()
 {

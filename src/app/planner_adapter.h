@@ -27,7 +27,7 @@ public:
     int& planner_last_theme() override { return last_theme_; }
     std::shared_ptr<Scene> writer_current_scene() const override;
     void navigate_to_outliner_object(const OutlineObject& object) override;
-    void mark_mindmap_changed() override;
+    void _mark_bubbles_changed() override;
     void planner_refreshed() override;
     void sync_index_cards_text(const OutlineObject& object) override;
     void planner_edit_card(const std::shared_ptr<Card>& card) override;

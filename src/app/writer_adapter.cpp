@@ -15,7 +15,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
-QTreeView* WriterAdapter::outliner_view() { return window_.outliner_view(); }
+QTreeView* WriterAdapter::outliner_view() { return window_.outliner(); }
 
 IndexCardHost& WriterAdapter::index_card_host() { return outline_; }
 

@@ -125,7 +125,7 @@ bool FinderNavigator::_go_to_atlas(const FinderResult& result)
 
 bool FinderNavigator::_select_outliner_row(const OutlineObject& object)
 {
-    const QModelIndex index = context_.outliner()._find_index(object);
+    const QModelIndex index = context_.outliner_model()._find_index(object);
     QTreeView* outliner = host_.outliner_view();
     if (!index.isValid() || !outliner)
         return false;

@@ -101,7 +101,7 @@ void MindmapStructureEdits::add_child_for(const StoryObject& parent, const QStri
             _add_card(scene, point);
         return;
     }
-    OutlinerModel& model = tab_.context().outliner();
+    OutlinerModel& model = tab_.context().outliner_model();
     const QModelIndex parent_index = model._find_index(outline_object_from(parent));
     if (!parent_index.isValid() && !std::holds_alternative<std::shared_ptr<Book>>(parent)) {
         tab_.status_message(tr("Couldn't add — parent isn't in the outliner."), 3000);
@@ -174,7 +174,7 @@ void MindmapStructureEdits::delete_node(StoryNode& node)
             tab_.undo_stack().push(new DeleteCardCommand(host, card, scene));
         return;
     }
-    OutlinerModel& model = tab_.context().outliner();
+    OutlinerModel& model = tab_.context().outliner_model();
     const QModelIndex index = model._find_index(outline_object_from(node.model_obj));
     if (index.isValid())
         tab_.undo_stack().push(new DeleteItemCommand(model, index, OutlineSync::PerRow));

@@ -643,7 +643,7 @@ void MindmapTab::_mirror_in_outliner(StoryNode* node)
         QTreeView* outliner = window_.outliner_view();
         if (!outliner)
             return;
-        const QModelIndex index = context_.outliner()._find_index(outline_object_from(node->model_obj));
+        const QModelIndex index = context_.outliner_model()._find_index(outline_object_from(node->model_obj));
         if (!index.isValid())
             return;
         outliner->setCurrentIndex(index);
@@ -826,7 +826,7 @@ void MindmapTab::add_new_book(std::optional<QPointF> point)
         if (rightmost != roots_.cend())
             point = (*rightmost)->pos() + QPointF(700, 0);
     }
-    auto* command = new AddItemCommand(context_.outliner(), {}, QStringLiteral("Book"), QStringLiteral("Untitled Book"),
+    auto* command = new AddItemCommand(context_.outliner_model(), {}, QStringLiteral("Book"), QStringLiteral("Untitled Book"),
                                        OutlineSync::PerRow);
     const QString id = story_id(story_object_from(command->obj));
     _write_position(id, *point);

@@ -125,7 +125,7 @@ void ChildItemContainer::_update_layout()
 void ChildItemContainer::_change_children(const std::function<void(OutlinerModel&)>& change)
 {
     const QList<OutlineObject> before = items();
-    change(host.outliner());
+    change(host.outliner_model());
     if (items() != before)
         host.mark_project_changed();
     populate_widgets();

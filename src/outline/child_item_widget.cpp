@@ -122,12 +122,12 @@ void ChildItemWidget::_on_title_editing_finished()
     _update_title();
     // Leaving the card altogether: let the planner catch up with the new name at once.
     if (!has_field_focus())
-        container_.host.outliner().refresh_timer.start(0);
+        container_.host.outliner_model().refresh_timer.start(0);
 }
 
 void ChildItemWidget::_go_to_in_outliner()
 {
-    const QModelIndex index = container_.host.outliner()._find_index(child_model);
+    const QModelIndex index = container_.host.outliner_model()._find_index(child_model);
     QTreeView* outliner = container_.host.outliner_view();
     if (!index.isValid() || !outliner)
         return;

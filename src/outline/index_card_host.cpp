@@ -11,7 +11,7 @@ void rename_from_index_card(IndexCardHost& host, const OutlineObject& object, co
         set_outline_name(object, name);
         host.mark_project_changed();
     }
-    host.outliner().update_item_name(object);
+    host.outliner_model().update_item_name(object);
     if (QTreeView* view = host.outliner_view())
         view->viewport()->update();
 }

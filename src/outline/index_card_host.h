@@ -17,7 +17,7 @@ class IndexCardHost {
 public:
     virtual ~IndexCardHost() = default;
 
-    virtual OutlinerModel& outliner() = 0;
+    virtual OutlinerModel& outliner_model() = 0;
     virtual QTreeView* outliner_view() = 0;
     virtual QString get_structure_label(const QString& internal_name) const = 0;
     virtual void mark_project_changed() = 0;

@@ -61,7 +61,7 @@ IndexCardView::IndexCardView(IndexCardHost* host, const OutlineObject& object, Q
 
     refresh_timer.set_single_shot(true);
     connect(&refresh_timer, &ClockTimer::timeout, this, &IndexCardView::_do_structural_refresh);
-    OutlinerModel& outliner = host_.outliner();
+    OutlinerModel& outliner = host_.outliner_model();
     connect(&outliner, &QAbstractItemModel::dataChanged, this, [this] { _refresh_from_model(false); });
     connect(&outliner, &QAbstractItemModel::rowsInserted, this, [this] { _refresh_from_model(true); });
     connect(&outliner, &QAbstractItemModel::rowsRemoved, this, [this] { _refresh_from_model(true); });

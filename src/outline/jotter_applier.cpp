@@ -97,7 +97,7 @@ void JotterApplier::_apply_node(const JotterAnchor& anchor, const JotterNode& no
         _add_card(anchor.scene, node.name);
         return;
     }
-    OutlinerModel& model = context_.outliner();
+    OutlinerModel& model = context_.outliner_model();
     auto* command = new AddItemCommand(model, anchor.row, node.type, node.name, OutlineSync::PerRow);
     context_.undo_stack().push(command);
     // The new row is the anchor's last; looking there spares a search of the whole tree per line.

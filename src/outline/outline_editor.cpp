@@ -71,7 +71,7 @@ void OutlineEditor::_insert_named(const QModelIndex& parent, int row, const QStr
 {
     if (const std::optional<QString> name = _ask_for_name(type)) {
         context_.undo_stack().push(
-            new InsertItemCommand(context_.outliner(), parent, row, type, *name, OutlineSync::PerRow));
+            new InsertItemCommand(context_.outliner_model(), parent, row, type, *name, OutlineSync::PerRow));
         _expand_after_add(parent);
     }
 }
@@ -80,7 +80,7 @@ void OutlineEditor::add_selected_child()
 {
     const QModelIndex selected = selected_index();
     if (!selected.isValid()) {
-        _insert_named({}, context_.outliner().rowCount(), QStringLiteral("Book"));
+        _insert_named({}, context_.outliner_model().rowCount(), QStringLiteral("Book"));
         return;
     }
     const OutlineObject object = OutlinerModel::object_at(selected);
@@ -93,7 +93,7 @@ void OutlineEditor::add_selected_child()
     _insert_named(selected.parent(), selected.row() + 1, type);
 }
 
-void OutlineEditor::add_book_at_root() { _insert_named({}, context_.outliner().rowCount(), QStringLiteral("Book")); }
+void OutlineEditor::add_book_at_root() { _insert_named({}, context_.outliner_model().rowCount(), QStringLiteral("Book")); }
 
 void OutlineEditor::add_child(const QModelIndex& parent_index)
 {
@@ -105,7 +105,7 @@ void OutlineEditor::add_child(const QModelIndex& parent_index)
     guarded(lcOutlineEditing(), "Error adding child:", [&] {
         if (const std::optional<QString> name = _ask_for_name(type)) {
             context_.undo_stack().push(
-                new AddItemCommand(context_.outliner(), parent_index, type, *name, OutlineSync::PerRow));
+                new AddItemCommand(context_.outliner_model(), parent_index, type, *name, OutlineSync::PerRow));
             _expand_after_add(parent_index);
         }
     });
@@ -117,12 +117,12 @@ void OutlineEditor::delete_item(const QModelIndex& index)
         qCWarning(lcOutlineEditing) << "Attempted to delete invalid index";
         return;
     }
-    if (!context_.outliner().itemFromIndex(index)) {
+    if (!context_.outliner_model().itemFromIndex(index)) {
         qCWarning(lcOutlineEditing) << "No item found for index";
         return;
     }
     guarded(lcOutlineEditing(), "Error deleting item:", [&] {
-        context_.undo_stack().push(new DeleteItemCommand(context_.outliner(), index, OutlineSync::PerRow));
+        context_.undo_stack().push(new DeleteItemCommand(context_.outliner_model(), index, OutlineSync::PerRow));
     });
 }
 
@@ -138,9 +138,9 @@ void OutlineEditor::_move_selected_by(int step)
     if (!selected.isValid())
         return;
     const int row = selected.row() + step;
-    if (row < 0 || row >= context_.outliner().rowCount(selected.parent()))
+    if (row < 0 || row >= context_.outliner_model().rowCount(selected.parent()))
         return;
-    context_.undo_stack().push(new MoveItemCommand(context_.outliner(), selected.parent(), selected.row(),
+    context_.undo_stack().push(new MoveItemCommand(context_.outliner_model(), selected.parent(), selected.row(),
                                                    selected.parent(), row, OutlineSync::PerRow));
 }
 
@@ -162,7 +162,7 @@ void OutlineEditor::add_items()
         const std::optional<QString> name = context_.prompts().text_input(
             _dialog_parent(), tr("Add %1").arg(label), tr("%1 name:").arg(label), tr("New %1").arg(label));
         if (name && !name->trimmed().isEmpty()) {
-            context_.undo_stack().push(new InsertItemCommand(context_.outliner(), selected.parent(), selected.row() + 1,
+            context_.undo_stack().push(new InsertItemCommand(context_.outliner_model(), selected.parent(), selected.row() + 1,
                                                              type, name->trimmed(), OutlineSync::PerRow));
             view_.expand(selected.parent());
         }
@@ -188,7 +188,7 @@ void OutlineEditor::add_items()
     if (names.isEmpty())
         return;
     context_.undo_stack().push(new BatchInsertItemsCommand(
-        context_.outliner(), selected, context_.outliner().rowCount(selected), child_type, names, OutlineSync::Once));
+        context_.outliner_model(), selected, context_.outliner_model().rowCount(selected), child_type, names, OutlineSync::Once));
     view_.expand(selected);
     // Queued behind the outliner's deferred sync, which brings the new rows into the project.
     QTimer::singleShot(0, this, &OutlineEditor::items_added);
@@ -204,14 +204,14 @@ void OutlineEditor::open_jotter()
 
 void OutlineEditor::set_stats_mode(bool on)
 {
-    context_.outliner().set_stats_mode(on);
+    context_.outliner_model().set_stats_mode(on);
     view_.viewport()->update();
     emit stats_mode_changed(on);
 }
 
 void OutlineEditor::set_numbers_mode(bool on)
 {
-    context_.outliner().set_numbers_mode(on);
+    context_.outliner_model().set_numbers_mode(on);
     view_.viewport()->update();
 }
 
@@ -227,9 +227,9 @@ void OutlineEditor::add_paratext_to_book(const QModelIndex& book_index)
     if (!book_index.isValid())
         return;
     const auto add = [this](const QModelIndex& parent, const QString& type, const QString& name) {
-        auto* command = new AddItemCommand(context_.outliner(), parent, type, name, OutlineSync::PerRow);
+        auto* command = new AddItemCommand(context_.outliner_model(), parent, type, name, OutlineSync::PerRow);
         context_.undo_stack().push(command);
-        return context_.outliner()._find_index(command->obj);
+        return context_.outliner_model()._find_index(command->obj);
     };
     context_.undo_stack().beginMacro(tr("Add Paratext"));
     QModelIndex act;
@@ -302,8 +302,8 @@ OutlinerExpansion OutlineEditor::snapshot_expansion() const
 {
     OutlinerExpansion snapshot;
     const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        for (int row = 0; row < context_.outliner().rowCount(parent); ++row) {
-            const QModelIndex index = context_.outliner().index(row, 0, parent);
+        for (int row = 0; row < context_.outliner_model().rowCount(parent); ++row) {
+            const QModelIndex index = context_.outliner_model().index(row, 0, parent);
             if (view_.isExpanded(index))
                 snapshot.expanded_ids.insert(identity(OutlinerModel::object_at(index)));
             walk(index);
@@ -319,8 +319,8 @@ void OutlineEditor::restore_expansion(const OutlinerExpansion& snapshot)
 {
     QModelIndex selected;
     const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        for (int row = 0; row < context_.outliner().rowCount(parent); ++row) {
-            const QModelIndex index = context_.outliner().index(row, 0, parent);
+        for (int row = 0; row < context_.outliner_model().rowCount(parent); ++row) {
+            const QModelIndex index = context_.outliner_model().index(row, 0, parent);
             const void* id = identity(OutlinerModel::object_at(index));
             if (snapshot.expanded_ids.contains(id))
                 view_.expand(index);

@@ -81,7 +81,7 @@ QString PlannerHost::_delete_question(const QList<StoryObject>& objs, const QStr
 
 void PlannerHost::planner_delete_objs(const QList<StoryObject>& objs, bool confirm)
 {
-    OutlinerModel& model = context_.outliner();
+    OutlinerModel& model = context_.outliner_model();
     if (objs.isEmpty())
         return;
     const QString label = this->label(_level_of_model(objs.first()));
@@ -105,7 +105,7 @@ void PlannerHost::planner_delete_objs(const QList<StoryObject>& objs, bool confi
 
 void PlannerHost::planner_delete_obj(const StoryObject& obj, bool confirm)
 {
-    OutlinerModel& model = context_.outliner();
+    OutlinerModel& model = context_.outliner_model();
     const QModelIndex row = _outliner_index_for_obj(obj);
     if (!row.isValid())
         return;
@@ -120,7 +120,7 @@ void PlannerHost::planner_delete_obj(const StoryObject& obj, bool confirm)
 
 void PlannerHost::planner_rename_obj(const StoryObject& obj)
 {
-    OutlinerModel& model = context_.outliner();
+    OutlinerModel& model = context_.outliner_model();
     const QModelIndex row = _outliner_index_for_obj(obj);
     if (!row.isValid())
         return;
@@ -135,7 +135,7 @@ void PlannerHost::planner_rename_obj(const StoryObject& obj)
 std::shared_ptr<Scene> PlannerHost::planner_add_scene_to_chapter(const std::shared_ptr<Chapter>& chapter,
                                                                  const QString& name, bool focus_for_rename)
 {
-    OutlinerModel& model = context_.outliner();
+    OutlinerModel& model = context_.outliner_model();
     const QModelIndex row = _outliner_index_for_obj(chapter);
     if (!row.isValid())
         return nullptr;
@@ -166,7 +166,7 @@ void PlannerHost::_begin_rename_of_new_scene(const std::shared_ptr<Scene>& scene
 std::shared_ptr<Chapter> PlannerHost::planner_add_chapter_to_act(const std::shared_ptr<Act>& act, const QString& name,
                                                                  std::optional<int> insert_index)
 {
-    OutlinerModel& model = context_.outliner();
+    OutlinerModel& model = context_.outliner_model();
     const QModelIndex row = _outliner_index_for_obj(act);
     if (!row.isValid())
         return nullptr;

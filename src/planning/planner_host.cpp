@@ -208,7 +208,7 @@ QModelIndex PlannerHost::_outliner_index_for_obj(const StoryObject& object) cons
     const OutlineObject row_object = outline_object_from(object);
     if (std::holds_alternative<std::monostate>(row_object))
         return {};
-    return context_.outliner()._find_index(row_object);
+    return context_.outliner_model()._find_index(row_object);
 }
 
 void PlannerHost::_sync_outliner_selection_from_planner(const StoryObject& object)
@@ -246,7 +246,7 @@ void PlannerHost::_refresh_full()
     else
         _rebuild_board();
     window_.planner_refreshed();
-    window_.mark_mindmap_changed();
+    window_._mark_bubbles_changed();
     qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
 }
 
@@ -293,7 +293,7 @@ void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)
     // A board built again when shown needs none of its widgets brought up to date now.
     if (!_board_waits_for_show())
         _rebuild_scene_boxes_of(containers);
-    window_.mark_mindmap_changed();
+    window_._mark_bubbles_changed();
     _resize_timeline_content();
 }
 
@@ -313,7 +313,7 @@ void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapt
     if (!board)
         return;
     if (_board_waits_for_show()) {
-        window_.mark_mindmap_changed();
+        window_._mark_bubbles_changed();
         return;
     }
     QList<ChapterScenesContainer*> containers;
@@ -339,6 +339,6 @@ void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapt
         board->replace_row(old_container, replacement);
         replacement->setVisible(!replacement->chapter->collapsed);
     }
-    window_.mark_mindmap_changed();
+    window_._mark_bubbles_changed();
     _resize_timeline_content();
 }

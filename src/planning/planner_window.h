@@ -35,7 +35,7 @@ public:
     virtual void navigate_to_outliner_object(const OutlineObject& object) = 0;
     // The mind map shows an old state of the project: rebuilt at once when it is showing, else
     // on its next visit.
-    virtual void mark_mindmap_changed() = 0;
+    virtual void _mark_bubbles_changed() = 0;
     // After a full planner refresh: the other views of cards and of the story (the Timeline tab,
     // the Writer's continuous view) follow.
     virtual void planner_refreshed() = 0;

@@ -16,7 +16,7 @@ class StudioContext {
 public:
     StudioContext(ProjectSession& session, QUndoStack& undo_stack, OutlinerModel& outliner,
                   QItemSelectionModel& outliner_selection, AppSettings& settings)
-        : session_(session), undo_stack_(undo_stack), outliner_(outliner), outliner_selection_(outliner_selection),
+        : session_(session), undo_stack_(undo_stack), outliner_model_(outliner), outliner_selection_(outliner_selection),
           settings_(settings)
     {
     }
@@ -26,7 +26,7 @@ public:
     // New and Open replace the session's project in place: ask `session().project()` each time.
     ProjectSession& session() const { return session_; }
     QUndoStack& undo_stack() const { return undo_stack_; }
-    OutlinerModel& outliner() const { return outliner_; }
+    OutlinerModel& outliner_model() const { return outliner_model_; }
     // The outliner view's selection: its current row is the object the views follow.
     QItemSelectionModel& outliner_selection() const { return outliner_selection_; }
     // Changed in place, so every holder sees a setting as soon as it is stored.
@@ -37,7 +37,7 @@ public:
 private:
     ProjectSession& session_;
     QUndoStack& undo_stack_;
-    OutlinerModel& outliner_;
+    OutlinerModel& outliner_model_;
     QItemSelectionModel& outliner_selection_;
     AppSettings& settings_;
 };

@@ -452,9 +452,9 @@ void ScreenplayEdit::_apply_element_font(const QTextBlock& block)
 
 void ScreenplayEdit::updateCursorFormat()
 {
-    if (_updating_cursor_format)
+    if (updating_cursor_format_)
         return;
-    const QScopedValueRollback guard(_updating_cursor_format, true);
+    const QScopedValueRollback guard(updating_cursor_format_, true);
     const QTextBlock block = textCursor().block();
     if (!element_of(block)) {
         _set_element(block, _infer_element_for_block(block).value_or(ElementType::ACTION));
@@ -529,7 +529,7 @@ ScreenplaySnapshot ScreenplayEdit::_present_state() const
 
 void ScreenplayEdit::_snapshot()
 {
-    if (!_applying_snapshot)
+    if (!applying_snapshot_)
         history_.push(_present_state());
 }
 
@@ -553,7 +553,7 @@ void ScreenplayEdit::_clear_undo_history() { history_.clear(); }
 
 void ScreenplayEdit::_apply_snapshot(const ScreenplaySnapshot& snapshot)
 {
-    const QScopedValueRollback guard(_applying_snapshot, true);
+    const QScopedValueRollback guard(applying_snapshot_, true);
     hide_completers();
     setHtml(snapshot.html);
     guarded(lcScreenplayEdit(), "ScreenplayEdit: recognising the elements after undo failed",

@@ -222,8 +222,8 @@ private:
     ScreenplayGrid stored_grid_;
     int zoom_percent_ = 100;
     ScreenplayUndoHistory history_;
-    bool _applying_snapshot = false;
-    bool _updating_cursor_format = false;
+    bool applying_snapshot_ = false;
+    bool updating_cursor_format_ = false;
     bool _action_skipped_line_pending = false;
     bool _dialogue_just_ended_pending = false;
     QPointer<CharacterCompleter> character_completer_;

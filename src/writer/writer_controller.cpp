@@ -53,18 +53,18 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
         save_current_content_to_version();
         update_stats();
     };
-    _screenplay_store =
+    screenplay_store_ =
         new TrailingThrottle(std::chrono::milliseconds(SCREENPLAY_STORE_INTERVAL_MS), store_and_count, this);
-    _book_store = new ClockTimer(this);
-    _book_store->set_single_shot(true);
-    _book_store->set_interval(BOOK_STORE_PAUSE_MS);
-    connect(_book_store, &ClockTimer::timeout, this, store_and_count);
-    _stats_refresh = new TrailingThrottle(
+    book_store_ = new ClockTimer(this);
+    book_store_->set_single_shot(true);
+    book_store_->set_interval(BOOK_STORE_PAUSE_MS);
+    connect(book_store_, &ClockTimer::timeout, this, store_and_count);
+    stats_refresh_ = new TrailingThrottle(
         std::chrono::milliseconds(STATS_REFRESH_INTERVAL_MS), [this] { _recount_stats(); }, this);
-    _stats_relayout = new ClockTimer(this);
-    _stats_relayout->set_single_shot(true);
-    _stats_relayout->set_interval(STATS_RELAYOUT_DELAY_MS);
-    connect(_stats_relayout, &ClockTimer::timeout, this, &WriterController::_refresh_stats_display);
+    stats_relayout_ = new ClockTimer(this);
+    stats_relayout_->set_single_shot(true);
+    stats_relayout_->set_interval(STATS_RELAYOUT_DELAY_MS);
+    connect(stats_relayout_, &ClockTimer::timeout, this, &WriterController::_refresh_stats_display);
 }
 
 WriterController::~WriterController() = default;
@@ -104,7 +104,7 @@ void WriterController::start()
     connect(page_->mode_combo, &QComboBox::currentIndexChanged, this, &WriterController::on_mode_index_changed);
     connect(&context_.outliner_selection(), &QItemSelectionModel::currentChanged, this,
             &WriterController::on_outliner_current_changed);
-    connect(&context_.outliner(), &QAbstractItemModel::dataChanged, this,
+    connect(&context_.outliner_model(), &QAbstractItemModel::dataChanged, this,
             &WriterController::_refresh_title_of_renamed_scene);
     context_.session().register_pending_edit_flush([this] { write_back_all_editors(); });
     _show_mode_editor();
@@ -240,7 +240,7 @@ void WriterController::_store_book_editor()
     const PersistentFontTextEdit* editor = page_->book_editor->editor;
     guarded(lcWriterHost(), "storing the book comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
-        *editor->document(), [editor] { return editor->stored_html(); }, _book_binding);
+        *editor->document(), [editor] { return editor->stored_html(); }, book_binding_);
 }
 
 void WriterController::_store_screenplay_editor()
@@ -248,7 +248,7 @@ void WriterController::_store_screenplay_editor()
     const ScreenplayEdit* editor = page_->screenplay_editor;
     guarded(lcWriterHost(), "storing the screenplay comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
-        *editor->document(), [editor] { return editor->stored_html(); }, _screenplay_binding);
+        *editor->document(), [editor] { return editor->stored_html(); }, screenplay_binding_);
 }
 
 void WriterController::save_current_content_to_version()
@@ -261,9 +261,9 @@ void WriterController::save_current_content_to_version()
         _store_screenplay_editor();
 }
 
-void WriterController::_flush_writer_editors()
+void WriterController::flush_writer_editors()
 {
-    _book_store->stop();
+    book_store_->stop();
     if (_suspend_content_save)
         return;
     // Each editor's text goes to the version it came from, whichever mode is showing; a store
@@ -275,13 +275,13 @@ void WriterController::_flush_writer_editors()
 void WriterController::on_book_text_changed()
 {
     if (!_suspend_content_save)
-        _book_store->start();
+        book_store_->start();
 }
 
 void WriterController::on_screenplay_text_changed()
 {
     if (!_suspend_content_save)
-        _screenplay_store->request();
+        screenplay_store_->request();
 }
 
 // ---- Loading ----
@@ -291,7 +291,7 @@ void WriterController::_load_book_editor(const QString& html, const std::shared_
     page_->book_editor->load_html(html);
     guarded(lcWriterHost(), "loading the book comments failed",
             [&] { bind_comments(*page_->book_editor->editor, scene, CommentMode::Book, version); });
-    _book_binding.bind(scene, SceneTextKind::Book, version, *page_->book_editor->editor->document(), html);
+    book_binding_.bind(scene, SceneTextKind::Book, version, *page_->book_editor->editor->document(), html);
 }
 
 void WriterController::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
@@ -299,7 +299,7 @@ void WriterController::_load_screenplay_editor(const QString& html, const std::s
     page_->screenplay_editor->show_stored_text(html);
     guarded(lcWriterHost(), "loading the screenplay comments failed",
             [&] { bind_comments(*page_->screenplay_editor, scene, CommentMode::Screenplay, version); });
-    _screenplay_binding.bind(scene, SceneTextKind::Screenplay, version, *page_->screenplay_editor->document(), html);
+    screenplay_binding_.bind(scene, SceneTextKind::Screenplay, version, *page_->screenplay_editor->document(), html);
 }
 
 void WriterController::load_version_content(int version)
@@ -331,11 +331,11 @@ void WriterController::load_scene_content()
         const int version = valid_version(current_scene_->current_version);
         // The editors may already hold exactly these texts (a version load just before); laying
         // out a long scene twice would be felt.
-        const SceneTextBinding& bound = _book_binding;
+        const SceneTextBinding& bound = book_binding_;
         if (bound.scene() != current_scene_ || bound.version() != version || bound.edited(*editor->document())
             || bound.version_stored_elsewhere())
             _load_book_editor(_text_to_show(bound, SceneTextKind::Book, version), current_scene_, version);
-        _load_screenplay_editor(_text_to_show(_screenplay_binding, SceneTextKind::Screenplay, version), current_scene_,
+        _load_screenplay_editor(_text_to_show(screenplay_binding_, SceneTextKind::Screenplay, version), current_scene_,
                                 version);
         editor->setReadOnly(false);
         page_->screenplay_editor->setReadOnly(false);
@@ -350,8 +350,8 @@ void WriterController::load_scene_content()
         page_->screenplay_editor->setReadOnly(true);
         editor->setPlaceholderText(tr("Select a scene to edit."));
         page_->book_editor->current_item.reset();
-        _book_binding = {};
-        _screenplay_binding = {};
+        book_binding_ = {};
+        screenplay_binding_ = {};
     }
     auto_scroll_->_invalidate_typewriter_anchor();
     apply_writer_text_color();
@@ -416,7 +416,7 @@ void WriterController::on_status_changed(int index)
     current_scene_->version_statuses[valid_version(current_scene_->current_version)] =
         page_->status_combo->itemText(index);
     context_.session().mark_project_changed();
-    if (context_.outliner().stats_mode())
+    if (context_.outliner_model().stats_mode())
         window_.outliner_view()->viewport()->update();  // rows take their status colours as they are painted
     refresh_current_index_cards();
     window_.refresh_planner();
@@ -458,7 +458,7 @@ void WriterController::change_mode(const QString& mode)
     if (previous_scope != QLatin1String("Scene"))
         guarded(lcWriterHost(), "change_mode: could not collapse aggregate view",
                 [this] { _set_display_scope(QStringLiteral("Scene")); });
-    _flush_writer_editors();
+    flush_writer_editors();
     {
         const QSignalBlocker block(page_->mode_combo);
         page_->mode_combo->setCurrentText(mode);
@@ -514,7 +514,7 @@ void WriterController::_load_outliner_row(const QModelIndex& current)
     outliner_row_waiting_ = false;
     // The editors' text belongs to the scene they were loaded with, which need not be the
     // previous outliner row.
-    _flush_writer_editors();
+    flush_writer_editors();
     if (!current.isValid()) {
         current_scene_.reset();
         emit current_scene_changed();
@@ -551,7 +551,7 @@ void WriterController::_refresh_title_of_renamed_scene(const QModelIndex& top_le
         const QModelIndex parent = top_left.parent();
         for (int row = top_left.row(); row <= bottom_right.row(); ++row) {
             const OutlineObject object =
-                OutlinerModel::object_at(context_.outliner().index(row, top_left.column(), parent));
+                OutlinerModel::object_at(context_.outliner_model().index(row, top_left.column(), parent));
             if (same_object(object, current_scene_)) {
                 update_scene_title();
                 return;
@@ -574,7 +574,7 @@ bool WriterController::go_to_adjacent_scene(int direction)
             target = at + (direction >= 0 ? 1 : -1);
         if (target < 0)
             return;
-        const QModelIndex index = context_.outliner()._find_index(OutlineObject(scenes[target]));
+        const QModelIndex index = context_.outliner_model()._find_index(OutlineObject(scenes[target]));
         if (!index.isValid())
             return;
         // Navigating changes the scene and nothing else of the Writer's chrome.
@@ -627,7 +627,7 @@ void WriterController::update_scene_title()
 
 void WriterController::toggle_spell_check(bool enabled)
 {
-    _flush_writer_editors();
+    flush_writer_editors();
     spell_check_enabled_ = enabled;
     project().spell_check_enabled = enabled;
     _apply_spell_check_to_editors();

@@ -124,7 +124,7 @@ public:
     void save_current_content_to_version();
     // Stores every editor's waiting text into the scene it belongs to: before the scene, version,
     // mode or spell checking changes, and before every save.
-    void _flush_writer_editors();
+    void flush_writer_editors();
     void load_version_content(int version);
     void load_scene_content();
     // The writer bar's (or the compass's) version choice: every editor and block stores its text
@@ -177,7 +177,7 @@ public:
     void _apply_sidebar_visibility();
     void _show_index_card_view(const OutlineObject& object);
     void _hide_index_card_views();
-    IndexCardView* _shown_index_card_view() const;
+    IndexCardView* shown_index_card_view() const;
     // The shown index-card view reloads its texts while a book, act or chapter is current.
     void refresh_current_index_cards();
     void _refresh_index_cards_if_visible();
@@ -275,8 +275,8 @@ private:
 
     // The scene version each single editor holds: its stores go there, whatever scene is current
     // by the time they run.
-    SceneTextBinding _book_binding;
-    SceneTextBinding _screenplay_binding;
+    SceneTextBinding book_binding_;
+    SceneTextBinding screenplay_binding_;
     // True while a version is being loaded, so the editors' change signals store nothing.
     bool _suspend_content_save = false;
     // True while the Writer itself moves the outliner's current item.
@@ -284,11 +284,11 @@ private:
     // The planner made another outliner row current while the Writer kept what it showed; the
     // row is loaded once the Writer is shown.
     bool outliner_row_waiting_ = false;
-    TrailingThrottle* _screenplay_store = nullptr;
-    ClockTimer* _book_store = nullptr;
-    TrailingThrottle* _stats_refresh = nullptr;
-    ClockTimer* _stats_relayout = nullptr;  // re-tiers the figures once the bar stops being resized
-    WriterStatsCounter _stats_counter;
+    TrailingThrottle* screenplay_store_ = nullptr;
+    ClockTimer* book_store_ = nullptr;
+    TrailingThrottle* stats_refresh_ = nullptr;
+    ClockTimer* stats_relayout_ = nullptr;  // re-tiers the figures once the bar stops being resized
+    WriterStatsCounter stats_counter_;
     std::optional<WriterStats> _stats_cache;
     int screenplay_project_lines_ = 0;
 

@@ -50,5 +50,5 @@ void WriterController::_show_stats_bar()
 {
     if (!retreat_ || !retreat_->is_active())
         page_->stats_bar->show();
-    page_->stats_right_group->setVisible(context_.outliner().stats_mode());
+    page_->stats_right_group->setVisible(context_.outliner_model().stats_mode());
 }

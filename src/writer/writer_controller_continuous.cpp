@@ -54,7 +54,7 @@ void WriterController::write_back_all_editors()
 {
     if (aggregate_view_)
         aggregate_view_->flush_all();
-    _flush_writer_editors();
+    flush_writer_editors();
 }
 
 void WriterController::note_continuous_view_edit() { context_.session().mark_project_changed(); }

@@ -69,10 +69,10 @@ void WriterController::_set_display_scope(const QString& scope, std::shared_ptr<
     }
     // The blocks are built from the scenes: the single editor's waiting text goes there first.
     if (view.isHidden())
-        _flush_writer_editors();
+        flush_writer_editors();
     _hide_index_card_views();
     page_->stats_bar->show();
-    page_->stats_right_group->setVisible(context_.outliner().stats_mode());
+    page_->stats_right_group->setVisible(context_.outliner_model().stats_mode());
     SceneEditor* book_editor = page_->book_editor;
     if (mode == QLatin1String("Script")) {
         book_editor->hide();
@@ -132,7 +132,7 @@ void WriterController::sync_sidebar_to_scene(const std::shared_ptr<Scene>& scene
     update_scene_title();
     update_version_ui();
     guarded(lcDisplay(), "sync_sidebar_to_scene: outliner select failed", [&] {
-        const QModelIndex index = context_.outliner()._find_index(OutlineObject(scene));
+        const QModelIndex index = context_.outliner_model()._find_index(OutlineObject(scene));
         if (!index.isValid())
             return;
         const QScopedValueRollback syncing(_syncing_selection, true);
@@ -207,7 +207,7 @@ void WriterController::toggle_workarea(bool checked)
 
 // ---- Index cards ----
 
-IndexCardView* WriterController::_shown_index_card_view() const
+IndexCardView* WriterController::shown_index_card_view() const
 {
     if (!page_)
         return nullptr;
@@ -225,7 +225,7 @@ void WriterController::refresh_current_index_cards()
     const QString type = outline_type_name(OutlinerModel::object_at(outliner->currentIndex()));
     if (type != QLatin1String("Book") && type != QLatin1String("Act") && type != QLatin1String("Chapter"))
         return;
-    if (IndexCardView* view = _shown_index_card_view())
+    if (IndexCardView* view = shown_index_card_view())
         view->_refresh_from_model(false);
     else
         qCDebug(lcDisplay) << "No index-card view shown; nothing to refresh";
@@ -234,7 +234,7 @@ void WriterController::refresh_current_index_cards()
 void WriterController::_refresh_index_cards_if_visible()
 {
     guarded(lcDisplay(), "Could not refresh index cards:", [this] {
-        if (IndexCardView* view = _shown_index_card_view()) {
+        if (IndexCardView* view = shown_index_card_view()) {
             view->items_container->populate_widgets();
             view->update();
         }
@@ -243,7 +243,7 @@ void WriterController::_refresh_index_cards_if_visible()
 
 void WriterController::_sync_index_cards_text(const OutlineObject& object)
 {
-    IndexCardView* view = _shown_index_card_view();
+    IndexCardView* view = shown_index_card_view();
     if (!view)
         return;
     guarded(lcDisplay(), "Could not reload the index-card header:", [view] { view->reload_header(); });

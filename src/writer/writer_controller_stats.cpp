@@ -43,7 +43,7 @@ constexpr int ZOOM_WHEEL_STEP = 5;
 void WriterController::update_stats()
 {
     if (window_.writer_tab_is_current())
-        _stats_refresh->request();
+        stats_refresh_->request();
 }
 
 void WriterController::_recount_stats()
@@ -53,15 +53,15 @@ void WriterController::_recount_stats()
     // The open editor holds the current scene's words already; parsing its stored HTML would
     // cost a long scene a noticeable pause.
     std::optional<qint64> current_words;
-    if (current_scene_ && _book_binding.scene() == current_scene_
-        && _book_binding.version() == current_scene_->current_version)
+    if (current_scene_ && book_binding_.scene() == current_scene_
+        && book_binding_.version() == current_scene_->current_version)
         current_words = count_words(page_->book_editor->editor->toPlainText());
     _stats_cache =
-        _stats_counter.count(project(), current_scene_, current_writer_mode(), context_.settings().words_per_page(), current_words);
+        stats_counter_.count(project(), current_scene_, current_writer_mode(), context_.settings().words_per_page(), current_words);
     screenplay_project_lines_ = int(_stats_cache->screenplay_project_lines);
     _refresh_stats_display();
     update_scene_title();
-    if (context_.outliner().stats_mode())
+    if (context_.outliner_model().stats_mode())
         window_.outliner_view()->viewport()->update();
     emit stats_recounted();
 }
@@ -87,7 +87,7 @@ void WriterController::_refresh_stats_display()
         if (room == 0 || page_->stats_right_group->sizeHint().width() <= room)
             break;
     }
-    page_->stats_right_group->setVisible(context_.outliner().stats_mode() && page_->stats_bar->isVisible());
+    page_->stats_right_group->setVisible(context_.outliner_model().stats_mode() && page_->stats_bar->isVisible());
 }
 
 void WriterController::_show_stats_row(const QStringList& pieces)
@@ -115,7 +115,7 @@ void WriterController::_show_stats_row(const QStringList& pieces)
 bool WriterController::eventFilter(QObject* watched, QEvent* event)
 {
     if (page_ && watched == page_->stats_bar && event->type() == QEvent::Resize)
-        _stats_relayout->start();
+        stats_relayout_->start();
     return QObject::eventFilter(watched, event);
 }
 
@@ -124,7 +124,7 @@ void WriterController::on_stats_mode_toggled(bool checked)
     page_->stats_right_group->setVisible(checked);
     // Labels that were hidden may hold old figures: count now rather than when the throttle allows.
     if (checked && window_.writer_tab_is_current())
-        guarded(lcStats(), "update_stats after toggle failed:", [this] { _stats_refresh->run_now(); });
+        guarded(lcStats(), "update_stats after toggle failed:", [this] { stats_refresh_->run_now(); });
 }
 
 // ---- Zoom ----

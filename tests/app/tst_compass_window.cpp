@@ -102,8 +102,8 @@ void tst_CompassWindow::cleanup()
 void tst_CompassWindow::choose_scene(int flat_index)
 {
     const auto scene = window_->session().project().get_flat_scenes().at(flat_index);
-    const QModelIndex index = window_->context().outliner()._find_index(OutlineObject(scene));
-    window_->outliner_view()->setCurrentIndex(index);
+    const QModelIndex index = window_->context().outliner_model()._find_index(OutlineObject(scene));
+    window_->outliner()->setCurrentIndex(index);
     QCOMPARE(window_->components().writer.current_scene(), scene);
 }
 
@@ -122,7 +122,7 @@ void tst_CompassWindow::the_compass_follows_the_scene()
     choose_scene(1);
     QCOMPARE(window_->components().compass.cards_panel->scene(), scenes[1]);
     // The chapter above shows the index cards and no compass.
-    window_->outliner_view()->setCurrentIndex(window_->context().outliner()._find_index(
+    window_->outliner()->setCurrentIndex(window_->context().outliner_model()._find_index(
         OutlineObject(window_->session().project().books[0]->acts[0]->chapters[0])));
     QVERIFY(!window_->components().compass.cards_panel);
 }

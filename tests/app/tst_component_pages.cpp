@@ -253,14 +253,14 @@ void tst_ComponentPages::imported_book_is_one_undo_step()
     QCOMPARE(window->session().undo_stack().undoText(), QStringLiteral("Import Word Document"));
     QCOMPARE(books.size(), before + 1);
     QCOMPARE(books.last(), book);
-    QVERIFY(window->context().outliner()._find_index(book).isValid());
+    QVERIFY(window->context().outliner_model()._find_index(book).isValid());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Imported: Imported Novel"));
     QVERIFY(window->windowTitle().endsWith(" *"));
 
     window->session().undo_stack().undo();
     QCOMPARE(books.size(), before);
     QVERIFY(!books.contains(book));
-    QVERIFY(!window->context().outliner()._find_index(book).isValid());
+    QVERIFY(!window->context().outliner_model()._find_index(book).isValid());
     QVERIFY(fixture_->prompts.shown.isEmpty());
 }
 

@@ -111,9 +111,9 @@ void tst_FinderWindow::search_for(const QString& query)
 
 void tst_FinderWindow::select_scene(int flat_index)
 {
-    const QModelIndex index = window_->context().outliner()._find_index(OutlineObject(scene(flat_index)));
+    const QModelIndex index = window_->context().outliner_model()._find_index(OutlineObject(scene(flat_index)));
     QVERIFY(index.isValid());
-    window_->outliner_view()->setCurrentIndex(index);
+    window_->outliner()->setCurrentIndex(index);
     QCOMPARE(window_->components().writer.current_scene(), scene(flat_index));
 }
 
@@ -212,7 +212,7 @@ void tst_FinderWindow::double_click_goes_to_the_scene_and_marks_the_term()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(window_->components().writer.current_scene(), scene(2));
-    QCOMPARE(window_->outliner_view()->currentIndex(), window_->context().outliner()._find_index(OutlineObject(scene(2))));
+    QCOMPARE(window_->outliner()->currentIndex(), window_->context().outliner_model()._find_index(OutlineObject(scene(2))));
     QCOMPARE(window_->tabs()->currentWidget(), window_->tab_page("writer"));
     PersistentFontTextEdit* editor = window_->components().writer.page()->book_editor->editor;
     fixture_->let_time_pass(std::chrono::milliseconds(FinderNavigator::HIGHLIGHT_DELAY_MS));
@@ -373,7 +373,7 @@ void tst_FinderWindow::a_deleted_scenes_row_leads_nowhere()
     search_for("letter");
     QCOMPARE(dialog.results_list->count(), 1);
 
-    window_->components().outline_editor.delete_item(window_->context().outliner()._find_index(OutlineObject(scene(1))));
+    window_->components().outline_editor.delete_item(window_->context().outliner_model()._find_index(OutlineObject(scene(1))));
     const std::shared_ptr<Scene> shown = window_->components().writer.current_scene();
     dialog._go_to_result(dialog.results_list->item(0));
     QCOMPARE(window_->components().writer.current_scene(), shown);

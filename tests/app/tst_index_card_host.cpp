@@ -57,7 +57,7 @@ void tst_IndexCardHost::cleanup()
 
 void tst_IndexCardHost::make_current(const OutlineObject& object)
 {
-    window_->outliner_view()->selectionModel()->setCurrentIndex(window_->context().outliner()._find_index(object),
+    window_->outliner()->selectionModel()->setCurrentIndex(window_->context().outliner_model()._find_index(object),
                                                            QItemSelectionModel::ClearAndSelect);
 }
 
@@ -65,17 +65,17 @@ void tst_IndexCardHost::make_current(const OutlineObject& object)
 IndexCardView* tst_IndexCardHost::show_cards(const OutlineObject& object)
 {
     make_current(object);
-    return window_->components().writer._shown_index_card_view();
+    return window_->components().writer.shown_index_card_view();
 }
 
 void tst_IndexCardHost::outliner_rows_of_objects()
 {
     const auto scene = chapter()->scenes[1];
-    const QModelIndex row = window_->context().outliner()._find_index(scene);
+    const QModelIndex row = window_->context().outliner_model()._find_index(scene);
     QVERIFY(row.isValid());
     QCOMPARE(row.column(), 0);
     QVERIFY(same_object(OutlinerModel::object_at(row), scene));
-    QVERIFY(!window_->context().outliner()._find_index(std::make_shared<Scene>("elsewhere")).isValid());
+    QVERIFY(!window_->context().outliner_model()._find_index(std::make_shared<Scene>("elsewhere")).isValid());
 }
 
 void tst_IndexCardHost::add_items_shows_the_new_cards()

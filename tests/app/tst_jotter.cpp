@@ -88,8 +88,8 @@ void tst_Jotter::init()
     // Book 1 > Act 1 > Chapter 1 (Scene 1, Scene 2), Chapter 2 (Scene 1)
     window_->session().new_project();
     undo_stack().clear();
-    window_->outliner_view()->clearSelection();
-    window_->outliner_view()->setCurrentIndex({});
+    window_->outliner()->clearSelection();
+    window_->outliner()->setCurrentIndex({});
     outcome_ = {};
 }
 
@@ -101,12 +101,12 @@ void tst_Jotter::cleanup()
 
 QModelIndex tst_Jotter::row_at(const QStringList& names) const
 {
-    return outliner_row(window_->context().outliner(), names);
+    return outliner_row(window_->context().outliner_model(), names);
 }
 
 QStringList tst_Jotter::children_of(const QStringList& names) const
 {
-    return outliner_children(window_->context().outliner(), names);
+    return outliner_children(window_->context().outliner_model(), names);
 }
 
 void tst_Jotter::answer_jotter(const QString& text, const QString& button)
@@ -146,7 +146,7 @@ void tst_Jotter::book_down_to_card_is_one_undo_step()
     const QModelIndex scene_row = row_at({"B", "A", "C", "S"});
     QVERIFY(scene_row.isValid());
     for (const QStringList& path : {QStringList{"Book 1"}, {"Book 1", "Act 1"}, {"B"}, {"B", "A"}, {"B", "A", "C"}})
-        QVERIFY2(window_->outliner_view()->isExpanded(row_at(path)), qPrintable(path.join(" > ")));
+        QVERIFY2(window_->outliner()->isExpanded(row_at(path)), qPrintable(path.join(" > ")));
     QTRY_COMPARE(project().books.size(), 2);
     const std::shared_ptr<Book> book = project().books[1];
     QCOMPARE(book->name, QStringLiteral("B"));
@@ -163,13 +163,13 @@ void tst_Jotter::book_down_to_card_is_one_undo_step()
     QVERIFY(card->tags.isEmpty());
     QVERIFY(!card->icon);
     QVERIFY(card->theme >= 0 && card->theme <= 9);
-    QCOMPARE(outline_tree_mismatch(window_->context().outliner(), project()), QString());
+    QCOMPARE(outline_tree_mismatch(window_->context().outliner_model(), project()), QString());
 
     undo_stack().undo();
     QCOMPARE(children_of({}), QStringList{"Book 1"});
     QTRY_COMPARE(project().books.size(), 1);
     QVERIFY(scene->cards.isEmpty());
-    QCOMPARE(outline_tree_mismatch(window_->context().outliner(), project()), QString());
+    QCOMPARE(outline_tree_mismatch(window_->context().outliner_model(), project()), QString());
 
     undo_stack().redo();  // the very same objects come back
     QTRY_COMPARE(project().books.size(), 2);
@@ -193,13 +193,13 @@ void tst_Jotter::ways_to_open()
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->outliner_view()->setFocus();
-    QTRY_VERIFY(window_->outliner_view()->hasFocus());
-    window_->outliner_view()->setCurrentIndex(row_at({"Book 1", "Act 1", "Chapter 2", "Scene 1"}));
+    window_->outliner()->setFocus();
+    QTRY_VERIFY(window_->outliner()->hasFocus());
+    window_->outliner()->setCurrentIndex(row_at({"Book 1", "Act 1", "Chapter 2", "Scene 1"}));
     answer_jotter("\t\t\tFinale\n\t\t\t\tLast words");
 
     if (way == QLatin1String("Ctrl+J")) {
-        QTest::keyClick(window_->outliner_view(), Qt::Key_J, Qt::ControlModifier);
+        QTest::keyClick(window_->outliner(), Qt::Key_J, Qt::ControlModifier);
     } else if (way == QLatin1String("tool palette")) {
         QVERIFY(window_->tool_palette().jotter_btn->isEnabled());
         window_->tool_palette().jotter_btn->click();
@@ -214,7 +214,7 @@ void tst_Jotter::ways_to_open()
             menu->close();
         });
         window_->components().outline_editor.show_context_menu(
-            QPoint(10, window_->outliner_view()->viewport()->height() - 5));
+            QPoint(10, window_->outliner()->viewport()->height() - 5));
     }
     QVERIFY(outcome_.opened);
     QCOMPARE(children_of({"Book 1", "Act 1", "Chapter 2"}), (QStringList{"Scene 1", "Finale"}));
@@ -225,8 +225,8 @@ void tst_Jotter::ways_to_open()
     // Edit > Undo with the outliner focused takes the whole outline back in one step.
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->outliner_view()->setFocus();
-    QTRY_VERIFY(window_->outliner_view()->hasFocus());
+    window_->outliner()->setFocus();
+    QTRY_VERIFY(window_->outliner()->hasFocus());
     window_->focus_aware_undo();
     QCOMPARE(children_of({"Book 1", "Act 1", "Chapter 2"}), QStringList{"Scene 1"});
     QTRY_COMPARE(project().books[0]->acts[0]->chapters[1]->scenes.size(), 1);
@@ -273,24 +273,24 @@ void tst_Jotter::anchors()
     QFETCH(QStringList, parent);
     QFETCH(QStringList, children);
     if (!current.isEmpty())
-        window_->outliner_view()->setCurrentIndex(row_at(current));
+        window_->outliner()->setCurrentIndex(row_at(current));
     if (!selected.isEmpty())
-        window_->outliner_view()->selectionModel()->select(row_at(selected), QItemSelectionModel::ClearAndSelect);
-    QCOMPARE(window_->outliner_view()->currentIndex().isValid(), !current.isEmpty());
+        window_->outliner()->selectionModel()->select(row_at(selected), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(window_->outliner()->currentIndex().isValid(), !current.isEmpty());
 
     answer_jotter(text);
     window_->components().outline_editor.open_jotter();
     QCOMPARE(warnings(), QStringList());
     QCOMPARE(children_of(parent), children);
     QCOMPARE(undo_stack().count(), 1);
-    QTRY_COMPARE(outline_tree_mismatch(window_->context().outliner(), project()), QString());
+    QTRY_COMPARE(outline_tree_mismatch(window_->context().outliner_model(), project()), QString());
 }
 
 void tst_Jotter::cards_go_after_the_scenes_own_cards()
 {
     const std::shared_ptr<Scene> scene = project().books[0]->acts[0]->chapters[0]->scenes[1];
     scene->cards = {std::make_shared<Card>("Old")};
-    window_->outliner_view()->setCurrentIndex(row_at({"Book 1", "Act 1", "Chapter 1", "Scene 2"}));
+    window_->outliner()->setCurrentIndex(row_at({"Book 1", "Act 1", "Chapter 1", "Scene 2"}));
 
     answer_jotter("\t\t\t\tFirst\n\t\t\t\tSecond");
     window_->components().outline_editor.open_jotter();
@@ -339,7 +339,7 @@ void tst_Jotter::refusals()
     QFETCH(QString, text);
     QFETCH(QString, warning);
     if (!current.isEmpty())
-        window_->outliner_view()->setCurrentIndex(row_at(current));
+        window_->outliner()->setCurrentIndex(row_at(current));
 
     answer_jotter(text);
     window_->components().outline_editor.open_jotter();

@@ -72,7 +72,7 @@ void tst_MainWindow::construction_has_no_startup_side_effects()
     QVERIFY(window.isVisible());
     QCOMPARE(window.session().undo_stack().undoLimit(), ProjectSession::UNDO_LIMIT);
     QCOMPARE(window.session().project().books.size(), 1);
-    QCOMPARE(window.context().outliner().rowCount(), 1);
+    QCOMPARE(window.context().outliner_model().rowCount(), 1);
 }
 
 void tst_MainWindow::construction_applies_pill_icon_size_data()
@@ -256,8 +256,8 @@ void tst_MainWindow::sidebar_button_rules_every_tab()
     QVERIFY(!planner->is_sidebar_visible());
 
     // The Writer follows the button too: no compass pane while the button is off.
-    window.outliner_view()->setCurrentIndex(
-        window.context().outliner()._find_index(OutlineObject(window.session().project().get_flat_scenes().first())));
+    window.outliner()->setCurrentIndex(
+        window.context().outliner_model()._find_index(OutlineObject(window.session().project().get_flat_scenes().first())));
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     QVERIFY(window.components().writer.current_scene());
     QVERIFY(window.components().writer.page()->cards_pane->isHidden());
@@ -265,7 +265,7 @@ void tst_MainWindow::sidebar_button_rules_every_tab()
     QVERIFY(!window.components().writer.page()->cards_pane->isHidden());
 
     // Without a scene the compass pane stays hidden even with the button on.
-    window.outliner_view()->setCurrentIndex({});
+    window.outliner()->setCurrentIndex({});
     QVERIFY(!window.components().writer.current_scene());
     window.restore_workarea_state();
     QVERIFY(window.components().writer.page()->cards_pane->isHidden());

@@ -103,15 +103,15 @@ void tst_Menus::undo_follows_focus()
 {
     make_window();
     const auto scene_names = [this] {
-        const QModelIndex chapter = window_->context().outliner().index(
-            0, 0, window_->context().outliner().index(0, 0, window_->context().outliner().index(0, 0)));
+        const QModelIndex chapter = window_->context().outliner_model().index(
+            0, 0, window_->context().outliner_model().index(0, 0, window_->context().outliner_model().index(0, 0)));
         return QStringList{chapter.model()->index(0, 0, chapter).data().toString(),
                            chapter.model()->index(1, 0, chapter).data().toString()};
     };
-    window_->outliner_view()->expandAll();
-    const QModelIndex act = window_->context().outliner().index(0, 0, window_->context().outliner().index(0, 0));
-    window_->outliner_view()->setCurrentIndex(
-        window_->context().outliner().index(0, 0, window_->context().outliner().index(0, 0, act)));
+    window_->outliner()->expandAll();
+    const QModelIndex act = window_->context().outliner_model().index(0, 0, window_->context().outliner_model().index(0, 0));
+    window_->outliner()->setCurrentIndex(
+        window_->context().outliner_model().index(0, 0, window_->context().outliner_model().index(0, 0, act)));
     window_->components().outline_editor.move_selected_down();
     QCOMPARE(scene_names(), QStringList({"Scene 2", "Scene 1"}));
 
@@ -129,9 +129,9 @@ void tst_Menus::undo_follows_focus()
     redo->trigger();
     QCOMPARE(field->toPlainText(), QStringLiteral("Morning"));
 
-    window_->outliner_view()->setFocus();
-    QTRY_VERIFY(window_->outliner_view()->hasFocus());
-    QTest::keyClick(window_->outliner_view(), Qt::Key_Z, Qt::ControlModifier);
+    window_->outliner()->setFocus();
+    QTRY_VERIFY(window_->outliner()->hasFocus());
+    QTest::keyClick(window_->outliner(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(scene_names(), QStringList({"Scene 1", "Scene 2"}));
     QCOMPARE(field->toPlainText(), QStringLiteral("Morning"));
     undo->trigger();
@@ -167,19 +167,19 @@ void tst_Menus::window_keys_toggle_buttons()
                                                {"outliner", window_->tool_palette().outliner_toggle_btn}};
     QToolButton* target = buttons.value(button);
     const bool before = target->isChecked();
-    QWidget* focused = window_->outliner_view();
+    QWidget* focused = window_->outliner();
     if (focus == QLatin1String("outliner")) {
-        window_->outliner_view()->setFocus();
-        QTRY_VERIFY(window_->outliner_view()->hasFocus());
+        window_->outliner()->setFocus();
+        QTRY_VERIFY(window_->outliner()->hasFocus());
     } else {
         focused = focus_writer_editor(focus);
     }
     QTest::keyClick(focused, keys.key(), keys.keyboardModifiers());
     QCOMPARE(target->isChecked(), !before);
     if (button == QLatin1String("stats"))
-        QVERIFY(window_->context().outliner().stats_mode());
+        QVERIFY(window_->context().outliner_model().stats_mode());
     if (button == QLatin1String("numbers"))
-        QVERIFY(window_->context().outliner().numbers_mode());
+        QVERIFY(window_->context().outliner_model().numbers_mode());
 }
 
 QTextEdit* tst_Menus::focus_writer_editor(const QString& mode)

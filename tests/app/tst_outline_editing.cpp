@@ -67,8 +67,8 @@ void tst_OutlineEditing::init()
     // Book 1 > Act 1 > Chapter 1 (Scene 1, Scene 2), Chapter 2 (Scene 1)
     window_->session().new_project();
     window_->session().undo_stack().clear();
-    window_->outliner_view()->clearSelection();
-    window_->outliner_view()->setCurrentIndex({});
+    window_->outliner()->clearSelection();
+    window_->outliner()->setCurrentIndex({});
 }
 
 void tst_OutlineEditing::cleanup()
@@ -79,19 +79,19 @@ void tst_OutlineEditing::cleanup()
 
 QModelIndex tst_OutlineEditing::row_at(const QStringList& names) const
 {
-    return outliner_row(window_->context().outliner(), names);
+    return outliner_row(window_->context().outliner_model(), names);
 }
 
 QStringList tst_OutlineEditing::children_of(const QStringList& names) const
 {
-    return outliner_children(window_->context().outliner(), names);
+    return outliner_children(window_->context().outliner_model(), names);
 }
 
 void tst_OutlineEditing::select(const QStringList& names)
 {
     const QModelIndex index = row_at(names);
     QVERIFY2(index.isValid(), qPrintable(names.join(" > ")));
-    window_->outliner_view()->setCurrentIndex(index);
+    window_->outliner()->setCurrentIndex(index);
 }
 
 void tst_OutlineEditing::plus_button_data()
@@ -147,7 +147,7 @@ void tst_OutlineEditing::show_window()
 
 QPushButton* tst_OutlineEditing::outliner_button(const QString& text) const
 {
-    for (QPushButton* button : window_->outliner_view()->parentWidget()->findChildren<QPushButton*>())
+    for (QPushButton* button : window_->outliner()->parentWidget()->findChildren<QPushButton*>())
         if (button->text() == text)
             return button;
     return nullptr;
@@ -219,7 +219,7 @@ void tst_OutlineEditing::moved_row_stays_chosen()
 
     show_window();
     select(parent + QStringList{moved});
-    window_->outliner_view()->setFocus();
+    window_->outliner()->setFocus();
     const OutlineObject chosen = OutlinerModel::object_at(row_at(parent + QStringList{moved}));
     const std::shared_ptr<Scene> shown = window_->components().writer.current_scene();
     QSignalSpy writer_turned(&window_->components().writer, &WriterController::current_scene_changed);
@@ -227,14 +227,14 @@ void tst_OutlineEditing::moved_row_stays_chosen()
     QVERIFY(pressed);
     QTest::mouseClick(pressed, Qt::LeftButton);
     for (const QString& step : then)  // Ctrl+Y is the Stats button's, whatever the platform's redo keys
-        QTest::keyClick(window_->outliner_view(), Qt::Key_Z,
+        QTest::keyClick(window_->outliner(), Qt::Key_Z,
                         step == QLatin1String("undo") ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::processEvents();  // the outliner's sync into the project
 
     QCOMPARE(children_of(parent), order);
-    const QModelIndex current = window_->outliner_view()->currentIndex();
+    const QModelIndex current = window_->outliner()->currentIndex();
     QCOMPARE(OutlinerModel::object_at(current), chosen);
-    QCOMPARE(window_->outliner_view()->selectionModel()->selectedRows(), QModelIndexList{current});
+    QCOMPARE(window_->outliner()->selectionModel()->selectedRows(), QModelIndexList{current});
     QCOMPARE(window_->components().writer.current_scene(), shown);
     QCOMPARE(writer_turned.count(), 0);  // not even for a moment to the neighbour
 }
@@ -267,7 +267,7 @@ void tst_OutlineEditing::edit_and_save_in_one_turn()
     const QString path = fixture_->program.path("novel.tvl");
     const QStringList chapter{"Book 1", "Act 1", "Chapter 1"};
     select(scene.isEmpty() ? chapter : chapter + QStringList{scene});
-    window_->outliner_view()->setFocus();
+    window_->outliner()->setFocus();
     fixture_->prompts.file_names.append(answers);
     QSignalSpy written(&window_->session(), &ProjectSession::project_saved);
 
@@ -275,7 +275,7 @@ void tst_OutlineEditing::edit_and_save_in_one_turn()
     // turn, before anything the edit itself queues.
     const auto post_key = [this](Qt::Key key) {
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-            QCoreApplication::postEvent(window_->outliner_view(), new QKeyEvent(type, key, Qt::ControlModifier));
+            QCoreApplication::postEvent(window_->outliner(), new QKeyEvent(type, key, Qt::ControlModifier));
     };
     if (button == QLatin1String("Ctrl+E")) {
         post_key(Qt::Key_E);
@@ -388,8 +388,8 @@ void tst_OutlineEditing::paratext_is_one_undo_step()
     QCOMPARE(children_of({"Book 1", "Paratext"}), QStringList({"Front Matter", "Back Matter"}));
     QCOMPARE(children_of({"Book 1", "Paratext", "Front Matter"}), QStringList({"Introduction"}));
     QCOMPARE(children_of({"Book 1", "Paratext", "Back Matter"}), QStringList({"Index"}));
-    QCOMPARE(window_->outliner_view()->currentIndex(), row_at({"Book 1", "Paratext"}));
-    QVERIFY(window_->outliner_view()->isExpanded(row_at({"Book 1", "Paratext", "Back Matter"})));
+    QCOMPARE(window_->outliner()->currentIndex(), row_at({"Book 1", "Paratext"}));
+    QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Paratext", "Back Matter"})));
     QTRY_VERIFY(OutlineEditor::book_has_paratext(window_->session().project().books.first()));
 
     window_->session().undo_stack().undo();
@@ -444,14 +444,14 @@ void tst_OutlineEditing::context_menu_entries()
         window_->components().outline_editor.add_paratext_to_book(row_at({"Book 1"}));
         QTRY_VERIFY(OutlineEditor::book_has_paratext(window_->session().project().books.first()));
     }
-    window_->outliner_view()->expandAll();
-    QPoint position(10, window_->outliner_view()->viewport()->height() - 5);  // below the last row
+    window_->outliner()->expandAll();
+    QPoint position(10, window_->outliner()->viewport()->height() - 5);  // below the last row
     if (!row.isEmpty()) {
         const QModelIndex index = row_at(row);
-        window_->outliner_view()->scrollTo(index);
-        position = window_->outliner_view()->visualRect(index).center();
+        window_->outliner()->scrollTo(index);
+        position = window_->outliner()->visualRect(index).center();
     }
-    QCOMPARE(window_->outliner_view()->indexAt(position).isValid(), !row.isEmpty());
+    QCOMPARE(window_->outliner()->indexAt(position).isValid(), !row.isEmpty());
     QCOMPARE(context_menu_at(position), entries);
 }
 
@@ -460,26 +460,26 @@ void tst_OutlineEditing::expansion_survives_rebuild()
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    window_->outliner_view()->collapseAll();
+    window_->outliner()->collapseAll();
     for (const QStringList& path :
          {QStringList{"Book 1"}, QStringList{"Book 1", "Act 1"}, QStringList{"Book 1", "Act 1", "Chapter 2"}})
-        window_->outliner_view()->expand(row_at(path));
+        window_->outliner()->expand(row_at(path));
     select({"Book 1", "Act 1", "Chapter 2", "Scene 1"});
     const OutlinerExpansion snapshot = window_->components().outline_editor.snapshot_expansion();
     QCOMPARE(snapshot.expanded_ids.size(), 3);
 
-    window_->context().outliner().build_tree();
-    window_->outliner_view()->collapseAll();
-    QVERIFY(!window_->outliner_view()->isExpanded(row_at({"Book 1", "Act 1"})));
+    window_->context().outliner_model().build_tree();
+    window_->outliner()->collapseAll();
+    QVERIFY(!window_->outliner()->isExpanded(row_at({"Book 1", "Act 1"})));
     window_->components().outline_editor.restore_expansion(snapshot);
 
-    QVERIFY(window_->outliner_view()->isExpanded(row_at({"Book 1", "Act 1"})));
-    QVERIFY(window_->outliner_view()->isExpanded(row_at({"Book 1", "Act 1", "Chapter 2"})));
-    QVERIFY(!window_->outliner_view()->isExpanded(row_at({"Book 1", "Act 1", "Chapter 1"})));
-    const QModelIndex current = window_->outliner_view()->currentIndex();
+    QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Act 1"})));
+    QVERIFY(window_->outliner()->isExpanded(row_at({"Book 1", "Act 1", "Chapter 2"})));
+    QVERIFY(!window_->outliner()->isExpanded(row_at({"Book 1", "Act 1", "Chapter 1"})));
+    const QModelIndex current = window_->outliner()->currentIndex();
     QCOMPARE(current.data().toString(), QStringLiteral("Scene 1"));
     QCOMPARE(current.parent().data().toString(), QStringLiteral("Chapter 2"));
-    QCOMPARE(window_->outliner_view()->selectionModel()->selectedIndexes(), QModelIndexList{current});
+    QCOMPARE(window_->outliner()->selectionModel()->selectedIndexes(), QModelIndexList{current});
 }
 
 void tst_OutlineEditing::stats_toggle_shows_writer_statistics()
@@ -488,15 +488,15 @@ void tst_OutlineEditing::stats_toggle_shows_writer_statistics()
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     window_->tool_palette().stats_btn->toggle();
-    QVERIFY(window_->context().outliner().stats_mode());
+    QVERIFY(window_->context().outliner_model().stats_mode());
     QVERIFY(!window_->components().writer.page()->stats_right_group->isHidden());
     window_->tool_palette().stats_btn->toggle();
-    QVERIFY(!window_->context().outliner().stats_mode());
+    QVERIFY(!window_->context().outliner_model().stats_mode());
     QVERIFY(window_->components().writer.page()->stats_right_group->isHidden());
 
     window_->tool_palette().numbers_btn->toggle();
-    QVERIFY(window_->context().outliner().numbers_mode());
-    QVERIFY(window_->context().outliner().numbers_mode());
+    QVERIFY(window_->context().outliner_model().numbers_mode());
+    QVERIFY(window_->context().outliner_model().numbers_mode());
 }
 
 QTEST_MAIN(tst_OutlineEditing)

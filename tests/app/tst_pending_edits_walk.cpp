@@ -246,7 +246,7 @@ bool writer_showing(MainWindow& window, const OutlineObject& object)
 {
     if (!show_tab(window, QStringLiteral("writer")))
         return false;
-    window.outliner_view()->setCurrentIndex(window.context().outliner()._find_index(object));
+    window.outliner()->setCurrentIndex(window.context().outliner_model()._find_index(object));
     return true;
 }
 
@@ -263,7 +263,7 @@ QWidget* writer_index_card_title(MainWindow& window)
     if (!writer_showing(window, OutlineObject(first_chapter(window.session().project()))))
         return nullptr;
     IndexCardView* view = nullptr;
-    wait_for([&] { return (view = window.components().writer._shown_index_card_view()) != nullptr; });
+    wait_for([&] { return (view = window.components().writer.shown_index_card_view()) != nullptr; });
     return view ? focused_at_end(static_cast<QLineEdit*>(view->item_title)) : nullptr;
 }
 

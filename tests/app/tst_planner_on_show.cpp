@@ -106,7 +106,7 @@ void change(MainWindow& window, const QString& step)
         stack.push(new MoveSceneCommand(commands, find_scene(project, "S1"), find_chapter(project, "C1"),
                                           find_chapter(project, "C2"), 1));
     } else if (step == "chapter renamed in the outliner") {
-        OutlinerModel& outliner = window.context().outliner();
+        OutlinerModel& outliner = window.context().outliner_model();
         QStandardItem* item = outliner.itemFromIndex(outliner._find_index(find_chapter(project, "C2")));
         QVERIFY(item);
         stack.push(new RenameItemCommand(*item, QStringLiteral("Second"), OutlineSync::Once));

@@ -128,10 +128,10 @@ void tst_ProjectLifecycle::new_project_uses_template_and_labels()
         R"({"writing_unit_label": "Beat", "sub_division_label": "Part", "default_scene_tab": "Planner"})");
     auto window = make_window();
     window->session().new_project();
-    QCOMPARE(outliner_names(window->context().outliner()),
+    QCOMPARE(outliner_names(window->context().outliner_model()),
              QStringList({"Book 1", "Act 1", "Part 1", "Beat 1", "Beat 2", "Part 2", "Beat 1"}));
     QCOMPARE(window->tabs()->currentWidget(), window->tab_page("planner"));
-    const QModelIndex current = window->outliner_view()->currentIndex();
+    const QModelIndex current = window->outliner()->currentIndex();
     QCOMPARE(current.data().toString(), QStringLiteral("Beat 1"));
     QCOMPARE(current.parent().data().toString(), QStringLiteral("Part 1"));
     QVERIFY(!window->session()._is_project_dirty());
@@ -204,12 +204,12 @@ void tst_ProjectLifecycle::save_as_and_reopen()
 
     // The view comes back with the file: the second chapter expanded and selected.
     const QModelIndex chapter =
-        window->context().outliner()._find_index(window->session().project().books[0]->acts[0]->chapters[1]);
-    window->outliner_view()->collapseAll();
-    window->outliner_view()->expand(chapter.parent().parent());
-    window->outliner_view()->expand(chapter.parent());
-    window->outliner_view()->expand(chapter);
-    window->outliner_view()->setCurrentIndex(chapter);
+        window->context().outliner_model()._find_index(window->session().project().books[0]->acts[0]->chapters[1]);
+    window->outliner()->collapseAll();
+    window->outliner()->expand(chapter.parent().parent());
+    window->outliner()->expand(chapter.parent());
+    window->outliner()->expand(chapter);
+    window->outliner()->setCurrentIndex(chapter);
     QVERIFY(window->session().save_project());
 
     auto reopened = make_window();
@@ -219,12 +219,12 @@ void tst_ProjectLifecycle::save_as_and_reopen()
     QCOMPARE(reopened->session().project().books[0]->acts[0]->chapters[1]->id, chapter_id);
     QVERIFY(!reopened->session().project().tarnished);
     QCOMPARE(reopened->windowTitle(), QStringLiteral("Torvel - novel.tvl"));
-    const QModelIndex restored = reopened->outliner_view()->currentIndex();
+    const QModelIndex restored = reopened->outliner()->currentIndex();
     QCOMPARE(OutlinerModel::object_at(restored),
              OutlineObject(reopened->session().project().books[0]->acts[0]->chapters[1]));
-    QVERIFY(reopened->outliner_view()->isExpanded(restored));
-    QVERIFY(!reopened->outliner_view()->isExpanded(
-        reopened->context().outliner()._find_index(reopened->session().project().books[0]->acts[0]->chapters[0])));
+    QVERIFY(reopened->outliner()->isExpanded(restored));
+    QVERIFY(!reopened->outliner()->isExpanded(
+        reopened->context().outliner_model()._find_index(reopened->session().project().books[0]->acts[0]->chapters[0])));
 }
 
 void tst_ProjectLifecycle::typing_right_after_open_data()
@@ -266,7 +266,7 @@ void tst_ProjectLifecycle::typing_then_choosing_another_scene_stays_unsaved()
     QVERIFY(scenes.size() > 1);
 
     type_into(window->components().writer.page()->book_editor->editor, QStringLiteral("words worth keeping"));
-    window->outliner_view()->setCurrentIndex(window->context().outliner()._find_index(OutlineObject(scenes[1])));
+    window->outliner()->setCurrentIndex(window->context().outliner_model()._find_index(OutlineObject(scenes[1])));
     QCOMPARE(window->components().writer.current_scene(), scenes[1]);
     // The load cleared the editor's flag.
     QVERIFY(!window->components().writer.page()->book_editor->editor->document()->isModified());
@@ -355,8 +355,8 @@ void tst_ProjectLifecycle::outliner_refresh_reloads_the_writer()
     QCOMPARE(window->components().writer.current_scene(), shown);
     QCOMPARE(window->components().writer.page()->version_combo->currentIndex(), 1);
     QCOMPARE(window->components().writer.page()->book_editor->editor->toPlainText(), QStringLiteral("second draft"));
-    QCOMPARE(window->outliner_view()->currentIndex(), window->context().outliner()._find_index(OutlineObject(shown)));
-    QCOMPARE(window->outliner_view()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(window->outliner()->currentIndex(), window->context().outliner_model()._find_index(OutlineObject(shown)));
+    QCOMPARE(window->outliner()->selectionModel()->selectedRows().size(), 1);
 }
 
 void tst_ProjectLifecycle::planner_rebuilds_with_the_opened_flags()

@@ -483,13 +483,13 @@ void tst_Themes::theme_switch_restyles_the_main_window()
     QCOMPARE(background(), QColor("#0c634f"));
     QCOMPARE(QApplication::font().families(), families_for_role("sans"));
     QCOMPARE(QApplication::font().pointSize(), 13);
-    QCOMPARE(window->outliner_view()->font().pointSize(), 13);
+    QCOMPARE(window->outliner()->font().pointSize(), 13);
 
     apply_theme(*qApp, "Dark", "serif", 11);
     QCOMPARE(palette->styleSheet(), TOOLBAR_DARK_QSS);
     QCOMPARE(background(), QColor("#2c3e50"));
     QCOMPARE(QApplication::font().families(), families_for_role("serif"));
-    QCOMPARE(window->outliner_view()->font().pointSize(), 11);
+    QCOMPARE(window->outliner()->font().pointSize(), 11);
     apply_theme(*qApp, "Light", "sans", 10);
     QCOMPARE(background(), QColor("#0c634f"));
 }
@@ -686,7 +686,7 @@ void tst_Themes::window_chrome_reads()
               drawn_contrast(shown, part_of(label)));
     check("scene title", drawn_contrast(shown, part_of(window->components().writer.page()->scene_title_label)));
     check("Publish", drawn_contrast(shown, part_of(window->components().writer.page()->publish_check)));
-    check("outliner header", drawn_contrast(shown, part_of(window->outliner_view()->header())));
+    check("outliner header", drawn_contrast(shown, part_of(window->outliner()->header())));
     check("menu bar", drawn_contrast(shown, part_of(window->menuBar())));
     check("status bar", drawn_contrast(shown, part_of(window->statusBar(), QRect(0, 0, 120, window->statusBar()->height()))));
 
@@ -704,11 +704,11 @@ void tst_Themes::window_chrome_reads()
     }
 
     // The expand arrows of the outliner, on the row of the first book.
-    const QModelIndex book = window->context().outliner().index(0, 0);
-    const QRect row = window->outliner_view()->visualRect(book);
-    const QRect arrow(row.left() - window->outliner_view()->indentation(), row.top(), window->outliner_view()->indentation(),
+    const QModelIndex book = window->context().outliner_model().index(0, 0);
+    const QRect row = window->outliner()->visualRect(book);
+    const QRect arrow(row.left() - window->outliner()->indentation(), row.top(), window->outliner()->indentation(),
                       row.height());
-    check("outliner arrow", drawn_contrast(shown, part_of(window->outliner_view()->viewport(), arrow)));
+    check("outliner arrow", drawn_contrast(shown, part_of(window->outliner()->viewport(), arrow)));
 
     // The icons of the tool palette, the Writer's bar and the shown tool bar.
     QList<QToolButton*> buttons = window->tool_palette().findChildren<QToolButton*>();

@@ -42,7 +42,7 @@ QMap<QString, bool> chrome_of(MainWindow& window)
             {"tab bar", !window.tabs()->tabBar()->isHidden()},
             {"tool palette", !window.tool_palette().isHidden()},
             {"outliner", window.tool_palette().outliner_toggle_btn->isChecked()},
-            {"outliner pane", window.outliner_view()->isVisible()},
+            {"outliner pane", window.outliner()->isVisible()},
             {"compass", window.tool_palette().workarea_btn->isChecked()},
             {"statistics bar", !window.components().writer.page()->stats_bar->isHidden()}};
 }
@@ -101,7 +101,7 @@ void tst_WriterComforts::cleanup()
 void tst_WriterComforts::select_scene(int flat_index)
 {
     const auto scene = window_->session().project().get_flat_scenes().at(flat_index);
-    window_->outliner_view()->setCurrentIndex(window_->context().outliner()._find_index(OutlineObject(scene)));
+    window_->outliner()->setCurrentIndex(window_->context().outliner_model()._find_index(OutlineObject(scene)));
     QCOMPARE(window_->components().writer.current_scene(), scene);
 }
 

@@ -134,9 +134,9 @@ void tst_WriterHost::cleanup()
 
 void tst_WriterHost::select_scene(int flat_index)
 {
-    const QModelIndex index = window_->context().outliner()._find_index(OutlineObject(scene(flat_index)));
+    const QModelIndex index = window_->context().outliner_model()._find_index(OutlineObject(scene(flat_index)));
     QVERIFY(index.isValid());
-    window_->outliner_view()->setCurrentIndex(index);
+    window_->outliner()->setCurrentIndex(index);
     QCOMPARE(window_->components().writer.current_scene(), scene(flat_index));
 }
 
@@ -224,7 +224,7 @@ void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
 {
     QFETCH(QString, mode);
     window_->resize(1360, 768);
-    QVERIFY(window_->outliner_view()->isVisible());
+    QVERIFY(window_->outliner()->isVisible());
     QVERIFY(window_->components().writer.page()->cards_pane->isVisible());
     window_->components().writer.page()->mode_combo->setCurrentText(mode);
     window_->components().writer.page()->book_editor->fixed_width_check->setChecked(true);
@@ -298,9 +298,9 @@ void tst_WriterHost::edit_menu_undoes_the_scripts_own_typing()
 void tst_WriterHost::outliner_choice_reaches_the_planner()
 {
     const std::shared_ptr<Chapter> chapter = window_->session().project().books.first()->acts.first()->chapters.first();
-    window_->outliner_view()->setCurrentIndex(window_->context().outliner()._find_index(OutlineObject(chapter)));
+    window_->outliner()->setCurrentIndex(window_->context().outliner_model()._find_index(OutlineObject(chapter)));
 
-    QVERIFY(window_->components().writer._shown_index_card_view());
+    QVERIFY(window_->components().writer.shown_index_card_view());
     QCOMPARE(window_->components().planner.planner_selection_items(), QList<StoryObject>{StoryObject(chapter)});
     QCOMPARE(window_->components().planner.planner_selection_level(), PlannerLevel::Chapter);
     select_scene(1);
@@ -333,7 +333,7 @@ void tst_WriterHost::stats_button_shows_the_figures()
 {
     type_book(QStringLiteral("one two three"));
     window_->tool_palette().stats_btn->setChecked(true);
-    QVERIFY(window_->context().outliner().stats_mode());
+    QVERIFY(window_->context().outliner_model().stats_mode());
     QVERIFY(page().stats_right_group->isVisible());
     QCOMPARE(window_->components().writer.stats_cache()->book_scene_words, 3);
     window_->tool_palette().stats_btn->setChecked(false);

@@ -56,8 +56,8 @@ void select_outliner_row(MainWindow& window, const QList<int>& rows)
 {
     QModelIndex index;
     for (const int row : rows)
-        index = window.outliner_view()->model()->index(row, 0, index);
-    window.outliner_view()->setCurrentIndex(index);
+        index = window.outliner()->model()->index(row, 0, index);
+    window.outliner()->setCurrentIndex(index);
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ void tst_SourcesWindow::outliner_ids_include_the_ancestors()
 {
     auto window = shown_window();
     GalleryWidget* gallery = gallery_of(*window);
-    QTreeView* outliner = window->outliner_view();
+    QTreeView* outliner = window->outliner();
     outliner->clearSelection();
     QVERIFY(gallery->host().outliner_current_ids().isEmpty());
     const Project& project = window->session().project();

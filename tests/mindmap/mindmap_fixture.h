@@ -35,8 +35,8 @@ public:
 
     void show_bubbles()
     {
-        window->context().outliner().build_tree();
-        window->outliner_view()->expandAll();
+        window->context().outliner_model().build_tree();
+        window->outliner()->expandAll();
         window->resize(1366, 768);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

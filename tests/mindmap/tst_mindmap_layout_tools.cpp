@@ -58,7 +58,7 @@ public:
     explicit LayoutFixture(std::shared_ptr<Book> book) : window(fixture.make_window())
     {
         project().books = {std::move(book)};
-        window->context().outliner().build_tree();
+        window->context().outliner_model().build_tree();
         window->resize(1366, 768);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

@@ -137,7 +137,7 @@ void tst_MindmapSidebar::summary_edit_reaches_the_writers_index_cards()
     // Choosing the bubble makes its outliner row current, so the Writer tab, left behind, shows
     // its index cards under its summary.
     f.show(name);
-    IndexCardView* cards = f.window->components().writer._shown_index_card_view();
+    IndexCardView* cards = f.window->components().writer.shown_index_card_view();
     QVERIFY(cards);
     QCOMPARE(cards->summary->toPlainText(), QString());
     f.type_and_leave(f.inspector().summary_edit(), QStringLiteral("Low tide at dawn"));

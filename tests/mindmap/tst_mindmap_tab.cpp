@@ -159,15 +159,15 @@ void tst_MindmapTab::staged_rebuild_on_entering_matches_a_rebuild_at_once()
     f.window->tabs()->setCurrentWidget(f.window->tab_page("writer"));
     f.settle();
     find_scene(f.project(), "T2")->name = QStringLiteral("T2 moved on");
-    f.window->components().planner.window().mark_mindmap_changed();
-    f.window->outliner_view()->setCurrentIndex(f.window->context().outliner()._find_index(find_scene(f.project(), "T1")));
+    f.window->components().planner.window()._mark_bubbles_changed();
+    f.window->outliner()->setCurrentIndex(f.window->context().outliner_model()._find_index(find_scene(f.project(), "T1")));
 
     f.window->tabs()->setCurrentWidget(f.tab());
     QVERIFY(f.tab()->rebuilding_in_stages());
     QVERIFY(!view->isInteractive());
     QVERIFY(!view->viewport()->updatesEnabled());
     find_scene(f.project(), "U1")->name = QStringLiteral("U1 too");
-    f.window->components().planner.window().mark_mindmap_changed();
+    f.window->components().planner.window()._mark_bubbles_changed();
 
     QTRY_VERIFY(!f.tab()->rebuilding_in_stages());
     QVERIFY(view->isInteractive());
@@ -307,7 +307,7 @@ void tst_MindmapTab::inline_rename()
     const auto scene = find_scene(f.project(), name);
     QVERIFY(scene);
     QCOMPARE(f.stack().count(), steps);
-    QCOMPARE(f.window->context().outliner()._find_index(scene).data().toString(), name);
+    QCOMPARE(f.window->context().outliner_model()._find_index(scene).data().toString(), name);
     QCOMPARE(f.tab()->node(scene->id)->title(), name);
     if (steps) {
         f.stack().undo();
@@ -342,14 +342,14 @@ void tst_MindmapTab::card_rename_goes_through_the_card_command()
 void tst_MindmapTab::canvas_and_outliner_follow_each_other()
 {
     MindmapFixture f;
-    OutlinerTreeView* outliner = f.window->outliner_view();
+    OutlinerTreeView* outliner = f.window->outliner();
     // Canvas to outliner.
     f.select_only({"T1"});
     QCOMPARE(OutlinerModel::object_at(outliner->currentIndex()), outline_object_from(f.node_named("T1")->model_obj));
     QCOMPARE(f.tab()->sidebar_title(), QStringLiteral("Scene 1: T1"));
 
     // Outliner to canvas: the bubble is selected alone and centred, and nothing echoes back.
-    const QModelIndex u1 = f.window->context().outliner()._find_index(find_scene(f.project(), "U1"));
+    const QModelIndex u1 = f.window->context().outliner_model()._find_index(find_scene(f.project(), "U1"));
     outliner->setCurrentIndex(u1);
     f.settle();
     QCOMPARE(f.tab()->selected_nodes(), QList<StoryNode*>{f.node_named("U1")});

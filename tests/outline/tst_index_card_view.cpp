@@ -36,7 +36,7 @@ public:
     int project_changes = 0;
     PendingEdits pending;
 
-    OutlinerModel& outliner() override { return model; }
+    OutlinerModel& outliner_model() override { return model; }
     QTreeView* outliner_view() override { return &outliner_host.view; }
     QString get_structure_label(const QString& internal_name) const override
     {

@@ -95,7 +95,7 @@ void tst_CardDialogs::type_card(const QString& text) const
 
 QModelIndex tst_CardDialogs::outliner_index(const OutlineObject& object) const
 {
-    return p().window->context().outliner()._find_index(object);
+    return p().window->context().outliner_model()._find_index(object);
 }
 
 void tst_CardDialogs::show_window() const
@@ -147,7 +147,7 @@ void tst_CardDialogs::add_card_target()
     QFETCH(QString, selected);
     QFETCH(QString, writer);
     QFETCH(QString, target);
-    QTreeView* outliner = p().window->outliner_view();
+    QTreeView* outliner = p().window->outliner();
     if (!writer.isEmpty())
         outliner->setCurrentIndex(outliner_index(p().scene(writer)));
     QCOMPARE(p().window->components().writer.current_scene(), writer.isEmpty() ? nullptr : p().scene(writer));
@@ -180,7 +180,7 @@ void tst_CardDialogs::add_card_target()
 
 void tst_CardDialogs::add_card_needs_a_selected_scene()
 {
-    p().window->outliner_view()->setCurrentIndex(outliner_index(p().chapter("C1")));
+    p().window->outliner()->setCurrentIndex(outliner_index(p().chapter("C1")));
     p().window->components().card_operations.on_add_card_to_selected_scene();
     QCOMPARE(prompts().shown.size(), 1);
     QCOMPARE(prompts().shown.first().kind, QStringLiteral("information"));
@@ -188,7 +188,7 @@ void tst_CardDialogs::add_card_needs_a_selected_scene()
     QCOMPARE(prompts().shown.first().text, QStringLiteral("Please select a scene to add a card."));
     QCOMPARE(p().stack().count(), 0);
 
-    p().window->outliner_view()->setCurrentIndex(outliner_index(p().scene("S2")));
+    p().window->outliner()->setCurrentIndex(outliner_index(p().scene("S2")));
     type_card(TYPED);
     p().window->components().card_operations.on_add_card_to_selected_scene();
     QCOMPARE(p().card_texts("S2"), (QStringList{"f", TYPED}));
@@ -440,7 +440,7 @@ void tst_CardDialogs::ctrl_d_from_the_editors()
 {
     QFETCH(QString, mode);
     show_window();
-    p().window->outliner_view()->setCurrentIndex(outliner_index(p().scene("S1")));
+    p().window->outliner()->setCurrentIndex(outliner_index(p().scene("S1")));
     p().window->tabs()->setCurrentWidget(p().window->tab_page("writer"));
     WriterPage* page = p().window->components().writer.page();
     page->mode_combo->setCurrentText(mode);
@@ -466,7 +466,7 @@ void tst_CardDialogs::palette_button_adds_to_the_selected_scene()
     QToolButton* button = p().window->tool_palette().add_cards_btn;
     QVERIFY(button->isEnabled());
     QCOMPARE(button->toolTip(), QStringLiteral("Add Card (ctrl+D)"));
-    p().window->outliner_view()->setCurrentIndex(outliner_index(p().scene("T1")));
+    p().window->outliner()->setCurrentIndex(outliner_index(p().scene("T1")));
     type_card(TYPED);
     button->click();
     QCOMPARE(p().card_texts("T1"), (QStringList{"t", TYPED}));
@@ -475,7 +475,7 @@ void tst_CardDialogs::palette_button_adds_to_the_selected_scene()
 void tst_CardDialogs::shift_c_only_outside_text_fields()
 {
     show_window();
-    p().window->outliner_view()->setCurrentIndex(outliner_index(p().scene("S2")));
+    p().window->outliner()->setCurrentIndex(outliner_index(p().scene("S2")));
     p().window->tabs()->setCurrentWidget(p().window->tab_page("writer"));
     QTextEdit* editor = p().window->components().writer.page()->book_editor->editor;
     editor->setFocus();
@@ -487,7 +487,7 @@ void tst_CardDialogs::shift_c_only_outside_text_fields()
     QVERIFY(prompts().shown.isEmpty());
 
     // Away from the text, the same key opens the card dialog for the selected scene.
-    QTreeView* outliner = p().window->outliner_view();
+    QTreeView* outliner = p().window->outliner();
     outliner->setFocus();
     QTRY_VERIFY(outliner->hasFocus());
     type_card(TYPED);

@@ -465,7 +465,7 @@ void tst_PlannerBoard::rename_in_place()
     QCOMPARE(story_name(renamed()), name);
     QCOMPARE(label->text(), name);
     QCOMPARE(p.stack().count(), undo_steps);
-    QCOMPARE(p.window->context().outliner()._find_item_for_obj(outline_object_from(renamed()))->text(), name);
+    QCOMPARE(p.window->context().outliner_model()._find_item_for_obj(outline_object_from(renamed()))->text(), name);
 
     // The collapse button is no place to start a rename.
     QToolButton* collapse = scene ? static_cast<SceneBox*>(widget)->collapse_button()

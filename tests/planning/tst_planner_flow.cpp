@@ -391,8 +391,8 @@ void tst_PlannerFlow::outliner_choice_scrolls_the_flow()
     PlannerFixture::settle();
     QScrollArea* scroll = p.host().tab()->timeline_scroll;
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
-    const QModelIndex u4 = p.window->context().outliner()._find_index(OutlineObject(p.scene("U4")));
-    p.window->outliner_view()->setCurrentIndex(u4);
+    const QModelIndex u4 = p.window->context().outliner_model()._find_index(OutlineObject(p.scene("U4")));
+    p.window->outliner()->setCurrentIndex(u4);
     PlannerFixture::settle();
     SceneBox* box = p.scene_box("U4");
     const int top = box->mapTo(p.flow(), QPoint(0, 0)).y();

@@ -293,21 +293,21 @@ void tst_PlannerHost::selection_mirrors_into_outliner()
 {
     PlannerFixture& p = *planner_;
     QList<bool> guarded_changes;
-    connect(p.window->outliner_view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(p.window->outliner()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [&] { guarded_changes << p.host()._syncing_selection; });
-    const QModelIndex before = p.window->outliner_view()->currentIndex();
+    const QModelIndex before = p.window->outliner()->currentIndex();
 
     p.host().planner_set_single_selection(p.card("c"), PlannerLevel::Card);
-    QCOMPARE(p.window->outliner_view()->currentIndex(), before);  // cards have no outliner row
+    QCOMPARE(p.window->outliner()->currentIndex(), before);  // cards have no outliner row
 
     p.host().planner_set_single_selection(p.scene("S2"), PlannerLevel::Scene);
-    QCOMPARE(OutlinerModel::object_at(p.window->outliner_view()->currentIndex()), OutlineObject(p.scene("S2")));
+    QCOMPARE(OutlinerModel::object_at(p.window->outliner()->currentIndex()), OutlineObject(p.scene("S2")));
     QCOMPARE(guarded_changes, QList<bool>{true});
     QVERIFY(!p.host()._syncing_selection);
     QVERIFY(!p.window->components().writer.current_scene());  // the Writer keeps what it had
 
     p.host().planner_toggle_selection(p.chapter("C2"), PlannerLevel::Chapter);
-    QCOMPARE(OutlinerModel::object_at(p.window->outliner_view()->currentIndex()), OutlineObject(p.chapter("C2")));
+    QCOMPARE(OutlinerModel::object_at(p.window->outliner()->currentIndex()), OutlineObject(p.chapter("C2")));
 }
 
 void tst_PlannerHost::full_refresh_prunes_selection()

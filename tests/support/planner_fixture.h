@@ -57,8 +57,8 @@ public:
     // The outliner and the board built again from the project, and every deferred step run.
     void reload()
     {
-        window->context().outliner().build_tree();
-        window->outliner_view()->expandAll();
+        window->context().outliner_model().build_tree();
+        window->outliner()->expandAll();
         commands().planner_refresh().refresh_planner();
         settle();
     }

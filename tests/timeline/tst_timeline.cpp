@@ -626,7 +626,7 @@ void tst_Timeline::follows_the_outliner()
 {
     TimelineFixture t;
     const auto select = [&](const StoryObject& object) {
-        t.window->outliner_view()->setCurrentIndex(t.host()._outliner_index_for_obj(object));
+        t.window->outliner()->setCurrentIndex(t.host()._outliner_index_for_obj(object));
         t.settle();
     };
     const int viewport = t.timeline->canvas_scroll()->viewport()->width();

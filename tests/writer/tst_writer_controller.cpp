@@ -437,7 +437,7 @@ void tst_WriterController::choosing_a_chapter_shows_its_cards()
 
     QVERIFY(!writer().current_scene());
     QCOMPARE(plain(scene(0)->book_versions[1]), QStringLiteral("kept"));
-    IndexCardView* cards = writer()._shown_index_card_view();
+    IndexCardView* cards = writer().shown_index_card_view();
     QVERIFY(cards);
     QCOMPARE(cards->findChildren<ChildItemWidget*>().size(), chapter->scenes.size());
     QCOMPARE(fixture_->window.mirrored.last(), OutlineObject(chapter));
@@ -445,7 +445,7 @@ void tst_WriterController::choosing_a_chapter_shows_its_cards()
     QVERIFY(!page().stats_bar->isVisibleTo(&page()));
     select_scene(0);
     QVERIFY(page().book_editor->isVisibleTo(&page()));
-    QVERIFY(!writer()._shown_index_card_view());
+    QVERIFY(!writer().shown_index_card_view());
     QCOMPARE(page().book_editor->editor->toPlainText(), QStringLiteral("kept"));
 }
 

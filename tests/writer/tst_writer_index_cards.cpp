@@ -39,7 +39,7 @@ void tst_WriterIndexCards::cleanup() { fixture_.reset(); }
 IndexCardView* tst_WriterIndexCards::show_cards(const OutlineObject& object)
 {
     fixture_->select(object);
-    return writer()._shown_index_card_view();
+    return writer().shown_index_card_view();
 }
 
 void tst_WriterIndexCards::refresh_reloads_texts_while_a_chapter_is_current_data()
@@ -108,10 +108,10 @@ void tst_WriterIndexCards::hidden_views_are_left_alone()
     QVERIFY(hidden);
     const QString hidden_summary = hidden->summary->toPlainText();
     hidden->hide();
-    QVERIFY(!writer()._shown_index_card_view());
+    QVERIFY(!writer().shown_index_card_view());
     auto* shown = new IndexCardView(&fixture_->window, chapter());
     fixture_->page().editor_area->addWidget(shown);
-    QCOMPARE(writer()._shown_index_card_view(), shown);
+    QCOMPARE(writer().shown_index_card_view(), shown);
     chapter()->summary = QStringLiteral("Only the shown view");
     writer().refresh_current_index_cards();
     QCOMPARE(shown->summary->toPlainText(), QStringLiteral("Only the shown view"));

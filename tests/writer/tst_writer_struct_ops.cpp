@@ -382,7 +382,7 @@ void tst_WriterStructOps::undo_reloads_the_editor_and_moves_off_a_removed_scene(
     QCOMPARE(fixture_->page().book_editor->editor->toPlainText(), QStringLiteral("Text of A."));
     QCOMPARE(fixture_->page().scene_title_label->text(), QStringLiteral("A"));
     // A store from the editor afterwards writes the restored text, not the half it showed.
-    fixture_->writer._flush_writer_editors();
+    fixture_->writer.flush_writer_editors();
     QCOMPARE(plain_of(fixture_->named("A")->book_versions[1]), QStringLiteral("Text of A."));
 }
 

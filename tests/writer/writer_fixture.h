@@ -58,7 +58,7 @@ public:
     void refresh_card_panel_for(const CardContainer&) override {}
 
     // IndexCardHost.
-    OutlinerModel& outliner() override { return model; }
+    OutlinerModel& outliner_model() override { return model; }
     QString get_structure_label(const QString& internal_name) const override
     {
         return outliner_host.get_structure_label(internal_name);
