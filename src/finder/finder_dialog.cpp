@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLoggingCategory>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -70,6 +71,17 @@ FinderDialog::FinderDialog(StudioContext& context, WriterController& writer, Fin
     connect(&runner_, &FinderSearchRunner::finished, this, &FinderDialog::_show_results);
     _build_ui();
     setStyleSheet(STYLE_SHEET);
+}
+
+void FinderDialog::keyPressEvent(QKeyEvent* event)
+{
+    // A window of its own rather than a dialog, yet Escape closes it as it would a dialog: the
+    // fields and the list leave the key to it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FinderDialog::present()

@@ -155,8 +155,15 @@ void tst_FinderWindow::ctrl_f_and_the_palette_open_one_finder()
         filters.append(dialog.filter_buttons.value(filter.key)->text());
     QCOMPARE(filters, (QStringList{"Writer", "Cards", "Atlas", "Sources"}));
 
+    // Escape closes it wherever the focus is in it; it keeps its query for the next time.
     dialog.search_box->setText("kept");
-    dialog.close();
+    QTest::keyClick(dialog.search_box, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    window_->tool_palette().finder_btn->click();
+    QVERIFY(dialog.isVisible());
+    dialog.results_list->setFocus();
+    QTest::keyClick(dialog.results_list, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
     window_->tool_palette().finder_btn->click();
     QCOMPARE(window_->finder(), &dialog);
     QVERIFY(dialog.isVisible());
