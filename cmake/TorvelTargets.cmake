@@ -114,38 +114,34 @@ function(torvel_write_layering_facts file)
     file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
 endfunction()
 
-# The test programs of one folder share one precompiled header: Qt Test defines the folder's
-# build and source paths, so a header cannot be shared across folders.
-function(_torvel_test_pch out_var)
-    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    string(REPLACE "/" "_" pch_target "torvel_pch_${folder}")
-    if(NOT TARGET ${pch_target})
-        add_library(${pch_target} STATIC ${PROJECT_SOURCE_DIR}/tests/test_pch.cpp)
-        target_link_libraries(${pch_target} PUBLIC
-            Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Test nlohmann_json::nlohmann_json)
-        target_precompile_headers(${pch_target} PRIVATE ${TORVEL_PCH_QT} <QTest> <QSignalSpy>)
-        torvel_set_warnings(${pch_target})
+# The program of the test classes of the current tests/ folder, tests_<folder>. Its files are built
+# in unity batches (parsing Qt, Qt Test and JSON took most of each file's time) and unoptimised: a
+# test's own code runs once, and the libraries it calls keep their optimisation.
+function(_torvel_test_program out_var)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(program tests_${folder})
+    if(NOT TARGET ${program})
+        add_executable(${program})
+        set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        target_compile_options(${program} PRIVATE -O0)
+        # tests/support draws the keys of the native stand-in with libsodium.
+        target_link_libraries(${program} PRIVATE torvel_test_main Qt6::Network nlohmann_json::nlohmann_json
+                                                 PkgConfig::SODIUM)
+        torvel_set_warnings(${program})
+        add_dependencies(${program} torvel_resources)
     endif()
-    set(${out_var} ${pch_target} PARENT_SCOPE)
+    set(${out_var} ${program} PARENT_SCOPE)
 endfunction()
 
 # torvel_test(<name> SOURCES <files...> DEPENDS <targets...>)
-# A Qt Test program registered with CTest, run headless.
+# A Qt Test class registered with CTest under <name> and run headless in a process of its own: the
+# folder's program (see tests/support/test_main.h) started with the class's name.
 function(torvel_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-    _torvel_test_pch(pch_target)
-    add_executable(${name} ${ARG_SOURCES})
-    # tests/support draws the keys of the native stand-in with libsodium.
-    target_link_libraries(${name} PRIVATE ${pch_target} ${ARG_DEPENDS} PkgConfig::SODIUM)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_precompile_headers(${name} REUSE_FROM ${pch_target})
-    # The test's own moc output is included by its source; what AUTOMOC adds here is most often an
-    # empty file, which would take seconds only to load the precompiled header.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-        TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    torvel_set_warnings(${name})
-    add_dependencies(${name} torvel_resources)
-    add_test(NAME ${name} COMMAND ${name})
+    _torvel_test_program(program)
+    target_sources(${program} PRIVATE ${ARG_SOURCES})
+    target_link_libraries(${program} PRIVATE ${ARG_DEPENDS})
+    add_test(NAME ${name} COMMAND ${program} ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVEL_UNSCRIPTED_PROMPTS_FAIL=1;TORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TORVEL_PROGRAM_DIR=${TORVEL_PROGRAM_DIR}"
         TIMEOUT 300)

@@ -68,6 +68,13 @@ IndexCardView::IndexCardView(IndexCardHost* host, const OutlineObject& object, Q
     connect(&outliner, &QAbstractItemModel::rowsMoved, this, [this] { _refresh_from_model(true); });
 }
 
+IndexCardView::~IndexCardView()
+{
+    // The title field goes with the widget's children, after this view's own members: the focus it
+    // loses on the way must not commit into them.
+    disconnect(item_title, nullptr, this, nullptr);
+}
+
 void IndexCardView::reload_header() { reload_index_card_fields(item_model, *item_title, *summary); }
 
 void IndexCardView::_commit_title()

@@ -22,6 +22,7 @@ public:
 
     // Throws std::invalid_argument for anything but a book, an act or a chapter.
     IndexCardView(IndexCardHost* host, const OutlineObject& object, QWidget* parent = nullptr);
+    ~IndexCardView() override;
 
     const OutlineObject item_model;
     const QString level;       // "book", "act" or "chapter"

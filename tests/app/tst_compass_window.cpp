@@ -10,6 +10,7 @@
 #include "outline/outliner_tree_view.h"
 #include "session/project_session.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
 #include "writer/compass_controller.h"
@@ -208,5 +209,5 @@ void tst_CompassWindow::the_writing_menu_opens_the_dialogs()
                  qPrintable(panel->writing_progress()->value_text("daily")));
 }
 
-QTEST_MAIN(tst_CompassWindow)
+TORVEL_TEST_MAIN(tst_CompassWindow)
 #include "tst_compass_window.moc"

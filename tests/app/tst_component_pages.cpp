@@ -18,6 +18,7 @@
 #include "platform/zip_archive.h"
 #include "publishing/mode_panel.h"
 #include "publishing/publisher_widget.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QBuffer>
@@ -376,5 +377,5 @@ void tst_ComponentPages::screenplay_imports_add_one_undo_step()
     QVERIFY(fixture_->prompts.shown.isEmpty());
 }
 
-QTEST_MAIN(tst_ComponentPages)
+TORVEL_TEST_MAIN(tst_ComponentPages)
 #include "tst_component_pages.moc"

@@ -14,6 +14,7 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 #include "support/window_display.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
@@ -387,5 +388,5 @@ void tst_FinderWindow::a_deleted_scenes_row_leads_nowhere()
     QVERIFY(dialog.isVisible());
 }
 
-QTEST_MAIN(tst_FinderWindow)
+TORVEL_TEST_MAIN(tst_FinderWindow)
 #include "tst_finder_window.moc"

@@ -9,6 +9,7 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
 #include "writer/writer_controller.h"
@@ -105,5 +106,5 @@ void tst_IndexCardHost::card_edits_mark_the_project_changed()
     QVERIFY(window_->session()._is_project_dirty());
 }
 
-QTEST_MAIN(tst_IndexCardHost)
+TORVEL_TEST_MAIN(tst_IndexCardHost)
 #include "tst_index_card_host.moc"

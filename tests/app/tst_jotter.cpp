@@ -16,6 +16,7 @@
 #include "support/core_keys.h"
 #include "support/jotted_outline.h"
 #include "support/outliner_rows.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QLabel>
@@ -26,14 +27,14 @@
 #include <QUndoStack>
 #include <QtTest>
 
-namespace {
-
 // What became of the Jotter the window opened.
 struct JotterOutcome {
     bool opened = false;
     std::optional<int> closed_with;  // the dialog's result; none while it stays open
     QString text_left;               // the editor's text after the button
 };
+
+namespace {
 
 QStringList card_texts(const std::shared_ptr<Scene>& scene)
 {
@@ -462,5 +463,5 @@ void tst_Jotter::five_hundred_lines()
     QCOMPARE(undo_stack().count(), 1);
 }
 
-QTEST_MAIN(tst_Jotter)
+TORVEL_TEST_MAIN(tst_Jotter)
 #include "tst_jotter.moc"

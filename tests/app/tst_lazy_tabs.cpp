@@ -13,6 +13,7 @@
 #include "session/project_session.h"
 #include "support/control_states.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -267,5 +268,5 @@ void tst_LazyTabs::publisher_clicked_part_way_is_complete()
     QCOMPARE(settings_of(*clicked), expected);
 }
 
-QTEST_MAIN(tst_LazyTabs)
+TORVEL_TEST_MAIN(tst_LazyTabs)
 #include "tst_lazy_tabs.moc"

@@ -17,6 +17,7 @@
 #include "session/backup_settings_column.h"
 #include "session/project_session.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/writer_controller.h"
@@ -311,5 +312,5 @@ void tst_MainWindow::pdf_engine_preloaded_once()
     QCOMPARE(pdf_renderer().launch_count(), launches + preloads);
 }
 
-QTEST_MAIN(tst_MainWindow)
+TORVEL_TEST_MAIN(tst_MainWindow)
 #include "tst_main_window.moc"

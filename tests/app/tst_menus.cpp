@@ -10,6 +10,7 @@
 #include "outline/outliner_tree_view.h"
 #include "platform/desktop.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
 #include "writer/persistent_font_text_edit.h"
@@ -338,5 +339,5 @@ void tst_Menus::documentation()
     QCOMPARE(fixture_->prompts.shown.first().text, message.endsWith(": ") ? message + local_page : message);
 }
 
-QTEST_MAIN(tst_Menus)
+TORVEL_TEST_MAIN(tst_Menus)
 #include "tst_menus.moc"

@@ -11,6 +11,7 @@
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
 #include "support/outliner_rows.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
 #include "writer/writer_controller.h"
@@ -499,5 +500,5 @@ void tst_OutlineEditing::stats_toggle_shows_writer_statistics()
     QVERIFY(window_->context().outliner_model().numbers_mode());
 }
 
-QTEST_MAIN(tst_OutlineEditing)
+TORVEL_TEST_MAIN(tst_OutlineEditing)
 #include "tst_outline_editing.moc"

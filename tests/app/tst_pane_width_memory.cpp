@@ -2,6 +2,7 @@
 // a collapsed pane stores nothing; the stored width is given back clamped.
 #include "app/pane_width_memory.h"
 #include "support/manual_clock.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -99,5 +100,5 @@ void tst_PaneWidthMemory::stored_width_applied_clamped()
     QCOMPARE(splitter_->sizes().last(), 470);
 }
 
-QTEST_MAIN(tst_PaneWidthMemory)
+TORVEL_TEST_MAIN(tst_PaneWidthMemory)
 #include "tst_pane_width_memory.moc"

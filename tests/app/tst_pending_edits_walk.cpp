@@ -30,6 +30,7 @@
 #include "session/project_session.h"
 #include "support/core_keys.h"
 #include "support/story_builders.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
 #include "writer/aggregate_view.h"
@@ -542,5 +543,5 @@ void tst_PendingEditsWalk::a_search_stores_the_waiting_words_first()
     QVERIFY(walked->stored(window_->session().project()).contains(WORD));
 }
 
-QTEST_MAIN(tst_PendingEditsWalk)
+TORVEL_TEST_MAIN(tst_PendingEditsWalk)
 #include "tst_pending_edits_walk.moc"

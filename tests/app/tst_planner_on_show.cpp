@@ -19,6 +19,7 @@
 #include "planning/work_area.h"
 #include "support/core_keys.h"
 #include "support/story_builders.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
 #include "writer/aggregate_view.h"
@@ -281,5 +282,5 @@ void tst_PlannerOnShow::go_to_writer_types_into_the_scene()
     QCOMPARE(saved_text(path, QStringLiteral("S1")), QString());
 }
 
-QTEST_MAIN(tst_PlannerOnShow)
+TORVEL_TEST_MAIN(tst_PlannerOnShow)
 #include "tst_planner_on_show.moc"

@@ -11,6 +11,7 @@
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
 #include "support/held_write.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "planning/planner_host.h"
 #include "session/studio_context.h"
@@ -417,5 +418,5 @@ void tst_ProjectLifecycle::edits_outside_the_undo_stack_are_guarded()
     QVERIFY(window->windowTitle().endsWith(" *"));
 }
 
-QTEST_MAIN(tst_ProjectLifecycle)
+TORVEL_TEST_MAIN(tst_ProjectLifecycle)
 #include "tst_project_lifecycle.moc"

@@ -9,6 +9,7 @@
 #include "platform/json_text.h"
 #include "session/backup_settings_column.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "writer/writer_controller.h"
 
@@ -347,5 +348,5 @@ void tst_SettingsTab::columns_fit_the_window_width()
     QCOMPARE(page.findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
 }
 
-QTEST_MAIN(tst_SettingsTab)
+TORVEL_TEST_MAIN(tst_SettingsTab)
 #include "tst_settings_tab.moc"

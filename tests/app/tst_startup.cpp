@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "model/app_settings.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QProcess>
@@ -355,5 +356,5 @@ void tst_Startup::studio_reports_a_folder()
     studio.waitForFinished();
 }
 
-QTEST_GUILESS_MAIN(tst_Startup)
+TORVEL_TEST_GUILESS_MAIN(tst_Startup)
 #include "tst_startup.moc"

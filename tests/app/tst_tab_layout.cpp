@@ -7,6 +7,7 @@
 #include "platform/json_text.h"
 #include "support/core_keys.h"
 #include "support/menu_actions.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QCheckBox>
@@ -191,5 +192,5 @@ void tst_TabLayout::context_menus_hide_and_show()
     QVERIFY(fixture_->prompts.dialog_answers.isEmpty());
 }
 
-QTEST_MAIN(tst_TabLayout)
+TORVEL_TEST_MAIN(tst_TabLayout)
 #include "tst_tab_layout.moc"

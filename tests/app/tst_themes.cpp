@@ -18,6 +18,7 @@
 #include "support/planner_fixture.h"
 #include "support/staged_program.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 #include "support/widget_factory.h"
 #include "support/window_fixture.h"
 #include "writer/scene_editor.h"
@@ -741,5 +742,5 @@ void tst_Themes::window_chrome_reads()
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("\n")));
 }
 
-QTEST_MAIN(tst_Themes)
+TORVEL_TEST_MAIN(tst_Themes)
 #include "tst_themes.moc"

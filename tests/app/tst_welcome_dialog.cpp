@@ -6,6 +6,7 @@
 #include "platform/json_text.h"
 #include "session/project_session.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QCheckBox>
@@ -177,5 +178,5 @@ void tst_WelcomeDialog::check_box_saves_at_once()
     QCOMPARE(bool(loads(file.readAll().toStdString())["show_welcome_on_startup"]), false);
 }
 
-QTEST_MAIN(tst_WelcomeDialog)
+TORVEL_TEST_MAIN(tst_WelcomeDialog)
 #include "tst_welcome_dialog.moc"

@@ -5,6 +5,7 @@
 // within its size limits and never in a fixed direction; a dialog that draws its own frame and a
 // main window's menu bar are kept, also when QMainWindow::menuBar() is called after chroming.
 #include "app/window_chrome.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -544,5 +545,5 @@ void tst_WindowChrome::first_menu_bar_goes_into_the_header()
     QCOMPARE(header->layout()->indexOf(menu_bar), 1);
 }
 
-QTEST_MAIN(tst_WindowChrome)
+TORVEL_TEST_MAIN(tst_WindowChrome)
 #include "tst_window_chrome.moc"

@@ -7,6 +7,7 @@
 #include "app/tool_palette.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "support/test_main.h"
 #include "support/window_display.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
@@ -360,5 +361,5 @@ void tst_WriterComforts::text_colour_reaches_stored_colours()
     QVERIFY(!red);
 }
 
-QTEST_MAIN(tst_WriterComforts)
+TORVEL_TEST_MAIN(tst_WriterComforts)
 #include "tst_writer_comforts.moc"

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "widgets/card_pickers.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "writer/comment_dialog.h"
 #include "writer/comment_manager.h"
@@ -213,5 +214,5 @@ void tst_WriterComments::show_comments_hides_the_tint_only()
     QCOMPARE(book.extraSelections().size(), 1);
 }
 
-QTEST_MAIN(tst_WriterComments)
+TORVEL_TEST_MAIN(tst_WriterComments)
 #include "tst_writer_comments.moc"

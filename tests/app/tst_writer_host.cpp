@@ -12,6 +12,7 @@
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 #include "support/window_display.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
@@ -436,5 +437,5 @@ void tst_WriterHost::the_look_reaches_the_blocks_of_a_chapter_display()
     QVERIFY(!block.is_dirty());
 }
 
-QTEST_MAIN(tst_WriterHost)
+TORVEL_TEST_MAIN(tst_WriterHost)
 #include "tst_writer_host.moc"

@@ -14,6 +14,7 @@
 #include "model/pending_edits.h"
 #include "support/fixture_file.h"
 #include "support/scripted_prompts.h"
+#include "support/test_main.h"
 #include "writer/fake_writer_host.h"
 #include "writer/note_scene_editor.h"
 #include "writer/persistent_font_text_edit.h"
@@ -26,8 +27,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
 
 class FakeGalleryHost : public GalleryHost {
 public:
@@ -47,6 +46,8 @@ public:
     PendingEdits& pending_edits() override { return pending; }
     WriterHost* note_editor_host() override { return &writer; }
 };
+
+namespace {
 
 ordered_json named(const char* type, const char* id, const char* name)
 {
@@ -421,5 +422,5 @@ void tst_GalleryWidget::thumbnails_arrive_from_the_workers()
     QCOMPARE(note.pixelColor(90, 170), QColor(QStringLiteral("#fffef5")));
 }
 
-QTEST_MAIN(tst_GalleryWidget)
+TORVEL_TEST_MAIN(tst_GalleryWidget)
 #include "tst_gallery_widget.moc"

@@ -5,6 +5,7 @@
 #include "atlas/source_import.h"
 #include "model/source_items.h"
 #include "support/fixture_file.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -208,5 +209,5 @@ void tst_SourceImport::limits_come_from_the_settings()
     QCOMPARE(unreadable.max_pdf_bytes, SourceImportLimits::DEFAULT_MAX_PDF_BYTES);
 }
 
-QTEST_MAIN(tst_SourceImport)
+TORVEL_TEST_MAIN(tst_SourceImport)
 #include "tst_source_import.moc"

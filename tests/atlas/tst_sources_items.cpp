@@ -5,6 +5,7 @@
 #include "atlas/source_thumbnails.h"
 #include "atlas/sources_listing.h"
 #include "model/source_items.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -235,5 +236,5 @@ void tst_SourcesItems::styled_box_message_fills_the_freed_space()
         QVERIFY2(!(y >= 39 && y < 46) && !(y >= 136 && y < 142), qPrintable(QString::number(y)));
 }
 
-QTEST_MAIN(tst_SourcesItems)
+TORVEL_TEST_MAIN(tst_SourcesItems)
 #include "tst_sources_items.moc"

@@ -13,6 +13,7 @@
 #include "model/source_items.h"
 #include "outline/outliner_tree_view.h"
 #include "support/fixture_file.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "writer/note_scene_editor.h"
 
@@ -295,5 +296,5 @@ void tst_SourcesWindow::tab_built_by_the_trickle_follows_the_outliner()
     QCOMPARE(gallery->preview()->currentIndex(), int(SourcesPreviewPane::PREVIEW_TABLE));
 }
 
-QTEST_MAIN(tst_SourcesWindow)
+TORVEL_TEST_MAIN(tst_SourcesWindow)
 #include "tst_sources_window.moc"

@@ -5,6 +5,7 @@
 #include "finder/finder_text.h"
 #include "model/project.h"
 #include "model/strip_filter.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -305,5 +306,5 @@ void tst_FinderSearch::a_cancelled_search_stops_early()
     QCOMPARE(FinderSearch(corpus, "gull", &cancelled).run({CATEGORY_WRITER}).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_FinderSearch)
+TORVEL_TEST_GUILESS_MAIN(tst_FinderSearch)
 #include "tst_finder_search.moc"

@@ -6,6 +6,7 @@
 #include "model/project.h"
 #include "screenplay_fixtures.h"
 #include "support/scripted_prompts.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -342,5 +343,5 @@ void tst_FdxExport::long_exports_keep_the_window_answering()
     QCOMPARE(parse_fdx(path).scenes.size(), scenes);
 }
 
-QTEST_MAIN(tst_FdxExport)
+TORVEL_TEST_MAIN(tst_FdxExport)
 #include "tst_fdx_export.moc"

@@ -5,6 +5,7 @@
 #include "interchange/fdx_importer.h"
 #include "support/recording_importer_host.h"
 #include "support/scripted_prompts.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -304,5 +305,5 @@ void tst_FdxImporter::labels_left_alone_when_unchecked()
     QCOMPARE(host.modes, QStringList{"Book"});
 }
 
-QTEST_MAIN(tst_FdxImporter)
+TORVEL_TEST_MAIN(tst_FdxImporter)
 #include "tst_fdx_importer.moc"

@@ -7,6 +7,7 @@
 #include "interchange/page_lengths.h"
 #include "interchange/xml_text.h"
 #include "interchange/xml_tree.h"
+#include "support/test_main.h"
 #include "screenplay_fixtures.h"
 
 #include <QTemporaryDir>
@@ -82,7 +83,7 @@ std::shared_ptr<Book> story_book()
     return book;
 }
 
-QStringList outline_of(const Spine& spine)
+QStringList outline_with_summaries(const Spine& spine)
 {
     QStringList lines;
     for (const SpineAct& act : spine.acts) {
@@ -203,7 +204,7 @@ void tst_FdxWriter::export_reads_back_into_the_same_book()
         expected.append(QStringLiteral("    scene Wait %1 | ").arg(i));
     expected << QStringLiteral("act Act Two | ") << QStringLiteral("  sequence Reckoning | It ends.")
              << QStringLiteral("    scene Showdown | The truth.") << QStringLiteral("    scene Quiet ending | ");
-    QCOMPARE(outline_of(spine), expected);
+    QCOMPARE(outline_with_summaries(spine), expected);
 
     const SpineScene* arrival = spine_scene_named(spine, QStringLiteral("Arrival"));
     QVERIFY(arrival);
@@ -602,5 +603,5 @@ void tst_FdxWriter::control_characters_in_a_scene_leave_a_valid_file()
     QVERIFY(!described(parsed.paragraphs()).join(QString()).contains(stray));
 }
 
-QTEST_MAIN(tst_FdxWriter)
+TORVEL_TEST_MAIN(tst_FdxWriter)
 #include "tst_fdx_writer.moc"

@@ -9,6 +9,7 @@
 #include "spine_outline.h"
 #include "support/recording_importer_host.h"
 #include "support/scripted_prompts.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -325,5 +326,5 @@ void tst_FountainImport::settings_left_alone_without_a_host()
     QVERIFY(log.contains("Skipped writer-mode change: no host app reachable."));
 }
 
-QTEST_MAIN(tst_FountainImport)
+TORVEL_TEST_MAIN(tst_FountainImport)
 #include "tst_fountain_import.moc"

@@ -2,6 +2,7 @@
 // several lines, and the title page.
 #include "interchange/fountain_emphasis.h"
 #include "interchange/fountain_lines.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -254,5 +255,5 @@ void tst_FountainLines::emphasis_becomes_runs()
     QCOMPARE(described(fountain_runs(text)), runs);
 }
 
-QTEST_GUILESS_MAIN(tst_FountainLines)
+TORVEL_TEST_GUILESS_MAIN(tst_FountainLines)
 #include "tst_fountain_lines.moc"

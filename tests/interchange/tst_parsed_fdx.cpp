@@ -2,6 +2,7 @@
 // page and script notes, and the acts, sequences and scenes they are imported as.
 #include "interchange/fdx_spine.h"
 #include "interchange/page_lengths.h"
+#include "support/test_main.h"
 #include "screenplay_fixtures.h"
 #include "spine_outline.h"
 
@@ -391,5 +392,5 @@ void tst_ParsedFdx::entities_are_never_expanded()
     }
 }
 
-QTEST_MAIN(tst_ParsedFdx)
+TORVEL_TEST_MAIN(tst_ParsedFdx)
 #include "tst_parsed_fdx.moc"

@@ -6,6 +6,7 @@
 #include "screenplay_fixtures.h"
 #include "model/app_settings.h"
 #include "model/project.h"
+#include "support/test_main.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -405,5 +406,5 @@ void tst_ScreenplayExchange::metrics_fall_back_to_the_preferred_font()
     QCOMPARE(metrics.dialogue_right, qRound(13 * grid.char_width));
 }
 
-QTEST_MAIN(tst_ScreenplayExchange)
+TORVEL_TEST_MAIN(tst_ScreenplayExchange)
 #include "tst_screenplay_exchange.moc"

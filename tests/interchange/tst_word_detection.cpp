@@ -11,6 +11,7 @@
 #include "interchange/word_scene_html.h"
 #include "model/text_statistics.h"
 #include "support/docx_builder.h"
+#include "support/test_main.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -530,5 +531,5 @@ void tst_WordDetection::book_carries_scenes_as_imported_text()
     QCOMPARE(blank["paste_events"], qint64(0));
 }
 
-QTEST_MAIN(tst_WordDetection)
+TORVEL_TEST_MAIN(tst_WordDetection)
 #include "tst_word_detection.moc"

@@ -14,6 +14,7 @@
 #include "support/docx_builder.h"
 #include "support/recording_importer_host.h"
 #include "support/scripted_prompts.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -514,5 +515,5 @@ void tst_WordImporter::imported_book_survives_save_and_reopen()
     QCOMPARE(host.project.books.size(), 1);
 }
 
-QTEST_MAIN(tst_WordImporter)
+TORVEL_TEST_MAIN(tst_WordImporter)
 #include "tst_word_importer.moc"

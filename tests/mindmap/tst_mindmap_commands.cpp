@@ -2,6 +2,7 @@
 // tab on every redo and undo, touch only nodes that are on the canvas, animate folds as the user
 // sees them (first redo and every undo), and never let a failed store escape.
 #include "mindmap/mindmap_commands.h"
+#include "support/test_main.h"
 
 #include <QSet>
 #include <QUndoStack>
@@ -150,5 +151,5 @@ void tst_MindmapCommands::child_order_goes_through_the_tab()
     QCOMPARE(canvas.log, (QStringList{"order C Scene: y,x", "order C Scene: x,y"}));
 }
 
-QTEST_MAIN(tst_MindmapCommands)
+TORVEL_TEST_MAIN(tst_MindmapCommands)
 #include "tst_mindmap_commands.moc"

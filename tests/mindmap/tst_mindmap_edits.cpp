@@ -8,6 +8,7 @@
 #include "mindmap/mindmap_animation.h"
 #include "mindmap/mindmap_node_menu.h"
 #include "mindmap/mindmap_view.h"
+#include "support/test_main.h"
 
 #include <QMenu>
 
@@ -422,5 +423,5 @@ void tst_MindmapEdits::act_to_another_book_marks_project_changed()
     QVERIFY(!f.window->session().confirm_save());
 }
 
-QTEST_MAIN(tst_MindmapEdits)
+TORVEL_TEST_MAIN(tst_MindmapEdits)
 #include "tst_mindmap_edits.moc"

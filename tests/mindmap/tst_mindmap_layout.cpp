@@ -3,10 +3,13 @@
 // of overlaps and crossings with its branch offenders, the refinement passes, Auto-Arrange of one
 // and two books, the fan direction of a tidied branch, card grids and their corner search, the
 // stacking of cards and the relaxing of overlaps. Every result is deterministic.
+#include "polar_point.h"
+
 #include "mindmap/card_grid.h"
 #include "mindmap/free_spot_search.h"
 #include "mindmap/mindmap_layout.h"
 #include "mindmap/node_relaxing.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -45,8 +48,6 @@ MapSnapshot map_of(const QList<Row>& rows)
     }
     return map;
 }
-
-QPointF polar(double angle, double distance) { return {std::cos(angle) * distance, std::sin(angle) * distance}; }
 
 bool near(QPointF a, QPointF b, double tolerance = 1e-6) { return QLineF(a, b).length() < tolerance; }
 
@@ -642,5 +643,5 @@ void tst_MindmapLayout::relax_strength_settings()
     QCOMPARE(relax_settings_for_strength(3).passes, 50);  // clamped to full strength
 }
 
-QTEST_GUILESS_MAIN(tst_MindmapLayout)
+TORVEL_TEST_GUILESS_MAIN(tst_MindmapLayout)
 #include "tst_mindmap_layout.moc"

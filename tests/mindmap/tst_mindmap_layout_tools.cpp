@@ -4,6 +4,8 @@
 // a card moved to another scene in the planner landing in that scene's grid at the next rebuild;
 // the tools that compute on a worker land what the same computation gives on the GUI thread,
 // never over an edit made while they computed, and run once more however often they are asked.
+#include "polar_point.h"
+
 #include "app/main_window.h"
 #include "outline/outliner_model.h"
 #include "mindmap/mindmap_commands.h"
@@ -16,6 +18,7 @@
 #include "widgets/timeline_tool_button.h"
 #include "session/project_session.h"
 #include "support/story_builders.h"
+#include "support/test_main.h"
 #include "support/window_fixture.h"
 
 #include <QGraphicsScene>
@@ -148,8 +151,6 @@ public:
     WindowFixture fixture;
     std::unique_ptr<MainWindow> window;
 };
-
-QPointF polar(double angle, double distance) { return {std::cos(angle) * distance, std::sin(angle) * distance}; }
 
 }  // namespace
 
@@ -506,5 +507,5 @@ void tst_MindmapLayoutTools::card_moved_in_the_planner_joins_its_new_scene()
     QCOMPARE(f.node_named("a")->pos(), a_now);
 }
 
-QTEST_MAIN(tst_MindmapLayoutTools)
+TORVEL_TEST_MAIN(tst_MindmapLayoutTools)
 #include "tst_mindmap_layout_tools.moc"

@@ -3,6 +3,7 @@
 // and the lenient reading and exact writing of `bubbles_data` and `bubbles_view_state`.
 #include "mindmap/mindmap_records.h"
 #include "mindmap/mindmap_maths.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -205,5 +206,5 @@ void tst_MindmapMaths::view_state()
     QCOMPARE(*read_view_state(written)->centre, QPointF(3, 4));
 }
 
-QTEST_GUILESS_MAIN(tst_MindmapMaths)
+TORVEL_TEST_GUILESS_MAIN(tst_MindmapMaths)
 #include "tst_mindmap_maths.moc"

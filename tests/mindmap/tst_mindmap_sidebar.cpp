@@ -8,6 +8,7 @@
 #include "outline/limited_text_edits.h"
 #include "mindmap/auto_grow_summary_edit.h"
 #include "mindmap/card_editor_panel.h"
+#include "support/test_main.h"
 #include "widgets/card_pickers.h"
 #include "mindmap/mindmap_animation.h"
 #include "mindmap/mindmap_sidebar.h"
@@ -272,5 +273,5 @@ void tst_MindmapSidebar::card_text_loses_font_sizes()
     QCOMPARE(format.foreground().color(), QColor(Qt::red));
 }
 
-QTEST_MAIN(tst_MindmapSidebar)
+TORVEL_TEST_MAIN(tst_MindmapSidebar)
 #include "tst_mindmap_sidebar.moc"

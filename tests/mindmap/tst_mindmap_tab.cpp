@@ -14,6 +14,7 @@
 #include "mindmap/mindmap_view.h"
 #include "planning/planner_host.h"
 #include "session/project_session.h"
+#include "support/test_main.h"
 #include "mindmap_fixture.h"
 
 #include <QGraphicsScene>
@@ -446,5 +447,5 @@ void tst_MindmapTab::save_after_delete_prunes_places()
     QVERIFY(f.tab()->_read_position(chapter->id));
 }
 
-QTEST_MAIN(tst_MindmapTab)
+TORVEL_TEST_MAIN(tst_MindmapTab)
 #include "tst_mindmap_tab.moc"

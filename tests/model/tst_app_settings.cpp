@@ -4,6 +4,7 @@
 #include "model/app_settings.h"
 #include "platform/json_text.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -221,7 +222,8 @@ void tst_AppSettings::killed_save_leaves_a_whole_file()
     for (int attempt = 0; attempt < 5; ++attempt) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"--write-settings-until-killed", path});
+        child.start(QCoreApplication::applicationFilePath(),
+                    test_main::child_arguments({"--write-settings-until-killed", path}));
         QVERIFY(child.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
         QTest::qWait(20 + attempt * 17);
@@ -317,7 +319,7 @@ void tst_AppSettings::pane_widths()
     QCOMPARE(stored_pane_width(OUTLINER_PANE, settings), applied);
 }
 
-int main(int argc, char* argv[])
+static int app_settings_main(int argc, char* argv[])
 {
     if (argc == 3 && QByteArray(argv[1]) == "--write-settings-until-killed") {
         QCoreApplication app(argc, argv);
@@ -328,5 +330,7 @@ int main(int argc, char* argv[])
     tst_AppSettings test;
     return QTest::qExec(&test, argc, argv);
 }
+
+TORVEL_TEST_ENTRY(tst_AppSettings, app_settings_main)
 
 #include "tst_app_settings.moc"

@@ -2,7 +2,9 @@
 // file name, nothing shipped is reported as the user's, and a bundle's data folder is seeded
 // from the right settings file exactly once.
 #include "model/asset_folders.h"
+#include "support/fixture_file.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -19,16 +21,6 @@ private slots:
     void bundle_seeds_from_factory_settings();
     void path_diagnostics_lines();
 };
-
-namespace {
-
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
 
 void tst_AssetFolders::flat_layout_is_one_folder()
 {
@@ -111,21 +103,21 @@ void tst_AssetFolders::bundle_seeds_from_legacy_settings_once()
     legacy_file.close();
 
     const QString seeded = _data_dir() + "/app_settings.json";
-    QCOMPARE(read_all(seeded), QByteArray(R"({"theme": "Light"})"));
+    QCOMPARE(read_fixture_file(seeded), QByteArray(R"({"theme": "Light"})"));
     QCOMPARE(QFileInfo(seeded).lastModified(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
 
     // A later start finds the user's file and copies nothing over it.
     program.write("home/Library/Application Support/Torvel/app_settings.json", R"({"theme": "Mine"})");
     install_asset_folders(
         {program.path("Apps/Torvel.app/Contents/MacOS/torvel"), true, program.path("home"), std::nullopt});
-    QCOMPARE(read_all(_data_dir() + "/app_settings.json"), QByteArray(R"({"theme": "Mine"})"));
+    QCOMPARE(read_fixture_file(_data_dir() + "/app_settings.json"), QByteArray(R"({"theme": "Mine"})"));
 }
 
 void tst_AssetFolders::bundle_seeds_from_factory_settings()
 {
     TempProgram program(TempProgram::Layout::MacBundle);
     program.write("Apps/Torvel.app/Contents/Resources/default_settings.json", R"({"theme": "Dark"})");
-    QCOMPARE(read_all(_data_dir() + "/app_settings.json"), QByteArray(R"({"theme": "Dark"})"));
+    QCOMPARE(read_fixture_file(_data_dir() + "/app_settings.json"), QByteArray(R"({"theme": "Dark"})"));
 }
 
 void tst_AssetFolders::path_diagnostics_lines()
@@ -138,5 +130,5 @@ void tst_AssetFolders::path_diagnostics_lines()
     QCOMPARE(lines[9], QStringLiteral("[torvel] user app_settings.json exists: False"));
 }
 
-QTEST_APPLESS_MAIN(tst_AssetFolders)
+TORVEL_TEST_APPLESS_MAIN(tst_AssetFolders)
 #include "tst_asset_folders.moc"

@@ -5,6 +5,7 @@
 #include "model/asset_pack_import.h"
 #include "platform/zip_archive.h"
 #include "support/foreign_archive.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -238,5 +239,5 @@ void tst_AssetPackImport::summary()
     QTEST(summary.text, "text");
 }
 
-QTEST_GUILESS_MAIN(tst_AssetPackImport)
+TORVEL_TEST_GUILESS_MAIN(tst_AssetPackImport)
 #include "tst_asset_pack_import.moc"

@@ -4,6 +4,7 @@
 // planner to refresh exactly the containers they touched, plus the Writer's card panel.
 #include "model/card_commands.h"
 #include "support/command_test_host.h"
+#include "support/test_main.h"
 
 #include <QUndoStack>
 #include <QtTest>
@@ -26,30 +27,30 @@ private slots:
 namespace {
 
 // The containers the tests look at, and their cards in the fixture.
-const QStringList TRACKED{"S1", "S2", "W1", "W2", "loose"};
-const QStringList INITIAL{"S1=a,b,c", "S2=d", "W1=p,q", "W2=", "loose=x,y"};
+const QStringList CARD_LISTS{"S1", "S2", "W1", "W2", "loose"};
+const QStringList CARDS_AT_START{"S1=a,b,c", "S2=d", "W1=p,q", "W2=", "loose=x,y"};
 
-QStringList state(CommandTestHost& host)
+QStringList card_lists(CommandTestHost& host)
 {
     QStringList lists;
-    for (const QString& name : TRACKED)
+    for (const QString& name : CARD_LISTS)
         lists << name + "=" + host.card_texts(name).join(',');
     return lists;
 }
 
 // The fixture's lists with some replaced: "W1=p,a,q".
-QStringList state_with(const QStringList& changes)
+QStringList card_lists_with(const QStringList& changes)
 {
-    QStringList lists = INITIAL;
+    QStringList lists = CARDS_AT_START;
     for (const QString& change : changes)
-        lists[TRACKED.indexOf(change.section('=', 0, 0))] = change;
+        lists[CARD_LISTS.indexOf(change.section('=', 0, 0))] = change;
     return lists;
 }
 
 QList<QList<std::shared_ptr<Card>>> card_objects(CommandTestHost& host)
 {
     QList<QList<std::shared_ptr<Card>>> objects;
-    for (const QString& name : TRACKED)
+    for (const QString& name : CARD_LISTS)
         objects << card_list(host.project, host.container(name));
     return objects;
 }
@@ -182,19 +183,19 @@ void tst_CardCommands::redo_undo_redo()
     QFETCH(QString, text);
     QFETCH(QStringList, after);
     CommandTestHost host;
-    QCOMPARE(state(host), INITIAL);
+    QCOMPARE(card_lists(host), CARDS_AT_START);
     const auto objects_before = card_objects(host);
     const QStringList ids_before = card_ids(host);
     QUndoStack stack;
 
     stack.push(make_command(host, command));
     QCOMPARE(stack.undoText(), text);
-    QCOMPARE(state(host), state_with(after));
+    QCOMPARE(card_lists(host), card_lists_with(after));
     const auto objects_after = card_objects(host);
     const QStringList ids_after = card_ids(host);
 
     stack.undo();
-    QCOMPARE(state(host), INITIAL);
+    QCOMPARE(card_lists(host), CARDS_AT_START);
     QCOMPARE(card_objects(host), objects_before);
     QCOMPARE(card_ids(host), ids_before);
 
@@ -267,17 +268,17 @@ void tst_CardCommands::outside_edits_never_lose_or_double_a_card()
 
     edit_outside_the_stack(host, before_redo);
     stack.push(built);
-    QCOMPARE(state(host), state_with(after_redo));
+    QCOMPARE(card_lists(host), card_lists_with(after_redo));
     QCOMPARE(doubled_card(host), QString());
 
     edit_outside_the_stack(host, before_undo);
     stack.undo();
-    QCOMPARE(state(host), state_with(after_undo));
+    QCOMPARE(card_lists(host), card_lists_with(after_undo));
     QCOMPARE(doubled_card(host), QString());
 
     edit_outside_the_stack(host, before_second_redo);
     stack.redo();
-    QCOMPARE(state(host), state_with(after_second_redo));
+    QCOMPARE(card_lists(host), card_lists_with(after_second_redo));
     QCOMPARE(doubled_card(host), QString());
 }
 
@@ -436,8 +437,8 @@ void tst_CardCommands::bulk_commands_in_a_scope_refresh_once()
     host.log.clear();
     stack.undo();
     QCOMPARE(host.log, (QStringList{"cards: S1", "cards: W1", "cards: W1, S2", "cards: S1"}));
-    QCOMPARE(state(host), INITIAL);
+    QCOMPARE(card_lists(host), CARDS_AT_START);
 }
 
-QTEST_GUILESS_MAIN(tst_CardCommands)
+TORVEL_TEST_GUILESS_MAIN(tst_CardCommands)
 #include "tst_card_commands.moc"

@@ -1,6 +1,7 @@
 // Objective: every colour of the card and timeline tables is a colour QColor reads (a mistyped hex
 // string would paint black), and the entries other parts look up by index hold their values.
 #include "model/color_tables.h"
+#include "support/test_main.h"
 
 #include <QColor>
 #include <QtTest>
@@ -45,5 +46,5 @@ void tst_ColorTables::indexed_entries()
     QCOMPARE(QColor(time_themes[9].swatch), QColor("#bababa"));
 }
 
-QTEST_MAIN(tst_ColorTables)
+TORVEL_TEST_MAIN(tst_ColorTables)
 #include "tst_color_tables.moc"

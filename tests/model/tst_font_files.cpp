@@ -2,6 +2,7 @@
 // set-up, carries a licence beside it and loads in Qt's font database; the screenplay families
 // keep the typewriter pitch of 0.6 em per character that page estimates rely on.
 #include "model/font_tables.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,5 +73,5 @@ void tst_FontFiles::screenplay_pitch()
     }
 }
 
-QTEST_MAIN(tst_FontFiles)
+TORVEL_TEST_MAIN(tst_FontFiles)
 #include "tst_font_files.moc"

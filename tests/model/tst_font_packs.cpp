@@ -3,6 +3,7 @@
 // folders, and drop-cap designs are listed once under readable labels.
 #include "model/font_packs.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -260,5 +261,5 @@ void tst_FontPacks::drop_cap_designs()
     QCOMPARE(designs, (QMap<QString, QString>{{"Art Deco", "--art_deco_"}, {"Ornate Gothic", "ornate_gothic"}}));
 }
 
-QTEST_APPLESS_MAIN(tst_FontPacks)
+TORVEL_TEST_APPLESS_MAIN(tst_FontPacks)
 #include "tst_font_packs.moc"

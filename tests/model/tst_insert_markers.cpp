@@ -2,6 +2,7 @@
 // conversion of stored HTML to marker HTML and back, escaping and tags included.
 #include "model/insert_markers.h"
 #include "model/insert_token.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -193,5 +194,5 @@ void tst_InsertMarkers::style_names_only_from_text()
     QVERIFY(extract_insert_style_names_from_html(QString()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_InsertMarkers)
+TORVEL_TEST_GUILESS_MAIN(tst_InsertMarkers)
 #include "tst_insert_markers.moc"

@@ -2,6 +2,7 @@
 // in it, forgets a field the moment it is destroyed (its store is never called after), says when
 // the unsaved state may have flipped, and goes on storing the others when one store fails.
 #include "model/pending_edits.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -103,5 +104,5 @@ void tst_PendingEdits::a_failing_store_leaves_the_others()
     QVERIFY(!edits.any_waiting());
 }
 
-QTEST_MAIN(tst_PendingEdits)
+TORVEL_TEST_MAIN(tst_PendingEdits)
 #include "tst_pending_edits.moc"

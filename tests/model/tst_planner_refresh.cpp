@@ -4,6 +4,7 @@
 // containers in first-seen order. A scope left by an exception still refreshes and leaves nothing
 // behind for the next scope.
 #include "support/command_test_host.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -216,5 +217,5 @@ void tst_PlannerRefresh::failing_refresh_at_scope_end_leaves_clean_state()
     QCOMPARE(host.log, (QStringList{"end", "cards", "end", "full"}));
 }
 
-QTEST_GUILESS_MAIN(tst_PlannerRefresh)
+TORVEL_TEST_GUILESS_MAIN(tst_PlannerRefresh)
 #include "tst_planner_refresh.moc"

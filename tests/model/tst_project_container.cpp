@@ -6,6 +6,7 @@
 #include "platform/file_limits.h"
 #include "platform/json_text.h"
 #include "support/foreign_archive.h"
+#include "support/test_main.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -1059,7 +1060,7 @@ void tst_ProjectContainer::caller_record_unchanged()
     QCOMPARE(ordered_text_of(record), ordered_text_of(copy));
 }
 
-QTEST_GUILESS_MAIN(tst_ProjectContainer)
+TORVEL_TEST_GUILESS_MAIN(tst_ProjectContainer)
 #include "tst_project_container.moc"
 
 // Objective: one damaged image, an image whose size claim is absurd, or a damaged section the story

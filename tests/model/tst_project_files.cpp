@@ -15,6 +15,7 @@
 #include "support/core_keys.h"
 #include "support/fixture_file.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QProcess>
 #include <QStorageInfo>
@@ -58,12 +59,6 @@ Project large_project(int round)
     return project;
 }
 
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 void tst_ProjectFiles::initTestCase() { configure_test_core_keys(); }
@@ -83,7 +78,7 @@ void tst_ProjectFiles::killed_save_leaves_the_previous_file()
     for (int attempt = 0; attempt < 6; ++attempt) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"--save-until-killed", path});
+        child.start(QCoreApplication::applicationFilePath(), test_main::child_arguments({"--save-until-killed", path}));
         QVERIFY(child.waitForStarted());
         QTest::qWait(150 + attempt * 37);
         ::kill(pid_t(child.processId()), SIGKILL);
@@ -140,8 +135,8 @@ void tst_ProjectFiles::recent_list_keeps_five_real_paths()
     QFile::remove(paths[3]);
     recent.add(paths[5]);
     QCOMPARE(recent.existing_entries(), QStringList({paths[5], paths[1], paths[4], paths[2], paths[0]}));
-    QCOMPARE(loads(read_all(dir.filePath("recent.json")).toStdString()).size(), 5u);
-    QVERIFY(read_all(dir.filePath("recent.json")).startsWith("[\"/"));
+    QCOMPARE(loads(read_fixture_file(dir.filePath("recent.json")).toStdString()).size(), 5u);
+    QVERIFY(read_fixture_file(dir.filePath("recent.json")).startsWith("[\"/"));
     QVERIFY(recent.clear());
     QVERIFY(recent.existing_entries().isEmpty());
 }
@@ -184,9 +179,9 @@ void tst_ProjectFiles::embedded_styles_restored_safely()
     embedded[name.toStdString()] = ordered_json::parse(R"({"p": {"font": "Lora"}})");
     QCOMPARE(_restore_missing_styles_from_embedded(embedded), written ? 1 : 0);
     if (written)
-        QCOMPARE(loads(read_all(program.path(user_styles + name + ".json")).toStdString())["p"]["font"], "Lora");
+        QCOMPARE(loads(read_fixture_file(program.path(user_styles + name + ".json")).toStdString())["p"]["font"], "Lora");
     if (local == "user")
-        QCOMPARE(read_all(program.path(user_styles + name + ".json")), QByteArray(R"({"mine": true})"));
+        QCOMPARE(read_fixture_file(program.path(user_styles + name + ".json")), QByteArray(R"({"mine": true})"));
     QVERIFY(!QFileInfo::exists(program.path("home/Library/Application Support/Torvel/evil.json")));
     QVERIFY(!QFileInfo::exists(program.path("home/Library/Application Support/Torvel/styles/sub")));
 }
@@ -275,7 +270,7 @@ void tst_ProjectFiles::full_disk_named_and_previous_file_kept()
     const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mount}); });
     const QString path = mount + "/novel.tvl";
     write_project_file(path, Project().to_dict());
-    const QByteArray before = read_all(path);
+    const QByteArray before = read_fixture_file(path);
     Project large = large_project(1);
     for (int i = 0; i < 3; ++i)
         large.books[0]->acts[0]->chapters[0]->scenes[i]->store_text(SceneTextKind::Book, 1,
@@ -287,7 +282,7 @@ void tst_ProjectFiles::full_disk_named_and_previous_file_kept()
         QCOMPARE(QString::fromUtf8(e.what()),
                  "Error writing file: the disk is full.\n\nThe previous file is unchanged.");
     }
-    QCOMPARE(read_all(path), before);
+    QCOMPARE(read_fixture_file(path), before);
     QCOMPARE(QDir(mount).entryList(QDir::Files), QStringList{"novel.tvl"});  // no temporary file left
 }
 
@@ -299,7 +294,7 @@ void tst_ProjectFiles::damaged_original_kept_aside()
     const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
     const QString kept = keep_damaged_original(path, now);
     QCOMPARE(kept, dir.filePath("My Novel.damaged-20240305-140709.tvl"));
-    QCOMPARE(read_all(kept), read_all(path));
+    QCOMPARE(read_fixture_file(kept), read_fixture_file(path));
     QCOMPARE(keep_damaged_original(path, now), dir.filePath("My Novel.damaged-20240305-140709-2.tvl"));
     QVERIFY_THROWS_EXCEPTION(SaveError, keep_damaged_original(dir.filePath("missing.tvl"), now));
 }
@@ -350,7 +345,7 @@ void tst_ProjectFiles::wrong_key_settings_stop_only_the_seal()
     QCOMPARE(reopened.runtime_minutes, 42.0);
 }
 
-int main(int argc, char* argv[])
+static int project_files_main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--save-until-killed")
@@ -358,5 +353,7 @@ int main(int argc, char* argv[])
     tst_ProjectFiles test;
     return QTest::qExec(&test, argc, argv);
 }
+
+TORVEL_TEST_ENTRY(tst_ProjectFiles, project_files_main)
 
 #include "tst_project_files.moc"

@@ -5,6 +5,7 @@
 #include "platform/json_text.h"
 #include "platform/torvel_core.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -231,5 +232,5 @@ void tst_ProjectIntegrity::payload_has_one_entry_per_scene_id()
     QCOMPARE(stats[scenes[1]->id.toStdString()]["book"]["1"]["keystrokes"], 3);
 }
 
-QTEST_APPLESS_MAIN(tst_ProjectIntegrity)
+TORVEL_TEST_APPLESS_MAIN(tst_ProjectIntegrity)
 #include "tst_project_integrity.moc"

@@ -4,6 +4,7 @@
 #include "model/project.h"
 #include "platform/json_text.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -703,5 +704,5 @@ void tst_ProjectModel::thumbnail_made_once_and_kept()
     QVERIFY(!plain.thumb_b64.has_value());
 }
 
-QTEST_MAIN(tst_ProjectModel)
+TORVEL_TEST_MAIN(tst_ProjectModel)
 #include "tst_project_model.moc"

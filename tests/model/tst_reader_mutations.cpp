@@ -7,6 +7,7 @@
 #include "platform/docx_reader.h"
 #include "platform/json_text.h"
 #include "support/fixture_file.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -155,5 +156,5 @@ void tst_ReaderMutations::readers_survive_mutations()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_ReaderMutations)
+TORVEL_TEST_GUILESS_MAIN(tst_ReaderMutations)
 #include "tst_reader_mutations.moc"

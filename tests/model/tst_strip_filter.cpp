@@ -4,6 +4,7 @@
 // needs to show there.
 #include "model/strip_filter.h"
 #include "model/timeline.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -219,5 +220,5 @@ void tst_StripFilter::tags_for_strip()
     QVERIFY(card_matches_filter(tags, target));
 }
 
-QTEST_APPLESS_MAIN(tst_StripFilter)
+TORVEL_TEST_APPLESS_MAIN(tst_StripFilter)
 #include "tst_strip_filter.moc"

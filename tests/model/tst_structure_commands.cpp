@@ -7,6 +7,7 @@
 #include "model/imported_book_command.h"
 #include "model/structure_commands.h"
 #include "support/command_test_host.h"
+#include "support/test_main.h"
 
 #include <QUndoStack>
 #include <QtTest>
@@ -27,22 +28,22 @@ private slots:
 
 namespace {
 
-const QStringList TRACKED{"A1", "A2", "C1", "C2", "C3", "C4"};
-const QStringList INITIAL{"A1=C1,C2", "A2=C3,C4", "C1=S1,S2,S3", "C2=T1", "C3=", "C4=U1"};
+const QStringList TREE_LISTS{"A1", "A2", "C1", "C2", "C3", "C4"};
+const QStringList TREE_AT_START{"A1=C1,C2", "A2=C3,C4", "C1=S1,S2,S3", "C2=T1", "C3=", "C4=U1"};
 
-QStringList state(const CommandTestHost& host)
+QStringList tree_lists(const CommandTestHost& host)
 {
     QStringList lists;
-    for (const QString& name : TRACKED)
+    for (const QString& name : TREE_LISTS)
         lists << name + "=" + (name.startsWith('A') ? host.chapter_names(name) : host.scene_names(name)).join(',');
     return lists;
 }
 
-QStringList state_with(const QStringList& changes)
+QStringList tree_lists_with(const QStringList& changes)
 {
-    QStringList lists = INITIAL;
+    QStringList lists = TREE_AT_START;
     for (const QString& change : changes)
-        lists[TRACKED.indexOf(change.section('=', 0, 0))] = change;
+        lists[TREE_LISTS.indexOf(change.section('=', 0, 0))] = change;
     return lists;
 }
 
@@ -50,7 +51,7 @@ QStringList state_with(const QStringList& changes)
 QList<const void*> story_objects(const CommandTestHost& host)
 {
     QList<const void*> objects;
-    for (const QString& name : TRACKED) {
+    for (const QString& name : TREE_LISTS) {
         if (name.startsWith('A'))
             for (const auto& chapter : host.act(name)->chapters)
                 objects << chapter.get();
@@ -162,7 +163,7 @@ void tst_StructureCommands::moves()
     QFETCH(QStringList, redo_log);
     QFETCH(QStringList, undo_log);
     CommandTestHost host;
-    QCOMPARE(state(host), INITIAL);
+    QCOMPARE(tree_lists(host), TREE_AT_START);
     FakeOutlineTree* tree = outliner ? &host.make_tree() : nullptr;
     const QList<const void*> objects_before = story_objects(host);
     const QString moved_id = outline_id(story_object(host, command.section(' ', 1, 1)));
@@ -170,13 +171,13 @@ void tst_StructureCommands::moves()
 
     stack.push(make_move(host, command));
     QCOMPARE(stack.undoText(), command.startsWith("scene") ? "Move Scene" : "Move Chapter");
-    QCOMPARE(state(host), state_with(after));
+    QCOMPARE(tree_lists(host), tree_lists_with(after));
     QCOMPARE(host.log, redo_log);
     const QList<const void*> objects_after = story_objects(host);
 
     host.log.clear();
     stack.undo();
-    QCOMPARE(state(host), INITIAL);
+    QCOMPARE(tree_lists(host), TREE_AT_START);
     QCOMPARE(story_objects(host), objects_before);
     QCOMPARE(host.log, undo_log);
 
@@ -221,12 +222,12 @@ void tst_StructureCommands::missing_items_rebuild_the_tree()
     QUndoStack stack;
 
     stack.push(make_move(host, command));
-    QCOMPARE(state(host), state_with(after));
+    QCOMPARE(tree_lists(host), tree_lists_with(after));
     QCOMPARE(tree.builds, 1);
     QCOMPARE(tree.mismatch(), QString());
 
     stack.undo();
-    QCOMPARE(state(host), INITIAL);
+    QCOMPARE(tree_lists(host), TREE_AT_START);
     QCOMPARE(tree.builds, 1);
     QCOMPARE(tree.mismatch(), QString());
 }
@@ -353,5 +354,5 @@ void tst_StructureCommands::imported_book_is_one_undo_step()
     QCOMPARE(tree.mismatch(), QString());
 }
 
-QTEST_GUILESS_MAIN(tst_StructureCommands)
+TORVEL_TEST_GUILESS_MAIN(tst_StructureCommands)
 #include "tst_structure_commands.moc"

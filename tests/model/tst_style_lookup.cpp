@@ -7,6 +7,7 @@
 #include "model/style_lookup.h"
 #include "platform/json_text.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -232,5 +233,5 @@ void tst_StyleLookup::name_rules()
     QCOMPARE(is_safe_style_name(cleaned), safe);
 }
 
-QTEST_GUILESS_MAIN(tst_StyleLookup)
+TORVEL_TEST_GUILESS_MAIN(tst_StyleLookup)
 #include "tst_style_lookup.moc"

@@ -2,6 +2,7 @@
 // for it (block tags split words, inline tags do not, references and images are characters, the
 // head, scripts, styles and comments are not text), without Qt building a document.
 #include "model/text_statistics.h"
+#include "support/test_main.h"
 
 #include <QRandomGenerator>
 #include <QTextCursor>
@@ -168,5 +169,5 @@ void tst_TextStatistics::counts_generated_documents_as_qt_does()
     }
 }
 
-QTEST_MAIN(tst_TextStatistics)
+TORVEL_TEST_MAIN(tst_TextStatistics)
 #include "tst_text_statistics.moc"

@@ -2,6 +2,7 @@
 // formatting characters (and as one line in a title), a summary never holds more than its word
 // limit, and the fields leave drops to the card grid around them.
 #include "outline/limited_text_edits.h"
+#include "support/test_main.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -157,5 +158,5 @@ void tst_IndexCardFields::fields_leave_drops_to_the_grid()
     QVERIFY(!summary.viewport()->acceptDrops());
 }
 
-QTEST_MAIN(tst_IndexCardFields)
+TORVEL_TEST_MAIN(tst_IndexCardFields)
 #include "tst_index_card_fields.moc"

@@ -12,6 +12,7 @@
 #include "support/fake_outliner_host.h"
 #include "support/manual_clock.h"
 #include "support/story_builders.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFrame>
@@ -21,8 +22,6 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
-
-namespace {
 
 // The window as the index cards see it: a real outliner over the project, with the outliner
 // stand-in's view and counters, the level labels, and a count of the dirty marks.
@@ -46,8 +45,10 @@ public:
     PendingEdits& pending_edits() override { return pending; }
 };
 
+namespace {
+
 // Book "B" > act "Act" > chapter "C" with scenes A, B, C, and an empty chapter "Empty".
-Project sample_project()
+Project one_chapter_project()
 {
     Project project;
     auto chapter = std::make_shared<Chapter>("C");
@@ -130,7 +131,7 @@ void tst_IndexCardView::initTestCase()
 
 void tst_IndexCardView::init()
 {
-    project_ = sample_project();
+    project_ = one_chapter_project();
     host_ = std::make_unique<FakeIndexCardHost>(project_);
     view_ = std::make_unique<IndexCardView>(host_.get(), chapter());
 }
@@ -629,5 +630,5 @@ void tst_IndexCardView::structural_changes_wait_for_the_user()
     QCOMPARE(typing_in->content->toPlainText(), QStringLiteral("half a thought"));
 }
 
-QTEST_MAIN(tst_IndexCardView)
+TORVEL_TEST_MAIN(tst_IndexCardView)
 #include "tst_index_card_view.moc"

@@ -8,6 +8,7 @@
 #include "outline/jotter_text_edit.h"
 #include "support/staged_program.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -297,5 +298,5 @@ void tst_JotterEditor::tinted_svg()
     QCOMPARE(image.pixelColor(undrawn).alpha(), 0);
 }
 
-QTEST_MAIN(tst_JotterEditor)
+TORVEL_TEST_MAIN(tst_JotterEditor)
 #include "tst_jotter_editor.moc"

@@ -3,6 +3,7 @@
 // refuses space indents, lines past the deepest level and skipped levels with messages naming the
 // line, the items and the writer's own level labels.
 #include "outline/jotter_outline.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -125,5 +126,5 @@ void tst_JotterOutline::refusals()
     QVERIFY(parse.roots.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_JotterOutline)
+TORVEL_TEST_GUILESS_MAIN(tst_JotterOutline)
 #include "tst_jotter_outline.moc"

@@ -5,6 +5,7 @@
 // rows are reordered outside the undo stack between redo and undo.
 #include "outline/outline_commands.h"
 #include "support/fake_outliner_host.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -512,5 +513,5 @@ void tst_OutlineCommands::undo_of_an_add_takes_its_own_row()
     QCOMPARE(f.scene_names(0), QStringList({"Scene 1", "Scene 2", "From a card"}));
 }
 
-QTEST_MAIN(tst_OutlineCommands)
+TORVEL_TEST_MAIN(tst_OutlineCommands)
 #include "tst_outline_commands.moc"

@@ -6,6 +6,7 @@
 // and tints the paratext act with its front and back matter.
 #include "outline/outliner_tree_view.h"
 #include "support/fake_outliner_host.h"
+#include "support/test_main.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -35,7 +36,7 @@ private slots:
 namespace {
 
 // Books B1, B2, B3; B1 has act A1 with chapters C1 (scenes S1, S2, S3) and C2 (scene S4).
-Project sample_project()
+Project three_books_project()
 {
     Project project;
     project.books.clear();
@@ -149,7 +150,7 @@ QString html_of_words(int words)
 
 void tst_OutlinerModel::tree_mirrors_the_project()
 {
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Outliner"));
@@ -166,7 +167,7 @@ void tst_OutlinerModel::tree_mirrors_the_project()
 
 void tst_OutlinerModel::many_row_changes_give_one_sync()
 {
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     FakeOutlinerHost host(model);
     QStandardItem* chapter = model._find_item_for_obj(project.books[0]->acts[0]->chapters[0]);
@@ -210,7 +211,7 @@ void tst_OutlinerModel::drops()
     QFETCH(int, row);
     QFETCH(bool, accepted);
     QFETCH(QString, result);
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     FakeOutlinerHost host(model);
     const QModelIndex dragged_index = index_named(model, dragged);
@@ -239,7 +240,7 @@ void tst_OutlinerModel::drops()
 
 void tst_OutlinerModel::non_move_drops_are_refused()
 {
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     FakeOutlinerHost host(model);
     const QModelIndex chapter = model._find_index(project.books[0]->acts[0]->chapters[0]);
@@ -298,7 +299,7 @@ void tst_OutlinerModel::drags_in_the_view()
     QFETCH(QString, parent);
     QFETCH(QString, after);
     QFETCH(bool, moved);
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     DroppingView view;
     DragHost host(model, view);
@@ -339,7 +340,7 @@ void tst_OutlinerModel::drags_in_the_view()
 
 void tst_OutlinerModel::inline_rename_is_one_undo_step()
 {
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     const QModelIndex book = model.index(0, 0);
     QVERIFY(!model.setData(book, QStringLiteral("No window"), Qt::EditRole));  // a failed rename says so
@@ -377,7 +378,7 @@ void tst_OutlinerModel::stats_suffixes()
     QFETCH(QString, scene);
     QFETCH(QString, chapter);
     QFETCH(QString, act);
-    Project project = sample_project();
+    Project project = three_books_project();
     auto& scenes = project.books[0]->acts[0]->chapters[0]->scenes;
     scenes[0]->book_versions[1] = html_of_words(300);
     scenes[1]->book_versions[1] = html_of_words(300);
@@ -398,7 +399,7 @@ void tst_OutlinerModel::stats_suffixes()
 
 void tst_OutlinerModel::scene_and_chapter_numbers()
 {
-    Project project = sample_project();
+    Project project = three_books_project();
     project.books[0]->acts[0]->chapters[0]->scenes[1]->publish = false;
     auto second_book_act = std::make_shared<Act>("A2");
     second_book_act->chapters.append(std::make_shared<Chapter>("C3"));
@@ -426,7 +427,7 @@ void tst_OutlinerModel::scene_and_chapter_numbers()
 
 void tst_OutlinerModel::paratext_rows()
 {
-    Project project = sample_project();
+    Project project = three_books_project();
     auto paratext = std::make_shared<Act>("  PARATEXT ");
     for (const char* name : {"Front Matter", "Notes", "back matter"})
         paratext->chapters.append(std::make_shared<Chapter>(name));
@@ -443,7 +444,7 @@ void tst_OutlinerModel::paratext_rows()
 
 void tst_OutlinerModel::lookups_and_child_edits()
 {
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     FakeOutlinerHost host(model);
     const auto chapter = project.books[0]->acts[0]->chapters[1];
@@ -483,7 +484,7 @@ void tst_OutlinerModel::children_of_the_wrong_kind_are_refused()
     QVERIFY(get_child_list_name("Book").isEmpty());
     QVERIFY(get_child_list_name("Card").isEmpty());
 
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     FakeOutlinerHost host(model);
     const auto book = project.books[0];
@@ -501,7 +502,7 @@ void tst_OutlinerModel::children_of_the_wrong_kind_are_refused()
 // name comes back as it is.
 void tst_OutlinerModel::structure_labels()
 {
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     for (const char* name : {"Project", "Book", "Act", "Chapter", "Scene", "Card"})
         QCOMPARE(get_structure_label(model.main_window, name), QString::fromLatin1(name));
@@ -515,7 +516,7 @@ void tst_OutlinerModel::structure_labels()
 // scenes in order.
 void tst_OutlinerModel::rebuild_names_each_chapters_scenes()
 {
-    Project project = sample_project();
+    Project project = three_books_project();
     OutlinerModel model(&project);
     QLoggingCategory::setFilterRules(QStringLiteral("outline.model.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, "Chapter 'C1' scenes: S1, S2, S3");
@@ -525,5 +526,5 @@ void tst_OutlinerModel::rebuild_names_each_chapters_scenes()
     QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
 }
 
-QTEST_MAIN(tst_OutlinerModel)
+TORVEL_TEST_MAIN(tst_OutlinerModel)
 #include "tst_outliner_model.moc"

@@ -8,6 +8,7 @@
 #include "planning/work_box_widget.h"
 #include "support/core_keys.h"
 #include "support/planner_fixture.h"
+#include "support/test_main.h"
 
 #include <QSplitter>
 #include <QTextDocument>
@@ -209,5 +210,5 @@ void tst_AddStack::work_area_gets_its_remembered_width()
     QCOMPARE(tab.planner_splitter->sizes().value(1), work_width);
 }
 
-QTEST_MAIN(tst_AddStack)
+TORVEL_TEST_MAIN(tst_AddStack)
 #include "tst_add_stack.moc"

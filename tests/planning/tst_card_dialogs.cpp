@@ -18,6 +18,7 @@
 #include "support/core_keys.h"
 #include "support/menu_actions.h"
 #include "support/planner_fixture.h"
+#include "support/test_main.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
@@ -496,5 +497,5 @@ void tst_CardDialogs::shift_c_only_outside_text_fields()
     QCOMPARE(p().card_texts("S2"), (QStringList{"f", TYPED}));
 }
 
-QTEST_MAIN(tst_CardDialogs)
+TORVEL_TEST_MAIN(tst_CardDialogs)
 #include "tst_card_dialogs.moc"

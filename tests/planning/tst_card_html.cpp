@@ -5,6 +5,7 @@
 #include "planning/card_html.h"
 #include "planning/plain_text_paste_edit.h"
 #include "support/drag_events.h"
+#include "support/test_main.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -199,5 +200,5 @@ void tst_CardHtml::paste_and_drop_are_plain()
     QVERIFY2(stored.startsWith(QLatin1String("<b>Mine")), qPrintable(stored));
 }
 
-QTEST_MAIN(tst_CardHtml)
+TORVEL_TEST_MAIN(tst_CardHtml)
 #include "tst_card_html.moc"

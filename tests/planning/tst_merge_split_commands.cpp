@@ -6,6 +6,7 @@
 #include "outline/outliner_model.h"
 #include "planning/merge_split_commands.h"
 #include "support/command_test_host.h"
+#include "support/test_main.h"
 
 #include <QTextDocument>
 #include <QtTest>
@@ -413,5 +414,5 @@ void tst_MergeSplitCommands::suffix_letters()
     QCOMPARE(_suffix_letters(n), letters);
 }
 
-QTEST_MAIN(tst_MergeSplitCommands)
+TORVEL_TEST_MAIN(tst_MergeSplitCommands)
 #include "tst_merge_split_commands.moc"

@@ -15,6 +15,7 @@
 #include "support/drag_events.h"
 #include "support/menu_actions.h"
 #include "support/planner_fixture.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -474,5 +475,5 @@ void tst_PlannerBoard::rename_in_place()
     QVERIFY(!editor());
 }
 
-QTEST_MAIN(tst_PlannerBoard)
+TORVEL_TEST_MAIN(tst_PlannerBoard)
 #include "tst_planner_board.moc"

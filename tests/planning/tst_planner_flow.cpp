@@ -14,6 +14,7 @@
 #include "support/drag_events.h"
 #include "support/menu_actions.h"
 #include "support/planner_fixture.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -463,5 +464,5 @@ void tst_PlannerFlow::switches_show_tags_and_summaries()
     QVERIFY(!p.scene_box("S1")->summary_box()->isHidden());
 }
 
-QTEST_MAIN(tst_PlannerFlow)
+TORVEL_TEST_MAIN(tst_PlannerFlow)
 #include "tst_planner_flow.moc"

@@ -7,6 +7,7 @@
 #include "model/structure_commands.h"
 #include "support/core_keys.h"
 #include "support/planner_fixture.h"
+#include "support/test_main.h"
 #include "writer/writer_controller.h"
 
 #include <QItemSelectionModel>
@@ -349,5 +350,5 @@ void tst_PlannerHost::added_scene_is_named_in_place()
     QCOMPARE(p.scene_names("C2"), QStringList{"T1"});
 }
 
-QTEST_MAIN(tst_PlannerHost)
+TORVEL_TEST_MAIN(tst_PlannerHost)
 #include "tst_planner_host.moc"

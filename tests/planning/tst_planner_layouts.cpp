@@ -10,6 +10,7 @@
 #include "planning/work_box_commands.h"
 #include "planning/work_box_targets.h"
 #include "support/command_test_host.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -338,5 +339,5 @@ void tst_PlannerLayouts::move_work_box()
     QCOMPARE(host.log.size(), 3);
 }
 
-QTEST_MAIN(tst_PlannerLayouts)
+TORVEL_TEST_MAIN(tst_PlannerLayouts)
 #include "tst_planner_layouts.moc"

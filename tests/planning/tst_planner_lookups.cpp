@@ -3,6 +3,7 @@
 // cards), give nothing for unknown ids, and list dragged cards in project order.
 #include "planning/planner_lookups.h"
 #include "support/command_test_host.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -121,5 +122,5 @@ void tst_PlannerLookups::project_order_of_dragged_cards()
              (QStringList{host.card("a")->id, host.card("d")->id, host.card("p")->id, host.card("y")->id, stray->id}));
 }
 
-QTEST_MAIN(tst_PlannerLookups)
+TORVEL_TEST_MAIN(tst_PlannerLookups)
 #include "tst_planner_lookups.moc"

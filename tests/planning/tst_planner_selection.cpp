@@ -3,6 +3,7 @@
 // fixed anchor — and reports exactly the objects whose look changed and the one to mirror into
 // the outliner; a prune keeps only objects still in the project.
 #include "planning/planner_selection.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -192,5 +193,5 @@ void tst_PlannerSelection::clear_of_empty_selection_keeps_anchor()
     QVERIFY(!is_story_object(selection.anchor()));
 }
 
-QTEST_MAIN(tst_PlannerSelection)
+TORVEL_TEST_MAIN(tst_PlannerSelection)
 #include "tst_planner_selection.moc"

@@ -5,6 +5,7 @@
 #include "planning/card_widget.h"
 #include "planning/planner_heading_styles.h"
 #include "planning/scene_box.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -135,5 +136,5 @@ void tst_PlannerWidgets::heading_style_overrides()
     QCOMPARE(style.bold, bold);
 }
 
-QTEST_MAIN(tst_PlannerWidgets)
+TORVEL_TEST_MAIN(tst_PlannerWidgets)
 #include "tst_planner_widgets.moc"

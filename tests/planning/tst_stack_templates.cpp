@@ -8,6 +8,7 @@
 #include "planning/stack_templates_dialog.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -372,5 +373,5 @@ void tst_StackTemplates::no_templates_is_said()
     QCOMPARE(dialog.lines_editor()->toPlainText(), QStringLiteral("Kept"));
 }
 
-QTEST_MAIN(tst_StackTemplates)
+TORVEL_TEST_MAIN(tst_StackTemplates)
 #include "tst_stack_templates.moc"

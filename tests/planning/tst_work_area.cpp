@@ -12,6 +12,7 @@
 #include "support/drag_events.h"
 #include "support/menu_actions.h"
 #include "support/planner_fixture.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -336,5 +337,5 @@ void tst_WorkArea::delete_key_deletes_selected_cards()
     QVERIFY(p.host().planner_selection_items().isEmpty());
 }
 
-QTEST_MAIN(tst_WorkArea)
+TORVEL_TEST_MAIN(tst_WorkArea)
 #include "tst_work_area.moc"

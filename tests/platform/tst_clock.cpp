@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/trailing_throttle.h"
 #include "support/manual_clock.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -158,5 +159,5 @@ void tst_Clock::trailing_throttle()
     QVERIFY(!throttle.pending());
 }
 
-QTEST_MAIN(tst_Clock)
+TORVEL_TEST_MAIN(tst_Clock)
 #include "tst_clock.moc"

@@ -3,6 +3,7 @@
 // megabytes with an odd tail.
 #include "platform/digest.h"
 #include "platform/sha256_cpu.h"
+#include "support/test_main.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -76,5 +77,5 @@ void tst_Digest::processor_digest_matches_libsodium()
     QCOMPARE(digest, libsodium_digest(bytes));
 }
 
-QTEST_GUILESS_MAIN(tst_Digest)
+TORVEL_TEST_GUILESS_MAIN(tst_Digest)
 #include "tst_digest.moc"

@@ -7,6 +7,7 @@
 #include "support/docx_builder.h"
 #include "support/fixture_file.h"
 #include "support/foreign_archive.h"
+#include "support/test_main.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -316,5 +317,5 @@ void tst_DocxReader::too_many_paragraphs_refused()
     QVERIFY_THROWS_EXCEPTION(DocxError, read(builder));
 }
 
-QTEST_GUILESS_MAIN(tst_DocxReader)
+TORVEL_TEST_GUILESS_MAIN(tst_DocxReader)
 #include "tst_docx_reader.moc"

@@ -3,6 +3,7 @@
 // are opened as usual, even one whose name starts with the faulted folder's name; faults may
 // overlap, a moved fault still counts once, and a file stays refused until its last fault goes.
 #include "platform/file_faults.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,5 +112,5 @@ void tst_FileFaults::overlapping_faults_hold_until_the_last_goes()
     QVERIFY(opens_for_reading(path));
 }
 
-QTEST_MAIN(tst_FileFaults)
+TORVEL_TEST_MAIN(tst_FileFaults)
 #include "tst_file_faults.moc"

@@ -1,6 +1,7 @@
 // Objective: `dumps` produces exactly the byte forms the file formats need, `loads` reports
 // malformed text as JsonError, and the lenient getters turn wrong types into fallbacks.
 #include "platform/json_text.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -199,5 +200,5 @@ void tst_JsonText::nesting_limit()
     QCOMPARE(dumps(value, COMPACT_JSON), text.toStdString());
 }
 
-QTEST_APPLESS_MAIN(tst_JsonText)
+TORVEL_TEST_APPLESS_MAIN(tst_JsonText)
 #include "tst_json_text.moc"

@@ -3,6 +3,7 @@
 // reported, and text that is no valid sequence of statements anywhere is refused as a whole.
 #include "platform/literal_statements.h"
 #include "platform/statement_tokens.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -218,5 +219,5 @@ void tst_LiteralStatements::nesting_at_the_limit()
     QCOMPARE(read.first().value->kind, Literal::Kind::List);
 }
 
-QTEST_APPLESS_MAIN(tst_LiteralStatements)
+TORVEL_TEST_APPLESS_MAIN(tst_LiteralStatements)
 #include "tst_literal_statements.moc"

@@ -2,6 +2,7 @@
 // memory is kept, blocks allocated after a reserve find their pages in place and the system
 // faults none of them in, while blocks beyond what was reserved still cost a fault per page.
 #include "platform/memory_reuse.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -76,5 +77,5 @@ void tst_MemoryReuse::reserved_memory_serves_later_allocations()
              qPrintable(QStringLiteral("%1 page faults beyond the reserve").arg(beyond_reserve)));
 }
 
-QTEST_APPLESS_MAIN(tst_MemoryReuse)
+TORVEL_TEST_APPLESS_MAIN(tst_MemoryReuse)
 #include "tst_memory_reuse.moc"

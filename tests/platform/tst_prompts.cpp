@@ -5,6 +5,7 @@
 // it gave no answer for, and hand out the answers it did give, a cancel among them.
 #include "platform/prompts.h"
 #include "support/scripted_prompts.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -31,7 +32,7 @@ ChildRun run_child(const QString& mode, bool under_test_runner)
         environment.remove(FAIL_VARIABLE);
     QProcess child;
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {mode});
+    child.start(QCoreApplication::applicationFilePath(), test_main::child_arguments({mode}));
     child.waitForFinished(30000);
     return {child.exitStatus(), child.exitCode(), QString::fromUtf8(child.readAllStandardError()),
             QString::fromUtf8(child.readAllStandardOutput())};
@@ -136,7 +137,7 @@ void tst_Prompts::scripted_answers_are_handed_out_in_order()
     QCOMPARE(scripted.titles(), (QStringList{"Q", "Open", "Save As", "Rename", "Rename", "Split", "Split", "Note"}));
 }
 
-int main(int argc, char* argv[])
+static int prompts_main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc == 2 && QByteArray(argv[1]) == "--unscripted-test") {
@@ -149,5 +150,7 @@ int main(int argc, char* argv[])
     tst_Prompts test;
     return QTest::qExec(&test, argc, argv);
 }
+
+TORVEL_TEST_ENTRY(tst_Prompts, prompts_main)
 
 #include "tst_prompts.moc"

@@ -4,6 +4,7 @@
 // surface stays readable whatever colour the surface is given.
 #include "platform/qss_generator.h"
 #include "support/contrast.h"
+#include "support/test_main.h"
 #include "support/widget_factory.h"
 
 #include <QApplication>
@@ -235,5 +236,5 @@ void tst_QssGenerator::text_readable_on_overridden_surface()
              qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
 }
 
-QTEST_MAIN(tst_QssGenerator)
+TORVEL_TEST_MAIN(tst_QssGenerator)
 #include "tst_qss_generator.moc"

@@ -4,6 +4,7 @@
 // RendererError with their reason. Stand-in children (small Python programs) reach the error
 // paths; the warm-process cases use the real render worker.
 #include "platform/renderer_worker.h"
+#include "support/test_main.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -203,5 +204,5 @@ void tst_RendererWorker::files_served_only_from_the_studio_folders()
     QVERIFY(!reply.refused_addresses.contains(own));
 }
 
-QTEST_GUILESS_MAIN(tst_RendererWorker)
+TORVEL_TEST_GUILESS_MAIN(tst_RendererWorker)
 #include "tst_renderer_worker.moc"

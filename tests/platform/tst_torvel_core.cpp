@@ -4,6 +4,7 @@
 #include "platform/json_text.h"
 #include "platform/torvel_core.h"
 #include "support/core_keys.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -218,5 +219,5 @@ void tst_TorvelCore::unusable_certificate_key_is_refused()
              std::optional<QString>(text));
 }
 
-QTEST_APPLESS_MAIN(tst_TorvelCore)
+TORVEL_TEST_APPLESS_MAIN(tst_TorvelCore)
 #include "tst_torvel_core.moc"

@@ -6,6 +6,7 @@
 #include "platform/zip_archive.h"
 #include "support/fixture_file.h"
 #include "support/foreign_archive.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -281,5 +282,5 @@ void tst_ZipArchive::capped_file_reads()
     QCOMPARE(size_in_words(1'234'567'890), "1.2 GB");
 }
 
-QTEST_GUILESS_MAIN(tst_ZipArchive)
+TORVEL_TEST_GUILESS_MAIN(tst_ZipArchive)
 #include "tst_zip_archive.moc"

@@ -13,6 +13,7 @@
 #include "publishing/pdf_engine.h"
 #include "publishing/pdf_raster.h"
 #include "support/staged_program.h"
+#include "support/test_main.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -285,5 +286,5 @@ void tst_CoverPages::title_page_is_one_page()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_CoverPages)
+TORVEL_TEST_GUILESS_MAIN(tst_CoverPages)
 #include "tst_cover_pages.moc"

@@ -5,6 +5,7 @@
 // is remembered.
 #include "publishing/font_face_css.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -208,5 +209,5 @@ void tst_FontFaceCss::missing_file_is_remembered()
     QCOMPARE(_font_file_to_data_uri(relative_path), "");
 }
 
-QTEST_GUILESS_MAIN(tst_FontFaceCss)
+TORVEL_TEST_GUILESS_MAIN(tst_FontFaceCss)
 #include "tst_font_face_css.moc"

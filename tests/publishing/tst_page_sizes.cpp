@@ -4,6 +4,7 @@
 #include "model/paper_sizes.h"
 #include "publishing/pdf_engine.h"
 #include "publishing/publisher_settings.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -166,5 +167,5 @@ void tst_PageSizes::publish_page_size()
     QCOMPARE(_publish_page_size(page, master.isEmpty() ? nullptr : &master_settings), token);
 }
 
-QTEST_GUILESS_MAIN(tst_PageSizes)
+TORVEL_TEST_GUILESS_MAIN(tst_PageSizes)
 #include "tst_page_sizes.moc"

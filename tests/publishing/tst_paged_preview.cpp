@@ -14,6 +14,7 @@
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_signals.h"
 #include "support/staged_program.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -324,5 +325,5 @@ void tst_PagedPreview::limits_from_the_settings()
     QCOMPARE(limits.word_budget, words);
 }
 
-QTEST_MAIN(tst_PagedPreview)
+TORVEL_TEST_MAIN(tst_PagedPreview)
 #include "tst_paged_preview.moc"

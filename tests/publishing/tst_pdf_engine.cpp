@@ -7,6 +7,7 @@
 #include "publishing/font_face_css.h"
 #include "publishing/pdf_engine.h"
 #include "support/staged_program.h"
+#include "support/test_main.h"
 #include "pdf_facts.h"
 
 #include <QBuffer>
@@ -295,5 +296,5 @@ void tst_PdfEngine::real_faces_embedded()
     QCOMPARE(read_pdf(html_to_pdf_bytes(html, "A5")).font_names, fonts);
 }
 
-QTEST_MAIN(tst_PdfEngine)
+TORVEL_TEST_MAIN(tst_PdfEngine)
 #include "tst_pdf_engine.moc"

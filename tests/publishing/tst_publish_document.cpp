@@ -12,6 +12,7 @@
 #include "publishing/publisher_settings.h"
 #include "support/staged_program.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -430,5 +431,5 @@ void tst_PublishDocument::debug_copy_written()
     QCOMPARE(QString::fromUtf8(file.readAll()), html);
 }
 
-QTEST_GUILESS_MAIN(tst_PublishDocument)
+TORVEL_TEST_GUILESS_MAIN(tst_PublishDocument)
 #include "tst_publish_document.moc"

@@ -11,6 +11,7 @@
 #include "publishing/pdf_engine.h"
 #include "publishing/pdf_raster.h"
 #include "support/staged_program.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -122,5 +123,5 @@ void tst_PublishDocumentRender::new_project_renders()
     QCOMPARE(read_pdf(rendered(document)).page_count(), pages);
 }
 
-QTEST_GUILESS_MAIN(tst_PublishDocumentRender)
+TORVEL_TEST_GUILESS_MAIN(tst_PublishDocumentRender)
 #include "tst_publish_document_render.moc"

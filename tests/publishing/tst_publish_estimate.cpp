@@ -5,6 +5,7 @@
 // or foreign file reads as empty and is written afresh.
 #include "publishing/publish_estimate.h"
 #include "support/manual_clock.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,5 +231,5 @@ void tst_PublishEstimate::calibration_learns_from_a_finished_run()
     QVERIFY(_load_publish_history(temp_.filePath("fresh.json")).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_PublishEstimate)
+TORVEL_TEST_GUILESS_MAIN(tst_PublishEstimate)
 #include "tst_publish_estimate.moc"

@@ -6,6 +6,7 @@
 // real book editor and scripts written with the screenplay editor's own element operation; the
 // text published is what the editors' store path put into the scene.
 #include "publish_fixture.h"
+#include "support/test_main.h"
 #include "writer/fake_writer_host.h"
 #include "writer/screenplay_fixture.h"
 
@@ -106,5 +107,5 @@ void tst_PublishFromEditors::typed_script_laid_out()
     QVERIFY(html.contains(QStringLiteral("Keep it lit.")));
 }
 
-QTEST_MAIN(tst_PublishFromEditors)
+TORVEL_TEST_MAIN(tst_PublishFromEditors)
 #include "tst_publish_from_editors.moc"

@@ -17,6 +17,7 @@
 #include "publishing/publisher_commands.h"
 #include "support/scripted_prompts.h"
 #include "support/staged_program.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -471,5 +472,5 @@ void tst_PublishRuns::typed_name_without_ending_becomes_a_pdf()
     QCOMPARE(render.documents->size(), 1);
 }
 
-QTEST_MAIN(tst_PublishRuns)
+TORVEL_TEST_MAIN(tst_PublishRuns)
 #include "tst_publish_runs.moc"

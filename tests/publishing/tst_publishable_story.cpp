@@ -5,6 +5,7 @@
 // budget in the order the document prints its scenes. Inputs are small projects built here.
 #include "publishing/preview_slice.h"
 #include "support/story_builders.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -208,5 +209,5 @@ void tst_PublishableStory::preview_start()
     QVERIFY(!preview_slice(book, elsewhere, 3000, true).start);
 }
 
-QTEST_GUILESS_MAIN(tst_PublishableStory)
+TORVEL_TEST_GUILESS_MAIN(tst_PublishableStory)
 #include "tst_publishable_story.moc"

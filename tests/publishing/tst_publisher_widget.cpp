@@ -14,6 +14,7 @@
 #include "support/manual_clock.h"
 #include "support/control_states.h"
 #include "support/scripted_prompts.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -627,5 +628,5 @@ void tst_PublisherWidget::word_export_reports_it_is_not_built()
              QString("Could not start the Word export. Please try the Publish Word Doc button on the Publisher tab."));
 }
 
-QTEST_MAIN(tst_PublisherWidget)
+TORVEL_TEST_MAIN(tst_PublisherWidget)
 #include "tst_publisher_widget.moc"

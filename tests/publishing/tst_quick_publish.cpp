@@ -10,6 +10,7 @@
 #include "publishing/publish_scope.h"
 #include "publishing/publish_snapshot.h"
 #include "support/staged_program.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -257,5 +258,5 @@ void tst_QuickPublish::copies_share_nothing_with_the_project()
     QVERIFY(!html.contains("Typed after"));
 }
 
-QTEST_GUILESS_MAIN(tst_QuickPublish)
+TORVEL_TEST_GUILESS_MAIN(tst_QuickPublish)
 #include "tst_quick_publish.moc"

@@ -5,6 +5,7 @@
 // leading tabs untouched, byte for byte), and the blank-paragraph and designer-reference checks
 // read the text as a reader would. Inputs are fragments in the form Qt's rich-text writer gives.
 #include "publishing/scene_html_passes.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -208,5 +209,5 @@ void tst_SceneHtmlPasses::passes_are_linear()
     QVERIFY2(large < small * 24, qPrintable(QStringLiteral("%1 ns for 5k, %2 ns for 40k").arg(small).arg(large)));
 }
 
-QTEST_GUILESS_MAIN(tst_SceneHtmlPasses)
+TORVEL_TEST_GUILESS_MAIN(tst_SceneHtmlPasses)
 #include "tst_scene_html_passes.moc"

@@ -4,6 +4,7 @@
 // into the gutter while indented lines keep their place, and the editor's font family goes.
 // Inputs are scene bodies in the form the screenplay editor stores them.
 #include "publishing/screenplay_scene_pass.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -137,5 +138,5 @@ void tst_ScreenplayScenePass::body_without_paragraphs_unchanged()
     QCOMPARE(pass.apply("<p>INT. ROOF</p>"), heading(1, "INT. ROOF"));
 }
 
-QTEST_GUILESS_MAIN(tst_ScreenplayScenePass)
+TORVEL_TEST_GUILESS_MAIN(tst_ScreenplayScenePass)
 #include "tst_screenplay_scene_pass.moc"

@@ -10,6 +10,7 @@
 #include "publishing/style_template.h"
 #include "support/staged_program.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -462,5 +463,5 @@ void tst_StyleCss::list_icons_recoloured()
     use_staged_program_folder();
 }
 
-QTEST_MAIN(tst_StyleCss)
+TORVEL_TEST_MAIN(tst_StyleCss)
 #include "tst_style_css.moc"

@@ -9,6 +9,7 @@
 #include "publishing/style_preview_picture.h"
 #include "publishing/style_template.h"
 #include "support/staged_program.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -179,5 +180,5 @@ void tst_StylePreviewRender::placeholder_and_data_address()
         image);
 }
 
-QTEST_MAIN(tst_StylePreviewRender)
+TORVEL_TEST_MAIN(tst_StylePreviewRender)
 #include "tst_style_preview_render.moc"

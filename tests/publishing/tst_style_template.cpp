@@ -9,6 +9,7 @@
 #include "publishing/style_template.h"
 #include "support/staged_program.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 
 #include <QFontDatabase>
 #include <QtTest>
@@ -229,5 +230,5 @@ void tst_StyleTemplate::default_file_written_only_when_missing()
     QVERIFY(std::all_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) < 0x80; }));
 }
 
-QTEST_MAIN(tst_StyleTemplate)
+TORVEL_TEST_MAIN(tst_StyleTemplate)
 #include "tst_style_template.moc"

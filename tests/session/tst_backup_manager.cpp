@@ -12,6 +12,7 @@
 #include "support/core_keys.h"
 #include "support/fixture_file.h"
 #include "support/program_fixture.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QProcess>
@@ -369,7 +370,7 @@ void tst_BackupManager::killed_autosave_leaves_every_file_readable()
         environment.insert(CHILD_FOLDER_VARIABLE, folder);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"autosave_until_killed"});
+        child.start(QCoreApplication::applicationFilePath(), test_main::child_arguments({"autosave_until_killed"}));
         QVERIFY(child.waitForStarted());
         // Killed at a moment of its saving, once the backups have begun to rotate.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + "/novel-backup3.TVB"), 60000);
@@ -413,5 +414,5 @@ void tst_BackupManager::autosave_until_killed()
     }
 }
 
-QTEST_MAIN(tst_BackupManager)
+TORVEL_TEST_MAIN(tst_BackupManager)
 #include "tst_backup_manager.moc"

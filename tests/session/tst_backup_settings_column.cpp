@@ -7,6 +7,7 @@
 #include "platform/json_text.h"
 #include "session/backup_settings_column.h"
 #include "support/program_fixture.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,5 +161,5 @@ void tst_BackupSettingsColumn::choosing_a_folder()
         QVERIFY(!QFileInfo::exists(folder + "/.torvel_backup_permission_test"));
 }
 
-QTEST_MAIN(tst_BackupSettingsColumn)
+TORVEL_TEST_MAIN(tst_BackupSettingsColumn)
 #include "tst_backup_settings_column.moc"

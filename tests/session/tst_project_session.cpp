@@ -11,6 +11,7 @@
 #include "support/core_keys.h"
 #include "support/held_write.h"
 #include "support/program_fixture.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -843,5 +844,5 @@ void tst_ProjectSession::edits_outside_the_undo_stack_are_guarded()
     QVERIFY(session->window_title().endsWith(" *"));
 }
 
-QTEST_MAIN(tst_ProjectSession)
+TORVEL_TEST_MAIN(tst_ProjectSession)
 #include "tst_project_session.moc"

@@ -4,6 +4,7 @@
 #include "model/scene.h"
 #include "model/text_statistics.h"
 #include "session/scene_word_counts.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -77,5 +78,5 @@ void tst_SceneWordCounts::total_follows_every_change()
     QCOMPARE(counts.total(SceneWordCounts::texts_of(scenes)), expected);
 }
 
-QTEST_GUILESS_MAIN(tst_SceneWordCounts)
+TORVEL_TEST_GUILESS_MAIN(tst_SceneWordCounts)
 #include "tst_scene_word_counts.moc"

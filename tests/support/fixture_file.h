@@ -15,6 +15,13 @@ inline void write_fixture_file(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// What `path` holds, or nothing when it cannot be read.
+inline QByteArray read_fixture_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Sets `path`'s modification time to `time`, so that a rewrite shows in it however soon it comes:
 // the file system's clock need not tick between two quick writes.
 inline void set_fixture_file_time(const QString& path, const QDateTime& time)

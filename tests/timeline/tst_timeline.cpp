@@ -15,6 +15,7 @@
 #include "session/studio_context.h"
 #include "support/core_keys.h"
 #include "support/menu_actions.h"
+#include "support/test_main.h"
 #include "support/timeline_fixture.h"
 
 #include <QComboBox>
@@ -806,5 +807,5 @@ void tst_Timeline::timelines_survive_save()
     QVERIFY(view.strip_contents.first()->card_widgets.isEmpty());
 }
 
-QTEST_MAIN(tst_Timeline)
+TORVEL_TEST_MAIN(tst_Timeline)
 #include "tst_timeline.moc"

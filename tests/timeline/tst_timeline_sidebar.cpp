@@ -18,6 +18,7 @@
 #include "support/drag_events.h"
 #include "support/menu_actions.h"
 #include "support/planner_fixture.h"
+#include "support/test_main.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -300,5 +301,5 @@ void tst_TimelineSidebar::tag_filter_follows_the_project()
     QCOMPARE(sidebar_board(), QStringList{"W1: n"});
 }
 
-QTEST_MAIN(tst_TimelineSidebar)
+TORVEL_TEST_MAIN(tst_TimelineSidebar)
 #include "tst_timeline_sidebar.moc"

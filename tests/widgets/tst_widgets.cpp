@@ -3,6 +3,7 @@
 // anything else; the Ctrl+wheel filter adds partial deltas up into whole steps and lets plain
 // wheels pass; a tinted tool button shows its icon in white, faded when disabled, and a blank icon
 // when its file is missing.
+#include "support/test_main.h"
 #include "support/wheel_events.h"
 #include "widgets/ctrl_wheel_zoom_filter.h"
 #include "widgets/flow_layout.h"
@@ -197,5 +198,5 @@ void tst_Widgets::tinted_button_without_svg_is_blank()
     }
 }
 
-QTEST_MAIN(tst_Widgets)
+TORVEL_TEST_MAIN(tst_Widgets)
 #include "tst_widgets.moc"

@@ -3,17 +3,9 @@
 // outliner shows the story with scene A chosen.
 #pragma once
 
+#include "plain_text.h"
 #include "support/story_builders.h"
 #include "writer_fixture.h"
-
-#include <QTextDocument>
-
-inline QString plain_of(const QString& html)
-{
-    QTextDocument document;
-    document.setHtml(html);
-    return document.toPlainText();
-}
 
 inline QString paragraph_html(const QString& text) { return QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()); }
 

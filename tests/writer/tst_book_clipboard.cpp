@@ -7,6 +7,7 @@
 #include "book_fixture.h"
 #include "writer_fixture.h"
 
+#include "support/test_main.h"
 #include "writer/book_paste_html.h"
 #include "writer/inline_styled_box.h"
 #include "writer/persistent_font_text_edit.h"
@@ -347,5 +348,5 @@ void tst_BookClipboard::pasted_structure_survives_save_and_reopen()
     QCOMPARE(bread.textList()->format().style(), QTextListFormat::ListDisc);
 }
 
-QTEST_MAIN(tst_BookClipboard)
+TORVEL_TEST_MAIN(tst_BookClipboard)
 #include "tst_book_clipboard.moc"

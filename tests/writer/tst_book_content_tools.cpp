@@ -8,6 +8,7 @@
 #include "merged_runs.h"
 
 #include "support/scripted_prompts.h"
+#include "support/test_main.h"
 #include "writer/book_content_tools.h"
 #include "writer/content_blocks.h"
 #include "writer/inline_styled_box.h"
@@ -631,5 +632,5 @@ void tst_BookContentTools::results_reload_unchanged()
              scene_->editor->document()->toPlainText().simplified());
 }
 
-QTEST_MAIN(tst_BookContentTools)
+TORVEL_TEST_MAIN(tst_BookContentTools)
 #include "tst_book_content_tools.moc"

@@ -3,6 +3,7 @@
 #include "book_fixture.h"
 
 #include "model/scene.h"
+#include "support/test_main.h"
 #include "writer/book_scene_html.h"
 #include "writer/editor_module.h"
 #include "writer/note_scene_editor.h"
@@ -546,5 +547,5 @@ void tst_BookEditor::splitext()
     QCOMPARE(::splitext(path), extension);
 }
 
-QTEST_MAIN(tst_BookEditor)
+TORVEL_TEST_MAIN(tst_BookEditor)
 #include "tst_book_editor.moc"

@@ -6,6 +6,7 @@
 #include "model/scene.h"
 #include "screenplay_fixture.h"
 #include "support/manual_clock.h"
+#include "support/test_main.h"
 #include "writer/comment_manager.h"
 #include "writer/comment_record.h"
 #include "writer/comment_runs.h"
@@ -410,5 +411,5 @@ void tst_Comments::screenplay_comment_survives_zoom_and_undo()
     QCOMPARE(records[0].anchor_text, QStringLiteral("Waves"));
 }
 
-QTEST_MAIN(tst_Comments)
+TORVEL_TEST_MAIN(tst_Comments)
 #include "tst_comments.moc"

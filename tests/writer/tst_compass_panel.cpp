@@ -8,6 +8,8 @@
 #include "model/pending_edits.h"
 #include "model/project.h"
 #include "support/manual_clock.h"
+#include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "writer/compass_editor_dialog.h"
 #include "writer/compass_host.h"
 #include "writer/compass_panel.h"
@@ -29,8 +31,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QtTest>
-
-namespace {
 
 // The compass's surroundings: a project, the labels, and a record of what the compass asked.
 class FakeCompassHost : public CompassHost {
@@ -71,6 +71,8 @@ public:
     WritingGoalsTracker& goals_tracker() override { return tracker; }
 };
 
+namespace {
+
 ordered_json section(const char* key, std::optional<bool> visible = true)
 {
     ordered_json record{{"key", key}, {"label", "stored"}};
@@ -93,8 +95,6 @@ QStringList keys_of(const ordered_json& settings)
 }
 
 }  // namespace
-
-Q_DECLARE_METATYPE(ordered_json)
 
 class tst_CompassPanel : public QObject {
     Q_OBJECT
@@ -469,5 +469,5 @@ void tst_CompassPanel::the_goals_dialog_explains_an_unworkable_schedule()
     QCOMPARE(goal_date(host_->project.writing_goals, "deadline"), today.addDays(deadline_days));
 }
 
-QTEST_MAIN(tst_CompassPanel)
+TORVEL_TEST_MAIN(tst_CompassPanel)
 #include "tst_compass_panel.moc"

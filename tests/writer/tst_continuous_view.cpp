@@ -3,6 +3,8 @@
 // edited (each into its own scene), counts a block's edit as unsaved work that save, close, New
 // and Open store first, and follows the story when its structure changes.
 #include "continuous_fixture.h"
+#include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "writer/aggregate_view.h"
 #include "writer/comment_manager.h"
 #include "writer/persistent_font_text_edit.h"
@@ -19,7 +21,6 @@
 #include <QTextBlock>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(SceneTextKind)
 using std::chrono::milliseconds;
 
 class tst_ContinuousView : public QObject {
@@ -337,5 +338,5 @@ void tst_ContinuousView::a_block_keeps_its_scene_comments()
     QCOMPARE(json_int(records.at(0), "start"), 0);
 }
 
-QTEST_MAIN(tst_ContinuousView)
+TORVEL_TEST_MAIN(tst_ContinuousView)
 #include "tst_continuous_view.moc"

@@ -4,6 +4,7 @@
 // writer's last edit, so one undo takes back both), and its saved cells read back as text lines.
 #include "fake_writer_host.h"
 
+#include "support/test_main.h"
 #include "writer/inline_styled_box.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -501,5 +502,5 @@ void tst_InlineStyledBox::body_format_comes_from_the_scene_editor()
     QVERIFY(!body_char_format_for(bare));
 }
 
-QTEST_MAIN(tst_InlineStyledBox)
+TORVEL_TEST_MAIN(tst_InlineStyledBox)
 #include "tst_inline_styled_box.moc"

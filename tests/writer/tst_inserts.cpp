@@ -5,6 +5,7 @@
 // stands for.
 #include "model/insert_markers.h"
 #include "model/project_container.h"
+#include "support/test_main.h"
 #include "writer/insert_marker_pictures.h"
 #include "writer/insert_tooltip.h"
 #include "writer/inserts_controller.h"
@@ -379,5 +380,5 @@ void tst_Inserts::placeholder_pictures_are_painted_per_kind()
     }
 }
 
-QTEST_MAIN(tst_Inserts)
+TORVEL_TEST_MAIN(tst_Inserts)
 #include "tst_inserts.moc"

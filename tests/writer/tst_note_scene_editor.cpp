@@ -4,6 +4,7 @@
 // Ctrl+wheel notches.
 #include "fake_writer_host.h"
 
+#include "support/test_main.h"
 #include "support/wheel_events.h"
 #include "writer/book_content_tools.h"
 #include "writer/book_typography.h"
@@ -180,5 +181,5 @@ void tst_NoteSceneEditor::ctrl_wheel_zooms_in_notches()
     QCOMPARE(changes.count(), 0);
 }
 
-QTEST_MAIN(tst_NoteSceneEditor)
+TORVEL_TEST_MAIN(tst_NoteSceneEditor)
 #include "tst_note_scene_editor.moc"

@@ -6,6 +6,7 @@
 #include "fake_writer_host.h"
 
 #include "model/font_tables.h"
+#include "support/test_main.h"
 #include "writer/block_fragments.h"
 #include "writer/book_content_tools.h"
 #include "writer/book_typography.h"
@@ -760,5 +761,5 @@ void tst_SceneEditor::format_shortcuts_reach_the_editor()
         QCOMPARE(it.value(), it.key() == property);
 }
 
-QTEST_MAIN(tst_SceneEditor)
+TORVEL_TEST_MAIN(tst_SceneEditor)
 #include "tst_scene_editor.moc"

@@ -4,17 +4,18 @@
 // scene's record changes by the version written and nothing else: its current-text keys follow
 // the current version, and a record read from a file is written back byte for byte.
 #include "fake_writer_host.h"
+#include "plain_text.h"
 #include "platform/json.h"
 #include "platform/json_text.h"
 #include "support/staged_program.h"
+#include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/scene_text_binding.h"
 #include "writer/screenplay_edit.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(SceneTextKind)
 
 class tst_SceneTextStore : public QObject {
     Q_OBJECT
@@ -29,13 +30,6 @@ private slots:
 };
 
 namespace {
-
-QString plain_of(const QString& html)
-{
-    QTextDocument document;
-    document.setHtml(html);
-    return document.toPlainText();
-}
 
 std::shared_ptr<Scene> scene_with_versions()
 {
@@ -231,5 +225,5 @@ void tst_SceneTextStore::record_read_and_written_keeps_its_bytes()
     QCOMPARE(QByteArray::fromStdString(dumps(scene->to_dict())), record);
 }
 
-QTEST_MAIN(tst_SceneTextStore)
+TORVEL_TEST_MAIN(tst_SceneTextStore)
 #include "tst_scene_text_store.moc"

@@ -6,6 +6,7 @@
 
 #include "interchange/screenplay_html.h"
 #include "model/font_tables.h"
+#include "support/test_main.h"
 #include "writer/screenplay_fonts.h"
 
 #include <QFontMetricsF>
@@ -479,5 +480,5 @@ void tst_ScreenplayEdit::history_keeps_two_hundred_snapshots()
     QCOMPARE(history.redo_count(), 0);
 }
 
-QTEST_MAIN(tst_ScreenplayEdit)
+TORVEL_TEST_MAIN(tst_ScreenplayEdit)
 #include "tst_screenplay_edit.moc"

@@ -6,6 +6,7 @@
 #include "screenplay_fixture.h"
 
 #include "model/app_settings.h"
+#include "support/test_main.h"
 #include "writer/screenplay_completer.h"
 #include "writer/screenplay_tool_binding.h"
 
@@ -446,5 +447,5 @@ void tst_ScreenplayInput::metrics_describe_the_stored_grid()
     QCOMPARE(metrics.font_family, QStringLiteral("Courier Prime"));
 }
 
-QTEST_MAIN(tst_ScreenplayInput)
+TORVEL_TEST_MAIN(tst_ScreenplayInput)
 #include "tst_screenplay_input.moc"

@@ -8,6 +8,7 @@
 // worked out from the folders that exist.
 #include "support/manual_clock.h"
 #include "support/temp_program.h"
+#include "support/test_main.h"
 #include "writer/spell_dictionary.h"
 #include "writer/spell_highlighter.h"
 
@@ -548,5 +549,5 @@ void tst_SpellHighlighter::dictionaries_folder_is_announced()
     QCOMPARE(qEnvironmentVariable("ENCHANT_DICTIONARIES_PATH"), program.path("program/dictionaries"));
 }
 
-QTEST_MAIN(tst_SpellHighlighter)
+TORVEL_TEST_MAIN(tst_SpellHighlighter)
 #include "tst_spell_highlighter.moc"

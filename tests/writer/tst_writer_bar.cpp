@@ -3,6 +3,7 @@
 // project, Script mode showing the screenplay editor with its toolbar, and the statistics shown in
 // the widest form that fits while the outliner shows its figures.
 #include "interchange/screenplay_metrics.h"
+#include "support/test_main.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
@@ -176,5 +177,5 @@ void tst_WriterBar::statistics_show_in_stats_mode()
     QCOMPARE(writer().stats_cache()->book_scene_words, 5);
 }
 
-QTEST_MAIN(tst_WriterBar)
+TORVEL_TEST_MAIN(tst_WriterBar)
 #include "tst_writer_bar.moc"

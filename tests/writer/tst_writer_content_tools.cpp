@@ -5,6 +5,7 @@
 #include "merged_runs.h"
 #include "model/project_container.h"
 #include "support/staged_program.h"
+#include "support/test_main.h"
 #include "writer/book_typography.h"
 #include "writer/book_content_tools.h"
 #include "writer/inline_styled_box.h"
@@ -122,5 +123,5 @@ void tst_WriterContentTools::show_all_tools_is_for_this_run_only()
     QVERIFY(!f.writer.content_tools_shown());
 }
 
-QTEST_MAIN(tst_WriterContentTools)
+TORVEL_TEST_MAIN(tst_WriterContentTools)
 #include "tst_writer_content_tools.moc"

@@ -6,6 +6,7 @@
 #include "model/project_container.h"
 #include "outline/child_item_widget.h"
 #include "outline/index_card_view.h"
+#include "support/test_main.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/scene_status.h"
@@ -513,5 +514,5 @@ void tst_WriterController::register_activity_advances_writing_time()
     QCOMPARE(scene(0)->version_stats.book[1]["keystrokes"], 0);
 }
 
-QTEST_MAIN(tst_WriterController)
+TORVEL_TEST_MAIN(tst_WriterController)
 #include "tst_writer_controller.moc"

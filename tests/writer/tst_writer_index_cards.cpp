@@ -7,6 +7,7 @@
 #include "outline/child_item_widget.h"
 #include "outline/index_card_view.h"
 #include "outline/limited_text_edits.h"
+#include "support/test_main.h"
 #include "writer_fixture.h"
 
 #include <QSplitter>
@@ -118,5 +119,5 @@ void tst_WriterIndexCards::hidden_views_are_left_alone()
     QCOMPARE(hidden->summary->toPlainText(), hidden_summary);
 }
 
-QTEST_MAIN(tst_WriterIndexCards)
+TORVEL_TEST_MAIN(tst_WriterIndexCards)
 #include "tst_writer_index_cards.moc"

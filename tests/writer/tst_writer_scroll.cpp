@@ -4,6 +4,7 @@
 // snap mode waits for the trigger, a forced pass centres on the target, and a caret moved out of
 // the view is always brought back into it.
 #include "model/app_settings.h"
+#include "support/test_main.h"
 #include "writer/writer_scroll.h"
 
 #include <QtTest>
@@ -161,5 +162,5 @@ void tst_WriterScroll::typing_down_a_long_text_keeps_the_caret_at_its_height()
     QVERIFY(scroll > 0);
 }
 
-QTEST_MAIN(tst_WriterScroll)
+TORVEL_TEST_MAIN(tst_WriterScroll)
 #include "tst_writer_scroll.moc"

@@ -2,6 +2,7 @@
 // the words per page and the 60-line script page, and the label rows narrow in the fixed order.
 #include "model/project.h"
 #include "model/scene.h"
+#include "support/test_main.h"
 #include "writer/writer_stats.h"
 
 #include <QtTest>
@@ -205,5 +206,5 @@ void tst_WriterStats::label_tiers_narrow_in_order()
     QCOMPARE(script[3], QStringList{"Passage: 2 pg"});
 }
 
-QTEST_MAIN(tst_WriterStats)
+TORVEL_TEST_MAIN(tst_WriterStats)
 #include "tst_writer_stats.moc"

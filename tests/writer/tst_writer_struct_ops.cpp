@@ -6,6 +6,7 @@
 #include "continuous_fixture.h"
 #include "model/story_object.h"
 #include "support/scripted_prompts.h"
+#include "support/test_main.h"
 #include "writer/aggregate_view.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_block_widget.h"
@@ -422,5 +423,5 @@ void tst_WriterStructOps::split_from_the_editor_menu_entry()
     QCOMPARE(prompts_->shown.last().title, QStringLiteral("Split Scene"));
 }
 
-QTEST_MAIN(tst_WriterStructOps)
+TORVEL_TEST_MAIN(tst_WriterStructOps)
 #include "tst_writer_struct_ops.moc"

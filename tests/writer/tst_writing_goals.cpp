@@ -6,6 +6,8 @@
 #include "model/project.h"
 #include "support/core_keys.h"
 #include "support/manual_clock.h"
+#include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "writer/writing_goals.h"
 #include "writer/writing_goals_tracker.h"
 
@@ -26,8 +28,6 @@ ordered_json goals_with(const ordered_json& changes)
 }
 
 }  // namespace
-
-Q_DECLARE_METATYPE(ordered_json)
 
 class tst_WritingGoals : public QObject {
     Q_OBJECT
@@ -323,5 +323,5 @@ void tst_WritingGoals::structure_targets_notify_once_per_scene()
     install_clock(nullptr);
 }
 
-QTEST_MAIN(tst_WritingGoals)
+TORVEL_TEST_MAIN(tst_WritingGoals)
 #include "tst_writing_goals.moc"

@@ -1,1 +1,0 @@
-// Anchor for the precompiled header shared by every test program.
