@@ -1,5 +1,7 @@
 # Shared target setup: warnings, precompiled Qt headers and test registration.
 
+include(${CMAKE_CURRENT_LIST_DIR}/HeaderChains.cmake)
+
 # Headers nearly every file includes. Kept to single classes: whole-module headers such as
 # <QtGui> make precompiled headers of hundreds of megabytes that are slower than no header.
 set(TORVEL_PCH_QT <QByteArray> <QHash> <QList> <QObject> <QString> <QStringList> <memory> <optional> <string>
@@ -62,20 +64,32 @@ function(_torvel_header_check_pch out_var)
     set(${out_var} ${pch_target} PARENT_SCOPE)
 endfunction()
 
-# Compiles each header of a folder library on its own, one file per header, so that a header missing
-# a project include fails the build even where unity batches would have supplied it.
+# Compiles each header of a folder library on its own, so that a header missing a project include
+# fails the build even where unity batches would have supplied it. Headers go in chains, one file
+# per chain, each header after only those it includes itself (HeaderChains.cmake).
 function(_torvel_header_check name)
     set(headers ${ARGN})
     list(FILTER headers INCLUDE REGEX "\\.h$")
     if(NOT headers)
         return()
     endif()
-    set(checks)
+    set(relatives)
     foreach(header IN LISTS headers)
         file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/${header})
-        string(MAKE_C_IDENTIFIER ${relative} stem)
+        list(APPEND relatives ${relative})
+    endforeach()
+    torvel_header_chains(chain ${relatives})
+    set(checks)
+    math(EXPR last "${chain_COUNT} - 1")
+    foreach(index RANGE ${last})
+        # Named after the chain's last header, the one including all the others.
+        list(GET chain_${index} -1 top)
+        string(MAKE_C_IDENTIFIER ${top} stem)
         set(check ${CMAKE_CURRENT_BINARY_DIR}/header_check/${stem}.cpp)
-        file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${relative}\"\n")
+        list(TRANSFORM chain_${index} PREPEND "#include \"" OUTPUT_VARIABLE lines)
+        list(TRANSFORM lines APPEND "\"\n")
+        string(JOIN "" content ${lines})
+        file(CONFIGURE OUTPUT ${check} CONTENT "${content}")
         list(APPEND checks ${check})
     endforeach()
     _torvel_header_check_pch(pch_target)
