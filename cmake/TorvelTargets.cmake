@@ -36,6 +36,10 @@ function(torvel_library name)
     if(ARG_PCH)
         target_precompile_headers(${name} PRIVATE ${ARG_PCH})
     endif()
+    # Each source includes the moc output of its own header, inside its unity batch; what AUTOMOC
+    # still collects here is at most a header without a source, not worth loading the PCH for.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set_property(TARGET ${name} PROPERTY TORVEL_FOLDER ${folder})
     set_property(GLOBAL APPEND PROPERTY TORVEL_FOLDER_LIBRARIES ${name})

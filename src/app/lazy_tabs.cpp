@@ -229,3 +229,5 @@ void LazyTabPrewarmScheduler::_step()
     current_ = nullptr;
     ClockTimer::single_shot(gap_ms_, this, [this] { _step(); });
 }
+
+#include "moc_lazy_tabs.cpp"

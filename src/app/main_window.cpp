@@ -327,3 +327,5 @@ void MainWindow::show_welcome_dialog()
     WelcomeDialog dialog(*this);
     prompts().exec_dialog(dialog);
 }
+
+#include "moc_main_window.cpp"

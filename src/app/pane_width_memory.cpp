@@ -43,3 +43,5 @@ void PaneWidthMemory::record_now()
         qCWarning(lcPanes) << "Could not save the width of" << rule_.key;
     emit width_recorded(*width);
 }
+
+#include "moc_pane_width_memory.cpp"

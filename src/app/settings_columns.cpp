@@ -448,3 +448,5 @@ void WriterSettingsColumn::write_into(ordered_json& values) const
     values["publisher_preview_max_pages"] = preview_pages_spin->value();
     values["publisher_preview_word_budget"] = preview_budget_spin->value();
 }
+
+#include "moc_settings_columns.cpp"

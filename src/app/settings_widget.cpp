@@ -411,3 +411,5 @@ bool SettingsWidget::eventFilter(QObject* watched, QEvent* event)
     // Swallowing the press keeps the Settings tab current.
     return !confirm_discard_if_dirty();
 }
+
+#include "moc_settings_widget.cpp"

@@ -189,3 +189,5 @@ void TabEditorDialog::accept()
     guarded(lcTabEditor(), "Tab Editor: apply_tab_layout failed:", [this] { window_.apply_tab_layout(); });
     QDialog::accept();
 }
+
+#include "moc_tab_editor_dialog.cpp"

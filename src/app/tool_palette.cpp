@@ -38,3 +38,5 @@ QToolButton* ToolPalette::_add_tool_button(const QString& tooltip, const QString
     buttons.append(button);
     return button;
 }
+
+#include "moc_tool_palette.cpp"

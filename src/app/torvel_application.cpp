@@ -17,3 +17,5 @@ bool TorvelApplication::notify(QObject* receiver, QEvent* event)
     }
     return false;
 }
+
+#include "moc_torvel_application.cpp"

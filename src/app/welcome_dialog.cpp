@@ -178,3 +178,5 @@ void WelcomeDialog::showEvent(QShowEvent* event)
     raise();
     activateWindow();
 }
+
+#include "moc_welcome_dialog.cpp"

@@ -697,3 +697,5 @@ QMenuBar* chromed_menu_bar(QMainWindow* window)
     window->setProperty(MENU_BAR_PROPERTY, QVariant::fromValue<QObject*>(bar));
     return bar;
 }
+
+#include "moc_window_chrome.cpp"

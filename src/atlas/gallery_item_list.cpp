@@ -86,3 +86,5 @@ void GalleryItemList::dropEvent(QDropEvent* event)
     event->accept();
     emit row_dropped(row(dragged.first()), drop_gap_at(event->position().toPoint()));
 }
+
+#include "moc_gallery_item_list.cpp"

@@ -440,3 +440,5 @@ void GalleryWidget::on_outliner_selection_changed()
     if (outliner_filter_->isChecked())
         update_images();
 }
+
+#include "moc_gallery_widget.cpp"

@@ -70,3 +70,5 @@ void ImagePreviewPage::_redraw()
     picture_->setPixmap(QPixmap::fromImage(
         image_.scaled(size.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
+
+#include "moc_image_preview_page.cpp"

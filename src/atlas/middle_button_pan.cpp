@@ -42,3 +42,5 @@ bool MiddleButtonPan::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
 }
+
+#include "moc_middle_button_pan.cpp"

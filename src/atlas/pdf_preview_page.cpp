@@ -132,3 +132,5 @@ void PdfPreviewPage::wait_for_pages()
     pool_.waitForDone();
     QCoreApplication::sendPostedEvents(this);
 }
+
+#include "moc_pdf_preview_page.cpp"

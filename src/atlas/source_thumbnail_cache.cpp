@@ -81,3 +81,5 @@ void SourceThumbnailCache::wait_for_pending()
     pool_.waitForDone();
     QCoreApplication::sendPostedEvents(this);
 }
+
+#include "moc_source_thumbnail_cache.cpp"

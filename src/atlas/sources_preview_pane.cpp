@@ -156,3 +156,5 @@ void SourcesPreviewPane::_store_styled_box()
     styled_box_page_->store_into(*item);
     emit item_edited(shown_id_);
 }
+
+#include "moc_sources_preview_pane.cpp"

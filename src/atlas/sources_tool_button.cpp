@@ -58,3 +58,5 @@ void SourcesToolButton::nextCheckState()
     QToolButton::nextCheckState();
     _update_icon();
 }
+
+#include "moc_sources_tool_button.cpp"

@@ -61,3 +61,5 @@ void StyledBoxPage::_report_change()
     if (!loading_)
         emit changed();
 }
+
+#include "moc_styled_box_page.cpp"

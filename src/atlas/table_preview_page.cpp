@@ -288,3 +288,5 @@ void TablePreviewPage::_apply_zoom()
         grid_->setColumnWidth(c, scaled(base_column_width_));
     loading_ = was_loading;
 }
+
+#include "moc_table_preview_page.cpp"

@@ -71,3 +71,5 @@ QSize FinderDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
     }
     return {row_width, std::max(MIN_ROW_HEIGHT, *found + ROW_PAD_TOP + ROW_PAD_BOT)};
 }
+
+#include "moc_finder_delegate.cpp"

@@ -301,3 +301,5 @@ void FinderDialog::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     guarded(lcFinder(), "Finder: clearing the Writer's highlights failed:", [this] { edits_.clear_highlights(); });
 }
+
+#include "moc_finder_dialog.cpp"

@@ -41,3 +41,5 @@ void FinderSearchRunner::_deliver(quint64 generation, const QString& query, cons
     if (generation == generation_)
         emit finished(query, results);
 }
+
+#include "moc_finder_search_runner.cpp"

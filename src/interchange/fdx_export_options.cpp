@@ -111,3 +111,5 @@ FdxBuildOptions FdxExportOptions::build_options() const
     options.export_comments = comments_check_->isChecked();
     return options;
 }
+
+#include "moc_fdx_export_options.cpp"

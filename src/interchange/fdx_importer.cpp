@@ -212,3 +212,5 @@ void FinalDraftImporter::import_script()
                    .arg(scenes));
     finish(built.book);
 }
+
+#include "moc_fdx_importer.cpp"

@@ -193,3 +193,5 @@ void FountainImporter::import_script()
         apply_writer_mode(QStringLiteral("Script"));
     finish(built.book);
 }
+
+#include "moc_fountain_importer.cpp"

@@ -182,3 +182,5 @@ void ImporterWindow::finish(const std::shared_ptr<Book>& book)
     emit book_imported(book);
     close();
 }
+
+#include "moc_importer_window.cpp"

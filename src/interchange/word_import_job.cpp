@@ -62,3 +62,5 @@ void WordImportJob::import()
             emit import_failed(QStringLiteral("Failed to create book:"), QString::fromUtf8(e.what()));
     }
 }
+
+#include "moc_word_import_job.cpp"

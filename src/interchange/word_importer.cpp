@@ -288,3 +288,5 @@ void WordImporter::set_busy(bool busy)
     import_button()->setEnabled(!busy);
     browse_button()->setEnabled(!busy);
 }
+
+#include "moc_word_importer.cpp"

@@ -14,3 +14,5 @@ void AutoGrowSummaryEdit::focusOutEvent(QFocusEvent* event)
     GrowingTextEdit::focusOutEvent(event);
     emit editing_finished();
 }
+
+#include "moc_auto_grow_summary_edit.cpp"

@@ -218,3 +218,5 @@ void CardEditorPanel::_commit_theme(int theme)
         return;
     _push(card_->text, card_->tags, theme, card_->icon);
 }
+
+#include "moc_card_editor_panel.cpp"

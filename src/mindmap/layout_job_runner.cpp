@@ -36,3 +36,5 @@ void LayoutJobRunner::_land()
     if (pending_)
         request(std::exchange(pending_, {}));
 }
+
+#include "moc_layout_job_runner.cpp"

@@ -37,3 +37,5 @@ void MindmapEdge::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(path_);
 }
+
+#include "moc_mindmap_edge.cpp"

@@ -139,3 +139,5 @@ bool MindmapInlineEditor::eventFilter(QObject* watched, QEvent* event)
     conclude(true);
     return true;
 }
+
+#include "moc_mindmap_inline_editor.cpp"

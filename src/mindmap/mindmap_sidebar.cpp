@@ -67,3 +67,5 @@ void MindmapSidebar::show_node(const StoryNode* node)
 void MindmapSidebar::show_count(qsizetype count) { title_->setText(tr("%1 items selected").arg(count)); }
 
 QString MindmapSidebar::title() const { return title_->text(); }
+
+#include "moc_mindmap_sidebar.cpp"

@@ -840,3 +840,5 @@ void MindmapTab::_show_node_menu(StoryNode& node, QPoint screen_pos)
     fill_node_menu(menu, *this, node);
     menu.exec(screen_pos);
 }
+
+#include "moc_mindmap_tab.cpp"

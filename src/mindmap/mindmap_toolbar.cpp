@@ -89,3 +89,5 @@ void MindmapToolbar::_show_level_menu()
     }
     menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
+
+#include "moc_mindmap_toolbar.cpp"

@@ -216,3 +216,5 @@ bool MindmapView::_handle_gesture(QGestureEvent& event)
     event.accept(pinch);
     return true;
 }
+
+#include "moc_mindmap_view.cpp"

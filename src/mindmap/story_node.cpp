@@ -350,3 +350,5 @@ void StoryNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     if (!tab_._gestures().swallow_context_menu())
         tab_._show_node_menu(*this, event->screenPos());
 }
+
+#include "moc_story_node.cpp"

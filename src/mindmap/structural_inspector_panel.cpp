@@ -181,3 +181,5 @@ void StructuralInspectorPanel::_store_summary(const StoryObject& object, const Q
             [this, &object] { window_.sync_index_cards_text(outline_object_from(object)); });
     emit edited(story_id(object));
 }
+
+#include "moc_structural_inspector_panel.cpp"

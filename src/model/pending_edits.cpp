@@ -65,3 +65,5 @@ void PendingEdit::_set_waiting(bool waiting)
     if (edits_)
         emit edits_->waiting_changed();
 }
+
+#include "moc_pending_edits.cpp"

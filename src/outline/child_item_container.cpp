@@ -333,3 +333,5 @@ void ChildItemContainer::resizeEvent(QResizeEvent* event)
     if (width() > 0)
         _update_layout();
 }
+
+#include "moc_child_item_container.cpp"

@@ -168,3 +168,5 @@ void ChildItemWidget::focus_summary()
     content->setFocus(Qt::TabFocusReason);
     content->moveCursor(QTextCursor::End);
 }
+
+#include "moc_child_item_widget.cpp"

@@ -66,3 +66,5 @@ void DragHandle::mouseMoveEvent(QMouseEvent* event)
     if (self)
         setCursor(Qt::OpenHandCursor);
 }
+
+#include "moc_drag_handle.cpp"

@@ -103,3 +103,5 @@ void IndexCardView::_do_structural_refresh()
     items_container->populate_widgets();
     items_container->updateGeometry();
 }
+
+#include "moc_index_card_view.cpp"

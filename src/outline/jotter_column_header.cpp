@@ -86,3 +86,5 @@ void JotterColumnHeader::showEvent(QShowEvent* event)
     // The editor's viewport takes its final place only once the layouts have settled.
     QTimer::singleShot(0, this, &JotterColumnHeader::_place_marks);
 }
+
+#include "moc_jotter_column_header.cpp"

@@ -104,3 +104,5 @@ void JotterDialog::_on_add_clicked()
         outliner->expandAll();
     accept();
 }
+
+#include "moc_jotter_dialog.cpp"

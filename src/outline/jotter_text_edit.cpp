@@ -95,3 +95,5 @@ void JotterTextEdit::_paint_guides(QPainter& painter, const QRect& area) const
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom() + 1));
     }
 }
+
+#include "moc_jotter_text_edit.cpp"

@@ -153,3 +153,5 @@ void LimitedLineEdit::contextMenuEvent(QContextMenuEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
+
+#include "moc_limited_text_edits.cpp"

@@ -337,3 +337,5 @@ void OutlineEditor::restore_expansion(const OutlinerExpansion& snapshot)
     const int scroll = snapshot.scroll_pos;
     QTimer::singleShot(0, this, [this, scroll] { view_.verticalScrollBar()->setValue(scroll); });
 }
+
+#include "moc_outline_editor.cpp"

@@ -75,3 +75,5 @@ QWidget* OutlinerDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                             .arg(font.family(), size));
     return line;
 }
+
+#include "moc_outliner_delegate.cpp"

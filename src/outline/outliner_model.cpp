@@ -532,3 +532,5 @@ QIcon OutlinerModel::_chapter_number_icon(int number) const
     painter.end();
     return badge_cache_[number] = QIcon(pixmap);
 }
+
+#include "moc_outliner_model.cpp"

@@ -103,3 +103,5 @@ void OutlinerTreeView::_finish_drag()
         outliner->dragged_item = nullptr;
     }
 }
+
+#include "moc_outliner_tree_view.cpp"

@@ -73,3 +73,5 @@ StackRequest AddStackDialog::request() const
     return {box_name_->text(),       lines_->toPlainText(), prefix_->text(), suffix_->text(),
             numbering_->isChecked(), looks_->tags(),        looks_->icon(),  looks_->theme()};
 }
+
+#include "moc_add_stack_dialog.cpp"

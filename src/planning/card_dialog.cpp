@@ -129,3 +129,5 @@ void CardDialog::centre_over(const QWidget& anchor)
     frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
     move(frame.topLeft());
 }
+
+#include "moc_card_dialog.cpp"

@@ -43,3 +43,5 @@ QStringList CardLooksPanel::tags() const { return tags_from_text(tags_->text());
 std::optional<int> CardLooksPanel::icon() const { return icon_picker_->choice(); }
 
 int CardLooksPanel::theme() const { return theme_picker_->choice(); }
+
+#include "moc_card_looks_panel.cpp"

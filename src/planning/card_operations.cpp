@@ -110,3 +110,5 @@ void CardOperations::edit_card(const std::shared_ptr<Card>& card, QWidget* ancho
                                                    fields->icon, card->image_b64, card->image_name, card->thumb_b64));
     planner_.commands().planner_refresh().refresh_planner();
 }
+
+#include "moc_card_operations.cpp"

@@ -261,3 +261,5 @@ int card_drop_slot(const QList<CardWidget*>& shown, const QList<std::shared_ptr<
             return int(cards.indexOf(widget->card));
     return shown.isEmpty() ? 0 : int(cards.indexOf(shown.last()->card)) + 1;
 }
+
+#include "moc_card_widget.cpp"

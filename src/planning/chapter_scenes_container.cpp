@@ -283,3 +283,5 @@ void AddSceneButton::mousePressEvent(QMouseEvent* event)
     host_.planner_add_scene_to_chapter(chapter, {}, true);
     event->accept();
 }
+
+#include "moc_chapter_scenes_container.cpp"

@@ -277,3 +277,5 @@ void FilterWidget::showEvent(QShowEvent* event)
 }
 
 void FilterWidget::_on_show_summaries_toggled(bool checked) { host_.set_show_planner_summaries(checked); }
+
+#include "moc_filter_widget.cpp"

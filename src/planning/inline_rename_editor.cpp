@@ -54,3 +54,5 @@ void InlineRenameEditor::keyPressEvent(QKeyEvent* event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+#include "moc_inline_rename_editor.cpp"

@@ -49,3 +49,5 @@ OutlinerLinkButton::OutlinerLinkButton(const QString& item_type, OutlineObject t
 }
 
 void OutlinerLinkButton::set_colour(const QString& colour) { setIcon(make_outliner_icon(item_type_, colour)); }
+
+#include "moc_outliner_link_button.cpp"

@@ -19,3 +19,5 @@ void PlainTextPasteEdit::insertFromMimeData(const QMimeData* source)
     setTextCursor(cursor);
     ensureCursorVisible();
 }
+
+#include "moc_plain_text_paste_edit.cpp"

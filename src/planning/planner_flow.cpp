@@ -490,3 +490,5 @@ void TimelineContentWidget::paintEvent(QPaintEvent* event)
     painter.fillRect(QRect(GAP_BAR_INSET, drop_gap_->y - 1, std::max(0, width() - 2 * GAP_BAR_INSET), DROP_LINE_WIDTH),
                      DROP_LINE_COLOUR);
 }
+
+#include "moc_planner_flow.cpp"

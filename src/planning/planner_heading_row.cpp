@@ -189,3 +189,5 @@ void PlannerHeadingRow::_finish_rename(const QString& name, bool cancelled)
     host_.undo_stack().push(new RenameModelObjCommand(host_.commands(), chapter, name));
     label_->setText(name);
 }
+
+#include "moc_planner_heading_row.cpp"

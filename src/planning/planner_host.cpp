@@ -342,3 +342,5 @@ void PlannerHost::_refresh_chapters(const QList<std::shared_ptr<Chapter>>& chapt
     window_._mark_bubbles_changed();
     _resize_timeline_content();
 }
+
+#include "moc_planner_host.cpp"

@@ -281,3 +281,5 @@ void PlannerTab::_scroll_planner_to_object(const StoryObject& object)
     QScrollBar* bar = timeline_scroll->verticalScrollBar();
     bar->setValue(std::clamp(top - centring, bar->minimum(), bar->maximum()));
 }
+
+#include "moc_planner_tab.cpp"

@@ -341,3 +341,5 @@ void SceneBox::show_context_menu(const QPoint& position)
 void SceneBox::empty_cards() { host_.undo_stack().push(new EmptyCardsCommand(host_.commands(), scene)); }
 
 void SceneBox::delete_cards() { host_.undo_stack().push(new DeleteCardsCommand(host_.commands(), scene)); }
+
+#include "moc_scene_box.cpp"

@@ -274,3 +274,5 @@ void _open_stack_templates_dialog(QPlainTextEdit& target_text_edit, QWidget* par
     target_text_edit.setTextCursor(cursor);
     target_text_edit.setFocus();
 }
+
+#include "moc_stack_templates_dialog.cpp"

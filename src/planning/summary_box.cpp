@@ -84,3 +84,5 @@ QSize SummaryBox::minimumSizeHint() const
 {
     return fixed_width_ ? QSize(*fixed_width_, heightForWidth(*fixed_width_)) : QWidget::minimumSizeHint();
 }
+
+#include "moc_summary_box.cpp"

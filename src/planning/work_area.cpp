@@ -294,3 +294,5 @@ void WorkArea::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(drop_target_->indicator, DROP_LINE_COLOUR);
 }
+
+#include "moc_work_area.cpp"

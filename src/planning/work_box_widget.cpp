@@ -186,3 +186,5 @@ void UncategorizedWidget::mouseMoveEvent(QMouseEvent* event)
     // The loose cards' box has no place to move to: it is always last.
     QWidget::mouseMoveEvent(event);
 }
+
+#include "moc_work_box_widget.cpp"

@@ -91,3 +91,5 @@ void ClockTimer::_expired()
     }
     emit timeout();
 }
+
+#include "moc_clock.cpp"

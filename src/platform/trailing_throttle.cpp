@@ -33,3 +33,5 @@ void TrailingThrottle::run_now()
     last_run_ms_ = current_clock().monotonic_ms();
     action_();
 }
+
+#include "moc_trailing_throttle.cpp"

@@ -34,3 +34,5 @@ void ColorSwatchButton::_paint()
 {
     setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #888; border-radius: 3px;").arg(color_));
 }
+
+#include "moc_color_swatch_button.cpp"

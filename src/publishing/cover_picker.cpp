@@ -88,3 +88,5 @@ void CoverPicker::_change(const QString& reference)
     set_reference(reference);
     emit reference_changed(reference);
 }
+
+#include "moc_cover_picker.cpp"

@@ -134,3 +134,5 @@ void ModePanel::set_cover_picker(CoverPicker* picker)
     cover_picker_ = picker;
     connect(picker, &CoverPicker::reference_changed, this, &ModePanel::settings_changed);
 }
+
+#include "moc_mode_panel.cpp"

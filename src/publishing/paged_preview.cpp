@@ -257,3 +257,5 @@ void PagedPreview::_go_to(int page)
 }
 
 void PagedPreview::_update_label() { navigation_.show_page(current_, count_, count_ >= max_pages_); }
+
+#include "moc_paged_preview.cpp"

@@ -96,3 +96,5 @@ void PublishProgress::_show_value(double value, const QString& chunk_colour)
                                        "QProgressBar::chunk { background-color: %2; }")
                             .arg(text_colour, chunk_colour));
 }
+
+#include "moc_publish_progress.cpp"

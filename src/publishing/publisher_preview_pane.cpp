@@ -101,3 +101,5 @@ void PageNavigation::show_page(int page, int count, bool document_goes_on)
     next_->setEnabled(page < count);
     jump_->setEnabled(count > 1);
 }
+
+#include "moc_publisher_preview_pane.cpp"

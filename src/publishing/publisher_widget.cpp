@@ -698,3 +698,5 @@ void PublisherWidget::publish_docx()
 {
     throw std::runtime_error(tr("Word export is not available in this version.").toStdString());
 }
+
+#include "moc_publisher_widget.cpp"

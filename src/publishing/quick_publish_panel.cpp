@@ -84,3 +84,5 @@ ColorSwatchButton* QuickPublishPanel::_add_typography_block(QVBoxLayout& layout,
     add_field(QString::fromLatin1(block.align_key), align);
     return swatch;
 }
+
+#include "moc_quick_publish_panel.cpp"

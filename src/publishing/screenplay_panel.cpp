@@ -98,3 +98,5 @@ void ScreenplayPanel::_cap_contact_lines()
     cut.removeSelectedText();
     contact_->moveCursor(QTextCursor::End);
 }
+
+#include "moc_screenplay_panel.cpp"

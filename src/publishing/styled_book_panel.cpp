@@ -132,3 +132,5 @@ QWidget* StyledBookPanel::_build_contents_block(const StructureLabels& labels)
     connect(this, &ModePanel::fields_written, block, [contents, block] { block->setVisible(contents->isChecked()); });
     return form;
 }
+
+#include "moc_styled_book_panel.cpp"

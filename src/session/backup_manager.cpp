@@ -66,3 +66,5 @@ void BackupManager::_tick()
         last_autosave_ = now;
     });
 }
+
+#include "moc_backup_manager.cpp"

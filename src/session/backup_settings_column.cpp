@@ -173,3 +173,5 @@ void BackupSettingsColumn::write_into(ordered_json& values) const
     if (!values.contains("backup_directory_custom") || !values["backup_directory_custom"].is_string())
         values["backup_directory_custom"] = settings_.string("backup_directory_custom").toStdString();
 }
+
+#include "moc_backup_settings_column.cpp"

@@ -570,3 +570,5 @@ void ProjectSession::_clear_recent_projects()
         qCWarning(lcSession) << "Could not clear recent projects file";
     emit recent_projects_changed();
 }
+
+#include "moc_project_session.cpp"

@@ -160,3 +160,5 @@ void StripContent::dropEvent(QDropEvent* event)
 {
     drop_on_timeline(timeline_, *event, mapTo(timeline_.canvas(), event->position().toPoint()));
 }
+
+#include "moc_strip_content.cpp"

@@ -155,3 +155,5 @@ std::optional<StripValues> StripDialog::ask(const StripValues& start, QWidget* p
         return std::nullopt;
     return dialog.get_data();
 }
+
+#include "moc_strip_dialog.cpp"

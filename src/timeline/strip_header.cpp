@@ -357,3 +357,5 @@ void StripHeader::contextMenuEvent(QContextMenuEvent* event)
     fill_context_menu(menu);
     menu.exec(event->globalPos());
 }
+
+#include "moc_strip_header.cpp"

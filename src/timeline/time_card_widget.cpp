@@ -280,3 +280,5 @@ void TimeCardWidget::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_time_card_widget.cpp"

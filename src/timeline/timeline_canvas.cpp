@@ -240,3 +240,5 @@ void TimelineScrollArea::_pan_to(const QPoint& global_pos)
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
     verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
 }
+
+#include "moc_timeline_canvas.cpp"

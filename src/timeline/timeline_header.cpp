@@ -165,3 +165,5 @@ void TimelineHeader::_hide_tip()
     if (tip_)
         tip_->hide();
 }
+
+#include "moc_timeline_header.cpp"

@@ -581,3 +581,5 @@ void TimelineWidget::showEvent(QShowEvent* event)
 }
 
 void TimelineWidget::_changed() { window_.mark_project_changed(); }
+
+#include "moc_timeline_widget.cpp"

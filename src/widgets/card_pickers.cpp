@@ -105,3 +105,5 @@ void _apply_theme_to_editor(QWidget& editor, int theme_idx)
                                         "padding: 8px;")
                              .arg(QLatin1String(theme.bg), QLatin1String(theme.text), QLatin1String(theme.border)));
 }
+
+#include "moc_card_pickers.cpp"

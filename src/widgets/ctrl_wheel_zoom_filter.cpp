@@ -36,3 +36,5 @@ bool CtrlWheelZoomFilter::eventFilter(QObject* watched, QEvent* event)
     wheel->accept();
     return true;
 }
+
+#include "moc_ctrl_wheel_zoom_filter.cpp"

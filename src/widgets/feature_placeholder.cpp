@@ -45,3 +45,5 @@ void FeaturePlaceholder::set_sidebar_visible(bool visible)
 }
 
 bool FeaturePlaceholder::is_sidebar_visible() const { return sidebar_ && !sidebar_->isHidden(); }
+
+#include "moc_feature_placeholder.cpp"

@@ -51,3 +51,5 @@ void GrowingTextEdit::showEvent(QShowEvent* event)
     QTextEdit::showEvent(event);
     _fit_height();
 }
+
+#include "moc_growing_text_edit.cpp"

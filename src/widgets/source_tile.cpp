@@ -125,3 +125,5 @@ void SourceTile::fill_menu(QMenu& menu)
 }
 
 void SourceTile::_open() { open_(source_); }
+
+#include "moc_source_tile.cpp"

@@ -165,3 +165,5 @@ bool TagPillBar::event(QEvent* event)
     event->ignore();
     return true;
 }
+
+#include "moc_tag_pill_bar.cpp"

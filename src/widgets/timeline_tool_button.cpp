@@ -75,3 +75,5 @@ void TimelineToolButton::checkStateSet()
     QToolButton::checkStateSet();
     _update_icon();
 }
+
+#include "moc_timeline_tool_button.cpp"

@@ -45,3 +45,5 @@ void TintedToolButton::leaveEvent(QEvent* event)
     _update_icon();
     QToolButton::leaveEvent(event);
 }
+
+#include "moc_tinted_tool_button.cpp"

@@ -524,3 +524,5 @@ void AggregateView::show_separator_menu(SeparatorWidget* separator, const QPoint
             WriterStructOps(host_).split_at_separator(before, after, kind, this);
     });
 }
+
+#include "moc_aggregate_view.cpp"

@@ -301,3 +301,5 @@ void BookContentTools::_fix_boxes()
         guarded(lcContentTools(), "BookContentTools: box formatting fix failed",
                 [&] { enforce_styled_box_formatting(editor->document()); });
 }
+
+#include "moc_book_content_tools.cpp"

@@ -49,3 +49,5 @@ std::optional<CommentData> CommentDialog::run(QWidget* parent, const CommentData
         return std::nullopt;
     return dialog.result_data();
 }
+
+#include "moc_comment_dialog.cpp"

@@ -344,3 +344,5 @@ void store_bound_comments(const QTextEdit& editor)
 }
 
 void set_comments_visible_on(QTextEdit& editor, bool on) { attach_comment_manager(editor).set_visible(on); }
+
+#include "moc_comment_manager.cpp"

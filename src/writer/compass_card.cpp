@@ -123,3 +123,5 @@ void CompassCard::apply_format(const QString& format)
     cursor.mergeCharFormat(change);
     editor_->mergeCurrentCharFormat(change);
 }
+
+#include "moc_compass_card.cpp"

@@ -157,3 +157,5 @@ void CompassController::open_source(const QString& album, const QString& item_id
         qCDebug(lcCompassHost) << "Jump to a source failed:" << e.what();
     }
 }
+
+#include "moc_compass_controller.cpp"

@@ -188,3 +188,5 @@ void CompassEditorDialog::accept()
     }
     QDialog::accept();
 }
+
+#include "moc_compass_editor_dialog.cpp"

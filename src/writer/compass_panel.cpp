@@ -376,3 +376,5 @@ SourceTile* make_compass_source_tile(LinkedSource source, CompassHost& host)
     };
     return new SourceTile(std::move(source), open, add_insert_entry);
 }
+
+#include "moc_compass_panel.cpp"

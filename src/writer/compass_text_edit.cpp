@@ -41,3 +41,5 @@ void CompassTextEdit::focusOutEvent(QFocusEvent* event)
     GrowingTextEdit::focusOutEvent(event);
     commit_if_changed();
 }
+
+#include "moc_compass_text_edit.cpp"

@@ -47,3 +47,5 @@ void GoalProgressBar::paintEvent(QPaintEvent*)
     painter.setBrush(QColor(QStringLiteral("#5b8c63")));
     painter.drawRoundedRect(QRectF(0, 0, done, height()), RADIUS, RADIUS);
 }
+
+#include "moc_goal_progress_bar.cpp"

@@ -102,3 +102,5 @@ void GoalToast::_fade_out()
     connect(fade_out, &QPropertyAnimation::finished, this, &QWidget::close);
     fade_out->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+#include "moc_goal_toast.cpp"

@@ -71,3 +71,5 @@ QVariant MarkerDocument::loadResource(int type, const QUrl& name)
         return marker_image_for(kind);
     return QTextDocument::loadResource(type, name);
 }
+
+#include "moc_insert_marker_pictures.cpp"

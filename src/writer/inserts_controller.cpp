@@ -281,3 +281,5 @@ Project* InsertsController::_project() const
         return nullptr;
     }
 }
+
+#include "moc_inserts_controller.cpp"

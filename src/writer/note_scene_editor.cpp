@@ -108,3 +108,5 @@ QString NoteSceneEditor::get_note_html() const
         return {};
     return html;
 }
+
+#include "moc_note_scene_editor.cpp"

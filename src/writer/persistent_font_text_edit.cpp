@@ -281,3 +281,5 @@ std::shared_ptr<Scene> PersistentFontTextEdit::_shown_scene() const
         return scene_editor->current_item;
     return main_window ? main_window->writer_current_scene() : nullptr;
 }
+
+#include "moc_persistent_font_text_edit.cpp"

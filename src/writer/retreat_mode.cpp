@@ -154,3 +154,5 @@ void RetreatMode::_schedule_layout_refreshes()
     for (const int delay : LAYOUT_REFRESH_DELAYS_MS)
         ClockTimer::single_shot(delay, this, [this] { _refresh_writer_editor_layout(); });
 }
+
+#include "moc_retreat_mode.cpp"

@@ -250,3 +250,5 @@ void SceneBlockWidget::autosize()
             setFixedHeight(height);
     });
 }
+
+#include "moc_scene_block_widget.cpp"

@@ -771,3 +771,5 @@ bool SceneEditor::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_scene_editor.cpp"

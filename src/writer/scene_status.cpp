@@ -51,3 +51,5 @@ QSize StatusDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
 {
     return {QStyledItemDelegate::sizeHint(option, index).width(), ROW_HEIGHT};
 }
+
+#include "moc_scene_status.cpp"

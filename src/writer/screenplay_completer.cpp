@@ -238,3 +238,5 @@ int scene_slug_length(const QString& heading)
     const QRegularExpressionMatch match = SLUG.match(heading);
     return match.hasMatch() ? int(match.capturedLength()) : 0;
 }
+
+#include "moc_screenplay_completer.cpp"

@@ -565,3 +565,5 @@ void ScreenplayEdit::_apply_snapshot(const ScreenplaySnapshot& snapshot)
     // An undo is an edit of the scene like any other.
     document()->setModified(true);
 }
+
+#include "moc_screenplay_edit.cpp"

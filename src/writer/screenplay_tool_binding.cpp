@@ -107,3 +107,5 @@ void ScreenplayToolBinding::_on_font_chosen(const QString& family)
         project && target_->current_font_family == family)
         project->screenplay_font_family = family;
 }
+
+#include "moc_screenplay_tool_binding.cpp"

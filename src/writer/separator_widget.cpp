@@ -64,3 +64,5 @@ void SeparatorWidget::contextMenuEvent(QContextMenuEvent* event)
     }
     QWidget::contextMenuEvent(event);
 }
+
+#include "moc_separator_widget.cpp"

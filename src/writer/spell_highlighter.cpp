@@ -172,3 +172,5 @@ void SpellHighlighter::_skip_qt_full_pass()
     const QScopedValueRollback<bool> off(checking_off_, true);
     rehighlight();
 }
+
+#include "moc_spell_highlighter.cpp"

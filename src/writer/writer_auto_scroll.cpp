@@ -132,3 +132,5 @@ bool WriterAutoScroll::eventFilter(QObject* watched, QEvent* event)
         _writer_scroll_mouse_active = static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_writer_auto_scroll.cpp"

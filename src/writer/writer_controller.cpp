@@ -632,3 +632,5 @@ void WriterController::toggle_spell_check(bool enabled)
     project().spell_check_enabled = enabled;
     _apply_spell_check_to_editors();
 }
+
+#include "moc_writer_controller.cpp"

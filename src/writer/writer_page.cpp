@@ -278,3 +278,5 @@ void WriterPage::_keep_screenplay_caret_in_view()
     const QRect caret = screenplay_editor->cursorRect().translated(origin);
     screenplay_scroll->ensureVisible(caret.center().x(), caret.center().y(), CARET_SIDE_ROOM, 0);
 }
+
+#include "moc_writer_page.cpp"

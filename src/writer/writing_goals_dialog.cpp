@@ -457,3 +457,5 @@ void WritingGoalsDialog::accept()
     }
     QDialog::accept();
 }
+
+#include "moc_writing_goals_dialog.cpp"

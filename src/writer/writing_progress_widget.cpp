@@ -192,3 +192,5 @@ WritingProgressWidget* build_writing_progress_widget(WritingGoalsTracker& tracke
         return nullptr;
     return new WritingProgressWidget(tracker, std::move(scene), parent);
 }
+
+#include "moc_writing_progress_widget.cpp"
