@@ -92,18 +92,15 @@ QRect TimelineHeader::chapter_title_box(int index) const
 
 QString TimelineHeader::fitted_title(const QString& title, const QFontMetrics& metrics, int width)
 {
-    if (metrics.horizontalAdvance(title) <= width)
-        return title;
-    qsizetype low = 0;
-    qsizetype high = title.size();
-    while (low < high) {
-        const qsizetype middle = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(title.left(middle)) <= width)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return title.left(low);
+    return metrics.elidedText(title, Qt::ElideRight, width);
+}
+
+int TimelineHeader::chapter_title_at(const QPoint& pos) const
+{
+    for (int i = 0; i < timeline_.chapter_titles.size(); ++i)
+        if (chapter_title_box(i).contains(pos))
+            return i;
+    return -1;
 }
 
 void TimelineHeader::paintEvent(QPaintEvent* event)
@@ -134,17 +131,31 @@ void TimelineHeader::paintEvent(QPaintEvent* event)
 
 void TimelineHeader::mouseMoveEvent(QMouseEvent* event)
 {
-    const int column = column_at(event->position().toPoint());
-    if (!column) {
-        _hide_tip();
+    const QPoint pos = event->position().toPoint();
+    const QPoint global_pos = event->globalPosition().toPoint();
+    if (const int column = column_at(pos)) {
+        const QString name = timeline_.flat_scenes[column - 1]->name;
+        _show_tip(name.isEmpty() ? tr("(Untitled scene)") : name, global_pos);
         return;
     }
+    // A title cut to its column shows whole beside the pointer.
+    if (const int chapter = chapter_title_at(pos); chapter >= 0) {
+        const QString& title = timeline_.chapter_titles[chapter].second;
+        if (fitted_title(title, QFontMetrics(title_font_), chapter_title_box(chapter).width()) != title) {
+            _show_tip(title, global_pos);
+            return;
+        }
+    }
+    _hide_tip();
+}
+
+void TimelineHeader::_show_tip(const QString& text, const QPoint& global_pos)
+{
     if (!tip_)
         tip_ = new SceneTip;
-    const QString name = timeline_.flat_scenes[column - 1]->name;
-    tip_->setText(name.isEmpty() ? tr("(Untitled scene)") : name);
+    tip_->setText(text);
     tip_->adjustSize();
-    tip_->move(event->globalPosition().toPoint() + TIP_OFFSET);
+    tip_->move(global_pos + TIP_OFFSET);
     tip_->show();
 }
 

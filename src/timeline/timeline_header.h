@@ -1,6 +1,6 @@
 // The scene ruler along the top of the Timeline tab's canvas: each column's number within its
-// chapter, the chapter titles over their first columns, and the scene's name in a small tip while
-// the pointer rests on a number.
+// chapter, the chapter titles over their first columns, and a small tip while the pointer rests on
+// a number (the scene's name) or on a shortened chapter title (the whole title).
 #pragma once
 
 #include <QLabel>
@@ -28,8 +28,10 @@ public:
     int column_at(const QPoint& pos) const;
     // The box a chapter title starting at `column` may fill.
     QRect chapter_title_box(int index) const;
-    // The longest beginning of `title` that fits `width` in the title font (no ellipsis).
+    // `title` as it fits `width` in the title font: whole, or its beginning followed by "…".
     static QString fitted_title(const QString& title, const QFontMetrics& metrics, int width);
+    // The chapter whose title box holds `pos`, or -1.
+    int chapter_title_at(const QPoint& pos) const;
     SceneTip* scene_tip() const { return tip_; }
 
 protected:
@@ -41,6 +43,7 @@ protected:
 private:
     QRect _number_box(int column) const;
     QColor _colour(const QString& role) const;
+    void _show_tip(const QString& text, const QPoint& global_pos);
     void _hide_tip();
 
     TimelineWidget& timeline_;

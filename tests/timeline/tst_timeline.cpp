@@ -763,9 +763,23 @@ void tst_Timeline::chapter_titles_fit_their_columns()
     QCOMPARE(ruler->chapter_title_box(2).width(), std::min(200, 5 * 60 - 4));
     const QFontMetrics metrics(QFont(ruler->font().family(), 12, QFont::Bold));
     const QString fitted = TimelineHeader::fitted_title(chapter->name, metrics, 56);
-    QVERIFY(!fitted.isEmpty() && chapter->name.startsWith(fitted));
+    QVERIFY(fitted.endsWith(QChar(0x2026)));
+    QVERIFY(chapter->name.startsWith(fitted.chopped(1)));
     QVERIFY(metrics.horizontalAdvance(fitted) <= 56);
-    QVERIFY(!fitted.endsWith(QChar(0x2026)));
+    QCOMPARE(TimelineHeader::fitted_title(QStringLiteral("C4"), metrics, 56), QStringLiteral("C4"));
+
+    // Resting on the cut title shows it whole; on a title shown whole, no tip.
+    const auto hover = [&](int chapter_index) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(ruler->chapter_title_box(chapter_index).center()),
+                         QPointF(ruler->mapToGlobal(ruler->chapter_title_box(chapter_index).center())), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ruler, &move);
+    };
+    hover(1);
+    QVERIFY(ruler->scene_tip() && ruler->scene_tip()->isVisible());
+    QCOMPARE(ruler->scene_tip()->text(), chapter->name);
+    hover(2);
+    QVERIFY(!ruler->scene_tip()->isVisible());
 }
 
 void tst_Timeline::timelines_survive_save()
