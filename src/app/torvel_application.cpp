@@ -1,10 +1,14 @@
 #include "app/torvel_application.h"
 
 #include "app/crash_logging.h"
+#include "widgets/wheel_focus_guard.h"
 
 #include <exception>
 
-TorvelApplication::TorvelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TorvelApplication::TorvelApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installEventFilter(new WheelFocusGuard(this));
+}
 
 bool TorvelApplication::notify(QObject* receiver, QEvent* event)
 {

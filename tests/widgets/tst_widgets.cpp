@@ -9,7 +9,10 @@
 #include "widgets/flow_layout.h"
 #include "widgets/tag_pill_bar.h"
 #include "widgets/tinted_tool_button.h"
+#include "widgets/wheel_focus_guard.h"
 
+#include <QComboBox>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +27,7 @@ private slots:
     void wheel_filter_steps();
     void tinted_button_icon_is_white();
     void tinted_button_without_svg_is_blank();
+    void values_take_the_wheel_only_with_the_focus();
 };
 
 namespace {
@@ -196,6 +200,36 @@ void tst_Widgets::tinted_button_without_svg_is_blank()
         for (int x = 0; x < image.width(); ++x)
             QCOMPARE(image.pixelColor(x, y).alpha(), 0);
     }
+}
+
+// The Publisher's panel once changed "Ordered" to "Unordered" as the writer scrolled over it.
+void tst_Widgets::values_take_the_wheel_only_with_the_focus()
+{
+    WheelFocusGuard guard;
+    qApp->installEventFilter(&guard);
+    QWidget panel;
+    auto* combo = new QComboBox(&panel);
+    combo->addItems({"Ordered", "Unordered", "None"});
+    auto* spin = new QSpinBox(&panel);
+    spin->move(0, 40);
+    auto* other = new QSpinBox(&panel);
+    other->move(0, 80);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(combo->focusPolicy(), Qt::StrongFocus);  // the wheel gives no focus either
+
+    other->setFocus();
+    QVERIFY(!send_wheel(combo, QPoint(0, -120), Qt::NoModifier));  // left for the panel to scroll
+    QVERIFY(!send_wheel(spin, QPoint(0, 120), Qt::NoModifier));
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(spin->value(), 0);
+
+    combo->setFocus();
+    send_wheel(combo, QPoint(0, -120), Qt::NoModifier);
+    QCOMPARE(combo->currentIndex(), 1);
+    spin->setFocus();
+    send_wheel(spin, QPoint(0, 120), Qt::NoModifier);
+    QCOMPARE(spin->value(), 1);
 }
 
 TORVEL_TEST_MAIN(tst_Widgets)
