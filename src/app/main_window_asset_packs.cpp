@@ -4,6 +4,7 @@
 
 #include "model/asset_folders.h"
 #include "model/asset_pack_import.h"
+#include "platform/dialog_folders.h"
 #include "platform/prompts.h"
 
 #include <QFileInfo>
@@ -19,10 +20,11 @@ void MainWindow::launch_tvla_importer()
     if (!prompts().warning_proceed(this, title, tr("Only import asset packs from trusted sources."),
                                    tr("I understand — choose files")))
         return;
-    const QStringList paths =
-        prompts().open_file_names(this, title, QString(), tr("Torvel Asset Pack (*.tvla);;All Files (*)"));
+    const QStringList paths = prompts().open_file_names(this, title, dialog_start_folder(dialog_kind::ASSET_PACKS),
+                                                        tr("Torvel Asset Pack (*.tvla);;All Files (*)"));
     if (paths.isEmpty())
         return;
+    remember_dialog_folder(dialog_kind::ASSET_PACKS, paths.first());
     AssetPackTotals totals;
     for (const QString& path : paths) {
         const QString name = QFileInfo(path).fileName();

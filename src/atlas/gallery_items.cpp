@@ -10,6 +10,7 @@
 #include "model/pending_edits.h"
 #include "model/source_items.h"
 #include "model/style_lookup.h"
+#include "platform/dialog_folders.h"
 #include "platform/prompts.h"
 
 #include <QFileInfo>
@@ -64,8 +65,7 @@ void GalleryWidget::add_item(const QString& type)
                                      [&](const AddPrompt& p) { return type == QLatin1String(p.type); });
     if (prompt == std::end(ADD_PROMPTS))
         throw std::invalid_argument("add_item: no such item type " + type.toStdString());
-    const QString name =
-        prompts().text_input(this, tr(prompt->title), tr(prompt->label)).value_or(QString()).trimmed();
+    const QString name = prompts().text_input(this, tr(prompt->title), tr(prompt->label)).value_or(QString()).trimmed();
     if (name.isEmpty())
         return;
     source_folder(album_images(), *folder)->push_back(new_source_item(type, name));
@@ -80,9 +80,11 @@ void GalleryWidget::add_file()
         prompts().warning(this, tr("Error"), tr("Select a folder first"));
         return;
     }
-    const QStringList paths = prompts().open_file_names(this, tr("Add File"), QString(), ADD_FILE_FILTERS);
+    const QStringList paths =
+        prompts().open_file_names(this, tr("Add File"), dialog_start_folder(dialog_kind::SOURCES), ADD_FILE_FILTERS);
     if (paths.isEmpty())
         return;
+    remember_dialog_folder(dialog_kind::SOURCES, paths.first());
     for (const QString& path : paths)
         _import_file(*folder, path);
     update_images();

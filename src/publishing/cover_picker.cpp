@@ -1,5 +1,6 @@
 #include "publishing/cover_picker.h"
 
+#include "platform/dialog_folders.h"
 #include "platform/prompts.h"
 #include "publishing/cover_pages.h"
 #include "publishing/designer_cover.h"
@@ -77,8 +78,10 @@ void CoverPicker::set_reference(const QString& reference)
 
 void CoverPicker::_choose_image()
 {
-    const QString path = prompts().open_file_name(this, tr("Choose cover image"), QString(),
-                                                  tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
+    const QString path =
+        prompts().open_file_name(this, tr("Choose cover image"), dialog_start_folder(dialog_kind::IMAGES),
+                                 tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
+    remember_dialog_folder(dialog_kind::IMAGES, path);
     if (!path.isEmpty())
         _change(path);
 }

@@ -2,6 +2,7 @@
 
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
+#include "platform/dialog_folders.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
 #include "writer/content_blocks.h"
@@ -249,8 +250,10 @@ void BookContentTools::insert_styled_box()
 
 void BookContentTools::insert_image()
 {
-    const QString path = prompts().open_file_name(&scene_editor, tr("Insert Image"), QString(),
-                                                  tr("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    const QString path =
+        prompts().open_file_name(&scene_editor, tr("Insert Image"), dialog_start_folder(dialog_kind::IMAGES),
+                                 tr("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    remember_dialog_folder(dialog_kind::IMAGES, path);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     QImageReader reader(path);

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -267,6 +268,13 @@ void tst_GalleryWidget::add_file_reports_each_failure_and_goes_on()
     QCOMPARE(gallery.listed_ids().size(), 2);
     QVERIFY(gallery.selected_ids().isEmpty());
     QVERIFY(host_->changes > 0);
+
+    // Never in the program's own folder; the next Add File opens where the files came from.
+    QVERIFY(prompts_->shown[0].text != QDir::currentPath());
+    prompts_->file_lists.enqueue({});
+    gallery.add_file();
+    QCOMPARE(prompts_->shown.last().title, QStringLiteral("Add File"));
+    QCOMPARE(prompts_->shown.last().text, dir.path());
 }
 
 void tst_GalleryWidget::renaming_an_item_to_blanks_keeps_its_name()
