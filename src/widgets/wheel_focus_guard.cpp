@@ -17,7 +17,8 @@ bool takes_values_from_the_wheel(const QObject* object)
 
 bool WheelFocusGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!takes_values_from_the_wheel(watched))
+    // Every event of the application passes here: the type first, as it costs nothing.
+    if ((event->type() != QEvent::Wheel && event->type() != QEvent::Polish) || !takes_values_from_the_wheel(watched))
         return false;
     auto* control = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Polish && control->focusPolicy() == Qt::WheelFocus) {
