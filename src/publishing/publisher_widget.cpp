@@ -110,6 +110,7 @@ bool PublisherWidget::build_next_stage()
     switch (stages_built_) {
     case 0:
         settings_scroll_->setWidget(_build_settings_panel());
+        settings_column_->layout()->addWidget(_build_publish_rows());
         break;
     case 1:
         _show_starting_settings();
@@ -162,7 +163,12 @@ void PublisherWidget::_build_shell()
     settings_scroll_->setObjectName(QStringLiteral("publisher_settings_scroll"));
     settings_scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     settings_scroll_->setWidgetResizable(true);
-    splitter_->addWidget(settings_scroll_);
+    settings_column_ = new QWidget;
+    auto* column = new QVBoxLayout(settings_column_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(settings_scroll_, 1);
+    splitter_->addWidget(settings_column_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     preview_layout->addWidget(splitter_);
@@ -238,8 +244,6 @@ QWidget* PublisherWidget::_build_settings_panel()
     update_button_ = named_button(tr("Update Preview"), "update_preview_button");
     connect(update_button_, &QPushButton::clicked, this, &PublisherWidget::refresh_preview);
     layout->addWidget(update_button_);
-    layout->addSpacing(10);
-    layout->addWidget(_build_publish_rows());
     layout->addStretch(1);
     return panel;
 }
@@ -284,6 +288,8 @@ QWidget* PublisherWidget::_build_publish_rows()
 {
     auto* rows = new QWidget;
     auto* layout = panel_column(rows);
+    // Below the scrolling settings, in line with them.
+    layout->setContentsMargins(8, 6, 8, 8);
     // The Designed Book's run and the Word and Fountain exports are not part of this version:
     // their buttons stay disabled.
     render_section_button_ = named_button(tr("Render Active Section"), "render_section_button");
@@ -360,7 +366,7 @@ void PublisherWidget::set_right_sidebar_visible(bool visible)
 void PublisherWidget::_apply_right_sidebar()
 {
     if (current_mode() == QLatin1String("preview"))
-        settings_scroll_->setVisible(right_sidebar_visible_);
+        settings_column_->setVisible(right_sidebar_visible_);
     else if (styles_editor_widget_)
         styles_editor_->set_settings_panel_visible(right_sidebar_visible_);
 }

@@ -189,6 +189,8 @@ private:
     PreviewPane* preview_ = nullptr;
     PagedPreview* paged_preview_ = nullptr;
     int preview_word_budget_ = DEFAULT_PREVIEW_WORD_BUDGET;
+    // The settings scroll above the publish buttons, which stay in view however long they are.
+    QWidget* settings_column_ = nullptr;
     QScrollArea* settings_scroll_ = nullptr;
 
     QComboBox* content_box_ = nullptr;

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -101,6 +102,7 @@ private slots:
 
     void style_editor_page_hides_the_outliner();
     void sidebar_follows_the_page();
+    void publish_button_stays_in_view();
 
     void commands_before_the_publisher_exists_data();
     void commands_before_the_publisher_exists();
@@ -576,15 +578,35 @@ void tst_PublisherWidget::sidebar_follows_the_page()
     FakeStylesEditor editor;
     publisher.attach_styles_editor(&editor);
     auto* settings = publisher.findChild<QScrollArea*>("publisher_settings_scroll");
+    auto* publish = publisher.findChild<QPushButton*>("publish_button");
 
     publisher.set_right_sidebar_visible(false);
-    QVERIFY(settings->isHidden());
+    QVERIFY(!settings->isVisibleTo(&publisher));
+    QVERIFY(!publish->isVisibleTo(&publisher));
     publisher.set_mode("styles");
     QVERIFY(editor.settings_panel->isHidden());
     publisher.set_right_sidebar_visible(true);
     QVERIFY(!editor.settings_panel->isHidden());
     publisher.set_mode("preview");
-    QVERIFY(!settings->isHidden());
+    QVERIFY(settings->isVisibleTo(&publisher));
+    QVERIFY(publish->isVisibleTo(&publisher));
+}
+
+// Objective: on a short screen the settings scroll, and the Publish button stays below them in view.
+void tst_PublisherWidget::publish_button_stays_in_view()
+{
+    FakePublisherWindow window;
+    PublisherWidget publisher(window);
+    publisher.resize(1100, 520);
+    publisher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&publisher));
+    auto* settings = publisher.findChild<QScrollArea*>("publisher_settings_scroll");
+    auto* publish = publisher.findChild<QPushButton*>("publish_button");
+    QVERIFY(settings->verticalScrollBar()->maximum() > 0);  // the settings do not fit
+    settings->verticalScrollBar()->setValue(0);
+    QVERIFY(!settings->isAncestorOf(publish));
+    QVERIFY(publish->isVisible());
+    QVERIFY(publisher.rect().contains(QRect(publish->mapTo(&publisher, QPoint(0, 0)), publish->size())));
 }
 
 void tst_PublisherWidget::commands_before_the_publisher_exists_data()
