@@ -51,6 +51,8 @@ bool WriterAdapter::planner_moves_outliner() const { return window_.components()
 
 void WriterAdapter::refresh_planner() { outline_.refresh_planner(); }
 
+void WriterAdapter::refresh_current_dynamic_texts() { outline_.refresh_current_dynamic_texts(); }
+
 CommandHost& WriterAdapter::command_host() { return outline_; }
 
 void WriterAdapter::show_status_message(const QString& text, int timeout_ms)

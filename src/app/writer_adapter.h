@@ -23,7 +23,7 @@ public:
     void mirror_outliner_choice(const OutlineObject& object) override;
     bool planner_moves_outliner() const override;
     void refresh_planner() override;
-    void refresh_current_dynamic_texts() override {}  // the designer's dynamic texts, when the designer exists
+    void refresh_current_dynamic_texts() override;
     CommandHost& command_host() override;
     void show_status_message(const QString& text, int timeout_ms) override;
 
