@@ -48,7 +48,7 @@ build_studio() {
     cd "$TORVEL_ROOT"
     announce "Configuring the build in build/"
     cmake --preset default >/dev/null
-    # Ninja numbers its steps [done/total]; a first build is about a thousand of them.
+    # Ninja numbers its steps [done/total]; a first build is about five hundred of them.
     announce "Building with $(nproc) jobs"
     cmake --build --preset default --parallel "$(nproc)"
 }
