@@ -94,16 +94,12 @@ QMimeData* office_clipboard(int words)
     return data;
 }
 
-// Pastes the office clipboard at the caret and returns the time until the editor has repainted.
-double timed_paste(PersistentFontTextEdit& editor)
+// Pastes the office clipboard at the caret, until the editor has repainted.
+InteractionTiming timed_paste(PersistentFontTextEdit& editor)
 {
     QGuiApplication::clipboard()->setMimeData(office_clipboard(PASTED_WORDS));
     QCoreApplication::processEvents();
-    QElapsedTimer paste;
-    paste.start();
-    editor.paste();
-    QCoreApplication::processEvents();
-    return milliseconds(paste);
+    return time_interaction([&] { editor.paste(); }, [] { QCoreApplication::processEvents(); });
 }
 
 }  // namespace
@@ -111,12 +107,12 @@ double timed_paste(PersistentFontTextEdit& editor)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     use_program_resources();
 
     MainWindow window;
     window.session().new_project();
-    window.resize(1400, 900);
+    window.resize(1366, 768);
     window.show();
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     WriterController& writer = window.components().writer;
@@ -129,12 +125,12 @@ int main(int argc, char** argv)
     writer.toggle_spell_check(true);
     scene->book_versions[1] = long_scene_html();
 
-    QElapsedTimer load;
-    load.start();
-    writer.load_version_content(1);
-    writer.load_scene_content();
-    QCoreApplication::processEvents();
-    const double load_ms = milliseconds(load);
+    const InteractionTiming load = time_interaction(
+        [&] {
+            writer.load_version_content(1);
+            writer.load_scene_content();
+        },
+        [] { QCoreApplication::processEvents(); });
     QElapsedTimer spell;
     spell.start();
     while (editor->spell_highlighter()->recheck_pending())
@@ -144,14 +140,17 @@ int main(int argc, char** argv)
     // Typed once with the view still and once with typewriter scrolling, which runs a scroll
     // pass after every key and moves the view on every new line.
     std::printf("words: %d, paragraphs: %d\n", LONG_SCENE_WORDS, editor->document()->blockCount());
-    std::printf("load (version and scene load: HTML, typography): %.1f ms\n", load_ms);
     std::printf("first whole-document spell check, in slices: %.1f ms\n", spell_ms);
     for (const bool typewriter : {false, true}) {
         writer.page()->typewriter_toggle->setChecked(typewriter);
-        const QList<double> keystrokes = type_in_the_middle(*editor);
+        QList<double> keystrokes;
+        const TypingTiming typing = time_typing([&] { return keystrokes = type_in_the_middle(*editor); });
         std::printf("keystrokes (%s): %d, median %.2f ms, worst %.2f ms\n",
                     typewriter ? "typewriter scrolling" : "snap scrolling", int(keystrokes.size()),
                     keystrokes[keystrokes.size() / 2], keystrokes.last());
+        report_typing(typewriter ? "typing in a 100,000-word scene, typewriter scrolling"
+                                 : "typing in a 100,000-word scene",
+                      typing);
     }
     // The pass alone, apart from the editor's own work on a key: what typewriter scrolling adds.
     QList<double> passes;
@@ -166,11 +165,12 @@ int main(int argc, char** argv)
                 passes.last());
 
     // Into the middle of the long scene, then into an empty scene of its own.
-    const double into_long_ms = timed_paste(*editor);
+    const InteractionTiming into_long = timed_paste(*editor);
     writer.go_to_adjacent_scene(1);
     QCoreApplication::processEvents();
-    const double into_empty_ms = timed_paste(*editor);
-    std::printf("paste of %d words of word-processor HTML: into an empty scene %.1f ms, into the long scene %.1f ms\n",
-                PASTED_WORDS, into_empty_ms, into_long_ms);
+    const InteractionTiming into_empty = timed_paste(*editor);
+    report_interaction("load of a 100,000-word scene (version and scene load)", load);
+    report_interaction("paste of 20,000 words of word-processor HTML into an empty scene", into_empty);
+    report_interaction("paste of 20,000 words of word-processor HTML into the long scene", into_long);
     return 0;
 }

@@ -4,10 +4,9 @@
 // one chapter, Relax All) from click to stored places, the free spot a new scene would take, the
 // repaint after a pan and after a zoom step, both with the whole map in view (the worst case) and
 // at the usual zoom, and a new scene added from the map until its name is open for typing, with
-// the longest turn of the event loop meanwhile. Prints medians. For the tools that compute on a
-// worker it prints the time the GUI thread is held (the click up to the return to the event loop,
-// plus applying the result), the time until the result is applied, and what the same work takes
-// done wholly on the GUI thread. The window is shown at 1366 x 768 with the Bubbles tab current.
+// the longest turn of the event loop meanwhile. Reports medians. For the tools that compute on a
+// worker it also prints the time the GUI thread is held (the click up to the return to the event
+// loop, plus applying the result) and what the same work takes done wholly on the GUI thread. The window is shown at 1366 x 768 with the Bubbles tab current.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -53,7 +52,7 @@ double median_of(std::vector<double> times)
 struct WorkerToolTimes {
     double synchronous_ms;
     double hold_ms;
-    double applied_ms;
+    InteractionTiming timing;  // the longest turn from the click until the result is applied, and the whole
 };
 
 // Runs a worker tool LAYOUT_RUNS times. Before each run the same result is computed on the GUI
@@ -64,7 +63,8 @@ WorkerToolTimes time_worker_tool(MindmapLayoutTools& tools, const std::function<
     LayoutJobRunner& runner = tools.runner();
     std::vector<double> synchronous;
     std::vector<double> hold;
-    std::vector<double> applied;
+    std::vector<InteractionTiming> timings;
+    TurnTimingApplication& app = TurnTimingApplication::instance();
     for (int run = 0; run < LAYOUT_RUNS; ++run) {
         QElapsedTimer clock;
         clock.start();
@@ -76,6 +76,7 @@ WorkerToolTimes time_worker_tool(MindmapLayoutTools& tools, const std::function<
             QObject::connect(&runner, &LayoutJobRunner::result_ready, [&] { ready = elapsed_ms(clock); });
         const QMetaObject::Connection on_finished =
             QObject::connect(&runner, &LayoutJobRunner::finished, [&] { landed = elapsed_ms(clock); });
+        app.take_longest_turn_ms();
         clock.restart();
         click();
         const double request = elapsed_ms(clock);
@@ -85,21 +86,16 @@ WorkerToolTimes time_worker_tool(MindmapLayoutTools& tools, const std::function<
         QObject::disconnect(on_finished);
         synchronous.push_back(computed + landed - ready);
         hold.push_back(request + landed - ready);
-        applied.push_back(landed);
+        timings.push_back({std::max(request, app.take_longest_turn_ms()), landed});
     }
-    return {median_of(synchronous), median_of(hold), median_of(applied)};
+    return {median_of(synchronous), median_of(hold), median_timing(timings)};
 }
 
-struct EditTiming {
-    double ready_ms = 0;    // until the new bubble's name is being edited
-    double longest_ms = 0;  // the longest turn of the event loop meanwhile
-};
-
-// Tab on a chapter, as the writer adds a scene from the map: the time until the new bubble's name
-// is open for typing, with a 5 ms beat to find the longest turn of the event loop.
-EditTiming time_new_scene_from_map(MindmapTab& tab, StoryNode& chapter)
+// Tab on a chapter, as the writer adds a scene from the map: the longest turn of the event loop
+// until the new bubble's name is open for typing, and the time until then.
+InteractionTiming time_new_scene_from_map(MindmapTab& tab, StoryNode& chapter)
 {
-    constexpr int HEARTBEAT_MS = 5;
+    constexpr int POLL_MS = 5;
     constexpr int TIMEOUT_MS = 5000;
     tab.canvas()->clearSelection();
     chapter.setSelected(true);
@@ -109,34 +105,31 @@ EditTiming time_new_scene_from_map(MindmapTab& tab, StoryNode& chapter)
                 return true;
         return false;
     };
-    EditTiming timing;
+    TurnTimingApplication& app = TurnTimingApplication::instance();
     QElapsedTimer clock;
-    QElapsedTimer beat_clock;
     QEventLoop loop;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
-        timing.longest_ms = std::max(timing.longest_ms, elapsed_ms(beat_clock) - HEARTBEAT_MS);
-        beat_clock.restart();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (editing() || clock.elapsed() > TIMEOUT_MS)
             loop.quit();
     });
     QTimer::singleShot(0, &loop, [&] {
+        app.take_longest_turn_ms();
         clock.start();
-        beat_clock.start();
         tab.add_child_to_selected();
-        beat.start(HEARTBEAT_MS);
+        poll.start(POLL_MS);
     });
     loop.exec();
     if (!editing())
         qFatal("the new scene's name was not open for editing within %d ms", TIMEOUT_MS);
-    timing.ready_ms = elapsed_ms(clock);
-    return timing;
+    return {app.take_longest_turn_ms(), elapsed_ms(clock)};
 }
 
-void print_worker_tool(const char* name, const WorkerToolTimes& times)
+void report_worker_tool(const char* name, const WorkerToolTimes& times)
 {
-    std::printf("%s: GUI thread held %.1f ms, applied after %.1f ms (all on the GUI thread: %.1f ms)\n", name,
-                times.hold_ms, times.applied_ms, times.synchronous_ms);
+    std::printf("%s: the click and the apply hold the GUI thread %.1f ms (all on the GUI thread: %.1f ms)\n", name,
+                times.hold_ms, times.synchronous_ms);
+    report_interaction(name, times.timing);
 }
 
 struct FrameTimes {
@@ -168,7 +161,7 @@ FrameTimes time_frames(MindmapView& view)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     use_program_look(app);
     // Where the program works from: the toolbar's icons are named relative to it.
@@ -184,11 +177,14 @@ int main(int argc, char** argv)
     settle_window();
     MindmapTab& tab = *window.mindmap_page();
 
-    const double first_ms = median_ms(BUILD_RUNS, [&] {
-        project.bubbles_data = ordered_json::object();
-        tab.rebuild_from_project();
-    });
-    const double rebuild_ms = median_ms(BUILD_RUNS, [&] { tab.rebuild_from_project(); });
+    const InteractionTiming first_build = median_interaction(
+        BUILD_RUNS,
+        [&] {
+            project.bubbles_data = ordered_json::object();
+            tab.rebuild_from_project();
+        },
+        [] {});
+    const InteractionTiming rebuild = median_interaction(BUILD_RUNS, [&] { tab.rebuild_from_project(); }, [] {});
     settle_window();
 
     MindmapLayoutTools& tools = tab.layout_tools();
@@ -202,7 +198,7 @@ int main(int argc, char** argv)
     StoryNode* chapter = tab.roots().first()->children.first()->children.first();
     tab.canvas()->clearSelection();
     chapter->setSelected(true);
-    const double tidy_ms = median_ms(LAYOUT_RUNS, [&] { tools.tidy_subtree_of_selected(); });
+    const InteractionTiming tidy = median_interaction(LAYOUT_RUNS, [&] { tools.tidy_subtree_of_selected(); }, [] {});
     // What Tab on a chapter computes before the new scene is added: the snapshot and the search.
     QPointF new_child_place;
     const double free_spot_ms = median_ms(LAYOUT_RUNS, [&] {
@@ -220,24 +216,22 @@ int main(int argc, char** argv)
     tab.center_on_first_root();
     view.viewport()->repaint();
     const FrameTimes usual = time_frames(view);
-    const EditTiming new_scene = time_new_scene_from_map(tab, *chapter);
+    const InteractionTiming new_scene = time_new_scene_from_map(tab, *chapter);
 
     std::printf("items on the canvas (nodes and connectors): %lld\n",
                 static_cast<long long>(tab.canvas()->items().size()));
-    std::printf("first build of the map, places computed and stored: %.1f ms\n", first_ms);
-    std::printf("rebuild from stored places: %.1f ms\n", rebuild_ms);
-    print_worker_tool("Auto-Arrange All, laid out, pushed and stored", arrange);
-    std::printf("Tidy Branch of one chapter of 20 scenes: %.1f ms\n", tidy_ms);
+    report_interaction("mind map's first build, places computed and stored", first_build);
+    report_interaction("mind map rebuilt from stored places", rebuild);
+    report_worker_tool("Auto-Arrange All, laid out, pushed and stored", arrange);
+    report_interaction("Tidy Branch of one chapter of 20 scenes", tidy);
     std::printf("place of a new scene (snapshot and free-spot search): %.1f ms, at %.0f, %.0f\n", free_spot_ms,
                 new_child_place.x(), new_child_place.y());
-    print_worker_tool("Relax All after the first build", relax_built);
-    print_worker_tool("Relax All after Auto-Arrange", relax_arranged);
+    report_worker_tool("Relax All after the first build", relax_built);
+    report_worker_tool("Relax All after Auto-Arrange", relax_arranged);
     std::printf("pan repaint, whole map in view: %.1f ms\n", whole.pan_ms);
     std::printf("zoom step repaint, whole map in view: %.1f ms\n", whole.zoom_ms);
     std::printf("pan repaint at zoom 1: %.1f ms\n", usual.pan_ms);
     std::printf("zoom step repaint at zoom 1: %.1f ms\n", usual.zoom_ms);
-    std::printf("new scene from the map (Tab on a chapter), its name open for typing after %.1f ms; longest "
-                "event-loop turn %.1f ms\n",
-                new_scene.ready_ms, std::max(0.0, new_scene.longest_ms));
+    report_interaction("new scene from the map (Tab on a chapter), its name open for typing", new_scene);
     return 0;
 }

@@ -1,8 +1,7 @@
 // Times the card dialogs on the generated project (50 chapters of 20 scenes, each scene with one
 // card) with the Planner tab showing at 1366 x 768: opening the Add Card dialog, adding a card to
-// a scene the writer sees once OK is pressed, and editing that card, which rebuilds the whole
-// board. The dialogs are filled in and accepted by the benchmark, as a writer would. Prints the
-// median of several runs of each.
+// a scene the writer sees once OK is pressed, and editing that card. The dialogs are filled in and
+// accepted by the benchmark, as a writer would. Reports the median of several runs of each.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -44,7 +43,7 @@ public:
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     use_program_look(app);
     configure_bench_core_keys();
@@ -61,21 +60,16 @@ int main(int argc, char** argv)
     const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
 
     prompts.fill = [](CardDialog& dialog) { dialog.reject(); };
-    const double open_ms = median_ms(RUNS, [&] { cards.add_card(CardContainer(scene)); });
+    const InteractionTiming open =
+        median_interaction(RUNS, [&] { cards.add_card(CardContainer(scene)); }, settle_window);
     prompts.fill = [](CardDialog& dialog) { dialog.editor()->setPlainText(QStringLiteral("A new beat")); };
-    const double add_ms = median_ms(RUNS, [&] {
-        cards.add_card(CardContainer(scene));
-        settle_window();
-    });
+    const InteractionTiming add = median_interaction(RUNS, [&] { cards.add_card(CardContainer(scene)); }, settle_window);
     prompts.fill = [](CardDialog& dialog) { dialog.editor()->setPlainText(QStringLiteral("An edited beat")); };
-    const double edit_ms = median_ms(RUNS, [&] {
-        cards.edit_card(scene->cards.last());
-        settle_window();
-    });
+    const InteractionTiming edit = median_interaction(RUNS, [&] { cards.edit_card(scene->cards.last()); }, settle_window);
     std::printf("scenes: %d\n", GENERATED_SCENES);
-    std::printf("Add Card dialog built and closed: %.1f ms\n", open_ms);
-    std::printf("Add Card to a shown scene, board updated: %.1f ms\n", add_ms);
-    std::printf("Edit Card, board rebuilt: %.1f ms\n", edit_ms);
+    report_interaction("Add Card dialog built and closed", open);
+    report_interaction("Add Card to a shown scene, board updated", add);
+    report_interaction("Edit Card, board updated", edit);
     install_prompts(nullptr);
     return 0;
 }

@@ -52,7 +52,7 @@ ordered_json spread_comments(const QTextDocument& document)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     use_program_resources();
 
     MainWindow window;
@@ -74,11 +74,8 @@ int main(int argc, char** argv)
     const double plain_load_ms = milliseconds(plain_load);
     scene->comments.book[1] = spread_comments(*editor->document());
 
-    QElapsedTimer load;
-    load.start();
-    writer.load_version_content(1);
-    QCoreApplication::processEvents();
-    const double load_ms = milliseconds(load);
+    const InteractionTiming load =
+        time_interaction([&] { writer.load_version_content(1); }, [] { QCoreApplication::processEvents(); });
     CommentManager* manager = manager_for(*editor);
     const int loaded = int(manager->serialize().size());
 
@@ -101,15 +98,20 @@ int main(int argc, char** argv)
     const double runs_ms = milliseconds(runs);
 
     // A pause after each word outlasts the tint's wait, so rebuilds share the loop with typing.
-    const QList<double> keystrokes =
-        timed_keystrokes(*editor, QStringLiteral("She walked to the harbour and waited for the boats. "),
-                         TYPED_CHARACTERS, {.pause_after = QLatin1Char(' '), .pause_ms = 60});
+    QList<double> keystrokes;
+    const TypingTiming typing = time_typing([&] {
+        keystrokes = timed_keystrokes(*editor, QStringLiteral("She walked to the harbour and waited for the boats. "),
+                                      TYPED_CHARACTERS, {.pause_after = QLatin1Char(' '), .pause_ms = 60});
+        return keystrokes;
+    });
     std::printf("words: %d, paragraphs: %d, comments: %d (loaded runs %d)\n", LONG_SCENE_WORDS,
                 editor->document()->blockCount(), COMMENTS, loaded);
-    std::printf("version load without comments: %.1f ms, with them: %.1f ms\n", plain_load_ms, load_ms);
+    std::printf("version load without comments: %.1f ms\n", plain_load_ms);
     std::printf("one tint rebuild: %.1f ms (of which finding the %d runs %.1f ms), storing the records: %.1f ms\n",
                 rebuild_ms, run_count, runs_ms, store_ms);
     std::printf("keystrokes: %d, median %.2f ms, worst %.2f ms\n", int(keystrokes.size()),
                 keystrokes[keystrokes.size() / 2], keystrokes.last());
+    report_interaction("load of a 100,000-word scene with 500 comments", load);
+    report_typing("typing in a scene with 500 comments", typing);
     return 0;
 }

@@ -1,9 +1,8 @@
 // Times the Writer's compass on the generated project (1,000 scenes, 500,000 words, a tagged card
 // in every scene): building the compass for a scene with every section shown, a scene switch
 // through the outliner with the compass as it comes by default and with every section, with the
-// compass's own part of it, and the
-// writing goals' work after a statistics refresh (the first count of the project and a later one)
-// in words and in screenplay lines.
+// compass's own part of it, and the writing goals' work after a statistics refresh (the first
+// count of the project and a later one) in words and in screenplay lines.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -26,17 +25,15 @@ namespace {
 
 constexpr int RUNS = 21;
 
-// Median time of a scene switch in the outliner, alternating between two scenes far apart.
-double scene_switch_ms(MainWindow& window)
+// A scene switch in the outliner, alternating between two scenes far apart.
+InteractionTiming scene_switch(MainWindow& window)
 {
     const QList<std::shared_ptr<Scene>> scenes = window.session().project().get_flat_scenes();
     const QModelIndex first = window.context().outliner_model()._find_index(OutlineObject(scenes.at(100)));
     const QModelIndex second = window.context().outliner_model()._find_index(OutlineObject(scenes.at(900)));
     int run = 0;
-    return median_ms(RUNS, [&] {
-        window.outliner()->setCurrentIndex(++run % 2 ? first : second);
-        settle_window();
-    });
+    return median_interaction(
+        RUNS, [&] { window.outliner()->setCurrentIndex(++run % 2 ? first : second); }, settle_window);
 }
 
 }  // namespace
@@ -44,7 +41,7 @@ double scene_switch_ms(MainWindow& window)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     use_program_look(app);
     configure_bench_core_keys();
@@ -54,7 +51,7 @@ int main(int argc, char** argv)
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     settle_window();
 
-    const double default_switch_ms = scene_switch_ms(window);
+    const InteractionTiming default_switch = scene_switch(window);
     // What a switch spends on the compass: a panel built for the scene, and its deletion.
     const auto panel_ms = [&window] {
         const std::shared_ptr<Scene> shown = window.components().writer.current_scene();
@@ -68,12 +65,10 @@ int main(int argc, char** argv)
     WritingGoalsTracker& goals = window.components().compass.goals_tracker();
     goals.goals()["enabled"] = true;
     goals.goals()["compass_show"] = {"daily", "scene", "chapter", "project"};
-    const double full_switch_ms = scene_switch_ms(window);
+    const InteractionTiming full_switch = scene_switch(window);
     const double full_panel_ms = panel_ms();
-    const double rebuild_ms = median_ms(RUNS, [&] {
-        window.components().compass.rebuild();
-        settle_window();
-    });
+    const InteractionTiming rebuild =
+        median_interaction(RUNS, [&] { window.components().compass.rebuild(); }, settle_window);
 
     const std::shared_ptr<Scene> scene = window.components().writer.current_scene();
     const auto fresh_tracker = [&project] {
@@ -83,10 +78,7 @@ int main(int argc, char** argv)
     };
     WritingGoalsTracker words = fresh_tracker();
     words.goals() = goals.goals();
-    QElapsedTimer first;
-    first.start();
-    (void)words.after_stats_refresh(scene);
-    const double first_words_ms = double(first.nsecsElapsed()) / 1e6;
+    const InteractionTiming first_words = time_interaction([&] { (void)words.after_stats_refresh(scene); }, [] {});
     const double later_words_ms = median_ms(RUNS, [&] { (void)words.after_stats_refresh(scene); });
 
     for (const std::shared_ptr<Scene>& each : project.get_flat_scenes())
@@ -94,21 +86,19 @@ int main(int argc, char** argv)
     WritingGoalsTracker lines = fresh_tracker();
     lines.goals() = goals.goals();
     lines.goals()["mode"] = "script";
-    first.restart();
-    (void)lines.after_stats_refresh(scene);
-    const double first_lines_ms = double(first.nsecsElapsed()) / 1e6;
+    const InteractionTiming first_lines = time_interaction([&] { (void)lines.after_stats_refresh(scene); }, [] {});
     const double later_lines_ms = median_ms(RUNS, [&] { (void)lines.after_stats_refresh(scene); });
 
     std::printf("scenes: %d, words: %d\n", GENERATED_SCENES, GENERATED_WORDS);
-    std::printf("scene switch, default compass: %.2f ms (the compass's part: %.2f ms)\n", default_switch_ms,
-                default_panel_ms);
-    std::printf("scene switch, every compass section and goals on: %.2f ms (the compass's part: %.2f ms)\n",
-                full_switch_ms, full_panel_ms);
-    std::printf("compass rebuilt with every section: %.2f ms\n", rebuild_ms);
-    std::printf("goals after a statistics refresh, words: first %.1f ms, later %.2f ms\n", first_words_ms,
-                later_words_ms);
-    std::printf("goals after a statistics refresh, screenplay lines: first %.1f ms, later %.2f ms\n",
-                first_lines_ms, later_lines_ms);
+    std::printf("the compass's part of a scene switch: %.2f ms by default, %.2f ms with every section\n",
+                default_panel_ms, full_panel_ms);
+    std::printf("goals after a later statistics refresh: %.2f ms in words, %.2f ms in screenplay lines\n",
+                later_words_ms, later_lines_ms);
+    report_interaction("scene switch, default compass", default_switch);
+    report_interaction("scene switch, every compass section and goals on", full_switch);
+    report_interaction("compass rebuilt with every section", rebuild);
+    report_interaction("goals' first word count after a statistics refresh", first_words);
+    report_interaction("goals' first screenplay-line count after a statistics refresh", first_lines);
     window.session().start_clean("benchmark end");
     return 0;
 }

@@ -14,7 +14,6 @@
 #include "writer/writer_controller.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTabWidget>
 #include <QTest>
@@ -54,7 +53,7 @@ void cut_to_book_size(Project& project)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     use_program_resources();
     configure_bench_core_keys();
@@ -70,34 +69,31 @@ int main(int argc, char** argv)
     writer.sync_sidebar_to_scene(scenes.first());
     settle_window();
 
-    QElapsedTimer build;
-    build.start();
-    writer._set_display_scope(QStringLiteral("Book"));
-    settle_window();
-    const double build_ms = milliseconds(build);
+    const InteractionTiming build =
+        time_interaction([&] { writer._set_display_scope(QStringLiteral("Book")); }, settle_window);
     AggregateView& view = *writer.aggregate_view();
     int built = 0;
     for (const SceneBlockWidget* block : view.blocks())
         built += block->is_built() ? 1 : 0;
 
     const std::shared_ptr<Scene> middle = scenes[scenes.size() / 2];
-    QElapsedTimer jump;
-    jump.start();
-    view.scroll_to_scene(middle);
-    settle_window();
-    const double jump_ms = milliseconds(jump);
+    const InteractionTiming jump = time_interaction([&] { view.scroll_to_scene(middle); }, settle_window);
     QTextEdit* editor = view.built_block_of(middle.get())->inner();
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     settle_window();
 
-    const QList<double> keystrokes =
-        timed_keystrokes(*editor, QStringLiteral("She walked to the harbour and waited for the boats. "),
-                         TYPED_CHARACTERS, {.pause_after = QLatin1Char('.')});
+    QList<double> keystrokes;
+    const TypingTiming typing = time_typing([&] {
+        return keystrokes = timed_keystrokes(*editor, QStringLiteral("She walked to the harbour and waited for the boats. "),
+                                             TYPED_CHARACTERS, {.pause_after = QLatin1Char('.')});
+    });
     std::printf("scenes: %d, words: %d\n", int(view.blocks().size()), WORDS);
-    std::printf("show the Book scope: %.1f ms (%d blocks built)\n", build_ms, built);
-    std::printf("scroll to the middle scene: %.1f ms\n", jump_ms);
+    std::printf("blocks built for the Book scope: %d\n", built);
     std::printf("keystrokes in the middle block: %d, median %.2f ms, worst %.2f ms\n", int(keystrokes.size()),
                 keystrokes[keystrokes.size() / 2], keystrokes.last());
+    report_interaction("show the whole book in the continuous view", build);
+    report_interaction("continuous view's jump to the middle scene", jump);
+    report_typing("typing in the continuous view", typing);
     return 0;
 }

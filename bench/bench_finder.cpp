@@ -1,8 +1,8 @@
 // The Finder on the large project (1,000 scenes, 500,000 words): what a search costs the GUI
 // thread (storing the editors and copying the project's texts out), the search itself on its
 // worker for a common word and for a rare one, the time from the end of the typing pause to the
-// rows on screen, the longest stall of the window while a long result list is laid out and
-// painted, and the longest keystroke in the search box while a search runs. Prints medians.
+// rows on screen with the longest turn until they are laid out and painted, and the longest
+// keystroke in the search box while a search runs. Reports medians.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "finder/finder_corpus.h"
@@ -34,34 +34,26 @@ bool search_answered(const FinderDialog& finder)
     return status.startsWith(QLatin1String("Found")) || status.startsWith(QLatin1String("No matches"));
 }
 
-// Milliseconds from the search's start to its rows in the list.
-double time_to_rows(FinderDialog& finder, const QString& query)
+// A search from the end of the typing pause: the time until its rows are in the list, and the
+// longest turn until then and while the rows are laid out and painted in the 400 ms after.
+InteractionTiming time_search(FinderDialog& finder, const QString& query)
 {
+    constexpr int LAYOUT_WATCH_MS = 400;
     finder.clear_results();
     finder.search_box->blockSignals(true);
     finder.search_box->setText(query);
     finder.search_box->blockSignals(false);
-    QElapsedTimer timer;
-    timer.start();
-    finder._perform_search();
-    while (!search_answered(finder))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The longest single pass of the event loop over `ms`: what the writer would feel as a freeze.
-double longest_stall_ms(int ms)
-{
-    double longest = 0;
-    QElapsedTimer total;
-    total.start();
-    while (total.elapsed() < ms) {
-        QElapsedTimer pass;
-        pass.start();
+    InteractionTiming timing = time_interaction([&] { finder._perform_search(); },
+                                                [&] {
+                                                    while (!search_answered(finder))
+                                                        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                                                });
+    QElapsedTimer watch;
+    watch.start();
+    while (watch.elapsed() < LAYOUT_WATCH_MS)
         QCoreApplication::processEvents();
-        longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
-    }
-    return longest;
+    timing.longest_turn_ms = std::max(timing.longest_turn_ms, TurnTimingApplication::instance().take_longest_turn_ms());
+    return timing;
 }
 
 }  // namespace
@@ -69,7 +61,7 @@ double longest_stall_ms(int ms)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     use_program_look(app);
     configure_bench_core_keys();
@@ -93,30 +85,32 @@ int main(int argc, char** argv)
     window.show_finder();
     FinderDialog& finder = *window.finder();
     QCoreApplication::processEvents();
-    std::vector<double> common_to_rows, rare_to_rows, stalls;
+    std::vector<InteractionTiming> common_searches, rare_searches;
     for (int run = 0; run < RUNS; ++run) {
-        common_to_rows.push_back(time_to_rows(finder, QStringLiteral("the")));
-        stalls.push_back(longest_stall_ms(400));
-        rare_to_rows.push_back(time_to_rows(finder, RARE_WORD));
+        common_searches.push_back(time_search(finder, QStringLiteral("the")));
+        rare_searches.push_back(time_search(finder, RARE_WORD));
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
 
     // Keystrokes while searches run: each one restarts the pause, and every pause that ends starts
     // a search that cancels the one before.
-    double longest_key_ms = 0;
     finder.search_box->clear();
-    for (const QChar c : QStringLiteral("the harbour lantern whispered")) {
-        QElapsedTimer key;
-        key.start();
-        QTest::keyClick(finder.search_box, c.toLatin1());
-        longest_key_ms = std::max(longest_key_ms, double(key.nsecsElapsed()) / 1e6);
-        finder._perform_search();  // as if the pause had ended after every key
-        longest_key_ms = std::max(longest_key_ms, double(key.nsecsElapsed()) / 1e6);
-        QCoreApplication::processEvents();
-    }
+    double longest_start_ms = 0;
+    const TypingTiming typing = time_typing([&] {
+        QList<double> keystrokes;
+        for (const QChar c : QStringLiteral("the harbour lantern whispered")) {
+            QElapsedTimer key;
+            key.start();
+            QTest::keyClick(finder.search_box, c.toLatin1());
+            keystrokes.append(double(key.nsecsElapsed()) / 1e6);
+            QElapsedTimer start;
+            start.start();
+            finder._perform_search();  // as if the pause had ended after every key
+            longest_start_ms = std::max(longest_start_ms, double(start.nsecsElapsed()) / 1e6);
+            QCoreApplication::processEvents();
+        }
+        std::sort(keystrokes.begin(), keystrokes.end());
+        return keystrokes;
+    });
 
     std::printf("scenes: %d, words: %d\n", GENERATED_SCENES, GENERATED_WORDS);
     std::printf("copying the project's texts for a search (GUI thread): %.1f ms\n", corpus_ms);
@@ -124,9 +118,10 @@ int main(int argc, char** argv)
                 static_cast<long long>(common_rows));
     std::printf("search for a rare word, on the worker: %.1f ms (%lld rows)\n", rare_ms,
                 static_cast<long long>(rare_rows));
-    std::printf("typing pause to rows in the list, common word: %.1f ms\n", median(common_to_rows));
-    std::printf("typing pause to rows in the list, rare word: %.1f ms\n", median(rare_to_rows));
-    std::printf("longest stall while the common word's rows are laid out and painted: %.1f ms\n", median(stalls));
-    std::printf("longest keystroke plus search start while searches run: %.1f ms\n", longest_key_ms);
+    report_interaction("Finder search for a common word, rows listed", median_timing(common_searches));
+    report_interaction("Finder search for a rare word, rows listed", median_timing(rare_searches));
+    report_interaction("Finder's keystroke in the search box while searches run", typing.keys, KEYSTROKE_GOAL_MS);
+    report_interaction("Finder's search start after a typing pause, while searches run",
+                       {std::max(longest_start_ms, typing.deferred_work.longest_turn_ms), longest_start_ms});
     return 0;
 }

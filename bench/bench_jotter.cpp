@@ -2,7 +2,7 @@
 // with acts, chapters, scenes and cards) parsed and added through the dialog's button, including
 // the expansion of every outliner row; the project sync that follows on the next turn of the
 // event loop; and the one undo that takes it all back, with its sync. A second run adds 500
-// scenes and cards under the last chapter, the current row. Prints the median of several runs.
+// scenes and cards under the last chapter, the current row. Reports the median of several runs.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QUndoStack>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -40,36 +39,21 @@ QString jotted_scenes(int lines)
     return outline.mid(0, lines).join(QLatin1Char('\n'));
 }
 
-struct Timings {
-    double add_ms;
-    double sync_ms;
-    double undo_ms;
+struct JotterTimings {
+    InteractionTiming add;
+    InteractionTiming undo;
 };
 
-Timings time_jotting(MainWindow& window, const QString& text)
+JotterTimings time_jotting(MainWindow& window, const QString& text)
 {
-    std::vector<double> adds, syncs, undos;
+    std::vector<InteractionTiming> adds, undos;
     for (int run = 0; run < RUNS; ++run) {
         JotterDialog dialog(window.context(), window.components().outline_editor.jotter_host(), &window);
         dialog.editor()->setPlainText(text);
-        adds.push_back(median_ms(1, [&] { dialog.add_button()->click(); }));
-        syncs.push_back(median_ms(1, settle_window));
-        undos.push_back(median_ms(1, [&] {
-            window.session().undo_stack().undo();
-            settle_window();
-        }));
+        adds.push_back(time_interaction([&] { dialog.add_button()->click(); }, settle_window));
+        undos.push_back(time_interaction([&] { window.session().undo_stack().undo(); }, settle_window));
     }
-    const auto median = [](std::vector<double>& times) {
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    };
-    return {median(adds), median(syncs), median(undos)};
-}
-
-void print(const char* what, const Timings& timings)
-{
-    std::printf("%s: parsed and added %.1f ms, project sync %.1f ms, undo with its sync %.1f ms\n", what,
-                timings.add_ms, timings.sync_ms, timings.undo_ms);
+    return {median_timing(adds), median_timing(undos)};
 }
 
 }  // namespace
@@ -77,7 +61,7 @@ void print(const char* what, const Timings& timings)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     use_program_resources();
     configure_bench_core_keys();
@@ -89,7 +73,11 @@ int main(int argc, char** argv)
     window.outliner()->setCurrentIndex(window.context().outliner_model().index(GENERATED_CHAPTERS - 1, 0, act));
 
     std::printf("scenes: %d, lines: %d\n", GENERATED_SCENES, LINES);
-    print("a book of acts, chapters, scenes and cards", time_jotting(window, jotted_outline(LINES)));
-    print("scenes and cards under the current chapter", time_jotting(window, jotted_scenes(LINES)));
+    const JotterTimings book = time_jotting(window, jotted_outline(LINES));
+    report_interaction("Jotter adds a 500-line book outline", book.add);
+    report_interaction("undo of the Jotter's book outline", book.undo);
+    const JotterTimings scenes = time_jotting(window, jotted_scenes(LINES));
+    report_interaction("Jotter adds 500 lines of scenes and cards", scenes.add);
+    report_interaction("undo of the Jotter's scenes and cards", scenes.undo);
     return 0;
 }

@@ -2,11 +2,12 @@
 // tagged card): the full build of the board until it is laid out (every heading; the scene boxes
 // and cards of the chapters near the view), a targeted refresh of one scene's cards after a card
 // edit, a jump to the last scene, which builds the chapters it brings into view, and the full
-// build again while a text filter reads every card. Prints the median of several runs of each. The window is shown at
-// 1366 x 768 with the Planner tab current.
+// build again while a text filter reads every card. Reports the median of several runs of each.
+// The window is shown at 1366 x 768 with the Planner tab current.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
+#include "model/planner_refresh.h"
 #include "outline/outliner_model.h"
 #include "planning/filter_widget.h"
 #include "planning/planner_host.h"
@@ -19,7 +20,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -32,7 +32,7 @@ constexpr int RUNS = 7;
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     use_program_resources();
     configure_bench_core_keys();
@@ -43,43 +43,31 @@ int main(int argc, char** argv)
     settle_window();
     PlannerHost& host = window.components().planner;
 
-    const double full_ms = median_ms(RUNS, [&] {
-        window.components().planner.commands().planner_refresh().refresh_planner();
-        settle_window();
-    });
+    PlannerRefresh& refresh = host.commands().planner_refresh();
+    const InteractionTiming full = median_interaction(RUNS, [&] { refresh.refresh_planner(); }, settle_window);
     // A scene the writer sees: its box is built.
     const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
-    const double targeted_ms = median_ms(RUNS, [&] {
-        window.components().planner.commands().planner_refresh().refresh_planner_for_containers({scene});
-        settle_window();
-    });
+    const InteractionTiming targeted =
+        median_interaction(RUNS, [&] { refresh.refresh_planner_for_containers({scene}); }, settle_window);
     const std::shared_ptr<Scene> last = project.books[0]->acts[0]->chapters.last()->scenes.last();
     QScrollBar* scroll = host.tab()->timeline_scroll->verticalScrollBar();
-    std::vector<double> jumps;
+    std::vector<InteractionTiming> jumps;
     for (int run = 0; run < RUNS; ++run) {
         scroll->setValue(0);
-        window.components().planner.commands().planner_refresh().refresh_planner();
+        refresh.refresh_planner();
         settle_window();
-        jumps.push_back(median_ms(1, [&] {
-            host._scroll_planner_to_object(last);
-            settle_window();
-        }));
+        jumps.push_back(time_interaction([&] { host._scroll_planner_to_object(last); }, settle_window));
     }
-    std::sort(jumps.begin(), jumps.end());
-    const double jump_ms = jumps[jumps.size() / 2];
     // Every card's text is read for a text filter.
     FilterWidget& filter = *host.timeline_filter();
     filter.text_field()->setText(QStringLiteral("card"));
     filter.apply_filter();
     settle_window();
-    const double filtered_ms = median_ms(RUNS, [&] {
-        window.components().planner.commands().planner_refresh().refresh_planner();
-        settle_window();
-    });
+    const InteractionTiming filtered = median_interaction(RUNS, [&] { refresh.refresh_planner(); }, settle_window);
     std::printf("scenes: %d, cards: %d\n", GENERATED_SCENES, GENERATED_SCENES);
-    std::printf("full planner build, laid out: %.1f ms\n", full_ms);
-    std::printf("targeted refresh of one scene's cards: %.1f ms\n", targeted_ms);
-    std::printf("jump to the last scene, building the chapters it shows: %.1f ms\n", jump_ms);
-    std::printf("full planner build with a text filter on every card: %.1f ms\n", filtered_ms);
+    report_interaction("full planner build, laid out", full);
+    report_interaction("targeted refresh of one scene's cards", targeted);
+    report_interaction("planner jump to the last scene, building its chapters", median_timing(jumps));
+    report_interaction("full planner build with a text filter on every card", filtered);
     return 0;
 }

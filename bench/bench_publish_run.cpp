@@ -59,6 +59,7 @@ public:
 struct RunFigures {
     double run_ms = 0;       // from the click to the run's report
     double gui_call_ms = 0;  // what the click itself held the GUI thread
+    double longest_turn_ms = 0;  // the click or any turn of the event loop until the report
     double longest_stall_ms = 0;
     double stall_at_ms = 0;  // when, from the click
     int stalls_over_budget = 0;
@@ -122,12 +123,15 @@ RunFigures timed_run(PublisherWidget& publisher)
         loop.quit();
     });
     StallProbe probe;
+    TurnTimingApplication& app = TurnTimingApplication::instance();
+    app.take_longest_turn_ms();
     QElapsedTimer run;
     run.start();
     publisher.publish_pdf();
     figures.gui_call_ms = double(run.nsecsElapsed()) / 1e6;
     loop.exec();
     figures.run_ms = double(run.nsecsElapsed()) / 1e6;
+    figures.longest_turn_ms = std::max(figures.gui_call_ms, app.take_longest_turn_ms());
     figures.longest_stall_ms = probe.longest_ms();
     figures.stall_at_ms = probe.at_ms();
     figures.stalls_over_budget = probe.over_budget();
@@ -168,6 +172,12 @@ double median(std::vector<double> values)
 }
 
 double ms_since(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+void report_run(const QString& name, const std::vector<RunFigures>& runs)
+{
+    report_interaction(qPrintable(name), {median_of(runs, &RunFigures::longest_turn_ms).longest_turn_ms,
+                                          median_of(runs, &RunFigures::run_ms).run_ms});
+}
 
 // Publish PDF of the first chapters through the tab, beside the renderer alone on the same HTML.
 void time_book_runs(BenchPrompts& answers, const QTemporaryDir& folder)
@@ -222,6 +232,7 @@ void time_book_runs(BenchPrompts& answers, const QTemporaryDir& folder)
                     stall.longest_stall_ms, stall.stall_at_ms, stall.stalls_over_budget, STALL_BUDGET_MS);
         std::printf("  same, renderer alone       %8.1f ms, %d over %.0f ms\n", render_stall.longest_stall_ms,
                     render_stall.stalls_over_budget, STALL_BUDGET_MS);
+        report_run(QStringLiteral("Publish PDF of a 300-page book, %1").arg(type), runs);
     }
 }
 
@@ -249,6 +260,7 @@ void time_whole_project(BenchPrompts& answers, const QTemporaryDir& folder)
         const RunFigures stall = median_of(runs, &RunFigures::longest_stall_ms);
         std::printf("  %-14s click %6.1f ms, longest event-loop stall %6.1f ms%s\n", qPrintable(type),
                     click.gui_call_ms, stall.longest_stall_ms, click.written ? "" : "  (NOT WRITTEN)");
+        report_run(QStringLiteral("Publish PDF of the whole project, renderer stood in for, %1").arg(type), runs);
     }
 }
 
@@ -257,7 +269,7 @@ void time_whole_project(BenchPrompts& answers, const QTemporaryDir& folder)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("publishing.publisher.info=false"));
     use_program_resources();
     auto owned_prompts = std::make_unique<BenchPrompts>();

@@ -66,34 +66,35 @@ void take_pictures(QApplication& app, PublisherWidget& publisher, const QString&
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     use_program_look(app);
     Project project = generated_project();
     BenchPublisherWindow window(project);
 
     std::unique_ptr<PublisherWidget> publisher;
-    const double build_ms = median_ms(RUNS, [&] { publisher = std::make_unique<PublisherWidget>(window); });
+    const auto process_events = [] { QCoreApplication::processEvents(); };
+    const InteractionTiming build =
+        median_interaction(RUNS, [&] { publisher = std::make_unique<PublisherWidget>(window); }, [] {});
     publisher->resize(1366, 768);
     publisher->show();
     QCoreApplication::processEvents();
 
     std::printf("Publisher tab, large project (%d scenes)\n", GENERATED_SCENES);
-    std::printf("  build the tab            %7.2f ms\n", build_ms);
+    report_interaction("Publisher tab built", build);
     for (const QString& type : {STYLED_BOOK, SCREENPLAY, QUICK_PUBLISH}) {
-        const double switch_ms = median_ms(RUNS, [&] {
-            publisher->on_content_type_changed(type == QUICK_PUBLISH ? SCREENPLAY : QUICK_PUBLISH);
-            publisher->on_content_type_changed(type);
-            QCoreApplication::processEvents();
-        });
-        std::printf("  two switches, to %-13s %7.2f ms\n", qPrintable(type), switch_ms);
+        const InteractionTiming switched = median_interaction(
+            RUNS,
+            [&] {
+                publisher->on_content_type_changed(type == QUICK_PUBLISH ? SCREENPLAY : QUICK_PUBLISH);
+                publisher->on_content_type_changed(type);
+            },
+            process_events);
+        report_interaction(qPrintable(QStringLiteral("Publisher: two content type switches, to %1").arg(type)), switched);
     }
-    const double save_ms = median_ms(RUNS, [&] { publisher->save_settings_to_project(); });
-    std::printf("  collect and save         %7.2f ms\n", save_ms);
-    const double load_ms = median_ms(RUNS, [&] {
-        publisher->load_settings_from_project();
-        QCoreApplication::processEvents();
-    });
-    std::printf("  load (apply) the record  %7.2f ms\n", load_ms);
+    report_interaction("Publisher settings collected and saved",
+                       median_interaction(RUNS, [&] { publisher->save_settings_to_project(); }, [] {}));
+    report_interaction("Publisher settings record applied",
+                       median_interaction(RUNS, [&] { publisher->load_settings_from_project(); }, process_events));
 
     if (argc > 1)
         take_pictures(app, *publisher, QString::fromLocal8Bit(argv[1]));

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
@@ -103,14 +102,6 @@ ordered_json large_collection()
     return albums;
 }
 
-double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void write_pictures(QApplication& app, const QString& folder)
 {
     QDir().mkpath(folder);
@@ -153,7 +144,7 @@ void write_pictures(QApplication& app, const QString& folder)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     use_program_look(app);
     configure_bench_core_keys();
     MainWindow window;
@@ -168,57 +159,53 @@ int main(int argc, char** argv)
     if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page("sources")))
         placeholder->materialize();
     GalleryHost& host = window.gallery_page()->host();
-    std::vector<double> opens;
-    std::vector<double> thumbnails;
     std::unique_ptr<GalleryWidget> gallery;
+    const auto wait_for_thumbnails = [&gallery] { gallery->thumbnails().wait_for_pending(); };
+    // The offscreen platform may skip a plain repaint: each step grabs the page to paint it.
+    std::vector<InteractionTiming> opens;
     for (int run = 0; run < RUNS; ++run) {
         gallery.reset();
         settle_window();
-        QElapsedTimer open;
-        open.start();
-        gallery = std::make_unique<GalleryWidget>(host);
-        gallery->resize(1100, 700);
-        gallery->show();
-        gallery->grab();  // the offscreen platform may skip a plain repaint
-        opens.push_back(milliseconds(open));
-        gallery->thumbnails().wait_for_pending();
-        thumbnails.push_back(milliseconds(open));
+        opens.push_back(time_interaction(
+            [&] {
+                gallery = std::make_unique<GalleryWidget>(host);
+                gallery->resize(1100, 700);
+                gallery->show();
+                gallery->grab();
+            },
+            wait_for_thumbnails));
     }
     std::printf("Sources tab, large project (%d items in %d folders, %d pictures; %d listed in the first folder)\n",
                 ITEMS, FOLDERS, PICTURES, gallery->image_list()->count());
-    std::printf("  open (build, list, first paint), first %.1f ms, median %.1f ms\n", opens.front(), median(opens));
-    std::printf("  every thumbnail of the folder drawn on the workers and shown, median %.1f ms after opening\n",
-                median(thumbnails));
+    std::printf("  first opening's GUI-thread turn %.1f ms\n", opens.front().longest_turn_ms);
+    report_interaction("open the Sources tab, its folder's thumbnails drawn", median_timing(opens));
 
-    std::vector<double> switches;
+    std::vector<InteractionTiming> switches;
     for (int run = 0; run < RUNS; ++run) {
-        QElapsedTimer step;
-        step.start();
-        gallery->albums_list()->setCurrentRow(1 + run % (FOLDERS - 1));
-        gallery->grab();
-        switches.push_back(milliseconds(step));
-        gallery->thumbnails().wait_for_pending();
+        switches.push_back(time_interaction(
+            [&] {
+                gallery->albums_list()->setCurrentRow(1 + run % (FOLDERS - 1));
+                gallery->grab();
+            },
+            wait_for_thumbnails));
     }
-    std::printf("  switch folder (list 200 items, paint), median %.1f ms\n", median(switches));
+    report_interaction("Sources folder switch (200 items), thumbnails drawn", median_timing(switches));
 
-    QElapsedTimer all;
-    all.start();
-    gallery->folder_filter_button()->click();
-    gallery->grab();
-    std::printf("  list all %d items (folder filter off), cold thumbnails, %.1f ms\n", gallery->image_list()->count(),
-                milliseconds(all));
-    gallery->thumbnails().wait_for_pending();
-    std::printf("  ... every thumbnail drawn %.1f ms after\n", milliseconds(all));
-    std::vector<double> relists;
-    for (int run = 0; run < RUNS; ++run) {
-        QElapsedTimer step;
-        step.start();
-        gallery->update_images();
-        gallery->grab();
-        relists.push_back(milliseconds(step));
-    }
-    std::printf("  list all %d items again, thumbnails cached, median %.1f ms\n", gallery->image_list()->count(),
-                median(relists));
+    const InteractionTiming all = time_interaction(
+        [&] {
+            gallery->folder_filter_button()->click();
+            gallery->grab();
+        },
+        wait_for_thumbnails);
+    report_interaction("list all 2,000 Sources items, cold thumbnails drawn", all);
+    const InteractionTiming relist = median_interaction(
+        RUNS,
+        [&] {
+            gallery->update_images();
+            gallery->grab();
+        },
+        [] {});
+    report_interaction("list all 2,000 Sources items again, thumbnails cached", relist);
     gallery.reset();
     if (argc > 1)
         write_pictures(app, QString::fromLocal8Bit(argv[1]));

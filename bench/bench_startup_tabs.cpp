@@ -26,7 +26,6 @@
 namespace {
 
 constexpr double INTERACTIVE_GOAL_MS = 400;
-constexpr double STALL_GOAL_MS = 50;
 
 double ms_of(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -88,10 +87,15 @@ void time_trickle(MainWindow& window, const char* title)
         if (!trickle.is_running())
             loop.quit();
     });
+    TurnTimingApplication& app = TurnTimingApplication::instance();
+    app.take_longest_turn_ms();
+    QElapsedTimer whole;
+    whole.start();
     since_beat.start();
     beat.start(HEARTBEAT_MS);
     trickle.start();
     loop.exec();
+    const InteractionTiming timing{app.take_longest_turn_ms(), ms_of(whole)};
 
     std::printf("trickle, %s:\n", title);
     for (const QString& label : order) {
@@ -102,8 +106,9 @@ void time_trickle(MainWindow& window, const char* title)
     for (int i = 0; i < window.tabs()->count(); ++i)
         if (window.is_lazy_placeholder(window.tabs()->widget(i)))
             qFatal("the trickle left %s unbuilt", qPrintable(window.tabs()->tabText(i)));
-    std::printf("  longest event-loop stall while it ran %.1f ms (goal under %.0f ms: %s)\n", longest_stall_ms,
-                STALL_GOAL_MS, longest_stall_ms < STALL_GOAL_MS ? "met" : "MISSED");
+    std::printf("  longest event-loop stall while it ran %.1f ms\n", longest_stall_ms);
+    report_interaction(qPrintable(QStringLiteral("lazy tabs built in the background, %1").arg(QLatin1String(title))),
+                       timing);
 }
 
 }  // namespace
@@ -113,7 +118,7 @@ int main(int argc, char** argv)
     QElapsedTimer since_start;
     since_start.start();
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     configure_bench_core_keys();
     use_program_look(app);
@@ -133,8 +138,9 @@ int main(int argc, char** argv)
     std::printf("empty QMainWindow to interactive:       %7.1f ms\n", empty_ms);
     std::printf("main window to interactive:             %7.1f ms  (%.1f empty windows)\n", window_ms,
                 window_ms / empty_ms);
-    std::printf("process start to interactive:           %7.1f ms  (goal under %.0f ms: %s; the empty window left out)\n",
-                process_ms, INTERACTIVE_GOAL_MS, process_ms < INTERACTIVE_GOAL_MS ? "met" : "MISSED");
+    std::printf("process start to interactive:           %7.1f ms  (the empty window left out)\n", process_ms);
+    report_interaction("start of the studio, process to interactive window", {process_ms, process_ms},
+                       INTERACTIVE_GOAL_MS);
     time_trickle(*window, "fresh start");
     // Gone before the next part, so its own start-up timers cannot fire in that part's figures.
     window.reset();

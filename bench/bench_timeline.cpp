@@ -2,7 +2,7 @@
 // opening the tab (binding the project, laying out every strip and the first paint) and scrolling
 // across the whole canvas, one step and one repaint at a time, against a frame of 16.7 ms, and the
 // card commands of the work sidebar (20 boxes of 10 cards), each and its undo from the push until
-// the sidebar is painted again, against the 50 ms a writer's edit may take. With a folder argument
+// the sidebar is painted again. With a folder argument
 // it also shows the tab at 1366 × 768 under both themes, on the large project and on a small one
 // with a drag under way and the work sidebar open, and writes pictures.
 #include "app/main_window.h"
@@ -28,15 +28,16 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int RUNS = 7;
 constexpr int SCROLL_STEP = 120;
 constexpr double FRAME_MS = 1000.0 / 60;
-constexpr double EDIT_MS = 50;
 constexpr int SIDEBAR_BOXES = 20;
 constexpr int CARDS_PER_BOX = 10;
 
@@ -91,24 +92,21 @@ void give_strips(Project& project)
     }
 }
 
-double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+// Rendered into a picture: the offscreen platform may skip a plain repaint.
+void paint(QWidget& widget) { widget.grab(); }
 
 void report_scrolling(TimelineWidget& timeline)
 {
     QScrollBar* bar = timeline.canvas_scroll()->horizontalScrollBar();
     QWidget* viewport = timeline.canvas_scroll()->viewport();
-    std::vector<double> steps;
-    for (int value = 0; value <= bar->maximum(); value += SCROLL_STEP) {
-        QElapsedTimer step;
-        step.start();
-        bar->setValue(value);
-        // Rendered into a picture: the offscreen platform may skip a plain repaint.
-        viewport->grab();
-        steps.push_back(milliseconds(step));
-    }
-    std::sort(steps.begin(), steps.end());
-    std::printf("  scroll across (%zu steps of %d px), median %.2f ms, worst %.2f ms (a frame: %.1f ms)\n",
-                steps.size(), SCROLL_STEP, steps[steps.size() / 2], steps.back(), FRAME_MS);
+    std::vector<InteractionTiming> steps;
+    for (int value = 0; value <= bar->maximum(); value += SCROLL_STEP)
+        steps.push_back(time_interaction([&] { bar->setValue(value); }, [&] { paint(*viewport); }));
+    std::sort(steps.begin(), steps.end(),
+              [](const InteractionTiming& a, const InteractionTiming& b) { return a.total_ms < b.total_ms; });
+    std::printf("  scroll across (%zu steps of %d px), median %.2f ms, worst %.2f ms\n", steps.size(), SCROLL_STEP,
+                steps[steps.size() / 2].total_ms, steps.back().total_ms);
+    report_interaction("Timeline scroll step, the worst of a scroll across", steps.back(), FRAME_MS);
 }
 
 // The work area under a filter row of its own, as the window builds the sidebar.
@@ -156,27 +154,23 @@ void report_sidebar_commands(MainWindow& window, TimelineWidget& timeline)
         {"Empty Cards", [&] { return new EmptyCardsCommand(commands, box(2)); }},
         {"drag between boxes", [&] { return new MoveCardCommand(commands, box(3), box(4), box(3)->cards[0], 0); }},
     };
-    const auto timed = [&](const std::function<void()>& step) {
-        QElapsedTimer timer;
-        timer.start();
-        step();
+    const auto settle = [&] {
         QCoreApplication::processEvents();
         // The rebuilt boxes' old card widgets go as they would on return to the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // Rendered into a picture: the offscreen platform may skip a plain repaint.
-        sidebar->grab();
-        return milliseconds(timer);
+        paint(*sidebar);
     };
-    std::printf("  work sidebar (%d boxes of %d cards), each command and its undo (the limit: %.0f ms)\n",
-                SIDEBAR_BOXES, CARDS_PER_BOX, EDIT_MS);
     for (const auto& [name, make] : steps) {
-        std::vector<double> times;
+        std::vector<InteractionTiming> times;
         for (int run = 0; run < RUNS; ++run) {
-            times.push_back(timed([&] { stack.push(make()); }));
-            times.push_back(timed([&] { stack.undo(); }));
+            times.push_back(time_interaction([&] { stack.push(make()); }, settle));
+            times.push_back(time_interaction([&] { stack.undo(); }, settle));
         }
-        std::sort(times.begin(), times.end());
-        std::printf("    %-20s median %.1f ms, worst %.1f ms\n", name, times[times.size() / 2], times.back());
+        report_interaction(qPrintable(QStringLiteral("Timeline work sidebar (%1 boxes of %2 cards): %3 or its undo")
+                                          .arg(SIDEBAR_BOXES)
+                                          .arg(CARDS_PER_BOX)
+                                          .arg(QLatin1String(name))),
+                           median_timing(times));
     }
 }
 
@@ -247,7 +241,7 @@ void take_pictures(QApplication& app, MainWindow& window, const QString& folder)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     use_program_resources();
     apply_theme(app, QStringLiteral("Light"), QStringLiteral("serif"), 10);
     MainWindow window;
@@ -256,52 +250,38 @@ int main(int argc, char** argv)
     give_strips(window.session().project());
     BenchTimelineWindow host(window, QStringLiteral("Light"));
 
-    std::vector<double> opens;
+    std::vector<InteractionTiming> opens;
     std::unique_ptr<TimelineWidget> timeline;
     for (int run = 0; run < RUNS; ++run) {
         timeline.reset();
-        QElapsedTimer open;
-        open.start();
-        timeline = std::make_unique<TimelineWidget>(window.context(), window.components().planner, host);
-        timeline->resize(1366, 768);
-        timeline->show();
-        // Rendered into a picture: the offscreen platform may skip a plain repaint.
-        timeline->grab();
-        opens.push_back(milliseconds(open));
+        opens.push_back(time_interaction(
+            [&] {
+                timeline = std::make_unique<TimelineWidget>(window.context(), window.components().planner, host);
+                timeline->resize(1366, 768);
+                timeline->show();
+            },
+            [&] { paint(*timeline); }));
     }
-    const double first_open = opens.front();
-    std::sort(opens.begin(), opens.end());
     int shown = 0;
     for (const StripContent* row : timeline->strip_contents)
         shown += int(row->card_widgets.size());
     std::printf("Timeline tab, large project (%d scenes, %lld cards, %lld strips, %d cards shown)\n",
                 GENERATED_SCENES, qlonglong(window.session().project().get_all_cards().size()),
                 qlonglong(timeline->strip_contents.size()), shown);
-    std::printf("  open (build, lay out, paint), first %.1f ms, median %.1f ms\n", first_open,
-                opens[opens.size() / 2]);
-    std::vector<double> refreshes;
-    for (int run = 0; run < RUNS; ++run) {
-        QElapsedTimer refresh;
-        refresh.start();
-        timeline->follow_planner_refresh();
-        QCoreApplication::processEvents();
-        timeline->grab();
-        refreshes.push_back(milliseconds(refresh));
-    }
-    std::sort(refreshes.begin(), refreshes.end());
-    std::printf("  refresh after a planner change (columns, strips, paint), median %.1f ms\n",
-                refreshes[refreshes.size() / 2]);
+    std::printf("  first open %.1f ms\n", opens.front().total_ms);
+    report_interaction("Timeline tab opened (build, lay out, paint)", median_timing(opens));
+    const InteractionTiming refresh = median_interaction(
+        RUNS, [&] { timeline->follow_planner_refresh(); },
+        [&] {
+            QCoreApplication::processEvents();
+            paint(*timeline);
+        });
+    report_interaction("Timeline refresh after a planner change", refresh);
     report_scrolling(*timeline);
-    std::vector<double> zooms;
-    for (int run = 0; run < RUNS; ++run) {
-        QElapsedTimer zoom;
-        zoom.start();
-        run % 2 ? timeline->zoom_in() : timeline->zoom_out();
-        timeline->grab();
-        zooms.push_back(milliseconds(zoom));
-    }
-    std::sort(zooms.begin(), zooms.end());
-    std::printf("  zoom one step, median %.1f ms\n", zooms[zooms.size() / 2]);
+    int zoom_run = 0;
+    const InteractionTiming zoom = median_interaction(
+        RUNS, [&] { ++zoom_run % 2 ? timeline->zoom_in() : timeline->zoom_out(); }, [&] { paint(*timeline); });
+    report_interaction("Timeline zoom one step", zoom);
     report_sidebar_commands(window, *timeline);
     if (argc > 1) {
         write_picture(*timeline, QString::fromLocal8Bit(argv[1]), "light_large");

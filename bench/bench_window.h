@@ -6,6 +6,7 @@
 #include "app/interface_fonts.h"
 #include "app/main_window.h"
 #include "app/themes.h"
+#include "interaction_table.h"
 #include "model/asset_folders.h"
 #include "model/project.h"
 #include "outline/outliner_model.h"

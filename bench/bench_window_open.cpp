@@ -4,8 +4,8 @@
 // The second process builds the main window, opens the file through the project session and
 // prints: the window's own start, the open call, the time to an interactive window (a zero-delay
 // timer firing after the open), the longest freeze in the two seconds after it, Ctrl+S after a
-// one-character edit (the GUI thread's part and until the session announces the save) and the
-// synchronous save that closing makes after one more, reading and building the model alone,
+// one-character edit (the GUI thread's longest turn and until the session announces the save) and
+// the synchronous save that closing makes after one more, reading and building the model alone,
 // each beside a copy of the file in the same run, and the memory with the project open. Then it
 // puts the window on screen and times the first show of the later views (Timeline, Sources, the
 // mind map, the mind map again after an edit in another tab, the Finder with a first search), each
@@ -54,7 +54,6 @@ constexpr int SAVE_TIMEOUT_MS = 120000;
 constexpr double INTERACTIVE_GOAL_MS = 1500;
 constexpr double PROGRAM_OWN_MB = 60;
 constexpr double JSON_MEMORY_FACTOR = 4;
-constexpr double TURN_GOAL_MS = 50;
 constexpr int VIEW_REST_MS = 600;  // how long after a view is built its deferred work is watched
 constexpr int VIEW_TIMEOUT_MS = 60000;
 const QString OPEN_ARGUMENT = QStringLiteral("--open");
@@ -87,8 +86,9 @@ double copy_ms(const QString& path)
 }
 
 struct SaveTiming {
-    double blocked_ms = 0;  // the save call on the GUI thread
-    double saved_ms = 0;    // until the session announced the written file
+    double blocked_ms = 0;       // the save call on the GUI thread
+    double longest_turn_ms = 0;  // the save call or any later turn until the file was written
+    double saved_ms = 0;         // until the session announced the written file
 };
 
 // Types one character into the Writer's book editor and saves through the session, with Ctrl+S's
@@ -113,6 +113,8 @@ SaveTiming save_after_one_character(MainWindow& window, bool in_background)
             timing.saved_ms = ms_of(timer);
             loop.quit();
         });
+    TurnTimingApplication& app = TurnTimingApplication::instance();
+    app.take_longest_turn_ms();
     timer.start();
     if (in_background)
         window.session().request_save();
@@ -123,54 +125,40 @@ SaveTiming save_after_one_character(MainWindow& window, bool in_background)
         QTimer::singleShot(SAVE_TIMEOUT_MS, &loop, [] { qFatal("the save never finished"); });
         loop.exec();
     }
+    timing.longest_turn_ms = std::max(timing.blocked_ms, app.take_longest_turn_ms());
     QObject::disconnect(saved);
     return timing;
 }
 
-struct FirstShow {
-    double built_ms = 0;  // from the writer's switch to the view built and on screen
-    double stall_ms = 0;  // the longest turn of the event loop from the switch to the view at rest
-};
-
 // Runs `show` as one turn of the event loop, as a click would, then the loop until `built` holds
-// and for VIEW_REST_MS more, with a 5 ms beat to find its longest turn.
-FirstShow time_first_show(const std::function<void()>& show, const std::function<bool()>& built)
+// and for VIEW_REST_MS more: the longest turn from the switch to the view at rest, and the time
+// until the view was built and on screen.
+InteractionTiming time_first_show(const std::function<void()>& show, const std::function<bool()>& built)
 {
-    constexpr int HEARTBEAT_MS = 5;
-    FirstShow timing;
+    constexpr int POLL_MS = 5;
+    TurnTimingApplication& app = TurnTimingApplication::instance();
+    InteractionTiming timing{.total_ms = -1};
     QElapsedTimer since_switch;
-    QElapsedTimer since_beat;
     QEventLoop loop;
-    QTimer beat;
-    double longest_gap = 0;
-    bool is_built = false;
-    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
-        longest_gap = std::max(longest_gap, ms_of(since_beat));
-        since_beat.restart();
-        if (!is_built && built()) {
-            is_built = true;
-            timing.built_ms = ms_of(since_switch);
-        }
-        if ((is_built && ms_of(since_switch) - timing.built_ms >= VIEW_REST_MS) || since_switch.elapsed() > VIEW_TIMEOUT_MS)
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (timing.total_ms < 0 && built())
+            timing.total_ms = ms_of(since_switch);
+        if ((timing.total_ms >= 0 && ms_of(since_switch) - timing.total_ms >= VIEW_REST_MS)
+            || since_switch.elapsed() > VIEW_TIMEOUT_MS)
             loop.quit();
     });
     QTimer::singleShot(0, &loop, [&] {
+        app.take_longest_turn_ms();
         since_switch.start();
-        since_beat.start();
         show();
-        beat.start(HEARTBEAT_MS);
+        poll.start(POLL_MS);
     });
     loop.exec();
-    if (!is_built)
+    if (timing.total_ms < 0)
         qFatal("a view was not built within %d ms", VIEW_TIMEOUT_MS);
-    timing.stall_ms = std::max(0.0, longest_gap - HEARTBEAT_MS);
+    timing.longest_turn_ms = app.take_longest_turn_ms();
     return timing;
-}
-
-void print_first_show(const char* what, const FirstShow& timing)
-{
-    std::printf("%-40s %8.1f ms; longest event-loop stall %.1f ms (goal %.0f ms: %s)\n", what, timing.built_ms,
-                timing.stall_ms, TURN_GOAL_MS, timing.stall_ms <= TURN_GOAL_MS ? "met" : "MISSED");
 }
 
 // Whether the tab `key` holds its real page rather than the placeholder it starts with.
@@ -186,36 +174,33 @@ void time_later_views(MainWindow& window)
     window.resize(1366, 768);
     window.show();
     settle_window();
-    std::printf("later views, first show on the opened project (built in; the longest turn):\n");
-    for (const auto& [key, what] : {std::pair{"timeline", "  Timeline tab built in"},
-                                    std::pair{"sources", "  Sources tab built in"},
-                                    std::pair{"bubbles", "  mind map (Bubbles) tab built in"}}) {
+    for (const auto& [key, what] : {std::pair{"timeline", "first show of the Timeline tab"},
+                                    std::pair{"sources", "first show of the Sources tab"},
+                                    std::pair{"bubbles", "first show of the mind map (Bubbles) tab"}}) {
         const QString tab = QString::fromLatin1(key);
         if (!window.tab_page(tab))
             qFatal("the window has no %s tab", key);
-        print_first_show(what, time_first_show([&] { window.tabs()->setCurrentWidget(window.tab_page(tab)); },
-                                               [&] { return tab_is_built(window, tab); }));
+        report_interaction(what, time_first_show([&] { window.tabs()->setCurrentWidget(window.tab_page(tab)); },
+                                                 [&] { return tab_is_built(window, tab); }));
     }
     // Back to the map after the story changed in another tab: the map is rebuilt.
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
     settle_window();
     window.components().planner.window()._mark_bubbles_changed();
     MindmapTab* bubbles = window.mindmap_page();
-    print_first_show("  mind map again after an edit elsewhere",
-                     time_first_show([&] { window.tabs()->setCurrentWidget(bubbles); },
-                                     [&] { return !bubbles->rebuilding_in_stages(); }));
-    print_first_show("  Finder opened in", time_first_show([&] { window.show_finder(); },
-                                                            [&] { return window.finder() && window.finder()->isVisible(); }));
+    report_interaction("mind map shown again after an edit elsewhere",
+                       time_first_show([&] { window.tabs()->setCurrentWidget(bubbles); },
+                                       [&] { return !bubbles->rebuilding_in_stages(); }));
+    report_interaction("Finder opened", time_first_show([&] { window.show_finder(); },
+                                                        [&] { return window.finder() && window.finder()->isVisible(); }));
     FinderDialog& finder = *window.finder();
-    print_first_show("  Finder search for \"the\" listed in", time_first_show(
-                                                                 [&] {
-                                                                     finder.search_box->setText(QStringLiteral("the"));
-                                                                     finder._perform_search();
-                                                                 },
-                                                                 [&] {
-                                                                     return finder.status_label->text().startsWith(
-                                                                         QLatin1String("Found"));
-                                                                 }));
+    report_interaction("Finder's first search for \"the\", rows listed",
+                       time_first_show(
+                           [&] {
+                               finder.search_box->setText(QStringLiteral("the"));
+                               finder._perform_search();
+                           },
+                           [&] { return finder.status_label->text().startsWith(QLatin1String("Found")); }));
 }
 
 // `since_start` runs from the start of main().
@@ -282,6 +267,10 @@ int time_window_open(QApplication& app, const QString& path, const QElapsedTimer
     std::printf("memory with the project open:            %8.1f MB resident, peak %.1f MB (goal under %.1f MB: %s)\n",
                 open_rss_mb, open_peak_mb, memory_goal_mb, open_peak_mb < memory_goal_mb ? "met" : "MISSED");
     std::printf("peak memory after the save:              %8.1f MB\n", peak_mb);
+    report_interaction("open of the 1,000-scene project, to interactive", {open_call_ms, interactive_ms},
+                       INTERACTIVE_GOAL_MS);
+    report_interaction("the window's work in the 2 s after the open", {freeze_ms, double(WATCH_MS)});
+    report_interaction("Ctrl+S after one typed character, file written", {ctrl_s.longest_turn_ms, ctrl_s.saved_ms});
     time_later_views(window);
     return 0;
 }
@@ -305,7 +294,7 @@ int main(int argc, char** argv)
     since_start.start();
     keep_freed_memory_for_reuse();  // as the program starts
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     // The program's own keys, so the seal of a file written here opens in the program too.
     use_program_resources();

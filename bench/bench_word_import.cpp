@@ -27,10 +27,11 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUndoStack>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -62,25 +63,16 @@ DocxBuilder novel()
     return builder;
 }
 
-// The longest time between two turns of the GUI thread's event loop while `until` is false.
-double longest_stall_ms(const std::function<bool()>& until, int timeout_ms)
+// Turns the event loop until `done` holds, or fails the benchmark after `timeout_ms`.
+void wait_until(const std::function<bool()>& done, int timeout_ms)
 {
     QElapsedTimer clock;
     clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.nsecsElapsed() - last);
-        last = clock.nsecsElapsed();
-    });
-    ticker.start();
-    last = clock.nsecsElapsed();
-    while (!until() && clock.elapsed() < timeout_ms)
+    while (!done()) {
+        if (clock.elapsed() > timeout_ms)
+            qFatal("the Word import window did not finish within %d ms", timeout_ms);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    longest = std::max(longest, clock.nsecsElapsed() - last);
-    return double(longest) / 1e6;
+    }
 }
 
 void time_the_window(const QString& path)
@@ -88,21 +80,17 @@ void time_the_window(const QString& path)
     auto* window = new WordImporter;
     window->show();
     QCoreApplication::processEvents();
-    QElapsedTimer clock;
-    clock.start();
-    window->choose_file(path);
     const QPointer<WordImporter> alive(window);
-    const double title_stall = longest_stall_ms(
-        [&] { return !window->findChild<QLineEdit*>(QStringLiteral("titleEdit"))->text().isEmpty(); }, 60000);
-    std::printf("  window: choose the file, title shown  %8.0f ms, GUI thread at most %5.1f ms busy\n",
-                double(clock.elapsed()), title_stall);
+    const InteractionTiming chosen = time_interaction([&] { window->choose_file(path); }, [&] {
+        wait_until([&] { return !window->findChild<QLineEdit*>(QStringLiteral("titleEdit"))->text().isEmpty(); },
+                   60000);
+    });
+    report_interaction("Word import window: file chosen, title shown", chosen);
     std::shared_ptr<Book> book;
     QObject::connect(window, &WordImporter::book_imported, [&](const std::shared_ptr<Book>& imported) { book = imported; });
-    clock.restart();
-    window->import_script();
-    const double import_stall = longest_stall_ms([&] { return book && !alive; }, 120000);
-    std::printf("  window: import until the book arrives %8.0f ms, GUI thread at most %5.1f ms busy\n",
-                double(clock.elapsed()), import_stall);
+    const InteractionTiming imported = time_interaction([&] { window->import_script(); },
+                                                        [&] { wait_until([&] { return book && !alive; }, 120000); });
+    report_interaction("Word import window: import until the book arrives", imported);
 }
 
 // The window's side of an import: the large project, its real outliner tree, a planner that
@@ -125,11 +113,14 @@ void time_adding_the_book(const std::shared_ptr<Book>& book)
 {
     LargeProjectHost host;
     QUndoStack stack;
-    const double push_ms = median_ms(RUNS, [&] {
-        stack.push(new AddImportedBookCommand(host, book, QStringLiteral("Import Word Document")));
-        stack.undo();
-    });
-    std::printf("  add to the 1,000-scene project and undo %8.1f ms (outliner rebuilt twice)\n", push_ms);
+    std::vector<InteractionTiming> adds, undos;
+    for (int run = 0; run < RUNS; ++run) {
+        adds.push_back(time_interaction(
+            [&] { stack.push(new AddImportedBookCommand(host, book, QStringLiteral("Import Word Document"))); }, [] {}));
+        undos.push_back(time_interaction([&] { stack.undo(); }, [] {}));
+    }
+    report_interaction("imported book added to the 1,000-scene project", median_timing(adds));
+    report_interaction("undo of the imported book", median_timing(undos));
 }
 
 void take_pictures(QApplication& app, const QString& path, const QString& folder)
@@ -183,7 +174,7 @@ void take_pictures(QApplication& app, const QString& path, const QString& folder
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     use_program_look(app);
 
     QTemporaryDir temporary;

@@ -44,18 +44,24 @@ install_missing_packages() {
 
 source "$TORVEL_ROOT/tools/fonts.sh"
 
-build_studio() {
+# Configures and builds one of the CMake presets (default: the studio and its tests; bench).
+build_preset() {
+    local preset=$1
     cd "$TORVEL_ROOT"
-    announce "Configuring the build in build/"
-    cmake --preset default >/dev/null
+    announce "Configuring the $preset build"
+    cmake --preset "$preset" >/dev/null
     # Ninja numbers its steps [done/total]; a first build is about five hundred of them.
     announce "Building with $(nproc) jobs"
-    cmake --build --preset default --parallel "$(nproc)"
+    cmake --build --preset "$preset" --parallel "$(nproc)"
 }
 
-set_up() {
+install_prerequisites() {
     install_missing_packages
     announce "Checking the shipped fonts (a first set-up downloads them)"
     install_fonts
-    build_studio
+}
+
+set_up() {
+    install_prerequisites
+    build_preset default
 }
