@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
+#include <QMetaEnum>
 #include <QString>
 
 #include <algorithm>
@@ -20,7 +21,8 @@ inline constexpr double KEYSTROKE_GOAL_MS = 16;
 
 // Times every event delivered from the event loop itself, not from inside another event's
 // handling: each is one turn of the GUI thread. Key and input-method events count apart, so a
-// keystroke's own turn can be told from the deferred work it starts.
+// keystroke's own turn can be told from the deferred work it starts. With TORVEL_BENCH_TURNS set
+// in the environment, each new longest turn names its event and receiver on stderr.
 class TurnTimingApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -29,11 +31,17 @@ public:
     {
         if (depth_ > 0)
             return nested_notify(receiver, event);
+        // Read before the delivery, which may delete the receiver.
+        const QEvent::Type type = event->type();
+        const char* receiver_class = receiver->metaObject()->className();
         QElapsedTimer turn;
         turn.start();
         const bool handled = nested_notify(receiver, event);
         const double turn_ms = double(turn.nsecsElapsed()) / 1e6;
-        double& longest = is_typing(event->type()) ? longest_key_turn_ms_ : longest_other_turn_ms_;
+        double& longest = is_typing(type) ? longest_key_turn_ms_ : longest_other_turn_ms_;
+        if (turn_ms > longest && trace_turns_)
+            std::fprintf(stderr, "longest turn so far %.1f ms: %s to a %s\n", turn_ms,
+                         QMetaEnum::fromType<QEvent::Type>().valueToKey(type), receiver_class);
         longest = std::max(longest, turn_ms);
         return handled;
     }
@@ -69,6 +77,7 @@ private:
                || type == QEvent::InputMethod;
     }
 
+    const bool trace_turns_ = qEnvironmentVariableIsSet("TORVEL_BENCH_TURNS");
     int depth_ = 0;
     double longest_key_turn_ms_ = 0;
     double longest_other_turn_ms_ = 0;
