@@ -106,9 +106,16 @@ void CardOperations::edit_card(const std::shared_ptr<Card>& card, QWidget* ancho
     const std::optional<CardFields> fields = _run(dialog);
     if (!fields || !_is_in_project(card))
         return;
+    const bool tags_changed = fields->tags != card->tags;
     planner_.undo_stack().push(new EditCardCommand(planner_.commands(), card, fields->text, fields->tags, fields->theme,
                                                    fields->icon, card->image_b64, card->image_name, card->thumb_b64));
-    planner_.commands().planner_refresh().refresh_planner();
+    // The command brought the card's own box up to date. The whole board changes only when the
+    // card may enter or leave a filter's view, or brings tags the filter rows must offer; else the
+    // other views that show the card follow the edit on their own.
+    if (tags_changed || planner_.is_filtering())
+        planner_.commands().planner_refresh().refresh_planner();
+    else
+        window.planner_refreshed();
 }
 
 #include "moc_card_operations.cpp"

@@ -74,6 +74,12 @@ bool PlannerHost::card_passes_filter(const Card& card) const
     return !filter || filter->matches(card);
 }
 
+bool PlannerHost::is_filtering() const
+{
+    const auto active = [](const FilterWidget* filter) { return filter && filter->is_active(); };
+    return active(timeline_filter()) || active(work_filter());
+}
+
 ShownScenes PlannerHost::shown_scenes_of(const Chapter& chapter) const
 {
     const FilterWidget* filter = timeline_filter();

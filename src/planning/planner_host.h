@@ -63,6 +63,8 @@ public:
     FilterWidget* work_filter() const;
     // Whether a card passes the flow's filter row.
     bool card_passes_filter(const Card& card) const;
+    // Whether the board's or the work area's filter narrows what they show.
+    bool is_filtering() const;
     // The chapter's scenes that pass the flow's filter: every scene while none is active, else
     // those with a matching card. Each card is matched once.
     ShownScenes shown_scenes_of(const Chapter& chapter) const;

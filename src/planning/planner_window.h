@@ -36,8 +36,8 @@ public:
     // The mind map shows an old state of the project: rebuilt at once when it is showing, else
     // on its next visit.
     virtual void _mark_bubbles_changed() = 0;
-    // After a full planner refresh: the other views of cards and of the story (the Timeline tab,
-    // the Writer's continuous view) follow.
+    // After a full planner refresh, or a card edit the board took in place: the other views of
+    // cards and of the story (the Timeline tab, the Writer's continuous view) follow.
     virtual void planner_refreshed() = 0;
     // The Writer's index-card view reloads the card showing `object` and its own header, so a
     // summary edited on another tab shows there when the writer comes back to it.

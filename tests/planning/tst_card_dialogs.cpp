@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
@@ -46,6 +47,8 @@ private slots:
     void theme_carries_to_the_next_dialog();
     void edit_from_double_click_keeps_the_picture();
     void emptied_edit_changes_nothing();
+    void edit_rebuilds_the_board_only_when_needed_data();
+    void edit_rebuilds_the_board_only_when_needed();
     void pickers_stay_square_in_both_themes_data();
     void pickers_stay_square_in_both_themes();
     void edit_dialog_sits_over_its_anchor_data();
@@ -343,6 +346,38 @@ void tst_CardDialogs::emptied_edit_changes_nothing()
     QCOMPARE(prompts().titles(), QStringList{"Edit Card"});
     QVERIFY(p().card("b"));
     QCOMPARE(p().stack().count(), 0);
+}
+
+void tst_CardDialogs::edit_rebuilds_the_board_only_when_needed_data()
+{
+    QTest::addColumn<bool>("retagged");
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<bool>("rebuilt");
+    QTest::newRow("text only") << false << false << false;
+    QTest::newRow("a new tag") << true << false << true;
+    QTest::newRow("text only under a filter") << false << true << true;
+}
+
+// A card's box shows the edit either way; the whole board is built again only when the card may
+// enter or leave a filter's view or brings a tag the filter rows must offer.
+void tst_CardDialogs::edit_rebuilds_the_board_only_when_needed()
+{
+    QFETCH(bool, retagged);
+    QFETCH(bool, filtered);
+    QFETCH(bool, rebuilt);
+    if (filtered)
+        p().filter_by_tag(QStringLiteral("kept"), {QStringLiteral("b")});
+    QSignalSpy full_refreshes(&p().host(), &PlannerHost::all_cards_refreshed);
+    answer_card_dialog([&](CardDialog& dialog) {
+        dialog.editor()->setPlainText(QStringLiteral("b, edited"));
+        if (retagged)
+            dialog.looks()->tags_field()->setText(QStringLiteral("storm"));
+        dialog.accept();
+    });
+    p().window->components().card_operations.edit_card(p().card("b"));
+    PlannerFixture::settle();
+    QVERIFY(p().card_widget(QStringLiteral("b, edited")));
+    QCOMPARE(full_refreshes.count() > 0, rebuilt);
 }
 
 void tst_CardDialogs::pickers_stay_square_in_both_themes_data()
