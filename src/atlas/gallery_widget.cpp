@@ -321,11 +321,13 @@ void GalleryWidget::update_images()
     listed_places_.clear();
     for (const ListedSourceItem& listed : gather_visible_items(album_images(), _current_filter())) {
         const ordered_json& item = (*source_folder(album_images(), listed.folder))[std::size_t(listed.index)];
-        auto* row = new QListWidgetItem(json_string(item, "name"), image_list_);
+        // Filled in before it joins the list, which would otherwise announce each field apart.
+        auto* row = new QListWidgetItem(json_string(item, "name"));
         row->setData(Qt::UserRole, listed.id);
         row->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         row->setFlags(row->flags() | Qt::ItemIsEditable);
         _set_row_icon(row, item);
+        image_list_->addItem(row);
         rows_by_id_.insert(listed.id, row);
         listed_places_.insert(listed.id, listed);
     }
@@ -335,8 +337,8 @@ void GalleryWidget::update_images()
 
 void GalleryWidget::_set_row_icon(QListWidgetItem* row, const ordered_json& item)
 {
-    const QImage thumbnail = thumbnails_->thumbnail(item);
-    row->setIcon(thumbnail.isNull() ? placeholder_icon_ : QIcon(QPixmap::fromImage(thumbnail)));
+    const QIcon thumbnail = thumbnails_->thumbnail(item);
+    row->setIcon(thumbnail.isNull() ? placeholder_icon_ : thumbnail);
 }
 
 void GalleryWidget::_on_thumbnail_ready(const QString& id)

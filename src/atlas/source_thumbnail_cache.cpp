@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QPixmap>
 
 namespace {
 
@@ -45,10 +46,10 @@ QString SourceThumbnailCache::content_key(const ordered_json& item)
         .arg(json_string(item, "default_style"));
 }
 
-QImage SourceThumbnailCache::thumbnail(const ordered_json& item)
+QIcon SourceThumbnailCache::thumbnail(const ordered_json& item)
 {
     const QString key = content_key(item);
-    if (const QImage* cached = cache_.object(key))
+    if (const QIcon* cached = cache_.object(key))
         return *cached;
     if (pending_.contains(key))
         return {};
@@ -72,7 +73,7 @@ QImage SourceThumbnailCache::thumbnail(const ordered_json& item)
 void SourceThumbnailCache::_store(const QString& key, const QString& item_id, const QImage& image)
 {
     pending_.remove(key);
-    cache_.insert(key, new QImage(image), int(std::max<qsizetype>(image.sizeInBytes(), 1)));
+    cache_.insert(key, new QIcon(QPixmap::fromImage(image)), int(std::max<qsizetype>(image.sizeInBytes(), 1)));
     emit thumbnail_ready(item_id);
 }
 

@@ -1,10 +1,13 @@
 // Thumbnails of Sources items drawn on worker threads and kept by content, so the item list fills
 // at once with placeholders, its icons arrive as they are drawn, and a refresh draws nothing twice.
+// They are kept as the icons the list shows, made once on arrival: listing thousands of items
+// then shares them instead of converting each picture again.
 #pragma once
 
 #include "platform/json.h"
 
 #include <QCache>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -19,9 +22,9 @@ public:
     explicit SourceThumbnailCache(QObject* parent = nullptr);
     ~SourceThumbnailCache() override;
 
-    // The item's thumbnail when drawn already; otherwise a null image, and `thumbnail_ready`
+    // The item's thumbnail when drawn already; otherwise a null icon, and `thumbnail_ready`
     // follows once it is drawn.
-    QImage thumbnail(const ordered_json& item);
+    QIcon thumbnail(const ordered_json& item);
     // Blocks until the queued drawings are done and their signals delivered (tests, benchmarks).
     void wait_for_pending();
     int pending_count() const { return int(pending_.size()); }
@@ -36,7 +39,7 @@ signals:
 private:
     void _store(const QString& key, const QString& item_id, const QImage& image);
 
-    QCache<QString, QImage> cache_;
+    QCache<QString, QIcon> cache_;
     QSet<QString> pending_;
     QThreadPool pool_;
 };
