@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaEnum>
 #include <QString>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,16 +20,19 @@
 inline constexpr double INTERACTION_GOAL_MS = 50;
 inline constexpr double KEYSTROKE_GOAL_MS = 16;
 
-// Times every event delivered from the event loop itself, not from inside another event's
+// Times every event the GUI thread's event loop delivers itself, not from inside another event's
 // handling: each is one turn of the GUI thread. Key and input-method events count apart, so a
 // keystroke's own turn can be told from the deferred work it starts. With TORVEL_BENCH_TURNS set
 // in the environment, each new longest turn names its event and receiver on stderr.
 class TurnTimingApplication : public QApplication {
 public:
-    using QApplication::QApplication;
+    TurnTimingApplication(int& argc, char** argv) : QApplication(argc, argv) { since_start_.start(); }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        // Workers' own event loops are no turns of the GUI thread.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (depth_ > 0)
             return nested_notify(receiver, event);
         // Read before the delivery, which may delete the receiver.
@@ -40,7 +44,8 @@ public:
         const double turn_ms = double(turn.nsecsElapsed()) / 1e6;
         double& longest = is_typing(type) ? longest_key_turn_ms_ : longest_other_turn_ms_;
         if (turn_ms > longest && trace_turns_)
-            std::fprintf(stderr, "longest turn so far %.1f ms: %s to a %s\n", turn_ms,
+            std::fprintf(stderr, "longest turn so far %.1f ms, ending %.0f ms after the start: %s to a %s\n",
+                         turn_ms, double(since_start_.nsecsElapsed()) / 1e6,
                          QMetaEnum::fromType<QEvent::Type>().valueToKey(type), receiver_class);
         longest = std::max(longest, turn_ms);
         return handled;
@@ -78,6 +83,7 @@ private:
     }
 
     const bool trace_turns_ = qEnvironmentVariableIsSet("TORVEL_BENCH_TURNS");
+    QElapsedTimer since_start_;
     int depth_ = 0;
     double longest_key_turn_ms_ = 0;
     double longest_other_turn_ms_ = 0;
