@@ -1,8 +1,8 @@
 #include "interchange/fdx_script.h"
 
-#include "interchange/screenplay_elements.h"
 #include "interchange/screenplay_html.h"
 #include "interchange/xml_text.h"
+#include "model/screenplay_elements.h"
 #include "model/story_tree.h"
 #include "platform/rounding.h"
 

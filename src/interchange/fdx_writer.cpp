@@ -2,9 +2,9 @@
 
 #include "interchange/note_colors.h"
 #include "interchange/page_lengths.h"
-#include "interchange/screenplay_elements.h"
 #include "interchange/script_anchors.h"
 #include "interchange/xml_text.h"
+#include "model/screenplay_elements.h"
 #include "model/story_tree.h"
 
 #include <QSaveFile>

@@ -2,7 +2,7 @@
 // Fountain import and the screenplay editor's paste.
 #pragma once
 
-#include "interchange/screenplay_elements.h"
+#include "model/screenplay_elements.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "interchange/note_colors.h"
 #include "interchange/page_lengths.h"
-#include "interchange/screenplay_elements.h"
 #include "interchange/xml_tree.h"
+#include "model/screenplay_elements.h"
 #include "platform/file_limits.h"
 
 #include <QHash>
@@ -23,6 +23,47 @@ QString paragraph_text(const XmlElement& paragraph)
     for (const XmlElement* part : paragraph.children_named(QStringLiteral("Text")))
         text += part->text;
     return text;
+}
+
+// The runs of a paragraph: its direct Text children, bold, italic and underlined as their style
+// says ("Bold+Underline"); always at least one.
+QList<Run> paragraph_runs(const XmlElement& paragraph)
+{
+    QList<Run> runs;
+    for (const XmlElement* part : paragraph.children_named(QStringLiteral("Text"))) {
+        if (part->text.isEmpty())
+            continue;
+        const QStringList styles = part->attribute(QStringLiteral("Style")).split(QLatin1Char('+'));
+        const auto styled = [&styles](const char* style) {
+            return styles.contains(QLatin1String(style), Qt::CaseInsensitive);
+        };
+        runs.append({part->text, styled("Bold"), styled("Italic"), styled("Underline")});
+    }
+    if (runs.isEmpty())
+        runs.append(Run{});
+    return runs;
+}
+
+// The runs upper-cased, as Final Draft shows headings and cues; `trimmed` drops the white space
+// around the whole text.
+QList<Run> upper_cased(QList<Run> runs, bool trimmed)
+{
+    for (Run& run : runs)
+        run.text = run.text.toUpper();
+    if (!trimmed)
+        return runs;
+    const auto blank = [](const Run& run) { return run.text.trimmed().isEmpty(); };
+    while (runs.size() > 1 && blank(runs.first()))
+        runs.removeFirst();
+    while (runs.size() > 1 && blank(runs.last()))
+        runs.removeLast();
+    qsizetype leading = 0;
+    while (leading < runs.first().text.size() && runs.first().text[leading].isSpace())
+        ++leading;
+    runs.first().text.remove(0, leading);
+    while (!runs.last().text.isEmpty() && runs.last().text.back().isSpace())
+        runs.last().text.chop(1);
+    return runs;
 }
 
 // The Paragraph texts of a holder, each trimmed, joined by blanks.
@@ -62,16 +103,16 @@ void emit_paragraph(const XmlElement& paragraph, ParsedFdx& doc)
     QString type = paragraph.attribute(QStringLiteral("Type")).trimmed();
     if (type.isEmpty())
         type = ACTION_TYPE;
-    QString text = paragraph_text(paragraph);
     if (DROPPED.contains(type)) {
-        if (!text.trimmed().isEmpty())
+        if (!paragraph_text(paragraph).trimmed().isEmpty())
             ++doc.left_out[type];
         return;
     }
     const QString folded = folded_type(type, doc);
+    QList<Run> runs = paragraph_runs(paragraph);
     if (folded == element_name(ElementType::CHARACTER))
-        text = text.toUpper();
-    doc.scenes.last().paras.append(Para{folded, {Run{text}}});
+        runs = upper_cased(runs, false);
+    doc.scenes.last().paras.append(Para{folded, runs});
 }
 
 // All the character data below an element, in document order.
@@ -93,7 +134,7 @@ SceneBlock scene_of_heading(const XmlElement& heading, double start)
         scene.title = properties->attribute(QStringLiteral("Title")).trimmed();
         scene.summary = joined_paragraphs(properties->child(QStringLiteral("Summary")));
     }
-    scene.paras.append(Para{HEADING_TYPE, {Run{scene.slug}}});
+    scene.paras.append(Para{HEADING_TYPE, upper_cased(paragraph_runs(heading), true)});
     return scene;
 }
 

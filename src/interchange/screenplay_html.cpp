@@ -19,6 +19,7 @@ struct ParaBox {
     int right = 0;
     bool aligned_right = false;
     bool structural = false;  // upper case, and bold that comes from the element, not the run
+    int user_state = -1;      // the element the paragraph carries; -1 for another program's type
 };
 
 ParaBox box_of(const std::optional<ElementType>& type, const std::optional<ElementType>& previous,
@@ -28,21 +29,22 @@ ParaBox box_of(const std::optional<ElementType>& type, const std::optional<Eleme
     const int half_line = std::max(1, round_half_even_int(metrics.line_height / 2.0));
     if (!type)
         return {line, 0, 0, false, false};
+    const int state = element_user_state(*type);
     switch (*type) {
     case ElementType::SCENE:
-        return {line, 0, 0, false, true};
+        return {line, 0, 0, false, true, state};
     case ElementType::ACTION:
         if (previous == ElementType::SCENE)
-            return {half_line, 0, 0, false, false};
-        return {previous == ElementType::ACTION ? 0 : line, 0, 0, false, false};
+            return {half_line, 0, 0, false, false, state};
+        return {previous == ElementType::ACTION ? 0 : line, 0, 0, false, false, state};
     case ElementType::CHARACTER:
-        return {half_line, metrics.character_left, 0, false, true};
+        return {half_line, metrics.character_left, 0, false, true, state};
     case ElementType::DIALOGUE:
-        return {0, metrics.dialogue_left, metrics.dialogue_right, false, false};
+        return {0, metrics.dialogue_left, metrics.dialogue_right, false, false, state};
     case ElementType::PARENTHETICAL:
-        return {0, metrics.parenthetical_left, metrics.dialogue_right, false, false};
+        return {0, metrics.parenthetical_left, metrics.dialogue_right, false, false, state};
     case ElementType::TRANSITION:
-        return {line, 0, 0, true, false};
+        return {line, 0, 0, true, false, state};
     }
     return {line, 0, 0, false, false};
 }
@@ -65,10 +67,13 @@ QString paragraph_of(const Para& para, const ParaBox& box, const QString& family
     if (box.aligned_right)
         html += QLatin1String(" align=\"right\"");
     html += QStringLiteral(" style=\" margin-top:%1px; margin-bottom:0px; margin-left:%2px; margin-right:%3px; "
-                           "-qt-block-indent:0; text-indent:0px;\">")
+                           "-qt-block-indent:0; text-indent:0px;")
                 .arg(box.top)
                 .arg(box.left)
                 .arg(box.right);
+    if (box.user_state != -1)
+        html += QStringLiteral(" -qt-user-state:%1;").arg(box.user_state);
+    html += QLatin1String("\">");
     if (para.runs.isEmpty())
         html += span_of(Run{}, box, family);
     for (const Run& run : para.runs)
@@ -121,10 +126,12 @@ QList<Para> screenplay_html_to_paras(const QString& html, const ScreenplayMetric
         if (recognition_text(block.text()).isEmpty())
             continue;
         const QTextBlockFormat format = block.blockFormat();
-        const ParagraphPlacement placement{format.leftMargin(), format.rightMargin(),
-                                           bool(format.alignment() & Qt::AlignRight)};
+        const StoredParagraph paragraph{
+            block.text(),
+            {format.leftMargin(), format.rightMargin(), bool(format.alignment() & Qt::AlignRight)},
+            block.userState()};
         const ElementType type =
-            recognise_element(block.text(), placement, metrics.cue_columns(), rules).value_or(ElementType::ACTION);
+            recognise_element(paragraph, metrics.cue_columns(), rules).value_or(ElementType::ACTION);
         const bool structural = type == ElementType::SCENE || type == ElementType::CHARACTER;
         paras.append({element_name(type), runs_of(block, structural)});
     }

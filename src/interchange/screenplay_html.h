@@ -5,9 +5,10 @@
 #include "interchange/screenplay_metrics.h"
 #include "interchange/screenplay_para.h"
 
-// One HTML document in the form Qt's rich-text writer gives, one paragraph per element line.
+// One HTML document in the form Qt's rich-text writer gives, one paragraph per element line, each
+// carrying its element.
 QString paras_to_screenplay_html(const QList<Para>& paras, const ScreenplayMetrics& metrics);
 
-// The non-blank paragraphs of stored screenplay text, each typed by its text and margins; blank
-// or empty text gives none.
+// The non-blank paragraphs of stored screenplay text, each typed by the element it carries, else
+// by its text and margins; blank or empty text gives none.
 QList<Para> screenplay_html_to_paras(const QString& html, const ScreenplayMetrics& metrics);

@@ -2,7 +2,7 @@
 // screenplay editor when the window has one, else measured from the project's screenplay font.
 #pragma once
 
-#include "interchange/screenplay_elements.h"
+#include "model/screenplay_elements.h"
 
 #include <QMetaType>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "interchange/screenplay_para.h"
 
-#include "interchange/screenplay_elements.h"
+#include "model/screenplay_elements.h"
 
 #include <QRegularExpression>
 

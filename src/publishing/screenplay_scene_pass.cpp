@@ -1,5 +1,6 @@
 #include "publishing/screenplay_scene_pass.h"
 
+#include "model/screenplay_elements.h"
 #include "platform/html_escape.h"
 #include "publishing/html_tags.h"
 #include "publishing/scene_html_passes.h"
@@ -16,11 +17,6 @@ const QString SCENE_NUMBER_STYLE =
     QStringLiteral("position: absolute; left: 0; top: 0; width: 30px; text-align: left; "
                    "font-family: 'Courier Prime', 'Courier New', monospace; font-weight: bold;");
 const QString GUTTER_MARGIN = QStringLiteral("margin-left:%1px").arg(GUTTER_PX);
-
-bool opens_with_slug(const QString& upper_text)
-{
-    return upper_text.startsWith(QLatin1StringView("INT.")) || upper_text.startsWith(QLatin1StringView("EXT."));
-}
 
 QString heading_start_tag(QStringView html, const HtmlTag& tag)
 {
@@ -47,6 +43,37 @@ QString render_heading(const ScreenplayParagraph& paragraph, QStringView html, c
     return rendered;
 }
 
+// A length, its unit dropped; none when unreadable.
+std::optional<double> css_length(QStringView value)
+{
+    while (!value.isEmpty() && value.back().isLetter())
+        value.chop(1);
+    bool ok = false;
+    const double length = value.toDouble(&ok);
+    return ok ? std::optional<double>(length) : std::nullopt;
+}
+
+// What recognition reads of a paragraph: its margins, its alignment and the element it carries.
+StoredParagraph stored_paragraph(QStringView body, const HtmlTag& start, const QString& text)
+{
+    StoredParagraph paragraph{text, {}, -1};
+    const auto value = [&](const HtmlAttribute& attribute) {
+        return body.sliced(attribute.value_begin, attribute.value_end - attribute.value_begin);
+    };
+    if (const HtmlAttribute* align = start.attribute(QLatin1StringView("align")))
+        paragraph.placement.aligned_right = value(*align).compare(u"right", Qt::CaseInsensitive) == 0;
+    const HtmlAttribute* style = start.attribute(QLatin1StringView("style"));
+    for (const CssDeclaration& declaration : style ? css_declarations(value(*style)) : QList<CssDeclaration>()) {
+        if (declaration.is(QLatin1StringView("margin-left")))
+            paragraph.placement.left_margin = css_length(declaration.value()).value_or(0.0);
+        else if (declaration.is(QLatin1StringView("margin-right")))
+            paragraph.placement.right_margin = css_length(declaration.value()).value_or(0.0);
+        else if (declaration.is(QLatin1StringView("-qt-user-state")))
+            paragraph.user_state = declaration.value().toInt();
+    }
+    return paragraph;
+}
+
 struct LeftMargin {
     std::optional<CssDeclaration> declaration;  // none: the style sets no left margin
     bool at_left_edge = true;                   // 0, or none at all
@@ -57,11 +84,7 @@ LeftMargin left_margin(QStringView style)
     for (const CssDeclaration& declaration : css_declarations(style)) {
         if (!declaration.is(QLatin1StringView("margin-left")))
             continue;
-        QStringView value = declaration.value();
-        while (!value.isEmpty() && value.back().isLetter())
-            value.chop(1);  // the unit
-        bool ok = false;
-        return {declaration, value.toDouble(&ok) == 0 && ok};
+        return {declaration, css_length(declaration.value()) == 0.0};
     }
     return {};
 }
@@ -126,7 +149,10 @@ QList<ScreenplayParagraph> ScreenplayParagraph::read_all(QStringView body)
         paragraph.text = html_plain_text(paragraph.inner_html).replace(QChar(0x00a0), u' ').trimmed();
         paragraph.upper_text = paragraph.text.toUpper();
         paragraph.empty = paragraph.text.isEmpty();
-        paragraph.heading = opens_with_slug(paragraph.upper_text);
+        // The pass does not know the grid the text was stored on, and needs none to find headings.
+        paragraph.heading = !paragraph.empty
+                            && recognise_element(stored_paragraph(body, found->start, paragraph.text), std::nullopt)
+                                   == ElementType::SCENE;
         paragraphs.append(paragraph);
     }
     return paragraphs;

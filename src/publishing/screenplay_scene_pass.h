@@ -19,7 +19,7 @@ struct ScreenplayParagraph {
     QString text;        // tags removed, references decoded, no-break spaces as blanks, trimmed
     QString upper_text;  // `text` upper-cased
     bool empty = false;
-    bool heading = false;  // "INT." or "EXT." opens it
+    bool heading = false;  // a Scene Heading, by the element it carries or by its text
 
     static QList<ScreenplayParagraph> read_all(QStringView body);
 };

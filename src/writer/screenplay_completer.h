@@ -4,8 +4,8 @@
 // paragraphs and switched versions never leave stale suggestions; typing only re-filters them.
 #pragma once
 
-#include "interchange/screenplay_elements.h"
 #include "interchange/screenplay_grid.h"
+#include "model/screenplay_elements.h"
 
 #include <QListWidget>
 

@@ -192,6 +192,8 @@ std::unique_ptr<QTextDocument> ScreenplayEdit::_stored_form() const
     for (QTextBlock live = document()->begin(), copy = stored->begin(); live.isValid() && copy.isValid();
          live = live.next(), copy = copy.next()) {
         const std::optional<ElementType> element = element_of(live);
+        // A clone loses the element of an empty paragraph.
+        QTextBlock(copy).setUserState(live.userState());
         cursor.setPosition(copy.position());
         cursor.setBlockFormat(element_block_format(element, previous, stored_grid_));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -231,16 +233,14 @@ void ScreenplayEdit::load_stored_html(const QString& html)
 
 std::optional<ElementType> ScreenplayEdit::element_of(const QTextBlock& block)
 {
-    if (const auto* data = dynamic_cast<const BlockData*>(block.userData()))
-        return data->element_type;
-    return std::nullopt;
+    return element_of_user_state(block.userState());
 }
 
 std::optional<ElementType> ScreenplayEdit::getCurrentElement() const { return element_of(textCursor().block()); }
 
 void ScreenplayEdit::_set_element(const QTextBlock& block, ElementType element)
 {
-    QTextBlock(block).setUserData(new BlockData(element));
+    QTextBlock(block).setUserState(element_user_state(element));
 }
 
 void ScreenplayEdit::setElementType(ElementType element)
@@ -377,8 +377,8 @@ std::optional<ElementType> ScreenplayEdit::_recognise(const QTextBlock& block, c
 {
     const QTextBlockFormat format = block.blockFormat();
     const ScreenplayGrid& grid = format.boolProperty(LIVE_GRID_PROPERTY) ? grid_ : html_grid;
-    return recognise_element(block.text(), {format.leftMargin(), format.rightMargin()},
-                             {grid.character_left_px(), grid.dialogue_left_px(), grid.dialogue_right_px()});
+    return recognise_element({block.text(), {format.leftMargin(), format.rightMargin()}, block.userState()},
+                             CueColumns{grid.character_left_px(), grid.dialogue_left_px(), grid.dialogue_right_px()});
 }
 
 std::optional<ElementType> ScreenplayEdit::_infer_element_for_block(const QTextBlock& block) const

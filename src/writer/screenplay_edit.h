@@ -4,15 +4,17 @@
 // typed, two popups complete character names and scene locations, and the editor keeps its own
 // snapshot undo history.
 //
-// Margins live on two grids: paragraphs in the document are laid out on the live grid (the base
-// font at the zoomed size on this screen), while the stored form (stored_html, and the HTML of copies)
-// is always written on the stored grid of 12 pt at 96 dpi, so that elements are recognised again
-// from the margins whatever the zoom, screen or font when the text was stored.
+// Each paragraph keeps its element in its block user state, which the document's HTML carries, so
+// the element survives storing, undo and copies. Margins live on two grids: paragraphs in the
+// document are laid out on the live grid (the base font at the zoomed size on this screen), while
+// the stored form (stored_html, and the HTML of copies) is always written on the stored grid of
+// 12 pt at 96 dpi, so that text without a carried element (older files) is recognised from its
+// margins whatever the zoom, screen or font when it was stored.
 #pragma once
 
-#include "interchange/screenplay_elements.h"
 #include "interchange/screenplay_grid.h"
 #include "interchange/screenplay_metrics.h"
+#include "model/screenplay_elements.h"
 #include "writer/screenplay_completer.h"
 #include "writer/screenplay_fonts.h"
 #include "writer/screenplay_undo_history.h"
@@ -20,7 +22,6 @@
 
 #include <QMargins>
 #include <QPointer>
-#include <QTextBlockUserData>
 #include <QTextCharFormat>
 #include <QTextEdit>
 
@@ -41,14 +42,6 @@ public:
     static constexpr int MAX_ZOOM_PERCENT = 200;
     // Room the page's container keeps beside the text at 100 %.
     static constexpr int PAGE_SIDE_ROOM = 90 + 100;
-
-    // The element of one paragraph. It lives only in memory: every load of HTML loses it, and
-    // recognition from text and margins restores it.
-    class BlockData : public QTextBlockUserData {
-    public:
-        explicit BlockData(ElementType element_type) : element_type(element_type) {}
-        ElementType element_type;
-    };
 
     // `main_window` may be none (a bare editor counts nothing and navigates nowhere).
     explicit ScreenplayEdit(WriterHost* main_window, QWidget* parent = nullptr);
@@ -81,8 +74,8 @@ public:
     // the stored size. Named apart from QTextEdit::toHtml, which is not virtual: a caller holding
     // a QTextEdit pointer would get the live grid, which no other zoom recognises.
     QString stored_html() const;
-    // Loads text in the stored form; the caller then recognises the elements
-    // (restore_block_data_from_margins).
+    // Loads text in the stored form; the caller then recognises the elements of the paragraphs
+    // that carry none (restore_block_data_from_margins).
     void load_stored_html(const QString& html);
     // The stored form of the text between two positions of the document.
     QString stored_html_of_range(int from, int to) const;
@@ -108,12 +101,13 @@ public:
     // An Action that now opens with "INT." or "EXT." becomes a Scene Heading, and the blank
     // spacer Enter left above it goes.
     void checkForSceneHeading();
-    // After a load, paste or undo: recognises every paragraph's element, upper-cases headings
-    // and cues, and re-stamps every layout and font.
+    // After a load, paste or undo: gives every paragraph the element it carries, else the one
+    // its text and margins say, upper-cases headings and cues, and re-stamps every layout and font.
     void restore_block_data_from_margins();
     // Recognises every paragraph's element and touches nothing else.
     void refresh_block_data_after_undo();
-    // The element a paragraph's text and margins say; none for a blank paragraph.
+    // The element a paragraph carries, else the one its text and margins say; none for a blank
+    // paragraph without one.
     std::optional<ElementType> _infer_element_for_block(const QTextBlock& block) const;
 
     // ---- Undo history ----

@@ -379,14 +379,21 @@ void ScreenplayEdit::_insert_html(const QString& html)
 {
     QTextCursor cursor = textCursor();
     const bool blank_target = !cursor.hasSelection() && is_blank_block(cursor.block());
-    const int first_block = cursor.blockNumber();
+    const QTextBlock target = document()->findBlock(cursor.selectionStart());
+    const int first_block = target.blockNumber();
+    const int target_state = target.userState();
     cursor.insertFragment(QTextDocumentFragment::fromHtml(html, document()));
+    QTextBlock first = document()->findBlockByNumber(first_block);
     if (blank_target) {
         // Qt keeps the target paragraph's layout for the first pasted paragraph; a blank target
-        // has nothing to keep, and the pasted layout is what tells its element.
+        // has nothing to keep, and the pasted layout goes with the pasted element.
         QTextDocument pasted;
         pasted.setHtml(html);
-        QTextCursor(document()->findBlockByNumber(first_block)).setBlockFormat(pasted.begin().blockFormat());
+        QTextCursor(first).setBlockFormat(pasted.begin().blockFormat());
+    } else {
+        // Qt gives the target the first pasted paragraph's element but keeps its layout: it stays
+        // the element it was.
+        first.setUserState(target_state);
     }
     setTextCursor(cursor);
 }

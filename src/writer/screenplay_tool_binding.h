@@ -4,7 +4,7 @@
 // the focused block's editor.
 #pragma once
 
-#include "interchange/screenplay_elements.h"
+#include "model/screenplay_elements.h"
 
 #include <QList>
 #include <QObject>

@@ -5,8 +5,10 @@
 #include "interchange/fdx_writer.h"
 #include "interchange/note_colors.h"
 #include "interchange/page_lengths.h"
+#include "interchange/spine_book.h"
 #include "interchange/xml_text.h"
 #include "interchange/xml_tree.h"
+#include "support/fixture_file.h"
 #include "support/test_main.h"
 #include "screenplay_fixtures.h"
 
@@ -154,6 +156,68 @@ QString attributes_of(const XmlElement& element)
     return pairs.join(QLatin1Char(' '));
 }
 
+// A script as another program writes it, `scenes` scenes long: action before the first heading,
+// headings that open with neither INT nor EXT, action ending in a colon or opening with a bracket,
+// speech opening with a bracket, dual dialogue, a shot, transitions without a colon, and bold and
+// underlined runs.
+QByteArray third_party_script(int scenes)
+{
+    const auto text = [](const QString& words, const QString& style = {}) {
+        return style.isEmpty() ? QStringLiteral("<Text>%1</Text>").arg(words)
+                               : QStringLiteral("<Text Style=\"%1\">%2</Text>").arg(style, words);
+    };
+    QString body;
+    const auto paragraph = [&](const QString& type, const QString& texts) {
+        body += QStringLiteral("<Paragraph Type=\"%1\">%2</Paragraph>").arg(type, texts);
+    };
+    paragraph(ACTION, text("FADE IN:"));
+    paragraph(ACTION, text("Rain, and the harbour wakes."));
+    for (int scene = 1; scene <= scenes; ++scene) {
+        const QString heading = scene % 3 == 0   ? QStringLiteral("OPENING TITLES %1").arg(scene)
+                                : scene % 3 == 1 ? QStringLiteral("INT./EXT. CAR %1 - MOVING").arg(scene)
+                                                 : QStringLiteral("EXT. DOCK %1 - NIGHT").arg(scene);
+        body += QStringLiteral("<Paragraph Type=\"Scene Heading\"><SceneProperties Length=\"1\"/>%1</Paragraph>")
+                    .arg(text(heading));
+        paragraph(ACTION, text("She makes a heated phone call:"));
+        paragraph(ACTION, text("(The line goes dead.)"));
+        paragraph(ACTION, text("He is ") + text("very", "Bold") + text(" tired", "Underline") + text(" and ")
+                              + text("late", "Bold+Underline") + text("."));
+        paragraph(CHARACTER, text("Ann (V.O.)"));
+        paragraph(DIALOGUE, text("(to herself) Not again."));
+        paragraph(PARENTHETICAL, text("(beat)"));
+        paragraph(DIALOGUE, text("We go tonight."));
+        body += QStringLiteral("<Paragraph><DualDialogue>"
+                               "<Paragraph Type=\"Character\"><Text>TOM</Text></Paragraph>"
+                               "<Paragraph Type=\"Dialogue\"><Text>Now?</Text></Paragraph>"
+                               "<Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+                               "<Paragraph Type=\"Dialogue\"><Text>Now.</Text></Paragraph>"
+                               "</DualDialogue></Paragraph>");
+        paragraph(QStringLiteral("Shot"), text("CLOSE ON the rope."));
+        paragraph(TRANSITION, text(scene % 2 == 1 ? "FADE OUT." : "CUT TO BLACK."));
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+                          "<FinalDraft DocumentType=\"Script\" Template=\"No\" Version=\"5\"><Content>%1</Content>"
+                          "</FinalDraft>")
+        .arg(body)
+        .toUtf8();
+}
+
+// "Type: text" of each paragraph, bold runs in *stars* and underlined ones in _underscores_.
+QStringList styled_lines(const QList<Para>& paras)
+{
+    QStringList lines;
+    for (const Para& p : paras) {
+        QString text;
+        for (const Run& run : p.runs) {
+            const QString mark =
+                QString(run.bold ? QStringLiteral("*") : QString()) + (run.underline ? QStringLiteral("_") : QString());
+            text += mark + run.text + mark;
+        }
+        lines.append(p.type + QStringLiteral(": ") + text);
+    }
+    return lines;
+}
+
 std::shared_ptr<Book> book_of_scenes(const QList<std::shared_ptr<Scene>>& scenes)
 {
     auto book = std::make_shared<Book>(QStringLiteral("B"));
@@ -183,6 +247,7 @@ private slots:
     void comments_become_script_notes_data();
     void comments_become_script_notes();
     void run_styles_are_written();
+    void own_export_reads_back_the_same_every_time();
     void characters_xml_forbids_are_dropped_data();
     void characters_xml_forbids_are_dropped();
     void control_characters_in_a_scene_leave_a_valid_file();
@@ -544,6 +609,30 @@ void tst_FdxWriter::run_styles_are_written()
     for (const XmlElement* text : action.children_named(QStringLiteral("Text")))
         runs.append(text->text + (text->has_attribute("Style") ? "=" + text->attribute("Style") : QString()));
     QCOMPARE(runs, (QStringList{"plain", "bold=Bold", "under=Underline", "both=Bold+Underline", "italic"}));
+}
+
+// Objective: a script imported from another program and exported reads back with the paragraphs,
+// elements, text and run styles it was imported with, whichever element its text alone would
+// suggest; the opening, which had no heading, is headed by its scene's name once. Exported and
+// imported twice more, the file reads back the same: nothing is written twice or lost.
+void tst_FdxWriter::own_export_reads_back_the_same_every_time()
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.fdx"));
+    write_fixture_file(source, third_party_script(12));
+    const ParsedFdx imported = parse_fdx(source);
+    ParsedFdx parsed = imported;
+    QList<QStringList> read_back;
+    for (int round_trip = 0; round_trip < 3; ++round_trip) {
+        const Spine spine = build_spine(parsed, QStringLiteral("Harbour"));
+        parsed = written_and_read(*spine_book(spine, resolve_screenplay_metrics(), true).book);
+        read_back.append(styled_lines(parsed.paragraphs()));
+    }
+    QCOMPARE(read_back[0], QStringList{HEADING + QStringLiteral(": OPENING")} + styled_lines(imported.paragraphs()));
+    QVERIFY(read_back[0].contains(QStringLiteral("Action: He is *very*_ tired_ and *_late*_.")));
+    QVERIFY(read_back[0].contains(QStringLiteral("Dialogue: (to herself) Not again.")));
+    QCOMPARE(read_back[1], read_back[0]);
+    QCOMPARE(read_back[2], read_back[0]);
 }
 
 void tst_FdxWriter::characters_xml_forbids_are_dropped_data()

@@ -23,13 +23,20 @@ ScreenplayMetrics round_metrics()
     return metrics_of_grid(grid, QStringLiteral("Courier Prime"), 12, QStringLiteral("default"));
 }
 
-QString paragraph_html(const QString& text, int left, int right, bool aligned_right = false)
+// `user_state`: the block user state the paragraph carries, as Qt's HTML writes it; -1 for none.
+QString paragraph_html(const QString& text, int left, int right, bool aligned_right = false, int user_state = -1)
 {
-    return QStringLiteral("<p%1 style=\"margin-left:%2px; margin-right:%3px;\">%4</p>")
+    return QStringLiteral("<p%1 style=\"margin-left:%2px; margin-right:%3px;%4\">%5</p>")
         .arg(aligned_right ? QStringLiteral(" align=\"right\"") : QString())
         .arg(left)
         .arg(right)
+        .arg(user_state == -1 ? QString() : QStringLiteral(" -qt-user-state:%1;").arg(user_state))
         .arg(text);
+}
+
+QString carrying(ElementType element, const QString& text, int left, int right)
+{
+    return paragraph_html(text, left, right, false, element_user_state(element));
 }
 
 }  // namespace
@@ -139,6 +146,9 @@ void tst_ScreenplayExchange::paragraph_layout()
     QCOMPARE(int(format.rightMargin()), right);
     QCOMPARE(bool(format.alignment() & Qt::AlignRight), aligned_right);
     QCOMPARE(int(format.bottomMargin()), 0);
+    // Each element is carried as Qt reads it back; another program's type carries none.
+    const std::optional<ElementType> element = element_from_name(type);
+    QCOMPARE(document.lastBlock().userState(), element ? element_user_state(*element) : -1);
 }
 
 void tst_ScreenplayExchange::run_styles_data()
@@ -177,8 +187,9 @@ void tst_ScreenplayExchange::run_styles()
     QVERIFY(!body.contains(QLatin1String("italic")));
 }
 
-// Objective: stored paragraphs are typed again by text first, then by margins, with a tolerance of
-// one column (at least 6 px) and the lenient rules for text from other programs.
+// Objective: stored paragraphs are typed by the element they carry, whatever their text and
+// margins say; without one, by text first, then by margins, with a tolerance of one column (at
+// least 6 px) and the lenient rules for text from other programs.
 void tst_ScreenplayExchange::recognition_data()
 {
     QTest::addColumn<QString>("paragraph");
@@ -196,6 +207,21 @@ void tst_ScreenplayExchange::recognition_data()
     QTest::newRow("past the dialogue, flush right") << paragraph_html("JOHN", 160, 0) << "Character";
     QTest::newRow("just inside the tolerance of nothing") << paragraph_html("He runs.", 9, 0) << "Action";
     QTest::newRow("flush") << paragraph_html("He runs.", 0, 0) << "Action";
+    QTest::newRow("carried heading without a slug")
+        << carrying(ElementType::SCENE, "OPENING TITLES", 0, 0) << "Scene Heading";
+    QTest::newRow("carried heading with a compound slug")
+        << carrying(ElementType::SCENE, "INT./EXT. CAR - MOVING", 0, 0) << "Scene Heading";
+    QTest::newRow("carried action ending in a colon")
+        << carrying(ElementType::ACTION, "She makes a heated phone call:", 0, 0) << "Action";
+    QTest::newRow("carried action opening with a bracket")
+        << carrying(ElementType::ACTION, "(The line goes dead.)", 0, 0) << "Action";
+    QTest::newRow("carried speech opening with a bracket")
+        << carrying(ElementType::DIALOGUE, "(to herself) Not again.", 110, 130) << "Dialogue";
+    QTest::newRow("carried transition without a colon")
+        << carrying(ElementType::TRANSITION, "CUT TO BLACK.", 0, 0) << "Transition";
+    QTest::newRow("carried action, indented") << carrying(ElementType::ACTION, "He runs.", 40, 40) << "Action";
+    QTest::newRow("another program's state carries nothing")
+        << paragraph_html("She says:", 0, 0, false, 77) << "Transition";
 }
 
 void tst_ScreenplayExchange::recognition()
@@ -211,17 +237,19 @@ void tst_ScreenplayExchange::paragraphs_survive_a_round_trip()
 {
     const QList<Para> scene{para("Scene Heading", "int. kitchen - night"),
                             para("Action", "Rain."),
-                            para("Action", "Ann waits."),
+                            para("Action", "Ann waits:"),
                             para("Character", "ann (v.o.)"),
                             para("Parenthetical", "(quietly)"),
-                            para("Dialogue", "Not now."),
-                            para("Transition", "CUT TO:"),
-                            para("Action", "Morning.")};
+                            para("Dialogue", "(to Tom) Not now."),
+                            para("Transition", "FADE OUT."),
+                            para("Scene Heading", "opening titles"),
+                            para("Action", "(Morning.)")};
     const QList<Para> read =
         screenplay_html_to_paras(paras_to_screenplay_html(scene, round_metrics()), round_metrics());
-    QCOMPARE(described(read), (QStringList{"Scene Heading: INT. KITCHEN - NIGHT", "Action: Rain.", "Action: Ann waits.",
-                                           "Character: ANN (V.O.)", "Parenthetical: (quietly)", "Dialogue: Not now.",
-                                           "Transition: CUT TO:", "Action: Morning."}));
+    QCOMPARE(described(read), (QStringList{"Scene Heading: INT. KITCHEN - NIGHT", "Action: Rain.",
+                                           "Action: Ann waits:", "Character: ANN (V.O.)", "Parenthetical: (quietly)",
+                                           "Dialogue: (to Tom) Not now.", "Transition: FADE OUT.",
+                                           "Scene Heading: OPENING TITLES", "Action: (Morning.)"}));
 }
 
 void tst_ScreenplayExchange::runs_read_back_with_their_weight()

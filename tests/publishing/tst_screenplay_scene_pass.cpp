@@ -1,8 +1,10 @@
 // Objective: the screenplay pass lays out stored screenplay text exactly: a scene heading prints
 // upper case in the chosen heading style with its number in the gutter, numbers run on across
 // the scenes of one document, blank lines next to headings go (others stay), action lines move
-// into the gutter while indented lines keep their place, and the editor's font family goes.
+// into the gutter while indented lines keep their place, and the editor's font family goes. A
+// heading is known by the element it carries, else by its slug.
 // Inputs are scene bodies in the form the screenplay editor stores them.
+#include "model/screenplay_elements.h"
 #include "publishing/screenplay_scene_pass.h"
 #include "support/test_main.h"
 
@@ -17,6 +19,8 @@ private slots:
     void numbers_run_across_scenes();
     void blank_lines_next_to_headings_go();
     void paragraphs_read();
+    void headings_by_the_element_they_carry_data();
+    void headings_by_the_element_they_carry();
     void body_without_paragraphs_unchanged();
 };
 
@@ -129,6 +133,33 @@ void tst_ScreenplayScenePass::paragraphs_read()
     QVERIFY(!paragraphs[2].heading);  // "INT" without the full stop is no slug here
     QCOMPARE(paragraphs[2].open_tag, QStringLiteral("<p>"));
     QCOMPARE(paragraphs[2].inner_html, QStringLiteral("Interior"));
+}
+
+// A paragraph is a heading by the element it carries, whatever its text says; without one, by
+// its slug.
+void tst_ScreenplayScenePass::headings_by_the_element_they_carry_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<bool>("heading");
+    const auto carrying = [](ElementType element, const QString& text) {
+        return stored(text).replace(
+            "text-indent:0px;", QStringLiteral("text-indent:0px; -qt-user-state:%1;").arg(element_user_state(element)));
+    };
+    QTest::newRow("heading without a slug") << carrying(ElementType::SCENE, "OPENING TITLES") << true;
+    QTest::newRow("heading with a compound slug") << carrying(ElementType::SCENE, "INT./EXT. CAR") << true;
+    QTest::newRow("action reading like a heading") << carrying(ElementType::ACTION, "INT. is on the sign.") << false;
+    QTest::newRow("blank heading") << carrying(ElementType::SCENE, "") << false;
+    QTest::newRow("a slug, nothing carried") << stored("EXT. ROOF") << true;
+    QTest::newRow("no slug, nothing carried") << stored("OPENING TITLES") << false;
+}
+
+void tst_ScreenplayScenePass::headings_by_the_element_they_carry()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(bool, heading);
+    QCOMPARE(ScreenplayParagraph::read_all(paragraph).first().heading, heading);
+    ScreenplayScenePass pass(screenplay_heading_style("Bold"), true);
+    QCOMPARE(pass.apply(paragraph).contains("class=\"scene-num\""), heading);
 }
 
 void tst_ScreenplayScenePass::body_without_paragraphs_unchanged()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fake_writer_host.h"
+#include "script_lines.h"
 
 #include "model/scene.h"
 #include "writer/screenplay_edit.h"
@@ -23,38 +24,11 @@ struct ScreenplayFixture {
         editor->setFocus();
     }
 
-    // Writes one paragraph per "Element: text" line with the editor's own element operation,
-    // leaves the caret at the end and starts a fresh undo history.
-    void write(const QStringList& paragraphs) const
-    {
-        editor->clear();
-        QTextCursor cursor(editor->document());
-        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-            const QString name = paragraphs[i].section(QStringLiteral(": "), 0, 0);
-            const QString text = paragraphs[i].section(QStringLiteral(": "), 1);
-            if (i > 0)
-                cursor.insertBlock();
-            cursor.insertText(text);
-            editor->setTextCursor(cursor);
-            editor->setElementType(element_from_name(name).value());
-            cursor = editor->textCursor();
-            cursor.movePosition(QTextCursor::EndOfBlock);
-        }
-        editor->setTextCursor(cursor);
-        editor->_clear_undo_history();
-    }
+    // Writes one paragraph per "Element: text" line (see write_script).
+    void write(const QStringList& paragraphs) const { write_script(*editor, paragraphs); }
 
     // "Element: text" per paragraph; "none" for a paragraph without an element.
-    QStringList described() const
-    {
-        QStringList lines;
-        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
-            const std::optional<ElementType> element = ScreenplayEdit::element_of(block);
-            lines.append((element ? element_name(*element) : QStringLiteral("none")) + QStringLiteral(": ")
-                         + block.text());
-        }
-        return lines;
-    }
+    QStringList described() const { return script_lines(*editor); }
 
     // The caret as "paragraph:offset".
     QString caret() const

@@ -3,6 +3,7 @@
 // edited (each into its own scene), counts a block's edit as unsaved work that save, close, New
 // and Open store first, and follows the story when its structure changes.
 #include "continuous_fixture.h"
+#include "script_lines.h"
 #include "support/test_main.h"
 #include "support/test_metatypes.h"
 #include "writer/aggregate_view.h"
@@ -43,6 +44,8 @@ private slots:
     void scene_scope_returns_to_the_single_editor();
     void highlights_count_across_blocks();
     void a_block_keeps_its_scene_comments();
+    void elements_survive_storing_and_reloading_data();
+    void elements_survive_storing_and_reloading();
 
 private:
     AggregateView& show(const QString& scope, const QString& anchor);
@@ -336,6 +339,42 @@ void tst_ContinuousView::a_block_keeps_its_scene_comments()
     QCOMPARE(records.size(), size_t(1));
     QCOMPARE(json_string(records.at(0), "anchor_text"), QStringLiteral("Text"));
     QCOMPARE(json_int(records.at(0), "start"), 0);
+}
+
+// Objective: the element a writer gives a paragraph survives storing and loading again, in the
+// single editor and in a continuous-view block, also where the paragraph's text alone would say
+// another element.
+void tst_ContinuousView::elements_survive_storing_and_reloading_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("heading without a slug") << QStringList{"Scene Heading: OPENING TITLES", "Action: Rain."};
+    QTest::newRow("heading with a compound slug") << QStringList{"Scene Heading: INT./EXT. CAR - MOVING"};
+    QTest::newRow("action ending in a colon") << QStringList{"Action: She makes a heated phone call:"};
+    QTest::newRow("fade in as action") << QStringList{"Action: FADE IN:", "Action: Rain."};
+    QTest::newRow("speech opening with a bracket")
+        << QStringList{"Character: ANN", "Dialogue: (to herself) Not again."};
+    QTest::newRow("action opening with a bracket") << QStringList{"Action: (The lights go out.)"};
+    QTest::newRow("transitions without a colon") << QStringList{"Transition: FADE OUT.", "Transition: CUT TO BLACK."};
+    QTest::newRow("an empty cue") << QStringList{"Action: The door opens.", "Character: "};
+}
+
+void tst_ContinuousView::elements_survive_storing_and_reloading()
+{
+    QFETCH(QStringList, script);
+    fixture_->writer.select_mode(QStringLiteral("Script"));
+    ScreenplayEdit& single = *fixture_->page().screenplay_editor;
+    write_script(single, script);
+    // Stored on the way to another scene, loaded again on the way back.
+    fixture_->select(fixture_->named("B"));
+    fixture_->select(fixture_->named("A"));
+    QCOMPARE(script_lines(single), script);
+
+    // Written in B's block, stored when the column is shown again and built from the stored text.
+    AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));
+    QCOMPARE(script_lines(*view.blocks().at(0)->screenplay_editor()), script);
+    write_script(*view.blocks().at(1)->screenplay_editor(), script);
+    show(QStringLiteral("Chapter"), QStringLiteral("A"));
+    QCOMPARE(script_lines(*view.blocks().at(1)->screenplay_editor()), script);
 }
 
 TORVEL_TEST_MAIN(tst_ContinuousView)

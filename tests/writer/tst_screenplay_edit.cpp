@@ -294,7 +294,9 @@ void tst_ScreenplayEdit::refreshing_elements_changes_no_text()
     fixture.editor->refresh_block_data_after_undo();
 
     QCOMPARE(fixture.described(), (QStringList{"Scene Heading: int. bar", "Action: ", "Character: john"}));
-    QCOMPARE(fixture.editor->document()->toHtml(), before);
+    // Only the elements the paragraphs now carry are new.
+    static const QRegularExpression CARRIED(QStringLiteral(" -qt-user-state:\\d+;"));
+    QCOMPARE(fixture.editor->document()->toHtml().remove(CARRIED), QString(before).remove(CARRIED));
 }
 
 void tst_ScreenplayEdit::zoom_data()

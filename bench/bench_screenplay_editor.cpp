@@ -1,0 +1,86 @@
+// Loading a long script: a 100,000-word screenplay scene of every element, in the stored form the
+// importers write, shown in the screenplay editor as the Writer loads a version (every paragraph's
+// element recognised, its layout and font stamped), stored again, and read into typed paragraphs
+// as the Final Draft export reads it. Prints the median of several runs of each step.
+#include "bench_window.h"
+#include "interchange/screenplay_html.h"
+#include "writer/screenplay_edit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int RUNS = 5;
+constexpr int SCENE_WORDS = 100'000;
+
+// One beat of a scene, about 60 words: a heading every tenth beat, action, an exchange of two
+// speeches with a parenthetical, and a transition every twentieth beat.
+QList<Para> beat(int number)
+{
+    const auto para = [](ElementType element, const QString& text) { return Para{element_name(element), {Run{text}}}; };
+    QList<Para> paras;
+    if (number % 10 == 0)
+        paras.append(para(ElementType::SCENE, QStringLiteral("INT. HARBOUR OFFICE %1 - NIGHT").arg(number)));
+    paras.append(para(ElementType::ACTION, QStringLiteral("The lantern swings over the quiet water while Mara "
+                                                          "counts the boats that came back tonight.")));
+    paras.append(para(ElementType::CHARACTER, QStringLiteral("MARA")));
+    paras.append(para(ElementType::PARENTHETICAL, QStringLiteral("(quietly)")));
+    paras.append(para(ElementType::DIALOGUE, QStringLiteral("Nothing stays where you leave it, not here.")));
+    paras.append(para(ElementType::CHARACTER, QStringLiteral("TOBIAS")));
+    paras.append(para(ElementType::DIALOGUE, QStringLiteral("Then we stop leaving things and start keeping them "
+                                                            "where we can see them.")));
+    if (number % 20 == 19)
+        paras.append(para(ElementType::TRANSITION, QStringLiteral("CUT TO:")));
+    return paras;
+}
+
+QString long_script_html(const ScreenplayMetrics& metrics)
+{
+    QList<Para> paras;
+    int words = 0;
+    for (int number = 0; words < SCENE_WORDS; ++number)
+        for (const Para& para : beat(number)) {
+            words += int(para.text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+            paras.append(para);
+        }
+    return paras_to_screenplay_html(paras, metrics);
+}
+
+double median_ms(const std::function<void()>& step)
+{
+    QList<double> times;
+    for (int run = 0; run < RUNS; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[RUNS / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    use_program_resources();
+    ScreenplayEdit editor(nullptr);
+    const QString html = long_script_html(editor.screenplay_metrics());
+    std::printf("scene: %d words, %d paragraphs\n", SCENE_WORDS, int(html.count(QStringLiteral("<p "))));
+
+    std::printf("show_stored_text: %.1f ms\n", median_ms([&] { editor.show_stored_text(html); }));
+    QString stored;
+    std::printf("stored_html: %.1f ms\n", median_ms([&] { stored = editor.stored_html(); }));
+    qsizetype paras = 0;
+    std::printf("screenplay_html_to_paras: %.1f ms\n",
+                median_ms([&] { paras = screenplay_html_to_paras(stored, editor.screenplay_metrics()).size(); }));
+    std::printf("typed paragraphs read back: %lld\n", static_cast<long long>(paras));
+    return 0;
+}
