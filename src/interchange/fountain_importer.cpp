@@ -120,6 +120,11 @@ void FountainImporter::lay_out_act_starts()
     }
 }
 
+QString FountainImporter::proposed_title(const QString& path) const
+{
+    return title_page_.title.isEmpty() ? title_from_file_stem(path) : title_page_.title;
+}
+
 QList<int> FountainImporter::act_start_pages() const
 {
     QList<int> pages;
@@ -146,8 +151,13 @@ bool FountainImporter::load(const QString& path)
     append_log(QStringLiteral("Estimated screenplay length: %1 counted lines → %2 pages (≈54 lines/page)")
                    .arg(script_.total_lines)
                    .arg(script_.pages()));
+    title_page_ = read_fountain_title_page(lines);
+    if (!title_page_.title.isEmpty())
+        append_log(QStringLiteral("Title from the title page: %1").arg(title_page_.title));
+    if (!title_page_.author.isEmpty())
+        append_log(QStringLiteral("Author from the title page: %1").arg(title_page_.author));
     if (title_edit_->text().isEmpty())
-        title_edit_->setText(title_from_file_stem(path));
+        title_edit_->setText(proposed_title(path));
     lay_out_act_starts();
     return true;
 }
@@ -165,7 +175,7 @@ void FountainImporter::import_script()
     SpineBook built;
     try {
         const QString title =
-            title_edit_->text().trimmed().isEmpty() ? title_from_file_stem(path()) : title_edit_->text().trimmed();
+            title_edit_->text().trimmed().isEmpty() ? proposed_title(path()) : title_edit_->text().trimmed();
         const ScreenplayMetrics metrics =
             resolve_screenplay_metrics(host() ? host()->screenplay_metrics_sources() : MetricsSources{},
                                        [this](const QString& line) { append_log(line); });

@@ -1,6 +1,6 @@
-// The Fountain import window: the writer chooses a .fountain or .txt screenplay, sees its length
-// in pages, sets where each act starts and how many scenes make a sequence, and imports it as a
-// new book of acts, sequences and scenes.
+// The Fountain import window: the writer chooses a .fountain or .txt screenplay, sees the title
+// and author its title page names and its length in pages, sets where each act starts and how
+// many scenes make a sequence, and imports it as a new book of acts, sequences and scenes.
 #pragma once
 
 #include "interchange/fountain_script.h"
@@ -31,8 +31,11 @@ private:
     QWidget* build_acts_group();
     // Rebuilds the start-page grid from the current estimate, discarding edited pages.
     void lay_out_act_starts();
+    // The title page's title, else the file's name.
+    QString proposed_title(const QString& path) const;
 
     FountainScript script_;
+    FountainTitlePage title_page_;
     QLineEdit* title_edit_ = nullptr;
     QCheckBox* terminology_check_ = nullptr;
     QCheckBox* writer_mode_check_ = nullptr;

@@ -1,5 +1,7 @@
 #include "interchange/fountain_lines.h"
 
+#include "interchange/fountain_emphasis.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -348,6 +350,42 @@ private:
 };
 
 }  // namespace
+
+FountainTitlePage read_fountain_title_page(const QStringList& raw_lines)
+{
+    static const QRegularExpression KEY(QStringLiteral(R"(^([^\s:][^:]*):(.*)$)"));
+    FountainTitlePage page;
+    qsizetype i = 0;
+    while (i < raw_lines.size() && raw_lines[i].trimmed().isEmpty())
+        ++i;
+    if (i == raw_lines.size() || !title_key_pattern().match(raw_lines[i].trimmed()).hasMatch())
+        return page;
+    QString key;
+    QStringList values;
+    const auto keep_value = [&] {
+        if (key == QLatin1String("title"))
+            page.title = values.join(QLatin1Char(' '));
+        else if (key == QLatin1String("author") || key == QLatin1String("authors"))
+            page.author = values.join(QLatin1String(", "));
+        values.clear();
+    };
+    for (; i < raw_lines.size() && !raw_lines[i].trimmed().isEmpty(); ++i) {
+        const QRegularExpressionMatch field = KEY.match(raw_lines[i]);
+        QString value = raw_lines[i];
+        if (field.hasMatch()) {
+            keep_value();
+            key = field.captured(1).trimmed().toLower();
+            value = field.captured(2);
+        }
+        QString plain;
+        for (const Run& run : fountain_runs(value.trimmed()))
+            plain += run.text;
+        if (!plain.isEmpty())
+            values.append(plain);
+    }
+    keep_value();
+    return page;
+}
 
 QList<FountainElement> parse_fountain_lines(const QStringList& raw_lines, bool skip_title_page)
 {

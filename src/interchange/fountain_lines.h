@@ -33,6 +33,14 @@ struct FountainElement {
     bool operator==(const FountainElement&) const = default;
 };
 
+// What a title page of "Key: value" lines names; a value may run on over indented lines, which
+// are joined, and loses its emphasis marks. Empty for a script without a title page.
+struct FountainTitlePage {
+    QString title;   // "Title"
+    QString author;  // "Author" or "Authors"; several lines joined by ", "
+};
+FountainTitlePage read_fountain_title_page(const QStringList& raw_lines);
+
 // `raw_lines` hold no line breaks. A title page of "Key: value" lines up to the first blank
 // line is skipped unless `skip_title_page` is false, when it reads as action. A note on a line of
 // its own belongs to the line above it in the same block, else to the next element.

@@ -56,6 +56,8 @@ private slots:
     void sections_name_acts_and_sequences_data();
     void sections_name_acts_and_sequences();
     void imported_book_through_the_window();
+    void title_page_names_the_book_and_the_author_data();
+    void title_page_names_the_book_and_the_author();
     void notes_and_emphasis_reach_the_scene();
     void errors_are_reported_data();
     void errors_are_reported();
@@ -219,7 +221,7 @@ void tst_FountainImport::imported_book_through_the_window()
     QString log;
     const auto book = import_file(write(script), &host, &log);
     QVERIFY(book);
-    QCOMPARE(book->name, QStringLiteral("the harbour"));
+    QCOMPARE(book->name, QStringLiteral("The Harbour"));
     QCOMPARE(book->acts.size(), 3);
     QCOMPARE(book->acts[0]->name, QStringLiteral("Act 1"));
     QCOMPARE(book->acts[0]->chapters.size(), 1);
@@ -250,6 +252,44 @@ void tst_FountainImport::imported_book_through_the_window()
     QVERIFY(log.contains("Parsed 8 elements"));
     QVERIFY(log.contains("Applied screenplay terminology: Screenplay › Act › Sequence › Scene"));
     QVERIFY(prompts_->shown.isEmpty());
+}
+
+// Objective: the title page's Title names the book and its Author or Authors the author, values
+// running on over indented lines and without their emphasis marks; without a title the book is
+// named after the file.
+void tst_FountainImport::title_page_names_the_book_and_the_author_data()
+{
+    QTest::addColumn<QByteArray>("title_page");
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("author");
+    QTest::newRow("title and author") << QByteArray("Title: The Harbour\nAuthor: Ann Lee\n") << "The Harbour"
+                                      << "Ann Lee";
+    QTest::newRow("values on indented lines, with emphasis")
+        << QByteArray("Title:\n    _**BRICK & STEEL**_\n    _**FULL RETIRED**_\nCredit: Written by\n"
+                      "Authors: Stu Maschwitz\n\tAnn Lee\nDraft date: 1/20/2012\n")
+        << "BRICK & STEEL FULL RETIRED"
+        << "Stu Maschwitz, Ann Lee";
+    QTest::newRow("a title page without a title")
+        << QByteArray("Author: Ann Lee\nContact: ann@example.com\n") << "the harbour"
+        << "Ann Lee";
+    QTest::newRow("no title page") << QByteArray() << "the harbour"
+                                   << "";
+}
+
+void tst_FountainImport::title_page_names_the_book_and_the_author()
+{
+    QFETCH(QByteArray, title_page);
+    QFETCH(QString, book);
+    QFETCH(QString, author);
+    const QByteArray script = "INT. DOCK - NIGHT\n\nRain on the boards.\n";
+    RecordingHost host;
+    QString log;
+    const auto imported = import_file(write(title_page.isEmpty() ? script : title_page + "\n" + script), &host, &log);
+    QVERIFY(imported);
+    QCOMPARE(imported->name, book);
+    QCOMPARE(imported->acts[0]->chapters[0]->scenes[0]->name, QStringLiteral("INT. DOCK - NIGHT"));
+    const QStringList named = log.split(QLatin1Char('\n')).filter(QStringLiteral("Author from the title page"));
+    QCOMPARE(named, author.isEmpty() ? QStringList() : QStringList{"Author from the title page: " + author});
 }
 
 // Objective: a note becomes a comment on the words of the line it was written on, the second of
