@@ -143,7 +143,7 @@ private:
     {
         if (preamble.is_empty())
             return;
-        prepend_to_scene(paragraphs_, preamble, acts.first().chapters.first().scenes.first());
+        open_first_chapter_with(paragraphs_, preamble, acts);
         log_(QStringLiteral("Text before the first divider (%1 words) opens the first scene")
                  .arg(paragraphs_.words(preamble)));
     }

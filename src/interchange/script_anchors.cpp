@@ -71,6 +71,11 @@ ordered_json anchored_comment(const QString& laid_out, const QString& phrase, in
         start = 0;
         length = line_end < 0 ? laid_out.size() : line_end;
     }
+    return comment_record(laid_out, start, length, text, theme);
+}
+
+ordered_json comment_record(const QString& laid_out, qsizetype start, qsizetype length, const QString& text, int theme)
+{
     ordered_json record = ordered_json::object();
     record["id"] = QUuid::createUuid().toString(QUuid::Id128).left(12);
     record["start"] = start;

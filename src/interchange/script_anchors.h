@@ -45,3 +45,6 @@ QString laid_out_text(const QList<Para>& paras, const ScreenplayMetrics& metrics
 // scene's laid-out text: that occurrence as written, else in any case, else the scene's first
 // line, so that a note whose words moved is still shown where its scene begins.
 ordered_json anchored_comment(const QString& laid_out, const QString& phrase, int k, const QString& text, int theme);
+
+// A comment record with a new id on `length` characters of a scene's laid-out text from `start`.
+ordered_json comment_record(const QString& laid_out, qsizetype start, qsizetype length, const QString& text, int theme);

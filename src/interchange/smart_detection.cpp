@@ -215,7 +215,8 @@ private:
         }
     }
 
-    // A title set on two or three lines of one look (a number above a name) is one heading.
+    // A title set on lines of one look that follow each other (a number above a name) is one
+    // heading; a paragraph between two such lines is text, so they stay two headings.
     QList<Heading> merged_headings() const
     {
         QList<Heading> headings;
@@ -227,8 +228,8 @@ private:
                             paragraphs_.text(first.index),
                             families_[first.family].type,
                             is_ornament(paragraphs_.text(first.index))};
-            for (++i; i < candidates_.size() && candidates_[i].family == first.family &&
-                      candidates_[i].index - heading.last <= 2;
+            for (++i; i < candidates_.size() && candidates_[i].family == first.family
+                      && candidates_[i].index == heading.last + 1;
                  ++i) {
                 heading.title += u' ' + paragraphs_.text(candidates_[i].index);
                 heading.last = candidates_[i].index;
@@ -303,16 +304,19 @@ private:
         return acts.last().chapters.last();
     }
 
-    // Text before the first heading belongs to no heading; when leaving it out would lose more
-    // than a tenth of the words, it becomes the last chapter's last scene.
+    // Text before the first heading belongs to no heading. When the scenes miss more than a
+    // tenth of the words, it becomes the last chapter's last scene; a shorter opening (a title
+    // line, a dedication) starts the first chapter.
     void gather_uncaptured_text(const QList<Heading>& headings, QList<StructureAct>& acts) const
     {
+        const ParagraphSpan before_first{0, headings.isEmpty() ? 0 : headings.first().index};
         const int captured = words_of(acts);
-        if (captured >= LEAST_CAPTURED_SHARE * paragraphs_.total_words())
+        if (captured >= LEAST_CAPTURED_SHARE * paragraphs_.total_words()) {
+            open_first_chapter_with(paragraphs_, before_first, acts);
             return;
+        }
         log_(QStringLiteral("⚠ Warning: %1 words not captured, adding to final chapter")
                  .arg(paragraphs_.total_words() - captured));
-        const ParagraphSpan before_first{0, headings.isEmpty() ? 0 : headings.first().index};
         if (before_first.is_empty())
             return;
         StructureChapter& last = acts.last().chapters.last();

@@ -9,6 +9,8 @@ std::shared_ptr<Scene> scene_from(const StructureScene& structure)
     auto scene = std::make_shared<Scene>(structure.title);
     scene->current_version = 1;
     scene->store_text(SceneTextKind::Book, 1, structure.html);
+    for (const ordered_json& comment : structure.comments)
+        scene->comments.book[1].push_back(comment);
     scene->version_stats = _empty_scene_stats();
     const int words = count_words_in_html(structure.html);
     VersionStats& stats = scene->version_stats.book[1];

@@ -6,10 +6,18 @@
 
 WordParagraphs::WordParagraphs(QList<DocxParagraph> all) : all_(std::move(all))
 {
+    // A note marked in an empty paragraph belongs to the text that follows it.
+    QList<DocxNote> carried_notes;
     for (qsizetype position = 0; position < all_.size(); ++position) {
         QString text = all_[position].text().trimmed();
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            for (DocxNote& note : all_[position].notes)
+                carried_notes.append({0, std::move(note.text)});
+            all_[position].notes.clear();
             continue;
+        }
+        all_[position].notes = carried_notes + all_[position].notes;
+        carried_notes.clear();
         const int words = count_words(text);
         total_words_ += words;
         kept_.push_back({position, std::move(text), words});

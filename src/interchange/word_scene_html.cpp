@@ -1,7 +1,10 @@
 #include "interchange/word_scene_html.h"
 
 #include "interchange/rich_text_head.h"
+#include "interchange/script_anchors.h"
 #include "platform/html_escape.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -15,12 +18,15 @@ const QString PARAGRAPH_START = QStringLiteral(
     "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; "
     "text-indent:0px;\">");
 
+// Line breaks as the editor keeps them, one character each.
+QString with_line_breaks(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+}
+
 QString run_html(const DocxRun& run)
 {
-    QString html = html_escape(run.text);
-    html.replace(QLatin1String("\r\n"), QLatin1String("<br />"))
-        .replace(u'\r', QLatin1String("<br />"))
-        .replace(u'\n', QLatin1String("<br />"));
+    QString html = html_escape(with_line_breaks(run.text)).replace(u'\n', QLatin1String("<br />"));
     if (run.bold)
         html = QLatin1String("<b>") + html + QLatin1String("</b>");
     if (run.italic)
@@ -30,33 +36,95 @@ QString run_html(const DocxRun& run)
     return html;
 }
 
-// Four lines a paragraph: the start tag, a tab for running prose (not for the first paragraph
-// of a block), the content and the end tag.
-void append_span(const WordParagraphs& paragraphs, ParagraphSpan span, QStringList& lines)
+// Where in `text` the word a note's mark follows stands; at the start of the text, the word after it.
+std::pair<qsizetype, qsizetype> marked_word(const QString& text, qsizetype mark)
 {
-    for (qsizetype index = span.begin; index < span.end; ++index) {
-        // Blank lines between paragraphs stay, and the prose after them starts a new block.
-        const qsizetype blank_lines = index == span.begin ? 0 : paragraphs.position(index) - paragraphs.position(index - 1) - 1;
-        for (qsizetype blank = 0; blank < blank_lines; ++blank)
-            lines.append(EMPTY_PARAGRAPH);
-        lines.append(PARAGRAPH_START);
-        if (index != span.begin && blank_lines == 0)
-            lines.append(QStringLiteral("\t"));
-        QString content;
-        for (const DocxRun& run : paragraphs.at(index).runs)
-            content += run_html(run);
-        lines.append(content);
-        lines.append(QStringLiteral("</p>"));
-    }
+    qsizetype end = std::min(mark, text.size());
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    qsizetype start = end;
+    while (start > 0 && !text[start - 1].isSpace())
+        --start;
+    if (start < end)
+        return {start, end};
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    end = start;
+    while (end < text.size() && !text[end].isSpace())
+        ++end;
+    return {start, end};
 }
+
+// Writes the stored text paragraph by paragraph, four lines each (the start tag, a tab for running
+// prose but not for the first paragraph of a block, the content and the end tag), keeping the text
+// the editor will show beside it: the coordinates of comments.
+class SceneTextWriter {
+public:
+    explicit SceneTextWriter(const WordParagraphs& paragraphs) : paragraphs_(paragraphs) {}
+
+    void append_span(ParagraphSpan span)
+    {
+        for (qsizetype index = span.begin; index < span.end; ++index) {
+            // Blank lines between paragraphs stay, and the prose after them starts a new block.
+            const qsizetype blank_lines =
+                index == span.begin ? 0 : paragraphs_.position(index) - paragraphs_.position(index - 1) - 1;
+            for (qsizetype blank = 0; blank < blank_lines; ++blank) {
+                show_block(QString());
+                lines_.append(EMPTY_PARAGRAPH);
+            }
+            append_paragraph(paragraphs_.at(index), index != span.begin && blank_lines == 0);
+        }
+    }
+
+    WordSceneText finished()
+    {
+        lines_.append(QStringLiteral("</body></html>"));
+        return {lines_.join(u'\n'), comments_};
+    }
+
+private:
+    void append_paragraph(const DocxParagraph& paragraph, bool indented)
+    {
+        const QString text = with_line_breaks(paragraph.text());
+        const qsizetype text_start = show_block(indented ? u'\t' + text : text) + (indented ? 1 : 0);
+        lines_.append(PARAGRAPH_START);
+        if (indented)
+            lines_.append(QStringLiteral("\t"));
+        QString content;
+        for (const DocxRun& run : paragraph.runs)
+            content += run_html(run);
+        lines_.append(content);
+        lines_.append(QStringLiteral("</p>"));
+        for (const DocxNote& note : paragraph.notes) {
+            const qsizetype mark = with_line_breaks(paragraph.text().left(note.offset)).size();
+            const auto [start, end] = marked_word(text, mark);
+            comments_.append(comment_record(shown_, text_start + start, end - start, note.text, 0));
+        }
+    }
+
+    // Adds a block of the shown text and returns where it starts.
+    qsizetype show_block(const QString& text)
+    {
+        if (blocks_++ > 0)
+            shown_ += u'\n';
+        const qsizetype start = shown_.size();
+        shown_ += text;
+        return start;
+    }
+
+    const WordParagraphs& paragraphs_;
+    QStringList lines_{rich_text_head(SCENE_FONT_FAMILY, SCENE_FONT_POINTS)};
+    QString shown_;  // the text the editor shows, paragraphs one a line
+    int blocks_ = 0;
+    QList<ordered_json> comments_;
+};
 
 }  // namespace
 
-QString word_scene_html(const WordParagraphs& paragraphs, const QList<ParagraphSpan>& spans)
+WordSceneText word_scene_text(const WordParagraphs& paragraphs, const QList<ParagraphSpan>& spans)
 {
-    QStringList lines{rich_text_head(SCENE_FONT_FAMILY, SCENE_FONT_POINTS)};
+    SceneTextWriter writer(paragraphs);
     for (const ParagraphSpan& span : spans)
-        append_span(paragraphs, span, lines);
-    lines.append(QStringLiteral("</body></html>"));
-    return lines.join(u'\n');
+        writer.append_span(span);
+    return writer.finished();
 }

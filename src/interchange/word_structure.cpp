@@ -4,14 +4,28 @@
 
 StructureScene scene_of(const WordParagraphs& paragraphs, ParagraphSpan span, const QString& title)
 {
-    return {title, paragraphs.words(span), word_scene_html(paragraphs, {span}), {span}};
+    WordSceneText text = word_scene_text(paragraphs, {span});
+    return {title, paragraphs.words(span), std::move(text.html), std::move(text.comments), {span}};
 }
 
 void prepend_to_scene(const WordParagraphs& paragraphs, ParagraphSpan span, StructureScene& scene)
 {
     scene.spans.prepend(span);
     scene.word_count += paragraphs.words(span);
-    scene.html = word_scene_html(paragraphs, scene.spans);
+    WordSceneText text = word_scene_text(paragraphs, scene.spans);
+    scene.html = std::move(text.html);
+    scene.comments = std::move(text.comments);
+}
+
+void open_first_chapter_with(const WordParagraphs& paragraphs, ParagraphSpan span, QList<StructureAct>& acts)
+{
+    if (span.is_empty())
+        return;
+    QList<StructureScene>& scenes = acts.first().chapters.first().scenes;
+    if (scenes.isEmpty())
+        scenes.append(scene_of(paragraphs, span, QStringLiteral("Scene 1")));
+    else
+        prepend_to_scene(paragraphs, span, scenes.first());
 }
 
 StructureAct act_with_summary(const WordParagraphs& paragraphs, const QString& title, ParagraphSpan span)

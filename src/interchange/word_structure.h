@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interchange/word_paragraphs.h"
+#include "platform/json.h"
 
 #include <functional>
 
@@ -18,8 +19,9 @@ struct SceneLimits {
 struct StructureScene {
     QString title;
     int word_count = 0;
-    QString html;                // the book editor's stored text
-    QList<ParagraphSpan> spans;  // the paragraphs it holds, in order
+    QString html;                  // the book editor's stored text
+    QList<ordered_json> comments;  // the notes of its paragraphs, as comment records on that text
+    QList<ParagraphSpan> spans;    // the paragraphs it holds, in order
 };
 
 struct StructureChapter {
@@ -45,6 +47,9 @@ struct WordStructure {
 StructureScene scene_of(const WordParagraphs& paragraphs, ParagraphSpan span, const QString& title);
 // Puts the paragraphs of `span` at the start of `scene`, as a block of their own.
 void prepend_to_scene(const WordParagraphs& paragraphs, ParagraphSpan span, StructureScene& scene);
+// Puts the paragraphs of `span` at the start of the first scene of the first chapter, which
+// `acts` must have; they are that chapter's first scene when it has none.
+void open_first_chapter_with(const WordParagraphs& paragraphs, ParagraphSpan span, QList<StructureAct>& acts);
 // An act named `title` whose summary is the plain text of the paragraphs of `span`, one a line.
 StructureAct act_with_summary(const WordParagraphs& paragraphs, const QString& title, ParagraphSpan span);
 

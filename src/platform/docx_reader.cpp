@@ -5,7 +5,10 @@
 #include "platform/guarded.h"
 #include "platform/zip_archive.h"
 
+#include <QHash>
 #include <QLocale>
+
+#include <utility>
 
 namespace {
 
@@ -133,26 +136,35 @@ struct RawRun {
     QString text;
 };
 
-// Walks the document part: paragraphs wherever the body holds them (tables and content controls
-// included), runs wherever a paragraph holds them (links, fields and tracked insertions
-// included), and nothing of drawings, deleted text or field codes.
+// The mark of a note in the body: which note, and where it stands.
+struct NoteMark {
+    bool endnote = false;
+    QString id;
+    qsizetype paragraph = 0;  // in the body's paragraphs
+    qsizetype offset = 0;     // in that paragraph's text
+};
+
+// Walks a part: paragraphs wherever it holds them (tables and content controls included), runs
+// wherever a paragraph holds them (links, fields and tracked insertions included), the marks of
+// notes, and nothing of drawings, deleted text or field codes.
 class BodyReader {
 public:
-    BodyReader(const QByteArray& xml, const QString& part_name, const DocxStyles& styles)
-        : xml_(xml, part_name), styles_(styles)
-    {
-    }
+    BodyReader(DocxXmlReader& xml, const DocxStyles& styles) : xml_(xml), styles_(styles) {}
 
-    QList<DocxParagraph> read()
+    // The paragraphs inside the element opened at `parent_depth` (0: the whole part).
+    QList<DocxParagraph> read(int parent_depth)
     {
-        while (xml_.next_element_within(0)) {
+        while (xml_.next_element_within(parent_depth)) {
             if (!xml_.in_word_namespace() || is_skipped_in_body(xml_.name()))
                 xml_.skip();
             else if (xml_.name() == u"p")
                 read_paragraph();
         }
-        return std::move(paragraphs_);
+        return std::exchange(paragraphs_, {});
     }
+
+    // The note marks met by `read`, in order.
+    const QList<NoteMark>& note_marks() const { return note_marks_; }
 
 private:
     static bool is_skipped_in_body(QStringView name)
@@ -176,20 +188,24 @@ private:
                                 .toStdString());
         DocxParagraphProperties properties;
         QList<RawRun> runs;
+        qsizetype text_length = 0;
         const int depth = xml_.depth();
         while (xml_.next_element_within(depth)) {
             const QStringView name = xml_.name();
-            if (!xml_.in_word_namespace() || is_skipped_in_paragraph(name))
+            if (!xml_.in_word_namespace() || is_skipped_in_paragraph(name)) {
                 xml_.skip();
-            else if (name == u"pPr")
+            } else if (name == u"pPr") {
                 properties = read_paragraph_properties(xml_);
-            else if (name == u"r")
-                runs.append(read_run());
+            } else if (name == u"r") {
+                runs.append(read_run(text_length));
+                text_length += runs.last().text.size();
+            }
         }
         paragraphs_.append(resolved(properties, runs));
     }
 
-    RawRun read_run()
+    // `text_before`: the length of the paragraph's text before the run.
+    RawRun read_run(qsizetype text_before)
     {
         RawRun run;
         const int depth = xml_.depth();
@@ -201,6 +217,10 @@ private:
                 run.properties = read_run_properties(xml_);
             } else if (name == u"t") {
                 run.text += xml_.element_text();
+            } else if (name == u"footnoteReference" || name == u"endnoteReference") {
+                note_marks_.append({name == u"endnoteReference", xml_.attribute(QLatin1StringView("id")),
+                                    paragraphs_.size(), text_before + run.text.size()});
+                xml_.skip();
             } else {
                 run.text += text_of_mark(name, xml_.attribute(QLatin1StringView("type")));
                 xml_.skip();
@@ -245,10 +265,36 @@ private:
         return paragraph;
     }
 
-    DocxXmlReader xml_;
+    DocxXmlReader& xml_;
     const DocxStyles& styles_;
     QList<DocxParagraph> paragraphs_;
+    QList<NoteMark> note_marks_;
 };
+
+// The texts of the notes of one notes part ("footnote" or "endnote" elements) by id: their
+// paragraphs trimmed, the empty ones left out, one a line. The separators Word keeps among the
+// notes have no text.
+QHash<QString, QString> read_notes(const QByteArray& xml, const QString& part_name, const DocxStyles& styles,
+                                   QStringView note_element)
+{
+    QHash<QString, QString> notes;
+    if (xml.isEmpty())
+        return notes;
+    DocxXmlReader reader(xml, part_name);
+    BodyReader body(reader, styles);
+    while (reader.next_element_within(0)) {
+        if (!reader.in_word_namespace() || reader.name() != note_element)
+            continue;
+        const QString id = reader.attribute(QLatin1StringView("id"));
+        QStringList lines;
+        for (const DocxParagraph& paragraph : body.read(reader.depth()))
+            if (const QString line = paragraph.text().trimmed(); !line.isEmpty())
+                lines.append(line);
+        if (!lines.isEmpty())
+            notes.insert(id, lines.join(u'\n'));
+    }
+    return notes;
+}
 
 }  // namespace
 
@@ -272,5 +318,22 @@ QList<DocxParagraph> read_docx_paragraphs(const QString& path)
     const QByteArray document = package.document_xml();
     const DocxStyles styles(package.document_related(QLatin1StringView("/styles"), "word/styles.xml"),
                             package.document_related(QLatin1StringView("/theme"), "word/theme/theme1.xml"));
-    return BodyReader(document, package.document_part(), styles).read();
+    DocxXmlReader xml(document, package.document_part());
+    BodyReader body(xml, styles);
+    QList<DocxParagraph> paragraphs = body.read(0);
+    if (body.note_marks().isEmpty())
+        return paragraphs;
+    // Notes only add to the text: a notes part that cannot be read leaves its notes out.
+    QHash<QString, QString> footnotes;
+    QHash<QString, QString> endnotes;
+    guarded(lcDocx(), "Word document: the notes are unreadable and left out:", [&] {
+        footnotes = read_notes(package.document_related(QLatin1StringView("/footnotes"), "word/footnotes.xml"),
+                               QStringLiteral("footnotes"), styles, u"footnote");
+        endnotes = read_notes(package.document_related(QLatin1StringView("/endnotes"), "word/endnotes.xml"),
+                              QStringLiteral("endnotes"), styles, u"endnote");
+    });
+    for (const NoteMark& mark : body.note_marks())
+        if (const QString text = (mark.endnote ? endnotes : footnotes).value(mark.id); !text.isEmpty())
+            paragraphs[mark.paragraph].notes.append({mark.offset, text});
+    return paragraphs;
 }

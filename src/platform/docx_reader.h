@@ -1,7 +1,8 @@
 // Word documents (.docx) as the importers read them: the body's paragraphs in reading order, table
-// cells included, each with its style's name, its alignment and its runs of text with the
-// formatting they show once the document's styles are applied. Drawings, text boxes, field codes,
-// deleted text and notes are not part of the body's text.
+// cells included, each with its style's name, its alignment, its runs of text with the
+// formatting they show once the document's styles are applied, and the footnotes and endnotes
+// whose marks stand in it. Drawings, text boxes, field codes and deleted text are not part of the
+// body's text, and neither are the notes.
 #pragma once
 
 #include "platform/docx_properties.h"
@@ -24,10 +25,19 @@ struct DocxRun {
     bool same_format(const DocxRun& other) const;
 };
 
+// A footnote or endnote, by where its mark stands.
+struct DocxNote {
+    qsizetype offset = 0;  // in its paragraph's text, just after the mark
+    QString text;          // its paragraphs trimmed, one a line
+
+    bool operator==(const DocxNote&) const = default;
+};
+
 struct DocxParagraph {
     QString style_name;  // as the document names it ("heading 1", "Title", "Normal")
     std::optional<DocxAlignment> alignment;
-    QList<DocxRun> runs;  // runs of one look are joined, runs without text left out
+    QList<DocxRun> runs;    // runs of one look are joined, runs without text left out
+    QList<DocxNote> notes;  // in order; notes without text left out
 
     QString text() const;
 };

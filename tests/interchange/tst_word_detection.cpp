@@ -197,7 +197,7 @@ void tst_WordDetection::scene_html_as_the_editor_stores_it()
     styled.runs.append({"bold-italic", true, true, false, {}, {}, {}});
     styled.runs.append({" <under> & line\r\nbreak\n", false, false, true, {}, {}, {}});
     const WordParagraphs document({paragraph("First."), styled, DocxParagraph{}, DocxParagraph{}, paragraph("After.")});
-    const QString html = word_scene_html(document, {document.everything()});
+    const QString html = word_scene_text(document, {document.everything()}).html;
     const QString paragraph_start = "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
                                     "margin-right:0px; -qt-block-indent:0; text-indent:0px;\">";
     const QString empty = "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
@@ -213,9 +213,9 @@ void tst_WordDetection::scene_html_as_the_editor_stores_it()
                                 "</body></html>"}));
     QVERIFY(html.contains("<body style=\" font-family:'Arial'; font-size:12pt; font-weight:400; font-style:normal;\">"));
     const WordParagraphs nothing({});
-    QVERIFY(word_scene_html(nothing, {nothing.everything()}).endsWith("font-style:normal;\">\n</body></html>"));
+    QVERIFY(word_scene_text(nothing, {nothing.everything()}).html.endsWith("font-style:normal;\">\n</body></html>"));
     // Each span opens a block of its own: no tab, and no blank lines carried across.
-    const QString two_spans = word_scene_html(document, {{2, 3}, {0, 1}});
+    const QString two_spans = word_scene_text(document, {{2, 3}, {0, 1}}).html;
     QCOMPARE(two_spans.mid(two_spans.indexOf("font-style:normal;\">") + 20).split('\n'),
              QStringList({"", paragraph_start, "After.", "</p>", paragraph_start, "First.", "</p>", "</body></html>"}));
 }
@@ -228,7 +228,7 @@ void tst_WordDetection::scene_html_reads_back_in_the_editor()
     emphasis.runs.append({"she", false, true, false, {}, {}, {}});
     emphasis.runs.append({" ran.", false, false, false, {}, {}, {}});
     const WordParagraphs document({paragraph("It rained."), emphasis, DocxParagraph{}, paragraph("Morning.")});
-    const QString html = word_scene_html(document, {document.everything()});
+    const QString html = word_scene_text(document, {document.everything()}).html;
     QCOMPARE(shown_text(html), QStringList({"It rained.", "\tThen she ran.", "", "Morning."}));
     QTextDocument loaded;
     loaded.setHtml(html);
@@ -369,7 +369,7 @@ void tst_WordDetection::ornament_starts_a_numbered_scene()
 }
 
 // More than a tenth of the words before the first heading: they are kept, as the last chapter's
-// last scene; a short opening is left out, and counted as such.
+// last scene; a short opening starts the first chapter.
 void tst_WordDetection::text_before_first_heading_kept_when_much()
 {
     QList<DocxParagraph> paragraphs = prose(3);
@@ -385,9 +385,11 @@ void tst_WordDetection::text_before_first_heading_kept_when_much()
     paragraphs.removeFirst();
     paragraphs.removeFirst();
     acts = detect_structure_smart(WordParagraphs(paragraphs), {800, 2000}, LOG);
-    QCOMPARE(outline(*acts).mid(3), QStringList({"  Chapter 2", "    Scene 1 (500)"}));
+    QCOMPARE(outline(*acts),
+             QStringList({"Main Story", "  Chapter 1", "    Scene 1 (600)", "  Chapter 2", "    Scene 1 (500)"}));
+    QCOMPARE(shown_text(acts->acts[0].chapters[0].scenes[0].html).first(), paragraphs.first().text());
     QVERIFY(logged.filter("not captured").isEmpty());
-    QCOMPARE(acts->words_left_out, 100);
+    QCOMPARE(acts->words_left_out, 0);
 }
 
 void tst_WordDetection::document_without_body_text_falls_back()

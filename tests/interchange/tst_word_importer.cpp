@@ -3,7 +3,8 @@
 // document, imports real .docx files on the thread pool into one finished book handed out once,
 // switches the Writer to Book mode through its host, reports unreadable files in an error box
 // while staying open, and hands out nothing once it has been closed. The imported text and its
-// imported-word counts survive a save and a reopen of the project.
+// imported-word counts survive a save and a reopen of the project. Every word of the body lands in
+// the book, and notes land beside it as comments.
 #include "interchange/word_importer.h"
 #include "model/imported_book_command.h"
 #include "model/project.h"
@@ -103,6 +104,8 @@ private slots:
     void manual_rules_used_when_smart_is_off();
     void emphasis_reaches_the_scene_text();
     void words_left_out_are_told();
+    void every_word_of_the_body_is_placed();
+    void notes_become_comments_where_their_marks_stood();
     void closed_window_hands_out_nothing();
     void imported_book_survives_save_and_reopen();
 
@@ -442,7 +445,10 @@ void tst_WordImporter::words_left_out_are_told()
 {
     WordImporter& window = *window_;
     DocxBuilder builder;
-    builder.paragraph("Written in the spring of that long year.");  // 8 words before the first heading
+    // A part without chapters is no act of the book, and its 8 words of epigraph have no place.
+    builder.paragraph("Part One", {}, docx::style("Heading1"))
+        .paragraph("Written in the spring of that long year.")
+        .paragraph("Part Two", {}, docx::style("Heading1"));
     for (int chapter = 1; chapter <= 3; ++chapter) {
         builder.paragraph(QStringLiteral("Chapter %1").arg(chapter), {}, docx::style("Heading2"));
         for (int i = 0; i < 10; ++i)
@@ -452,6 +458,8 @@ void tst_WordImporter::words_left_out_are_told()
     QString log;
     const std::shared_ptr<Book> book = import_book(window, &log);
     QVERIFY(book);
+    QCOMPARE(book->acts.size(), 1);
+    QCOMPARE(book->acts[0]->name, QString("Part Two"));
     QCOMPARE(book->acts[0]->chapters.size(), 3);
     QVERIFY2(log.contains("⚠ 8 words could not be placed in the book and were left out"), qPrintable(log));
     const QList<ShownPrompt> warnings = prompts_->shown;
@@ -459,6 +467,76 @@ void tst_WordImporter::words_left_out_are_told()
     QCOMPARE(warnings[0].kind, QString("warning"));
     QCOMPARE(warnings[0].title, QString("Import Word Document"));
     QVERIFY2(warnings[0].text.contains("“spring” was imported, but 8 words"), qPrintable(warnings[0].text));
+}
+
+// Chapters of a single paragraph put their headings two paragraphs apart, as a title set on
+// two lines would be; each stays a chapter of its own, and every word of the body, the short
+// opening before the first heading too, lands in a scene, with nothing to tell.
+void tst_WordImporter::every_word_of_the_body_is_placed()
+{
+    WordImporter& window = *window_;
+    DocxBuilder builder;
+    QStringList body{QStringLiteral("Written in the spring of that long year.")};
+    builder.paragraph(body.first());
+    for (int chapter = 1; chapter <= 6; ++chapter) {
+        builder.paragraph(QStringLiteral("Chapter %1").arg(chapter), {}, docx::style("Heading2"));
+        for (int i = 0; i < (chapter % 2 == 1 ? 1 : 10); ++i) {
+            body.append(docx::words(chapter % 2 == 1 ? 40 : 100, chapter * 10 + i));
+            builder.paragraph(body.last());
+        }
+    }
+    window.choose_file(write(builder, "dense.docx"));
+    QString log;
+    const std::shared_ptr<Book> book = import_book(window, &log);
+    QVERIFY(book);
+    QStringList chapters;
+    QStringList imported;
+    for (const auto& act : book->acts)
+        for (const auto& chapter : act->chapters) {
+            chapters.append(chapter->name);
+            for (const auto& scene : chapter->scenes) {
+                QTextDocument text;
+                text.setHtml(scene->current_version_text(SceneTextKind::Book));
+                for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+                    if (!block.text().trimmed().isEmpty())
+                        imported.append(block.text().trimmed());
+            }
+        }
+    QCOMPARE(chapters, QStringList({"Chapter 1", "Chapter 2", "Chapter 3", "Chapter 4", "Chapter 5", "Chapter 6"}));
+    QCOMPARE(imported, body);
+    QVERIFY2(!log.contains("left out"), qPrintable(log));
+    QVERIFY(prompts_->shown.isEmpty());
+}
+
+// A footnote's and an endnote's text become comments of the scene on the word their mark
+// follows, at the place that word holds in the scene's text.
+void tst_WordImporter::notes_become_comments_where_their_marks_stood()
+{
+    WordImporter& window = *window_;
+    DocxBuilder builder;
+    builder.paragraph("Chapter 1", {}, docx::style("Heading2")).paragraph(docx::words(100, 1));
+    builder.noted_paragraph(QStringLiteral("The lamps burned low"), QStringLiteral("Oil lamps, then."),
+                            QStringLiteral(" in every window of the house."));
+    builder.paragraph(docx::words(100, 2));
+    builder.noted_paragraph(QStringLiteral("Nobody"), QStringLiteral("Not even Mara."), QStringLiteral(" asked why."),
+                            true);
+    window.choose_file(write(builder, "noted.docx"));
+    const std::shared_ptr<Book> book = import_book(window);
+    QVERIFY(book);
+    const Scene& scene = *book->acts[0]->chapters[0]->scenes[0];
+    QTextDocument text;
+    text.setHtml(scene.current_version_text(SceneTextKind::Book));
+    const QString shown = text.toPlainText();
+    QStringList comments;
+    for (const ordered_json& comment : scene.comments.book.records(1)) {
+        const qint64 start = json_int(comment, "start");
+        const qint64 end = json_int(comment, "end");
+        QCOMPARE(shown.mid(start, end - start), json_string(comment, "anchor_text"));
+        comments.append(json_string(comment, "anchor_text") + QStringLiteral(": ") + json_string(comment, "text"));
+    }
+    QCOMPARE(comments, QStringList({"low: Oil lamps, then.", "Nobody: Not even Mara."}));
+    QVERIFY(shown.contains(QStringLiteral("The lamps burned low in every window of the house.")));
+    QVERIFY(!shown.contains(QStringLiteral("Oil lamps")));
 }
 
 // Closing while the import runs: the work ends unheard, and no book reaches the project.

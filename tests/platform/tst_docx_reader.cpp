@@ -1,7 +1,8 @@
 // Objective: the Word reader gives every paragraph of a document's body in reading order (empty
 // ones, table cells and content controls included) with its style's name and alignment, and runs
 // with the text Word shows and the formatting the styles and the run's own settings give it; it
-// leaves out what is not body text, finds the parts through the package's relationships, and
+// leaves out what is not body text but keeps each footnote and endnote with the place of its
+// mark, finds the parts through the package's relationships, and
 // reports a damaged or hostile file as a DocxError instead of crashing or eating memory.
 #include "platform/docx_reader.h"
 #include "support/docx_builder.h"
@@ -30,6 +31,8 @@ private slots:
     void damaged_files_refused_data();
     void damaged_files_refused();
     void too_many_paragraphs_refused();
+    void notes_read_where_their_marks_stand();
+    void unreadable_notes_leave_the_text();
 
 private:
     QList<DocxParagraph> read(const DocxBuilder& builder, const QByteArray& document = {});
@@ -315,6 +318,34 @@ void tst_DocxReader::too_many_paragraphs_refused()
     DocxBuilder builder;
     builder.raw_body(QString("<w:p/>").repeated(MAX_DOCX_PARAGRAPHS + 1));
     QVERIFY_THROWS_EXCEPTION(DocxError, read(builder));
+}
+
+// Notes are not body text: each stays with its paragraph, at the place of its mark, with the text
+// of its own paragraphs; Word's separators among the notes are no notes.
+void tst_DocxReader::notes_read_where_their_marks_stand()
+{
+    DocxBuilder builder;
+    builder.noted_paragraph("Rain fell", "As it does in March.", " on the roofs.")
+        .paragraph("Nothing here.")
+        .noted_paragraph("Then", "Told later.", QString(), true);
+    const QList<DocxParagraph> paragraphs = read(builder);
+    QCOMPARE(paragraphs.size(), 3);
+    QCOMPARE(paragraphs[0].text(), QString("Rain fell on the roofs."));
+    QCOMPARE(paragraphs[0].notes, QList<DocxNote>({{9, "As it does in March."}}));
+    QVERIFY(paragraphs[1].notes.isEmpty());
+    QCOMPARE(paragraphs[2].text(), QString("Then"));
+    QCOMPARE(paragraphs[2].notes, QList<DocxNote>({{4, "Told later."}}));
+}
+
+void tst_DocxReader::unreadable_notes_leave_the_text()
+{
+    DocxBuilder builder;
+    builder.noted_paragraph("Rain fell", "As it does in March.", " on the roofs.");
+    builder.replace_part("word/footnotes.xml", "<w:footnotes><w:footnote w:id=\"1\">");
+    const QList<DocxParagraph> paragraphs = read(builder);
+    QCOMPARE(paragraphs.size(), 1);
+    QCOMPARE(paragraphs[0].text(), QString("Rain fell on the roofs."));
+    QVERIFY(paragraphs[0].notes.isEmpty());
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_DocxReader)

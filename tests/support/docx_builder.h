@@ -62,6 +62,21 @@ public:
         body_.append(xml + QStringLiteral("</w:p>"));
         return *this;
     }
+    // A paragraph of `before`, the mark of a footnote (an endnote when `endnote`) holding `note`, and
+    // `after`, the note written in the notes part Word keeps beside the main text.
+    DocxBuilder& noted_paragraph(const QString& before, const QString& note, const QString& after = {},
+                                 bool endnote = false)
+    {
+        QStringList& notes = endnote ? endnotes_ : footnotes_;
+        notes.append(note);
+        const QString mark = QStringLiteral("<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+                                            "<w:%1Reference w:id=\"%2\"/></w:r>")
+                                 .arg(endnote ? QStringLiteral("endnote") : QStringLiteral("footnote"))
+                                 .arg(notes.size());
+        const QString rest = after.isEmpty() ? QString() : run_xml(after, {});
+        body_.append(QStringLiteral("<w:p>") + run_xml(before, {}) + mark + rest + QStringLiteral("</w:p>"));
+        return *this;
+    }
     DocxBuilder& empty_paragraphs(int count = 1)
     {
         for (int i = 0; i < count; ++i)
@@ -134,6 +149,10 @@ public:
             add("word/styles.xml", styles);
             add("word/theme/theme1.xml", theme);
         }
+        if (!footnotes_.isEmpty())
+            add("word/footnotes.xml", notes_xml(QStringLiteral("footnote"), footnotes_).toUtf8());
+        if (!endnotes_.isEmpty())
+            add("word/endnotes.xml", notes_xml(QStringLiteral("endnote"), endnotes_).toUtf8());
         zip.close();
         return bytes;
     }
@@ -191,6 +210,14 @@ private:
                 "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
                 "<Override PartName=\"/word/theme/theme1.xml\" "
                 "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>");
+        if (!footnotes_.isEmpty())
+            xml += QStringLiteral(
+                "<Override PartName=\"/word/footnotes.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml\"/>");
+        if (!endnotes_.isEmpty())
+            xml += QStringLiteral(
+                "<Override PartName=\"/word/endnotes.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml\"/>");
         return xml + QStringLiteral("</Types>");
     }
 
@@ -216,6 +243,16 @@ private:
                 "<Relationship Id=\"rId2\" "
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\" "
                 "Target=\"theme/theme1.xml\"/>");
+        if (!footnotes_.isEmpty())
+            xml +=
+                QStringLiteral("<Relationship Id=\"rId3\" "
+                               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes\" "
+                               "Target=\"footnotes.xml\"/>");
+        if (!endnotes_.isEmpty())
+            xml +=
+                QStringLiteral("<Relationship Id=\"rId4\" "
+                               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/endnotes\" "
+                               "Target=\"endnotes.xml\"/>");
         return xml + QStringLiteral("</Relationships>");
     }
 
@@ -257,8 +294,29 @@ private:
             "</a:fontScheme></a:themeElements></a:theme>");
     }
 
+    // The notes part of `kind` ("footnote" or "endnote"): Word's two separators, then one note a
+    // text, numbered from 1, each opening with its own mark.
+    static QString notes_xml(const QString& kind, const QStringList& notes)
+    {
+        QString xml =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                           "<w:%1s xmlns:w=\"%2\">"
+                           "<w:%1 w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:%1>"
+                           "<w:%1 w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r>"
+                           "<w:continuationSeparator/></w:r></w:p></w:%1>")
+                .arg(kind, WORD_NS);
+        for (qsizetype i = 0; i < notes.size(); ++i)
+            xml += QStringLiteral("<w:%1 w:id=\"%2\"><w:p><w:r><w:%1Ref/></w:r>%3</w:p></w:%1>")
+                       .arg(kind)
+                       .arg(i + 1)
+                       .arg(run_xml(u' ' + notes[i], {}));
+        return xml + QStringLiteral("</w:%1s>").arg(kind);
+    }
+
     QStringList body_;
     QStringList styles_;
+    QStringList footnotes_;
+    QStringList endnotes_;
     std::map<std::string, QByteArray> replaced_;
     bool with_styles_ = true;
     ZipCompression compression_ = ZipCompression::Deflated;
