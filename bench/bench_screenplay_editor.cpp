@@ -1,17 +1,14 @@
 // Loading a long script: a 100,000-word screenplay scene of every element, in the stored form the
 // importers write, shown in the screenplay editor as the Writer loads a version (every paragraph's
 // element recognised, its layout and font stamped), stored again, and read into typed paragraphs
-// as the Final Draft export reads it. Prints the median of several runs of each step.
+// as the Final Draft export reads it. Reports the median of several runs of each step.
 #include "bench_window.h"
 #include "interchange/screenplay_html.h"
 #include "writer/screenplay_edit.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -51,36 +48,26 @@ QString long_script_html(const ScreenplayMetrics& metrics)
     return paras_to_screenplay_html(paras, metrics);
 }
 
-double median_ms(const std::function<void()>& step)
-{
-    QList<double> times;
-    for (int run = 0; run < RUNS; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        times.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[RUNS / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     use_program_resources();
     ScreenplayEdit editor(nullptr);
     const QString html = long_script_html(editor.screenplay_metrics());
     std::printf("scene: %d words, %d paragraphs\n", SCENE_WORDS, int(html.count(QStringLiteral("<p "))));
 
-    std::printf("show_stored_text: %.1f ms\n", median_ms([&] { editor.show_stored_text(html); }));
+    report_interaction("load of a 100,000-word screenplay scene",
+                       median_interaction(RUNS, [&] { editor.show_stored_text(html); }, [] {}));
     QString stored;
-    std::printf("stored_html: %.1f ms\n", median_ms([&] { stored = editor.stored_html(); }));
+    report_interaction("store of a 100,000-word screenplay scene",
+                       median_interaction(RUNS, [&] { stored = editor.stored_html(); }, [] {}));
     qsizetype paras = 0;
-    std::printf("screenplay_html_to_paras: %.1f ms\n",
-                median_ms([&] { paras = screenplay_html_to_paras(stored, editor.screenplay_metrics()).size(); }));
-    std::printf("typed paragraphs read back: %lld\n", static_cast<long long>(paras));
+    const InteractionTiming read = median_interaction(
+        RUNS, [&] { paras = screenplay_html_to_paras(stored, editor.screenplay_metrics()).size(); }, [] {});
+    std::printf("typed paragraphs read back for the Final Draft export: %lld in %.1f ms\n",
+                static_cast<long long>(paras), read.total_ms);
     return 0;
 }
