@@ -5,9 +5,11 @@
 #include "platform/guarded.h"
 #include "writer/extra_selection_layers.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHelpEvent>
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSet>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -224,24 +226,67 @@ void CommentManager::_restamp_missing(const QList<CommentRun>& runs)
 
 void CommentManager::_show_overlay(const QList<CommentRun>& runs)
 {
-    QList<QTextEdit::ExtraSelection> tint;
+    tint_.clear();
     if (visible_)
-        for (const CommentRun& run : runs) {
-            const auto data = data_.constFind(run.id);
-            if (data == data_.cend())
-                continue;
-            QTextEdit::ExtraSelection selection{QTextCursor(editor_.document()), {}};
-            selection.cursor.setPosition(run.start);
-            selection.cursor.setPosition(run.end, QTextCursor::KeepAnchor);
-            selection.format.setBackground(highlight_color(data->theme));
-            tint.append(selection);
-        }
+        for (const CommentRun& run : runs)
+            if (const auto data = data_.constFind(run.id); data != data_.cend())
+                tint_.append({run.start, run.end, highlight_color(data->theme)});
+    _show_tint_near_view();
+}
+
+CommentManager::TextRange CommentManager::_text_near_view() const
+{
+    // The part of the editor on screen, wherever the scrolling happens: in the editor, or in a
+    // page around an editor that grows with its text. Hidden, it is the first screenful.
+    QWidget& viewport = *editor_.viewport();
+    QRect seen = viewport.visibleRegion().boundingRect();
+    if (seen.isEmpty())
+        seen = QRect(0, 0, viewport.width(), editor_.window()->height());
+    seen.translate(editor_.horizontalScrollBar()->value(), editor_.verticalScrollBar()->value());
+    // A screenful above and below as well, so a short scroll finds its tint in place already.
+    const int margin = std::max(seen.height(), editor_.window()->height());
+    const QAbstractTextDocumentLayout& layout = *editor_.document()->documentLayout();
+    return {layout.hitTest(QPointF(0, std::max(0, seen.top() - margin)), Qt::FuzzyHit),
+            layout.hitTest(QPointF(seen.right(), seen.bottom() + margin), Qt::FuzzyHit)};
+}
+
+void CommentManager::_show_tint_near_view()
+{
+    // Placing a cursor lays out and shapes its line, and the editor works out the area of every
+    // selection it is given: for hundreds of comments in a long scene that would take far longer
+    // than a turn should. The editor gets the comments near the view; the others wait, as places
+    // in the text, until a scroll brings them near (a pause in typing finds them again).
+    tinted_range_ = _text_near_view();
+    QList<QTextEdit::ExtraSelection> shown;
+    for (const TintRun& run : std::as_const(tint_)) {
+        if (run.end < tinted_range_.first || run.start > tinted_range_.last)
+            continue;
+        QTextEdit::ExtraSelection selection{QTextCursor(editor_.document()), {}};
+        selection.cursor.setPosition(run.start);
+        selection.cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+        selection.format.setBackground(run.colour);
+        shown.append(selection);
+    }
     // After typing the shown tint has mostly followed the text already; setting it again would
-    // lay out and repaint every tinted line of a long scene.
-    if (same_tint(selection_layer(editor_, SelectionLayer::Comments), tint))
+    // lay out and repaint every tinted line.
+    if (same_tint(selection_layer(editor_, SelectionLayer::Comments), shown))
         return;
-    set_selection_layer(editor_, SelectionLayer::Comments, tint);
+    set_selection_layer(editor_, SelectionLayer::Comments, shown);
     editor_.viewport()->update();
+}
+
+void CommentManager::_follow_view()
+{
+    // While typing, the places found at the last rebuild are behind the text; the rebuild after
+    // the pause tints the view anew.
+    if (tint_.isEmpty() || view_follow_queued_ || rebuild_timer_->is_active() || _text_near_view() == tinted_range_)
+        return;
+    // After the paint that showed the new part: tinting it asks for one more.
+    view_follow_queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        view_follow_queued_ = false;
+        _show_tint_near_view();
+    });
 }
 
 void CommentManager::_apply_quietly(const std::function<void(QTextCursor&)>& apply)
@@ -269,6 +314,9 @@ void CommentManager::_apply_quietly(const std::function<void(QTextCursor&)>& app
 
 bool CommentManager::eventFilter(QObject* watched, QEvent* event)
 {
+    // A paint follows every scroll, of the editor or of a page it grows in.
+    if (watched == editor_.viewport() && event->type() == QEvent::Paint)
+        _follow_view();
     if (watched != editor_.viewport() || event->type() != QEvent::ToolTip)
         return QObject::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);

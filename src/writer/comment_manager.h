@@ -7,7 +7,9 @@
 #include "writer/comment_record.h"
 #include "writer/comment_runs.h"
 
+#include <QColor>
 #include <QHash>
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -72,12 +74,32 @@ private:
     void _apply_quietly(const std::function<void(QTextCursor&)>& apply);
     void _restamp_missing(const QList<CommentRun>& runs);
     void _show_overlay(const QList<CommentRun>& runs);
+    // The document positions from a screenful above the view to one below it.
+    struct TextRange {
+        int first = 0;
+        int last = -1;
+        bool operator==(const TextRange&) const = default;
+    };
+    TextRange _text_near_view() const;
+    void _show_tint_near_view();
+    // Tints the part a scroll brought near the view, on the next turn.
+    void _follow_view();
     void _writer_changed();
 
     QTextEdit& editor_;
     QHash<QString, CommentData> data_;
     // The records last loaded, added, edited or deleted: what marks lost in a reload come back from.
     QList<CommentRecord> retained_;
+    // The tint of every comment as found at the last rebuild, of which the editor is given the
+    // part near the view.
+    struct TintRun {
+        int start = 0;
+        int end = 0;
+        QColor colour;
+    };
+    QList<TintRun> tint_;
+    TextRange tinted_range_;
+    bool view_follow_queued_ = false;
     bool visible_ = true;
     bool suspended_ = false;
     // The whole text was replaced since the last rebuild, which loses every mark.

@@ -13,6 +13,8 @@
 #include "writer/search_marks.h"
 
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QToolTip>
 #include <QtTest>
@@ -61,6 +63,8 @@ private slots:
     void edit_changes_the_data_and_the_tint();
     void tint_and_search_marks_show_together();
     void hidden_comments_lose_the_tint_but_stay();
+    void long_text_tints_the_comments_near_the_view_data();
+    void long_text_tints_the_comments_near_the_view();
     void tooltip_shows_the_comment();
     void save_and_load_keep_modes_and_versions_apart();
     void reload_restamps_and_a_save_in_between_keeps_the_records();
@@ -290,6 +294,49 @@ void tst_Comments::hidden_comments_lose_the_tint_but_stay()
     QCOMPARE(scene.comments.book.records(1).size(), size_t(1));
     set_comments_visible_on(*editor_, true);
     QCOMPARE(tint_of(*editor_), QStringList{QStringLiteral("5-9")});
+}
+
+void tst_Comments::long_text_tints_the_comments_near_the_view_data()
+{
+    QTest::addColumn<bool>("grows_in_a_page");
+    QTest::newRow("editor that scrolls") << false;
+    QTest::newRow("editor growing in a scrolling page") << true;
+}
+
+// A long scene hands the editor only the tint near the view, and a scroll brings the rest along.
+void tst_Comments::long_text_tints_the_comments_near_the_view()
+{
+    QFETCH(bool, grows_in_a_page);
+    QStringList paragraphs;
+    for (int i = 0; i < 400; ++i)
+        paragraphs.append(QStringLiteral("Paragraph %1 of the harbour story.").arg(i, 3, 10, QLatin1Char('0')));
+    QScrollArea page;
+    QTextEdit& editor = grows_in_a_page ? *new QTextEdit : *editor_;
+    if (grows_in_a_page) {
+        editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        page.setWidget(&editor);
+        page.resize(600, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+    }
+    editor.setPlainText(paragraphs.join(QLatin1Char('\n')));
+    if (grows_in_a_page)
+        editor.setFixedHeight(int(editor.document()->size().height()) + 10);
+    CommentManager& manager = attach_comment_manager(editor);
+    const int first_start = int(editor.toPlainText().indexOf(QStringLiteral("harbour")));
+    const int last_start = int(editor.toPlainText().lastIndexOf(QStringLiteral("harbour")));
+    const QString first = QStringLiteral("%1-%2").arg(first_start).arg(first_start + 7);
+    const QString last = QStringLiteral("%1-%2").arg(last_start).arg(last_start + 7);
+    QVERIFY(manager.add_comment(selection(editor, first_start, first_start + 7), {QStringLiteral("first"), 1}));
+    QVERIFY(manager.add_comment(selection(editor, last_start, last_start + 7), {QStringLiteral("last"), 1}));
+    manager.rebuild_highlights();
+    QCOMPARE(tint_of(editor), QStringList{first});
+
+    QScrollBar& scroll = *(grows_in_a_page ? page.verticalScrollBar() : editor.verticalScrollBar());
+    scroll.setValue(scroll.maximum());
+    QTRY_COMPARE(tint_of(editor), QStringList{last});
+    scroll.setValue(0);
+    QTRY_COMPARE(tint_of(editor), QStringList{first});
 }
 
 void tst_Comments::tooltip_shows_the_comment()
