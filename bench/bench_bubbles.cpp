@@ -6,7 +6,8 @@
 // at the usual zoom, and a new scene added from the map until its name is open for typing, with
 // the longest turn of the event loop meanwhile. Reports medians. For the tools that compute on a
 // worker it also prints the time the GUI thread is held (the click up to the return to the event
-// loop, plus applying the result) and what the same work takes done wholly on the GUI thread. The window is shown at 1366 x 768 with the Bubbles tab current.
+// loop, plus applying the result) and what the same work takes done wholly on the GUI thread.
+// The window is shown at 1366 x 768 with the Bubbles tab current.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -184,7 +185,8 @@ int main(int argc, char** argv)
             tab.rebuild_from_project();
         },
         [] {});
-    const InteractionTiming rebuild = median_interaction(BUILD_RUNS, [&] { tab.rebuild_from_project(); }, [] {});
+    const InteractionTiming rebuild = median_interaction(
+        BUILD_RUNS, [&] { tab.rebuild_from_project(); }, [] {});
     settle_window();
 
     MindmapLayoutTools& tools = tab.layout_tools();
@@ -198,7 +200,8 @@ int main(int argc, char** argv)
     StoryNode* chapter = tab.roots().first()->children.first()->children.first();
     tab.canvas()->clearSelection();
     chapter->setSelected(true);
-    const InteractionTiming tidy = median_interaction(LAYOUT_RUNS, [&] { tools.tidy_subtree_of_selected(); }, [] {});
+    const InteractionTiming tidy = median_interaction(
+        LAYOUT_RUNS, [&] { tools.tidy_subtree_of_selected(); }, [] {});
     // What Tab on a chapter computes before the new scene is added: the snapshot and the search.
     QPointF new_child_place;
     const double free_spot_ms = median_ms(LAYOUT_RUNS, [&] {

@@ -60,12 +60,14 @@ int main(int argc, char** argv)
     const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
 
     prompts.fill = [](CardDialog& dialog) { dialog.reject(); };
-    const InteractionTiming open =
-        median_interaction(RUNS, [&] { cards.add_card(CardContainer(scene)); }, settle_window);
+    const InteractionTiming open = median_interaction(
+        RUNS, [&] { cards.add_card(CardContainer(scene)); }, settle_window);
     prompts.fill = [](CardDialog& dialog) { dialog.editor()->setPlainText(QStringLiteral("A new beat")); };
-    const InteractionTiming add = median_interaction(RUNS, [&] { cards.add_card(CardContainer(scene)); }, settle_window);
+    const InteractionTiming add = median_interaction(
+        RUNS, [&] { cards.add_card(CardContainer(scene)); }, settle_window);
     prompts.fill = [](CardDialog& dialog) { dialog.editor()->setPlainText(QStringLiteral("An edited beat")); };
-    const InteractionTiming edit = median_interaction(RUNS, [&] { cards.edit_card(scene->cards.last()); }, settle_window);
+    const InteractionTiming edit = median_interaction(
+        RUNS, [&] { cards.edit_card(scene->cards.last()); }, settle_window);
     std::printf("scenes: %d\n", GENERATED_SCENES);
     report_interaction("Add Card dialog built and closed", open);
     report_interaction("Add Card to a shown scene, board updated", add);

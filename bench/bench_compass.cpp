@@ -67,8 +67,8 @@ int main(int argc, char** argv)
     goals.goals()["compass_show"] = {"daily", "scene", "chapter", "project"};
     const InteractionTiming full_switch = scene_switch(window);
     const double full_panel_ms = panel_ms();
-    const InteractionTiming rebuild =
-        median_interaction(RUNS, [&] { window.components().compass.rebuild(); }, settle_window);
+    const InteractionTiming rebuild = median_interaction(
+        RUNS, [&] { window.components().compass.rebuild(); }, settle_window);
 
     const std::shared_ptr<Scene> scene = window.components().writer.current_scene();
     const auto fresh_tracker = [&project] {

@@ -85,8 +85,9 @@ int main(int argc, char** argv)
 
     QList<double> keystrokes;
     const TypingTiming typing = time_typing([&] {
-        return keystrokes = timed_keystrokes(*editor, QStringLiteral("She walked to the harbour and waited for the boats. "),
-                                             TYPED_CHARACTERS, {.pause_after = QLatin1Char('.')});
+        return keystrokes =
+                   timed_keystrokes(*editor, QStringLiteral("She walked to the harbour and waited for the boats. "),
+                                    TYPED_CHARACTERS, {.pause_after = QLatin1Char('.')});
     });
     std::printf("scenes: %d, words: %d\n", int(view.blocks().size()), WORDS);
     std::printf("blocks built for the Book scope: %d\n", built);

@@ -46,9 +46,9 @@ int main(int argc, char** argv)
     const QLabel& page = *publisher.preview_pane()->page_label();
     publisher.resize(1366, 768);
     bool shown = false;
-    const InteractionTiming first = time_interaction([&] { publisher.show(); }, [&] {
-        shown = QTest::qWaitFor([&] { return !preview.is_busy() && !page.pixmap().isNull(); }, WAIT_MS);
-    });
+    const InteractionTiming first = time_interaction(
+        [&] { publisher.show(); },
+        [&] { shown = QTest::qWaitFor([&] { return !preview.is_busy() && !page.pixmap().isNull(); }, WAIT_MS); });
     if (!shown) {
         std::printf("the first preview never came\n");
         return 1;
@@ -62,10 +62,12 @@ int main(int argc, char** argv)
     for (int run = 0; run < RUNS; ++run) {
         const qint64 before = page.pixmap().cacheKey();
         bool followed = false;
-        changes.push_back(time_interaction([&] { margin.setValue(margin.value() == 20 ? 21 : 20); }, [&] {
-            followed = QTest::qWaitFor([&] { return !preview.is_busy() && page.pixmap().cacheKey() != before; },
-                                       WAIT_MS);
-        }));
+        changes.push_back(time_interaction(
+            [&] { margin.setValue(margin.value() == 20 ? 21 : 20); },
+            [&] {
+                followed =
+                    QTest::qWaitFor([&] { return !preview.is_busy() && page.pixmap().cacheKey() != before; }, WAIT_MS);
+            }));
         if (!followed) {
             std::printf("the preview did not follow a change\n");
             return 1;
@@ -84,7 +86,8 @@ int main(int argc, char** argv)
         std::printf("the second page was never drawn\n");
         return 1;
     }
-    const InteractionTiming turn = time_interaction([&] { preview.go_next(); }, [] { QCoreApplication::processEvents(); });
+    const InteractionTiming turn =
+        time_interaction([&] { preview.go_next(); }, [] { QCoreApplication::processEvents(); });
 
     // The same clock with nothing to do: what the machine itself costs the event loop.
     TurnTimingApplication::instance().take_longest_turn_ms();

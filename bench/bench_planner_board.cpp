@@ -44,11 +44,12 @@ int main(int argc, char** argv)
     PlannerHost& host = window.components().planner;
 
     PlannerRefresh& refresh = host.commands().planner_refresh();
-    const InteractionTiming full = median_interaction(RUNS, [&] { refresh.refresh_planner(); }, settle_window);
+    const InteractionTiming full = median_interaction(
+        RUNS, [&] { refresh.refresh_planner(); }, settle_window);
     // A scene the writer sees: its box is built.
     const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[1];
-    const InteractionTiming targeted =
-        median_interaction(RUNS, [&] { refresh.refresh_planner_for_containers({scene}); }, settle_window);
+    const InteractionTiming targeted = median_interaction(
+        RUNS, [&] { refresh.refresh_planner_for_containers({scene}); }, settle_window);
     const std::shared_ptr<Scene> last = project.books[0]->acts[0]->chapters.last()->scenes.last();
     QScrollBar* scroll = host.tab()->timeline_scroll->verticalScrollBar();
     std::vector<InteractionTiming> jumps;
@@ -63,7 +64,8 @@ int main(int argc, char** argv)
     filter.text_field()->setText(QStringLiteral("card"));
     filter.apply_filter();
     settle_window();
-    const InteractionTiming filtered = median_interaction(RUNS, [&] { refresh.refresh_planner(); }, settle_window);
+    const InteractionTiming filtered = median_interaction(
+        RUNS, [&] { refresh.refresh_planner(); }, settle_window);
     std::printf("scenes: %d, cards: %d\n", GENERATED_SCENES, GENERATED_SCENES);
     report_interaction("full planner build, laid out", full);
     report_interaction("targeted refresh of one scene's cards", targeted);

@@ -73,8 +73,8 @@ int main(int argc, char** argv)
 
     std::unique_ptr<PublisherWidget> publisher;
     const auto process_events = [] { QCoreApplication::processEvents(); };
-    const InteractionTiming build =
-        median_interaction(RUNS, [&] { publisher = std::make_unique<PublisherWidget>(window); }, [] {});
+    const InteractionTiming build = median_interaction(
+        RUNS, [&] { publisher = std::make_unique<PublisherWidget>(window); }, [] {});
     publisher->resize(1366, 768);
     publisher->show();
     QCoreApplication::processEvents();
@@ -89,12 +89,15 @@ int main(int argc, char** argv)
                 publisher->on_content_type_changed(type);
             },
             process_events);
-        report_interaction(qPrintable(QStringLiteral("Publisher: two content type switches, to %1").arg(type)), switched);
+        report_interaction(qPrintable(QStringLiteral("Publisher: two content type switches, to %1").arg(type)),
+                           switched);
     }
     report_interaction("Publisher settings collected and saved",
-                       median_interaction(RUNS, [&] { publisher->save_settings_to_project(); }, [] {}));
+                       median_interaction(
+                           RUNS, [&] { publisher->save_settings_to_project(); }, [] {}));
     report_interaction("Publisher settings record applied",
-                       median_interaction(RUNS, [&] { publisher->load_settings_from_project(); }, process_events));
+                       median_interaction(
+                           RUNS, [&] { publisher->load_settings_from_project(); }, process_events));
 
     if (argc > 1)
         take_pictures(app, *publisher, QString::fromLocal8Bit(argv[1]));

@@ -60,10 +60,12 @@ int main(int argc, char** argv)
     std::printf("scene: %d words, %d paragraphs\n", SCENE_WORDS, int(html.count(QStringLiteral("<p "))));
 
     report_interaction("load of a 100,000-word screenplay scene",
-                       median_interaction(RUNS, [&] { editor.show_stored_text(html); }, [] {}));
+                       median_interaction(
+                           RUNS, [&] { editor.show_stored_text(html); }, [] {}));
     QString stored;
     report_interaction("store of a 100,000-word screenplay scene",
-                       median_interaction(RUNS, [&] { stored = editor.stored_html(); }, [] {}));
+                       median_interaction(
+                           RUNS, [&] { stored = editor.stored_html(); }, [] {}));
     qsizetype paras = 0;
     const InteractionTiming read = median_interaction(
         RUNS, [&] { paras = screenplay_html_to_paras(stored, editor.screenplay_metrics()).size(); }, [] {});

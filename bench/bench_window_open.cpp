@@ -191,8 +191,9 @@ void time_later_views(MainWindow& window)
     report_interaction("mind map shown again after an edit elsewhere",
                        time_first_show([&] { window.tabs()->setCurrentWidget(bubbles); },
                                        [&] { return !bubbles->rebuilding_in_stages(); }));
-    report_interaction("Finder opened", time_first_show([&] { window.show_finder(); },
-                                                        [&] { return window.finder() && window.finder()->isVisible(); }));
+    report_interaction("Finder opened",
+                       time_first_show([&] { window.show_finder(); },
+                                       [&] { return window.finder() && window.finder()->isVisible(); }));
     FinderDialog& finder = *window.finder();
     report_interaction("Finder's first search for \"the\", rows listed",
                        time_first_show(

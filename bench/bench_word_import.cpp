@@ -81,15 +81,17 @@ void time_the_window(const QString& path)
     window->show();
     QCoreApplication::processEvents();
     const QPointer<WordImporter> alive(window);
-    const InteractionTiming chosen = time_interaction([&] { window->choose_file(path); }, [&] {
-        wait_until([&] { return !window->findChild<QLineEdit*>(QStringLiteral("titleEdit"))->text().isEmpty(); },
-                   60000);
-    });
+    const InteractionTiming chosen = time_interaction(
+        [&] { window->choose_file(path); },
+        [&] {
+            wait_until([&] { return !window->findChild<QLineEdit*>(QStringLiteral("titleEdit"))->text().isEmpty(); },
+                       60000);
+        });
     report_interaction("Word import window: file chosen, title shown", chosen);
     std::shared_ptr<Book> book;
     QObject::connect(window, &WordImporter::book_imported, [&](const std::shared_ptr<Book>& imported) { book = imported; });
-    const InteractionTiming imported = time_interaction([&] { window->import_script(); },
-                                                        [&] { wait_until([&] { return book && !alive; }, 120000); });
+    const InteractionTiming imported =
+        time_interaction([&] { window->import_script(); }, [&] { wait_until([&] { return book && !alive; }, 120000); });
     report_interaction("Word import window: import until the book arrives", imported);
 }
 
@@ -116,7 +118,8 @@ void time_adding_the_book(const std::shared_ptr<Book>& book)
     std::vector<InteractionTiming> adds, undos;
     for (int run = 0; run < RUNS; ++run) {
         adds.push_back(time_interaction(
-            [&] { stack.push(new AddImportedBookCommand(host, book, QStringLiteral("Import Word Document"))); }, [] {}));
+            [&] { stack.push(new AddImportedBookCommand(host, book, QStringLiteral("Import Word Document"))); },
+            [] {}));
         undos.push_back(time_interaction([&] { stack.undo(); }, [] {}));
     }
     report_interaction("imported book added to the 1,000-scene project", median_timing(adds));

@@ -44,8 +44,8 @@ public:
         const double turn_ms = double(turn.nsecsElapsed()) / 1e6;
         double& longest = is_typing(type) ? longest_key_turn_ms_ : longest_other_turn_ms_;
         if (turn_ms > longest && trace_turns_)
-            std::fprintf(stderr, "longest turn so far %.1f ms, ending %.0f ms after the start: %s to a %s\n",
-                         turn_ms, double(since_start_.nsecsElapsed()) / 1e6,
+            std::fprintf(stderr, "longest turn so far %.1f ms, ending %.0f ms after the start: %s to a %s\n", turn_ms,
+                         double(since_start_.nsecsElapsed()) / 1e6,
                          QMetaEnum::fromType<QEvent::Type>().valueToKey(type), receiver_class);
         longest = std::max(longest, turn_ms);
         return handled;
@@ -152,8 +152,7 @@ TypingTiming time_typing(Type type)
 }
 
 // One row of the table, as a tagged line: tab-separated, so names may hold commas and spaces.
-inline void report_interaction(const char* name, const InteractionTiming& timing,
-                               double goal_ms = INTERACTION_GOAL_MS)
+inline void report_interaction(const char* name, const InteractionTiming& timing, double goal_ms = INTERACTION_GOAL_MS)
 {
     std::printf("@interaction\t%s\t%.1f\t%.1f\t%g\n", name, timing.longest_turn_ms, timing.total_ms, goal_ms);
     std::fflush(stdout);
