@@ -180,12 +180,6 @@ void ChildItemContainer::focus_next_field(ChildItemWidget* card, CardField field
         item_widgets[index - 1]->focus_summary();
 }
 
-bool ChildItemContainer::has_field_focus() const
-{
-    return std::any_of(item_widgets.begin(), item_widgets.end(),
-                       [](const ChildItemWidget* card) { return card->has_field_focus(); });
-}
-
 ChildItemWidget* ChildItemContainer::get_card_at_pos(const QPoint& point) const
 {
     for (QWidget* widget = childAt(point); widget && widget != this; widget = widget->parentWidget())

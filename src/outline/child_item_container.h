@@ -54,7 +54,6 @@ public:
     ChildItemWidget* get_card_at_pos(const QPoint& point) const;
     ChildItemWidget* _find_closest_card(const QPoint& point) const;
     QMenu* create_context_menu(const QPoint& point);
-    bool has_field_focus() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

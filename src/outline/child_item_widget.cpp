@@ -151,8 +151,12 @@ void ChildItemWidget::show_drop_edge(DropEdge edge)
 
 void ChildItemWidget::_set_frame_style(const QString& border)
 {
-    frame->setStyleSheet(QStringLiteral("QFrame#indexCardFrame { background-color: %1; %2 border-radius: 4px; }")
-                             .arg(index_card_background(child_model).name(), border));
+    const QString sheet = QStringLiteral("QFrame#indexCardFrame { background-color: %1; %2 border-radius: 4px; }")
+                              .arg(index_card_background(child_model).name(), border);
+    // Every refresh re-applies the colours; polishing a card again for the same sheet would
+    // make a grid of many cards slow to follow the story.
+    if (frame->styleSheet() != sheet)
+        frame->setStyleSheet(sheet);
 }
 
 bool ChildItemWidget::has_field_focus() const { return title->hasFocus() || content->hasFocus(); }

@@ -59,8 +59,9 @@ IndexCardView::IndexCardView(IndexCardHost* host, const OutlineObject& object, Q
     layout->addWidget(scroll, 1);
     items_container->populate_widgets();
 
-    refresh_timer.set_single_shot(true);
-    connect(&refresh_timer, &ClockTimer::timeout, this, &IndexCardView::_do_structural_refresh);
+    refresh_timer.setSingleShot(true);
+    refresh_timer.setInterval(0);
+    connect(&refresh_timer, &QTimer::timeout, this, &IndexCardView::_do_structural_refresh);
     OutlinerModel& outliner = host_.outliner_model();
     connect(&outliner, &QAbstractItemModel::dataChanged, this, [this] { _refresh_from_model(false); });
     connect(&outliner, &QAbstractItemModel::rowsInserted, this, [this] { _refresh_from_model(true); });
@@ -89,17 +90,14 @@ void IndexCardView::_refresh_from_model(bool structural)
     // A rename in the outliner reaches the cards too, not only a change of rows.
     for (ChildItemWidget* card : std::as_const(items_container->item_widgets))
         card->update_from_model();
-    if (structural)
-        refresh_timer.start(STRUCTURAL_REFRESH_DELAY_MS);
+    if (structural && !refresh_timer.isActive())
+        refresh_timer.start();
 }
 
 void IndexCardView::_do_structural_refresh()
 {
-    // Never rebuild under the user's caret: try again once they have had a moment.
-    if (items_container->has_field_focus()) {
-        refresh_timer.start(BUSY_FIELD_RETRY_MS);
-        return;
-    }
+    // Safe while the user types in a card: cards are kept across refreshes, so the field with
+    // the caret is moved at most, never rebuilt.
     items_container->populate_widgets();
     items_container->updateGeometry();
 }

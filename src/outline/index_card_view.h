@@ -4,8 +4,8 @@
 #pragma once
 
 #include "model/outline_object.h"
-#include "platform/clock.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class ChildItemContainer;
@@ -17,9 +17,6 @@ class PendingEdit;
 class IndexCardView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int STRUCTURAL_REFRESH_DELAY_MS = 5000;
-    static constexpr int BUSY_FIELD_RETRY_MS = 2000;
-
     // Throws std::invalid_argument for anything but a book, an act or a chapter.
     IndexCardView(IndexCardHost* host, const OutlineObject& object, QWidget* parent = nullptr);
     ~IndexCardView() override;
@@ -30,11 +27,12 @@ public:
     LimitedLineEdit* item_title = nullptr;
     LimitedTextEdit* summary = nullptr;
     ChildItemContainer* items_container = nullptr;
-    // Rebuilds the grid once a burst of structural changes has settled.
-    ClockTimer refresh_timer;
+    // Brings the grid in line with the children on the next turn of the event loop, once for a
+    // whole burst of structural changes (a batch insert, an outliner drag, the sync after them).
+    QTimer refresh_timer;
 
-    // Reloads the texts the user is not editing; a structural change also schedules the grid's
-    // rebuild.
+    // Reloads the texts the user is not editing; a structural change also brings the grid in line
+    // with the children on the next turn.
     void _refresh_from_model(bool structural);
     void _do_structural_refresh();
     // The object's title and summary, unless the user is in them.

@@ -2,6 +2,7 @@
 
 #include "model/app_settings.h"
 #include "model/text_statistics.h"
+#include "outline/index_card_view.h"
 #include "outline/outliner_model.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
@@ -104,6 +105,8 @@ void WriterController::start()
     connect(page_->mode_combo, &QComboBox::currentIndexChanged, this, &WriterController::on_mode_index_changed);
     connect(&context_.outliner_selection(), &QItemSelectionModel::currentChanged, this,
             &WriterController::on_outliner_current_changed);
+    if (QTreeView* outliner = window_.outliner_view())
+        connect(outliner, &QAbstractItemView::clicked, this, &WriterController::_on_outliner_row_clicked);
     connect(&context_.outliner_model(), &QAbstractItemModel::dataChanged, this,
             &WriterController::_refresh_title_of_renamed_scene);
     context_.session().register_pending_edit_flush([this] { write_back_all_editors(); });
@@ -541,6 +544,21 @@ void WriterController::_load_outliner_row(const QModelIndex& current)
     if (_display_scope != QLatin1String("Scene"))
         _set_display_scope(_display_scope, current_scene_);
     emit current_scene_changed();
+}
+
+void WriterController::_on_outliner_row_clicked(const QModelIndex& row)
+{
+    if (row == context_.outliner_selection().currentIndex() && !_shows_outliner_row(row))
+        _load_outliner_row(row);
+}
+
+bool WriterController::_shows_outliner_row(const QModelIndex& row) const
+{
+    const OutlineObject object = OutlinerModel::object_at(row);
+    const IndexCardView* cards = shown_index_card_view();
+    if (const auto* scene = std::get_if<std::shared_ptr<Scene>>(&object))
+        return !cards && *scene == current_scene_;
+    return cards && same_object(cards->item_model, object);
 }
 
 void WriterController::_refresh_title_of_renamed_scene(const QModelIndex& top_left, const QModelIndex& bottom_right)

@@ -178,7 +178,8 @@ public:
     void _show_index_card_view(const OutlineObject& object);
     void _hide_index_card_views();
     IndexCardView* shown_index_card_view() const;
-    // The shown index-card view reloads its texts while a book, act or chapter is current.
+    // While a book, act or chapter is current, the shown index-card view reloads its texts and
+    // brings its cards in line with the children (this follows every sync of the outliner).
     void refresh_current_index_cards();
     void _refresh_index_cards_if_visible();
     // Reloads the view's texts, of every card or only of the card showing `object`.
@@ -257,6 +258,10 @@ private:
     void _refresh_title_of_renamed_scene(const QModelIndex& top_left, const QModelIndex& bottom_right);
     // Shows the row's scene, or the index cards of its book, act or chapter.
     void _load_outliner_row(const QModelIndex& row);
+    // A click on the current row announces no change of it, yet the Writer may be showing
+    // something else (the planner moved the row there): the row clicked is the row shown.
+    void _on_outliner_row_clicked(const QModelIndex& row);
+    bool _shows_outliner_row(const QModelIndex& row) const;
     void _restart_writing_clock();
 
     StudioContext& context_;

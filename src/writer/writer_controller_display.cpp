@@ -226,7 +226,7 @@ void WriterController::refresh_current_index_cards()
     if (type != QLatin1String("Book") && type != QLatin1String("Act") && type != QLatin1String("Chapter"))
         return;
     if (IndexCardView* view = shown_index_card_view())
-        view->_refresh_from_model(false);
+        view->_refresh_from_model(true);
     else
         qCDebug(lcDisplay) << "No index-card view shown; nothing to refresh";
 }

@@ -2,7 +2,8 @@
 // deleting and dragging cards keep the project, the outliner rows and the grid in step; titles
 // rename rows, summaries are stored as typed; Tab walks the cards in reading order; the grid
 // lays out in as many columns as fit and colours scene cards by status; structural changes from
-// elsewhere reach the grid without rebuilding a field the user is in.
+// elsewhere reach the grid on the next turn of the event loop without rebuilding a field the user
+// is in.
 #include "model/pending_edits.h"
 #include "outline/child_item_container.h"
 #include "outline/drag_handle.h"
@@ -106,7 +107,7 @@ private slots:
     void drops_that_are_not_this_grids_cards_are_ignored();
     void drop_highlight_data();
     void drop_highlight();
-    void structural_changes_wait_for_the_user();
+    void structural_changes_reach_the_grid_at_once();
 
 private:
     std::shared_ptr<Chapter> chapter() const { return project_.books[0]->acts[0]->chapters[0]; }
@@ -598,9 +599,10 @@ void tst_IndexCardView::drop_highlight()
         QVERIFY(!each->frame->styleSheet().contains(QStringLiteral("dashed")));
 }
 
-void tst_IndexCardView::structural_changes_wait_for_the_user()
+void tst_IndexCardView::structural_changes_reach_the_grid_at_once()
 {
-    ManualClock& clock = ManualClock::install();
+    // The clock stands still: nothing the grid does may wait for time to pass.
+    ManualClock::install();
     const auto restore_clock = qScopeGuard([] { install_clock(nullptr); });
     show_view(1100);
     ChildItemWidget* typing_in = card(1);
@@ -614,20 +616,14 @@ void tst_IndexCardView::structural_changes_wait_for_the_user()
     for (const auto& scene : chapter()->scenes)
         reversed.prepend(scene);
     host_->model.reorder_children(chapter(), reversed);
-    QVERIFY(view_->refresh_timer.is_active());
-    QCOMPARE(view_->refresh_timer.interval_ms(), IndexCardView::STRUCTURAL_REFRESH_DELAY_MS);
 
-    clock.advance(std::chrono::milliseconds(IndexCardView::STRUCTURAL_REFRESH_DELAY_MS));
-    QCOMPARE(view_->refresh_timer.interval_ms(), IndexCardView::BUSY_FIELD_RETRY_MS);
-    QVERIFY(view_->refresh_timer.is_active());
-    QCOMPARE(card_titles(), QStringList({"A", "B", "C"}));
-
-    view_->item_title->setFocus();
-    clock.advance(std::chrono::milliseconds(IndexCardView::BUSY_FIELD_RETRY_MS));
+    QTRY_COMPARE(card_titles(), QStringList({"D", "C", "B", "A"}));
     verify_in_step({"D", "C", "B", "A"});
-    // The card the user was in is the same widget, text and all.
+    // The card the user was in is the same widget, text, caret and all.
     QCOMPARE(card(2), typing_in);
     QCOMPARE(typing_in->content->toPlainText(), QStringLiteral("half a thought"));
+    QVERIFY(typing_in->content->hasFocus());
+    QCOMPARE(typing_in->content->textCursor().position(), int(QStringLiteral("half a thought").size()));
 }
 
 TORVEL_TEST_MAIN(tst_IndexCardView)
