@@ -1,10 +1,12 @@
 // Times the Bubbles tab on the generated project (one book, one act, 50 chapters of 20 scenes,
 // each scene with one card: 2,052 nodes): the first build of the map, which computes and stores
 // every place, a rebuild from stored places, the layout tools (Auto-Arrange All, Tidy Branch on
-// one chapter, Relax All) from click to stored places, the free spot a new scene would take, the
-// repaint after a pan and after a zoom step, both with the whole map in view (the worst case) and
-// at the usual zoom, and a new scene added from the map until its name is open for typing, with
-// the longest turn of the event loop meanwhile. Reports medians. For the tools that compute on a
+// one chapter, Relax All) from click to stored places, the canvas kept around the arranged map
+// (what each node's move adds, over all of them, as an Auto-Arrange lands or each frame of its
+// animation), Fit Whole Map with its repaint, the free spot a new scene would take, the repaint
+// after a pan and after a zoom step, both with the whole map in view (the worst case) and at the
+// usual zoom, and a new scene added from the map until its name is open for typing, with the
+// longest turn of the event loop meanwhile. Reports medians. For the tools that compute on a
 // worker it also prints the time the GUI thread is held (the click up to the return to the event
 // loop, plus applying the result) and what the same work takes done wholly on the GUI thread.
 // The window is shown at 1366 x 768 with the Bubbles tab current.
@@ -197,6 +199,15 @@ int main(int argc, char** argv)
     const WorkerToolTimes arrange = time_worker_tool(
         tools, [](const MapSnapshot& map) { auto_arranged_places(map); }, [&] { tools.auto_arrange_all(); });
     const WorkerToolTimes relax_arranged = time_worker_tool(tools, relax, [&] { tools.arrange_canvas(); });
+    QList<StoryNode*> nodes;
+    for (StoryNode* root : tab.roots()) {
+        nodes.append(root);
+        nodes += tab._all_descendants(root);
+    }
+    const double canvas_upkeep_ms = median_ms(LAYOUT_RUNS, [&] {
+        for (StoryNode* node : std::as_const(nodes))
+            tab._node_moved(*node);
+    });
     StoryNode* chapter = tab.roots().first()->children.first()->children.first();
     tab.canvas()->clearSelection();
     chapter->setSelected(true);
@@ -211,9 +222,13 @@ int main(int argc, char** argv)
     settle_window();
 
     MindmapView& view = *tab.view();
-    view.resetTransform();
-    view.fitInView(tab.canvas()->itemsBoundingRect(), Qt::KeepAspectRatio);
-    view.viewport()->repaint();
+    const InteractionTiming fit = median_interaction(
+        FRAME_RUNS,
+        [&] {
+            view.resetTransform();
+            tab.fit_whole_map();
+        },
+        [&] { view.viewport()->repaint(); });
     const FrameTimes whole = time_frames(view);
     view.resetTransform();
     tab.center_on_first_root();
@@ -226,6 +241,10 @@ int main(int argc, char** argv)
     report_interaction("mind map's first build, places computed and stored", first_build);
     report_interaction("mind map rebuilt from stored places", rebuild);
     report_worker_tool("Auto-Arrange All, laid out, pushed and stored", arrange);
+    const QRectF canvas = tab.canvas()->sceneRect();
+    std::printf("canvas kept around the arranged map (%.0f x %.0f), every node's move: %.2f ms\n", canvas.width(),
+                canvas.height(), canvas_upkeep_ms);
+    report_interaction("Fit Whole Map with its repaint", fit);
     report_interaction("Tidy Branch of one chapter of 20 scenes", tidy);
     std::printf("place of a new scene (snapshot and free-spot search): %.1f ms, at %.0f, %.0f\n", free_spot_ms,
                 new_child_place.x(), new_child_place.y());

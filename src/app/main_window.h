@@ -213,6 +213,8 @@ private:
     GalleryWidget* _make_sources();
     TimelineWidget* _make_timeline();
     MindmapTab* _make_mindmap_tab();
+    // Ctrl+0 on the page shown: the whole mind map on the Bubbles tab, else the Writer's own zoom.
+    void _reset_zoom_of_shown_page();
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();
 

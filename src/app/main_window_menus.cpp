@@ -227,7 +227,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_Equal, [this] { writer_->zoom_in(); }},
         {Qt::CTRL | Qt::Key_Plus, [this] { writer_->zoom_in(); }},
         {Qt::CTRL | Qt::Key_Minus, [this] { writer_->zoom_out(); }},
-        {Qt::CTRL | Qt::Key_0, [this] { writer_->zoom_reset(); }},
+        {Qt::CTRL | Qt::Key_0, [this] { _reset_zoom_of_shown_page(); }},
         {Qt::CTRL | Qt::Key_F, [this] { show_finder(); }},
         {Qt::CTRL | Qt::Key_K, {}},  // quick capture
         {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},

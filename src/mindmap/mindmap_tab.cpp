@@ -41,11 +41,12 @@
 
 namespace {
 
-constexpr double CANVAS_HALF_EXTENT = 5000;
 // How long one slice of the first build may hold the event loop.
 constexpr qint64 BUILD_SLICE_MS = 20;
 // Long enough for the writer's input to come first between the slices of a rebuild.
 constexpr int REBUILD_SLICE_GAP_MS = 1;
+// The share of the map's width and height left as a border on each side when it is fitted.
+constexpr double FIT_BORDER_SHARE = 0.04;
 const QString DESIGNER_TEMPLATE_BOOK = QStringLiteral("DESIGNER_TEMPLATE");
 
 bool is_paratext_act(const StoryNode& node)
@@ -75,12 +76,11 @@ QString tab_style_sheet()
 }  // namespace
 
 MindmapTab::MindmapTab(StudioContext& context, PlannerWindow& window, QWidget* parent, StagedBuildMode build)
-    : QWidget(parent), context_(context), window_(window), canvas_(new QGraphicsScene(this)),
+    : QWidget(parent), context_(context), window_(window), canvas_(new QGraphicsScene(this)), canvas_extent_(*canvas_),
       layout_tools_(std::make_unique<MindmapLayoutTools>(*this)), rebuild_timer_(new QTimer(this)),
       selection_timer_(new QTimer(this)), edits_(std::make_unique<MindmapStructureEdits>(*this, window)),
       gestures_(std::make_unique<MindmapGestures>(*this))
 {
-    canvas_->setSceneRect(-CANVAS_HALF_EXTENT, -CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT, 2 * CANVAS_HALF_EXTENT);
     view_ = new MindmapView(canvas_, *this);
     toolbar_ = new MindmapToolbar(*this);
 
@@ -295,6 +295,9 @@ void MindmapTab::_begin_build()
     current_node_.clear();
     pending_node_.clear();
     canvas_->clear();
+    // Another project's map: its canvas grows from the starting square again.
+    if (_needs_view_restore)
+        canvas_extent_.reset();
     node_by_id_.clear();
     roots_.clear();
     placement_.begin_build();
@@ -572,6 +575,20 @@ void MindmapTab::center_on_selected()
     }
 }
 
+void MindmapTab::fit_whole_map()
+{
+    QRectF map;
+    for (const StoryNode* node : std::as_const(node_by_id_))
+        if (node->isVisible())
+            map |= node->sceneBoundingRect();
+    if (map.isEmpty())
+        return;
+    // A little paper around the map, in proportion, since the zoom is not known yet.
+    const double dx = map.width() * FIT_BORDER_SHARE;
+    const double dy = map.height() * FIT_BORDER_SHARE;
+    view_->fitInView(map.adjusted(-dx, -dy, dx, dy), Qt::KeepAspectRatio);
+}
+
 // ---- selection ----
 
 QList<StoryNode*> MindmapTab::selected_nodes() const
@@ -697,6 +714,8 @@ void MindmapTab::place_node(const QString& model_id, QPointF position)
         node->setPos(position);  // the node redraws its connectors as it moves
     }
 }
+
+void MindmapTab::_node_moved(StoryNode& node) { canvas_extent_.take_in(node.sceneBoundingRect()); }
 
 void MindmapTab::set_children_hidden(const QString& model_id, bool hidden, bool animate)
 {

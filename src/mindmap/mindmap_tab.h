@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/story_object.h"
+#include "mindmap/canvas_extent.h"
 #include "mindmap/mindmap_placement.h"
 #include "mindmap/mindmap_canvas.h"
 #include "mindmap/story_node.h"
@@ -72,6 +73,7 @@ public:
     bool _read_hidden_state(const QString& model_id) const;
     void _write_hidden_state(const QString& model_id, bool hidden) override;
     void _schedule_selection_update(StoryNode* node) override;
+    void _node_moved(StoryNode& node) override;
     void _on_node_selected(StoryNode* node);
     void _rename_node(StoryNode& node, const QString& old_text, const QString& new_text) override;
     void _apply_child_order(const StoryObject& parent, const QString& child_level,
@@ -83,6 +85,8 @@ public:
     void apply_view_state(const ordered_json& state);
     void center_on_first_root();
     void center_on_selected();
+    // Zooms and centres the view so that every bubble and card shown is in it.
+    void fit_whole_map();
 
     bool has_node(const QString& model_id) const override { return node_by_id_.contains(model_id); }
     void place_node(const QString& model_id, QPointF position) override;
@@ -157,6 +161,7 @@ private:
     StudioContext& context_;
     PlannerWindow& window_;
     QGraphicsScene* canvas_;
+    CanvasExtent canvas_extent_;
     MindmapView* view_;
     MindmapToolbar* toolbar_;
     QHBoxLayout* body_;  // the view and the sidebar

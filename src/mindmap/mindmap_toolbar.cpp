@@ -50,6 +50,7 @@ MindmapToolbar::MindmapToolbar(MindmapTab& tab, QWidget* parent) : QToolBar(tr("
         {"", "", "", {}},
         {"icons/bubble-new-book.svg", "Add Parent", "📖", [&tab] { tab.add_new_book(); }},
         {"icons/bubble-center.svg", "Center on Bubble (Space)", "⊕", [&tab] { tab.center_on_selected(); }},
+        {"icons/bubble-fit.svg", "Fit Whole Map (Ctrl+0)", "⤢", [&tab] { tab.fit_whole_map(); }},
     };
     for (const ToolEntry& entry : ENTRIES) {
         if (!*entry.icon) {

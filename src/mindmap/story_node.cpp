@@ -294,6 +294,7 @@ QVariant StoryNode::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemPositionHasChanged) {
         redraw_connectors();
+        tab_._node_moved(*this);
         tab_._gestures().position_changed(*this);
     }
     else if (change == ItemSelectedHasChanged && value.toBool())

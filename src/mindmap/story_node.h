@@ -25,6 +25,8 @@ public:
     virtual QString _label_for_level(const QString& level) const = 0;
     // The node became selected; the tab coalesces a burst of these into one update.
     virtual void _schedule_selection_update(StoryNode* node) = 0;
+    // The node stands somewhere new; the canvas keeps it within reach.
+    virtual void _node_moved(StoryNode& node) = 0;
     // The inline editor committed a new name or card text.
     virtual void _rename_node(StoryNode& node, const QString& old_text, const QString& new_text) = 0;
     // The mouse gestures beyond Qt's own selecting and dragging.

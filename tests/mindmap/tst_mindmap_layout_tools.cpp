@@ -3,18 +3,23 @@
 // and card back, Relax All, Arrange Cards, Stack Cards and Tidy Branch with their messages, and
 // a card moved to another scene in the planner landing in that scene's grid at the next rebuild;
 // the tools that compute on a worker land what the same computation gives on the GUI thread,
-// never over an edit made while they computed, and run once more however often they are asked.
+// never over an edit made while they computed, and run once more however often they are asked;
+// a map that Auto-Arrange spreads past the canvas it started on stays within reach, and the fit
+// (toolbar and Ctrl+0) shows all of it.
 #include "polar_point.h"
 
 #include "app/main_window.h"
 #include "outline/outliner_model.h"
+#include "mindmap/canvas_extent.h"
 #include "mindmap/mindmap_commands.h"
 #include "mindmap/mindmap_layout_tools.h"
 #include "mindmap/mindmap_records.h"
 #include "mindmap/mindmap_tab.h"
 #include "mindmap/mindmap_toolbar.h"
 #include "mindmap/mindmap_animation.h"
+#include "mindmap/mindmap_view.h"
 #include "session/studio_context.h"
+#include "writer/writer_controller.h"
 #include "widgets/timeline_tool_button.h"
 #include "session/project_session.h"
 #include "support/story_builders.h"
@@ -51,6 +56,9 @@ private slots:
     void card_tools_report_and_undo();
     void tidy_branch_fans_a_chapter_out();
     void card_moved_in_the_planner_joins_its_new_scene();
+    void auto_arrange_keeps_every_bubble_within_reach();
+    void fit_shows_the_whole_map_data();
+    void fit_shows_the_whole_map();
 };
 
 namespace {
@@ -81,6 +89,26 @@ public:
         book->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2"}), story_chapter("C2", {"T1"})}),
                       story_act("A2", {story_chapter("C3", {"U1"})})};
         book->acts[0]->chapters[0]->scenes[0]->cards = story_cards({"a", "b"});
+        return book;
+    }
+
+    // "Epic": six acts of eight chapters of ten scenes, each scene with two cards; Auto-Arrange
+    // spreads it past the canvas a map starts on.
+    static std::shared_ptr<Book> epic()
+    {
+        auto book = std::make_shared<Book>(QStringLiteral("Epic"));
+        for (int act = 1; act <= 6; ++act) {
+            QList<std::shared_ptr<Chapter>> chapters;
+            for (int chapter = 1; chapter <= 8; ++chapter) {
+                QStringList scenes;
+                for (int scene = 1; scene <= 10; ++scene)
+                    scenes.append(QStringLiteral("S%1.%2.%3").arg(act).arg(chapter).arg(scene));
+                chapters.append(story_chapter(qPrintable(QStringLiteral("C%1.%2").arg(act).arg(chapter)), scenes));
+                for (const auto& each : chapters.last()->scenes)
+                    each->cards = story_cards({"one", "two"});
+            }
+            book->acts.append(story_act(qPrintable(QStringLiteral("A%1").arg(act)), chapters));
+        }
         return book;
     }
 
@@ -505,6 +533,74 @@ void tst_MindmapLayoutTools::card_moved_in_the_planner_joins_its_new_scene()
     // A rebuild for any other reason moves nothing.
     f.tab()->rebuild_from_project();
     QCOMPARE(f.node_named("a")->pos(), a_now);
+}
+
+void tst_MindmapLayoutTools::auto_arrange_keeps_every_bubble_within_reach()
+{
+    constexpr double MARGIN = CanvasExtent::MARGIN;
+    LayoutFixture f(LayoutFixture::epic());
+    f.click_tool(QStringLiteral("Auto-Arrange All"));
+
+    const QRectF canvas = f.tab()->canvas()->sceneRect();
+    QRectF map;
+    StoryNode* outermost = nullptr;
+    for (StoryNode* node : f.all_nodes()) {
+        const QRectF area = node->sceneBoundingRect();
+        map |= area;
+        QVERIFY2(canvas.contains(area.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN)), qPrintable(node->title()));
+        if (!outermost || QLineF(QPointF(), node->pos()).length() > QLineF(QPointF(), outermost->pos()).length())
+            outermost = node;
+    }
+    const double start = CanvasExtent::BASE_HALF_SIDE;
+    QVERIFY2(!QRectF(-start, -start, 2 * start, 2 * start).contains(map), "the map stayed on the starting canvas");
+
+    // Panned to, the outermost bubble stands in the middle of the view.
+    MindmapView* view = f.tab()->view();
+    view->centerOn(outermost);
+    QVERIFY(QLineF(view->mapToScene(view->viewport()->rect().center()), outermost->pos()).length() < 2);
+}
+
+void tst_MindmapLayoutTools::fit_shows_the_whole_map_data()
+{
+    QTest::addColumn<bool>("by_key");
+    QTest::newRow("toolbar") << false;
+    QTest::newRow("Ctrl+0") << true;
+}
+
+void tst_MindmapLayoutTools::fit_shows_the_whole_map()
+{
+    QFETCH(bool, by_key);
+    LayoutFixture f(LayoutFixture::epic());
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.click_tool(QStringLiteral("Auto-Arrange All"));
+    WriterController& writer = f.window->components().writer;
+    writer.zoom_in();
+    const int writer_zoom = writer.zoom_level();
+    // Close in on the book, far from the map's edges.
+    MindmapView* view = f.tab()->view();
+    view->resetTransform();
+    view->scale(3, 3);
+    view->centerOn(f.node_named("Epic"));
+
+    if (by_key) {
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+    } else {
+        f.press_tool(QStringLiteral("Fit Whole Map (Ctrl+0)"));
+    }
+    const QRect shown = view->viewport()->rect();
+    QRectF map;
+    for (StoryNode* node : f.all_nodes()) {
+        map |= node->sceneBoundingRect();
+        QVERIFY2(shown.contains(view->mapFromScene(node->sceneBoundingRect()).boundingRect()),
+                 qPrintable(node->title()));
+    }
+    // Fitted, not merely far off: the map spans most of the view along one side.
+    const QRect fitted = view->mapFromScene(map).boundingRect();
+    QVERIFY(fitted.width() > 0.85 * shown.width() || fitted.height() > 0.85 * shown.height());
+    // The key is the map's while it shows; the Writer keeps its zoom.
+    QCOMPARE(writer.zoom_level(), writer_zoom);
 }
 
 TORVEL_TEST_MAIN(tst_MindmapLayoutTools)
