@@ -4,8 +4,8 @@
 // stay as they are, yet the grid checks them), the added chapter undone, and the act's grid built
 // when the act is chosen. The changes are timed again with a scene in the Writer, which gives
 // what the rest of the window spends on them. Each figure is the median of several runs, from the
-// command up to a window at rest, with the longest turn of the event loop a change caused. The
-// window is shown at 1366 x 768.
+// command up to a window at rest, with the longest turn of the GUI thread it took. The window is
+// shown at 1366 x 768.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -29,48 +29,22 @@
 namespace {
 
 constexpr int RUNS = 7;
-// Long enough for the deferred steps of one change to have run, with time for the heartbeat.
-constexpr int WATCH_MS = 300;
 
-struct ChangeTiming {
-    double settled_ms;  // the change and every step it leaves for later
-    double longest_turn_ms;
-};
-
-// Runs `change` RUNS times, each followed by `undo` (untimed), and times it until the window is
-// at rest; a second pass watches the event loop for the longest turn a change causes.
-ChangeTiming time_change(const std::function<void()>& change, const std::function<void()>& undo)
+// Runs `change` RUNS times, each until the window is at rest and followed by `undo` (untimed).
+InteractionTiming time_change(const std::function<void()>& change, const std::function<void()>& undo)
 {
-    std::vector<double> settled;
-    double longest = 0;
+    std::vector<InteractionTiming> runs;
     for (int run = 0; run < RUNS; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        change();
-        settle_window();
-        settled.push_back(double(clock.nsecsElapsed()) / 1e6);
+        runs.push_back(time_interaction(change, settle_window));
         undo();
         settle_window();
     }
-    for (int run = 0; run < RUNS; ++run) {
-        QTimer::singleShot(0, change);
-        longest = std::max(longest, longest_event_loop_gap_ms(WATCH_MS));
-        undo();
-        settle_window();
-    }
-    std::sort(settled.begin(), settled.end());
-    return {settled[settled.size() / 2], longest};
-}
-
-void print_change(const char* name, const char* shown, const ChangeTiming& timing)
-{
-    std::printf("%s (%s): %.1f ms to a window at rest, longest turn of the event loop %.1f ms\n", name, shown,
-                timing.settled_ms, timing.longest_turn_ms);
+    return median_timing(std::move(runs));
 }
 
 // A chapter added to the act from the outliner, a scene added to the act's first chapter, and the
 // added chapter undone, each timed with what the Writer shows now.
-void time_changes(MainWindow& window, const char* shown)
+void time_changes(MainWindow& window, const QString& shown)
 {
     OutlinerModel& model = window.context().outliner_model();
     QUndoStack& undo_stack = window.session().undo_stack();
@@ -81,12 +55,14 @@ void time_changes(MainWindow& window, const char* shown)
         };
     };
     const auto undo = [&] { undo_stack.undo(); };
-    print_change("Chapter added from the outliner", shown, time_change(add(act_row, QStringLiteral("Chapter")), undo));
-    print_change("Scene added to a chapter", shown,
-                 time_change(add(model.index(0, 0, act_row), QStringLiteral("Scene")), undo));
+    const auto report = [&](const char* change, const InteractionTiming& timing) {
+        report_interaction(qPrintable(QStringLiteral("%1 (%2)").arg(QLatin1String(change), shown)), timing);
+    };
+    report("chapter added from the outliner", time_change(add(act_row, QStringLiteral("Chapter")), undo));
+    report("scene added to a chapter", time_change(add(model.index(0, 0, act_row), QStringLiteral("Scene")), undo));
     add(act_row, QStringLiteral("Chapter"))();
     settle_window();
-    print_change("Added chapter undone", shown, time_change(undo, [&] { undo_stack.redo(); }));
+    report("added chapter undone", time_change(undo, [&] { undo_stack.redo(); }));
     undo();
     settle_window();
 }
@@ -96,7 +72,7 @@ void time_changes(MainWindow& window, const char* shown)
 int main(int argc, char** argv)
 {
     use_offscreen_unless_named();
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     use_program_look(app);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     configure_bench_core_keys();
@@ -109,15 +85,17 @@ int main(int argc, char** argv)
     const auto act = project.books[0]->acts[0];
     const QModelIndex act_row = model._find_index(act);
 
-    const double shown_ms = median_ms(RUNS, [&] {
-        window.outliner()->setCurrentIndex(model._find_index(project.books[0]));
-        window.outliner()->setCurrentIndex(act_row);
+    const QModelIndex book_row = model._find_index(project.books[0]);
+    std::vector<InteractionTiming> choices;
+    for (int run = 0; run < RUNS; ++run) {
+        window.outliner()->setCurrentIndex(book_row);
         settle_window();
-    });
+        choices.push_back(time_interaction([&] { window.outliner()->setCurrentIndex(act_row); }, settle_window));
+    }
     IndexCardView* view = writer.shown_index_card_view();
     if (!view || view->items_container->item_widgets.size() != GENERATED_CHAPTERS)
         qFatal("the act's %d chapter cards are not shown", GENERATED_CHAPTERS);
-    std::printf("Act chosen: its grid of %d cards shown in %.1f ms\n", GENERATED_CHAPTERS, shown_ms);
+    report_interaction("act chosen in the outliner, its grid of 50 chapter cards shown", median_timing(choices));
 
     // The grid's own part: brought in line after a change elsewhere that left the act's chapters
     // as they were, and with one chapter more (added as the grid adds one: no project sync).
@@ -139,12 +117,12 @@ int main(int argc, char** argv)
     std::sort(grown.begin(), grown.end());
     std::printf("Grid brought in line with one chapter more: %.1f ms\n", grown[grown.size() / 2]);
 
-    time_changes(window, "act's cards shown");
+    time_changes(window, QStringLiteral("act's cards shown"));
     if (view->items_container->item_widgets.size() != GENERATED_CHAPTERS)
         qFatal("the chapter cards do not follow the changes and their undo");
     // The same changes with a scene in the Writer: what the window spends without the cards.
     window.outliner()->setCurrentIndex(model.index(0, 0, model.index(0, 0, act_row)));
     settle_window();
-    time_changes(window, "a scene shown");
+    time_changes(window, QStringLiteral("a scene shown"));
     return 0;
 }
