@@ -1,15 +1,16 @@
 // Times the Bubbles tab on the generated project (one book, one act, 50 chapters of 20 scenes,
 // each scene with one card: 2,052 nodes): the first build of the map, which computes and stores
-// every place, a rebuild from stored places, the layout tools (Auto-Arrange All, Tidy Branch on
-// one chapter, Relax All) from click to stored places, the canvas kept around the arranged map
-// (what each node's move adds, over all of them, as an Auto-Arrange lands or each frame of its
-// animation), Fit Whole Map with its repaint, the free spot a new scene would take, the repaint
-// after a pan and after a zoom step, both with the whole map in view (the worst case) and at the
-// usual zoom, and a new scene added from the map until its name is open for typing, with the
-// longest turn of the event loop meanwhile. Reports medians. For the tools that compute on a
-// worker it also prints the time the GUI thread is held (the click up to the return to the event
-// loop, plus applying the result) and what the same work takes done wholly on the GUI thread.
-// The window is shown at 1366 x 768 with the Bubbles tab current.
+// every place, and a rebuild from stored places, both in slices as the window rebuilds it; the
+// layout tools (Auto-Arrange All, Tidy Branch on one chapter, Relax All) from click to stored
+// places; the canvas kept around the arranged map (what each node's move adds, over all of them,
+// as an Auto-Arrange lands or each frame of its animation); Fit Whole Map with its repaint; the
+// free spot a new scene would take; the repaint after a pan and after a zoom step, both with the
+// whole map in view (the worst case) and at the usual zoom; and a new scene added from the map
+// until its name is open for typing, with the longest turn of the event loop meanwhile. Reports
+// medians. For the tools that compute on a worker it also prints the time the GUI thread is held
+// (the click up to the return to the event loop, plus applying the result) and what the same work
+// takes done wholly on the GUI thread. The window is shown at 1366 x 768 with the Bubbles tab
+// current.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -180,15 +181,19 @@ int main(int argc, char** argv)
     settle_window();
     MindmapTab& tab = *window.mindmap_page();
 
+    // As the window rebuilds the map: in slices, until it is whole.
+    const auto until_whole = [&tab] {
+        while (tab.rebuilding_in_stages())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     const InteractionTiming first_build = median_interaction(
         BUILD_RUNS,
         [&] {
             project.bubbles_data = ordered_json::object();
-            tab.rebuild_from_project();
+            tab.rebuild_in_stages();
         },
-        [] {});
-    const InteractionTiming rebuild = median_interaction(
-        BUILD_RUNS, [&] { tab.rebuild_from_project(); }, [] {});
+        until_whole);
+    const InteractionTiming rebuild = median_interaction(BUILD_RUNS, [&] { tab.rebuild_in_stages(); }, until_whole);
     settle_window();
 
     MindmapLayoutTools& tools = tab.layout_tools();
