@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/guarded.h"
+#include "platform/qss_generator.h"
 #include "platform/staged_build.h"
 
 #include <QElapsedTimer>
@@ -36,7 +37,8 @@ LazyTabPlaceholder::LazyTabPlaceholder(Factory factory, const QString& label, Re
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     loading_label_->setAlignment(Qt::AlignCenter);
-    loading_label_->setStyleSheet(QStringLiteral("color: #888; padding: 24px;"));
+    loading_label_->setProperty(HINT_PROPERTY, true);
+    loading_label_->setStyleSheet(QStringLiteral("padding: 24px;"));
     layout->addWidget(loading_label_);
 }
 

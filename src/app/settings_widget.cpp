@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
+#include "platform/qss_generator.h"
 #include "session/backup_manager.h"
 #include "session/backup_settings_column.h"
 #include "writer/scene_editor.h"
@@ -152,7 +153,7 @@ QWidget* SettingsWidget::_build_page()
                                    "Most settings take effect on the next restart; a few small ones apply "
                                    "immediately."));
     subtitle->setWordWrap(true);
-    subtitle->setStyleSheet(QStringLiteral("color: #888;"));
+    subtitle->setProperty(HINT_PROPERTY, true);
     layout->addWidget(subtitle);
 
     columns_ = new QGridLayout;

@@ -4,6 +4,7 @@
 #include "platform/guarded.h"
 #include "platform/json.h"
 #include "platform/prompts.h"
+#include "platform/qss_generator.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -90,7 +91,7 @@ TabEditorDialog::TabEditorDialog(MainWindow& window)
     auto* hint = new QLabel(tr("Tick the tabs to show. Click a row to select it, then use Move Up / Move Down to "
                                "reorder. These settings apply to all projects and are saved straight away."));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #666;"));
+    hint->setProperty(HINT_PROPERTY, true);
     layout->addWidget(heading);
     layout->addWidget(hint);
 

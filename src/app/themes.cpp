@@ -22,9 +22,9 @@ struct ColorRow {
 constexpr ColorRow CUSTOM_COLOR_ROWS[] = {
     {"background", "#282b2d", "#f8f6f2"},
     {"border", "#3f4042", "#f8f6f2"},
-    {"foreground", "#d0d6d8", "#787878"},
-    {"primary", "#6a8962", "#5e7a56"},
-    {"foreground>disabled", "#e4e7eb66", "#a1bdae"},
+    {"foreground", "#d0d6d8", "#5c5c5c"},
+    {"primary", "#87a480", "#5b7653"},
+    {"foreground>disabled", "#e4e7ebbf", "#4e6f5d"},
     {"foreground>disabledSelectionBackground", "#e4e7eb33", "#1e4a40"},
     {"foreground>icon", "#e1e5e9", "#b3d5b6"},
     {"foreground>icon.unfocused", "#e4e7eb99", "#cee4d0"},
@@ -37,7 +37,7 @@ constexpr ColorRow CUSTOM_COLOR_ROWS[] = {
     {"input.background", "#424f5b", "#ffffff"},
     {"inputButton.hoverBackground", "#ffffff25", "#a1be9c"},
     {"border>input", "#537890", "#ede8de"},
-    {"foreground>input.placeholder", "#e4e7eb99", "#b0b0b0"},
+    {"foreground>input.placeholder", "#e4e7ebbf", "#686868"},
     {"linkVisited", "#c58af8", "#783101"},
     {"list.alternateBackground", "#ffffff0c", "#4a8672"},
     {"list.hoverBackground", "#ffffff13", "#00000013"},
@@ -46,14 +46,14 @@ constexpr ColorRow CUSTOM_COLOR_ROWS[] = {
     {"treeSectionHeader.background", "#222427", "#e9dcc6"},
     {"background>list", "#2b2b2b", "#ffffff"},
     {"primary>list.inactiveSelectionBackground", "#d2e3fc26", "#d1ddd2"},
-    {"primary>list.selectionBackground", "#477f9e", "#cee4d0"},
+    {"primary>list.selectionBackground", "#417591", "#cee4d0"},
     {"menubar.selectionBackground", "#ffffff25", "#00000020"},
     {"background>panel", "#424f5b", "#f8f6f2"},
     {"popupItem.checkbox.background", "#ffffff19", "#4a8672"},
-    {"popupItem.selectionBackground", "#ffffff22", "#4a8672"},
+    {"popupItem.selectionBackground", "#ffffff22", "#437967"},
     {"background>popup", "#2f3840", "#ffffff"},
     {"foreground>progressBar.disabledBackground", "#e4e7eb33", "#4c594b"},
-    {"primary>progressBar.background", "#669ff5", "#b5bd73"},
+    {"primary>progressBar.background", "#0f67eb", "#b5bd73"},
     {"scrollbar.background", "#263841", "#ede8de"},
     {"scrollbarSlider.activeBackground", "#457798ff", "#0c6751"},
     {"scrollbarSlider.background", "#457798ff", "#a1bdae"},
@@ -75,11 +75,11 @@ constexpr ColorRow CUSTOM_COLOR_ROWS[] = {
     {"tabCloseButton.hoverBackground", "#ffffff25", "#00000020"},
     {"textarea.inactiveSelectionBackground", "#ffffff20", "#00000015"},
     {"background>textarea", "#dfe3e4", "#ffffff"},
-    {"primary>textarea.selectionBackground", "#307aa0", "#cee4d0"},
+    {"primary>textarea.selectionBackground", "#2e769b", "#cee4d0"},
     {"background>title", "#161719", "#a1be9c"},
     {"toolbar.activeBackground", "#3f556a", "#b0d0b9"},
     {"toolbar.background", "#424f5b", "#f1e9dc"},
-    {"toolbar.hoverBackground", "#47759e", "#e9e2d5"},
+    {"toolbar.hoverBackground", "#46739b", "#e9e2d5"},
 };
 
 QMap<QString, QMap<QString, QString>> custom_colors_by_theme()
@@ -108,7 +108,7 @@ constexpr ThemedRule ADDITIONAL_RULES[] = {
     {"QWidget.writepanel", "background-color: #f8f6f2; border-radius: 4px;",
      "background-color: #27323c; border-radius: 4px;"},
     {"QPushButton.fixcolor", "background-color: #ffffff; border: 1px solid #ede8de;",
-     "background-color: #2c343c; border: 1px solid #637386; color: #6b88a4;"},
+     "background-color: #2c343c; border: 1px solid #637386; color: #91a7bb;"},
     {"QPushButton.fixcolor:hover", "background-color: #cee4d0; border: 1px solid #ede8de;",
      "background-color: #2e3b46; border: 2px solid #5789aa; color: #8eb3c2;"},
     {"QPushButton.fixcolor:pressed", "background-color: #e9dcc6; border: 1px solid #ede8de;",
@@ -286,12 +286,12 @@ QString forced_combobox_qss(const QString& role)
     return QStringLiteral(
                "\nQComboBox { font-family: %1; font-size: 10pt; background-color: #ffffff; color: #616161; "
                "border: 1px solid #dadcc1; border-radius: 3px; padding: 4px 8px; min-height: 22px; "
-               "selection-background-color: #e9dcc6; selection-color: #31917d; }\n"
+               "selection-background-color: #e9dcc6; selection-color: #246c5d; }\n"
                "QComboBox:hover, QComboBox:focus, QComboBox:on, QComboBox:editable { background-color: #ffffff; "
                "color: #616161; border: 1px solid #b6d3c2; outline: none; }\n"
-               "QComboBox:disabled { background-color: #f5f5f5; color: #aaaaaa; border: 1px solid #cccccc; }\n"
+               "QComboBox:disabled { background-color: #f5f5f5; color: #6f6f6f; border: 1px solid #cccccc; }\n"
                "QComboBox QLineEdit { background: transparent; color: #616161; border: none; padding: 0px; "
-               "margin: 0px; selection-background-color: #e9dcc6; selection-color: #31917d; }\n"
+               "margin: 0px; selection-background-color: #e9dcc6; selection-color: #246c5d; }\n"
                "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 22px; "
                "border: none; background: transparent; }\n"
                "QComboBox::down-arrow, QComboBox::down-arrow:on { image: url(\"%2\"); width: 10px; height: 6px; "
@@ -303,7 +303,7 @@ QString forced_combobox_qss(const QString& role)
                "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover, "
                "QComboBox QAbstractItemView::item:focus, QComboBox::item:selected, QComboBox::item:hover, "
                "QComboBox::item:focus { background-color: #e9dcc6; color: #616161; }\n"
-               "QComboBox QAbstractItemView::item:disabled, QComboBox::item:disabled { color: #aaaaaa; }\n")
+               "QComboBox QAbstractItemView::item:disabled, QComboBox::item:disabled { color: #6f6f6f; }\n")
         .arg(family_chain(role), arrow);
 }
 

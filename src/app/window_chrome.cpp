@@ -34,7 +34,7 @@ const QColor EDGE_COLOUR(0x85, 0x85, 0x85);
 
 const QString TITLE_BAR_QSS = QStringLiteral(
     "#framelessTitleBar { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #558f7b, "
-    "stop: 0.15 #4a8672, stop: 1 #4a8672); }\n"
+    "stop: 0.15 #437967, stop: 1 #437967); }\n"
     "QLabel { color: #ffffff; background: transparent; }\n"
     "QToolButton { background: transparent; color: #ffffff; border: none; border-radius: 0px; padding: 0px; "
     "margin: 0px; }\n"

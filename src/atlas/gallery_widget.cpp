@@ -9,6 +9,7 @@
 #include "model/asset_folders.h"
 #include "model/pending_edits.h"
 #include "model/source_items.h"
+#include "platform/svg_tint.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -152,11 +154,9 @@ QWidget* GalleryWidget::_build_folder_panel()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QHBoxLayout;
     auto* icon = new QLabel(folder_panel_);
-    const QString header_icon = resolve_asset(QStringLiteral("icons/folders-header.svg"));
-    if (QFileInfo::exists(header_icon))
-        icon->setPixmap(QIcon(header_icon).pixmap(20, 20));
-    else
+    if (!QFileInfo::exists(resolve_asset(QStringLiteral("icons/folders-header.svg"))))
         icon->setText(QStringLiteral("📂"));
+    folders_heading_icon_ = icon;
     auto* title = new QLabel(tr("Folders"), folder_panel_);
     QFont bold = title->font();
     bold.setBold(true);
@@ -237,9 +237,34 @@ void GalleryWidget::_rebuild_folder_rows(const QStringList& folders)
 
 void GalleryWidget::_append_folder_row(const QString& folder)
 {
-    auto* row = new QListWidgetItem(QIcon(resolve_asset(QStringLiteral("icons/folder.svg"))), folder, albums_list_);
+    auto* row = new QListWidgetItem(folder_icon_, folder, albums_list_);
     row->setData(Qt::UserRole, folder);  // the stored name, which a rename that fails puts back
     row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
+}
+
+void GalleryWidget::_tint_folder_icons()
+{
+    if (!albums_list_)
+        return;
+    const QString heading = resolve_asset(QStringLiteral("icons/folders-header.svg"));
+    if (QFileInfo::exists(heading))
+        folders_heading_icon_->setPixmap(
+            tinted_svg_pixmap(heading, QSize(20, 20), folder_panel_->palette().color(QPalette::WindowText)));
+    const QString folder = resolve_asset(QStringLiteral("icons/folder.svg"));
+    const QPalette& colours = albums_list_->palette();
+    const QSize side = albums_list_->iconSize().isValid() ? albums_list_->iconSize() : QSize(16, 16);
+    folder_icon_ = QIcon(tinted_svg_pixmap(folder, side, colours.color(QPalette::Text)));
+    folder_icon_.addPixmap(tinted_svg_pixmap(folder, side, colours.color(QPalette::HighlightedText)), QIcon::Selected);
+    for (int row = 0; row < albums_list_->count(); ++row)
+        albums_list_->item(row)->setIcon(folder_icon_);
+}
+
+void GalleryWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Once the new sheet has reached the folder list too.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        QTimer::singleShot(0, this, &GalleryWidget::_tint_folder_icons);
 }
 
 void GalleryWidget::sync_albums_from_project()
@@ -280,6 +305,7 @@ void GalleryWidget::sync_albums_from_project()
 void GalleryWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    _tint_folder_icons();
     guarded(lcAtlas(), "Gallery: folder sync on show failed", [this] { sync_albums_from_project(); });
 }
 

@@ -18,6 +18,7 @@ class GalleryHost;
 class GalleryItemList;
 class PendingEdit;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -94,6 +95,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* _build_tool_bar();
@@ -101,6 +103,8 @@ private:
     QWidget* _build_preview_side(QWidget& parent);
     void _rebuild_folder_rows(const QStringList& folders);
     void _append_folder_row(const QString& folder);
+    // The folder pictures in the colours of the text beside them, again after a change of theme.
+    void _tint_folder_icons();
     void _select_folder_row(const QString& folder);
     SourcesFilter _current_filter() const;
     void _set_row_icon(QListWidgetItem* row, const ordered_json& item);
@@ -136,6 +140,8 @@ private:
     QSplitter* splitter_ = nullptr;
     SourcesPreviewPane* preview_ = nullptr;
     QWidget* folder_panel_ = nullptr;
+    QLabel* folders_heading_icon_ = nullptr;
+    QIcon folder_icon_;
     QWidget* tags_bar_ = nullptr;
     QLineEdit* tags_field_ = nullptr;
     PendingEdit* tags_pending_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/asset_folders.h"
 #include "platform/svg_tint.h"
+#include "widgets/tool_icon_tints.h"
 
 #include <QFileInfo>
 
@@ -28,8 +29,10 @@ void SourcesToolButton::_update_icon()
 {
     if (svg_path_.isEmpty())
         return;
-    const QColor colour(isChecked() ? QStringLiteral("#a7782a") : hovered_ ? QStringLiteral("#4d9758")
-                                                                          : QStringLiteral("#376c3f"));
+    // The bar's colour decides the set: the theme may have changed it since the last tint.
+    const QWidget* bar = parentWidget();
+    const QColor behind = bar ? bar->palette().color(bar->backgroundRole()) : palette().color(QPalette::Window);
+    const QColor colour = tool_icon_tints_on(behind).in_state(isChecked(), hovered_);
     setIcon(QIcon(tinted_svg_pixmap(svg_path_, QSize(ICON_SIZE, ICON_SIZE), colour)));
 }
 
@@ -51,6 +54,13 @@ void SourcesToolButton::checkStateSet()
 {
     QToolButton::checkStateSet();
     _update_icon();
+}
+
+void SourcesToolButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        _update_icon();
 }
 
 void SourcesToolButton::nextCheckState()

@@ -1,5 +1,6 @@
 // A button of the Sources tab's tool bars: its SVG icon tinted green, lighter green under the
-// pointer and amber when checked, or a short text when the icon file is missing.
+// pointer and amber when checked, in the lighter set on a dark bar; or a short text when the icon
+// file is missing.
 #pragma once
 
 #include <QToolButton>
@@ -18,6 +19,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void checkStateSet() override;
+    void changeEvent(QEvent* event) override;
     void nextCheckState() override;
 
 private:

@@ -10,17 +10,18 @@ struct CardTheme {
     const char* border;  // border colour
 };
 
+// Each text colour is its border's hue deepened until it reads at 4.5:1 on the card.
 inline constexpr std::array<CardTheme, 10> themes{{
-    {"#e7c990", "#8e6444", "#8e6444"},
-    {"#c79ea1", "#6c4562", "#6c4562"},
-    {"#cce1d5", "#2c8474", "#2c8474"},
-    {"#f2e8a3", "#ab6624", "#ab6624"},
-    {"#96bca7", "#106a2d", "#106a2d"},
-    {"#94b0ba", "#2b606e", "#2b606e"},
-    {"#d38975", "#713e3e", "#713e3e"},
-    {"#b0c07b", "#27532d", "#27532d"},
-    {"#a58b7a", "#574436", "#574436"},
-    {"#f0cfda", "#775c6f", "#775c6f"},
+    {"#e7c990", "#704f36", "#8e6444"},
+    {"#c79ea1", "#503349", "#6c4562"},
+    {"#cce1d5", "#236a5d", "#2c8474"},
+    {"#f2e8a3", "#93581f", "#ab6624"},
+    {"#96bca7", "#0c5022", "#106a2d"},
+    {"#94b0ba", "#1e444e", "#2b606e"},
+    {"#d38975", "#4b2929", "#713e3e"},
+    {"#b0c07b", "#26522c", "#27532d"},
+    {"#a58b7a", "#31261e", "#574436"},
+    {"#f0cfda", "#6e5567", "#775c6f"},
 }};
 
 struct TimeTheme {

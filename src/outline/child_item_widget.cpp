@@ -6,6 +6,7 @@
 #include "outline/index_card_host.h"
 #include "outline/limited_text_edits.h"
 #include "outline/outliner_model.h"
+#include "platform/qss_generator.h"
 #include "platform/svg_tint.h"
 
 #include <QFrame>
@@ -66,7 +67,7 @@ QLayout* ChildItemWidget::_build_title_row(const QString& label)
     row->addWidget(drag_handle);
 
     const QString type = outline_type_name(child_model);
-    goto_button = flat_icon_button(get_icon_for_type(type, OUTLINE_ICON_COLOR), 14, 18);
+    goto_button = flat_icon_button(QIcon(), 14, 18);
     goto_button->setCursor(Qt::PointingHandCursor);
     goto_button->setToolTip(tr("Go to this %1 in the outliner").arg(type.toLower()));
     connect(goto_button, &QToolButton::clicked, this, &ChildItemWidget::_go_to_in_outliner);
@@ -89,8 +90,7 @@ QLayout* ChildItemWidget::_build_title_row(const QString& label)
     connect(title, &QLineEdit::editingFinished, this, &ChildItemWidget::_on_title_editing_finished);
     row->addWidget(title, 1);
 
-    delete_button = flat_icon_button(
-        QIcon(tinted_svg_pixmap(QStringLiteral("icons/delete.svg"), QSize(16, 16), OUTLINE_ICON_COLOR)), 16, 20);
+    delete_button = flat_icon_button(QIcon(), 16, 20);
     connect(delete_button, &QToolButton::clicked, this, [this] { container_.remove_item(this); });
     row->addWidget(delete_button);
     return row;
@@ -151,12 +151,27 @@ void ChildItemWidget::show_drop_edge(DropEdge edge)
 
 void ChildItemWidget::_set_frame_style(const QString& border)
 {
-    const QString sheet = QStringLiteral("QFrame#indexCardFrame { background-color: %1; %2 border-radius: 4px; }")
-                              .arg(index_card_background(child_model).name(), border);
+    const QColor background = index_card_background(child_model);
+    // A card is a light page under either theme: its title takes an ink of its own.
+    const QString sheet = QStringLiteral("QFrame#indexCardFrame { background-color: %1; %2 border-radius: 4px; }\n"
+                                         "QFrame#indexCardFrame QLineEdit { color: %3; }")
+                              .arg(background.name(), border, readable_ink(OUTLINE_ICON_COLOR, {background}).name());
     // Every refresh re-applies the colours; polishing a card again for the same sheet would
     // make a grid of many cards slow to follow the story.
     if (frame->styleSheet() != sheet)
         frame->setStyleSheet(sheet);
+    _set_ink(background);
+}
+
+void ChildItemWidget::_set_ink(const QColor& background)
+{
+    const QColor marks = readable_ink(OUTLINE_ICON_COLOR, {background}, READABLE_MARK_CONTRAST);
+    if (marks == marks_colour_)
+        return;
+    marks_colour_ = marks;
+    drag_handle->set_colour(marks);
+    goto_button->setIcon(get_icon_for_type(outline_type_name(child_model), marks));
+    delete_button->setIcon(QIcon(tinted_svg_pixmap(QStringLiteral("icons/delete.svg"), QSize(16, 16), marks)));
 }
 
 bool ChildItemWidget::has_field_focus() const { return title->hasFocus() || content->hasFocus(); }

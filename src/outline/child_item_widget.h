@@ -55,7 +55,10 @@ private:
     void _go_to_in_outliner();
     void _on_title_editing_finished();
     void _set_frame_style(const QString& border);
+    // The grip, the buttons and the title in colours that read on the card's background.
+    void _set_ink(const QColor& background);
 
     ChildItemContainer& container_;
+    QColor marks_colour_;
     PendingEdit* title_pending_ = nullptr;
 };

@@ -34,9 +34,14 @@ DragHandle::DragHandle(QWidget* card, QWidget* parent) : QLabel(parent), card_(c
 {
     setFixedSize(16, 16);
     setAlignment(Qt::AlignCenter);
-    setPixmap(tinted_svg_pixmap(QStringLiteral("icons/drag.svg"), QSize(12, 12), OUTLINE_ICON_COLOR));
+    set_colour(OUTLINE_ICON_COLOR);
     setStyleSheet(QStringLiteral("background: transparent;"));
     setCursor(Qt::OpenHandCursor);
+}
+
+void DragHandle::set_colour(const QColor& colour)
+{
+    setPixmap(tinted_svg_pixmap(QStringLiteral("icons/drag.svg"), QSize(12, 12), colour));
 }
 
 void DragHandle::mousePressEvent(QMouseEvent* event)

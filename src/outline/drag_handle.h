@@ -18,6 +18,9 @@ class DragHandle : public QLabel {
 public:
     explicit DragHandle(QWidget* card, QWidget* parent = nullptr);
 
+    // The grip's picture in `colour`, to read on the card behind it.
+    void set_colour(const QColor& colour);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "model/asset_folders.h"
 #include "outline/jotter_text_edit.h"
+#include "platform/qss_generator.h"
 #include "platform/svg_tint.h"
 
 #include <QFileInfo>
@@ -79,9 +80,21 @@ void JotterColumnHeader::resizeEvent(QResizeEvent* event)
     _place_marks();
 }
 
+void JotterColumnHeader::_tint_marks()
+{
+    // The grey where it shows on the dialog and on its stripes, else the theme's ink.
+    const QColor window = palette().color(QPalette::Window);
+    const QColor ink =
+        readable_ink(ICON_COLOR, {window, laid_over(stripe_color_, window)}, READABLE_MARK_CONTRAST);
+    for (qsizetype column = 0; column < marks_.size(); ++column)
+        if (!marks_[column]->pixmap().isNull())
+            marks_[column]->setPixmap(_render_tinted_svg(COLUMN_ICONS.value(column), ICON_SIZE, ink));
+}
+
 void JotterColumnHeader::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    _tint_marks();
     _place_marks();
     // The editor's viewport takes its final place only once the layouts have settled.
     QTimer::singleShot(0, this, &JotterColumnHeader::_place_marks);

@@ -37,6 +37,8 @@ protected:
 
 private:
     void _place_marks();
+    // The marks in a colour that shows on the header as the theme draws it.
+    void _tint_marks();
 
     JotterTextEdit& editor_;
     const int tab_px_;

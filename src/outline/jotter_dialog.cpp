@@ -5,8 +5,8 @@
 #include "outline/jotter_host.h"
 #include "outline/jotter_text_edit.h"
 #include "platform/prompts.h"
+#include "platform/qss_generator.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int HINT_ALPHA = 180;
 
 QFont jotter_font()
 {
@@ -28,14 +26,11 @@ QFont jotter_font()
     return font;
 }
 
-// The window text at alpha 180. An opacity effect rather than a palette colour: the theme's
-// style sheet sets every widget's text colour and would override the palette.
+// In the theme's muted colour, which still reads on the dialog.
 QLabel* hint_label(const QString& text)
 {
     auto* hint = new QLabel(text);
-    auto* fade = new QGraphicsOpacityEffect(hint);
-    fade->setOpacity(HINT_ALPHA / 255.0);
-    hint->setGraphicsEffect(fade);
+    hint->setProperty(HINT_PROPERTY, true);
     return hint;
 }
 

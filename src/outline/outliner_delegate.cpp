@@ -2,6 +2,7 @@
 
 #include "outline/outliner_host.h"
 #include "outline/outliner_model.h"
+#include "platform/qss_generator.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -12,7 +13,41 @@ namespace {
 constexpr int MINIMUM_ROW_HEIGHT = 30;
 constexpr int DEFAULT_INDENTATION = 20;
 
+// What a row is painted over: the selection, else its own colour, else the view's.
+QColor row_colour(const QStyleOptionViewItem& option)
+{
+    const QPalette::ColorGroup group = option.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                                                  : QPalette::Inactive;
+    const QColor base = option.palette.color(group, QPalette::Base);
+    if (option.state.testFlag(QStyle::State_Selected))
+        return laid_over(option.palette.color(group, QPalette::Highlight), base);
+    if (option.backgroundBrush.style() != Qt::NoBrush)
+        return laid_over(option.backgroundBrush.color(), base);
+    return base;
+}
+
+// The indent gutter left of the row shares the selection, not the row's own colour.
+QColor gutter_colour(const QStyleOptionViewItem& option)
+{
+    QStyleOptionViewItem plain = option;
+    plain.backgroundBrush = Qt::NoBrush;
+    return row_colour(plain);
+}
+
 }  // namespace
+
+void OutlinerDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QColor behind = row_colour(*option);
+    option->palette.setColor(QPalette::Text, readable_ink(option->palette.color(QPalette::Text), {behind}));
+    // The level icon in the ink too; a chapter's number badge keeps its own colours.
+    const QColor icon_ink = readable_ink(OUTLINE_ICON_COLOR, {behind}, READABLE_MARK_CONTRAST);
+    const QString type = outline_type_name(OutlinerModel::object_at(index));
+    if (icon_ink != OUTLINE_ICON_COLOR
+        && option->icon.cacheKey() == get_icon_for_type(type, OUTLINE_ICON_COLOR).cacheKey())
+        option->icon = get_icon_for_type(type, icon_ink);
+}
 
 QSize OutlinerDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -48,7 +83,7 @@ void OutlinerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         font.setPointSizeF(std::max(8.0, font.pointSizeF() - 1));
     painter->save();
     painter->setFont(font);
-    painter->setPen(SCENE_NUMBER_COLOR);
+    painter->setPen(readable_ink(SCENE_NUMBER_COLOR, {gutter_colour(option)}));
     painter->drawText(gutter, Qt::AlignRight | Qt::AlignVCenter, QString::number(*number));
     painter->restore();
 }

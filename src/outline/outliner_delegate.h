@@ -1,5 +1,6 @@
-// Paints the outliner's rows: at least 30 pixels high, with the scene numbers in the indent
-// gutter in numbers mode, and an inline editor in the view's font.
+// Paints the outliner's rows: at least 30 pixels high, their text and level icon in an ink that
+// reads on the row's colour (a status, the paratext, the selection), with the scene numbers in the
+// indent gutter in numbers mode, and an inline editor in the view's font.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -12,4 +13,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

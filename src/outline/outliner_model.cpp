@@ -18,7 +18,8 @@ Q_LOGGING_CATEGORY(lcOutliner, "outline.model")
 
 namespace {
 
-const QColor BADGE_BACKGROUND(QStringLiteral("#787878"));
+// Deep enough for the badge's white number to read on it.
+const QColor BADGE_BACKGROUND(QStringLiteral("#737373"));
 constexpr int BADGE_SIDE = 22;
 
 QString normalised(const QString& name) { return name.trimmed().toLower(); }
@@ -75,9 +76,13 @@ QIcon get_icon_for_type(const QString& type, const QColor& colour)
     if (type.isEmpty())
         return {};
     const QString key = type + colour.name(QColor::HexArgb);
-    if (!icons.contains(key))
-        icons.insert(
-            key, QIcon(tinted_svg_pixmap(QStringLiteral("icons/%1.svg").arg(type.toLower()), QSize(16, 16), colour)));
+    if (!icons.contains(key)) {
+        const QPixmap tinted = tinted_svg_pixmap(QStringLiteral("icons/%1.svg").arg(type.toLower()), QSize(16, 16), colour);
+        // The same picture when selected: the style's own selected look would tint it again.
+        QIcon icon(tinted);
+        icon.addPixmap(tinted, QIcon::Selected);
+        icons.insert(key, icon);
+    }
     return icons.value(key);
 }
 

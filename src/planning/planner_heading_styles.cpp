@@ -6,7 +6,7 @@ namespace {
 
 const QHash<QString, PlannerHeadingStyle> DEFAULT_STYLES{
     {QStringLiteral("Act"), {60, 12, "#d9d9d9", "#5e5e5e", 14, true, "#5e5e5e"}},
-    {QStringLiteral("Chapter"), {60, 14, "#ffffff", "#787878", 12, false, "#787878"}},
+    {QStringLiteral("Chapter"), {60, 14, "#ffffff", "#737373", 12, false, "#737373"}},
     {QStringLiteral("Scene"), {28, 10, "#d9d9d9", "#5e5e5e", 11, false, "#5e5e5e"}},
 };
 

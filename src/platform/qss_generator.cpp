@@ -99,6 +99,7 @@ constexpr QssRule RULES[] = {
     {"QLabel, QCheckBox, QRadioButton, QSlider", "background-color: transparent"},
     // A label or link button that stands for a link the user has already followed.
     {"QLabel[visited=\"true\"], QCommandLinkButton[visited=\"true\"]", "color: {linkVisited}"},
+    {"QLabel[hint=\"true\"]", "color: {foreground>input.placeholder}"},
     {"QToolTip",
      "background-color: {background>popup}; color: {text:background>popup}; border: 1px solid {border>input}; "
      "padding: 4px 6px"},
@@ -313,12 +314,8 @@ constexpr QssRule RULES[] = {
     {"QDockWidget::title", "background-color: {background>title}; padding: 4px 6px"},
 };
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 1;  // 0..1
-};
-
-// Only hexadecimal forms are worked with; a colour name gives no value.
-std::optional<Rgba> parse_hex(const QString& value)
+// Only hexadecimal forms are worked with, the alpha last; a colour name gives no value.
+std::optional<QColor> parse_hex(const QString& value)
 {
     if (!value.startsWith('#'))
         return std::nullopt;
@@ -331,38 +328,30 @@ std::optional<Rgba> parse_hex(const QString& value)
     const uint rgb = digits.left(6).toUInt(&ok, 16);
     if (!ok)
         return std::nullopt;
-    Rgba colour{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, 1.0};
+    QColor colour = QColor::fromRgb(rgb);
     if (digits.size() == 8) {
         const uint alpha = digits.mid(6).toUInt(&ok, 16);
         if (!ok)
             return std::nullopt;
-        colour.a = alpha / 255.0;
+        colour.setAlpha(int(alpha));
     }
     return colour;
 }
 
-Rgba over(const Rgba& top, const Rgba& below)
-{
-    const auto mix = [&](double t, double b) { return t * top.a + b * (1.0 - top.a); };
-    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 1.0};
-}
-
-double luminance(const Rgba& c)
+double luminance(const QColor& c)
 {
     const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
-double contrast(const Rgba& a, const Rgba& b)
+double contrast(const QColor& a, const QColor& b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// Below this, text is hard to read; the themes' own grey-on-cream text sits just above it.
-constexpr double READABLE_CONTRAST = 3.0;
-const QString DARK_INK = QStringLiteral("#1f2326");
-const QString LIGHT_INK = QStringLiteral("#f3f5f6");
+const QColor DARK_INK(0x1f, 0x23, 0x26);
+const QColor LIGHT_INK(0xf3, 0xf5, 0xf6);
 
 class SheetWriter {
 public:
@@ -401,18 +390,18 @@ private:
     }
 
     // A surface "A/B" as an opaque colour; none when a colour on the way is not hexadecimal.
-    std::optional<Rgba> _surface(const QString& spec) const
+    std::optional<QColor> _surface(const QString& spec) const
     {
         const QStringList layers = spec.split('/');
-        std::optional<Rgba> result = parse_hex(_role(QStringLiteral("background")));
+        std::optional<QColor> result = parse_hex(_role(QStringLiteral("background")));
         if (!result)
             return std::nullopt;
-        result->a = 1.0;
+        result->setAlpha(255);
         for (auto layer = layers.crbegin(); layer != layers.crend(); ++layer) {
-            const std::optional<Rgba> colour = parse_hex(_role(*layer));
+            const std::optional<QColor> colour = parse_hex(_role(*layer));
             if (!colour)
                 return std::nullopt;
-            result = over(*colour, *result);
+            result = laid_over(*colour, *result);
         }
         return result;
     }
@@ -420,21 +409,16 @@ private:
     QString _readable_text(const QStringList& surface_specs) const
     {
         const QString foreground = _role(QStringLiteral("foreground"));
-        QList<Rgba> surfaces;
+        const std::optional<QColor> preferred = parse_hex(foreground);
+        if (!preferred)
+            return foreground;  // a colour name is taken as the theme gives it
+        QList<QColor> surfaces;
         for (const QString& spec : surface_specs) {
-            if (const std::optional<Rgba> surface = _surface(spec))
+            if (const std::optional<QColor> surface = _surface(spec))
                 surfaces.append(*surface);
         }
-        const auto worst_contrast = [&](const QString& text) {
-            const std::optional<Rgba> ink = parse_hex(text);
-            double worst = 21.0;
-            for (const Rgba& surface : surfaces)
-                worst = std::min(worst, ink ? contrast(over(*ink, surface), surface) : 21.0);
-            return worst;
-        };
-        if (worst_contrast(foreground) >= READABLE_CONTRAST)
-            return qss_color(foreground);
-        return worst_contrast(DARK_INK) >= worst_contrast(LIGHT_INK) ? DARK_INK : LIGHT_INK;
+        const QColor ink = readable_ink(*preferred, surfaces);
+        return ink == *preferred ? qss_color(foreground) : ink.name();
     }
 
     QMap<QString, QString> palette_;
@@ -449,6 +433,27 @@ QMap<QString, QString> base_palette(const QString& theme)
     for (const PaletteRow& row : BASE_PALETTE)
         palette.insert(QLatin1String(row.role), QLatin1String(dark ? row.dark : row.light));
     return palette;
+}
+
+QColor laid_over(const QColor& top, const QColor& below)
+{
+    const double a = top.alphaF();
+    const auto mix = [a](double t, double b) { return t * a + b * (1.0 - a); };
+    return QColor::fromRgbF(float(mix(top.redF(), below.redF())), float(mix(top.greenF(), below.greenF())),
+                            float(mix(top.blueF(), below.blueF())));
+}
+
+QColor readable_ink(const QColor& preferred, const QList<QColor>& surfaces, double least)
+{
+    const auto worst_contrast = [&](const QColor& ink) {
+        double worst = 21.0;
+        for (const QColor& surface : surfaces)
+            worst = std::min(worst, contrast(laid_over(ink, surface), surface));
+        return worst;
+    };
+    if (worst_contrast(preferred) >= least)
+        return preferred;
+    return worst_contrast(DARK_INK) >= worst_contrast(LIGHT_INK) ? DARK_INK : LIGHT_INK;
 }
 
 QString qss_color(const QString& value)

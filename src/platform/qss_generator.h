@@ -3,8 +3,26 @@
 // "role>detail" ("primary>list.selectionBackground"); callers override roles key by key.
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QMap>
 #include <QString>
+
+// The least contrast with what lies behind at which text reads, and icons and other marks show.
+inline constexpr double READABLE_TEXT_CONTRAST = 4.5;
+inline constexpr double READABLE_MARK_CONTRAST = 3.0;
+
+// The opaque colour a translucent `top` shows as, laid over the opaque `below`.
+QColor laid_over(const QColor& top, const QColor& below);
+
+// The colour to draw text (or, with READABLE_MARK_CONTRAST, a mark) in over every one of the opaque
+// `surfaces`: `preferred` when it reaches `least` on each, a translucent colour judged as laid over
+// it; otherwise whichever of the program's dark and light inks reads better on them.
+QColor readable_ink(const QColor& preferred, const QList<QColor>& surfaces, double least = READABLE_TEXT_CONTRAST);
+
+// A label with this property set true shows secondary text (a hint, a count, a state) in the
+// theme's muted colour, which still reads on the window.
+inline constexpr char HINT_PROPERTY[] = "hint";
 
 // The generator's own colours of "dark" or "light" (any other name reads as "light"), with every
 // role the generated sheet uses. Values are "#RRGGBB" or "#RRGGBBAA" (alpha last).

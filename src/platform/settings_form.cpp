@@ -1,5 +1,7 @@
 #include "platform/settings_form.h"
 
+#include "platform/qss_generator.h"
+
 #include <QFormLayout>
 #include <QLabel>
 
@@ -17,6 +19,6 @@ QLabel* settings_hint(const QString& text)
 {
     auto* hint = new QLabel(text);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #888;"));
+    hint->setProperty(HINT_PROPERTY, true);
     return hint;
 }

@@ -1,5 +1,7 @@
 #include "publishing/publish_progress.h"
 
+#include "platform/qss_generator.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -31,7 +33,8 @@ PublishProgress::PublishProgress(QWidget* parent) : QWidget(parent)
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("publish_status_label"));
     status_->setWordWrap(true);
-    status_->setStyleSheet(QStringLiteral("color: #666; font-size: 11px;"));
+    status_->setProperty(HINT_PROPERTY, true);
+    status_->setStyleSheet(QStringLiteral("font-size: 11px;"));
     layout->addWidget(status_);
     ticks_.set_interval(TICK_MS);
     connect(&ticks_, &ClockTimer::timeout, this, &PublishProgress::_tick);

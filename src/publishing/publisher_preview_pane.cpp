@@ -39,7 +39,7 @@ void PreviewPane::show_placeholder_page(const QString& paper_label, const QStrin
     page_label_->setAlignment(Qt::AlignCenter);
     page_label_->setWordWrap(true);
     page_label_->setStyleSheet(
-        QStringLiteral("background: white; border: 1px solid #aaa; color: #888; font-size: 16px;"));
+        QStringLiteral("background: white; border: 1px solid #aaa; color: #737373; font-size: 16px;"));
     page_label_->setText(message);
 }
 

@@ -2,24 +2,10 @@
 
 #include "model/asset_folders.h"
 #include "platform/svg_tint.h"
+#include "widgets/tool_icon_tints.h"
 
 #include <QFileInfo>
 #include <QSvgRenderer>
-
-namespace {
-
-struct ToolColours {
-    QColor normal;
-    QColor hover;
-    QColor checked;
-};
-const ToolColours LIGHT_CHROME{QColor(QStringLiteral("#376c3f")), QColor(QStringLiteral("#4d9758")),
-                               QColor(QStringLiteral("#a7782a"))};
-// 4:1 or better on the dark tool bar.
-const ToolColours DARK_CHROME{QColor(QStringLiteral("#7fc58a")), QColor(QStringLiteral("#a6dcae")),
-                              QColor(QStringLiteral("#e0b060"))};
-
-}  // namespace
 
 TimelineToolButton::TimelineToolButton(const QString& icon_path, const QString& tooltip, const QString& fallback,
                                        QWidget* parent, int icon_size)
@@ -45,8 +31,7 @@ void TimelineToolButton::_update_icon()
 {
     if (shows_fallback())
         return;
-    const ToolColours& colours = dark_chrome_ ? DARK_CHROME : LIGHT_CHROME;
-    const QColor colour = isChecked() ? colours.checked : hovered_ ? colours.hover : colours.normal;
+    const QColor colour = tool_icon_tints(dark_chrome_).in_state(isChecked(), hovered_);
     setIcon(QIcon(tinted_svg_pixmap(svg_path_, QSize(icon_size_, icon_size_), colour)));
 }
 

@@ -3,6 +3,7 @@
 #include "model/app_settings.h"
 #include "model/project.h"
 #include "platform/guarded.h"
+#include "platform/qss_generator.h"
 #include "platform/rounding.h"
 #include "writer/extra_selection_layers.h"
 #include "writer/scene_block_widget.h"
@@ -95,7 +96,8 @@ void AggregateView::show_scope(const QString& scope, const std::shared_ptr<Scene
     if (column.scenes.isEmpty()) {
         placeholder_ = new QLabel(tr("Nothing to display here yet."));
         placeholder_->setAlignment(Qt::AlignCenter);
-        placeholder_->setStyleSheet(QStringLiteral("color: #888; padding: 40px;"));
+        placeholder_->setProperty(HINT_PROPERTY, true);
+        placeholder_->setStyleSheet(QStringLiteral("padding: 40px;"));
         layout_->addWidget(placeholder_);
         layout_->addStretch(1);
         return;

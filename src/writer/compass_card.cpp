@@ -3,6 +3,7 @@
 #include "model/asset_folders.h"
 #include "model/card.h"
 #include "model/color_tables.h"
+#include "platform/qss_generator.h"
 #include "widgets/flow_layout.h"
 #include "writer/compass_host.h"
 #include "writer/compass_text_edit.h"
@@ -100,10 +101,14 @@ void CompassCard::_add_tags(QVBoxLayout* layout)
     auto* flow = new FlowLayout(row);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacing(TAG_SPACING);
+    // A chip in the card's deep text colour: white on a faint shade of a pale card would not read.
+    const QColor chip_colour(QLatin1String(card_theme(card_->theme).text));
+    const QString chip_style = QStringLiteral("background: %1; color: %2; padding: 1px 6px; border-radius: 8px; "
+                                              "font-size: 7pt;")
+                                   .arg(chip_colour.name(), readable_ink(Qt::white, {chip_colour}).name());
     for (const QString& tag : tags) {
         auto* chip = new QLabel(tag);
-        chip->setStyleSheet(QStringLiteral("background: rgba(0,0,0,30); color: #ffffff; padding: 1px 6px; "
-                                           "border-radius: 8px; font-size: 7pt;"));
+        chip->setStyleSheet(chip_style);
         flow->addWidget(chip);
     }
     layout->addWidget(row);

@@ -1,5 +1,7 @@
 #include "writer/compass_editor_dialog.h"
 
+#include "platform/qss_generator.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -49,7 +51,7 @@ CompassEditorDialog::CompassEditorDialog(ordered_json& settings, std::function<Q
     auto* hint = new QLabel(tr("Tick the sections to show. Click a row to select it, then use Move Up / Move Down to "
                                "reorder. These settings are saved with the current project."));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #666;"));
+    hint->setProperty(HINT_PROPERTY, true);
     layout->addWidget(hint);
 
     auto* frame = new QFrame;

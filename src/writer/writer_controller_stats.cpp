@@ -6,6 +6,7 @@
 #include "model/app_settings.h"
 #include "model/project.h"
 #include "platform/guarded.h"
+#include "platform/qss_generator.h"
 #include "platform/trailing_throttle.h"
 #include "session/studio_context.h"
 #include "writer/editor_module.h"
@@ -28,7 +29,7 @@ Q_LOGGING_CATEGORY(lcZoom, "writer.zoom")
 namespace {
 
 constexpr int CONTROLS_ALLOWANCE = 24;
-const QString PIECE_STYLE = QStringLiteral("color: #5d5d5d; padding: 3px 6px; font-size: 13px;");
+const QString PIECE_STYLE = QStringLiteral("padding: 3px 6px; font-size: 13px;");
 const QString SEPARATOR_STYLE = QStringLiteral("color: #b5b5b5; padding: 3px 2px; font-size: 13px;");
 
 constexpr int MIN_ZOOM = 50;
@@ -105,6 +106,7 @@ void WriterController::_show_stats_row(const QStringList& pieces)
             separator->show();  // measured at once, as the layout would show it only later
         }
         auto* piece = new QLabel(pieces[i]);
+        piece->setProperty(HINT_PROPERTY, true);
         piece->setStyleSheet(PIECE_STYLE);
         row->addWidget(piece);
         piece->show();

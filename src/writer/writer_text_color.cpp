@@ -54,7 +54,9 @@ bool apply_editor_text_color(QTextEdit& editor, const QColor& colour)
     QPalette palette = editor.palette();
     palette.setColor(QPalette::Text, colour);
     editor.setPalette(palette);
-    editor.setStyleSheet(QStringLiteral("QTextEdit { border-color: #cfcfcf; color: %1; } QTextEdit QWidget { color: %1; }")
+    // The editor's own parts only: the context menus it parents keep the theme's menu colours.
+    editor.setStyleSheet(QStringLiteral("QTextEdit { border-color: #cfcfcf; color: %1; } "
+                                        "QTextEdit QWidget#qt_scrollarea_viewport { color: %1; }")
                              .arg(colour.name()));
 
     QTextDocument& document = *editor.document();

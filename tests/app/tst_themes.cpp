@@ -3,8 +3,9 @@
 // the interface font roles fall back along their chains when files are missing and land on the
 // shipped families when present; switching the theme restyles open widgets, the main window's
 // tool palette included; a card keeps its colour theme and the status choice's list its status
-// colours under both themes; combo box popups get the white frame; every label and icon of the
-// window's chrome reads at 3:1 or better on what it is drawn over, under both themes.
+// colours under both themes; combo box popups get the white frame; every label of the window's
+// chrome reads at 4.5:1 or better on what it is drawn over and every icon at 3:1, under both themes,
+// and so does text drawn weaker than the rest.
 #include "app/interface_fonts.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
@@ -64,6 +65,8 @@ private slots:
     void every_custom_color_reaches_sheet();
     void text_readable_in_both_themes_data();
     void text_readable_in_both_themes();
+    void muted_text_reads_data();
+    void muted_text_reads();
     // The missing-files case runs before the shipped fonts resolve the roles for the rest of the run.
     void missing_serif_files_fall_back();
     void unknown_role_is_serif();
@@ -93,77 +96,6 @@ void add_theme_rows()
 }
 
 const QString SERIF_FALLBACKS = "Georgia, Cambria, DejaVu Serif, Liberation Serif, Times New Roman, serif";
-
-// WCAG's least contrast for text and icons of a user interface that are large or bold enough.
-constexpr double LEGIBLE = 3.0;
-
-QColor over(const QColor& colour, const QColor& under)
-{
-    const double a = colour.alphaF();
-    return QColor::fromRgbF(colour.redF() * a + under.redF() * (1 - a), colour.greenF() * a + under.greenF() * (1 - a),
-                            colour.blueF() * a + under.blueF() * (1 - a));
-}
-
-// The colours of a part of a picture, by how many pixels have each.
-QHash<QRgb, int> colour_counts(const QImage& picture, const QRect& part)
-{
-    QHash<QRgb, int> counts;
-    const QRect inside = part.intersected(picture.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[picture.pixel(x, y) | 0xff000000u];
-    return counts;
-}
-
-// The most common colour: what a label or icon is drawn over.
-QColor background_of(const QImage& picture, const QRect& part)
-{
-    const QHash<QRgb, int> counts = colour_counts(picture, part);
-    QRgb most = 0;
-    int most_count = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most_count)
-            std::tie(most, most_count) = std::pair(it.key(), it.value());
-    return QColor(most);
-}
-
-// The contrast of the part's most distinct colour, which is what its text or icon is drawn in
-// (antialiased edges only come closer to the background), against its background.
-double drawn_contrast(const QImage& picture, const QRect& part)
-{
-    const QColor background = background_of(picture, part);
-    double best = 1.0;
-    const QHash<QRgb, int> counts = colour_counts(picture, part);
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() >= 3)
-            best = std::max(best, contrast(QColor(it.key()), background));
-    return best;
-}
-
-// The colour an icon is drawn in, as the widget shows it: the most common colour of its shape,
-// at the opacity of the shape's solid inside (its edges are antialiased).
-QColor icon_colour(const QIcon& icon, QSize size, QIcon::Mode mode, QIcon::State state)
-{
-    const QImage image = icon.pixmap(size, 1.0, mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
-    QHash<QRgb, int> counts;
-    int opacity = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            opacity = std::max(opacity, qAlpha(pixel));
-            if (qAlpha(pixel) >= 64)
-                ++counts[pixel | 0xff000000u];
-        }
-    }
-    QRgb most = 0;
-    int most_count = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most_count)
-            std::tie(most, most_count) = std::pair(it.key(), it.value());
-    QColor colour(most);
-    colour.setAlpha(opacity);
-    return colour;
-}
 
 // Every "#rrggbb" colour in the declarations of `property` of the rules in `sheet` whose
 // selector matches `selector` whole.
@@ -367,7 +299,47 @@ void tst_Themes::text_readable_in_both_themes()
     const QColor window = palette.color(QPalette::Active, QPalette::Window);
     const QColor background = opaque(palette.color(QPalette::Active, background_role), window);
     const QColor text = opaque(palette.color(QPalette::Active, text_role), background);
-    QVERIFY2(contrast(text, background) >= 3.0,
+    QVERIFY2(contrast(text, background) >= TEXT_CONTRAST,
+             qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
+}
+
+void tst_Themes::muted_text_reads_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("kind");
+    for (const char* theme : {"Light", "Dark"})
+        for (const char* kind : {"hint label", "disabled label", "disabled field", "read-only field", "plain label"})
+            QTest::addRow("%s, %s", theme, kind) << theme << kind;
+}
+
+// Objective: text drawn weaker than the rest (a hint, a disabled control, a field the user does
+// not type in) still reads at 4.5:1 on what it is drawn over, translucent colours as laid over it.
+void tst_Themes::muted_text_reads()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, kind);
+    qApp->setStyleSheet(application_style_sheet(theme, "sans", 10));
+    std::unique_ptr<QWidget> subject;
+    if (kind.endsWith("label")) {
+        subject = std::make_unique<QLabel>("Hint text");
+        subject->setProperty(HINT_PROPERTY, kind == "hint label");
+    } else {
+        auto field = std::make_unique<QLineEdit>("Field text");
+        field->setReadOnly(kind == "read-only field");
+        subject = std::move(field);
+    }
+    const bool enabled = !kind.startsWith("disabled");
+    subject->setEnabled(enabled);
+    subject->ensurePolished();
+    const QPalette palette = subject->palette();
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    // A label draws no background of its own: what shows behind it is the window's colour.
+    QWidget plain;
+    plain.ensurePolished();
+    const QColor window = plain.palette().color(group, QPalette::Window);
+    const QColor background = over(palette.color(group, subject->backgroundRole()), window);
+    const QColor text = over(palette.color(group, subject->foregroundRole()), background);
+    QVERIFY2(contrast(text, background) >= TEXT_CONTRAST,
              qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
 }
 
@@ -511,15 +483,16 @@ void tst_Themes::card_colours_hold_under_both_themes()
     QVERIFY(QTest::qWaitForWindowExposed(planner.window.get()));
 
     const QColor background("#96bca7");
-    const QColor text_and_border("#106a2d");
+    const QColor text("#0c5022");
+    const QColor border("#106a2d");
     const auto* face = card->findChild<QLabel*>();
     QVERIFY(face);
-    QCOMPARE(face->palette().color(QPalette::WindowText), text_and_border);
+    QCOMPARE(face->palette().color(QPalette::WindowText), text);
     const QImage picture = card->grab().toImage();
     const QRect area = face->geometry();
     const int middle = area.center().y();
-    QCOMPARE(picture.pixelColor(area.left(), middle), text_and_border);
-    QCOMPARE(picture.pixelColor(area.right(), middle), text_and_border);
+    QCOMPARE(picture.pixelColor(area.left(), middle), border);
+    QCOMPARE(picture.pixelColor(area.right(), middle), border);
     QCOMPARE(picture.pixelColor(area.right() - 5, middle), background);
     QCOMPARE(picture.pixelColor(area.center().x(), area.bottom() - 3), background);
 }
@@ -618,12 +591,12 @@ void tst_Themes::tool_palette_icons_read_in_every_state()
     const QStringList palette = colours_of(sheet, "QToolBar", "background-color");
     QCOMPARE(palette.size(), 1);
     const QColor faded(255, 255, 255, TintedToolButton::DISABLED_ICON_ALPHA);
-    QVERIFY2(contrast(over(faded, QColor(palette.first())), QColor(palette.first())) >= LEGIBLE,
+    QVERIFY2(contrast(over(faded, QColor(palette.first())), QColor(palette.first())) >= ICON_CONTRAST,
              qPrintable("faded icon on " + palette.first()));
     const QStringList buttons = colours_of(sheet, "QToolBar QToolButton.*", "background");
     QVERIFY(buttons.size() >= 10);
     for (const QString& colour : palette + buttons)
-        QVERIFY2(contrast(Qt::white, QColor(colour)) >= LEGIBLE,
+        QVERIFY2(contrast(Qt::white, QColor(colour)) >= ICON_CONTRAST,
                  qPrintable(QStringLiteral("white on %1: %2").arg(colour).arg(contrast(Qt::white, QColor(colour)))));
 }
 
@@ -636,18 +609,17 @@ void tst_Themes::window_chrome_reads_data()
             QTest::addRow("%s, %s", theme, mode) << theme << mode;
 }
 
-// Objective: on the window as it shows on a laptop screen, every label and icon of the chrome
-// (the tool palette, the tabs, the outliner's header and arrows, the Writer's bar and tool bars,
-// the Compass header, the menu and status bars) reads at 3:1 or better on its background.
+// Objective: on the window as it shows on a laptop screen, every label of the chrome (the tabs,
+// the outliner's header, the Writer's bar, the Compass header, the menu and status bars) reads at
+// 4.5:1 or better on its background, and every icon (the tool palette, the tabs, the outliner's
+// arrows, the Writer's tool bars) at 3:1.
 void tst_Themes::window_chrome_reads()
 {
     QFETCH(QString, theme);
     QFETCH(QString, mode);
     WindowFixture fixture;
     const QString program = fixture.program.path("program");
-    const QDir staged(qEnvironmentVariable("TORVEL_PROGRAM_DIR"));
-    for (const char* name : {"icons", "tabs", "writer", "down.svg"})
-        QVERIFY(copy_tree(staged.filePath(name), QDir(program).filePath(name)));
+    QVERIFY(copy_staged_assets(program, {"icons", "tabs", "writer", "down.svg"}));
     // The studio runs in its resource folder, where the icons are found by their relative paths.
     const QString start_folder = QDir::currentPath();
     const auto leave = qScopeGuard([&] { QDir::setCurrent(start_folder); });
@@ -670,8 +642,8 @@ void tst_Themes::window_chrome_reads()
         return part.translated(widget->mapTo(window.get(), QPoint(0, 0)));
     };
     QStringList unreadable;
-    const auto check = [&](const QString& what, double measured) {
-        if (measured < LEGIBLE)
+    const auto check = [&](const QString& what, double measured, double least = ICON_CONTRAST) {
+        if (measured < least)
             unreadable.append(QStringLiteral("%1 %2").arg(what).arg(measured, 0, 'f', 2));
     };
     const auto check_icon = [&](const QString& what, const QColor& colour, const QColor& background) {
@@ -684,12 +656,14 @@ void tst_Themes::window_chrome_reads()
     QVERIFY(compass.size() >= 2);
     for (const QLabel* label : compass)
         check("Compass header " + (label->text().isEmpty() ? QStringLiteral("icon") : label->text()),
-              drawn_contrast(shown, part_of(label)));
-    check("scene title", drawn_contrast(shown, part_of(window->components().writer.page()->scene_title_label)));
-    check("Publish", drawn_contrast(shown, part_of(window->components().writer.page()->publish_check)));
-    check("outliner header", drawn_contrast(shown, part_of(window->outliner()->header())));
-    check("menu bar", drawn_contrast(shown, part_of(window->menuBar())));
-    check("status bar", drawn_contrast(shown, part_of(window->statusBar(), QRect(0, 0, 120, window->statusBar()->height()))));
+              drawn_contrast(shown, part_of(label)), label->text().isEmpty() ? ICON_CONTRAST : TEXT_CONTRAST);
+    check("scene title", drawn_contrast(shown, part_of(window->components().writer.page()->scene_title_label)), TEXT_CONTRAST);
+    check("Publish", drawn_contrast(shown, part_of(window->components().writer.page()->publish_check)), TEXT_CONTRAST);
+    check("outliner header", drawn_contrast(shown, part_of(window->outliner()->header())), TEXT_CONTRAST);
+    check("menu bar", drawn_contrast(shown, part_of(window->menuBar())), TEXT_CONTRAST);
+    check("status bar",
+          drawn_contrast(shown, part_of(window->statusBar(), QRect(0, 0, 120, window->statusBar()->height()))),
+          TEXT_CONTRAST);
 
     // Each tab's title, and its icon in the colour it is drawn in.
     QTabBar* bar = window->tabs()->tabBar();
@@ -698,7 +672,7 @@ void tst_Themes::window_chrome_reads()
         if (!shown.rect().contains(tab))
             continue;  // scrolled out of sight
         const bool current = i == bar->currentIndex();
-        check("tab " + bar->tabText(i), drawn_contrast(shown, tab));
+        check("tab " + bar->tabText(i), drawn_contrast(shown, tab), TEXT_CONTRAST);
         check_icon("tab icon " + bar->tabText(i),
                    icon_colour(bar->tabIcon(i), bar->iconSize(), QIcon::Normal, current ? QIcon::On : QIcon::Off),
                    background_of(shown, tab));

@@ -1,7 +1,8 @@
 // Objective: the generated light and dark sheets are complete style sheets that Qt accepts; a
 // custom colour replaces its role key by key and reaches the widgets the role names; eight-digit
 // colours reach Qt with their alpha; every role of the palette shows in the sheet; text laid on a
-// surface stays readable whatever colour the surface is given.
+// surface stays readable at 4.5:1 whatever colour the surface is given, through the one choice of
+// ink that keeps the preferred colour where it reads and takes the better ink where it does not.
 #include "platform/qss_generator.h"
 #include "support/contrast.h"
 #include "support/test_main.h"
@@ -30,6 +31,8 @@ private slots:
     void unknown_custom_keys_ignored();
     void text_readable_on_overridden_surface_data();
     void text_readable_on_overridden_surface();
+    void readable_ink_choice_data();
+    void readable_ink_choice();
 };
 
 void tst_QssGenerator::cleanup() { qApp->setStyleSheet(QString()); }
@@ -232,8 +235,47 @@ void tst_QssGenerator::text_readable_on_overridden_surface()
     const QColor text = subject->palette().color(QPalette::Active, text_role);
     const QColor background = subject->palette().color(QPalette::Active, background_role);
     QCOMPARE(background, QColor(surface));
-    QVERIFY2(contrast(text, background) >= 3.0,
+    QVERIFY2(contrast(text, background) >= TEXT_CONTRAST,
              qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
+}
+
+void tst_QssGenerator::readable_ink_choice_data()
+{
+    QTest::addColumn<QColor>("preferred");
+    QTest::addColumn<QList<QColor>>("surfaces");
+    QTest::addColumn<double>("least");
+    QTest::addColumn<QString>("expected");  // "preferred", "dark" or "light"
+    const QColor grey("#787878");
+    QTest::newRow("reads on white") << QColor("#595959") << QList<QColor>{Qt::white} << 4.5 << "preferred";
+    QTest::newRow("just short on white") << grey << QList<QColor>{Qt::white} << 4.5 << "dark";
+    QTest::newRow("enough for a mark") << grey << QList<QColor>{Qt::white} << 3.0 << "preferred";
+    QTest::newRow("light text on peach") << QColor("#d0d6d8") << QList<QColor>{QColor("#fbe8cf")} << 4.5 << "dark";
+    QTest::newRow("dark text on dark") << QColor("#376c3f") << QList<QColor>{QColor("#424f5b")} << 3.0 << "light";
+    QTest::newRow("must read on every surface")
+        << QColor("#5c5c5c") << QList<QColor>{Qt::white, QColor("#bed6b4")} << 4.5 << "dark";
+    QTest::newRow("translucent, judged as laid over")
+        << QColor::fromRgb(0x22, 0x22, 0x22, 0x40) << QList<QColor>{Qt::white} << 4.5 << "dark";
+    QTest::newRow("no surface") << grey << QList<QColor>{} << 4.5 << "preferred";
+}
+
+// The kept colour reads on every surface; a replacing ink is a near-black or a near-white that
+// reads better than the other on all of them.
+void tst_QssGenerator::readable_ink_choice()
+{
+    QFETCH(QColor, preferred);
+    QFETCH(QList<QColor>, surfaces);
+    QFETCH(double, least);
+    QFETCH(QString, expected);
+    const QColor ink = readable_ink(preferred, surfaces, least);
+    if (expected == "preferred") {
+        QCOMPARE(ink, preferred);
+        return;
+    }
+    QVERIFY(ink != preferred);
+    QCOMPARE(luminance(ink) < 0.05, expected == "dark");
+    QCOMPARE(luminance(ink) > 0.85, expected == "light");
+    for (const QColor& surface : surfaces)
+        QVERIFY2(contrast(ink, surface) >= least, qPrintable(ink.name() + " on " + surface.name()));
 }
 
 TORVEL_TEST_MAIN(tst_QssGenerator)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/asset_folders.h"
+#include "support/temp_program.h"
 
 #include <QDir>
 
@@ -18,4 +19,15 @@ inline QString staged_program_dir()
 inline void use_staged_program_folder(const QString& home = QDir::homePath())
 {
     install_asset_folders({QDir(staged_program_dir()).filePath(QStringLiteral("torvel")), false, home, std::nullopt});
+}
+
+// Copies the named files and folders of the staged program folder into the folder `program`, so
+// that a throw-away program shows the shipped icons and pictures.
+inline bool copy_staged_assets(const QString& program, const QStringList& names)
+{
+    const QDir staged(staged_program_dir());
+    for (const QString& name : names)
+        if (!copy_tree(staged.filePath(name), QDir(program).filePath(name)))
+            return false;
+    return true;
 }
