@@ -344,12 +344,6 @@ double luminance(const QColor& c)
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 const QColor DARK_INK(0x1f, 0x23, 0x26);
 const QColor LIGHT_INK(0xf3, 0xf5, 0xf6);
 
@@ -435,6 +429,12 @@ QMap<QString, QString> base_palette(const QString& theme)
     return palette;
 }
 
+double contrast_ratio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 QColor laid_over(const QColor& top, const QColor& below)
 {
     const double a = top.alphaF();
@@ -448,7 +448,7 @@ QColor readable_ink(const QColor& preferred, const QList<QColor>& surfaces, doub
     const auto worst_contrast = [&](const QColor& ink) {
         double worst = 21.0;
         for (const QColor& surface : surfaces)
-            worst = std::min(worst, contrast(laid_over(ink, surface), surface));
+            worst = std::min(worst, contrast_ratio(laid_over(ink, surface), surface));
         return worst;
     };
     if (worst_contrast(preferred) >= least)

@@ -12,6 +12,9 @@
 inline constexpr double READABLE_TEXT_CONTRAST = 4.5;
 inline constexpr double READABLE_MARK_CONTRAST = 3.0;
 
+// The contrast of two opaque colours, from 1 (the same) to 21 (black and white).
+double contrast_ratio(const QColor& a, const QColor& b);
+
 // The opaque colour a translucent `top` shows as, laid over the opaque `below`.
 QColor laid_over(const QColor& top, const QColor& below);
 

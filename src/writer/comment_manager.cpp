@@ -3,6 +3,7 @@
 #include "model/scene.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
+#include "platform/qss_generator.h"
 #include "writer/extra_selection_layers.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -227,10 +228,21 @@ void CommentManager::_restamp_missing(const QList<CommentRun>& runs)
 void CommentManager::_show_overlay(const QList<CommentRun>& runs)
 {
     tint_.clear();
+    const QColor page = editor_.palette().color(QPalette::Base);
+    const QColor text = editor_.palette().color(QPalette::Text);
     if (visible_)
-        for (const CommentRun& run : runs)
-            if (const auto data = data_.constFind(run.id); data != data_.cend())
-                tint_.append({run.start, run.end, highlight_color(data->theme)});
+        for (const CommentRun& run : runs) {
+            const auto data = data_.constFind(run.id);
+            if (data == data_.cend())
+                continue;
+            QTextCharFormat format;
+            const QColor colour = highlight_color(data->theme, page);
+            format.setBackground(colour);
+            // The writer's own text colour wherever it reads on the tint.
+            if (const QColor ink = readable_ink(text, {colour}); ink != text)
+                format.setForeground(ink);
+            tint_.append({run.start, run.end, format});
+        }
     _show_tint_near_view();
 }
 
@@ -264,7 +276,7 @@ void CommentManager::_show_tint_near_view()
         QTextEdit::ExtraSelection selection{QTextCursor(editor_.document()), {}};
         selection.cursor.setPosition(run.start);
         selection.cursor.setPosition(run.end, QTextCursor::KeepAnchor);
-        selection.format.setBackground(run.colour);
+        selection.format = run.format;
         shown.append(selection);
     }
     // After typing the shown tint has mostly followed the text already; setting it again would

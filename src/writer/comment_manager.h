@@ -7,10 +7,10 @@
 #include "writer/comment_record.h"
 #include "writer/comment_runs.h"
 
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QTextCharFormat>
 
 #include <functional>
 #include <memory>
@@ -95,7 +95,7 @@ private:
     struct TintRun {
         int start = 0;
         int end = 0;
-        QColor colour;
+        QTextCharFormat format;
     };
     QList<TintRun> tint_;
     TextRange tinted_range_;

@@ -1,6 +1,7 @@
 #include "writer/comment_record.h"
 
 #include "model/color_tables.h"
+#include "platform/qss_generator.h"
 
 #include <QUuid>
 
@@ -63,10 +64,14 @@ QString theme_bg_hex(int theme)
     return QLatin1String(themes[size_t(theme)].bg);
 }
 
-QColor highlight_color(int theme)
+QColor highlight_color(int theme, const QColor& page)
 {
+    constexpr int STEP = 104;  // per cent of the value each step takes away or adds
+    constexpr int MOST_STEPS = 60;
+    const bool light_page = contrast_ratio(page, Qt::black) > contrast_ratio(page, Qt::white);
     QColor tint(theme_bg_hex(theme));
-    tint.setAlphaF(HIGHLIGHT_ALPHA);
+    for (int step = 0; step < MOST_STEPS && contrast_ratio(tint, page) < TINT_CONTRAST; ++step)
+        tint = light_page ? tint.darker(STEP) : tint.lighter(STEP);
     return tint;
 }
 

@@ -12,8 +12,9 @@
 
 // The character property holding a comment id.
 inline constexpr int COMMENT_ID_PROPERTY = QTextFormat::UserProperty + 4096;
-// The overlay shows a comment's colour at this opacity over the text.
-inline constexpr double HIGHLIGHT_ALPHA = 0.3;
+// How far a comment's tint stands from the page: enough to see at a glance, little enough for
+// the text on it to keep a dark ink.
+inline constexpr double TINT_CONTRAST = 1.5;
 
 // What the writer gives a comment: its words and its colour theme.
 struct CommentData {
@@ -47,7 +48,8 @@ QString new_comment_id();
 
 // A card colour theme's background as "#rrggbb"; an index outside the themes gives a pale yellow.
 QString theme_bg_hex(int theme);
-// The same colour at HIGHLIGHT_ALPHA, the overlay's tint.
-QColor highlight_color(int theme);
+// The overlay's tint on a page of colour `page`: the theme's background, deepened on a light page
+// (lightened on a dark one) until it stands TINT_CONTRAST from the page.
+QColor highlight_color(int theme, const QColor& page);
 // The rich tool-tip that shows a comment: its words beside a bar of its colour.
 QString comment_tooltip_html(const CommentData& data);

@@ -2,9 +2,12 @@
 // and finds its words again when the text comes back from storage: the stored range is checked
 // against its words and re-anchored to their nearest occurrence, typing inside a comment extends
 // it while typing after it does not, deleting a comment keeps every other format, the tint shows
-// beside the search marks, and marks lost in a reload come back without dropping stored records.
+// beside the search marks and stands out from the page with its words readable on it, and marks
+// lost in a reload come back without dropping stored records.
+#include "model/color_tables.h"
 #include "model/scene.h"
 #include "screenplay_fixture.h"
+#include "support/contrast.h"
 #include "support/manual_clock.h"
 #include "support/test_main.h"
 #include "writer/comment_manager.h"
@@ -62,6 +65,8 @@ private slots:
     void delete_keeps_the_other_formats();
     void edit_changes_the_data_and_the_tint();
     void tint_and_search_marks_show_together();
+    void tint_stands_out_and_its_text_reads_data();
+    void tint_stands_out_and_its_text_reads();
     void hidden_comments_lose_the_tint_but_stay();
     void long_text_tints_the_comments_near_the_view_data();
     void long_text_tints_the_comments_near_the_view();
@@ -266,9 +271,46 @@ void tst_Comments::edit_changes_the_data_and_the_tint()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(manager_->data_for(*id), (CommentData{QStringLiteral("new"), 3}));
     QCOMPARE(editor_->extraSelections().size(), 1);
-    QCOMPARE(editor_->extraSelections()[0].format.background().color(), highlight_color(3));
-    QVERIFY(qAbs(highlight_color(3).alphaF() - HIGHLIGHT_ALPHA) < 0.01);
+    QCOMPARE(editor_->extraSelections()[0].format.background().color(),
+             highlight_color(3, editor_->palette().color(QPalette::Base)));
     QCOMPARE(theme_bg_hex(42), QStringLiteral("#FDE68A"));
+}
+
+void tst_Comments::tint_stands_out_and_its_text_reads_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QColor>("page");
+    QTest::addColumn<QColor>("text");
+    for (int theme = 0; theme < int(themes.size()); ++theme) {
+        QTest::addRow("theme %d, white page, grey text", theme) << theme << QColor(Qt::white) << QColor("#555555");
+        QTest::addRow("theme %d, grey page, black text", theme) << theme << QColor("#dfe3e4") << QColor(Qt::black);
+        QTest::addRow("theme %d, grey page, grey text", theme) << theme << QColor("#dfe3e4") << QColor("#555555");
+    }
+}
+
+// Objective: on the pages the themes give the editors, every comment colour shows apart from the
+// page at a glance (1.5:1) and the commented words read at 4.5:1 on it, in the writer's own text
+// colour where that reads and in a darker ink where it does not.
+void tst_Comments::tint_stands_out_and_its_text_reads()
+{
+    QFETCH(int, theme);
+    QFETCH(QColor, page);
+    QFETCH(QColor, text);
+    QPalette colours = editor_->palette();
+    colours.setColor(QPalette::Base, page);
+    colours.setColor(QPalette::Text, text);
+    editor_->setPalette(colours);
+    editor_->setPlainText(QStringLiteral("Harbour lights"));
+    QVERIFY(manager_->add_comment(selection(*editor_, 0, 7), {QStringLiteral("Which one?"), theme}));
+
+    QCOMPARE(editor_->extraSelections().size(), 1);
+    const QTextCharFormat format = editor_->extraSelections()[0].format;
+    const QColor tint = format.background().color();
+    const QColor words = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : text;
+    QCOMPARE(tint.alpha(), 255);
+    QVERIFY2(contrast(tint, page) >= 1.5, qPrintable(tint.name() + " on " + page.name()));
+    QVERIFY2(contrast(words, tint) >= TEXT_CONTRAST, qPrintable(words.name() + " on " + tint.name()));
+    QCOMPARE(format.hasProperty(QTextFormat::ForegroundBrush), contrast(text, tint) < TEXT_CONTRAST);
 }
 
 // Objective: the search marks and the tint show together, and clearing the marks keeps the tint.
