@@ -4,6 +4,7 @@
 #include "app/crash_logging.h"
 #include "app/interface_fonts.h"
 #include "app/main_window.h"
+#include "app/placeholder_ink.h"
 #include "app/splash_child.h"
 #include "app/startup_log.h"
 #include "app/themes.h"
@@ -267,6 +268,7 @@ void apply_early_look(QApplication& app, const AppSettings& settings)
     try {
         apply_ui_font(look.font_role, look.ui_font_size);
         const QString sheet = application_style_sheet(look.theme, look.font_role, look.ui_font_size);
+        keep_placeholders_readable();
         app.setStyleSheet(sheet);
         _startup_stamp(QStringLiteral("early stylesheet applied (%1 chars)").arg(sheet.size()));
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "app/themes.h"
 
 #include "app/interface_fonts.h"
+#include "app/placeholder_ink.h"
 #include "model/asset_folders.h"
 #include "platform/qss_generator.h"
 
@@ -22,7 +23,7 @@ struct ColorRow {
 constexpr ColorRow CUSTOM_COLOR_ROWS[] = {
     {"background", "#282b2d", "#f8f6f2"},
     {"border", "#3f4042", "#f8f6f2"},
-    {"foreground", "#d0d6d8", "#5c5c5c"},
+    {"foreground", "#d0d6d8", "#505050"},
     {"primary", "#87a480", "#5b7653"},
     {"foreground>disabled", "#e4e7ebbf", "#4e6f5d"},
     {"foreground>disabledSelectionBackground", "#e4e7eb33", "#1e4a40"},
@@ -341,6 +342,7 @@ void style_tool_palette(QToolBar& palette, const QString& theme_setting)
 
 void apply_theme(QApplication& app, const QString& theme_setting, const QString& font_role, int ui_font_size)
 {
+    keep_placeholders_readable();
     app.setStyleSheet(application_style_sheet(theme_setting, font_role, ui_font_size));
     // A tool palette carries the rules of the theme it was styled for in a sheet of its own.
     for (QWidget* widget : QApplication::allWidgets()) {

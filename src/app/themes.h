@@ -52,7 +52,8 @@ QString _ui_font_size_combo_qss(int point_size);
 // one otherwise, then the program's rules, fonts, combo boxes, menus and the combo box size.
 QString application_style_sheet(const QString& theme_setting, const QString& font_role, int ui_font_size);
 
-// Sets the application sheet on the running program and the palette rules on the tool palettes
+// Sets the application sheet on the running program (keeping placeholders readable under it) and
+// the palette rules on the tool palettes
 // styled by style_tool_palette, then lands the interface font of `font_role` at `ui_font_size` on
 // the program and its pop-ups again; every open widget is restyled, which takes a while on a
 // populated window.

@@ -456,6 +456,26 @@ QColor readable_ink(const QColor& preferred, const QList<QColor>& surfaces, doub
     return worst_contrast(DARK_INK) >= worst_contrast(LIGHT_INK) ? DARK_INK : LIGHT_INK;
 }
 
+QColor faded_ink(const QColor& ink, const QColor& base, double least)
+{
+    const QColor opaque = laid_over(ink, base);
+    // Judged in the eight bits per channel it is drawn with, so rounding cannot take it below.
+    const auto mixed = [&](double toward_base) {
+        QColor mix = base;
+        mix.setAlphaF(float(toward_base));
+        return QColor(laid_over(mix, opaque).rgb());
+    };
+    // Contrast falls as the mix nears the base: halve the interval that still reads.
+    double readable = 0.0, unreadable = 1.0;
+    if (contrast_ratio(opaque, base) <= least)
+        return opaque;
+    for (int step = 0; step < 16; ++step) {
+        const double middle = (readable + unreadable) / 2;
+        (contrast_ratio(mixed(middle), base) >= least ? readable : unreadable) = middle;
+    }
+    return mixed(readable);
+}
+
 QString qss_color(const QString& value)
 {
     if (value.size() != 9 || !parse_hex(value))

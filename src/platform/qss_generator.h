@@ -27,6 +27,11 @@ QColor readable_ink(const QColor& preferred, const QList<QColor>& surfaces, doub
 // theme's muted colour, which still reads on the window.
 inline constexpr char HINT_PROPERTY[] = "hint";
 
+// `ink` faded toward the opaque `base` as far as it still reads at `least` there: the faintest text
+// that reads, for what should look weaker than the text beside it (placeholders). An ink that
+// reads no better than `least` stays as it is.
+QColor faded_ink(const QColor& ink, const QColor& base, double least = READABLE_TEXT_CONTRAST);
+
 // The generator's own colours of "dark" or "light" (any other name reads as "light"), with every
 // role the generated sheet uses. Values are "#RRGGBB" or "#RRGGBBAA" (alpha last).
 QMap<QString, QString> base_palette(const QString& theme);

@@ -5,7 +5,7 @@
 // tool palette included; a card keeps its colour theme and the status choice's list its status
 // colours under both themes; combo box popups get the white frame; every label of the window's
 // chrome reads at 4.5:1 or better on what it is drawn over and every icon at 3:1, under both themes,
-// and so does text drawn weaker than the rest.
+// and so does text drawn weaker than the rest, placeholders included.
 #include "app/interface_fonts.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -67,6 +68,8 @@ private slots:
     void text_readable_in_both_themes();
     void muted_text_reads_data();
     void muted_text_reads();
+    void placeholders_read_data();
+    void placeholders_read();
     // The missing-files case runs before the shipped fonts resolve the roles for the rest of the run.
     void missing_serif_files_fall_back();
     void unknown_role_is_serif();
@@ -341,6 +344,57 @@ void tst_Themes::muted_text_reads()
     const QColor text = over(palette.color(group, subject->foregroundRole()), background);
     QVERIFY2(contrast(text, background) >= TEXT_CONTRAST,
              qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
+}
+
+void tst_Themes::placeholders_read_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("first_theme");
+    for (const char* kind : {"line edit", "disabled line edit", "text edit", "plain text edit"})
+        for (const char* first : {"Light", "Dark"})
+            QTest::addRow("%s, %s first", kind, first) << kind << first;
+}
+
+// Objective: a field's placeholder reads at 4.5:1 on the field and still differs from typed text,
+// under the theme the field was made in and under the other one after a switch.
+void tst_Themes::placeholders_read()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, first_theme);
+    apply_theme(*qApp, first_theme, "sans", 10);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    QWidget* field = nullptr;
+    if (kind.endsWith("line edit")) {
+        auto* edit = new QLineEdit(&window);
+        edit->setPlaceholderText("Filter cards…");
+        edit->setEnabled(!kind.startsWith("disabled"));
+        field = edit;
+    } else if (kind == "text edit") {
+        auto* edit = new QTextEdit(&window);
+        edit->setPlaceholderText("Summary");
+        field = edit;
+    } else {
+        auto* edit = new QPlainTextEdit(&window);
+        edit->setPlaceholderText("Summary");
+        field = edit;
+    }
+    layout->addWidget(field);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QString& theme : {first_theme, first_theme == "Light" ? QStringLiteral("Dark") : QStringLiteral("Light")}) {
+        apply_theme(*qApp, theme, "sans", 10);
+        const QPalette palette = field->palette();
+        const QPalette::ColorGroup group = field->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QColor base = over(palette.color(group, QPalette::Base), palette.color(group, QPalette::Window));
+        const QColor placeholder = over(palette.color(group, QPalette::PlaceholderText), base);
+        const QColor text = over(palette.color(group, QPalette::Text), base);
+        QVERIFY2(contrast(placeholder, base) >= TEXT_CONTRAST,
+                 qPrintable(QStringLiteral("%1: %2 on %3").arg(theme, placeholder.name(), base.name())));
+        if (field->isEnabled())
+            QVERIFY2(contrast(text, base) - contrast(placeholder, base) > 0.5,
+                     qPrintable(QStringLiteral("%1: %2 looks typed beside %3").arg(theme, placeholder.name(), text.name())));
+    }
 }
 
 void tst_Themes::missing_serif_files_fall_back()

@@ -33,6 +33,8 @@ private slots:
     void text_readable_on_overridden_surface();
     void readable_ink_choice_data();
     void readable_ink_choice();
+    void faded_ink_is_the_faintest_that_reads_data();
+    void faded_ink_is_the_faintest_that_reads();
 };
 
 void tst_QssGenerator::cleanup() { qApp->setStyleSheet(QString()); }
@@ -276,6 +278,36 @@ void tst_QssGenerator::readable_ink_choice()
     QCOMPARE(luminance(ink) > 0.85, expected == "light");
     for (const QColor& surface : surfaces)
         QVERIFY2(contrast(ink, surface) >= least, qPrintable(ink.name() + " on " + surface.name()));
+}
+
+void tst_QssGenerator::faded_ink_is_the_faintest_that_reads_data()
+{
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("base");
+    QTest::newRow("grey on white") << QColor("#505050") << QColor(Qt::white);
+    QTest::newRow("light on slate") << QColor("#d0d6d8") << QColor("#424f5b");
+    QTest::newRow("near-black on grey page") << QColor("#1f2326") << QColor("#dfe3e4");
+    QTest::newRow("translucent light on dark") << QColor::fromRgb(0xe4, 0xe7, 0xeb, 0xbf) << QColor("#282b2d");
+    QTest::newRow("already too faint") << QColor("#9a9a9a") << QColor(Qt::white);
+}
+
+// Objective: the faded ink still reads at 4.5:1, but only just: one shade fainter would not; an
+// ink that reads no better than that stays as it is.
+void tst_QssGenerator::faded_ink_is_the_faintest_that_reads()
+{
+    QFETCH(QColor, ink);
+    QFETCH(QColor, base);
+    const QColor faded = faded_ink(ink, base);
+    QCOMPARE(faded.alpha(), 255);
+    const double before = contrast(over(ink, base), base);
+    const double after = contrast(faded, base);
+    if (before <= TEXT_CONTRAST) {
+        QCOMPARE(faded.name(), over(ink, base).name());
+        return;
+    }
+    QVERIFY2(after >= TEXT_CONTRAST, qPrintable(QStringLiteral("%1: %2").arg(faded.name()).arg(after)));
+    QVERIFY2(after < TEXT_CONTRAST + 0.15, qPrintable(QStringLiteral("%1: %2").arg(faded.name()).arg(after)));
+    QVERIFY(after < before);
 }
 
 TORVEL_TEST_MAIN(tst_QssGenerator)

@@ -148,16 +148,10 @@ private:
             return _tab_bar(*tabs);
         if (auto* header = qobject_cast<QHeaderView*>(&widget))
             return _header(*header);
-        if (auto* text = qobject_cast<QTextEdit*>(&widget)) {
-            if (!text->document()->isEmpty())
-                _text(QStringLiteral("text ") + _quoted(text->toPlainText()), text->viewport()->geometry(), widget);
-            return;
-        }
-        if (auto* plain = qobject_cast<QPlainTextEdit*>(&widget)) {
-            if (!plain->document()->isEmpty())
-                _text(QStringLiteral("text ") + _quoted(plain->toPlainText()), plain->viewport()->geometry(), widget);
-            return;
-        }
+        if (auto* text = qobject_cast<QTextEdit*>(&widget))
+            return _text_area(*text);
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(&widget))
+            return _text_area(*plain);
         if (auto* view = qobject_cast<QAbstractItemView*>(&widget))
             return _item_view(*view);
         if (auto* group = qobject_cast<QGroupBox*>(&widget))
@@ -200,10 +194,21 @@ private:
 
     void _line_edit(QLineEdit& edit)
     {
-        // Fields of spin boxes and combo boxes are measured with them, where the frame is known.
-        if (edit.text().isEmpty())
+        const QString shown = edit.text().isEmpty() ? edit.placeholderText() : edit.text();
+        if (shown.isEmpty())
             return;
-        _text(QStringLiteral("field ") + _quoted(edit.text()), edit.rect().adjusted(2, 2, -2, -2), edit);
+        const QString what = edit.text().isEmpty() ? QStringLiteral("placeholder ") : QStringLiteral("field ");
+        _text(what + _quoted(shown), edit.rect().adjusted(2, 2, -2, -2), edit);
+    }
+
+    template <typename Edit>
+    void _text_area(Edit& area)
+    {
+        const bool empty = area.document()->isEmpty();
+        const QString shown = empty ? area.placeholderText() : area.toPlainText();
+        if (!shown.isEmpty())
+            _text((empty ? QStringLiteral("placeholder ") : QStringLiteral("text ")) + _quoted(shown),
+                  area.viewport()->geometry(), area);
     }
 
     void _combo(QComboBox& combo)
