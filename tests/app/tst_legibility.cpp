@@ -1,7 +1,8 @@
 // Objective: under both themes every text the studio draws reads at 4.5:1 or better on what lies
-// behind it, and every icon at 3:1: on each tab (the Writer with a scene, with a chapter's and a
-// book's index cards), in the windows that stay open beside it (the Finder, an importer with its
-// log, the Jotter) and in the context menus the program fills itself. The project shows what
+// behind it, placeholders included, and every icon at 3:1: on each tab (the Writer with a scene,
+// with a chapter's and a book's index cards), in the windows that stay open beside it (the Finder,
+// the screenplay importer with its log, the Word importer with its choices disabled, the Jotter)
+// and in the context menus the program fills itself. The project shows what
 // colours rows and cards: scenes of every status with statistics and numbers on, a paratext act,
 // cards of several colours with tags, a comment, a Sources folder.
 #include "app/lazy_tabs.h"
@@ -27,6 +28,7 @@
 #include "writer/writer_controller.h"
 #include "writer/writer_page.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -201,7 +203,10 @@ void tst_Legibility::every_view_reads()
     verify_legible(scan.scan(), 20);
 }
 
-void tst_Legibility::open_windows_read_data() { add_theme_rows({"Finder", "importer", "Jotter"}, "subject"); }
+void tst_Legibility::open_windows_read_data()
+{
+    add_theme_rows({"Finder", "screenplay importer", "Word importer", "Jotter"}, "subject");
+}
 
 void tst_Legibility::open_windows_read()
 {
@@ -219,12 +224,20 @@ void tst_Legibility::open_windows_read()
         for (const QToolButton* clear : finder->search_box->findChildren<QToolButton*>())
             QTRY_COMPARE(clear->property("opacity").toReal(), 1.0);
         verify_legible(LegibilityScan(*finder).scan(), 5);
-    } else if (subject == "importer") {
-        window_->launch_fountain_importer();
+    } else if (subject.endsWith("importer")) {
+        // The Word importer opens with its manual choices off, their combo boxes disabled.
+        const bool word = subject.startsWith("Word");
+        word ? window_->launch_word_importer() : window_->launch_fountain_importer();
         auto* importer = window_->findChild<ImporterWindow*>();
         QVERIFY(importer && QTest::qWaitForWindowExposed(importer));
-        importer->choose_file(fixture_->program.write("harbour.fountain", "INT. DOCK - NIGHT\n\nRain.\n"));
-        QVERIFY(!importer->log_text().isEmpty());
+        if (!word) {
+            importer->choose_file(fixture_->program.write("harbour.fountain", "INT. DOCK - NIGHT\n\nRain.\n"));
+            QVERIFY(!importer->log_text().isEmpty());
+        } else {
+            QVERIFY(!importer->findChildren<QComboBox*>().isEmpty());
+            for (const QComboBox* choice : importer->findChildren<QComboBox*>())
+                QVERIFY(!choice->isEnabled());
+        }
         verify_legible(LegibilityScan(*importer).scan(), 5);
     } else {
         bool scanned = false;
