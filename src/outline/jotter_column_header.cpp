@@ -84,8 +84,7 @@ void JotterColumnHeader::_tint_marks()
 {
     // The grey where it shows on the dialog and on its stripes, else the theme's ink.
     const QColor window = palette().color(QPalette::Window);
-    const QColor ink =
-        readable_ink(ICON_COLOR, {window, laid_over(stripe_color_, window)}, READABLE_MARK_CONTRAST);
+    const QColor ink = readable_ink(ICON_COLOR, {window, laid_over(stripe_color_, window)}, READABLE_MARK_CONTRAST);
     for (qsizetype column = 0; column < marks_.size(); ++column)
         if (!marks_[column]->pixmap().isNull())
             marks_[column]->setPixmap(_render_tinted_svg(COLUMN_ICONS.value(column), ICON_SIZE, ink));

@@ -16,8 +16,8 @@ constexpr int DEFAULT_INDENTATION = 20;
 // What a row is painted over: the selection, else its own colour, else the view's.
 QColor row_colour(const QStyleOptionViewItem& option)
 {
-    const QPalette::ColorGroup group = option.state.testFlag(QStyle::State_Active) ? QPalette::Active
-                                                                                  : QPalette::Inactive;
+    const QPalette::ColorGroup group =
+        option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
     const QColor base = option.palette.color(group, QPalette::Base);
     if (option.state.testFlag(QStyle::State_Selected))
         return laid_over(option.palette.color(group, QPalette::Highlight), base);

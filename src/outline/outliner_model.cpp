@@ -77,7 +77,8 @@ QIcon get_icon_for_type(const QString& type, const QColor& colour)
         return {};
     const QString key = type + colour.name(QColor::HexArgb);
     if (!icons.contains(key)) {
-        const QPixmap tinted = tinted_svg_pixmap(QStringLiteral("icons/%1.svg").arg(type.toLower()), QSize(16, 16), colour);
+        const QPixmap tinted =
+            tinted_svg_pixmap(QStringLiteral("icons/%1.svg").arg(type.toLower()), QSize(16, 16), colour);
         // The same picture when selected: the style's own selected look would tint it again.
         QIcon icon(tinted);
         icon.addPixmap(tinted, QIcon::Selected);

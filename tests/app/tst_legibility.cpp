@@ -2,9 +2,9 @@
 // behind it, placeholders included, and every icon at 3:1: on each tab (the Writer with a scene,
 // with a chapter's and a book's index cards), in the windows that stay open beside it (the Finder,
 // the screenplay importer with its log, the Word importer with its choices disabled, the Jotter)
-// and in the context menus the program fills itself. The project shows what
-// colours rows and cards: scenes of every status with statistics and numbers on, a paratext act,
-// cards of several colours with tags, a comment, a Sources folder.
+// and in the context menus the program fills itself. The project shows what colours rows and
+// cards: scenes of every status with statistics and numbers on, a paratext act, cards of several
+// colours with tags, a comment, a Sources folder.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/themes.h"
@@ -13,14 +13,13 @@
 #include "interchange/importer_window.h"
 #include "model/project_container.h"
 #include "model/source_items.h"
-#include "outline/jotter_dialog.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/card_widget.h"
 #include "session/studio_context.h"
 #include "support/core_keys.h"
-#include "support/staged_program.h"
 #include "support/legibility_scan.h"
+#include "support/staged_program.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "writer/comment_record.h"
@@ -30,7 +29,6 @@
 
 #include <QComboBox>
 #include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -72,8 +70,8 @@ void add_theme_rows(const QStringList& subjects, const char* column)
             QTest::addRow("%s, %s", qPrintable(subject), theme) << subject << theme;
 }
 
-// A book of one act of scenes in every status, each with a card of its own colour, the first
-// scene's opening words commented; a paratext act; a Sources folder with a note.
+// A book whose act holds a scene in every status, each with a card of its own colour, the first
+// scene's second word commented; a paratext act before it; a Sources folder with a note.
 Project legibility_project()
 {
     Project project;
@@ -110,7 +108,8 @@ void report_shortfalls(const QStringList& shortfalls)
 void tst_Legibility::initTestCase()
 {
     configure_test_core_keys();
-    QVERIFY2(qApp->devicePixelRatio() >= 2, "thin strokes reach their colour only at double density: QT_SCALE_FACTOR=2");
+    QVERIFY2(qApp->devicePixelRatio() >= 2,
+             "thin strokes reach their colour only at double density: QT_SCALE_FACTOR=2");
 }
 
 void tst_Legibility::init()
@@ -172,7 +171,6 @@ void tst_Legibility::show_view(const QString& view)
         window_->outliner()->setCurrentIndex(index);
     }
     fixture_->let_time_pass(std::chrono::seconds(1));
-    QTest::qWait(50);
 }
 
 void tst_Legibility::verify_legible(const LegibilityScan& scan, int least_texts)
@@ -255,10 +253,7 @@ void tst_Legibility::open_windows_read()
     }
 }
 
-void tst_Legibility::context_menus_read_data()
-{
-    add_theme_rows({"scene text", "planner card", "outliner"}, "menu");
-}
+void tst_Legibility::context_menus_read_data() { add_theme_rows({"scene text", "planner card", "outliner"}, "menu"); }
 
 // Opens the menu by the right click a writer gives, then measures the shown menu's entries.
 void tst_Legibility::context_menus_read()

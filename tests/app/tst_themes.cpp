@@ -382,7 +382,8 @@ void tst_Themes::placeholders_read()
     layout->addWidget(field);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    for (const QString& theme : {first_theme, first_theme == "Light" ? QStringLiteral("Dark") : QStringLiteral("Light")}) {
+    for (const QString& theme :
+         {first_theme, first_theme == "Light" ? QStringLiteral("Dark") : QStringLiteral("Light")}) {
         apply_theme(*qApp, theme, "sans", 10);
         const QPalette palette = field->palette();
         const QPalette::ColorGroup group = field->isEnabled() ? QPalette::Active : QPalette::Disabled;
@@ -392,8 +393,9 @@ void tst_Themes::placeholders_read()
         QVERIFY2(contrast(placeholder, base) >= TEXT_CONTRAST,
                  qPrintable(QStringLiteral("%1: %2 on %3").arg(theme, placeholder.name(), base.name())));
         if (field->isEnabled())
-            QVERIFY2(contrast(text, base) - contrast(placeholder, base) > 0.5,
-                     qPrintable(QStringLiteral("%1: %2 looks typed beside %3").arg(theme, placeholder.name(), text.name())));
+            QVERIFY2(
+                contrast(text, base) - contrast(placeholder, base) > 0.5,
+                qPrintable(QStringLiteral("%1: %2 looks typed beside %3").arg(theme, placeholder.name(), text.name())));
     }
 }
 
@@ -711,7 +713,8 @@ void tst_Themes::window_chrome_reads()
     for (const QLabel* label : compass)
         check("Compass header " + (label->text().isEmpty() ? QStringLiteral("icon") : label->text()),
               drawn_contrast(shown, part_of(label)), label->text().isEmpty() ? ICON_CONTRAST : TEXT_CONTRAST);
-    check("scene title", drawn_contrast(shown, part_of(window->components().writer.page()->scene_title_label)), TEXT_CONTRAST);
+    check("scene title", drawn_contrast(shown, part_of(window->components().writer.page()->scene_title_label)),
+          TEXT_CONTRAST);
     check("Publish", drawn_contrast(shown, part_of(window->components().writer.page()->publish_check)), TEXT_CONTRAST);
     check("outliner header", drawn_contrast(shown, part_of(window->outliner()->header())), TEXT_CONTRAST);
     check("menu bar", drawn_contrast(shown, part_of(window->menuBar())), TEXT_CONTRAST);

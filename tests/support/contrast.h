@@ -57,17 +57,23 @@ inline QColor background_of(const QImage& picture, const QRect& part)
     return QColor(most);
 }
 
-// The contrast of the part's most distinct colour, which is what its text or icon is drawn in
-// (antialiased edges only come closer to the background), against its background.
-inline double drawn_contrast(const QImage& picture, const QRect& part)
+// The part's colour most distinct from its background, of those covering a few pixels at least:
+// what its text or icon is drawn in (antialiased edges only come closer to the background).
+inline QColor most_distinct_colour(const QImage& picture, const QRect& part)
 {
     const QColor background = background_of(picture, part);
-    double best = 1.0;
+    QColor best = background;
     const QHash<QRgb, int> counts = colour_counts(picture, part);
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() >= 3)
-            best = std::max(best, contrast(QColor(it.key()), background));
+        if (it.value() >= 3 && contrast(QColor(it.key()), background) > contrast(best, background))
+            best = QColor(it.key());
     return best;
+}
+
+// The contrast of what a part's text or icon is drawn in against its background.
+inline double drawn_contrast(const QImage& picture, const QRect& part)
+{
+    return contrast(most_distinct_colour(picture, part), background_of(picture, part));
 }
 
 // The colour an icon is drawn in, as the widget shows it: the most common colour of its shape,

@@ -102,19 +102,8 @@ private:
                                    .arg(what, _name(widget))
                                    .arg(in_window.x())
                                    .arg(in_window.y())
-                                   .arg(_most_distinct(shown).name(), background_of(shot_, shown).name())
+                                   .arg(most_distinct_colour(shot_, shown).name(), background_of(shot_, shown).name())
                                    .arg(measured, 0, 'f', 2));
-    }
-
-    QColor _most_distinct(const QRect& part) const
-    {
-        const QColor background = background_of(shot_, part);
-        QColor best = background;
-        const QHash<QRgb, int> counts = colour_counts(shot_, part);
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() >= 3 && contrast(QColor(it.key()), background) > contrast(best, background))
-                best = QColor(it.key());
-        return best;
     }
 
     void _text(const QString& what, const QRect& part, const QWidget& widget)
@@ -246,34 +235,25 @@ private:
 
     void _item_view(QAbstractItemView& view)
     {
-        QAbstractItemModel* model = view.model();
-        if (!model)
-            return;
-        QWidget& viewport = *view.viewport();
-        const QRect area = viewport.rect();
-        for (int y = area.top() + 1; y < area.bottom(); ) {
-            const QModelIndex index = view.indexAt(QPoint(area.left() + 1, y));
-            const QModelIndex first = index.isValid() ? index : _row_at(view, y);
-            if (!first.isValid())
-                break;
-            const QRect row = view.visualRect(first);
-            if (row.height() <= 0)
-                break;
-            for (int column = 0; column < model->columnCount(first.parent()); ++column)
-                _item(view, first.siblingAtColumn(column));
-            y = row.bottom() + 2;
-        }
+        if (view.model())
+            _items_under(view, view.rootIndex());
     }
 
-    // The first item of the row at height `y`, for views whose items begin right of an indent.
-    static QModelIndex _row_at(const QAbstractItemView& view, int y)
+    // Every item in sight below `parent`, and below it those of expanded tree rows.
+    void _items_under(QAbstractItemView& view, const QModelIndex& parent)
     {
-        for (int x = 0; x < view.viewport()->width(); x += 8) {
-            const QModelIndex index = view.indexAt(QPoint(x, y));
-            if (index.isValid())
-                return index.siblingAtColumn(0);
+        const QAbstractItemModel& model = *view.model();
+        const auto* tree = qobject_cast<const QTreeView*>(&view);
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            for (int column = 0; column < model.columnCount(parent); ++column) {
+                const QModelIndex index = model.index(row, column, parent);
+                if (view.visualRect(index).intersects(view.viewport()->rect()))
+                    _item(view, index);
+            }
+            const QModelIndex first = model.index(row, 0, parent);
+            if (tree && tree->isExpanded(first))
+                _items_under(view, first);
         }
-        return {};
     }
 
     void _item(QAbstractItemView& view, const QModelIndex& index)
@@ -285,12 +265,17 @@ private:
         const bool has_icon = !index.data(Qt::DecorationRole).isNull();
         const QSize icon = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
         const auto* list = qobject_cast<const QListView*>(&view);
-        if (list && list->viewMode() == QListView::IconMode)
-            return;  // tiles: pictures with a caption, measured by the views that draw them
+        if (list && list->viewMode() == QListView::IconMode) {
+            // A tile: its picture (anything at all) above its caption.
+            if (!text.isEmpty())
+                _text(QStringLiteral("caption ") + _quoted(text), rect.adjusted(1, icon.height() + 2, -1, -1),
+                      *view.viewport());
+            return;
+        }
         const int icon_width = has_icon ? icon.width() + 6 : 0;
         if (has_icon)
-            _icon(QStringLiteral("item icon ") + _quoted(text), QRect(rect.left(), rect.top(), icon_width + 2, rect.height()),
-                  *view.viewport());
+            _icon(QStringLiteral("item icon ") + _quoted(text),
+                  QRect(rect.left(), rect.top(), icon_width + 2, rect.height()), *view.viewport());
         if (!text.isEmpty())
             _text(QStringLiteral("item ") + _quoted(text), rect.adjusted(icon_width + 2, 1, -1, -1), *view.viewport());
     }
@@ -303,7 +288,8 @@ private:
         option.initFrom(&group);
         option.text = group.title();
         option.subControls = QStyle::SC_GroupBoxLabel;
-        const QRect label = group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
+        const QRect label =
+            group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
         _text(QStringLiteral("group ") + _quoted(group.title()), label, group);
     }
 
