@@ -171,8 +171,12 @@ void AggregateView::_build_block(SceneBlockWidget* block)
             connect(inner, &QTextEdit::selectionChanged, editor, [this] { host_.page()->book_editor->update_format(); });
         if (ScreenplayEdit* editor = block->screenplay_editor())
             connect(editor, &QTextEdit::cursorPositionChanged, this, [this, editor] {
-                if (editor->hasFocus())
-                    host_.page()->screenplay_tools->update_element_combo(editor);
+                if (!editor->hasFocus())
+                    return;
+                host_.page()->screenplay_tools->update_element_combo(editor);
+                // On the next turn, as the column's other geometry work: while a key is handled the
+                // block's caret rectangle is not settled yet.
+                QTimer::singleShot(0, editor, [this, editor] { editor->reveal_caret_sideways(*this); });
             });
         if (!highlight_term_.isEmpty())
             _apply_highlights(block);
@@ -346,6 +350,7 @@ bool AggregateView::eventFilter(QObject* watched, QEvent* event)
         if (wheel->modifiers() & Qt::ControlModifier)
             return false;
         verticalScrollBar()->setValue(verticalScrollBar()->value() - wheel->angleDelta().y());
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - wheel->angleDelta().x());
         return true;
     }
     if (event->type() == QEvent::FocusIn && !building_)
@@ -394,14 +399,13 @@ void AggregateView::refresh_page_layout()
             const ScreenplayEdit* sample =
                 blocks_.isEmpty() || !blocks_.first()->screenplay_editor() ? page->screenplay_editor
                                                                            : blocks_.first()->screenplay_editor();
-            const double factor = sample->zoom_percent() / 100.0;
-            const int width = round_half_even_int(
-                sample->grid().page_width_px()
-                + (ScreenplayEdit::_BASE_VIEWPORT_MARGINS.left() + ScreenplayEdit::_BASE_VIEWPORT_MARGINS.right())
-                      * factor);
-            page_->setMaximumWidth(width > 0 ? width : QWIDGETSIZE_MAX);
+            // The single editor's page: a pane narrower than it scrolls sideways.
+            page_->setMinimumWidth(sample->page_width());
+            page_->setMaximumWidth(sample->page_width());
         } else {
             const double zoom = page->book_editor->zoom_factor > 0 ? page->book_editor->zoom_factor : 1.0;
+            // Prose wraps to the pane instead.
+            page_->setMinimumWidth(0);
             page_->setMaximumWidth(project->fixed_width_enabled
                                        ? round_half_even_int(SceneEditor::FIXED_WIDTH * zoom)
                                        : QWIDGETSIZE_MAX);

@@ -12,6 +12,8 @@
 
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -500,10 +502,27 @@ void ScreenplayEdit::_apply_zoom(int percent)
     setLineWrapColumnOrWidth(int(std::ceil(grid_.page_width_px() + 2 * document()->documentMargin())));
     QWidget* page = parentWidget();
     if (page && page->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed) {
-        const int width = round_half_even_int(grid_.page_width_px() + PAGE_SIDE_ROOM * factor);
-        page->setMinimumWidth(width);
-        page->setMaximumWidth(width);
+        page->setMinimumWidth(page_width());
+        page->setMaximumWidth(page_width());
     }
+}
+
+int ScreenplayEdit::page_width() const
+{
+    return round_half_even_int(grid_.page_width_px() + PAGE_SIDE_ROOM * zoom_percent_ / 100.0);
+}
+
+void ScreenplayEdit::reveal_caret_sideways(QScrollArea& area) const
+{
+    if (!area.widget())
+        return;
+    const int caret = viewport()->mapTo(area.widget(), cursorRect().center()).x();
+    QScrollBar* bar = area.horizontalScrollBar();
+    const int shown = area.viewport()->width();
+    if (caret - CARET_SIDE_ROOM < bar->value())
+        bar->setValue(caret - CARET_SIDE_ROOM);
+    else if (caret + CARET_SIDE_ROOM > bar->value() + shown)
+        bar->setValue(caret + CARET_SIDE_ROOM - shown);
 }
 
 void ScreenplayEdit::set_zoom_level(int percent)

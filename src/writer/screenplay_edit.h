@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+class QScrollArea;
 class QTextBlock;
 class WriterHost;
 struct Scene;
@@ -42,6 +43,8 @@ public:
     static constexpr int MAX_ZOOM_PERCENT = 200;
     // Room the page's container keeps beside the text at 100 %.
     static constexpr int PAGE_SIDE_ROOM = 90 + 100;
+    // Room kept beside the caret when the page scrolls sideways to show it.
+    static constexpr int CARET_SIDE_ROOM = 60;
 
     // `main_window` may be none (a bare editor counts nothing and navigates nowhere).
     explicit ScreenplayEdit(WriterHost* main_window, QWidget* parent = nullptr);
@@ -69,6 +72,13 @@ public:
     // The metrics of the stored form, for readers and writers of stored screenplay text.
     ScreenplayMetrics screenplay_metrics() const;
     int zoom_percent() const { return zoom_percent_; }
+    // The width that shows the whole page at the zoom: its columns and the room beside them. A
+    // pane narrower than this scrolls the page sideways rather than cut its right side off.
+    int page_width() const;
+    // Scrolls `area`, whose widget holds this editor, sideways (never up or down) so that the
+    // caret shows with CARET_SIDE_ROOM beside it: the editor scrolls up and down itself or is
+    // sized to its text, but only the area can move a page wider than its pane.
+    void reveal_caret_sideways(QScrollArea& area) const;
 
     // The stored form of the text: Qt's HTML with every paragraph laid out on the stored grid at
     // the stored size. Named apart from QTextEdit::toHtml, which is not virtual: a caller holding

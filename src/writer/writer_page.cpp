@@ -24,8 +24,6 @@
 namespace {
 
 constexpr int COMPASS_START_WIDTH = 350;
-// Room kept beside the caret when the page scrolls sideways to show it.
-constexpr int CARET_SIDE_ROOM = 60;
 
 // A small checkable bar button showing an SVG icon, or a short text when the icon is missing.
 QToolButton* toggle_button(const QString& icon_path, const QString& fallback_text, const QString& tooltip)
@@ -267,16 +265,9 @@ QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& setti
     screenplay_tools->set_target(screenplay_editor);
     screenplay_scroll->setWidget(screenplay_container);
     layout->addWidget(screenplay_scroll, 1);
-    connect(screenplay_editor, &QTextEdit::cursorPositionChanged, this, &WriterPage::_keep_screenplay_caret_in_view);
+    connect(screenplay_editor, &QTextEdit::cursorPositionChanged, this,
+            [editor = screenplay_editor, scroll = screenplay_scroll] { editor->reveal_caret_sideways(*scroll); });
     return screenplay_pane;
-}
-
-void WriterPage::_keep_screenplay_caret_in_view()
-{
-    // The editor scrolls up and down itself; sideways only the page's scroll area can.
-    const QPoint origin = screenplay_editor->viewport()->mapTo(screenplay_container, QPoint(0, 0));
-    const QRect caret = screenplay_editor->cursorRect().translated(origin);
-    screenplay_scroll->ensureVisible(caret.center().x(), caret.center().y(), CARET_SIDE_ROOM, 0);
 }
 
 #include "moc_writer_page.cpp"

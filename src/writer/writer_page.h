@@ -79,6 +79,4 @@ private:
     QWidget* _build_stats_bar();
     QWidget* _build_compass_pane(const QColor& header_colour);
     QWidget* _build_screenplay_pane(WriterHost& host, AppSettings& settings, int zoom_level);
-    // Scrolls the screenplay page sideways, when it is wider than its pane, to show the caret.
-    void _keep_screenplay_caret_in_view();
 };

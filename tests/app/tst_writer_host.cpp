@@ -214,24 +214,41 @@ void tst_WriterHost::script_survives_switch_save_and_reopen_at_any_zoom()
 void tst_WriterHost::text_stays_in_view_in_a_narrow_pane_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::newRow("Book with a fixed width") << "Book";
-    QTest::newRow("Script") << "Script";
+    QTest::addColumn<QString>("scope");
+    QTest::newRow("Book with a fixed width") << "Book" << "Scene";
+    QTest::newRow("Script") << "Script" << "Scene";
+    QTest::newRow("Book with a fixed width, chapter display") << "Book" << "Chapter";
+    QTest::newRow("Script, chapter display") << "Script" << "Chapter";
 }
 
 // Objective: on a laptop-sized window with the outliner and the compass open, the page is wider
-// than the editor's pane; nothing typed is hidden past the right edge, and the caret stays in view
-// even at the far right of the page.
+// than the editor's pane, in a single scene and in a chapter display alike; nothing typed is
+// hidden past the right edge, and the caret stays in view even at the far right of the page.
 void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
 {
     QFETCH(QString, mode);
+    QFETCH(QString, scope);
     window_->resize(1360, 768);
     QVERIFY(window_->outliner()->isVisible());
-    QVERIFY(window_->components().writer.page()->cards_pane->isVisible());
-    window_->components().writer.page()->mode_combo->setCurrentText(mode);
-    window_->components().writer.page()->book_editor->fixed_width_check->setChecked(true);
-    QTextEdit* editor = editor_of(mode);
-    editor->setFocus();
-    editor->moveCursor(QTextCursor::End);
+    QVERIFY(page().cards_pane->isVisible());
+    page().mode_combo->setCurrentText(mode);
+    page().book_editor->fixed_width_check->setChecked(true);
+    // The editor typed into, and what shows its page: the editor's own view, the page's scroll
+    // area in Script mode, or the column of a chapter display.
+    QTextEdit* editor = nullptr;
+    QWidget* view = nullptr;
+    if (scope == QLatin1String("Scene")) {
+        editor = editor_of(mode);
+        view = mode == QLatin1String("Script") ? page().screenplay_scroll->viewport()
+                                               : page().book_editor->editor_scroll->viewport();
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+    } else {
+        SceneBlockWidget& block = *show_display_scope(*window_, scope).first();
+        type_into_block(*window_, block, QString());
+        editor = block.inner();
+        view = window_->components().writer.aggregate_view()->viewport();
+    }
     QTest::keyClicks(editor, QStringLiteral("The rain came in sideways off the harbour and nobody moved. ").repeated(3));
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClicks(editor, QStringLiteral("cut to:"));
@@ -240,13 +257,8 @@ void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
     editor->moveCursor(QTextCursor::EndOfBlock);
     QCoreApplication::processEvents();
 
-    // What shows the page: the editor's own view, or the page's scroll area in Script mode.
-    QWidget* view = mode == QLatin1String("Script")
-                        ? window_->components().writer.page()->screenplay_scroll->viewport()
-                        : window_->components().writer.page()->book_editor->editor_scroll->viewport();
-    const int page_width = mode == QLatin1String("Script")
-                               ? window_->components().writer.page()->screenplay_container->minimumWidth()
-                               : SceneEditor::FIXED_WIDTH;
+    const auto* script = qobject_cast<ScreenplayEdit*>(editor);
+    const int page_width = script ? script->page_width() : SceneEditor::FIXED_WIDTH;
     QVERIFY2(view->width() < page_width,
              qPrintable(QStringLiteral("the pane (%1) is not narrower than the page (%2)").arg(view->width()).arg(page_width)));
     if (mode == QLatin1String("Book"))
@@ -254,14 +266,19 @@ void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
     const QRect caret = editor->cursorRect().translated(editor->viewport()->mapTo(view, QPoint(0, 0)));
     QVERIFY2(caret.left() >= 0 && caret.right() <= view->width(),
              qPrintable(QStringLiteral("caret at x %1 in a view %2 wide").arg(caret.left()).arg(view->width())));
-    // The line holding the caret, the right-aligned transition in Script, shows whole.
-    const QTextBlock block = editor->textCursor().block();
-    const QRectF line = block.layout()->lineAt(0).naturalTextRect().translated(
-        editor->document()->documentLayout()->blockBoundingRect(block).topLeft());
-    const QPoint line_end = editor->viewport()->mapTo(view, QPoint(int(line.right()), 0));
-    QVERIFY2(line_end.x() <= view->width(), qPrintable(QStringLiteral("the line ends at x %1 in a view %2 wide")
-                                                           .arg(line_end.x())
-                                                           .arg(view->width())));
+    // With the view at the caret, the far right of the page, no line runs past its edge: not the
+    // right-aligned transition in Script, nor any line of the prose or the action above it.
+    for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QRectF line = block.layout()->lineAt(i).naturalTextRect().translated(
+                editor->document()->documentLayout()->blockBoundingRect(block).topLeft());
+            const QPoint line_end = editor->viewport()->mapTo(view, QPoint(int(line.right()), 0));
+            QVERIFY2(line_end.x() <= view->width(),
+                     qPrintable(QStringLiteral("\"%1\" ends at x %2 in a view %3 wide")
+                                    .arg(block.text())
+                                    .arg(line_end.x())
+                                    .arg(view->width())));
+        }
 }
 
 void tst_WriterHost::zoom_keys_reach_the_editor()
