@@ -6,6 +6,7 @@
 #include "model/project.h"
 #include "platform/guarded.h"
 #include "platform/rounding.h"
+#include "widgets/tool_bar_overflow.h"
 #include "writer/block_fragments.h"
 #include "writer/book_content_tools.h"
 #include "writer/content_blocks.h"
@@ -196,7 +197,7 @@ void SceneEditor::_build_toolbar()
 
     fonts = new QComboBox;
     fonts->addItems(get_book_font_names());
-    fonts_action = format_toolbar->addWidget(fonts);
+    fonts_action = ToolBarWidgetEntry::add_choice_box(*format_toolbar, fonts, tr("Font"));
     connect(fonts, &QComboBox::currentTextChanged, this, &SceneEditor::set_book_font_family);
 
     fontsize = new QComboBox;
@@ -204,7 +205,7 @@ void SceneEditor::_build_toolbar()
         fontsize->addItem(QString::number(size));
     fontsize->setMinimumContentsLength(3);
     fontsize->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    fontsize_action = format_toolbar->addWidget(fontsize);
+    fontsize_action = ToolBarWidgetEntry::add_choice_box(*format_toolbar, fontsize, tr("Font Size"));
     connect(fontsize, &QComboBox::currentTextChanged, this, &SceneEditor::on_user_font_size_changed);
 
     bold_action = _add_format_action(tr("Bold"), QStringLiteral("bold.svg"), true);
@@ -263,7 +264,7 @@ void SceneEditor::_build_layout_toggle_and_retreat_exit()
     fixed_width_check->setToolTip(tr("Use fixed width layout for ") + structure_label_scene + tr(" editor"));
     fixed_width_check->setChecked(project && project->fixed_width_enabled);
     connect(fixed_width_check, &QCheckBox::toggled, this, &SceneEditor::toggle_fixed_width);
-    fixed_width_action = format_toolbar->addWidget(fixed_width_check);
+    fixed_width_action = ToolBarWidgetEntry::add_check_box(*format_toolbar, fixed_width_check);
 
     auto* spacer = new QWidget;
     // The tool bar's own background shows through, in either theme.

@@ -2,6 +2,7 @@
 
 #include "model/app_settings.h"
 #include "platform/svg_tint.h"
+#include "widgets/tool_bar_overflow.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/scene_status.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int COMPASS_START_WIDTH = 350;
+// The drawing's own size: the ">>" button is only a few pixels wider.
+constexpr QSize OVERFLOW_ICON_SIZE(10, 16);
 
 // A small checkable bar button showing an SVG icon, or a short text when the icon is missing.
 QToolButton* toggle_button(const QString& icon_path, const QString& fallback_text, const QString& tooltip)
@@ -51,6 +54,17 @@ void tint_tool_icons(const QList<QToolBar*>& bars, const QList<QToolButton*>& bu
     for (QToolButton* button : buttons)
         if (!button->icon().isNull())
             button->setIcon(tinted_icon(button->icon(), button->iconSize(), colour));
+}
+
+// The ">>" button a bar shows when its pane is too narrow for its tools, in the bars' icon colour
+// (the icon as drawn when `colour` is invalid).
+void give_overflow_buttons_icons(const QList<QToolBar*>& bars, const QColor& colour)
+{
+    QIcon icon(QStringLiteral("writer/more.svg"));
+    if (colour.isValid())
+        icon = tinted_icon(icon, OVERFLOW_ICON_SIZE, colour);
+    for (QToolBar* bar : bars)
+        set_overflow_button_icon(*bar, icon, OVERFLOW_ICON_SIZE);
 }
 
 QComboBox* combo_of(const QStringList& items, int minimum_width)
@@ -87,6 +101,7 @@ WriterPage::WriterPage(WriterHost& host, AppSettings& settings, const WriterPage
     if (look.toolbar_icon.isValid())
         tint_tool_icons({book_editor->format_toolbar, screenplay_toolbar}, {spell_toggle, typewriter_toggle},
                         look.toolbar_icon);
+    give_overflow_buttons_icons({book_editor->format_toolbar, screenplay_toolbar}, look.toolbar_icon);
     // The page opens on the book editor.
     screenplay_pane->hide();
     book_editor->show();
@@ -205,7 +220,7 @@ QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& setti
     screenplay_font_combo = new QComboBox;
     screenplay_font_combo->setFixedWidth(160);
     screenplay_font_combo->setToolTip(tr("Screenplay font family"));
-    screenplay_toolbar->addWidget(screenplay_font_combo);
+    ToolBarWidgetEntry::add_choice_box(*screenplay_toolbar, screenplay_font_combo, tr("Font"));
 
     auto* elements = new QActionGroup(this);
     elements->setExclusive(true);

@@ -12,11 +12,13 @@
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_host.h"
 #include "support/core_keys.h"
+#include "support/menu_actions.h"
 #include "support/test_main.h"
 #include "support/window_display.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
 #include "writer/compass_controller.h"
+#include "writer/book_content_tools.h"
 #include "writer/compass_panel.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -33,6 +35,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -87,6 +90,8 @@ private slots:
     void script_survives_switch_save_and_reopen_at_any_zoom();
     void text_stays_in_view_in_a_narrow_pane_data();
     void text_stays_in_view_in_a_narrow_pane();
+    void every_tool_is_reachable_at_laptop_width_data();
+    void every_tool_is_reachable_at_laptop_width();
     void zoom_keys_reach_the_editor();
     void edit_menu_undoes_the_scripts_own_typing();
     void outliner_choice_reaches_the_planner();
@@ -279,6 +284,55 @@ void tst_WriterHost::text_stays_in_view_in_a_narrow_pane()
                                     .arg(line_end.x())
                                     .arg(view->width())));
         }
+}
+
+void tst_WriterHost::every_tool_is_reachable_at_laptop_width_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("Book") << "Book";
+    QTest::newRow("Script") << "Script";
+}
+
+// Objective: on a 1366-pixel window with the outliner, the compass and every tool shown, each
+// tool of the editor's bar is either on the bar in full or a named row of the bar's ">>" menu.
+void tst_WriterHost::every_tool_is_reachable_at_laptop_width()
+{
+    QFETCH(QString, mode);
+    window_->resize(1366, 768);
+    QMenu* writing = nullptr;
+    for (QMenu* menu : window_->menuBar()->findChildren<QMenu*>())
+        if (menu->title() == QLatin1String("Writing"))
+            writing = menu;
+    QVERIFY(writing);
+    QAction* all_tools = action_named(*writing, QStringLiteral("Show All Tools"));
+    QVERIFY(all_tools);
+    if (!all_tools->isChecked())
+        all_tools->trigger();
+    page().mode_combo->setCurrentText(mode);
+    QToolBar* bar = mode == QLatin1String("Book") ? page().book_editor->format_toolbar : page().screenplay_toolbar;
+    QVERIFY(bar->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(page().book_editor->content_tools->is_visible());
+
+    const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(more && more->menu());
+    const QList<QAction*> overflow = more->isVisible() ? more->menu()->actions() : QList<QAction*>{};
+    int on_bar = 0;
+    for (QAction* tool : bar->actions()) {
+        if (!tool->isVisible() || tool->isSeparator())
+            continue;
+        const QWidget* shown = bar->widgetForAction(tool);
+        const bool whole_on_bar = shown && shown->isVisible() && bar->rect().contains(shown->geometry());
+        const bool in_menu = overflow.contains(tool) && !tool->text().isEmpty() && tool->isEnabled();
+        QVERIFY2(whole_on_bar != in_menu, qPrintable(QStringLiteral("\"%1\" (%2) on the bar: %3, in the menu: %4")
+                                                         .arg(tool->text(), tool->toolTip())
+                                                         .arg(whole_on_bar)
+                                                         .arg(in_menu)));
+        on_bar += whole_on_bar ? 1 : 0;
+    }
+    QVERIFY(on_bar > 0);
+    if (!overflow.isEmpty())
+        QVERIFY(more->isEnabled());
 }
 
 void tst_WriterHost::zoom_keys_reach_the_editor()

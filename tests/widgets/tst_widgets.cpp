@@ -2,18 +2,25 @@
 // the right edge; the tag pills' icon size reads its setting by name or in pixels and falls back on
 // anything else; the Ctrl+wheel filter adds partial deltas up into whole steps and lets plain
 // wheels pass; a tinted tool button shows its icon in white, faded when disabled, and a blank icon
-// when its file is missing.
+// when its file is missing; a tool bar too narrow for its check and choice boxes offers them as rows
+// of its ">>" menu that do what the boxes do.
 #include "support/test_main.h"
 #include "support/wheel_events.h"
 #include "widgets/ctrl_wheel_zoom_filter.h"
 #include "widgets/flow_layout.h"
 #include "widgets/tag_pill_bar.h"
 #include "widgets/tinted_tool_button.h"
+#include "widgets/tool_bar_overflow.h"
 #include "widgets/wheel_focus_guard.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class tst_Widgets : public QObject {
@@ -28,6 +35,8 @@ private slots:
     void tinted_button_icon_is_white();
     void tinted_button_without_svg_is_blank();
     void values_take_the_wheel_only_with_the_focus();
+    void tool_bar_boxes_stay_reachable_data();
+    void tool_bar_boxes_stay_reachable();
 };
 
 namespace {
@@ -230,6 +239,72 @@ void tst_Widgets::values_take_the_wheel_only_with_the_focus()
     spin->setFocus();
     send_wheel(spin, QPoint(0, 120), Qt::NoModifier);
     QCOMPARE(spin->value(), 1);
+}
+
+void tst_Widgets::tool_bar_boxes_stay_reachable_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("overflowing");
+    QTest::newRow("room for both") << 600 << false;
+    QTest::newRow("too narrow for either") << 60 << true;
+}
+
+// A bar in a page lists what it has no room for in its ">>" menu, but once left Fixed Width out.
+void tst_Widgets::tool_bar_boxes_stay_reachable()
+{
+    QFETCH(int, width);
+    QFETCH(bool, overflowing);
+    QWidget page;
+    auto* bar = new QToolBar;
+    (new QVBoxLayout(&page))->addWidget(bar);
+    bar->addAction("Bold");  // a bar always keeps room for its first entry
+    auto* choices = new QComboBox;
+    choices->addItems({"Serif", "Sans", "Mono"});
+    auto* check = new QCheckBox("Fixed Width");
+    QAction* choice_entry = ToolBarWidgetEntry::add_choice_box(*bar, choices, "Font");
+    QAction* check_entry = ToolBarWidgetEntry::add_check_box(*bar, check);
+    page.resize(width, 60);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    QVERIFY(more && more->menu());
+    QTRY_COMPARE(more->isVisible(), overflowing);
+    QCOMPARE(more->isEnabled(), overflowing);
+    QCOMPARE(choices->isVisible(), !overflowing);
+    QCOMPARE(check->isVisible(), !overflowing);
+    QCOMPARE(more->menu()->actions().contains(choice_entry), overflowing);
+    QCOMPARE(more->menu()->actions().contains(check_entry), overflowing);
+    QCOMPARE(choice_entry->text(), QString("Font"));
+    QCOMPARE(check_entry->text(), QString("Fixed Width"));
+
+    // The row checks the box, and the box checks the row.
+    QSignalSpy toggled(check, &QCheckBox::toggled);
+    check_entry->trigger();
+    QVERIFY(check->isChecked());
+    QCOMPARE(toggled.size(), 1);
+    check->setChecked(false);
+    QVERIFY(!check_entry->isChecked());
+
+    // The sub-menu lists the choices as they are when it opens, the current one ticked, and a pick
+    // there is the writer's pick in the box.
+    choices->addItem("Script");
+    choices->setCurrentIndex(1);
+    QMenu* rows = choice_entry->menu();
+    QVERIFY(rows);
+    const auto listed = [rows] {
+        emit rows->aboutToShow();
+        QStringList texts;
+        for (const QAction* row : rows->actions())
+            texts << (row->isChecked() ? "[x] " : "") + row->text();
+        return texts;
+    };
+    QCOMPARE(listed(), (QStringList{"Serif", "[x] Sans", "Mono", "Script"}));
+    QSignalSpy picked(choices, &QComboBox::textActivated);
+    rows->actions().at(3)->trigger();
+    QCOMPARE(choices->currentText(), QString("Script"));
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(picked.first().first().toString(), QString("Script"));
+    QCOMPARE(listed(), (QStringList{"Serif", "Sans", "Mono", "[x] Script"}));
 }
 
 TORVEL_TEST_MAIN(tst_Widgets)
