@@ -2,9 +2,11 @@
 // refused when their name is taken; filters list the right items; a reorder under a type filter
 // leaves the hidden items in place; Copy fills the sources clipboard with images and notes only;
 // imports report each failing file and go on; the preview pages load without writing back and
-// edit the stored item; links need an outliner object; and thumbnails arrive from the workers.
+// edit the stored item; a picture opens fitted to its pane and follows it until the writer zooms;
+// links need an outliner object; and thumbnails arrive from the workers.
 #include "atlas/gallery_host.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/image_preview_page.h"
 #include "atlas/source_import.h"
 #include "atlas/source_thumbnail_cache.h"
 #include "atlas/sources_preview_pane.h"
@@ -25,6 +27,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,6 +107,8 @@ private slots:
     void select_source_item_turns_filters_off();
     void loading_never_writes_back();
     void preview_edits_reach_the_item();
+    void a_picture_opens_fitted_to_its_pane_data();
+    void a_picture_opens_fitted_to_its_pane();
     void table_commands();
     void link_needs_an_outliner_object();
     void thumbnails_arrive_from_the_workers();
@@ -345,6 +351,67 @@ void tst_GalleryWidget::loading_never_writes_back()
     QCOMPARE(host_->albums.dump(), loaded);
     QCOMPARE(host_->changes, changes);
     QCOMPARE(host_->albums["Research"][0]["html"], "<p>A <b>bold</b> note</p>");
+}
+
+void tst_GalleryWidget::a_picture_opens_fitted_to_its_pane_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("pane");
+    QTest::newRow("wider than the pane") << QSize(2400, 800) << QSize(400, 300);
+    QTest::newRow("taller than the pane") << QSize(500, 1500) << QSize(400, 300);
+    QTest::newRow("larger both ways") << QSize(1600, 1200) << QSize(400, 300);
+    QTest::newRow("smaller than the pane") << QSize(120, 80) << QSize(400, 300);
+}
+
+// Objective: a picture larger than its pane shows whole, scaled down with its aspect kept and
+// touching the pane's edges on one side; a smaller one shows at 100 %; the slider shows the zoom;
+// the picture follows the pane as it is resized, until the writer zooms.
+void tst_GalleryWidget::a_picture_opens_fitted_to_its_pane()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, pane);
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ImagePreviewPage page;
+    page.resize(pane);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.show_image(image);
+    const auto fitted = [&page, picture] {
+        const QSize room = page.scroll_area()->viewport()->size();
+        const QSize shown = page.shown_size();
+        const bool whole = shown.width() <= room.width() && shown.height() <= room.height();
+        const bool largest = shown == picture || shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1;
+        const bool aspect_kept = qAbs(qint64(shown.width()) * picture.height() - qint64(shown.height()) * picture.width())
+                                 <= std::max(picture.width(), picture.height());
+        return whole && largest && aspect_kept && page.slider()->value() == qRound(page.zoom() * 100);
+    };
+    QVERIFY2(fitted(), qPrintable(QStringLiteral("%1 x %2 shown in %3 x %4")
+                                      .arg(page.shown_size().width())
+                                      .arg(page.shown_size().height())
+                                      .arg(page.scroll_area()->viewport()->width())
+                                      .arg(page.scroll_area()->viewport()->height())));
+    QCOMPARE(page.zoom() < 1.0, picture.width() > pane.width() || picture.height() > pane.height());
+
+    page.resize(pane * 3 / 4);
+    QTRY_VERIFY(fitted());
+    page.resize(pane * 2);
+    QTRY_VERIFY(fitted());
+    QVERIFY(page.is_fitted());
+
+    // The writer's zoom stays as the pane changes.
+    page.slider()->setValue(40);
+    const QSize zoomed = page.shown_size();
+    QCOMPARE(zoomed, (QSizeF(picture) * 0.4).toSize());
+    page.resize(pane);
+    QCoreApplication::processEvents();
+    QVERIFY(!page.is_fitted());
+    QCOMPARE(page.shown_size(), zoomed);
+
+    // The next picture opens fitted again.
+    page.show_image(image);
+    QVERIFY(page.is_fitted());
+    QVERIFY(fitted());
 }
 
 void tst_GalleryWidget::preview_edits_reach_the_item()
