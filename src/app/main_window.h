@@ -213,8 +213,6 @@ private:
     GalleryWidget* _make_sources();
     TimelineWidget* _make_timeline();
     MindmapTab* _make_mindmap_tab();
-    // Ctrl+0 on the page shown: the whole mind map on the Bubbles tab, else the Writer's own zoom.
-    void _reset_zoom_of_shown_page();
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();
 
@@ -234,6 +232,10 @@ private:
     void _rebuild_module_menu();
     void _toggle_tabs_via_menu();
     void _toggle_tools_via_menu();
+    // The zoom keys on the page shown: whole steps in (positive) or out, or 0 for the usual size.
+    // The Publisher's preview zooms (0 fits it to the width), 0 shows the whole mind map on the
+    // Bubbles tab, and the Writer's editors zoom otherwise.
+    void _zoom_shown_page(int steps);
     // The entries the Module menu and the context menus share (main_window_tabs.cpp).
     void _setup_tab_context_menus();
     void _add_tabs_toggle(QMenu& menu);

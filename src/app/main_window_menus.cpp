@@ -3,6 +3,7 @@
 
 #include "app/tool_palette.h"
 #include "app/window_key_guard.h"
+#include "mindmap/mindmap_tab.h"
 #include "model/asset_folders.h"
 #include "outline/outline_editor.h"
 #include "planning/card_operations.h"
@@ -10,6 +11,8 @@
 #include "platform/desktop.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
+#include "publishing/publisher_preview_pane.h"
+#include "publishing/publisher_widget.h"
 #include "session/project_session.h"
 #include "writer/compass_controller.h"
 #include "writer/screenplay_edit.h"
@@ -224,10 +227,10 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_E, [this] { outline_editor_->add_items(); }},
         {Qt::CTRL | Qt::Key_G, [this] { planner_host_->add_stack(); }},
         {Qt::CTRL | Qt::Key_T, [this] { _toggle_tabs_via_menu(); }},
-        {Qt::CTRL | Qt::Key_Equal, [this] { writer_->zoom_in(); }},
-        {Qt::CTRL | Qt::Key_Plus, [this] { writer_->zoom_in(); }},
-        {Qt::CTRL | Qt::Key_Minus, [this] { writer_->zoom_out(); }},
-        {Qt::CTRL | Qt::Key_0, [this] { _reset_zoom_of_shown_page(); }},
+        {Qt::CTRL | Qt::Key_Equal, [this] { _zoom_shown_page(1); }},
+        {Qt::CTRL | Qt::Key_Plus, [this] { _zoom_shown_page(1); }},
+        {Qt::CTRL | Qt::Key_Minus, [this] { _zoom_shown_page(-1); }},
+        {Qt::CTRL | Qt::Key_0, [this] { _zoom_shown_page(0); }},
         {Qt::CTRL | Qt::Key_F, [this] { show_finder(); }},
         {Qt::CTRL | Qt::Key_K, {}},  // quick capture
         {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},
@@ -249,6 +252,25 @@ void MainWindow::setup_shortcuts()
     // card dialog only while no text field has the focus.
     connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
             [this] { card_operations_->add_card(); });
+}
+
+void MainWindow::_zoom_shown_page(int steps)
+{
+    QWidget* shown = tabs_->currentWidget();
+    if (PublisherWidget* publisher = publisher_page(); publisher && shown == publisher) {
+        if (steps == 0)
+            publisher->preview_pane()->set_zoom(std::nullopt);
+        else
+            publisher->preview_pane()->zoom_by_steps(steps);
+    } else if (MindmapTab* map = mindmap_page(); map && shown == map && steps == 0) {
+        map->fit_whole_map();
+    } else if (steps == 0) {
+        writer_->zoom_reset();
+    } else if (steps > 0) {
+        writer_->zoom_in();
+    } else {
+        writer_->zoom_out();
+    }
 }
 
 void MainWindow::focus_aware_undo()

@@ -15,6 +15,7 @@ PagedPreview::PagedPreview(PreviewPane& pane, PageNavigation& navigation, JobSou
     : QObject(parent), pane_(pane), navigation_(navigation), source_(std::move(source)), render_(html_to_pdf_bytes)
 {
     pane_.installEventFilter(this);
+    connect(&pane_, &PreviewPane::scale_settled, this, &PagedPreview::_draw_at_shown_scale);
     connect(&navigation_, &PageNavigation::next_requested, this, &PagedPreview::go_next);
     connect(&navigation_, &PageNavigation::previous_requested, this, &PagedPreview::go_prev);
     connect(&navigation_, &PageNavigation::jump_requested, this, &PagedPreview::_on_page_jump);
@@ -129,7 +130,7 @@ void PagedPreview::_render_document(int page, PreviewDocumentJob document)
             .cover_pdf_bytes = std::move(document.cover_pdf_bytes),
             .max_pages = max_pages_,
             .page = page,
-            .pixel_ratio = _preview_dpr()},
+            .pixel_ratio = _drawing_ratio()},
            carrier);
 }
 
@@ -142,7 +143,7 @@ void PagedPreview::_draw_from_pdf(int page)
         if (generation == generation_)
             _on_draw_error(page, message);
     });
-    _start({.rendered_pdf = pdf_, .max_pages = count_, .page = page, .pixel_ratio = _preview_dpr()}, carrier);
+    _start({.rendered_pdf = pdf_, .max_pages = count_, .page = page, .pixel_ratio = _drawing_ratio()}, carrier);
 }
 
 std::shared_ptr<PublisherSignals> PagedPreview::_carrier()
@@ -182,8 +183,9 @@ void PagedPreview::_on_render_done(int count)
     current_ = std::min(current_, count_);
     _update_label();
     _end_render();
+    // The pane may have settled on another scale while the render ran.
     if (!busy_)
-        _render_neighbours();
+        _draw_at_shown_scale();
 }
 
 void PagedPreview::_on_render_error(const QString& message)
@@ -221,6 +223,22 @@ void PagedPreview::_render_neighbours()
         if (page >= 1 && page <= count_ && !_cached(page) && !drawing_.contains(page))
             _draw_from_pdf(page);
     }
+}
+
+double PagedPreview::_drawing_ratio() const { return std::min(_preview_dpr() * pane_.scale(), MOST_PREVIEW_DRAWING_RATIO); }
+
+void PagedPreview::_draw_at_shown_scale()
+{
+    // Until its PDF arrives, a render under way draws at the scale it started at.
+    if (pdf_.isEmpty())
+        return;
+    const double ratio = _drawing_ratio();
+    const auto drawn_at_another_scale = [ratio](const QPixmap& page) { return !qFuzzyCompare(page.devicePixelRatio(), ratio); };
+    // The shown page's drawing serves until its new one arrives; the others are drawn anew.
+    cache_.removeIf([&](const auto& kept) { return kept.first != current_ && drawn_at_another_scale(kept.second); });
+    if (const QPixmap* shown = _cached(current_); shown && drawn_at_another_scale(*shown) && !drawing_.contains(current_))
+        _draw_from_pdf(current_);
+    _render_neighbours();
 }
 
 // ---- Navigation ----

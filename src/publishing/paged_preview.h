@@ -1,6 +1,8 @@
 // The Publisher's paginated preview: it renders the preview document on the global thread pool,
 // shows its pages in the preview pane, keeps the last pages drawn, and turns pages by drawing them
-// from the rendered PDF, never building the document again. A preview asked for while a render
+// from the rendered PDF, never building the document again. Pages are drawn at the size the pane
+// shows them; when the pane's zoom or width settles on another size, the pages are drawn again
+// from the PDF, the old drawing shown enlarged or reduced meanwhile. A preview asked for while a render
 // runs is remembered and rendered as soon as that render ends, so the pages never stay behind the
 // settings; one asked for while the pane is hidden is rendered when the pane shows.
 #pragma once
@@ -21,6 +23,9 @@ inline constexpr int DEFAULT_PREVIEW_MAX_PAGES = 10;
 inline constexpr int MOST_PREVIEW_PAGES = 100;
 // Drawn pages kept for turning back and forth at once; the page drawn first goes first.
 inline constexpr int PREVIEW_PAGE_CACHE_SIZE = 5;
+// Pages are drawn at the pane's scale times the screen's density, up to this: a denser drawing
+// would take tens of megabytes, and the pane enlarges this one instead.
+inline constexpr double MOST_PREVIEW_DRAWING_RATIO = 4.0;
 
 // What a preview render takes from the tab, on the GUI thread and in moments.
 struct PreviewDocumentJob {
@@ -74,6 +79,11 @@ private:
     void _start(PageRenderJob job, const std::shared_ptr<PublisherSignals>& carrier);
     void _go_to(int page);
     void _render_neighbours();
+    // The shown page drawn again at the pane's scale when it was drawn at another, and the
+    // neighbours at that scale.
+    void _draw_at_shown_scale();
+    // The device pixel ratio pages are drawn at: the screen's times the pane's scale.
+    double _drawing_ratio() const;
     void _on_page_ready(int page, const QImage& image);
     void _on_render_done(int count);
     void _on_render_error(const QString& message);

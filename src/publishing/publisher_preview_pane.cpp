@@ -1,56 +1,161 @@
 #include "publishing/publisher_preview_pane.h"
 
 #include "model/paper_sizes.h"
+#include "widgets/ctrl_wheel_zoom_filter.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
 constexpr QSize FIRST_PAGE_SIZE(816, 1056);
 constexpr int PAGE_FIELD_WIDTH = 50;
+constexpr int HINT_LINES_ACROSS = 36;
+constexpr int HINT_LINES_DOWN = 24;
+// A step lands on the next zoom up or down, not on one within this of the scale shown.
+constexpr double SAME_ZOOM = 0.005;
+
+// Within a fiftieth either way.
+bool same_size(QSizeF a, QSizeF b)
+{
+    constexpr double TOLERANCE = 0.02;
+    return qAbs(a.width() - b.width()) <= TOLERANCE * b.width() && qAbs(a.height() - b.height()) <= TOLERANCE * b.height();
+}
+
+// Keeps the point at the middle of the view in the middle when the page's scale changes by `ratio`.
+void keep_middle(QScrollBar& bar, int view_length, double ratio)
+{
+    const double middle = bar.value() + view_length / 2.0;
+    bar.setValue(qRound(middle * ratio - view_length / 2.0));
+}
 
 }  // namespace
 
-PreviewPane::PreviewPane(QWidget* parent) : QScrollArea(parent)
+PreviewPane::PreviewPane(QWidget* parent) : QScrollArea(parent), page_size_(FIRST_PAGE_SIZE)
 {
     setObjectName(QStringLiteral("publisher_preview"));
     setWidgetResizable(false);
     setAlignment(Qt::AlignCenter);
+    // Always there, so that a page fitted to the width never makes room for it and refits: a page
+    // about as tall as the pane would otherwise flicker between two widths.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setStyleSheet(QStringLiteral("QScrollArea#publisher_preview { background: #f0f0f0; }"));
     viewport()->setStyleSheet(QStringLiteral("background: #f0f0f0;"));
     page_label_ = new QLabel(tr("Generating preview..."));
     page_label_->setObjectName(QStringLiteral("publisher_page_label"));
     page_label_->setAlignment(Qt::AlignCenter);
-    page_label_->setFixedSize(FIRST_PAGE_SIZE);
     page_label_->setStyleSheet(QStringLiteral("background: white; border: 1px solid #aaa;"));
     setWidget(page_label_);
+    _lay_out_page();
+    viewport()->installEventFilter(new CtrlWheelZoomFilter([this](int steps, QPointF) { zoom_by_steps(steps); }, this));
+    settle_timer_.set_single_shot(true);
+    settle_timer_.set_interval(SCALE_SETTLE_MS);
+    connect(&settle_timer_, &ClockTimer::timeout, this, [this] {
+        settled_scale_ = scale();
+        emit scale_settled();
+    });
 }
 
 void PreviewPane::show_placeholder_page(const QString& paper_label, const QString& message)
 {
     const auto paper = _PAPER_BY_LABEL.constFind(paper_label);
+    page_size_ = paper != _PAPER_BY_LABEL.cend() ? QSize(paper->width_px, paper->height_px) : FIRST_PAGE_SIZE;
+    page_ = QPixmap();
     page_label_->setPixmap(QPixmap());
-    page_label_->setFixedSize(paper != _PAPER_BY_LABEL.cend() ? QSize(paper->width_px, paper->height_px)
-                                                               : FIRST_PAGE_SIZE);
     page_label_->setAlignment(Qt::AlignCenter);
     page_label_->setWordWrap(true);
     page_label_->setStyleSheet(
         QStringLiteral("background: white; border: 1px solid #aaa; color: #737373; font-size: 16px;"));
     page_label_->setText(message);
+    _lay_out_page();
 }
 
 void PreviewPane::show_page(const QPixmap& page)
 {
-    page_label_->setFixedSize(page.deviceIndependentSize().toSize());
+    // Drawn at whole dots per inch, a page measures a pixel or so apart at each density: the same
+    // page keeps its size, else the scale would follow the rounding and ask for yet another drawing.
+    const QSizeF drawn = page.deviceIndependentSize();
+    if (!same_size(drawn, page_size_))
+        page_size_ = drawn.toSize();
+    page_ = page;
     page_label_->setStyleSheet(QStringLiteral("background: white; border: 1px solid #aaa;"));
-    page_label_->setPixmap(page);
+    _lay_out_page();
 }
 
-PageNavigation::PageNavigation(QWidget* parent) : QWidget(parent)
+double PreviewPane::scale() const
+{
+    if (zoom_)
+        return *zoom_;
+    const int room = viewport()->width() - 2 * FIT_MARGIN;
+    return page_size_.width() > 0 ? std::clamp(double(room) / page_size_.width(), ZOOM_STEPS.front(), ZOOM_STEPS.back())
+                                  : 1.0;
+}
+
+QSize PreviewPane::sizeHint() const
+{
+    // What a scroll area asks for around a page larger than this.
+    const int line = fontMetrics().height();
+    return QSize(HINT_LINES_ACROSS * line, HINT_LINES_DOWN * line) + 2 * QSize(frameWidth(), frameWidth());
+}
+
+void PreviewPane::set_zoom(std::optional<double> zoom)
+{
+    const double before = scale();
+    zoom_ = zoom ? std::optional(std::clamp(*zoom, ZOOM_STEPS.front(), ZOOM_STEPS.back())) : std::nullopt;
+    _lay_out_page();
+    keep_middle(*horizontalScrollBar(), viewport()->width(), scale() / before);
+    keep_middle(*verticalScrollBar(), viewport()->height(), scale() / before);
+    emit zoom_changed();
+}
+
+void PreviewPane::zoom_by_steps(int steps)
+{
+    double zoom = scale();
+    for (; steps > 0; --steps) {
+        const auto above = std::find_if(ZOOM_STEPS.cbegin(), ZOOM_STEPS.cend(),
+                                        [zoom](double step) { return step > zoom + SAME_ZOOM; });
+        zoom = above != ZOOM_STEPS.cend() ? *above : ZOOM_STEPS.back();
+    }
+    for (; steps < 0; ++steps) {
+        const auto below = std::find_if(ZOOM_STEPS.crbegin(), ZOOM_STEPS.crend(),
+                                        [zoom](double step) { return step < zoom - SAME_ZOOM; });
+        zoom = below != ZOOM_STEPS.crend() ? *below : ZOOM_STEPS.front();
+    }
+    set_zoom(zoom);
+}
+
+void PreviewPane::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (!zoom_)
+        _lay_out_page();
+}
+
+void PreviewPane::_lay_out_page()
+{
+    const double shown_scale = scale();
+    page_label_->setFixedSize((QSizeF(page_size_) * shown_scale).toSize());
+    if (!page_.isNull()) {
+        // Drawn again from the page as it came, so repeated zooms never blur it.
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(page_label_->size()) * ratio).toSize();
+        QPixmap shown = page_.size() == pixels ? page_ : page_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(ratio);
+        page_label_->setPixmap(shown);
+    }
+    if (shown_scale != settled_scale_)
+        settle_timer_.start();
+}
+
+PageNavigation::PageNavigation(PreviewPane& pane, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,17 +175,32 @@ PageNavigation::PageNavigation(QWidget* parent) : QWidget(parent)
     jump_->setAlignment(Qt::AlignCenter);
     jump_->setPlaceholderText(tr("Go"));
     jump_->setToolTip(tr("Type a page number and press Enter to jump there.\nInvalid numbers are ignored."));
+    zoom_box_ = new QComboBox;
+    zoom_box_->setObjectName(QStringLiteral("publisher_zoom_box"));
+    zoom_box_->setToolTip(tr("Zoom of the preview page. Ctrl+=, Ctrl+- and Ctrl+wheel zoom; Ctrl+0 fits the width"));
+    zoom_box_->addItem(tr("Fit Width"));
+    for (const double zoom : PreviewPane::ZOOM_STEPS)
+        zoom_box_->addItem(QStringLiteral("%1%").arg(qRound(zoom * 100)), zoom);
     layout->addWidget(previous_);
     layout->addWidget(page_);
     layout->addWidget(next_);
     layout->addWidget(new QLabel(tr("Go to:")));
     layout->addWidget(jump_);
+    layout->addWidget(zoom_box_);
     connect(previous_, &QPushButton::clicked, this, &PageNavigation::previous_requested);
     connect(next_, &QPushButton::clicked, this, &PageNavigation::next_requested);
     connect(jump_, &QLineEdit::returnPressed, this, [this] {
         const QString text = jump_->text();
         jump_->clear();
         emit jump_requested(text);
+    });
+    connect(zoom_box_, &QComboBox::activated, &pane, [this, &pane](int index) {
+        const QVariant zoom = zoom_box_->itemData(index);
+        pane.set_zoom(zoom.isValid() ? std::optional(zoom.toDouble()) : std::nullopt);
+    });
+    connect(&pane, &PreviewPane::zoom_changed, zoom_box_, [this, &pane] {
+        const QSignalBlocker blocker(zoom_box_);
+        zoom_box_->setCurrentIndex(pane.chosen_zoom() ? zoom_box_->findData(*pane.chosen_zoom()) : 0);
     });
     reset();
 }

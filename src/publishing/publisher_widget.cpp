@@ -149,6 +149,8 @@ void PublisherWidget::_build_shell()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(6);
+    // Before the mode bar, whose zoom box drives it.
+    preview_ = new PreviewPane;
     layout->addWidget(_build_mode_bar());
 
     pages_ = new QStackedWidget;
@@ -157,7 +159,6 @@ void PublisherWidget::_build_shell()
     preview_layout->setContentsMargins(0, 0, 0, 0);
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setChildrenCollapsible(false);
-    preview_ = new PreviewPane;
     splitter_->addWidget(preview_);
     settings_scroll_ = new QScrollArea;
     settings_scroll_->setObjectName(QStringLiteral("publisher_settings_scroll"));
@@ -202,7 +203,7 @@ QWidget* PublisherWidget::_build_mode_bar()
     connect(styles_button_, &QPushButton::clicked, this, [this] { set_mode(QStringLiteral("styles")); });
     layout->addWidget(preview_button_);
     layout->addWidget(styles_button_);
-    navigation_ = new PageNavigation;
+    navigation_ = new PageNavigation(*preview_);
     layout->addWidget(navigation_);
     layout->addStretch(1);
     return bar;

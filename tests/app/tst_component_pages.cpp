@@ -1,6 +1,7 @@
 // Objective: the window reaches the Publisher, the Timeline, the Word import and the Final Draft
 // export as a writer does: the Publisher's settings travel with the project file, Quick Publish
-// runs from its button and its key, the Timeline shows the open project after Open, a tab built
+// runs from its button and its key, the zoom keys and Ctrl+wheel zoom the Publisher's preview
+// while its tab shows and leave the Writer's zoom alone, the Timeline shows the open project after Open, a tab built
 // after Open shows what one built before it shows, an imported book is one undo step, and the
 // export starts from the File menu.
 #include "app/lazy_tabs.h"
@@ -17,8 +18,11 @@
 #include "timeline/timeline_widget.h"
 #include "platform/zip_archive.h"
 #include "publishing/mode_panel.h"
+#include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_widget.h"
+#include "writer/writer_controller.h"
 #include "support/test_main.h"
+#include "support/wheel_events.h"
 #include "support/window_fixture.h"
 
 #include <QBuffer>
@@ -39,6 +43,8 @@ private slots:
     void publisher_settings_travel_with_the_project();
     void quick_publish_reaches_the_run_data();
     void quick_publish_reaches_the_run();
+    void zoom_keys_reach_the_publishers_preview_data();
+    void zoom_keys_reach_the_publishers_preview();
     void timeline_follows_open();
     void late_built_tab_shows_the_opened_project_data();
     void late_built_tab_shows_the_opened_project();
@@ -152,6 +158,49 @@ void tst_ComponentPages::quick_publish_reaches_the_run()
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("save file"));
     QCOMPARE(fixture_->prompts.shown[0].title, QStringLiteral("Quick Publish PDF"));
+}
+
+void tst_ComponentPages::zoom_keys_reach_the_publishers_preview_data()
+{
+    QTest::addColumn<QList<int>>("keys");  // with Ctrl; 0 for a wheel notch away from the writer
+    QTest::addColumn<int>("steps");        // from the fitted page; none left when the page fits again
+    QTest::newRow("Ctrl+=") << QList<int>{Qt::Key_Equal} << 1;
+    QTest::newRow("Ctrl++ twice") << QList<int>{Qt::Key_Plus, Qt::Key_Plus} << 2;
+    QTest::newRow("Ctrl+-") << QList<int>{Qt::Key_Minus} << -1;
+    QTest::newRow("Ctrl+wheel") << QList<int>{0} << 1;
+    QTest::newRow("Ctrl+0 fits the width again") << QList<int>{Qt::Key_Equal, Qt::Key_0} << 0;
+}
+
+void tst_ComponentPages::zoom_keys_reach_the_publishers_preview()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, steps);
+    auto window = shown_window();
+    auto* publisher = qobject_cast<PublisherWidget*>(build_tab(*window, "publisher"));
+    QVERIFY(publisher);
+    window->tabs()->setCurrentWidget(publisher);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    PreviewPane& pane = *publisher->preview_pane();
+    QVERIFY(!pane.chosen_zoom());
+    const double fitted = pane.scale();
+    const int writer_zoom = window->components().writer.zoom_level();
+
+    for (const int key : keys)
+        if (key == 0)
+            send_wheel(pane.viewport(), QPoint(0, 120), Qt::ControlModifier);
+        else
+            QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
+
+    double expected = fitted;
+    for (int step = 0; step < steps; ++step)
+        expected = *std::find_if(PreviewPane::ZOOM_STEPS.cbegin(), PreviewPane::ZOOM_STEPS.cend(),
+                                 [expected](double zoom) { return zoom > expected + 0.005; });
+    for (int step = 0; step > steps; --step)
+        expected = *std::find_if(PreviewPane::ZOOM_STEPS.crbegin(), PreviewPane::ZOOM_STEPS.crend(),
+                                 [expected](double zoom) { return zoom < expected - 0.005; });
+    QCOMPARE(pane.chosen_zoom().has_value(), steps != 0);
+    QCOMPARE(pane.scale(), expected);
+    QCOMPARE(window->components().writer.zoom_level(), writer_zoom);
 }
 
 void tst_ComponentPages::timeline_follows_open()

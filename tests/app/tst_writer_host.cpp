@@ -1,6 +1,7 @@
 // Objective: the Writer behaves inside the window as the writer meets it there: a script typed at
 // any zoom survives a scene switch, a save and a reopen; text stays in view on a laptop's screen
-// with the outliner and the compass open; the window's keys zoom the editor and its Edit menu
+// with the outliner and the compass open, in a single scene and in a chapter display, and every
+// tool of the editor's bar stays within reach there; the window's keys zoom the editor and its Edit menu
 // undoes the script's own typing; the outliner's choice reaches the planner; the Display menu
 // follows the scope and the user's labels; the Stats button shows the writer bar's figures; and in
 // a chapter display a version switch keeps each version's words, and the zoom, the book font and

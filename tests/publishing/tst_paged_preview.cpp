@@ -4,21 +4,25 @@
 // book goes on); turning pages draws from the rendered PDF without rendering again and keeps only
 // five drawings; a preview asked for during a render causes exactly one more render; a failed
 // render says so on the page and the next change renders again; pages are drawn at the screen's
-// density and shown at their 96 dpi size.
+// density and shown at their 96 dpi size at 100 %; the page fits the pane's width, follows it and
+// takes a chosen zoom, drawn anew at the density it shows at.
 #include "fake_publisher_window.h"
 #include "publish_fixture.h"
 
 #include "model/paper_sizes.h"
 #include "publishing/paged_preview.h"
+#include "publishing/pdf_raster.h"
 #include "publishing/preview_limits.h"
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_signals.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -81,6 +85,16 @@ QPushButton* button(const PublisherWidget& publisher, const QString& text)
     return nullptr;
 }
 
+// Chooses the zoom box's entry with `text`, as the writer does.
+void choose_zoom(const PublisherWidget& publisher, const QString& text)
+{
+    auto* box = publisher.findChild<QComboBox*>(QStringLiteral("publisher_zoom_box"));
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
 QLineEdit* page_field(const PublisherWidget& publisher)
 {
     return publisher.findChild<QLineEdit*>(QStringLiteral("publisher_page_field"));
@@ -108,6 +122,8 @@ private slots:
     void page_turns_draw_from_the_rendered_pdf();
     void request_during_a_render_renders_once_more();
     void render_error_shows_and_next_change_renders();
+    void the_page_fits_the_pane_or_takes_the_chosen_zoom_data();
+    void the_page_fits_the_pane_or_takes_the_chosen_zoom();
     void pages_drawn_at_the_screen_density_data();
     void pages_drawn_at_the_screen_density();
     void limits_from_the_settings_data();
@@ -139,6 +155,7 @@ void tst_PagedPreview::fixture_shows_its_first_page()
     publisher.set_pdf_render(render);
     QCOMPARE(render.renders->load(), 0);  // nothing renders while the tab is hidden
 
+    choose_zoom(publisher, QStringLiteral("100%"));  // the paper's size
     QVERIFY(shown_and_rendered(publisher));
     QCOMPARE(render.renders->load(), 1);
     const QLabel* page = publisher.preview_pane()->page_label();
@@ -254,6 +271,62 @@ void tst_PagedPreview::render_error_shows_and_next_change_renders()
     QTRY_COMPARE_WITH_TIMEOUT(render.renders->load(), 2, RENDER_TIMEOUT_MS);
     QVERIFY(QTest::qWaitFor([&] { return !publisher.paged_preview()->is_busy(); }, RENDER_TIMEOUT_MS));
     QVERIFY(!page->pixmap().isNull());
+}
+
+void tst_PagedPreview::the_page_fits_the_pane_or_takes_the_chosen_zoom_data()
+{
+    QTest::addColumn<int>("width");      // of the tab
+    QTest::addColumn<QString>("zoom");   // the zoom box's entry
+    QTest::addColumn<double>("scale");   // of the page at 96 dpi; 0 when it fits the pane's width
+    QTest::newRow("fitted to a laptop's pane") << 1000 << "Fit Width" << 0.0;
+    QTest::newRow("fitted to a wide pane") << 1700 << "Fit Width" << 0.0;
+    QTest::newRow("half size") << 1000 << "50%" << 0.5;
+    QTest::newRow("twice the size") << 1000 << "200%" << 2.0;
+}
+
+// Objective: by default the whole width of the page shows in the pane, at the page's aspect, and
+// follows the pane when it grows; a chosen zoom shows the page at that size, with a scroll bar
+// when it is wider than the pane. Either way the page is drawn again at the density it shows at.
+void tst_PagedPreview::the_page_fits_the_pane_or_takes_the_chosen_zoom()
+{
+    QFETCH(int, width);
+    QFETCH(QString, zoom);
+    QFETCH(double, scale);
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    PublisherWidget publisher(window);
+    PreviewPane& pane = *publisher.preview_pane();
+    choose_zoom(publisher, zoom);
+    publisher.resize(width, 800);
+    publisher.show();
+    QVERIFY(QTest::qWaitFor([&] { return !publisher.paged_preview()->is_busy(); }, RENDER_TIMEOUT_MS));
+
+    const PaperSize a4 = _PAPER_BY_LABEL.value(QStringLiteral("A4"));
+    const QLabel& page = *pane.page_label();
+    const auto shown_as_expected = [&] {
+        const int expected_width =
+            scale > 0 ? qRound(a4.width_px * scale) : pane.viewport()->width() - 2 * PreviewPane::FIT_MARGIN;
+        return qAbs(page.width() - expected_width) <= 1
+               && qAbs(page.height() - double(page.width()) * a4.height_px / a4.width_px) <= 1.5;
+    };
+    // The drawing arrives once the pane's scale has settled.
+    const auto drawn_as_shown = [&] {
+        return qFuzzyCompare(pane.drawn_page().devicePixelRatio(),
+                             std::min(_preview_dpr() * pane.scale(), MOST_PREVIEW_DRAWING_RATIO));
+    };
+    QVERIFY2(shown_as_expected(), qPrintable(QStringLiteral("%1 x %2 in a view %3 wide")
+                                                 .arg(page.width())
+                                                 .arg(page.height())
+                                                 .arg(pane.viewport()->width())));
+    QTRY_VERIFY_WITH_TIMEOUT(drawn_as_shown(), RENDER_TIMEOUT_MS);
+    QCOMPARE(pane.horizontalScrollBar()->maximum() > 0, page.width() > pane.viewport()->width());
+    QCOMPARE(publisher.findChild<QComboBox*>(QStringLiteral("publisher_zoom_box"))->currentText(), zoom);
+
+    publisher.resize(width + 300, 800);
+    QTRY_VERIFY(shown_as_expected());
+    if (scale > 0)
+        QCOMPARE(page.width(), qRound(a4.width_px * scale));
+    QTRY_VERIFY_WITH_TIMEOUT(drawn_as_shown(), RENDER_TIMEOUT_MS);
 }
 
 void tst_PagedPreview::pages_drawn_at_the_screen_density_data()

@@ -375,7 +375,8 @@ void tst_PublisherWidget::built_in_stages_as_at_once()
     window.project.publisher_settings = ordered_json::parse(record.toStdString());
     PublisherWidget at_once(window);
     PublisherWidget staged(window, nullptr, StagedBuildMode::InStages);
-    QVERIFY(staged.findChildren<QComboBox*>().isEmpty());
+    // The shell alone, whose only choice is the preview's zoom: the settings come in the stages.
+    QCOMPARE(staged.findChildren<QComboBox*>(), QList{staged.findChild<QComboBox*>("publisher_zoom_box")});
     int stages = 1;
     while (staged.build_next_stage())
         ++stages;
