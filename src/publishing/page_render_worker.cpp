@@ -7,13 +7,14 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <cmath>
 
 PageRenderWorker::PageRenderWorker(PageRenderJob job, PdfRender render, std::shared_ptr<PublisherSignals> carrier)
     : job_(std::move(job)), render_(std::move(render)), carrier_(std::move(carrier))
 {
     if (!(job_.pixel_ratio > 0))
         job_.pixel_ratio = 1.0;
+    if (!(job_.scale > 0))
+        job_.scale = 1.0;
 }
 
 void PageRenderWorker::run()
@@ -30,9 +31,11 @@ void PageRenderWorker::run()
             emit carrier_->pdf_ready(pdf, indices, render_seconds_);
         }
         if (job_.page >= 1 && job_.page <= shown) {
-            QImage image = raster.page(job_.page - 1, std::floor(SCREEN_DOTS_PER_INCH * job_.pixel_ratio));
+            // Not cut to whole dots per inch: at a zoom, which makes the density any fraction, the
+            // page would come a few pixels off the size it is shown at.
+            QImage image = raster.page(job_.page - 1, SCREEN_DOTS_PER_INCH * job_.pixel_ratio * job_.scale);
             image.setDevicePixelRatio(job_.pixel_ratio);
-            emit carrier_->page_ready(job_.page, image);
+            emit carrier_->page_ready(job_.page, image, job_.scale);
         }
         if (rendering)
             emit carrier_->total_pages_ready(shown);

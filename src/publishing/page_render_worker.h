@@ -17,7 +17,8 @@ struct PageRenderJob {
     QByteArray cover_pdf_bytes;   // put in front when the built document asks for its designer cover
     int max_pages = 1;            // the pages the preview renders and shows
     int page = 1;                 // from 1
-    double pixel_ratio = 1.0;     // anything not above 0 draws at 1
+    double pixel_ratio = 1.0;     // the screen's; anything not above 0 draws at 1
+    double scale = 1.0;           // the zoom the page is shown at; anything not above 0 draws at 1
 };
 
 class PageRenderWorker : public QRunnable {

@@ -28,15 +28,15 @@ void PagedPreview::set_max_pages(int pages) { max_pages_ = std::clamp(pages, 1, 
 QList<int> PagedPreview::cached_pages() const
 {
     QList<int> pages;
-    for (const auto& [page, pixmap] : cache_)
-        pages.append(page);
+    for (const DrawnPage& kept : cache_)
+        pages.append(kept.page);
     return pages;
 }
 
-QPixmap* PagedPreview::_cached(int page)
+PagedPreview::DrawnPage* PagedPreview::_cached(int page)
 {
-    const auto kept = std::find_if(cache_.begin(), cache_.end(), [page](const auto& entry) { return entry.first == page; });
-    return kept != cache_.end() ? &kept->second : nullptr;
+    const auto kept = std::find_if(cache_.begin(), cache_.end(), [page](const DrawnPage& entry) { return entry.page == page; });
+    return kept != cache_.end() ? &*kept : nullptr;
 }
 
 bool PagedPreview::eventFilter(QObject* watched, QEvent* event)
@@ -130,7 +130,8 @@ void PagedPreview::_render_document(int page, PreviewDocumentJob document)
             .cover_pdf_bytes = std::move(document.cover_pdf_bytes),
             .max_pages = max_pages_,
             .page = page,
-            .pixel_ratio = _drawing_ratio()},
+            .pixel_ratio = _preview_dpr(),
+            .scale = _drawing_scale()},
            carrier);
 }
 
@@ -143,16 +144,22 @@ void PagedPreview::_draw_from_pdf(int page)
         if (generation == generation_)
             _on_draw_error(page, message);
     });
-    _start({.rendered_pdf = pdf_, .max_pages = count_, .page = page, .pixel_ratio = _drawing_ratio()}, carrier);
+    _start({.rendered_pdf = pdf_,
+            .max_pages = count_,
+            .page = page,
+            .pixel_ratio = _preview_dpr(),
+            .scale = _drawing_scale()},
+           carrier);
 }
 
 std::shared_ptr<PublisherSignals> PagedPreview::_carrier()
 {
     auto carrier = new_publisher_signals();
     const quint64 generation = generation_;
-    connect(carrier.get(), &PublisherSignals::page_ready, this, [this, generation](int page, const QImage& image) {
+    connect(carrier.get(), &PublisherSignals::page_ready, this,
+            [this, generation](int page, const QImage& image, double scale) {
         if (generation == generation_)
-            _on_page_ready(page, image);
+            _on_page_ready(page, image, scale);
     });
     return carrier;
 }
@@ -162,18 +169,18 @@ void PagedPreview::_start(PageRenderJob job, const std::shared_ptr<PublisherSign
     QThreadPool::globalInstance()->start(new PageRenderWorker(std::move(job), render_, carrier));
 }
 
-void PagedPreview::_on_page_ready(int page, const QImage& image)
+void PagedPreview::_on_page_ready(int page, const QImage& image, double scale)
 {
     drawing_.remove(page);
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    if (QPixmap* kept = _cached(page))
-        *kept = pixmap;
+    const DrawnPage drawn{page, QPixmap::fromImage(image), scale};
+    if (DrawnPage* kept = _cached(page))
+        *kept = drawn;
     else
-        cache_.append({page, pixmap});
+        cache_.append(drawn);
     while (cache_.size() > PREVIEW_PAGE_CACHE_SIZE)
         cache_.removeFirst();
     if (page == current_)
-        pane_.show_page(pixmap);
+        pane_.show_page(drawn.pixmap, drawn.scale);
     _update_label();
 }
 
@@ -225,18 +232,22 @@ void PagedPreview::_render_neighbours()
     }
 }
 
-double PagedPreview::_drawing_ratio() const { return std::min(_preview_dpr() * pane_.scale(), MOST_PREVIEW_DRAWING_RATIO); }
+double PagedPreview::_drawing_scale() const
+{
+    return std::min(pane_.scale(), MOST_PREVIEW_DRAWING_RATIO / _preview_dpr());
+}
 
 void PagedPreview::_draw_at_shown_scale()
 {
     // Until its PDF arrives, a render under way draws at the scale it started at.
     if (pdf_.isEmpty())
         return;
-    const double ratio = _drawing_ratio();
-    const auto drawn_at_another_scale = [ratio](const QPixmap& page) { return !qFuzzyCompare(page.devicePixelRatio(), ratio); };
+    const double scale = _drawing_scale();
+    const auto drawn_for_another_scale = [scale](const DrawnPage& kept) { return !qFuzzyCompare(kept.scale, scale); };
     // The shown page's drawing serves until its new one arrives; the others are drawn anew.
-    cache_.removeIf([&](const auto& kept) { return kept.first != current_ && drawn_at_another_scale(kept.second); });
-    if (const QPixmap* shown = _cached(current_); shown && drawn_at_another_scale(*shown) && !drawing_.contains(current_))
+    cache_.removeIf([&](const DrawnPage& kept) { return kept.page != current_ && drawn_for_another_scale(kept); });
+    if (const DrawnPage* shown = _cached(current_);
+        shown && drawn_for_another_scale(*shown) && !drawing_.contains(current_))
         _draw_from_pdf(current_);
     _render_neighbours();
 }
@@ -266,8 +277,8 @@ void PagedPreview::_on_page_jump(const QString& text)
 void PagedPreview::_go_to(int page)
 {
     current_ = page;
-    if (const QPixmap* kept = _cached(page))
-        pane_.show_page(*kept);
+    if (const DrawnPage* kept = _cached(page))
+        pane_.show_page(kept->pixmap, kept->scale);
     else if (!drawing_.contains(page) && !pdf_.isEmpty())
         _draw_from_pdf(page);
     _render_neighbours();

@@ -23,8 +23,9 @@ inline constexpr int DEFAULT_PREVIEW_MAX_PAGES = 10;
 inline constexpr int MOST_PREVIEW_PAGES = 100;
 // Drawn pages kept for turning back and forth at once; the page drawn first goes first.
 inline constexpr int PREVIEW_PAGE_CACHE_SIZE = 5;
-// Pages are drawn at the pane's scale times the screen's density, up to this: a denser drawing
-// would take tens of megabytes, and the pane enlarges this one instead.
+// Pages are drawn at the pane's scale times the screen's density, up to this many pixels for each
+// of the page's pixels at 96 dpi: a denser drawing would take tens of megabytes, and the pane
+// enlarges this one instead.
 inline constexpr double MOST_PREVIEW_DRAWING_RATIO = 4.0;
 
 // What a preview render takes from the tab, on the GUI thread and in moments.
@@ -82,9 +83,9 @@ private:
     // The shown page drawn again at the pane's scale when it was drawn at another, and the
     // neighbours at that scale.
     void _draw_at_shown_scale();
-    // The device pixel ratio pages are drawn at: the screen's times the pane's scale.
-    double _drawing_ratio() const;
-    void _on_page_ready(int page, const QImage& image);
+    // The zoom pages are drawn for: the pane's, within MOST_PREVIEW_DRAWING_RATIO.
+    double _drawing_scale() const;
+    void _on_page_ready(int page, const QImage& image, double scale);
     void _on_render_done(int count);
     void _on_render_error(const QString& message);
     void _on_draw_error(int page, const QString& message);
@@ -92,8 +93,14 @@ private:
     void _end_render();
     void _update_label();
     void _forget_pages();
+    // A page's drawing and the zoom it was drawn for.
+    struct DrawnPage {
+        int page = 0;
+        QPixmap pixmap;
+        double scale = 1.0;
+    };
     // The kept drawing of the page; none when it is not kept.
-    QPixmap* _cached(int page);
+    DrawnPage* _cached(int page);
 
     PreviewPane& pane_;
     PageNavigation& navigation_;
@@ -106,7 +113,7 @@ private:
     bool pending_ = false;  // asked for while a render ran
     bool stale_ = false;    // asked for while hidden
     QString paper_label_;
-    QList<std::pair<int, QPixmap>> cache_;
+    QList<DrawnPage> cache_;
     QSet<int> drawing_;  // pages being drawn from the PDF
     int current_ = 1;
     int count_ = 1;

@@ -78,11 +78,11 @@ void PreviewPane::show_placeholder_page(const QString& paper_label, const QStrin
     _lay_out_page();
 }
 
-void PreviewPane::show_page(const QPixmap& page)
+void PreviewPane::show_page(const QPixmap& page, double drawn_scale)
 {
-    // Drawn at whole dots per inch, a page measures a pixel or so apart at each density: the same
-    // page keeps its size, else the scale would follow the rounding and ask for yet another drawing.
-    const QSizeF drawn = page.deviceIndependentSize();
+    // A page measures a pixel or so apart at each scale it is drawn at: the same page keeps its
+    // size, else the fitted scale would follow the rounding and ask for yet another drawing.
+    const QSizeF drawn = page.deviceIndependentSize() / drawn_scale;
     if (!same_size(drawn, page_size_))
         page_size_ = drawn.toSize();
     page_ = page;
@@ -94,9 +94,9 @@ double PreviewPane::scale() const
 {
     if (zoom_)
         return *zoom_;
+    // As wide as the pane, however wide that is, but never too small to read.
     const int room = viewport()->width() - 2 * FIT_MARGIN;
-    return page_size_.width() > 0 ? std::clamp(double(room) / page_size_.width(), ZOOM_STEPS.front(), ZOOM_STEPS.back())
-                                  : 1.0;
+    return page_size_.width() > 0 ? std::max(double(room) / page_size_.width(), ZOOM_STEPS.front()) : 1.0;
 }
 
 QSize PreviewPane::sizeHint() const
@@ -118,18 +118,24 @@ void PreviewPane::set_zoom(std::optional<double> zoom)
 
 void PreviewPane::zoom_by_steps(int steps)
 {
-    double zoom = scale();
+    const double shown = scale();
+    double zoom = shown;
     for (; steps > 0; --steps) {
         const auto above = std::find_if(ZOOM_STEPS.cbegin(), ZOOM_STEPS.cend(),
                                         [zoom](double step) { return step > zoom + SAME_ZOOM; });
-        zoom = above != ZOOM_STEPS.cend() ? *above : ZOOM_STEPS.back();
+        if (above == ZOOM_STEPS.cend())
+            break;
+        zoom = *above;
     }
     for (; steps < 0; ++steps) {
         const auto below = std::find_if(ZOOM_STEPS.crbegin(), ZOOM_STEPS.crend(),
                                         [zoom](double step) { return step < zoom - SAME_ZOOM; });
-        zoom = below != ZOOM_STEPS.crend() ? *below : ZOOM_STEPS.front();
+        if (below == ZOOM_STEPS.crend())
+            break;
+        zoom = *below;
     }
-    set_zoom(zoom);
+    if (zoom != shown)
+        set_zoom(zoom);
 }
 
 void PreviewPane::resizeEvent(QResizeEvent* event)
@@ -144,11 +150,17 @@ void PreviewPane::_lay_out_page()
     const double shown_scale = scale();
     page_label_->setFixedSize((QSizeF(page_size_) * shown_scale).toSize());
     if (!page_.isNull()) {
-        // Drawn again from the page as it came, so repeated zooms never blur it.
         const qreal ratio = devicePixelRatioF();
         const QSize pixels = (QSizeF(page_label_->size()) * ratio).toSize();
-        QPixmap shown = page_.size() == pixels ? page_ : page_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        shown.setDevicePixelRatio(ratio);
+        // A drawing made for this size shows pixel for pixel, give or take the rounding of its
+        // edges; another is scaled from the page as it came, so repeated zooms never blur it.
+        const QSize off = page_.size() - pixels;
+        QPixmap shown = qAbs(off.width()) <= 1 && qAbs(off.height()) <= 1
+                            ? page_
+                            : page_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Set only when it differs: on a pixmap the cache shares, it copies every pixel.
+        if (shown.devicePixelRatio() != ratio)
+            shown.setDevicePixelRatio(ratio);
         page_label_->setPixmap(shown);
     }
     if (shown_scale != settled_scale_)

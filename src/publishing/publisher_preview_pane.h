@@ -21,7 +21,7 @@ class PreviewPane : public QScrollArea {
     Q_OBJECT
 public:
     // The zooms the writer steps between, as fractions of the page's size at 96 dpi.
-    static constexpr std::array<double, 8> ZOOM_STEPS{0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
+    static constexpr std::array<double, 7> ZOOM_STEPS{0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
     // Grey ground left either side of a page fitted to the pane's width.
     static constexpr int FIT_MARGIN = 12;
     // Resizes this close together make one change of the page's scale.
@@ -32,14 +32,14 @@ public:
     QLabel* page_label() const { return page_label_; }
     // A blank page of the paper's preview size (a label of PAPER_SIZES) saying `message`.
     void show_placeholder_page(const QString& paper_label, const QString& message);
-    // A drawn page, at the pane's scale whatever density it was drawn at.
-    void show_page(const QPixmap& page);
-    // The page shown as it was drawn, before it was fitted to the label; none for the placeholder.
+    // A page drawn at `drawn_scale` times its size at 96 dpi, shown at the pane's scale.
+    void show_page(const QPixmap& page, double drawn_scale);
+    // The page shown as it was drawn; none for the placeholder.
     const QPixmap& drawn_page() const { return page_; }
 
     // A zoom of the page at 96 dpi, kept within the steps; none fits the page to the pane's width.
     void set_zoom(std::optional<double> zoom);
-    // Whole steps up (positive) or down from the scale shown.
+    // Whole steps up (positive) or down from the scale shown; past the last step, nothing.
     void zoom_by_steps(int steps);
     // None while the page follows the pane's width.
     const std::optional<double>& chosen_zoom() const { return zoom_; }

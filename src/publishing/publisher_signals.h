@@ -26,9 +26,9 @@ signals:
     void pdf_ready(const QByteArray& pdf, const QList<int>& page_indices, double render_seconds);
     // The words the preview's document printed, and those of the whole book.
     void words_counted(qint64 preview_words, qint64 total_words);
-    // A preview page (from 1), drawn at the screen's density with that pixel ratio set. An image,
-    // not a pixmap: only the GUI thread may make pixmaps.
-    void page_ready(int page, const QImage& image);
+    // A preview page (from 1), drawn at `scale` times its size at 96 dpi, at the screen's density
+    // with that pixel ratio set. An image, not a pixmap: only the GUI thread may make pixmaps.
+    void page_ready(int page, const QImage& image, double scale);
     // The number of pages the preview shows; the last report of a render.
     void total_pages_ready(int count);
 };

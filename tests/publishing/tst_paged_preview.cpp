@@ -11,7 +11,6 @@
 
 #include "model/paper_sizes.h"
 #include "publishing/paged_preview.h"
-#include "publishing/pdf_raster.h"
 #include "publishing/preview_limits.h"
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_signals.h"
@@ -309,10 +308,11 @@ void tst_PagedPreview::the_page_fits_the_pane_or_takes_the_chosen_zoom()
         return qAbs(page.width() - expected_width) <= 1
                && qAbs(page.height() - double(page.width()) * a4.height_px / a4.width_px) <= 1.5;
     };
-    // The drawing arrives once the pane's scale has settled.
+    // Drawn for the size it shows at, pixel for pixel, once the pane's scale has settled.
     const auto drawn_as_shown = [&] {
-        return qFuzzyCompare(pane.drawn_page().devicePixelRatio(),
-                             std::min(_preview_dpr() * pane.scale(), MOST_PREVIEW_DRAWING_RATIO));
+        const QSize pixels = (QSizeF(page.size()) * page.devicePixelRatioF()).toSize();
+        return qAbs(pane.drawn_page().width() - pixels.width()) <= 1
+               && qAbs(pane.drawn_page().height() - pixels.height()) <= 1;
     };
     QVERIFY2(shown_as_expected(), qPrintable(QStringLiteral("%1 x %2 in a view %3 wide")
                                                  .arg(page.width())
@@ -332,17 +332,25 @@ void tst_PagedPreview::the_page_fits_the_pane_or_takes_the_chosen_zoom()
 void tst_PagedPreview::pages_drawn_at_the_screen_density_data()
 {
     QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("scale");
     QTest::addColumn<double>("drawn_ratio");
-    QTest::newRow("standard screen") << 1.0 << 1.0;
-    QTest::newRow("pixel ratio 2") << 2.0 << 2.0;
-    QTest::newRow("no ratio known") << 0.0 << 1.0;
+    QTest::addColumn<double>("drawn_scale");
+    QTest::newRow("standard screen") << 1.0 << 1.0 << 1.0 << 1.0;
+    QTest::newRow("pixel ratio 2") << 2.0 << 1.0 << 2.0 << 1.0;
+    QTest::newRow("no ratio known") << 0.0 << 1.0 << 1.0 << 1.0;
+    QTest::newRow("fitted to a narrow pane") << 1.0 << 0.7317 << 1.0 << 0.7317;
+    QTest::newRow("zoomed on pixel ratio 1.25") << 1.25 << 1.5 << 1.25 << 1.5;
+    QTest::newRow("no zoom known") << 1.0 << 0.0 << 1.0 << 1.0;
 }
 
-// A6 is 105 × 148 mm: at 96 dpi 397 × 559 pixels, at 192 dpi twice that.
+// A6 is 105 × 148 mm: at 96 dpi 397 × 559 pixels, at 192 dpi twice that; at a zoom, that size
+// times the zoom, to the pixel, whatever fraction of dots per inch it takes.
 void tst_PagedPreview::pages_drawn_at_the_screen_density()
 {
     QFETCH(double, ratio);
+    QFETCH(double, scale);
     QFETCH(double, drawn_ratio);
+    QFETCH(double, drawn_scale);
     const QString html = QStringLiteral("<html><body><p>One page.</p></body></html>");
     const auto carrier = new_publisher_signals();
     QSignalSpy pages(carrier.get(), &PublisherSignals::page_ready);
@@ -350,18 +358,21 @@ void tst_PagedPreview::pages_drawn_at_the_screen_density()
     PageRenderWorker worker({.build = [html] { return PublishDocument{.html = html, .page_size = "mm:105x148"}; },
                              .max_pages = 3,
                              .page = 1,
-                             .pixel_ratio = ratio},
+                             .pixel_ratio = ratio,
+                             .scale = scale},
                             html_to_pdf_bytes, carrier);
     worker.run();
     QCOMPARE(pages.size(), 1);
     QCOMPARE(counts.size(), 1);
     QCOMPARE(counts.first().first().toInt(), 1);
     const QImage image = pages.first().at(1).value<QImage>();
+    QCOMPARE(pages.first().at(2).toDouble(), drawn_scale);
     QCOMPARE(image.devicePixelRatio(), drawn_ratio);
-    const QSizeF shown = image.deviceIndependentSize();
+    const QSizeF shown = image.deviceIndependentSize() / drawn_scale;
     QVERIFY2(qAbs(shown.width() - 105 / 25.4 * 96) <= 1 && qAbs(shown.height() - 148 / 25.4 * 96) <= 1,
              qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
-    QVERIFY(qAbs(image.width() - 105 / 25.4 * 96 * drawn_ratio) <= 1.0 * drawn_ratio);
+    QVERIFY2(qAbs(image.width() - 105 / 25.4 * 96 * drawn_ratio * drawn_scale) <= 1.0,
+             qPrintable(QString::number(image.width())));
 }
 
 void tst_PagedPreview::limits_from_the_settings_data()
