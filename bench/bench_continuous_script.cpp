@@ -68,9 +68,7 @@ int main(int argc, char** argv)
     view.scroll_to_scene(middle);
     settle_window();
     QTextEdit* editor = view.built_block_of(middle.get())->inner();
-    editor->setFocus();
-    editor->moveCursor(QTextCursor::End);
-    settle_window();
+    focus_end_of(*editor, settle_window);
     QList<double> keystrokes;
     const TypingTiming typing = time_typing([&] {
         return keystrokes = timed_keystrokes(*editor, QStringLiteral(" and the tide turns."), TYPED_CHARACTERS,

@@ -79,9 +79,7 @@ int main(int argc, char** argv)
     const std::shared_ptr<Scene> middle = scenes[scenes.size() / 2];
     const InteractionTiming jump = time_interaction([&] { view.scroll_to_scene(middle); }, settle_window);
     QTextEdit* editor = view.built_block_of(middle.get())->inner();
-    editor->setFocus();
-    editor->moveCursor(QTextCursor::End);
-    settle_window();
+    focus_end_of(*editor, settle_window);
 
     QList<double> keystrokes;
     const TypingTiming typing = time_typing([&] {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,6 +21,16 @@ struct TypingPace {
     int pause_ms = 400;
     int key_ms = 30;
 };
+
+// Puts the focus and the caret at the end of `editor`'s text, where the typist carries on, and
+// lets the window settle around it.
+template <typename Settle>
+void focus_end_of(QTextEdit& editor, Settle settle)
+{
+    editor.setFocus();
+    editor.moveCursor(QTextCursor::End);
+    settle();
+}
 
 // Types `count` characters of `text`, repeated as needed and a newline as Return, into the
 // focused `editor`. Each keystroke's time until its events were handled, sorted.
