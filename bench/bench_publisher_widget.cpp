@@ -81,16 +81,16 @@ int main(int argc, char** argv)
 
     std::printf("Publisher tab, large project (%d scenes)\n", GENERATED_SCENES);
     report_interaction("Publisher tab built", build);
+    // One switch is one interaction: each run first moves away from the type, untimed.
     for (const QString& type : {STYLED_BOOK, SCREENPLAY, QUICK_PUBLISH}) {
-        const InteractionTiming switched = median_interaction(
-            RUNS,
-            [&] {
-                publisher->on_content_type_changed(type == QUICK_PUBLISH ? SCREENPLAY : QUICK_PUBLISH);
-                publisher->on_content_type_changed(type);
-            },
-            process_events);
-        report_interaction(qPrintable(QStringLiteral("Publisher: two content type switches, to %1").arg(type)),
-                           switched);
+        std::vector<InteractionTiming> runs;
+        for (int run = 0; run < RUNS; ++run) {
+            publisher->on_content_type_changed(type == QUICK_PUBLISH ? SCREENPLAY : QUICK_PUBLISH);
+            process_events();
+            runs.push_back(time_interaction([&] { publisher->on_content_type_changed(type); }, process_events));
+        }
+        report_interaction(qPrintable(QStringLiteral("Publisher: content type switched to %1").arg(type)),
+                           median_timing(std::move(runs)));
     }
     report_interaction("Publisher settings collected and saved",
                        median_interaction(

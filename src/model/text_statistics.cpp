@@ -41,15 +41,20 @@ std::optional<size_t> index_in(QStringView name, const std::array<QLatin1StringV
 
 bool is_name_char(QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':'; }
 
-// Walks HTML as Qt's rich-text reader does and counts the runs of non-white-space in what it
-// would show: tags between letters join them unless they start a block, character references are
-// the character they stand for, an image is one character, and comments, the head, scripts, style
-// sheets and the title are no text.
-class HtmlWordCounter {
-public:
-    explicit HtmlWordCounter(QStringView html) : html_(html) {}
+struct HtmlTextCounts {
+    int words = 0;
+    int lines = 0;
+};
 
-    int count()
+// Walks HTML as Qt's rich-text reader does and counts the runs of non-white-space in what it
+// would show, and the lines that hold any: tags between letters join them unless they start a
+// block, character references are the character they stand for, an image is one character, and
+// comments, the head, scripts, style sheets and the title are no text.
+class HtmlTextCounter {
+public:
+    explicit HtmlTextCounter(QStringView html) : html_(html) {}
+
+    HtmlTextCounts count()
     {
         while (at_ < html_.size()) {
             const QChar c = html_[at_];
@@ -60,7 +65,7 @@ public:
             else
                 read_character();
         }
-        return words_;
+        return {words_, lines_};
     }
 
 private:
@@ -83,7 +88,10 @@ private:
     {
         if (!space && !in_word_)
             ++words_;
+        if (!space && !in_line_)
+            ++lines_;
         in_word_ = !space;
+        in_line_ |= !space;
     }
 
     // Past the next `text` (case-insensitive), or to the end when there is none.
@@ -134,11 +142,17 @@ private:
         int& open = open_elements_[element];
         if (!closing) {
             ++open;
-            in_word_ = false;
+            end_line();
         } else if (open > 0) {
             --open;
-            in_word_ = false;
+            end_line();
         }
+    }
+
+    void end_line()
+    {
+        in_word_ = false;
+        in_line_ = false;
     }
 
     void skip_raw_text(QStringView name)
@@ -188,7 +202,9 @@ private:
     QStringView html_;
     qsizetype at_ = 0;
     int words_ = 0;
+    int lines_ = 0;
     bool in_word_ = false;
+    bool in_line_ = false;
     bool in_head_ = false;         // the document head holds no text
     bool rich_text_edit_ = false;  // HTML that Qt wrote from a text editor
     std::array<int, BREAKING_ELEMENTS.size()> open_elements_{};
@@ -196,7 +212,9 @@ private:
 
 }  // namespace
 
-int count_words_in_html(const QString& html) { return HtmlWordCounter(html).count(); }
+int count_words_in_html(const QString& html) { return HtmlTextCounter(html).count().words; }
+
+int count_nonblank_lines_in_html(const QString& html) { return HtmlTextCounter(html).count().lines; }
 
 int count_words(QStringView text)
 {

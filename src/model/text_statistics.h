@@ -1,5 +1,5 @@
-// Word counts of plain text, and of scene HTML as the text reads once Qt's rich-text document
-// renders it plain.
+// Word and line counts of plain text, and of scene HTML as the text reads once Qt's rich-text
+// document renders it plain.
 #pragma once
 
 #include <QString>
@@ -11,3 +11,6 @@ int count_words(QStringView text);
 // The number of whitespace-separated words in the plain text of `html`, read in one pass over the
 // text without building a document: a save counts every scene of the project this way.
 int count_words_in_html(const QString& html);
+
+// The lines of that plain text that hold anything but white space, read the same way.
+int count_nonblank_lines_in_html(const QString& html);

@@ -1,6 +1,5 @@
 #include "writer/goal_counter.h"
 
-#include "model/html_text.h"
 #include "model/project.h"
 #include "model/text_statistics.h"
 #include "model/version_slots.h"
@@ -13,7 +12,7 @@ qint64 GoalCounter::scene_count(const Scene& scene, bool script)
     const auto cached = cache.constFind(scene.id);
     if (cached != cache.cend() && cached->text == text)
         return cached->count;
-    const qint64 count = script ? count_script_lines(text) : count_words_in_html(text);
+    const qint64 count = script ? count_nonblank_lines_in_html(text) : count_words_in_html(text);
     cache.insert(scene.id, {text, count});
     return count;
 }
@@ -32,13 +31,4 @@ qint64 GoalCounter::project_total(const Project& project, bool script)
     for (const std::shared_ptr<Scene>& scene : project.get_flat_scenes())
         total += scene_count(*scene, script);
     return total;
-}
-
-qint64 GoalCounter::count_script_lines(const QString& html)
-{
-    qint64 lines = 0;
-    const QString plain = html_as_plain_text(html);
-    for (QStringView line : QStringView(plain).split(u'\n'))
-        lines += line.trimmed().isEmpty() ? 0 : 1;
-    return lines;
 }

@@ -16,9 +16,6 @@ public:
     qint64 chapter_total(const Chapter& chapter, bool script);
     qint64 project_total(const Project& project, bool script);
 
-    // Non-blank lines of the plain text of screenplay HTML.
-    static qint64 count_script_lines(const QString& html);
-
 private:
     struct Counted {
         QString text;

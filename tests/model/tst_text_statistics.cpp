@@ -1,6 +1,7 @@
-// Objective: the word count of scene HTML is the count of the text Qt's rich-text document shows
-// for it (block tags split words, inline tags do not, references and images are characters, the
-// head, scripts, styles and comments are not text), without Qt building a document.
+// Objective: the word and non-blank line counts of scene HTML are the counts of the text Qt's
+// rich-text document shows for it (block tags split words and lines, inline tags do not, references
+// and images are characters, the head, scripts, styles and comments are not text), without Qt
+// building a document.
 #include "model/text_statistics.h"
 #include "support/test_main.h"
 
@@ -12,19 +13,31 @@
 
 namespace {
 
-// What the count must agree with: the words of the plain text Qt renders.
-int words_as_qt_renders(const QString& html)
+QString plain_text_as_qt_renders(const QString& html)
 {
     QTextDocument document;
     document.setHtml(html);
+    return document.toPlainText();
+}
+
+// What the counts must agree with: the words and the non-blank lines of the plain text Qt renders.
+int words_as_qt_renders(const QString& html)
+{
     int words = 0;
     bool in_word = false;
-    for (const QChar c : document.toPlainText()) {
+    for (const QChar c : plain_text_as_qt_renders(html)) {
         if (!c.isSpace() && !in_word)
             ++words;
         in_word = !c.isSpace();
     }
     return words;
+}
+
+int lines_as_qt_renders(const QString& html)
+{
+    const QString plain = plain_text_as_qt_renders(html);
+    const QList<QStringView> lines = QStringView(plain).split(u'\n');
+    return int(std::count_if(lines.begin(), lines.end(), [](QStringView line) { return !line.trimmed().isEmpty(); }));
 }
 
 // A well-formed document of the kinds a scene holds: paragraphs, headings, lists, tables, quotes
@@ -98,35 +111,40 @@ void tst_TextStatistics::counts_what_qt_shows_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<int>("words");
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("plain text") << "one two\tthree\nfour" << 4;
-    QTest::newRow("paragraphs") << "<p>one two</p><p>three</p>" << 3;
-    QTest::newRow("inline tags join") << "<p>un<b>break</b>able</p>" << 1;
-    QTest::newRow("block tags split") << "one<p>two</p>three" << 3;
-    QTest::newRow("line break") << "one<br>two<br/>three" << 3;
-    QTest::newRow("references") << "one&nbsp;two&amp;three &#160;four&#x20;five" << 4;
-    QTest::newRow("no reference") << "fish & chips &nbspfree" << 4;
-    QTest::newRow("non-ASCII") << "<p>café naïve — über</p>" << 4;
-    QTest::newRow("images are characters") << "<img src=\"a.png\"> and<img src=\"b.png\">" << 2;
+    QTest::addColumn<int>("lines");
+    QTest::newRow("empty") << "" << 0 << 0;
+    QTest::newRow("plain text") << "one two\tthree\nfour" << 4 << 1;
+    QTest::newRow("paragraphs") << "<p>one two</p><p>three</p>" << 3 << 2;
+    QTest::newRow("inline tags join") << "<p>un<b>break</b>able</p>" << 1 << 1;
+    QTest::newRow("block tags split") << "one<p>two</p>three" << 3 << 3;
+    QTest::newRow("line break") << "one<br>two<br/>three" << 3 << 3;
+    QTest::newRow("references") << "one&nbsp;two&amp;three &#160;four&#x20;five" << 4 << 1;
+    QTest::newRow("no reference") << "fish & chips &nbspfree" << 4 << 1;
+    QTest::newRow("non-ASCII") << "<p>café naïve — über</p>" << 4 << 1;
+    QTest::newRow("images are characters") << "<img src=\"a.png\"> and<img src=\"b.png\">" << 2 << 1;
     QTest::newRow("head, style, script, comment")
         << "<html><head><title>A title</title><style>p { }</style></head><body><!-- a note -->text<script>var "
            "x;</script></body></html>"
-        << 1;
-    QTest::newRow("white space after a comment") << "one<!-- note --> two" << 1;
-    QTest::newRow("'>' in a quoted attribute") << "<span title=\"a > b\">word</span>s" << 1;
-    QTest::newRow("closing tag without its opening") << "one</p>two" << 1;
-    QTest::newRow("table cells") << "<table><tr><td>a</td><td>b</td></tr></table>c" << 3;
-    QTest::newRow("list items") << "<ul><li>a b</li><li>c</li></ul>" << 3;
+        << 1 << 1;
+    QTest::newRow("white space after a comment") << "one<!-- note --> two" << 1 << 1;
+    QTest::newRow("'>' in a quoted attribute") << "<span title=\"a > b\">word</span>s" << 1 << 1;
+    QTest::newRow("closing tag without its opening") << "one</p>two" << 1 << 1;
+    QTest::newRow("table cells") << "<table><tr><td>a</td><td>b</td></tr></table>c" << 3 << 3;
+    QTest::newRow("list items") << "<ul><li>a b</li><li>c</li></ul>" << 3 << 2;
     QTest::newRow("Qt's own HTML drops source line breaks")
-        << "<html><head><meta name=\"qrichtext\" content=\"1\" /></head><body><p>one\ntwo</p></body></html>" << 1;
+        << "<html><head><meta name=\"qrichtext\" content=\"1\" /></head><body><p>one\ntwo</p></body></html>" << 1 << 1;
+    QTest::newRow("blank lines") << "<p>one</p><p></p><p>&nbsp; </p><p>two<br><br>three</p>" << 3 << 3;
 }
 
 void tst_TextStatistics::counts_what_qt_shows()
 {
     QFETCH(QString, html);
     QFETCH(int, words);
+    QFETCH(int, lines);
     QCOMPARE(words_as_qt_renders(html), words);
     QCOMPARE(count_words_in_html(html), words);
+    QCOMPARE(lines_as_qt_renders(html), lines);
+    QCOMPARE(count_nonblank_lines_in_html(html), lines);
 }
 
 // Objective: the HTML a rich-text editor writes, with formats, a list, a table, an image and a
@@ -157,6 +175,8 @@ void tst_TextStatistics::counts_an_editors_html()
 
     QCOMPARE(words_as_qt_renders(html), 15);
     QCOMPARE(count_words_in_html(html), 15);
+    QCOMPARE(lines_as_qt_renders(html), 7);
+    QCOMPARE(count_nonblank_lines_in_html(html), 7);
 }
 
 // Objective: documents built at random from the pieces scenes hold count as Qt renders them.
@@ -166,6 +186,7 @@ void tst_TextStatistics::counts_generated_documents_as_qt_does()
     for (int i = 0; i < 300; ++i) {
         const QString html = generated_document(random);
         QCOMPARE(count_words_in_html(html), words_as_qt_renders(html));
+        QCOMPARE(count_nonblank_lines_in_html(html), lines_as_qt_renders(html));
     }
 }
 
