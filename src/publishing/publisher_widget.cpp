@@ -422,7 +422,7 @@ void PublisherWidget::_show_content_type(const QString& content_type, const QStr
     const bool designed = content_type == DESIGNED_BOOK;
     if (!designed)
         preview_->show_placeholder_page(paper_box_->currentText(), tr("Rendering preview…"));
-    _build_mode_panel(content_type);
+    _show_mode_panel(content_type);
     for (QWidget* part : std::initializer_list<QWidget*>{paper_row_, margins_row_, live_preview_, update_button_})
         part->setVisible(!designed);
     navigation_->setVisible(!designed && current_mode() == QLatin1String("preview"));
@@ -448,30 +448,58 @@ void PublisherWidget::_refill_paper_box(const QString& content_type, const QStri
     paper_box_->setCurrentText(labels.contains(current) ? current : QStringLiteral("A4"));
 }
 
-void PublisherWidget::_build_mode_panel(const QString& content_type)
+void PublisherWidget::_show_mode_panel(const QString& content_type)
 {
-    delete panel_.data();
-    const auto label = [this](const QString& level) { return window_.get_structure_label(level); };
-    if (content_type == STYLED_BOOK)
-        panel_ = new StyledBookPanel(label);
-    else if (content_type == SCREENPLAY)
-        panel_ = new ScreenplayPanel;
-    else if (content_type == DESIGNED_BOOK)
-        panel_ = new_designed_book_panel();
-    else
-        panel_ = new QuickPublishPanel(text_color_, chapter_color_);
-    mode_area_->addWidget(panel_);
+    if (panel_)
+        panel_->hide();
+    // The labels are built into the panels' texts: new ones from the settings mean new panels.
+    const QString labels = _structure_labels();
+    if (labels != kept_panels_labels_) {
+        for (const QPointer<ModePanel>& kept : std::as_const(kept_panels_))
+            delete kept.data();
+        kept_panels_.clear();
+        kept_panels_labels_ = labels;
+    }
+    QPointer<ModePanel>& kept = kept_panels_[content_type];
+    // The designed book's panel follows the designer's state, so it is built on each visit.
+    if (!kept || content_type == DESIGNED_BOOK) {
+        delete kept.data();
+        kept = _new_mode_panel(content_type);
+        mode_area_->addWidget(kept);
+        _connect_mode_panel(*kept);
+    }
+    panel_ = kept;
+    panel_->show();
     _restore_panel_from_stash();
-    _connect_mode_panel();
 }
 
-void PublisherWidget::_connect_mode_panel()
+ModePanel* PublisherWidget::_new_mode_panel(const QString& content_type)
 {
-    connect(panel_, &ModePanel::settings_changed, this, &PublisherWidget::_on_setting_changed);
-    if (CoverPicker* picker = panel_->cover_picker())
+    const auto label = [this](const QString& level) { return window_.get_structure_label(level); };
+    if (content_type == STYLED_BOOK)
+        return new StyledBookPanel(label);
+    if (content_type == SCREENPLAY)
+        return new ScreenplayPanel;
+    if (content_type == DESIGNED_BOOK)
+        return new_designed_book_panel();
+    return new QuickPublishPanel(text_color_, chapter_color_);
+}
+
+QString PublisherWidget::_structure_labels() const
+{
+    QStringList labels;
+    for (const char* level : {"Book", "Act", "Chapter", "Scene"})
+        labels << window_.get_structure_label(QLatin1String(level));
+    return labels.join(QLatin1Char('\n'));
+}
+
+void PublisherWidget::_connect_mode_panel(ModePanel& panel)
+{
+    connect(&panel, &ModePanel::settings_changed, this, &PublisherWidget::_on_setting_changed);
+    if (CoverPicker* picker = panel.cover_picker())
         connect(picker, &CoverPicker::reference_changed, this,
-                [this, mode = panel_->mode_key()](const QString& reference) { covers_[mode] = reference; });
-    if (auto* quick = qobject_cast<QuickPublishPanel*>(panel_)) {
+                [this, mode = panel.mode_key()](const QString& reference) { covers_[mode] = reference; });
+    if (auto* quick = qobject_cast<QuickPublishPanel*>(&panel)) {
         connect(quick->text_swatch(), &ColorSwatchButton::color_changed, this,
                 [this](const QString& color) { text_color_ = color; });
         connect(quick->heading_swatch(), &ColorSwatchButton::color_changed, this,

@@ -14,6 +14,7 @@
 #include "publishing/preview_slice.h"
 #include "publishing/publish_estimate.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -126,8 +127,12 @@ private:
     void _show_content_type(const QString& content_type, const QString& paper_label = {});
     // The switch a run makes on its own, without announcing a choice of the writer.
     void _switch_content_type_quietly(const QString& content_type, const QString& paper_label = {});
-    void _build_mode_panel(const QString& content_type);
-    void _connect_mode_panel();
+    // Shows the type's panel, kept from an earlier visit when it can be: building one is the
+    // bulk of a switch.
+    void _show_mode_panel(const QString& content_type);
+    ModePanel* _new_mode_panel(const QString& content_type);
+    QString _structure_labels() const;
+    void _connect_mode_panel(ModePanel& panel);
     void _refill_paper_box(const QString& content_type, const QString& paper_label = {});
     void _set_buttons_for(const QString& content_type);
     void _reset_preview_state();
@@ -202,7 +207,9 @@ private:
     QSpinBox* margin_left_ = nullptr;
     QSpinBox* margin_right_ = nullptr;
     QVBoxLayout* mode_area_ = nullptr;
-    QPointer<ModePanel> panel_;
+    QPointer<ModePanel> panel_;                        // the shown one of kept_panels_
+    QHash<QString, QPointer<ModePanel>> kept_panels_;  // by content type
+    QString kept_panels_labels_;                       // the structure labels they were built with
     QCheckBox* live_preview_ = nullptr;
     QPushButton* update_button_ = nullptr;
     QPushButton* render_section_button_ = nullptr;

@@ -80,6 +80,7 @@ private slots:
     void cleanup();
 
     void switching_modes_keeps_values();
+    void panels_kept_until_the_labels_change();
     void saving_in_another_mode_keeps_quick_publish_values();
     void save_keeps_keys_of_other_parts();
     void paper_per_mode_data();
@@ -144,7 +145,7 @@ void tst_PublisherWidget::switching_modes_keeps_values()
     pick(named_box(publisher, "content_type_box"), "Quick Publish");
 
     auto* back = qobject_cast<QuickPublishPanel*>(publisher.mode_panel());
-    QVERIFY(back && !panel);  // a panel built afresh
+    QVERIFY(back && back == panel);  // kept, hidden, while Screenplay showed
     QCOMPARE(panel_field<QSpinBox>(publisher, "font_size")->value(), 15);
     QCOMPARE(panel_field<QComboBox>(publisher, "text_align")->currentText(), QString("Right"));
     QCOMPARE(back->text_swatch()->color(), QString("#112233"));
@@ -158,6 +159,28 @@ void tst_PublisherWidget::switching_modes_keeps_values()
     QCOMPARE(text_at(record, "ebook", "chapter_color"), QString("#445566"));
     QCOMPARE(text_at(record, "ebook", "cover_path"), QString("/covers/sea.png"));
     QCOMPARE(text_at(record, "screenplay", "title"), QString("Low Tide"));
+}
+
+// Objective: a type's panel shown again is the one kept from its last visit, so a switch builds
+// nothing; new structure labels in the settings give new panels that use them.
+void tst_PublisherWidget::panels_kept_until_the_labels_change()
+{
+    FakePublisherWindow window;
+    PublisherWidget publisher(window);
+    QComboBox* content_type = named_box(publisher, "content_type_box");
+    pick(content_type, "Styled Book");
+    QPointer<ModePanel> styled = publisher.mode_panel();
+    pick(content_type, "Screenplay");
+    QVERIFY(styled && !styled->isVisibleTo(&publisher));
+    pick(content_type, "Styled Book");
+    QCOMPARE(publisher.mode_panel(), styled.data());
+    QVERIFY(styled->isVisibleTo(&publisher));
+
+    pick(content_type, "Screenplay");
+    window.labels["Chapter"] = "Part";
+    pick(content_type, "Styled Book");
+    QVERIFY(!styled);
+    QCOMPARE(panel_field<QCheckBox>(publisher, "render_chapter_titles")->text(), QString("Part Titles"));
 }
 
 // Objective: a save made while another mode shows writes what was changed in Quick Publish
