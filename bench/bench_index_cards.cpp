@@ -4,8 +4,8 @@
 // stay as they are, yet the grid checks them), the added chapter undone, and the act's grid built
 // when the act is chosen. The changes are timed again with a scene in the Writer, which gives
 // what the rest of the window spends on them. Each figure is the median of several runs, from the
-// command up to a window at rest, with the longest turn of the GUI thread it took. The window is
-// shown at 1366 x 768.
+// command up to a window at rest with every card of the grid built (the grid builds its cards in
+// slices), with the longest turn of the GUI thread it took. The window is shown at 1366 x 768.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -31,13 +31,15 @@ namespace {
 constexpr int RUNS = 7;
 
 // Runs `change` RUNS times, each until the window is at rest and followed by `undo` (untimed).
-InteractionTiming time_change(const std::function<void()>& change, const std::function<void()>& undo)
+InteractionTiming time_change(MainWindow& window, const std::function<void()>& change,
+                              const std::function<void()>& undo)
 {
+    const auto settle = [&window] { settle_window_and_index_cards(window); };
     std::vector<InteractionTiming> runs;
     for (int run = 0; run < RUNS; ++run) {
-        runs.push_back(time_interaction(change, settle_window));
+        runs.push_back(time_interaction(change, settle));
         undo();
-        settle_window();
+        settle();
     }
     return median_timing(std::move(runs));
 }
@@ -58,11 +60,12 @@ void time_changes(MainWindow& window, const QString& shown)
     const auto report = [&](const char* change, const InteractionTiming& timing) {
         report_interaction(qPrintable(QStringLiteral("%1 (%2)").arg(QLatin1String(change), shown)), timing);
     };
-    report("chapter added from the outliner", time_change(add(act_row, QStringLiteral("Chapter")), undo));
-    report("scene added to a chapter", time_change(add(model.index(0, 0, act_row), QStringLiteral("Scene")), undo));
+    report("chapter added from the outliner", time_change(window, add(act_row, QStringLiteral("Chapter")), undo));
+    report("scene added to a chapter",
+           time_change(window, add(model.index(0, 0, act_row), QStringLiteral("Scene")), undo));
     add(act_row, QStringLiteral("Chapter"))();
     settle_window();
-    report("added chapter undone", time_change(undo, [&] { undo_stack.redo(); }));
+    report("added chapter undone", time_change(window, undo, [&] { undo_stack.redo(); }));
     undo();
     settle_window();
 }
@@ -90,7 +93,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < RUNS; ++run) {
         window.outliner()->setCurrentIndex(book_row);
         settle_window();
-        choices.push_back(time_interaction([&] { window.outliner()->setCurrentIndex(act_row); }, settle_window));
+        choices.push_back(time_interaction([&] { window.outliner()->setCurrentIndex(act_row); },
+                                           [&] { settle_window_and_index_cards(window); }));
     }
     IndexCardView* view = writer.shown_index_card_view();
     if (!view || view->items_container->item_widgets.size() != GENERATED_CHAPTERS)

@@ -2,7 +2,8 @@
 // with acts, chapters, scenes and cards) parsed and added through the dialog's button, including
 // the expansion of every outliner row; the project sync that follows on the next turn of the
 // event loop; and the one undo that takes it all back, with its sync. A second run adds 500
-// scenes and cards under the last chapter, the current row. Reports the median of several runs.
+// scenes and cards under the last chapter, the current row, whose index cards the Writer shows:
+// each timing lasts until the grid has built its cards. Reports the median of several runs.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -50,8 +51,9 @@ JotterTimings time_jotting(MainWindow& window, const QString& text)
     for (int run = 0; run < RUNS; ++run) {
         JotterDialog dialog(window.context(), window.components().outline_editor.jotter_host(), &window);
         dialog.editor()->setPlainText(text);
-        adds.push_back(time_interaction([&] { dialog.add_button()->click(); }, settle_window));
-        undos.push_back(time_interaction([&] { window.session().undo_stack().undo(); }, settle_window));
+        const auto settle = [&window] { settle_window_and_index_cards(window); };
+        adds.push_back(time_interaction([&] { dialog.add_button()->click(); }, settle));
+        undos.push_back(time_interaction([&] { window.session().undo_stack().undo(); }, settle));
     }
     return {median_timing(adds), median_timing(undos)};
 }

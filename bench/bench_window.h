@@ -9,9 +9,12 @@
 #include "interaction_table.h"
 #include "model/asset_folders.h"
 #include "model/project.h"
+#include "outline/child_item_container.h"
+#include "outline/index_card_view.h"
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
+#include "writer/writer_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +69,19 @@ inline void settle_window()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+// settle_window, then the turns until the index cards the Writer shows are all built, as the
+// grid builds them in slices.
+inline void settle_window_and_index_cards(MainWindow& window)
+{
+    settle_window();
+    while (const IndexCardView* view = window.components().writer.shown_index_card_view()) {
+        if (!view->items_container->is_populating())
+            break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    settle_window();
 }
 
 // The longest gap between the beats of a 5 ms timer over `duration_ms`, less the beat: the longest

@@ -5,6 +5,7 @@
 #include "outline/index_card_host.h"
 #include "outline/limited_text_edits.h"
 #include "outline/outliner_model.h"
+#include "platform/clock.h"
 #include "platform/svg_tint.h"
 
 #include <QContextMenuEvent>
@@ -30,6 +31,11 @@ constexpr int EMPTY_GRID_BUTTON_SIDE = 120;
 // How far from a card's centre a pointer between cards still finds it.
 constexpr int CLOSEST_CARD_COLUMN_REACH = 160;
 constexpr int CLOSEST_CARD_ROW_REACH = 175;
+// A sliced populate's share of one turn of the event loop, leaving the rest of the turn's 50 ms
+// to the window's own work; yet each slice makes at least a row of cards at the usual width, so a
+// small grid is whole at once.
+constexpr qint64 CARD_SLICE_MS = 12;
+constexpr int CARDS_PER_SLICE_AT_LEAST = 4;
 const QColor ADD_FIRST_CARD_ICON_COLOR(QStringLiteral("#439274"));
 
 bool is_card_drag(const QMimeData* data)
@@ -69,6 +75,9 @@ ChildItemContainer::ChildItemContainer(IndexCardHost& host, const OutlineObject&
     add_button->setParent(this);
     add_button->hide();
     connect(add_button, &QPushButton::clicked, this, &ChildItemContainer::_add_first_card);
+    slice_timer_.setSingleShot(true);
+    slice_timer_.setInterval(0);
+    connect(&slice_timer_, &QTimer::timeout, this, &ChildItemContainer::populate_widgets_in_slices);
 }
 
 QString ChildItemContainer::_child_label() const { return host.get_structure_label(child_type); }
@@ -80,12 +89,31 @@ ChildItemWidget* ChildItemContainer::_card_for(const OutlineObject& child) const
     return found == item_widgets.end() ? nullptr : *found;
 }
 
-void ChildItemContainer::populate_widgets()
+void ChildItemContainer::populate_widgets() { _populate(std::nullopt); }
+
+void ChildItemContainer::populate_widgets_in_slices() { _populate(current_clock().monotonic_ms() + CARD_SLICE_MS); }
+
+void ChildItemContainer::_finish_populating()
 {
+    if (is_populating())
+        populate_widgets();
+}
+
+void ChildItemContainer::_populate(std::optional<qint64> deadline_ms)
+{
+    const QList<OutlineObject> children = items();
     QList<ChildItemWidget*> cards;
-    for (const OutlineObject& child : items()) {
-        ChildItemWidget* card = _card_for(child);
-        cards.append(card ? card : new ChildItemWidget(child, *this));
+    int made = 0;
+    bool owes_cards = false;
+    for (const OutlineObject& child : children) {
+        if (ChildItemWidget* card = _card_for(child)) {
+            cards.append(card);
+        } else if (deadline_ms && made >= CARDS_PER_SLICE_AT_LEAST && current_clock().monotonic_ms() >= *deadline_ms) {
+            owes_cards = true;
+        } else {
+            cards.append(new ChildItemWidget(child, *this));
+            ++made;
+        }
     }
     for (ChildItemWidget* card : std::as_const(item_widgets))
         if (!cards.contains(card)) {
@@ -95,7 +123,12 @@ void ChildItemContainer::populate_widgets()
             card->deleteLater();
         }
     item_widgets = cards;
+    child_count_ = children.size();
     _update_layout();
+    if (owes_cards)
+        slice_timer_.start();
+    else
+        slice_timer_.stop();
 }
 
 void ChildItemContainer::_update_layout()
@@ -112,13 +145,14 @@ void ChildItemContainer::_update_layout()
         grid->addWidget(card, card->grid_row, card->grid_column, Qt::AlignTop | Qt::AlignLeft);
         card->update_card_color();
     }
-    if (item_widgets.isEmpty()) {
+    if (child_count_ == 0) {
         grid->addWidget(add_button, 0, 0);
         add_button->show();
         setMinimumHeight(EMPTY_GRID_HEIGHT);
         return;
     }
-    const int rows = (int(item_widgets.size()) + max_cols - 1) / max_cols;
+    // Room for every child, so the scroll range stays put while a sliced populate adds cards.
+    const int rows = (int(child_count_) + max_cols - 1) / max_cols;
     setMinimumHeight(rows * ROW_HEIGHT + GRID_EXTRA_HEIGHT);
 }
 
@@ -162,6 +196,7 @@ void ChildItemContainer::_add_first_card() { _focus_title_later(add_item()); }
 
 void ChildItemContainer::focus_next_field(ChildItemWidget* card, CardField field, bool backward)
 {
+    _finish_populating();
     const qsizetype index = item_widgets.indexOf(card);
     if (index < 0)
         return;
@@ -206,6 +241,7 @@ ChildItemWidget* ChildItemContainer::_find_closest_card(const QPoint& point) con
 
 QMenu* ChildItemContainer::create_context_menu(const QPoint& point)
 {
+    _finish_populating();
     auto* menu = new QMenu(this);
     const QString label = _child_label();
     const QPointer<ChildItemWidget> card = get_card_at_pos(point);
@@ -268,6 +304,7 @@ void ChildItemContainer::_clear_drop_highlight()
 
 void ChildItemContainer::dragEnterEvent(QDragEnterEvent* event)
 {
+    _finish_populating();
     if (!is_card_drag(event->mimeData())) {
         event->ignore();
         return;
@@ -297,6 +334,7 @@ void ChildItemContainer::dragLeaveEvent(QDragLeaveEvent* event)
 
 void ChildItemContainer::dropEvent(QDropEvent* event)
 {
+    _finish_populating();
     _clear_drop_highlight();
     const std::optional<quintptr> identity = child_item_drag_identity(event->mimeData());
     const auto dragged = std::find_if(item_widgets.begin(), item_widgets.end(),

@@ -7,6 +7,7 @@
 #include "outline/child_item_widget.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +45,12 @@ public:
     // Cards for the children in the project's order: new children get a card, cards of removed
     // children are discarded, the others are kept as they are (a field keeps its focus).
     void populate_widgets();
+    // The same over several turns of the event loop, so a large grid never holds the window: the
+    // new cards one turn's share allows now, in reading order, the rest on the turns after.
+    // populate_widgets, and every edit of the grid, finish it at once.
+    void populate_widgets_in_slices();
+    // Whether cards are still to come from populate_widgets_in_slices.
+    bool is_populating() const { return slice_timer_.isActive(); }
     void _update_layout();
     // Adds a child named "New <label>", at the end or right after the card at `after_index`;
     // returns its card, or nullptr when the outliner did not take it.
@@ -76,7 +83,17 @@ private:
     // Runs an edit of the parent's children through the outliner, marks the project changed when
     // the children changed, and brings the cards in line.
     void _change_children(const std::function<void(OutlinerModel&)>& change);
+    // Brings the cards in line with the children; with a deadline (on the clock's monotonic
+    // count) it makes new cards only until then, a few at least, and leaves the rest to the next
+    // turn.
+    void _populate(std::optional<qint64> deadline_ms);
+    // Makes the cards a sliced populate still owes, before an edit that goes by the cards' order.
+    void _finish_populating();
     void _focus_title_later(ChildItemWidget* card);
     ChildItemWidget* _card_for(const OutlineObject& child) const;
     QString _child_label() const;
+
+    // The children the last populate found: the grid's extent while their cards are still coming.
+    qsizetype child_count_ = 0;
+    QTimer slice_timer_;
 };

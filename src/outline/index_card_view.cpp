@@ -57,16 +57,18 @@ IndexCardView::IndexCardView(IndexCardHost* host, const OutlineObject& object, Q
     scroll->setWidgetResizable(true);
     scroll->setWidget(items_container);
     layout->addWidget(scroll, 1);
-    items_container->populate_widgets();
+    items_container->populate_widgets_in_slices();
 
     refresh_timer.setSingleShot(true);
     refresh_timer.setInterval(0);
     connect(&refresh_timer, &QTimer::timeout, this, &IndexCardView::_do_structural_refresh);
     OutlinerModel& outliner = host_.outliner_model();
     connect(&outliner, &QAbstractItemModel::dataChanged, this, [this] { _refresh_from_model(false); });
-    connect(&outliner, &QAbstractItemModel::rowsInserted, this, [this] { _refresh_from_model(true); });
-    connect(&outliner, &QAbstractItemModel::rowsRemoved, this, [this] { _refresh_from_model(true); });
-    connect(&outliner, &QAbstractItemModel::rowsMoved, this, [this] { _refresh_from_model(true); });
+    // A burst of row changes (a Jotter outline, its undo) reloads the cards once, with the grid,
+    // rather than once per row.
+    connect(&outliner, &QAbstractItemModel::rowsInserted, this, &IndexCardView::_schedule_structural_refresh);
+    connect(&outliner, &QAbstractItemModel::rowsRemoved, this, &IndexCardView::_schedule_structural_refresh);
+    connect(&outliner, &QAbstractItemModel::rowsMoved, this, &IndexCardView::_schedule_structural_refresh);
 }
 
 IndexCardView::~IndexCardView()
@@ -86,19 +88,31 @@ void IndexCardView::_commit_title()
 
 void IndexCardView::_refresh_from_model(bool structural)
 {
+    _reload_texts();
+    if (structural)
+        _schedule_structural_refresh();
+}
+
+void IndexCardView::_schedule_structural_refresh()
+{
+    if (!refresh_timer.isActive())
+        refresh_timer.start();
+}
+
+void IndexCardView::_reload_texts()
+{
     reload_header();
     // A rename in the outliner reaches the cards too, not only a change of rows.
     for (ChildItemWidget* card : std::as_const(items_container->item_widgets))
         card->update_from_model();
-    if (structural && !refresh_timer.isActive())
-        refresh_timer.start();
 }
 
 void IndexCardView::_do_structural_refresh()
 {
+    _reload_texts();
     // Safe while the user types in a card: cards are kept across refreshes, so the field with
     // the caret is moved at most, never rebuilt.
-    items_container->populate_widgets();
+    items_container->populate_widgets_in_slices();
     items_container->updateGeometry();
 }
 

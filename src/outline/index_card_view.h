@@ -40,6 +40,8 @@ public:
 
 private:
     void _commit_title();
+    void _reload_texts();
+    void _schedule_structural_refresh();
 
     IndexCardHost& host_;
     PendingEdit* title_pending_ = nullptr;

@@ -3,7 +3,8 @@
 // rename rows, summaries are stored as typed; Tab walks the cards in reading order; the grid
 // lays out in as many columns as fit and colours scene cards by status; structural changes from
 // elsewhere reach the grid on the next turn of the event loop without rebuilding a field the user
-// is in.
+// is in; a large grid builds its cards over several turns and ends as one built at once, whatever
+// the user does meanwhile.
 #include "model/pending_edits.h"
 #include "outline/child_item_container.h"
 #include "outline/drag_handle.h"
@@ -75,7 +76,22 @@ bool enter_drag(QWidget* grid, const QPoint& point, const QMimeData* data)
     return enter.isAccepted();
 }
 
+// Time moves on by a few milliseconds at each reading: a grid building its cards in slices finds
+// its share of the turn spent after a few cards, however fast the machine is.
+class SteppingClock final : public Clock {
+public:
+    qint64 monotonic_ms() const override { return elapsed_ms_ += 5; }
+
+private:
+    mutable qint64 elapsed_ms_ = 0;
+};
+
+// What the user does while the grid still builds its cards.
+enum class MidBuild { waits, tabs_on, adds_elsewhere, opens_menu, closes };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(MidBuild)
 
 class tst_IndexCardView : public QObject {
     Q_OBJECT
@@ -108,6 +124,8 @@ private slots:
     void drop_highlight_data();
     void drop_highlight();
     void structural_changes_reach_the_grid_at_once();
+    void grid_built_in_slices_data();
+    void grid_built_in_slices();
 
 private:
     std::shared_ptr<Chapter> chapter() const { return project_.books[0]->acts[0]->chapters[0]; }
@@ -624,6 +642,70 @@ void tst_IndexCardView::structural_changes_reach_the_grid_at_once()
     QCOMPARE(typing_in->content->toPlainText(), QStringLiteral("half a thought"));
     QVERIFY(typing_in->content->hasFocus());
     QCOMPARE(typing_in->content->textCursor().position(), int(QStringLiteral("half a thought").size()));
+}
+
+void tst_IndexCardView::grid_built_in_slices_data()
+{
+    QTest::addColumn<MidBuild>("meanwhile");
+    QTest::newRow("waits") << MidBuild::waits;
+    QTest::newRow("tabs on from the last card built") << MidBuild::tabs_on;
+    QTest::newRow("a scene added elsewhere") << MidBuild::adds_elsewhere;
+    QTest::newRow("context menu opened") << MidBuild::opens_menu;
+    QTest::newRow("view closed") << MidBuild::closes;
+}
+
+void tst_IndexCardView::grid_built_in_slices()
+{
+    QFETCH(MidBuild, meanwhile);
+    install_clock(std::make_unique<SteppingClock>());
+    const auto restore_clock = qScopeGuard([] { install_clock(nullptr); });
+    QStringList expected = scene_names();
+    for (int number = 1; expected.size() < 24; ++number) {
+        chapter()->scenes.append(std::make_shared<Scene>(QStringLiteral("Extra %1").arg(number)));
+        expected.append(chapter()->scenes.last()->name);
+    }
+    host_->model.build_tree();
+    view_ = std::make_unique<IndexCardView>(host_.get(), chapter());
+    show_view(1100);
+    ChildItemContainer* grid = view_->items_container;
+    QVERIFY(grid->is_populating());
+    const qsizetype built = grid->item_widgets.size();
+    QVERIFY(built > 0 && built < expected.size());
+    const int height_while_building = grid->minimumHeight();
+
+    switch (meanwhile) {
+    case MidBuild::waits:
+        break;
+    case MidBuild::tabs_on:
+        // Tab from the last summary built goes on to the next scene's card, adding none.
+        grid->focus_next_field(card(int(built) - 1), CardField::summary, false);
+        QVERIFY(!grid->is_populating());
+        QTRY_VERIFY(card(int(built))->title->hasFocus());
+        break;
+    case MidBuild::adds_elsewhere:
+        host_->model.add_child(chapter(), std::make_shared<Scene>("Late"));
+        expected.append(QStringLiteral("Late"));
+        break;
+    case MidBuild::opens_menu: {
+        // "Add" after the first card inserts right after it, counted among every scene.
+        std::unique_ptr<QMenu> menu(grid->create_context_menu(card(0)->geometry().center()));
+        menu->actions().first()->trigger();
+        expected.insert(1, QStringLiteral("New Scene"));
+        break;
+    }
+    case MidBuild::closes:
+        view_.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(scene_names(), expected);
+        return;
+    }
+    QTRY_VERIFY(!grid->is_populating());
+    verify_in_step(expected);
+    QCOMPARE(grid->findChildren<ChildItemWidget*>().size(), expected.size());
+    // The grid took the room of every card from the start, so the scroll range never jumped.
+    if (meanwhile == MidBuild::waits)
+        QCOMPARE(grid->minimumHeight(), height_while_building);
 }
 
 TORVEL_TEST_MAIN(tst_IndexCardView)
