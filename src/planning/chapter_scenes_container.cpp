@@ -3,6 +3,7 @@
 #include "model/mime_types.h"
 #include "model/structure_commands.h"
 #include "widgets/flow_layout.h"
+#include "planning/layout_clearing.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_host.h"
 #include "planning/planner_lookups.h"
@@ -70,6 +71,9 @@ void ChapterScenesContainer::ensure_built()
     for (const auto& scene : shown_.scenes)
         children.append(new SceneBox(scene, host_, this));
     children.append(new AddSceneButton(chapter, host_, this));
+    // Both laid out once, when every box is in: the board's rows above too.
+    const LayoutHold hold_board(parentWidget() ? parentWidget()->layout() : nullptr);
+    const LayoutHold hold_flow(flow_);
     for (QWidget* child : children) {
         flow_->addWidget(child);
         // Shown now rather than at the next turn of the event loop, so the flow can be measured

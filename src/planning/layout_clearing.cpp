@@ -13,3 +13,17 @@ void clear_layout(QLayout& layout)
         delete item;
     }
 }
+
+LayoutHold::LayoutHold(QLayout* layout) : layout_(layout), was_enabled_(layout && layout->isEnabled())
+{
+    if (layout_)
+        layout_->setEnabled(false);
+}
+
+LayoutHold::~LayoutHold()
+{
+    if (!layout_ || !was_enabled_)
+        return;
+    layout_->setEnabled(true);
+    layout_->activate();
+}

@@ -6,6 +6,7 @@
 #include "outline/outliner_model.h"
 #include "planning/chapter_scenes_container.h"
 #include "planning/filter_widget.h"
+#include "planning/layout_clearing.h"
 #include "planning/planner_heading_row.h"
 #include "planning/planner_lookups.h"
 #include "planning/planner_target.h"
@@ -272,23 +273,26 @@ void PlannerHost::_rebuild_flow()
     if (!board)
         return;
     board->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([board] { board->setUpdatesEnabled(true); });
     board->clear_rows();
-    for_each_act(project().books, [this, board](const auto& book, const auto& act) {
-        board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act), board));
-        for (const auto& chapter : act->chapters) {
-            board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name, board));
-            ShownScenes shown = shown_scenes_of(*chapter);
-            if (!chapter_shows_scenes(*chapter, shown))
-                continue;
-            auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
-            board->add_row(scenes);
-            scenes->setVisible(!chapter->collapsed);
-        }
-    });
+    {
+        const LayoutHold hold(board->layout());
+        for_each_act(project().books, [this, board](const auto& book, const auto& act) {
+            board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act), board));
+            for (const auto& chapter : act->chapters) {
+                board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name, board));
+                ShownScenes shown = shown_scenes_of(*chapter);
+                if (!chapter_shows_scenes(*chapter, shown))
+                    continue;
+                auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
+                board->add_row(scenes);
+                scenes->setVisible(!chapter->collapsed);
+            }
+        });
+    }
     if (tab_)
-        tab_->_build_scenes_near_view();
-    _resize_timeline_content();
+        tab_->reveal_after_next_resize();
+    else
+        board->setUpdatesEnabled(true);
 }
 
 void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)

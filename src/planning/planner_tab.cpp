@@ -96,8 +96,20 @@ void PlannerTab::schedule_resize()
     QTimer::singleShot(0, this, [this] {
         resize_scheduled_ = false;
         _resize_timeline_content();
-        _build_scenes_near_view();
+        _reveal_near_view();
     });
+}
+
+void PlannerTab::_reveal_near_view()
+{
+    _build_scenes_near_view();
+    timeline_content->setUpdatesEnabled(true);
+}
+
+void PlannerTab::reveal_after_next_resize()
+{
+    timeline_content->setUpdatesEnabled(false);
+    schedule_resize();
 }
 
 void PlannerTab::_resize_timeline_content()
@@ -186,6 +198,7 @@ void PlannerTab::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Before the first paint, so the writer never sees the board of an earlier state.
     host_.rebuild_stale_board();
+    _reveal_near_view();
     // Entering the tab: the splitter may only now have its real width.
     QTimer::singleShot(0, this, [this] { _apply_planner_splitter_sizes(); });
     ClockTimer::single_shot(SPLITTER_RETRY_MS, this, [this] { _apply_planner_splitter_sizes(); });

@@ -41,6 +41,9 @@ public:
     // Sizes the flow, and builds the scenes that came near the view, once the current burst of
     // resize, layout and scroll events is over.
     void schedule_resize();
+    // A flow built anew gets the scene boxes near the view on the next turn, with its sizing: the
+    // rows alone take much of a turn on a large board. Until then the flow shows what it showed.
+    void reveal_after_next_resize();
     void _resize_timeline_content();
     // Builds the scene boxes of the chapters within half a view above and below the visible part
     // of the flow, keeping what the writer looks at in place while the rows above change height.
@@ -72,6 +75,7 @@ protected:
 
 private:
     QWidget* _build_work_pane();
+    void _reveal_near_view();
 
     PlannerHost& host_;
     bool resize_scheduled_ = false;

@@ -4,7 +4,7 @@
 // selected scenes in as one undo step, Delete asks once for chapters and never for cards — and
 // shows the story as it is: notes under headings, tags and summaries as the switches say, an add
 // button under an empty chapter, collapsed chapters, and on a long board the chapters near the
-// view built first.
+// view built first, on the turn after a full refresh, which shows the board only then.
 #include "widgets/tag_pill_bar.h"
 #include "model/mime_types.h"
 #include "planning/filter_widget.h"
@@ -43,6 +43,7 @@ private slots:
     void empty_chapter_offers_its_add_button();
     void collapse_hides_only_the_chapters_scenes();
     void long_board_builds_near_the_view();
+    void full_refresh_shows_the_board_once_built();
     void outliner_choice_scrolls_the_flow();
     void expanded_work_area();
     void switches_show_tags_and_summaries();
@@ -383,6 +384,31 @@ void tst_PlannerFlow::long_board_builds_near_the_view()
     bar->setValue(bar->value() + scroll->viewport()->height());
     PlannerFixture::settle();
     QCOMPARE(anchor->y() - bar->value(), anchor_offset);
+}
+
+void tst_PlannerFlow::full_refresh_shows_the_board_once_built()
+{
+    PlannerFixture& p = *planner_;
+    p.commands().planner_refresh().refresh_planner();
+    QList<ChapterScenesContainer*> containers;
+    for (QWidget* row : p.flow()->rows())
+        if (auto* container = qobject_cast<ChapterScenesContainer*>(row))
+            containers << container;
+    QCOMPARE(containers.size(), 4);  // C3 has none but its add button
+    // Headings and scene flows are in at once; the boxes come on the next turn, and the board
+    // paints nothing half built meanwhile.
+    QVERIFY(!p.flow()->updatesEnabled());
+    QVERIFY(std::none_of(containers.cbegin(), containers.cend(), [](auto* c) { return c->is_built(); }));
+
+    // The writer goes to a scene before that turn: its chapter is built for it.
+    p.host()._scroll_planner_to_object(p.scene("U5"));
+    QVERIFY(p.scene_box(QStringLiteral("U5")));
+
+    PlannerFixture::settle();
+    QVERIFY(p.flow()->updatesEnabled());
+    QVERIFY(std::all_of(containers.cbegin(), containers.cend(), [](auto* c) { return c->is_built(); }));
+    QCOMPARE(p.scenes_of("C1")->scene_boxes().size(), 3);
+    QCOMPARE(p.scenes_of("C4")->scene_boxes().size(), 5);
 }
 
 void tst_PlannerFlow::outliner_choice_scrolls_the_flow()

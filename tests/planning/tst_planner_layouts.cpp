@@ -1,11 +1,13 @@
 // Objective: the planner's placement rules give the places a writer sees: the gaps a dragged
 // chapter is offered between chapter blocks, the work area's columns of stacked boxes wrapping
 // into rows, the place a dragged box lands (a new column or under a box) and its position in the
-// project's list while a filter hides boxes, which cards a filter row lets through, and box moves
-// whose undo restores every column exactly.
+// project's list while a filter hides boxes, which cards a filter row lets through, box moves
+// whose undo restores every column exactly, and a held layout placing the rows that joined it
+// only when the outermost hold ends.
 #include "model/card.h"
 #include "planning/applied_card_filter.h"
 #include "planning/chapter_gaps.h"
+#include "planning/layout_clearing.h"
 #include "planning/work_box_column_flow_layout.h"
 #include "planning/work_box_commands.h"
 #include "planning/work_box_targets.h"
@@ -13,6 +15,8 @@
 #include "support/test_main.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class tst_PlannerLayouts : public QObject {
@@ -32,6 +36,7 @@ private slots:
     void matches();
     void move_work_box_data();
     void move_work_box();
+    void held_layout_places_rows_when_released();
 };
 
 namespace {
@@ -337,6 +342,37 @@ void tst_PlannerLayouts::move_work_box()
     stack_of_edits.redo();
     QCOMPARE(work_box_board(host.project), after);
     QCOMPARE(host.log.size(), 3);
+}
+
+void tst_PlannerLayouts::held_layout_places_rows_when_released()
+{
+    QWidget board;
+    auto* layout = new QVBoxLayout(&board);
+    board.resize(300, 400);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    auto* row = new QLabel(QStringLiteral("row"));
+    const QRect unplaced = row->geometry();
+    {
+        const LayoutHold outer(layout);
+        {
+            const LayoutHold inner(layout);
+            layout->addWidget(row);
+            row->show();
+        }
+        // The inner hold ends inside the outer one: still nothing placed.
+        QCOMPARE(row->geometry(), unplaced);
+        QVERIFY(!layout->isEnabled());
+    }
+    QVERIFY(layout->isEnabled());
+    QCOMPARE(row->width(), layout->contentsRect().width());
+    QCOMPARE(row->x(), layout->contentsRect().x());
+
+    // Nothing held: a row placed as it is shown, as before.
+    auto* second = new QLabel(QStringLiteral("second"));
+    layout->addWidget(second);
+    second->show();
+    QCOMPARE(second->width(), layout->contentsRect().width());
 }
 
 TORVEL_TEST_MAIN(tst_PlannerLayouts)
