@@ -187,16 +187,44 @@ QStandardItem* OutlinerModel::_find_item_for_obj(const OutlineObject& object)
     return index.isValid() ? itemFromIndex(index) : nullptr;
 }
 
-QModelIndex OutlinerModel::_find_index(const OutlineObject& object, const QModelIndex& parent) const
+namespace {
+
+// The identity of the object a row holds, read where the item keeps it.
+const void* row_identity(const QStandardItem& item)
 {
-    for (int row = 0; row < rowCount(parent); ++row) {
-        const QModelIndex child = index(row, 0, parent);
-        if (same_object(object_at(child), object))
+    const QVariant data = item.data(Qt::UserRole);
+    if (data.metaType() != QMetaType::fromType<OutlineObject>())
+        return nullptr;
+    return identity(*static_cast<const OutlineObject*>(data.constData()));
+}
+
+// The first item (pre-order) under `parent` holding the object at `address`. Walks the items
+// themselves: the Jotter's commands and their undo search the whole tree once per line, and going
+// by model indexes costs several times more per row.
+const QStandardItem* find_item_under(const QStandardItem& parent, const void* address)
+{
+    for (int row = 0; row < parent.rowCount(); ++row) {
+        const QStandardItem* child = parent.child(row);
+        if (!child)
+            continue;
+        if (row_identity(*child) == address)
             return child;
-        if (const QModelIndex found = _find_index(object, child); found.isValid())
+        if (const QStandardItem* found = find_item_under(*child, address))
             return found;
     }
-    return {};
+    return nullptr;
+}
+
+}  // namespace
+
+QModelIndex OutlinerModel::_find_index(const OutlineObject& object, const QModelIndex& parent) const
+{
+    const void* address = identity(object);
+    const QStandardItem* start = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
+    if (!address || !start)
+        return {};
+    const QStandardItem* found = find_item_under(*start, address);
+    return found ? indexFromItem(found) : QModelIndex();
 }
 
 void OutlinerModel::rebuild_project_from_tree()
