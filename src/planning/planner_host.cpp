@@ -272,27 +272,23 @@ void PlannerHost::_rebuild_flow()
     TimelineContentWidget* board = flow();
     if (!board)
         return;
-    board->setUpdatesEnabled(false);
+    // The rows now, the scene boxes near the view on the next turn; the flow shows what it showed
+    // until they are in.
+    tab_->reveal_after_next_resize();
     board->clear_rows();
-    {
-        const LayoutHold hold(board->layout());
-        for_each_act(project().books, [this, board](const auto& book, const auto& act) {
-            board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act), board));
-            for (const auto& chapter : act->chapters) {
-                board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name, board));
-                ShownScenes shown = shown_scenes_of(*chapter);
-                if (!chapter_shows_scenes(*chapter, shown))
-                    continue;
-                auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
-                board->add_row(scenes);
-                scenes->setVisible(!chapter->collapsed);
-            }
-        });
-    }
-    if (tab_)
-        tab_->reveal_after_next_resize();
-    else
-        board->setUpdatesEnabled(true);
+    const LayoutHold hold(board->layout());
+    for_each_act(project().books, [this, board](const auto& book, const auto& act) {
+        board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act), board));
+        for (const auto& chapter : act->chapters) {
+            board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name, board));
+            ShownScenes shown = shown_scenes_of(*chapter);
+            if (!chapter_shows_scenes(*chapter, shown))
+                continue;
+            auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
+            board->add_row(scenes);
+            scenes->setVisible(!chapter->collapsed);
+        }
+    });
 }
 
 void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)
