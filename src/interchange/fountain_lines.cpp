@@ -79,6 +79,29 @@ bool is_wrapped_in_parentheses(const QString& trimmed)
     return trimmed.startsWith(QLatin1Char('(')) && trimmed.endsWith(QLatin1Char(')'));
 }
 
+// The next place a marker occurs in a text, searched for again only once the reading has passed
+// the place found: a file of many notes and no boneyard would otherwise be searched to its end
+// for "/*" after every note.
+class NextMarker {
+public:
+    NextMarker(const QString& text, QLatin1StringView marker) : text_(text), marker_(marker) {}
+
+    // The first occurrence at or after `at`; the text's size when there is none.
+    qsizetype from(qsizetype at)
+    {
+        if (found_ < at) {
+            const qsizetype hit = text_.indexOf(marker_, at);
+            found_ = hit < 0 ? text_.size() : hit;
+        }
+        return found_;
+    }
+
+private:
+    const QString& text_;
+    const QLatin1StringView marker_;
+    qsizetype found_ = -1;
+};
+
 // `text` with the boneyard ("/* */", across lines) and notes ("[[ ]]") cut out, each cut leaving
 // its mark; the notes' texts are appended to `notes` in order. An opening without its close is
 // kept as text.
@@ -86,13 +109,16 @@ QString cut_unprinted_spans(const QString& text, QStringList& notes)
 {
     QString kept;
     kept.reserve(text.size());
+    NextMarker bones(text, QLatin1StringView("/*"));
+    NextMarker notes_open(text, QLatin1StringView("[["));
     qsizetype at = 0;
     while (at < text.size()) {
-        const qsizetype bone = text.indexOf(QLatin1String("/*"), at);
-        const qsizetype note = text.indexOf(QLatin1String("[["), at);
-        const bool bone_first = bone >= 0 && (note < 0 || bone < note);
-        const qsizetype open = bone_first ? bone : note;
-        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1String(bone_first ? "*/" : "]]"), open + 2);
+        const qsizetype bone = bones.from(at);
+        const qsizetype note = notes_open.from(at);
+        const bool bone_first = bone < note;
+        const qsizetype open = std::min(bone, note);
+        const qsizetype close =
+            open == text.size() ? -1 : text.indexOf(QLatin1String(bone_first ? "*/" : "]]"), open + 2);
         if (close < 0) {
             kept += QStringView(text).mid(at);
             break;

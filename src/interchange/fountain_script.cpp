@@ -18,31 +18,22 @@ QList<Para> paras_of(const QList<FountainElement>& elements)
     return paras;
 }
 
-// Each note of the scene on the printed line it was written on, found in the laid-out text by
-// that line's words and how often they occur before it in the scene.
+// Each note of the scene on the words of the printed line it was written on, found in that line
+// of the laid-out text.
 QList<ordered_json> note_comments(const QList<FountainElement>& elements, const QList<Para>& paras)
 {
-    QStringList texts;
-    for (const Para& para : paras)
-        texts.append(para.text());
-    const QString printed = texts.join(QLatin1Char('\n'));
-    QString laid_out;
+    std::optional<LaidOutLines> laid_out;
     QList<ordered_json> comments;
-    qsizetype element_start = 0;
     for (qsizetype e = 0; e < elements.size(); ++e) {
-        const QStringList lines = texts[e].split(QLatin1Char('\n'));
+        if (elements[e].notes.isEmpty())
+            continue;
+        if (!laid_out)
+            laid_out.emplace(paras, resolve_screenplay_metrics());
+        const QStringList lines = paras[e].text().split(QLatin1Char('\n'));
         for (const FountainNote& note : elements[e].notes) {
-            if (laid_out.isEmpty())
-                laid_out = laid_out_text(paras, resolve_screenplay_metrics());
-            const int line = std::clamp(note.line, 0, int(lines.size()) - 1);
-            qsizetype line_start = element_start;
-            for (int l = 0; l < line; ++l)
-                line_start += lines[l].size() + 1;
-            const QString phrase = lines[line].trimmed();
-            const int k = occurrences_before(printed, phrase, line_start + lines[line].indexOf(phrase));
-            comments.append(anchored_comment(laid_out, phrase, k, note.text, 0));
+            const qsizetype line = std::clamp<qsizetype>(note.line, 0, lines.size() - 1);
+            comments.append(line_comment(*laid_out, e, line, lines[line].trimmed(), note.text, 0));
         }
-        element_start += texts[e].size() + 1;
     }
     return comments;
 }

@@ -2,6 +2,7 @@
 
 #include "interchange/screenplay_html.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUuid>
 
@@ -60,18 +61,65 @@ QString laid_out_text(const QList<Para>& paras, const ScreenplayMetrics& metrics
     return document.toPlainText();
 }
 
+namespace {
+
+ordered_json first_line_comment(const QString& laid_out, const QString& text, int theme)
+{
+    const qsizetype line_end = laid_out.indexOf(QLatin1Char('\n'));
+    return comment_record(laid_out, 0, line_end < 0 ? laid_out.size() : line_end, text, theme);
+}
+
+}  // namespace
+
 ordered_json anchored_comment(const QString& laid_out, const QString& phrase, int k, const QString& text, int theme)
 {
     qsizetype start = nth_occurrence(laid_out, phrase, k, Qt::CaseSensitive);
     if (start < 0)
         start = nth_occurrence(laid_out, phrase, k, Qt::CaseInsensitive);
-    qsizetype length = phrase.size();
-    if (start < 0) {
-        const qsizetype line_end = laid_out.indexOf(QLatin1Char('\n'));
-        start = 0;
-        length = line_end < 0 ? laid_out.size() : line_end;
+    if (start < 0)
+        return first_line_comment(laid_out, text, theme);
+    return comment_record(laid_out, start, phrase.size(), text, theme);
+}
+
+LaidOutLines::LaidOutLines(const QList<Para>& paras, const ScreenplayMetrics& metrics)
+{
+    QTextDocument document;
+    document.setHtml(paras_to_screenplay_html(paras, metrics));
+    text_ = document.toPlainText();
+    // A paragraph separator in a paragraph's text lays it out as two blocks, after which no block
+    // tells which paragraph it shows.
+    if (document.blockCount() != paras.size())
+        return;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QList<ScriptSpan> lines;
+        qsizetype start = block.position();
+        for (const QStringView shown : QStringView(block.text()).split(QChar::LineSeparator)) {
+            lines.append({start, start + shown.size()});
+            start += shown.size() + 1;
+        }
+        lines_.append(lines);
     }
-    return comment_record(laid_out, start, length, text, theme);
+}
+
+std::optional<ScriptSpan> LaidOutLines::line(qsizetype paragraph, qsizetype line) const
+{
+    if (paragraph < 0 || paragraph >= lines_.size() || line < 0 || line >= lines_[paragraph].size())
+        return std::nullopt;
+    return lines_[paragraph][line];
+}
+
+ordered_json line_comment(const LaidOutLines& laid_out, qsizetype paragraph, qsizetype line, const QString& phrase,
+                          const QString& text, int theme)
+{
+    if (const std::optional<ScriptSpan> span = laid_out.line(paragraph, line); span && !phrase.isEmpty()) {
+        const QStringView shown = QStringView(laid_out.text()).mid(span->start, span->end - span->start);
+        qsizetype at = shown.indexOf(phrase);
+        if (at < 0)
+            at = shown.indexOf(phrase, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            return comment_record(laid_out.text(), span->start + at, phrase.size(), text, theme);
+    }
+    return first_line_comment(laid_out.text(), text, theme);
 }
 
 ordered_json comment_record(const QString& laid_out, qsizetype start, qsizetype length, const QString& text, int theme)

@@ -41,6 +41,28 @@ qsizetype nth_occurrence(const QString& text, const QString& phrase, int k, Qt::
 // comment offsets count in.
 QString laid_out_text(const QList<Para>& paras, const ScreenplayMetrics& metrics);
 
+// That text, knowing where each line of each paragraph lies in it, so that a place in a paragraph
+// is found without searching the text before it.
+class LaidOutLines {
+public:
+    LaidOutLines(const QList<Para>& paras, const ScreenplayMetrics& metrics);
+
+    const QString& text() const { return text_; }
+    // Line `line` of paragraph `paragraph` (both from 0) in the text; none when the layout has no
+    // such line.
+    std::optional<ScriptSpan> line(qsizetype paragraph, qsizetype line) const;
+
+private:
+    QString text_;
+    QList<QList<ScriptSpan>> lines_;  // per paragraph; none when the blocks are not the paragraphs
+};
+
+// A comment record on `phrase` in line `line` of paragraph `paragraph`: as written, else in any
+// case, else on the first line of the text, so that a note whose words moved is still shown
+// where its scene begins.
+ordered_json line_comment(const LaidOutLines& laid_out, qsizetype paragraph, qsizetype line, const QString& phrase,
+                          const QString& text, int theme);
+
 // A comment record (id, start, end, anchor_text, text, theme) on occurrence `k` of `phrase` in a
 // scene's laid-out text: that occurrence as written, else in any case, else the scene's first
 // line, so that a note whose words moved is still shown where its scene begins.

@@ -6,7 +6,20 @@
 
 #include <QtTest>
 
+#include <time.h>
+
+#include <algorithm>
+#include <limits>
+
 namespace {
+
+// The CPU time this thread has taken, which other work on a busy machine does not add to.
+double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // "Type: text" for each element, the type as its element name.
 QStringList described(const QList<FountainElement>& elements)
@@ -58,6 +71,7 @@ private slots:
     void title_page();
     void notes_and_sections_are_kept_aside_data();
     void notes_and_sections_are_kept_aside();
+    void notes_cost_in_proportion_to_their_number();
     void emphasis_becomes_runs_data();
     void emphasis_becomes_runs();
 };
@@ -216,6 +230,11 @@ void tst_FountainLines::notes_and_sections_are_kept_aside_data()
         << QStringList{"He runs.", "", "[[end here?]]"} << QStringList{"Action: He runs. [[end here?]@0]"};
     QTest::newRow("a note in the boneyard is cut with it")
         << QStringList{"He runs. /* [[old note]] */", "She waits."} << QStringList{"Action: He runs. \nShe waits."};
+    QTest::newRow("a boneyard after notes") << QStringList{"He[[one]] runs.[[two]]", "/* cut */She waits."}
+                                            << QStringList{"Action: He runs.\nShe waits. [[one]@0] [[two]@0]"};
+    QTest::newRow("a boneyard opened in a note is the note's text")
+        << QStringList{"He [[see /* here]] runs. */ now."}
+        << QStringList{"Action: He  runs. */ now. [[see /* here]@0]"};
     QTest::newRow("sections open before the next element")
         << QStringList{"# ACT ONE", "", "## The chase", "= He runs away.", "", "INT. HALL - DAY", "", "He runs.",
                        "", "### Beat", "", "EXT. YARD"}
@@ -228,6 +247,32 @@ void tst_FountainLines::notes_and_sections_are_kept_aside()
     QFETCH(QStringList, lines);
     QFETCH(QStringList, elements);
     QCOMPARE(described_with_unprinted(parse_fountain_lines(lines)), elements);
+}
+
+// Objective: reading notes takes time in proportion to their number. Eight times the notes take
+// about eight times as long; when each note searched the rest of the file for a boneyard it was
+// sixty-four (20,000 notes took 7 s, 100,000 over a minute). The best of three runs, in the
+// thread's own CPU time, keeps a busy machine from deciding.
+void tst_FountainLines::notes_cost_in_proportion_to_their_number()
+{
+    const auto best_read_ms = [](int notes) {
+        QStringList lines;
+        for (int i = 0; i < notes; ++i)
+            lines << QStringLiteral("He waits %1.[[note %1]]").arg(i) << QString();
+        double best = std::numeric_limits<double>::max();
+        for (int run = 0; run < 3; ++run) {
+            const double start = thread_cpu_ms();
+            const QList<FountainElement> elements = parse_fountain_lines(lines);
+            best = std::min(best, thread_cpu_ms() - start);
+            if (elements.size() != notes || elements.last().notes.size() != 1)
+                qFatal("%d notes did not read as as many noted lines", notes);
+        }
+        return std::max(best, 1.0);
+    };
+    const double few = best_read_ms(4'000);
+    const double many = best_read_ms(32'000);
+    qInfo("4,000 notes: %.0f ms; 32,000 notes: %.0f ms", few, many);
+    QVERIFY2(many < 24 * few, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(few).arg(many)));
 }
 
 void tst_FountainLines::emphasis_becomes_runs_data()
