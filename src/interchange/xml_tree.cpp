@@ -1,5 +1,7 @@
 #include "interchange/xml_tree.h"
 
+#include "platform/xml_shape.h"
+
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -54,6 +56,8 @@ QList<const XmlElement*> XmlElement::descendants_named(const QString& descendant
 
 XmlElement read_xml_tree(const QByteArray& data)
 {
+    if (const QString excess = xml_shape_excess(data); !excess.isEmpty())
+        throw std::runtime_error(QStringLiteral("The XML cannot be read: %1.").arg(excess).toStdString());
     QXmlStreamReader reader(data);
     XmlElement document;
     // The chain of open elements, each the last child of the one before.

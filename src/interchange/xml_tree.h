@@ -29,6 +29,7 @@ struct XmlElement {
 inline constexpr int MAX_XML_DEPTH = 256;
 
 // The document element. Throws std::runtime_error with the reader's message on malformed XML, on
-// nesting deeper than MAX_XML_DEPTH, and on a document type that declares entities: no entity,
-// external or internal, is ever fetched or expanded.
+// nesting deeper than MAX_XML_DEPTH, and on a shape beyond the limits of xml_shape.h, which
+// include a document type that declares anything: no entity, external or internal, is ever
+// fetched or expanded.
 XmlElement read_xml_tree(const QByteArray& data);

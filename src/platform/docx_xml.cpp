@@ -1,5 +1,7 @@
 #include "platform/docx_xml.h"
 
+#include "platform/xml_shape.h"
+
 Q_LOGGING_CATEGORY(lcDocx, "platform.docx")
 
 namespace {
@@ -12,6 +14,8 @@ const QString STRICT_WORD_NAMESPACE = QStringLiteral("http://purl.oclc.org/ooxml
 DocxXmlReader::DocxXmlReader(const QByteArray& xml, QString part_name)
     : reader_(xml), part_name_(std::move(part_name))
 {
+    if (const QString excess = xml_shape_excess(xml); !excess.isEmpty())
+        throw DocxError(QStringLiteral("The part %1 cannot be read: %2.").arg(part_name_, excess).toStdString());
 }
 
 bool DocxXmlReader::next_element_within(int parent_depth)

@@ -1,6 +1,7 @@
 // The XML of one part of a Word document, read as hostile input: no document type declaration
-// (Word never writes one, and it is how entity bombs arrive), bounded nesting, and every damage
-// reported as a DocxError that names the part and the line.
+// (Word never writes one, and it is how entity bombs arrive), bounded nesting, attributes and
+// namespaces within the limits of xml_shape.h, and every damage reported as a DocxError that
+// names the part and the line.
 #pragma once
 
 #include <QByteArray>
@@ -23,7 +24,7 @@ public:
     // Elements nested deeper than this are refused; Word's own documents stay far below it.
     static constexpr int MAX_DEPTH = 256;
 
-    // `xml` must outlive the reader.
+    // `xml` must outlive the reader. Throws DocxError when its shape is beyond the limits.
     DocxXmlReader(const QByteArray& xml, QString part_name);
 
     // Moves to the next element that starts inside the element opened at `parent_depth` (0 for

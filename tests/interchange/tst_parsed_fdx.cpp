@@ -349,8 +349,9 @@ void tst_ParsedFdx::text_left_out_is_counted()
     QCOMPARE(parsed.left_out, (QMap<QString, int>{{"Page #", 1}, {"Summary", 1}}));
 }
 
-// Objective: a document type that declares entities is refused, so that no file named by an
-// entity is read into the script and no entity swells the text; one that declares nothing is read.
+// Objective: a document type that declares anything is refused, so that no file named by an
+// entity is read into the script, no entity swells the text and no attribute default costs the
+// reader time for every element; one that declares nothing is read.
 void tst_ParsedFdx::entities_are_never_expanded_data()
 {
     QTest::addColumn<QString>("doctype");  // "%1" stands for the URL of a file holding SECRET
@@ -359,6 +360,8 @@ void tst_ParsedFdx::entities_are_never_expanded_data()
     QTest::newRow("an internal entity") << "<!DOCTYPE FinalDraft [<!ENTITY s \"SECRET\">]>" << false;
     QTest::newRow("a parameter entity")
         << "<!DOCTYPE FinalDraft [<!ENTITY % p SYSTEM \"%1\"> %p; <!ENTITY s \"x\">]>" << false;
+    QTest::newRow("a declared attribute default")
+        << "<!DOCTYPE FinalDraft [<!ATTLIST Paragraph Type CDATA \"Action\">]>" << false;
     QTest::newRow("a document type that declares nothing") << "<!DOCTYPE FinalDraft>" << true;
 }
 

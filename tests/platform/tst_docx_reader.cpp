@@ -294,6 +294,13 @@ void tst_DocxReader::damaged_files_refused_data()
         "<w:document xmlns:w=\"" + DocxBuilder::WORD_NS.toUtf8() + "\"><w:body>" +
         QByteArray("<w:sdt><w:sdtContent>").repeated(300) + "</w:body></w:document>")
                                   << "nested more than";
+    QByteArray attributes;
+    for (int i = 0; i < 50'000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("a paragraph of 50,000 attributes")
+        << builder.package("<w:document xmlns:w=\"" + DocxBuilder::WORD_NS.toUtf8() + "\"><w:body><w:p" + attributes
+                           + "><w:r><w:t>Rain.</w:t></w:r></w:p></w:body></w:document>")
+        << "word/document.xml cannot be read: an element has more than 256 attributes";
     QTest::newRow("cut archive") << good.left(good.size() / 2) << "";
     QByteArray flipped = good;
     flipped[flipped.indexOf("word/document.xml") + 40] ^= 0x55;  // inside the deflated document
