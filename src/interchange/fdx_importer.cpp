@@ -1,6 +1,6 @@
 #include "interchange/fdx_importer.h"
 
-#include "interchange/spine_book.h"
+#include "interchange/import_job.h"
 #include "interchange/importer_host.h"
 
 #include <QCheckBox>
@@ -40,7 +40,7 @@ FinalDraftImporter::FinalDraftImporter(QWidget* parent)
                      FDX_WINDOW_SIZE, FDX_LEAST_WINDOW_SIZE, parent)
 {
     build(build_settings());
-    import_button()->setEnabled(false);
+    update_buttons();
 }
 
 QWidget* FinalDraftImporter::build_settings()
@@ -111,16 +111,17 @@ QString FinalDraftImporter::preview_text() const { return preview_->toPlainText(
 
 QString FinalDraftImporter::structure_text() const { return structure_label_->text(); }
 
-bool FinalDraftImporter::load(const QString& path)
+void FinalDraftImporter::load(const QString& path)
 {
-    try {
-        parsed_ = parse_fdx(path);
-    } catch (const std::exception& e) {
-        parsed_.reset();
-        import_button()->setEnabled(false);
-        show_error(QStringLiteral("Failed to read .fdx file:"), QString::fromUtf8(e.what()));
-        return false;
-    }
+    parsed_.reset();
+    read(ImportJob::create(QStringLiteral("Failed to read .fdx file:"),
+                           [path](const ImportLog&) { return std::make_shared<const ParsedFdx>(parse_fdx(path)); }),
+         [this, path](ImportJob& job) { show_parsed(job.take_result<std::shared_ptr<const ParsedFdx>>(), path); });
+}
+
+void FinalDraftImporter::show_parsed(std::shared_ptr<const ParsedFdx> parsed, const QString& path)
+{
+    parsed_ = std::move(parsed);
     append_log(QStringLiteral("Parsed %1 scene(s), %2 character name(s)")
                    .arg(parsed_->scenes.size())
                    .arg(parsed_->characters.size()));
@@ -151,9 +152,7 @@ bool FinalDraftImporter::load(const QString& path)
     }
     if (title_edit_->text().isEmpty())
         title_edit_->setText(is_placeholder_title(parsed_->title) ? title_from_file_stem(path) : parsed_->title);
-    import_button()->setEnabled(true);
     refresh_preview();
-    return true;
 }
 
 QString FinalDraftImporter::title() const
@@ -177,26 +176,31 @@ void FinalDraftImporter::refresh_preview()
 
 void FinalDraftImporter::import_script()
 {
+    if (is_importing() || wait_for_read())
+        return;
     if (!parsed_) {
         show_error(QStringLiteral("No Final Draft file loaded."));
         return;
     }
-    SpineBook built;
-    try {
-        Spine spine = build_spine(*parsed_, title(), scenes_per_sequence_box_->value());
-        spine.book_title = title();
-        const ScreenplayMetrics metrics =
-            resolve_screenplay_metrics(host() ? host()->screenplay_metrics_sources() : MetricsSources{},
-                                       [this](const QString& line) { append_log(line); });
-        append_log(QStringLiteral("Screenplay metrics: %1 %2pt (%3)")
-                       .arg(metrics.font_family)
-                       .arg(metrics.font_point_size)
-                       .arg(metrics.source));
-        built = spine_book(spine, metrics, comments_check_->isChecked());
-    } catch (const std::exception& e) {
-        show_error(QStringLiteral("Failed to build Book object:"), QString::fromUtf8(e.what()));
-        return;
-    }
+    const ScreenplayMetrics metrics =
+        resolve_screenplay_metrics(host() ? host()->screenplay_metrics_sources() : MetricsSources{},
+                                   [this](const QString& line) { append_log(line); });
+    append_log(QStringLiteral("Screenplay metrics: %1 %2pt (%3)")
+                   .arg(metrics.font_family)
+                   .arg(metrics.font_point_size)
+                   .arg(metrics.source));
+    build_book(ImportJob::create(QStringLiteral("Failed to build Book object:"),
+                                 [parsed = parsed_, title = title(), per_sequence = scenes_per_sequence_box_->value(),
+                                  metrics, with_comments = comments_check_->isChecked()](const ImportLog&) {
+                                     Spine spine = build_spine(*parsed, title, per_sequence);
+                                     spine.book_title = title;
+                                     return spine_book(spine, metrics, with_comments);
+                                 }),
+               [this](ImportJob& job) { finish_import(job.take_result<SpineBook>()); });
+}
+
+void FinalDraftImporter::finish_import(const SpineBook& built)
+{
     if (built.comments > 0)
         append_log(QStringLiteral("Imported %1 comment(s) from script notes").arg(built.comments));
     if (terminology_check_->isChecked())

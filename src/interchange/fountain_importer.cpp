@@ -1,8 +1,7 @@
 #include "interchange/fountain_importer.h"
 
+#include "interchange/import_job.h"
 #include "interchange/importer_host.h"
-#include "interchange/spine_book.h"
-#include "platform/file_limits.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -21,8 +20,6 @@ constexpr QSize FOUNTAIN_LEAST_WINDOW_SIZE(520, 480);
 constexpr int FOUNTAIN_LOG_MOST_HEIGHT = 80;
 // Page and scene numbers are short; wider boxes only stretch the grid.
 constexpr int NUMBER_BOX_WIDTH = 110;
-// Screenplays are text; anything larger is not one.
-constexpr qint64 MAX_FOUNTAIN_FILE_BYTES = 32'000'000;
 
 }  // namespace
 
@@ -106,7 +103,7 @@ void FountainImporter::lay_out_act_starts()
         delete item->widget();
         delete item;
     }
-    const QList<int> starts = default_act_start_pages(script_.pages(), acts_box_->value());
+    const QList<int> starts = default_act_start_pages(read_ ? read_->script.pages() : 0, acts_box_->value());
     for (int act = 0; act < starts.size(); ++act) {
         auto* box = new QSpinBox;
         box->setRange(1, 10000);
@@ -122,7 +119,7 @@ void FountainImporter::lay_out_act_starts()
 
 QString FountainImporter::proposed_title(const QString& path) const
 {
-    return title_page_.title.isEmpty() ? title_from_file_stem(path) : title_page_.title;
+    return !read_ || read_->title_page.title.isEmpty() ? title_from_file_stem(path) : read_->title_page.title;
 }
 
 QList<int> FountainImporter::act_start_pages() const
@@ -133,33 +130,20 @@ QList<int> FountainImporter::act_start_pages() const
     return pages;
 }
 
-bool FountainImporter::load(const QString& path)
+void FountainImporter::load(const QString& path)
 {
-    QString text;
-    try {
-        text = QString::fromUtf8(read_file_capped(path, MAX_FOUNTAIN_FILE_BYTES, QStringLiteral("The file")));
-    } catch (const std::exception& e) {
-        show_error(QStringLiteral("Failed to read file:"), QString::fromUtf8(e.what()));
-        return false;
-    }
-    const QStringList lines = fountain_text_lines(text);
-    append_log(QStringLiteral("Loaded %1 raw lines").arg(lines.size()));
-    const QList<FountainElement> elements = parse_fountain_lines(lines);
-    append_log(QStringLiteral("Parsed %1 elements").arg(elements.size()));
-    script_ = fountain_script(elements);
-    append_log(QStringLiteral("Detected %1 fountain scenes before merging short scenes").arg(script_.scenes.size()));
-    append_log(QStringLiteral("Estimated screenplay length: %1 counted lines → %2 pages (≈54 lines/page)")
-                   .arg(script_.total_lines)
-                   .arg(script_.pages()));
-    title_page_ = read_fountain_title_page(lines);
-    if (!title_page_.title.isEmpty())
-        append_log(QStringLiteral("Title from the title page: %1").arg(title_page_.title));
-    if (!title_page_.author.isEmpty())
-        append_log(QStringLiteral("Author from the title page: %1").arg(title_page_.author));
+    read_.reset();
+    read(ImportJob::create(QStringLiteral("Failed to read file:"),
+                           [path](const ImportLog& log) { return read_fountain_file(path, log); }),
+         [this, path](ImportJob& job) { show_read(job.take_result<FountainFile>(), path); });
+}
+
+void FountainImporter::show_read(FountainFile file, const QString& path)
+{
+    read_ = std::move(file);
     if (title_edit_->text().isEmpty())
         title_edit_->setText(proposed_title(path));
     lay_out_act_starts();
-    return true;
 }
 
 void FountainImporter::import_script()
@@ -168,33 +152,44 @@ void FountainImporter::import_script()
         show_error(QStringLiteral("No fountain file selected"));
         return;
     }
-    if (script_.scenes.isEmpty() && (!load(path()) || script_.scenes.isEmpty())) {
+    if (is_importing() || wait_for_read())
+        return;
+    if (!read_) {
+        // The file could not be read when it was chosen: it is read again for the import.
+        load(path());
+        wait_for_read();
+        return;
+    }
+    if (read_->script.scenes.isEmpty()) {
         show_error(QStringLiteral("Failed to read or parse fountain file"));
         return;
     }
-    SpineBook built;
-    try {
-        const QString title =
-            title_edit_->text().trimmed().isEmpty() ? proposed_title(path()) : title_edit_->text().trimmed();
-        const ScreenplayMetrics metrics =
-            resolve_screenplay_metrics(host() ? host()->screenplay_metrics_sources() : MetricsSources{},
-                                       [this](const QString& line) { append_log(line); });
-        append_log(QStringLiteral("Screenplay metrics (%1): font=%2 %3pt, char_left=%4, dlg=(%5,%6), paren_left=%7, "
-                                  "line_h=%8")
-                       .arg(metrics.source, metrics.font_family)
-                       .arg(metrics.font_point_size)
-                       .arg(metrics.character_left)
-                       .arg(metrics.dialogue_left)
-                       .arg(metrics.dialogue_right)
-                       .arg(metrics.parenthetical_left)
-                       .arg(metrics.line_height));
-        built = spine_book(fountain_spine(title, fountain_acts(script_, act_start_pages()),
-                                          scenes_per_sequence_box_->value()),
-                           metrics, true);
-    } catch (const std::exception& e) {
-        show_error(QStringLiteral("Failed to create Book object:"), QString::fromUtf8(e.what()));
-        return;
-    }
+    const QString title =
+        title_edit_->text().trimmed().isEmpty() ? proposed_title(path()) : title_edit_->text().trimmed();
+    const ScreenplayMetrics metrics =
+        resolve_screenplay_metrics(host() ? host()->screenplay_metrics_sources() : MetricsSources{},
+                                   [this](const QString& line) { append_log(line); });
+    append_log(QStringLiteral("Screenplay metrics (%1): font=%2 %3pt, char_left=%4, dlg=(%5,%6), paren_left=%7, "
+                              "line_h=%8")
+                   .arg(metrics.source, metrics.font_family)
+                   .arg(metrics.font_point_size)
+                   .arg(metrics.character_left)
+                   .arg(metrics.dialogue_left)
+                   .arg(metrics.dialogue_right)
+                   .arg(metrics.parenthetical_left)
+                   .arg(metrics.line_height));
+    build_book(ImportJob::create(QStringLiteral("Failed to create Book object:"),
+                                 [script = read_->script, title, starts = act_start_pages(),
+                                  per_sequence = scenes_per_sequence_box_->value(), metrics](const ImportLog&) {
+                                     return spine_book(
+                                         fountain_spine(title, fountain_acts(script, starts), per_sequence), metrics,
+                                         true);
+                                 }),
+               [this](ImportJob& job) { finish_import(job.take_result<SpineBook>()); });
+}
+
+void FountainImporter::finish_import(const SpineBook& built)
+{
     if (built.comments > 0)
         append_log(QStringLiteral("Imported %1 comment(s) from notes").arg(built.comments));
     if (terminology_check_->isChecked())

@@ -1,10 +1,10 @@
 #include "interchange/importer_window.h"
 
+#include "interchange/import_job.h"
 #include "interchange/importer_host.h"
 #include "interchange/interchange_style.h"
 #include "platform/prompts.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +41,20 @@ ImporterWindow::ImporterWindow(const Texts& texts, QSize size, QSize least_size,
     setWindowTitle(texts.title);
     resize(size);
     setMinimumSize(least_size);
+}
+
+ImporterWindow::~ImporterWindow() { let_go_of_work(); }
+
+void ImporterWindow::done(int result)
+{
+    let_go_of_work();
+    QDialog::done(result);
+}
+
+void ImporterWindow::closeEvent(QCloseEvent* event)
+{
+    let_go_of_work();
+    QDialog::closeEvent(event);
 }
 
 void ImporterWindow::build(QWidget* settings)
@@ -133,14 +147,99 @@ void ImporterWindow::choose_file(const QString& path)
     load(path);
 }
 
+void ImporterWindow::run(std::shared_ptr<ImportJob> job, std::function<void(ImportJob&)> finished,
+                         std::function<void(const QString& message, const QString& error)> failed)
+{
+    let_go_of_work();
+    job_ = std::move(job);
+    // A job let go of may still have signals on their way; it lives until they have arrived, so no
+    // later job can share its address.
+    ImportJob* const current = job_.get();
+    connect(current, &ImportJob::log_line, this, [this, current](const QString& line) {
+        if (current == job_.get())
+            append_log(line);
+    });
+    connect(current, &ImportJob::finished, this, [this, current, finished = std::move(finished)] {
+        if (current != job_.get())
+            return;
+        const std::shared_ptr<ImportJob> done = std::exchange(job_, nullptr);
+        finished(*done);
+    });
+    connect(current, &ImportJob::failed, this,
+            [this, current, failed = std::move(failed)](const QString& message, const QString& error) {
+                if (current != job_.get())
+                    return;
+                job_.reset();
+                failed(message, error);
+            });
+    job_->start();
+}
+
+void ImporterWindow::let_go_of_work()
+{
+    if (job_)
+        job_->cancel();
+    job_.reset();
+    building_ = false;
+    import_waits_ = false;
+}
+
+void ImporterWindow::read(std::shared_ptr<ImportJob> job, std::function<void(ImportJob&)> took, ReadFailure failure)
+{
+    run(
+        std::move(job),
+        [this, took = std::move(took)](ImportJob& done) {
+            took(done);
+            const bool import = std::exchange(import_waits_, false);
+            update_buttons();
+            if (import)
+                import_script();
+        },
+        [this, failure](const QString& message, const QString& error) {
+            const bool import = std::exchange(import_waits_, false);
+            update_buttons();
+            if (import || failure == ReadFailure::Shown)
+                show_error(message, error);
+        });
+    update_buttons();
+}
+
+bool ImporterWindow::wait_for_read()
+{
+    if (!job_ || building_)
+        return false;
+    import_waits_ = true;
+    update_buttons();
+    return true;
+}
+
+void ImporterWindow::build_book(std::shared_ptr<ImportJob> job, std::function<void(ImportJob&)> built)
+{
+    run(
+        std::move(job),
+        [this, built = std::move(built)](ImportJob& done) {
+            building_ = false;
+            update_buttons();
+            built(done);
+        },
+        [this](const QString& message, const QString& error) {
+            building_ = false;
+            update_buttons();
+            show_error(message, error);
+        });
+    building_ = true;
+    update_buttons();
+}
+
+void ImporterWindow::update_buttons()
+{
+    import_button_->setEnabled(!is_importing() && can_import());
+    browse_button_->setEnabled(!is_importing());
+}
+
 QString ImporterWindow::log_text() const { return log_box_->toPlainText(); }
 
-void ImporterWindow::append_log(const QString& line)
-{
-    log_box_->appendPlainText(line);
-    // A long import shows each step as it happens.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void ImporterWindow::append_log(const QString& line) { log_box_->appendPlainText(line); }
 
 void ImporterWindow::show_error(const QString& message, const QString& error)
 {

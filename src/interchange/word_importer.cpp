@@ -1,7 +1,8 @@
 #include "interchange/word_importer.h"
 
+#include "interchange/import_job.h"
 #include "interchange/title_proposal.h"
-#include "interchange/word_import_job.h"
+#include "interchange/word_import.h"
 #include "platform/html_escape.h"
 #include "platform/prompts.h"
 
@@ -47,29 +48,6 @@ WordImporter::WordImporter(QWidget* parent)
     log_missing_host = true;
     build(build_settings());
     update_manual_controls();
-}
-
-WordImporter::~WordImporter() { stop_jobs(); }
-
-void WordImporter::done(int result)
-{
-    stop_jobs();
-    QDialog::done(result);
-}
-
-void WordImporter::closeEvent(QCloseEvent* event)
-{
-    stop_jobs();
-    QDialog::closeEvent(event);
-}
-
-void WordImporter::stop_jobs()
-{
-    for (std::shared_ptr<WordImportJob>* job : {&title_job_, &import_job_}) {
-        if (*job)
-            (*job)->cancel();
-        job->reset();
-    }
 }
 
 QWidget* WordImporter::build_settings()
@@ -208,25 +186,27 @@ WordImportOptions WordImporter::options() const
     return options;
 }
 
-bool WordImporter::load(const QString& path)
+void WordImporter::load(const QString& path)
 {
-    if (title_job_)
-        title_job_->cancel();
-    title_job_ = WordImportJob::create(WordImportJob::Kind::ReadTitle, path);
-    connect(title_job_.get(), &WordImportJob::title_read, this, &WordImporter::show_title_proposal);
-    title_job_->start();
-    return true;
+    document_.reset();
+    read(
+        ImportJob::create(
+            QStringLiteral("Failed to read .docx:"),
+            [path](const ImportLog&) { return std::make_shared<const WordParagraphs>(read_word_document(path)); }),
+        [this](ImportJob& job) {
+            document_ = job.take_result<std::shared_ptr<const WordParagraphs>>();
+            show_title_proposal();
+        },
+        ReadFailure::ShownOnImport);
 }
 
-void WordImporter::show_title_proposal(const QString& title, int score)
+void WordImporter::show_title_proposal()
 {
-    if (!title_job_ || sender() != title_job_.get())
-        return;  // a proposal for a file chosen before the current one
-    title_job_.reset();
-    if (TitleProposal{title, score}.is_strong()) {
-        detected_label_->setText(QStringLiteral("<b>%1</b>").arg(html_escape(title)));
+    const std::optional<TitleProposal> proposal = propose_title(*document_);
+    if (proposal && proposal->is_strong()) {
+        detected_label_->setText(QStringLiteral("<b>%1</b>").arg(html_escape(proposal->title)));
         if (title_edit_->text().isEmpty())
-            title_edit_->setText(title);
+            title_edit_->setText(proposal->title);
     } else {
         detected_label_->setText(QStringLiteral("<i>No strong title found</i>"));
     }
@@ -234,59 +214,44 @@ void WordImporter::show_title_proposal(const QString& title, int score)
 
 void WordImporter::import_script()
 {
-    if (is_importing())
+    if (is_importing() || wait_for_read())
         return;
     if (path().isEmpty()) {
         show_error(QStringLiteral("No file selected"));
         return;
     }
-    import_job_ = WordImportJob::create(WordImportJob::Kind::Import, path(), options());
-    connect(import_job_.get(), &WordImportJob::log_line, this, &WordImporter::append_log_of_import);
-    connect(import_job_.get(), &WordImportJob::import_failed, this, &WordImporter::import_failed);
-    connect(import_job_.get(), &WordImportJob::book_built, this, &WordImporter::finish_import);
-    set_busy(true);
-    import_job_->start();
-}
-
-bool WordImporter::is_current_import() const { return import_job_ && sender() == import_job_.get(); }
-
-void WordImporter::append_log_of_import(const QString& line)
-{
-    if (is_current_import())
-        append_log(line);
-}
-
-void WordImporter::import_failed(const QString& message, const QString& error)
-{
-    if (!is_current_import())
+    if (!document_) {
+        // The document could not be read when it was chosen: it is read again, and the import
+        // tells why when it still cannot be.
+        load(path());
+        wait_for_read();
         return;
-    import_job_.reset();
-    set_busy(false);
-    show_error(message, error);
+    }
+    build_book(ImportJob::create(QStringLiteral("Failed to create book:"),
+                                 [document = document_, path = path(), options = options()](const ImportLog& log) {
+                                     log(QStringLiteral("Loaded %1 non-empty paragraphs (from %2 total)")
+                                             .arg(document->size())
+                                             .arg(document->all().size()));
+                                     const QString title = word_book_title(path, options.typed_title, *document);
+                                     log(QStringLiteral("Book title: %1").arg(title));
+                                     return build_word_book(*document, title, options, log);
+                                 }),
+               [this](ImportJob& job) { finish_import(job.take_result<WordImportResult>()); });
 }
 
-void WordImporter::finish_import(const std::shared_ptr<Book>& book, int words_left_out)
+void WordImporter::finish_import(const WordImportResult& result)
 {
-    if (!is_current_import())
-        return;
-    import_job_.reset();
     if (writer_mode_check_->isChecked())
         apply_writer_mode(QStringLiteral("Book"));
     // The log closes with the window: what did not come across is said where it stays seen.
-    if (words_left_out > 0)
+    if (result.words_left_out > 0)
         prompts().warning(this, QStringLiteral("Import Word Document"),
                           QStringLiteral("“%1” was imported, but %2 words of the document could not be placed "
                                          "in its acts, chapters and scenes and were left out. Importing again "
                                          "with other detection settings may place them.")
-                              .arg(book->name)
-                              .arg(words_left_out));
-    finish(book);
-}
-
-void WordImporter::set_busy(bool busy)
-{
-    import_button()->setEnabled(!busy);
-    browse_button()->setEnabled(!busy);
+                              .arg(result.book->name)
+                              .arg(result.words_left_out));
+    finish(result.book);
 }
 
 #include "moc_word_importer.cpp"

@@ -1,7 +1,8 @@
 // The Word import window: the writer chooses a .docx file, sees the title it proposes, picks smart
-// or rule-based detection of acts and chapters and the scene lengths, and imports. The reading
-// and the detection run on the thread pool with their log lines arriving as they go; the finished
-// book is handed to whoever listens to book_imported, and the window closes.
+// or rule-based detection of acts and chapters and the scene lengths, and imports. The document is
+// read once, when it is chosen, and the import detects its structure in what was read; both run
+// on the thread pool with their log lines arriving as they go. The finished book is handed to
+// whoever listens to book_imported, and the window closes.
 #pragma once
 
 #include "interchange/importer_window.h"
@@ -10,27 +11,23 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
-class WordImportJob;
+class WordParagraphs;
 struct DividerRule;
 struct WordImportOptions;
+struct WordImportResult;
 
 class WordImporter : public ImporterWindow {
     Q_OBJECT
 public:
     // Not modal; deletes itself when closed. The creator sets the parent and the host.
     explicit WordImporter(QWidget* parent = nullptr);
-    ~WordImporter() override;
 
-    // Proposes the file's title; the document is read in full only on import.
-    bool load(const QString& path) override;
     void import_script() override;
-    bool is_importing() const { return import_job_ != nullptr; }
-
-    // Every way of closing comes here or to closeEvent: work still running is let go.
-    void done(int result) override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Reads the document and proposes its title. A document that cannot be read proposes nothing
+    // and says nothing until Import, which reads it again and tells why it cannot.
+    void load(const QString& path) override;
 
 private:
     // One column of the manual rules: how dividers are found, and the level or marker.
@@ -51,18 +48,10 @@ private:
     static DividerRule rule_of(const DividerControls& controls);
     WordImportOptions options() const;
 
-    void show_title_proposal(const QString& title, int score);
-    // Signals of an import the window has let go (closed meanwhile) are no longer heard.
-    bool is_current_import() const;
-    void append_log_of_import(const QString& line);
-    void import_failed(const QString& message, const QString& error);
-    void finish_import(const std::shared_ptr<Book>& book, int words_left_out);
-    void set_busy(bool busy);
-    void stop_jobs();
+    void show_title_proposal();
+    void finish_import(const WordImportResult& result);
 
-    // Signals of jobs the window has let go, already on their way, are recognised by the sender.
-    std::shared_ptr<WordImportJob> title_job_;
-    std::shared_ptr<WordImportJob> import_job_;
+    std::shared_ptr<const WordParagraphs> document_;  // the chosen document, once read
 
     QLineEdit* title_edit_ = nullptr;
     QLabel* detected_label_ = nullptr;

@@ -2,13 +2,9 @@
 // scenes, each scene with its stored text; and the ways both detection modes fill it.
 #pragma once
 
+#include "interchange/import_log.h"
 #include "interchange/word_paragraphs.h"
 #include "platform/json.h"
-
-#include <functional>
-
-// One line for the import log.
-using ImportLog = std::function<void(const QString& line)>;
 
 // The word counts between which long stretches of text are cut into scenes.
 struct SceneLimits {

@@ -412,7 +412,7 @@ void tst_ComponentPages::screenplay_imports_add_one_undo_step()
     importer->choose_file(fixture_->program.write(file, script));
     importer->import_script();
 
-    QCOMPARE(books.size(), before + 1);
+    QTRY_COMPARE(books.size(), before + 1);
     QCOMPARE(books.last()->name, QStringLiteral("harbour"));
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Imported: harbour"));
     QCOMPARE(window->settings().values.value("project_type_label", std::string()), std::string("Screenplay"));

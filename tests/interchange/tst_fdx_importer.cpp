@@ -58,6 +58,13 @@ QString four_scenes()
 const QString NOTE = QStringLiteral("<ScriptNotes><ScriptNote Range=\"51,58\" Color=\"#FFFF00000000\">"
                                     "<Paragraph><Text>Which key?</Text></Paragraph></ScriptNote></ScriptNotes>");
 
+// Chooses the file and waits until the window has read it.
+bool read_in(FinalDraftImporter& window, const QString& path)
+{
+    window.choose_file(path);
+    return QTest::qWaitFor([&] { return !window.is_working(); });
+}
+
 QPushButton* import_button(const QWidget& window)
 {
     for (QPushButton* button : window.findChildren<QPushButton*>())
@@ -111,7 +118,7 @@ QString tst_FdxImporter::write(const QString& body, const QString& name)
 void tst_FdxImporter::flat_script_previewed_in_sequences()
 {
     FinalDraftImporter window;
-    window.choose_file(write(four_scenes()));
+    QVERIFY(read_in(window, write(four_scenes())));
     QVERIFY(window.structure_text().startsWith("No outline timeline — importing flat"));
     QVERIFY(window.scenes_per_sequence_box()->isVisibleTo(&window));
     QCOMPARE(window.preview_text(),
@@ -126,7 +133,7 @@ void tst_FdxImporter::flat_script_previewed_in_sequences()
 void tst_FdxImporter::strips_previewed_as_acts()
 {
     FinalDraftImporter window;
-    window.choose_file(write(four_scenes() + act_strip("a", "Setup", 0, 2) + act_strip("b", "Payoff", 2, 2)));
+    QVERIFY(read_in(window, write(four_scenes() + act_strip("a", "Setup", 0, 2) + act_strip("b", "Payoff", 2, 2))));
     QCOMPARE(window.structure_text(),
              QStringLiteral("Outline timeline found — 2 act strip(s), 0 sequence strip(s). "
                             "Acts and sequences are inferred from the strips by page overlap."));
@@ -155,7 +162,7 @@ void tst_FdxImporter::proposed_title()
     QSignalSpy imported(window, &FinalDraftImporter::book_imported);
     window->choose_file(write(four_scenes() + title_page(lines)));
     window->import_script();
-    QCOMPARE(imported.count(), 1);
+    QTRY_COMPARE(imported.count(), 1);
     QTEST(imported[0][0].value<std::shared_ptr<Book>>()->name, "title");
 }
 
@@ -177,6 +184,12 @@ void tst_FdxImporter::unreadable_file_keeps_import_disabled_data()
                                                   "<FinalDraft><Content><Paragraph><Text>&h;</Text></Paragraph>"
                                                   "</Content></FinalDraft>")
                                     << "";
+    QByteArray attributes;
+    for (int i = 0; i < 50'000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("a paragraph of 50,000 attributes")
+        << "<FinalDraft><Content><Paragraph" + attributes + "><Text>Rain.</Text></Paragraph></Content></FinalDraft>"
+        << "The XML cannot be read: an element has more than 256 attributes.";
 }
 
 void tst_FdxImporter::unreadable_file_keeps_import_disabled()
@@ -184,7 +197,7 @@ void tst_FdxImporter::unreadable_file_keeps_import_disabled()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
     FinalDraftImporter window;
-    window.choose_file(write(four_scenes()));
+    QVERIFY(read_in(window, write(four_scenes())));
     QVERIFY(import_button(window)->isEnabled());
     const QString path = dir_.filePath("broken.fdx");
     QFile file(path);
@@ -193,7 +206,7 @@ void tst_FdxImporter::unreadable_file_keeps_import_disabled()
     file.close();
     QElapsedTimer timer;
     timer.start();
-    window.choose_file(path);
+    QVERIFY(read_in(window, path));
     QVERIFY(timer.elapsed() < 5000);
     QCOMPARE(prompts_->shown.size(), 1);
     QCOMPARE(prompts_->shown[0].kind, QStringLiteral("critical"));
@@ -235,7 +248,7 @@ void tst_FdxImporter::oversized_file_is_refused_at_once()
     FinalDraftImporter window;
     QElapsedTimer timer;
     timer.start();
-    window.choose_file(path);
+    QVERIFY(read_in(window, path));
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(prompts_->shown.size(), 1);
     QVERIFY2(prompts_->shown[0].text.startsWith("Failed to read .fdx file:\n"), qPrintable(prompts_->shown[0].text));
@@ -246,8 +259,8 @@ void tst_FdxImporter::oversized_file_is_refused_at_once()
 void tst_FdxImporter::text_left_out_is_logged()
 {
     FinalDraftImporter window;
-    window.choose_file(write("<Content>" + heading("INT. HALL - DAY") + paragraph("Shot Note", "A crane rises.")
-                             + paragraph("Page #", "12") + paragraph("Page #", "13") + "</Content>"));
+    QVERIFY(read_in(window, write("<Content>" + heading("INT. HALL - DAY") + paragraph("Shot Note", "A crane rises.")
+                                  + paragraph("Page #", "12") + paragraph("Page #", "13") + "</Content>")));
     const QString log = window.log_text();
     QVERIFY2(log.contains("Left out 2 “Page #” paragraph(s), which are not script text"), qPrintable(log));
     QVERIFY2(log.contains("Read 1 “Shot Note” paragraph(s) of an unknown type as Action"), qPrintable(log));
@@ -266,7 +279,7 @@ void tst_FdxImporter::import_builds_the_book_with_notes_as_comments()
     });
     window->choose_file(write(four_scenes() + NOTE + title_page({"Night Train"})));
     window->import_script();
-    QVERIFY(book);
+    QTRY_VERIFY(book);
     QCOMPARE(book->name, QStringLiteral("Night Train"));
     QCOMPARE(book->acts.size(), 1);
     const Scene& kitchen = *book->acts[0]->chapters[0]->scenes[1];
@@ -298,7 +311,7 @@ void tst_FdxImporter::labels_left_alone_when_unchecked()
     QSignalSpy imported(window, &FinalDraftImporter::book_imported);
     window->choose_file(write(four_scenes() + NOTE));
     window->import_script();
-    QCOMPARE(imported.count(), 1);
+    QTRY_COMPARE(imported.count(), 1);
     const auto book = imported[0][0].value<std::shared_ptr<Book>>();
     QVERIFY(book->acts[0]->chapters[0]->scenes[1]->comments.screenplay.records(1).empty());
     QCOMPARE(host.terminology_applied, 0);

@@ -87,7 +87,7 @@ QString tst_FountainImport::write(const QByteArray& bytes, const QString& name)
 
 std::shared_ptr<Book> tst_FountainImport::import_file(const QString& path, RecordingHost* host, QString* log)
 {
-    auto* window = new FountainImporter;
+    const QPointer<FountainImporter> window = new FountainImporter;
     window->set_host(host);
     std::shared_ptr<Book> book;
     connect(window, &FountainImporter::book_imported, this, [&](const std::shared_ptr<Book>& built) {
@@ -97,6 +97,7 @@ std::shared_ptr<Book> tst_FountainImport::import_file(const QString& path, Recor
     });
     window->choose_file(path);
     window->import_script();
+    (void)QTest::qWaitFor([&] { return !window || !window->is_working(); });
     if (!book)
         delete window;
     return book;
@@ -176,7 +177,8 @@ void tst_FountainImport::act_grid_follows_the_estimate()
     for (int scene = 1; scene <= 10; ++scene)
         lines += scene_lines(QStringLiteral("INT. ROOM %1").arg(scene), 54);
     FountainImporter window;
-    QVERIFY(window.load(write(lines.join('\n').toUtf8())));
+    window.choose_file(write(lines.join('\n').toUtf8()));
+    QTRY_VERIFY(!window.is_working());
     QCOMPARE(window.act_start_pages(), (QList<int>{1, 4, 7}));
     window.act_start_box(1)->setValue(5);
     window.acts_box()->setValue(4);
@@ -351,6 +353,7 @@ void tst_FountainImport::errors_are_reported()
     else if (file == "missing")
         window.choose_file(dir_.filePath("missing.fountain"));
     window.import_script();
+    QTRY_VERIFY(!window.is_working());
     QCOMPARE(imported.count(), 0);
     QVERIFY(!prompts_->shown.isEmpty());
     QCOMPARE(prompts_->shown.last().kind, QStringLiteral("critical"));
