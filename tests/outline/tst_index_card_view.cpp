@@ -87,7 +87,7 @@ private:
 };
 
 // What the user does while the grid still builds its cards.
-enum class MidBuild { waits, tabs_on, adds_elsewhere, opens_menu, closes };
+enum class MidBuild { waits, tabs_on, adds_elsewhere, opens_menu, saves, closes };
 
 }  // namespace
 
@@ -651,6 +651,7 @@ void tst_IndexCardView::grid_built_in_slices_data()
     QTest::newRow("tabs on from the last card built") << MidBuild::tabs_on;
     QTest::newRow("a scene added elsewhere") << MidBuild::adds_elsewhere;
     QTest::newRow("context menu opened") << MidBuild::opens_menu;
+    QTest::newRow("title typed, then saved") << MidBuild::saves;
     QTest::newRow("view closed") << MidBuild::closes;
 }
 
@@ -693,6 +694,15 @@ void tst_IndexCardView::grid_built_in_slices()
         expected.insert(1, QStringLiteral("New Scene"));
         break;
     }
+    case MidBuild::saves:
+        // A save stores the title typed on a built card while the rest are still to come.
+        card(0)->title->setFocus();
+        card(0)->title->selectAll();
+        QTest::keyClicks(card(0)->title, QStringLiteral("Typed"));
+        host_->pending.store_all();
+        expected[0] = QStringLiteral("Typed");
+        QCOMPARE(scene_names(), expected);
+        break;
     case MidBuild::closes:
         view_.reset();
         QCoreApplication::processEvents();
