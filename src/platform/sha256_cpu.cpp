@@ -3,6 +3,7 @@
 // Built where it is tested: Linux on x86-64 with GCC or Clang; elsewhere libsodium hashes alone.
 #if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <cstdint>
@@ -87,9 +88,16 @@ __attribute__((target("sha,sse4.1"))) void compress_blocks(std::uint32_t (&state
     store_state(rounds, state);
 }
 
+// Asked of the processor itself: `__builtin_cpu_supports` knows "sha" in GCC but not in every
+// Clang this builds with.
 bool cpu_has_sha_extensions()
 {
-    static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    static const bool has = [] {
+        unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+        if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_SSE4_1))
+            return false;
+        return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_SHA);
+    }();
     return has;
 }
 
