@@ -9,6 +9,8 @@ Protocol (one request at a time, each answered before the next is read):
   request    studio -> {"html_bytes": N, "stylesheet": "<css, may be empty>",
                         "file_folders": ["<folder>", ...], "max_file_bytes": M}
                         + N bytes of UTF-8 HTML
+  progress   worker -> {"progress": "<step>"}, any number of them before the reply, at most a
+                        few a second, while the renderer gets on (it reports every page it lays out)
   reply      worker -> {"ok": true, "pdf_bytes": M, "refused": [<addresses>]} + M bytes of PDF
              or {"ok": false, "error": "<text>"}
 Headers are JSON on one line. Log lines go to standard error as "<LEVEL> <logger>: <message>".
@@ -25,9 +27,14 @@ import mimetypes
 import os
 import stat
 import sys
+import time
 from urllib.parse import unquote, urlsplit
 
 LOG = logging.getLogger("torvel.render_worker")
+# The studio waits for each render only as long as it hears from the renderer now and then.
+PROGRESS_INTERVAL_SECONDS = 0.5
+# A report names its step; the address some steps add may be a whole data: address.
+PROGRESS_TEXT_LENGTH = 80
 
 
 def send(stream, header, payload=b""):
@@ -96,7 +103,7 @@ def render(weasyprint, html, stylesheet, folders, max_bytes):
     return document.write_pdf(), refused
 
 
-def serve(weasyprint, requests, replies):
+def serve(weasyprint, requests, replies, progress):
     while True:
         line = requests.readline()
         if not line:
@@ -104,6 +111,7 @@ def serve(weasyprint, requests, replies):
         request = json.loads(line)
         html = read_exactly(requests, int(request["html_bytes"])).decode("utf-8")
         folders = [os.path.realpath(folder) for folder in request.get("file_folders", []) if folder]
+        progress.start_render()
         try:
             pdf, refused = render(weasyprint, html, request.get("stylesheet", ""), folders,
                                   int(request.get("max_file_bytes", 0)))
@@ -114,6 +122,27 @@ def serve(weasyprint, requests, replies):
         if refused:
             LOG.warning("refused to fetch: %s", ", ".join(refused))
         send(replies, {"ok": True, "pdf_bytes": len(pdf), "refused": refused}, pdf)
+
+
+class ProgressReports(logging.Handler):
+    """Passes the renderer's progress on to the studio: the first report of a render at once, then
+    at most one every PROGRESS_INTERVAL_SECONDS, so that a book of thousands of pages does not
+    send thousands of lines."""
+
+    def __init__(self, replies):
+        super().__init__(logging.INFO)
+        self.replies = replies
+        self.last_sent = None
+
+    def start_render(self):
+        self.last_sent = None
+
+    def emit(self, record):
+        now = time.monotonic()
+        if self.last_sent is not None and now - self.last_sent < PROGRESS_INTERVAL_SECONDS:
+            return
+        self.last_sent = now
+        send(self.replies, {"progress": record.getMessage()[:PROGRESS_TEXT_LENGTH]})
 
 
 class DropFontDisplayNotices(logging.Filter):
@@ -141,7 +170,13 @@ def main():
         send(replies, {"ready": False, "error": f"{type(error).__name__}: {error}"})
         return 1
     send(replies, {"ready": True, "version": weasyprint.__version__})
-    serve(weasyprint, requests, replies)
+    # The renderer reports each step, and each page it lays out, on a logger of its own.
+    progress = ProgressReports(replies)
+    progress_log = logging.getLogger("weasyprint.progress")
+    progress_log.setLevel(logging.INFO)
+    progress_log.propagate = False
+    progress_log.addHandler(progress)
+    serve(weasyprint, requests, replies, progress)
     return 0
 
 

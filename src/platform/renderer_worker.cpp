@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <limits>
+
 Q_LOGGING_CATEGORY(lcRenderer, "platform.renderer")
 
 namespace {
@@ -23,12 +26,18 @@ public:
 
 }  // namespace
 
+int RenderTimeout::for_html_bytes(qint64 html_bytes) const
+{
+    const qint64 allowance = qint64(base_ms) + qint64(ms_per_megabyte) * std::max<qint64>(html_bytes, 0) / 1'000'000;
+    return int(std::min<qint64>(allowance, std::numeric_limits<int>::max()));
+}
+
 // Owns the child process; lives on the worker's thread, so every call on it runs there.
 class RendererSession : public QObject {
 public:
-    RendererSession(const QString& program, const QStringList& arguments, int render_timeout_ms,
+    RendererSession(const QString& program, const QStringList& arguments, RenderTimeout timeout,
                     RendererWorkerCounters& counters)
-        : counters_(counters), render_timeout_ms_(render_timeout_ms)
+        : counters_(counters), timeout_(timeout)
     {
         process_ = new QProcess(this);
         process_->setProgram(program);
@@ -86,8 +95,8 @@ private:
         counters_.process_id = process_->processId();
         nlohmann::json ready;
         try {
-            waiting_ms_ = RENDERER_LOAD_TIMEOUT_MS;
-            ready = _read_header(QDeadlineTimer(waiting_ms_));
+            _start_waiting(RENDERER_LOAD_TIMEOUT_MS);
+            ready = _read_header();
         } catch (const WorkerGone& gone) {
             throw RendererError(std::string("the renderer exited while loading: ") + gone.what());
         }
@@ -102,22 +111,21 @@ private:
 
     RenderReply _exchange(const RenderRequest& request)
     {
-        waiting_ms_ = render_timeout_ms_;
-        const QDeadlineTimer deadline(waiting_ms_);
-        _send(request, deadline);
-        const nlohmann::json reply = _read_header(deadline);
+        const QByteArray html = request.html.toUtf8();
+        _start_waiting(timeout_.for_html_bytes(html.size()));
+        _send(request, html);
+        const nlohmann::json reply = _read_header();
         if (!reply.value("ok", false))
             throw RendererError(reply.value("error", std::string("the renderer failed without a reason")));
         RenderReply result;
-        result.pdf = _read_exactly(reply.value("pdf_bytes", qint64(0)), deadline);
+        result.pdf = _read_exactly(reply.value("pdf_bytes", qint64(0)));
         for (const auto& address : reply.value("refused", nlohmann::json::array()))
             result.refused_addresses.append(QString::fromStdString(address.get<std::string>()));
         return result;
     }
 
-    void _send(const RenderRequest& request, const QDeadlineTimer& deadline)
+    void _send(const RenderRequest& request, const QByteArray& html)
     {
-        const QByteArray html = request.html.toUtf8();
         nlohmann::json folders = nlohmann::json::array();
         for (const QString& folder : request.file_folders)
             folders.push_back(folder.toStdString());
@@ -128,7 +136,7 @@ private:
         process_->write(QByteArray::fromStdString(header.dump()) + '\n');
         process_->write(html);
         while (process_->bytesToWrite() > 0) {
-            if (process_->waitForBytesWritten(int(deadline.remainingTime())))
+            if (process_->waitForBytesWritten(int(deadline_.remainingTime())))
                 continue;
             if (process_->state() == QProcess::NotRunning)
                 throw WorkerGone("the render worker stopped reading its request");
@@ -136,11 +144,22 @@ private:
         }
     }
 
-    // One JSON header line, by `deadline`.
-    nlohmann::json _read_header(const QDeadlineTimer& deadline)
+    // One JSON header line before the wait runs out. Progress reports on the way are no header:
+    // each starts the wait afresh.
+    nlohmann::json _read_header()
+    {
+        for (;;) {
+            nlohmann::json line = _read_line();
+            if (!line.is_object() || !line.contains("progress"))
+                return line;
+            deadline_.setRemainingTime(waiting_ms_);
+        }
+    }
+
+    nlohmann::json _read_line()
     {
         while (!process_->canReadLine()) {
-            if (process_->waitForReadyRead(int(deadline.remainingTime())) || process_->canReadLine())
+            if (process_->waitForReadyRead(int(deadline_.remainingTime())) || process_->canReadLine())
                 continue;
             if (process_->state() == QProcess::NotRunning)
                 throw WorkerGone("the render worker " + _how_it_ended().toStdString());
@@ -154,10 +173,10 @@ private:
         }
     }
 
-    QByteArray _read_exactly(qint64 size, const QDeadlineTimer& deadline)
+    QByteArray _read_exactly(qint64 size)
     {
         while (process_->bytesAvailable() < size) {
-            if (process_->waitForReadyRead(int(deadline.remainingTime())) || process_->bytesAvailable() >= size)
+            if (process_->waitForReadyRead(int(deadline_.remainingTime())) || process_->bytesAvailable() >= size)
                 continue;
             if (process_->state() == QProcess::NotRunning)
                 throw WorkerGone("the render worker exited in the middle of its reply");
@@ -203,16 +222,22 @@ private:
         }
     }
 
+    void _start_waiting(int ms)
+    {
+        waiting_ms_ = ms;
+        deadline_.setRemainingTime(ms);
+    }
+
     RendererWorkerCounters& counters_;
-    const int render_timeout_ms_;
-    int waiting_ms_ = 0;  // the time-out of the wait under way, for its message
+    const RenderTimeout timeout_;
+    int waiting_ms_ = 0;       // how long the wait under way may go without a word from the worker
+    QDeadlineTimer deadline_;  // when it runs out
     QProcess* process_ = nullptr;
     QByteArray log_buffer_;
 };
 
-RendererWorker::RendererWorker(const QString& program, const QStringList& arguments, int render_timeout_ms)
-    : thread_(std::make_unique<QThread>()),
-      session_(new RendererSession(program, arguments, render_timeout_ms, counters_))
+RendererWorker::RendererWorker(const QString& program, const QStringList& arguments, RenderTimeout timeout)
+    : thread_(std::make_unique<QThread>()), session_(new RendererSession(program, arguments, timeout, counters_))
 {
     thread_->setObjectName(QStringLiteral("RendererWorker"));
     session_->moveToThread(thread_.get());

@@ -25,9 +25,27 @@ public:
 
 // The largest file a document may use (a font, an image): anything larger is refused.
 inline constexpr qint64 MAX_RENDER_FILE_BYTES = 64'000'000;
-// How long one document may take before the worker is stopped. A whole novel renders in well
-// under a minute; a document that takes longer is stuck or hostile.
-inline constexpr int DEFAULT_RENDER_TIMEOUT_MS = 180'000;
+
+// How long the renderer may work on one document without a word before it counts as stuck or
+// hostile and is stopped: a base for any document and an allowance that grows with its HTML, so
+// that a book of thousands of pages has the time it takes. Every progress report from the
+// renderer (it reports each page it lays out) starts the wait afresh, so a render that is still
+// getting on is never stopped; the allowance alone covers a whole render that reports nothing.
+struct RenderTimeout {
+    int base_ms = 0;
+    int ms_per_megabyte = 0;  // of UTF-8 HTML
+
+    // The allowance for a document of `html_bytes`; at most what a wait can be given.
+    int for_html_bytes(qint64 html_bytes) const;
+};
+
+// A novel's Quick Publish HTML takes about 3.6 KB a page (2,002 pages from 7.3 MB), and a busy
+// machine lays out 7.6 pages a second (818 pages in 108 s): some 36 s a megabyte. 100 s a
+// megabyte leaves room for prose of shorter words or a plainer style, which put more pages in a
+// megabyte, on a slower machine: with the 3 minutes any document gets, the book of 2,002 pages
+// gets 15 minutes, and took 2.5 to 3.5 on a busy machine. While the renderer reports progress,
+// what the allowance must cover is its longest silence: 40 s for that book, writing its PDF.
+inline constexpr RenderTimeout DEFAULT_RENDER_TIMEOUT{.base_ms = 180'000, .ms_per_megabyte = 100'000};
 
 struct RenderRequest {
     QString html;
@@ -54,10 +72,10 @@ struct RendererWorkerCounters {
 class RendererWorker {
 public:
     // `program` and `arguments` start the worker script; nothing runs before the first call.
-    // A render that takes longer than `render_timeout_ms` stops the worker and throws; a fresh
-    // one serves the next document.
+    // A render that stays silent for longer than `timeout` allows stops the worker and throws; a
+    // fresh one serves the next document.
     RendererWorker(const QString& program, const QStringList& arguments,
-                   int render_timeout_ms = DEFAULT_RENDER_TIMEOUT_MS);
+                   RenderTimeout timeout = DEFAULT_RENDER_TIMEOUT);
     ~RendererWorker();
     RendererWorker(const RendererWorker&) = delete;
     RendererWorker& operator=(const RendererWorker&) = delete;

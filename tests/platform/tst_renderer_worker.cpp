@@ -1,13 +1,21 @@
 // Objective: the renderer runs as one warm child process: repeat renders are served by the same
 // process, a killed process is replaced at the next render, a process that dies during every
 // render is tried twice and then reported, and failures to start or to render come back as
-// RendererError with their reason. Stand-in children (small Python programs) reach the error
-// paths; the warm-process cases use the real render worker.
+// RendererError with their reason. A render is stopped only after it has gone silent for its
+// document's allowance, which grows with the HTML; the real worker reports its progress. Stand-in
+// children (small Python programs) reach the error and timing paths; the warm-process cases use
+// the real render worker.
 #include "platform/renderer_worker.h"
 #include "support/test_main.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 #include <csignal>
 
@@ -22,6 +30,11 @@ private slots:
     void killed_worker_replaced_at_next_render();
     void stopped_worker_refuses_work();
     void stuck_render_times_out_and_worker_is_replaced();
+    void allowance_grows_with_the_html_data();
+    void allowance_grows_with_the_html();
+    void progress_keeps_a_long_render_going_data();
+    void progress_keeps_a_long_render_going();
+    void real_worker_reports_progress();
     void files_served_only_from_the_studio_folders();
 };
 
@@ -32,19 +45,26 @@ const QString PYTHON = QStringLiteral("/usr/bin/python3");
 const QString HTML = QStringLiteral("<p>Hello</p>");
 
 // A child that says it is ready and then answers every request with `reply_header`, or exits
-// when that is empty.
-QStringList stand_in(const QString& reply_header)
+// when that is empty. Before each answer it runs `work`, Python statements that may call
+// report(n, every) to report progress n times, `every` seconds apart.
+QStringList stand_in(const QString& reply_header, const QString& work = QStringLiteral("pass"))
 {
-    return {QStringLiteral("-c"), QStringLiteral(R"(import json, sys
+    return {QStringLiteral("-c"), QStringLiteral(R"(import json, sys, time
+def report(n, every):
+    for _ in range(n):
+        sys.stdout.write('{"progress": "Step 5 - Creating layout"}\n'); sys.stdout.flush(); time.sleep(every)
 sys.stdout.write('{"ready": true, "version": "stand-in"}\n'); sys.stdout.flush()
 for line in sys.stdin.buffer:
     sys.stdin.buffer.read(json.loads(line)["html_bytes"])
+    %2
     reply = %1
     if not reply: sys.exit(7)
     sys.stdout.write(reply + "\n"); sys.stdout.flush()
 )")
-                                      .arg(reply_header)};
+                                      .arg(reply_header, work)};
 }
+
+const QString EMPTY_PDF = QStringLiteral(R"('{"ok": true, "pdf_bytes": 0, "refused": []}')");
 
 QStringList real_worker()
 {
@@ -156,7 +176,7 @@ void tst_RendererWorker::stopped_worker_refuses_work()
 // caller gets a clear error, the stuck worker is ended, and the next document gets a fresh one.
 void tst_RendererWorker::stuck_render_times_out_and_worker_is_replaced()
 {
-    RendererWorker worker(PYTHON, stand_in("__import__('time').sleep(3600) or ''"), 1500);
+    RendererWorker worker(PYTHON, stand_in("__import__('time').sleep(3600) or ''"), RenderTimeout{.base_ms = 1500});
     worker.start();
     const qint64 stuck = worker.process_id();
     QElapsedTimer timer;
@@ -167,6 +187,87 @@ void tst_RendererWorker::stuck_render_times_out_and_worker_is_replaced()
     QTRY_VERIFY(!process_exists(stuck));
     failure_of([&] { worker.render({HTML, QString()}); });
     QCOMPARE(worker.launch_count(), 2);
+}
+
+// Objective: a document's allowance is the base and its share per megabyte of HTML, so that a
+// book of thousands of pages has the time it takes, and never more than a wait can be given.
+void tst_RendererWorker::allowance_grows_with_the_html_data()
+{
+    QTest::addColumn<qint64>("html_bytes");
+    QTest::addColumn<int>("allowance_ms");
+    QTest::newRow("no HTML") << qint64(0) << 1'000;
+    QTest::newRow("a letter") << qint64(2'000) << 1'004;
+    QTest::newRow("half a megabyte") << qint64(500'000) << 2'000;
+    QTest::newRow("a long book") << qint64(6'000'000) << 13'000;
+    QTest::newRow("beyond any wait") << qint64(4'000'000'000'000) << std::numeric_limits<int>::max();
+}
+
+void tst_RendererWorker::allowance_grows_with_the_html()
+{
+    QFETCH(qint64, html_bytes);
+    QFETCH(int, allowance_ms);
+    QCOMPARE((RenderTimeout{.base_ms = 1'000, .ms_per_megabyte = 2'000}.for_html_bytes(html_bytes)), allowance_ms);
+}
+
+// Objective: a render that goes on longer than its allowance is not stopped while the renderer
+// keeps reporting progress; once it falls silent for the allowance, it is.
+void tst_RendererWorker::progress_keeps_a_long_render_going_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("failure");  // empty: the render succeeds
+    QTest::newRow("silent but quick") << "time.sleep(0.3)" << QString();
+    QTest::newRow("reporting throughout") << "report(15, 0.2)" << QString();
+    QTest::newRow("silent after reporting") << "report(5, 0.2); time.sleep(3600)"
+                                            << "the renderer did not answer within 1.5 seconds and was stopped";
+}
+
+void tst_RendererWorker::progress_keeps_a_long_render_going()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, failure);
+    RendererWorker worker(PYTHON, stand_in(EMPTY_PDF, work), RenderTimeout{.base_ms = 1'500});
+    worker.start();
+    QElapsedTimer timer;
+    timer.start();
+    const QString reason = failure_of([&] { worker.render({HTML, QString()}); });
+    QVERIFY2(failure.isEmpty() ? reason.isEmpty() : reason.startsWith(failure), qPrintable(reason));
+    if (failure.isEmpty())
+        QCOMPARE(worker.launch_count(), 1);
+    else
+        QVERIFY(timer.elapsed() >= 1'500);
+}
+
+// Objective: the real worker tells the studio it is getting on: progress lines come before its
+// reply, and the reply that follows them is the document.
+void tst_RendererWorker::real_worker_reports_progress()
+{
+    QProcess worker;
+    worker.start(PYTHON, real_worker());
+    QVERIFY(worker.waitForStarted());
+    const auto next_line = [&] {
+        while (!worker.canReadLine())
+            if (!worker.waitForReadyRead(60'000))
+                return QJsonObject();
+        return QJsonDocument::fromJson(worker.readLine()).object();
+    };
+    QVERIFY(next_line()["ready"].toBool());
+    const QByteArray html = QStringLiteral("<p style='break-after: page'>Page</p>").repeated(20).toUtf8();
+    worker.write(QJsonDocument(QJsonObject{{"html_bytes", html.size()},
+                                           {"stylesheet", ""},
+                                           {"file_folders", QJsonArray()},
+                                           {"max_file_bytes", 1000}})
+                     .toJson(QJsonDocument::Compact)
+                 + '\n' + html);
+    QStringList progress;
+    QJsonObject line = next_line();
+    for (; line.contains("progress"); line = next_line())
+        progress.append(line["progress"].toString());
+    QVERIFY2(!progress.isEmpty(), "no progress before the reply");
+    QVERIFY2(progress.first().startsWith("Step 1"), qPrintable(progress.first()));
+    QVERIFY(line["ok"].toBool());
+    QVERIFY(line["pdf_bytes"].toInt() > 0);
+    worker.closeWriteChannel();
+    QVERIFY(worker.waitForFinished(10'000));
 }
 
 // Objective: the renderer reads only regular files of bounded size inside the folders it is

@@ -24,11 +24,42 @@ private slots:
     void left_pages_swap_margins();
     void new_project_renders_data();
     void new_project_renders();
+    void long_book_allowed_its_render();
 };
 
 namespace {
 
 QByteArray rendered(const PublishDocument& document) { return html_to_pdf_bytes(document.html, document.page_size); }
+
+// A book of `chapters` chapters of ten scenes, each of about 550 words of prose in paragraphs of
+// six sentences, as the book editor stores it.
+Project prose_book(int chapters)
+{
+    static const QStringList SENTENCES{"The boat came in at dusk, low in the water.",
+                                       "She counted the lanterns along the quay twice.",
+                                       "Nobody on the harbour wall said a word about the storm.",
+                                       "He had kept the letter for eleven years.",
+                                       "Rain moved across the bay in long grey curtains.",
+                                       "It was not the first time the lighthouse had gone dark."};
+    QList<std::shared_ptr<Chapter>> written;
+    for (int c = 0; c < chapters; ++c) {
+        QList<std::shared_ptr<Scene>> scenes;
+        for (int s = 0; s < 10; ++s) {
+            QStringList paragraphs;
+            for (int p = 0; p < 10; ++p) {
+                QStringList paragraph;
+                for (int k = 0; k < 6; ++k)
+                    paragraph.append(SENTENCES[(c + s + p + k) % SENTENCES.size()]);
+                paragraphs.append('\t' + paragraph.join(' '));
+            }
+            scenes.append(written_scene(QStringLiteral("Scene %1").arg(s + 1), paragraphs));
+        }
+        written.append(written_chapter(QStringLiteral("Chapter %1").arg(c + 1), scenes));
+    }
+    Project project;
+    project.books[0]->acts = {story_act("Act One", written)};
+    return project;
+}
 
 // The distance in points from the page's left edge to its first printed column.
 int left_ink(const QImage& page)
@@ -121,6 +152,33 @@ void tst_PublishDocumentRender::new_project_renders()
     const PublishDocument document =
         get_combined_content(request_for(project, {{"content_type", content_type.toStdString()}}));
     QCOMPARE(read_pdf(rendered(document)).page_count(), pages);
+}
+
+// Objective: the time a render is allowed, which goes by its HTML, covers a novel of 2,000 pages
+// twice over at the pace of a busy machine (818 pages in 108 s), also when the renderer reports no
+// progress to renew it. What a page of prose takes in HTML decides it: the difference between two
+// books, so that what every document carries once (styles, fonts, the contents) does not count.
+void tst_PublishDocumentRender::long_book_allowed_its_render()
+{
+    constexpr int BOOK_PAGES = 2'000;
+    constexpr double BUSY_SECONDS_A_PAGE = 108.0 / 818;
+    QList<std::pair<qint64, int>> bytes_and_pages;
+    for (const int chapters : {1, 2}) {
+        const Project project = prose_book(chapters);
+        const PublishDocument document =
+            get_combined_content(request_for(project, {{"content_type", "Quick Publish"}}));
+        bytes_and_pages.append({document.html.toUtf8().size(), read_pdf(rendered(document)).page_count()});
+    }
+    const auto [fewer_bytes, fewer_pages] = bytes_and_pages[0];
+    const auto [more_bytes, more_pages] = bytes_and_pages[1];
+    QVERIFY(more_pages > fewer_pages + 10);
+    const double bytes_a_page = double(more_bytes - fewer_bytes) / (more_pages - fewer_pages);
+    const int allowed_ms = DEFAULT_RENDER_TIMEOUT.for_html_bytes(qint64(bytes_a_page * BOOK_PAGES));
+    const double needed_ms = 2 * BOOK_PAGES * BUSY_SECONDS_A_PAGE * 1000;
+    QVERIFY2(allowed_ms >= needed_ms, qPrintable(QStringLiteral("%1 bytes a page: %2 s allowed, %3 s needed")
+                                                     .arg(bytes_a_page)
+                                                     .arg(allowed_ms / 1000)
+                                                     .arg(needed_ms / 1000)));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_PublishDocumentRender)
