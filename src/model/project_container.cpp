@@ -34,8 +34,6 @@ const std::string ASSET_FOLDER = "assets/";
 const std::string ASSET_MARKER_PREFIX = "asset:";
 constexpr size_t SHA256_HEX_DIGITS = 64;
 
-constexpr qint64 MAX_MANIFEST_BYTES = 1'000'000;
-
 // Sorted keys and no blanks: equal content is equal bytes, which is how a save recognises an
 // unchanged section by its hash.
 const JsonFormat CANONICAL_JSON{.item_separator = ",", .key_separator = ":", .ensure_ascii = false, .sort_keys = true};
@@ -350,18 +348,31 @@ std::string marker_hash(const ordered_json& field)
     return field.get_ref<const std::string&>().substr(ASSET_MARKER_PREFIX.size());
 }
 
-// The assets one save references, in ascending hash order, each with the first Base64 text seen
-// for it. A marker already in the record has no text: only an earlier archive can hold its bytes.
-// The texts are the caller's, which outlive the save.
+// "An image of the Sources folders (assets/1f0c2a3b4d5e)": one image as the writer is told of it.
+QString image_what(const std::string& hash, const Section& section)
+{
+    return QStringLiteral("An image of %1 (%2)")
+        .arg(QLatin1String(section.description), QString::fromStdString((ASSET_FOLDER + hash).substr(0, 19)));
+}
+
+// One image a save references: the first Base64 text seen for it (none for a marker already in
+// the record: only an earlier archive can hold its bytes) and the section that first uses it.
+struct ImageUse {
+    const std::string* text = nullptr;
+    const Section* section = nullptr;
+};
+
+// The assets one save references, in ascending hash order. The texts are the caller's, which
+// outlive the save.
 class ReferencedAssets {
 public:
-    // What an image field holds in its section: the marker of an inline Base64 image, else the
+    // What an image field of `section` holds there: the marker of an inline Base64 image, else the
     // field as it is. The hash is over the Base64 text, not the image, so finding out whether the
     // previous archive holds an image never decodes it.
-    ordered_json marker_for(const ordered_json& field)
+    ordered_json marker_for(const ordered_json& field, const Section& section)
     {
         if (is_marker(field)) {
-            assets_.try_emplace(marker_hash(field));
+            assets_.try_emplace(marker_hash(field), ImageUse{nullptr, &section});
             return field;
         }
         if (!field.is_string())
@@ -379,16 +390,18 @@ public:
                 hash = sha256_hex(text);
                 ImageHashCache::instance().insert(text, *hash);
             }
-            assets_[*hash] = &text;
+            ImageUse& use = assets_[*hash];
+            if (!use.text)
+                use = {&text, &section};
             known = hash_by_text_.emplace(text, std::move(*hash)).first;
         }
         return ASSET_MARKER_PREFIX + known->second;
     }
 
-    const std::map<std::string, const std::string*>& by_hash() const { return assets_; }
+    const std::map<std::string, ImageUse>& by_hash() const { return assets_; }
 
 private:
-    std::map<std::string, const std::string*> assets_;  // a null text: a marker without its image
+    std::map<std::string, ImageUse> assets_;
     // An image used in several places is hashed once: comparing texts is far cheaper than SHA-256.
     std::unordered_map<std::string_view, std::string, SampledTextHash> hash_by_text_;
 };
@@ -434,8 +447,7 @@ private:
     std::optional<std::string> image_text(const std::string& hash, const Section& section)
     {
         const std::string entry = ASSET_FOLDER + hash;
-        const QString what = QStringLiteral("An image of %1 (%2)")
-                                 .arg(QLatin1String(section.description), QString::fromStdString(entry.substr(0, 19)));
+        const QString what = image_what(hash, section);
         try {
             if (const std::optional<QByteArray> bytes = archive_.read(entry, MAX_IMAGE_BYTES, what))
                 return bytes->toBase64().toStdString();
@@ -554,14 +566,17 @@ private:
     std::set<std::string> refused_;                // found damaged: written afresh
 };
 
-void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<PreviousArchive>& previous)
+void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<PreviousArchive>& previous,
+                  qint64 max_image_bytes)
 {
-    for (const auto& [hash, text] : assets.by_hash()) {
+    for (const auto& [hash, use] : assets.by_hash()) {
         if (previous && previous->copy_asset(zip, hash))
             continue;
         std::optional<QByteArray> bytes;
-        if (text)
-            read_base64(*text, &bytes.emplace());
+        if (use.text)
+            read_base64(*use.text, &bytes.emplace());
+        if (bytes && bytes->size() > max_image_bytes)
+            throw_too_large(image_what(hash, *use.section), bytes->size(), max_image_bytes);
         if (!bytes) {
             qCCritical(lcContainer).noquote()
                 << QStringLiteral("tvl: asset %1 referenced but no bytes available to write (neither in previous "
@@ -639,7 +654,7 @@ std::string section_text(const ordered_json& data, const Section& section, Refer
     if (!section.images)
         return dumps(section_value(data, section), CANONICAL_JSON);
     return dumps(with_images_replaced(section_value(data, section), *section.images,
-                                      [&](const ordered_json& field) { return assets.marker_for(field); }),
+                                      [&](const ordered_json& field) { return assets.marker_for(field, section); }),
                  CANONICAL_JSON);
 }
 
@@ -674,6 +689,14 @@ QString section_what(const Section& section)
     QString text = QString::fromUtf8(section.description);
     text[0] = text[0].toUpper();
     return text + QStringLiteral(" (%1)").arg(QLatin1String(section.entry));
+}
+
+// Refuses sections the reader would not take back: their parts would open empty.
+void check_section_sizes(const MadeSections& made, qint64 max_section_bytes)
+{
+    for (size_t i = 0; i < SECTIONS.size(); ++i)
+        if (const qint64 size = qint64(made.texts[i].size()); size > max_section_bytes)
+            throw_too_large(section_what(SECTIONS[i]), size, max_section_bytes);
 }
 
 // A section of the archive; no value when it has none. One the story needs throws when it cannot
@@ -743,7 +766,8 @@ ProjectRead read_archive(const QString& path)
 // Writes the archive of the section texts and assets to `out`, copying what `previous` holds;
 // `before_writing` learns its size just before.
 void write_entries(const MadeSections& made, const ReferencedAssets& assets, std::optional<PreviousArchive>& previous,
-                   QIODevice& out, const std::function<void(qint64 size)>& before_writing)
+                   const ContainerLimits& limits, QIODevice& out,
+                   const std::function<void(qint64 size)>& before_writing)
 {
     ZipWriter zip(out);  // reads the section texts only when it closes, below
     ordered_json manifest_sections = ordered_json::array();
@@ -758,12 +782,15 @@ void write_entries(const MadeSections& made, const ReferencedAssets& assets, std
         }
         manifest_sections.push_back({{"entry", section.entry}, {"hash", made.hashes[i]}, {"name", section.name}});
     }
-    write_assets(zip, assets, previous);
+    write_assets(zip, assets, previous, limits.image_bytes);
     const ordered_json manifest{{"asset_count", assets.by_hash().size()},
                                 {"format", FORMAT_NAME},
                                 {"sections", std::move(manifest_sections)},
                                 {"version", FORMAT_VERSION}};
     const std::string manifest_text = dumps(manifest, CANONICAL_JSON);
+    if (const qint64 size = qint64(manifest_text.size()); size > limits.manifest_bytes)
+        throw_too_large(QStringLiteral("The manifest (%1)").arg(QString::fromStdString(MANIFEST_ENTRY)), size,
+                        limits.manifest_bytes);
     zip.add(MANIFEST_ENTRY, QByteArray::fromRawData(manifest_text.data(), qsizetype(manifest_text.size())));
     if (before_writing)
         before_writing(zip.stored_size());
@@ -772,21 +799,24 @@ void write_entries(const MadeSections& made, const ReferencedAssets& assets, std
         qCDebug(lcContainer, "tvl incremental save: reused %d/%d sections verbatim", reused, int(SECTIONS.size()));
 }
 
-// Writes the archive of `data` to `out`; `before_writing` learns its size just before.
-void write_sections_and_assets(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+// Writes the archive of `data` to `out`; `before_writing` learns its size just before. Every size
+// is checked before the first byte is written.
+void write_sections_and_assets(const ordered_json& data, const std::optional<QString>& previous_path,
+                               const ContainerLimits& limits, QIODevice& out,
                                const std::function<void(qint64 size)>& before_writing)
 {
     if (!data.is_object())
         throw ContainerError("Cannot save: the project record is not a JSON object");
     ReferencedAssets assets;
     const MadeSections made = made_sections(data, assets);
+    check_section_sizes(made, limits.section_bytes);
     std::optional<PreviousArchive> previous = previous_path ? PreviousArchive::open(*previous_path) : std::nullopt;
     const qint64 start = out.pos();
     // Copied entries are only checked as they are written: a damaged one costs a second write
     // that makes it afresh, never the save.
     for (;;) {
         try {
-            write_entries(made, assets, previous, out, before_writing);
+            write_entries(made, assets, previous, limits, out, before_writing);
             return;
         } catch (const ZipEntryDamagedError&) {
             if (!previous || !previous->refuse_damaged_copies())
@@ -797,11 +827,11 @@ void write_sections_and_assets(const ordered_json& data, const std::optional<QSt
     }
 }
 
-void build_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
-                   const std::function<void(qint64 size)>& before_writing)
+void build_archive(const ordered_json& data, const std::optional<QString>& previous_path, const ContainerLimits& limits,
+                   QIODevice& out, const std::function<void(qint64 size)>& before_writing)
 {
     try {
-        write_sections_and_assets(data, previous_path, out, before_writing);
+        write_sections_and_assets(data, previous_path, limits, out, before_writing);
     } catch (const ZipError& e) {
         throw ContainerError(e.what());
     }
@@ -809,19 +839,21 @@ void build_archive(const ordered_json& data, const std::optional<QString>& previ
 
 }  // namespace
 
-QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& previous_path)
+QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& previous_path,
+                       const ContainerLimits& limits)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     // Grown once to its final size rather than doubling from empty.
-    build_archive(data, previous_path, buffer, [&](qint64 size) { bytes.reserve(size); });
+    build_archive(data, previous_path, limits, buffer, [&](qint64 size) { bytes.reserve(size); });
     return bytes;
 }
 
-void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out)
+void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+                   const ContainerLimits& limits)
 {
-    build_archive(data, previous_path, out, {});
+    build_archive(data, previous_path, limits, out, {});
 }
 
 std::optional<ordered_json> read_container(const QString& path)

@@ -30,6 +30,15 @@ public:
 inline constexpr qint64 MAX_SECTION_BYTES = 250'000'000;        // one JSON section of an archive
 inline constexpr qint64 MAX_IMAGE_BYTES = 100'000'000;          // one image of the designer or Sources
 inline constexpr qint64 MAX_PLAIN_PROJECT_BYTES = 500'000'000;  // a plain-JSON project, images inline
+inline constexpr qint64 MAX_MANIFEST_BYTES = 1'000'000;         // the archive's table of sections
+
+// The sizes an archive's parts may have when it is written. The reader refuses anything larger,
+// so a save that would exceed them fails instead of writing a file that opens without its parts.
+struct ContainerLimits {
+    qint64 section_bytes = MAX_SECTION_BYTES;
+    qint64 image_bytes = MAX_IMAGE_BYTES;
+    qint64 manifest_bytes = MAX_MANIFEST_BYTES;
+};
 
 // Images as an archive held them: the hash its entry is named by, and the image's Base64 text.
 using ImageTexts = std::vector<std::pair<std::string, std::string>>;
@@ -49,11 +58,15 @@ struct ProjectRead {
 
 // The bytes of a complete archive holding `data` (a whole project dictionary). `previous_path`
 // names the file about to be replaced: sections whose hash is unchanged and images it already
-// holds are copied from it instead of being made again. `data` is never changed.
-QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& previous_path = std::nullopt);
+// holds are copied from it instead of being made again, an image only when its bytes are the
+// image its name claims. `data` is never changed. Throws TooLargeError, before anything is
+// written, when a part would be larger than `limits` allow.
+QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& previous_path = std::nullopt,
+                       const ContainerLimits& limits = {});
 // The same archive written to `out` as it is made, without a copy of the whole in memory. Throws
-// ContainerError, also when `out` refuses the bytes.
-void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out);
+// TooLargeError as write_bytes does, and ContainerError, also when `out` refuses the bytes.
+void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+                   const ContainerLimits& limits = {});
 
 // The project dictionary of an archive with every image back in Base64, or no value when the
 // file does not start with the ZIP magic. Throws ContainerError when the file cannot be read, is

@@ -2,6 +2,7 @@
 
 #include "model/project_container.h"
 #include "platform/file_faults.h"
+#include "platform/file_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,18 +29,22 @@ QString write_failure_reason(const QString& path, const QString& reason)
                                                                         : reason;
 }
 
+QString what_is_on_disk(bool had_file)
+{
+    return had_file ? QStringLiteral("The previous file is unchanged.") : QStringLiteral("Nothing was written.");
+}
+
 [[noreturn]] void throw_save_failed(const QString& path, const QString& what, const QString& reason, bool had_file)
 {
     throw SaveError(QStringLiteral("%1: %2.\n\n%3")
-                        .arg(what, write_failure_reason(path, reason),
-                             had_file ? QStringLiteral("The previous file is unchanged.")
-                                      : QStringLiteral("Nothing was written."))
+                        .arg(what, write_failure_reason(path, reason), what_is_on_disk(had_file))
                         .toStdString());
 }
 
 }  // namespace
 
-void write_project_file(const QString& path, const ordered_json& record)
+void write_project_file(const QString& path, const ordered_json& record, const ContainerLimits& limits,
+                        const std::function<void()>& before_replacing)
 {
     const bool had_file = QFileInfo(path).isFile();
     QSaveFile file(path);
@@ -47,11 +52,18 @@ void write_project_file(const QString& path, const ordered_json& record)
         throw_save_failed(path, QStringLiteral("Cannot open file for writing: %1").arg(path), file.errorString(),
                           had_file);
     try {
-        write_archive(record, had_file ? std::optional<QString>(path) : std::nullopt, file);
+        write_archive(record, had_file ? std::optional<QString>(path) : std::nullopt, file, limits);
+    } catch (const TooLargeError& e) {
+        file.cancelWriting();
+        throw SaveError(QStringLiteral("%1, so a project file holding it could not be opened again.\n\n%2")
+                            .arg(QString::fromUtf8(e.what()), what_is_on_disk(had_file))
+                            .toStdString());
     } catch (const std::exception& e) {
         file.cancelWriting();
         throw_save_failed(path, QStringLiteral("Error writing file"), QString::fromUtf8(e.what()), had_file);
     }
+    if (before_replacing)
+        before_replacing();  // a throw leaves the old file: QSaveFile discards what was not committed
     if (!file.commit())
         throw_save_failed(path, QStringLiteral("Failed to commit save"), file.errorString(), had_file);
 }

@@ -86,7 +86,7 @@ BackupFiles::BackupFiles(BackupSettings settings, QDateTime now) : settings_(std
 {
 }
 
-void BackupFiles::on_save_starting(const QString& path)
+void BackupFiles::on_save_replacing(const QString& path)
 {
     if (settings_.keep_previous_save)
         guarded(lcBackup(), "Previous-save capture failed (non-fatal):", [&] { _capture_previous(path); });

@@ -19,8 +19,8 @@ public:
     // `now` is the time of the save, for the backup period.
     BackupFiles(BackupSettings settings, QDateTime now);
 
-    // Before the new file is written: keeps the file on disk as the previous save.
-    void on_save_starting(const QString& path) override;
+    // Before the new file replaces it: keeps the file on disk as the previous save.
+    void on_save_replacing(const QString& path) override;
     // After the new file was committed: the incremental backup, when its period has passed.
     void on_save_completed(const QString& path) override;
 

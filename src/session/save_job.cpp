@@ -41,9 +41,10 @@ SaveOutcome write_snapshot(SaveSnapshot& snapshot)
             qCWarning(lcSaveJob).noquote() << "Kept the damaged original as" << kept;
             outcome.damaged_original_kept = true;
         }
-        if (snapshot.companion)
-            snapshot.companion->on_save_starting(snapshot.path);
-        write_project_file(snapshot.path, snapshot.record);
+        write_project_file(snapshot.path, snapshot.record, snapshot.limits, [&] {
+            if (snapshot.companion)
+                snapshot.companion->on_save_replacing(snapshot.path);
+        });
         qCDebug(lcSaveJob).noquote() << "Successfully saved project to: " + snapshot.path;
         if (snapshot.companion)
             snapshot.companion->on_save_completed(snapshot.path);

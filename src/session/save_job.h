@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/project.h"
+#include "model/project_container.h"
 #include "platform/json.h"
 
 #include <QString>
@@ -12,12 +13,13 @@
 #include <optional>
 
 // Work that belongs beside the writing of the project file (the backups), run on the thread that
-// writes it: just before the file is opened for writing and just after it was committed. Its
-// failures are its own: it logs them and never throws.
+// writes it: once the new file is written whole, just before it replaces the one at `path`, and
+// just after it did. A save that fails earlier runs neither, so it touches no backup. Its failures
+// are its own: it logs them and never throws.
 class SaveCompanion {
 public:
     virtual ~SaveCompanion() = default;
-    virtual void on_save_starting(const QString& path) = 0;
+    virtual void on_save_replacing(const QString& path) = 0;
     virtual void on_save_completed(const QString& path) = 0;
 };
 
@@ -29,6 +31,8 @@ struct SaveSnapshot {
     // The file opened damaged: its original is kept aside before it is written over.
     bool keep_damaged_original = false;
     std::shared_ptr<SaveCompanion> companion;
+    // What the file's parts may hold: what the reader takes back.
+    ContainerLimits limits;
     // The record the save writes, made from `project`. Kept with the snapshot rather than freed
     // before the save reports back: freeing a large project's record takes milliseconds.
     ordered_json record;

@@ -3,11 +3,14 @@
 // holds, and reads every layout (current archive, older archive, plain JSON) back to the record.
 // Archives are real: libzip writes them, and the tests inspect the entries with libzip directly.
 #include "model/project_container.h"
+#include "model/project_file.h"
 #include "platform/file_limits.h"
 #include "platform/json_text.h"
 #include "support/foreign_archive.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -32,6 +35,8 @@ private slots:
     void incremental_save_reuses_sections_data();
     void incremental_save_reuses_sections();
     void previous_entries_copied_verbatim();
+    void parts_larger_than_the_reader_takes_refused_data();
+    void parts_larger_than_the_reader_takes_refused();
     void marker_bytes_come_from_previous_archive();
     void damaged_previous_entries_written_afresh();
     void unusable_previous_file_data();
@@ -485,6 +490,65 @@ void tst_ProjectContainer::previous_entries_copied_verbatim()
     QCOMPARE(entry_bytes(archive, asset_entry(IMAGE_B)).value(), decoded(IMAGE_B));
     // The manifest records the new content's hash, not the copied bytes'.
     QCOMPARE(entry_bytes(archive, "manifest.json"), entry_bytes(fresh, "manifest.json"));
+}
+
+// Objective: no part is written larger than the reader takes back: a part at its limit is written
+// as ever, one byte more refuses the whole save, before anything is written, naming the part and
+// both sizes.
+void tst_ProjectContainer::parts_larger_than_the_reader_takes_refused_data()
+{
+    QTest::addColumn<LimitField>("limit");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("what");
+    const QString image_b = asset_entry(IMAGE_B);  // the largest image
+    QTest::newRow("settings") << &ContainerLimits::section_bytes << "project.json"
+                              << "The project's settings and cards (project.json)";
+    QTest::newRow("story") << &ContainerLimits::section_bytes << "writing/books.json"
+                           << "The story text (writing/books.json)";
+    QTest::newRow("designer") << &ContainerLimits::section_bytes << "designer/state.json"
+                              << "The designer pages (designer/state.json)";
+    QTest::newRow("Sources") << &ContainerLimits::section_bytes << "gallery/albums.json"
+                             << "The Sources folders (gallery/albums.json)";
+    QTest::newRow("image") << &ContainerLimits::image_bytes << image_b
+                           << "An image of the Sources folders (" + image_b.left(19) + ")";
+    QTest::newRow("manifest") << &ContainerLimits::manifest_bytes << "manifest.json"
+                              << "The manifest (manifest.json)";
+}
+
+void tst_ProjectContainer::parts_larger_than_the_reader_takes_refused()
+{
+    QFETCH(LimitField, limit);
+    QFETCH(QString, entry);
+    QFETCH(QString, what);
+    // The section under test made the largest, so that its limit is the first one reached.
+    ordered_json record = record_with_images(IMAGE_A, IMAGE_B, IMAGE_C);
+    const std::string words(4000, 'w');
+    if (entry == "project.json")
+        record["ui_state"]["notes"] = words;
+    else if (entry == "writing/books.json")
+        record["books"][0]["summary"] = words;
+    else if (entry == "designer/state.json")
+        record["designer"]["items"][1]["text"] = words;
+    else if (entry == "gallery/albums.json")
+        record["gallery_albums"]["Characters"][0]["notes"] = words;
+    const QByteArray archive = write_bytes(record);
+    const qint64 size = entry_bytes(archive, entry).value().size();
+
+    ContainerLimits at_size;
+    at_size.*limit = size;
+    QCOMPARE(write_bytes(record, std::nullopt, at_size), archive);
+    ContainerLimits below = at_size;
+    below.*limit = size - 1;
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    try {
+        write_archive(record, std::nullopt, out, below);
+        QFAIL("the archive was written");
+    } catch (const TooLargeError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("%1 is %2, more than the %3 it may take")
+                                                  .arg(what, size_in_words(size), size_in_words(size - 1)));
+    }
+    QCOMPARE(out.size(), 0);
 }
 
 // Objective: a marker whose image is only in the previous archive gets its bytes from there; with

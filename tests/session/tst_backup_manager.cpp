@@ -286,7 +286,7 @@ void tst_BackupManager::identical_content_makes_no_backup()
     set_fixture_file_time(state, state_time);
     set_fixture_file_time(backups.previous_path(path()), previous_time);
 
-    files().on_save_starting(path());
+    files().on_save_replacing(path());
     files().on_save_completed(path());
     QVERIFY(!QFileInfo::exists(backups.slot_path(path(), 2)));
     QCOMPARE(read_bytes(fixture_->program.path("novel.tvl.backupstate")),

@@ -1,5 +1,5 @@
-// A save companion that holds every save's write at its start until the test lets it go, so the
-// test can type while the file is being written; it counts the files written.
+// A save companion that holds every save, its file written but not yet in place, until the test
+// lets it go, so the test can type while the save runs; it counts the files written.
 #pragma once
 
 #include "session/save_job.h"
@@ -10,7 +10,7 @@
 
 class HeldWrite final : public SaveCompanion {
 public:
-    void on_save_starting(const QString&) override
+    void on_save_replacing(const QString&) override
     {
         started.release();
         go.acquire();

@@ -2,6 +2,7 @@
 // test files are built together, and a second declaration of one would not compile.
 #pragma once
 
+#include "model/project_container.h"
 #include "model/scene.h"
 
 #include <QMetaType>
@@ -10,3 +11,7 @@
 
 Q_DECLARE_METATYPE(SceneTextKind)
 Q_DECLARE_METATYPE(nlohmann::ordered_json)
+
+// Which of a save's limits a data row lowers.
+using LimitField = qint64 ContainerLimits::*;
+Q_DECLARE_METATYPE(LimitField)

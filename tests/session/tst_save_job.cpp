@@ -1,0 +1,126 @@
+// Objective: a save that would write a part larger than the reader takes back fails with the
+// reason in the writer's words before the old file is replaced: the file, its previous save, its
+// numbered backups and their state stay byte for byte as they were, no temporary file is left,
+// and the file still opens with every Sources item it held.
+#include "model/project.h"
+#include "model/project_container.h"
+#include "platform/file_limits.h"
+#include "session/backup_files.h"
+#include "session/save_job.h"
+#include "support/core_keys.h"
+#include "support/test_main.h"
+#include "support/test_metatypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_SaveJob : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void oversized_save_leaves_file_and_backups_data();
+    void oversized_save_leaves_file_and_backups();
+};
+
+namespace {
+
+const BackupSettings BACKUPS_ON{.keep_previous_save = true, .incremental_enabled = true, .frequency_seconds = 1800};
+const QDateTime FIRST_SAVE(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
+
+std::string png_base64(char fill, qsizetype bytes)
+{
+    return (QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(bytes, fill)).toBase64().toStdString();
+}
+
+ordered_json source_item(const char* name, const std::string& base64) { return {{"name", name}, {"b64", base64}}; }
+
+// Saves as the session does, with both kinds of backup, at `time`.
+SaveOutcome save_with_backups(const Project& project, const QString& path, const QDateTime& time,
+                              const ContainerLimits& limits = {})
+{
+    SaveSnapshot snapshot{.project = project.detached_copy(),
+                          .path = path,
+                          .companion = std::make_shared<BackupFiles>(BACKUPS_ON, time),
+                          .limits = limits};
+    return write_snapshot(snapshot);
+}
+
+// Every file of the folder with its bytes.
+QMap<QString, QByteArray> files_in(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile file(info.filePath());
+        contents[info.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return contents;
+}
+
+}  // namespace
+
+void tst_SaveJob::initTestCase() { configure_test_core_keys(); }
+
+void tst_SaveJob::oversized_save_leaves_file_and_backups_data()
+{
+    QTest::addColumn<LimitField>("limit");
+    QTest::addColumn<qint64>("limit_bytes");
+    QTest::addColumn<ordered_json>("added_item");
+    QTest::addColumn<QString>("refused_part");
+    QTest::newRow("a long note") << &ContainerLimits::section_bytes << qint64(50'000)
+                                 << ordered_json{{"name", "Map"}, {"notes", std::string(60'000, 'n')}}
+                                 << "The Sources folders (gallery/albums.json) is ";
+    QTest::newRow("a large picture") << &ContainerLimits::image_bytes << qint64(10'000)
+                                     << source_item("Map", png_base64('m', 20'000))
+                                     << "An image of the Sources folders (assets/";
+}
+
+void tst_SaveJob::oversized_save_leaves_file_and_backups()
+{
+    QFETCH(LimitField, limit);
+    QFETCH(qint64, limit_bytes);
+    QFETCH(ordered_json, added_item);
+    QFETCH(QString, refused_part);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("novel.tvl");
+    Project project;
+    const ordered_json places = ordered_json::array(
+        {source_item("Harbour", png_base64('h', 900)), source_item("Lighthouse", png_base64('l', 700))});
+    project.gallery_albums = ordered_json{{"Places", places}};
+    QVERIFY(save_with_backups(project, path, FIRST_SAVE).written());
+    project.books[0]->name = "Second Draft";
+    QVERIFY(save_with_backups(project, path, FIRST_SAVE.addSecs(3600)).written());
+    const QMap<QString, QByteArray> before = files_in(dir.path());
+    QVERIFY(before.contains("novel-previous.TVB"));
+    QVERIFY(before.contains("novel-backup2.TVB"));
+
+    project.gallery_albums["Places"].push_back(added_item);
+    ContainerLimits limits;
+    limits.*limit = limit_bytes;
+    const SaveOutcome outcome = save_with_backups(project, path, FIRST_SAVE.addSecs(7200), limits);
+
+    QVERIFY(!outcome.written());
+    QVERIFY2(outcome.failure->startsWith(refused_part), qPrintable(*outcome.failure));
+    QVERIFY2(outcome.failure->endsWith(
+                 QStringLiteral("more than the %1 it may take, so a project file holding it could not be opened "
+                                "again.\n\nThe previous file is unchanged.")
+                     .arg(size_in_words(limit_bytes))),
+             qPrintable(*outcome.failure));
+    const QMap<QString, QByteArray> after = files_in(dir.path());
+    QCOMPARE(after.keys(), before.keys());
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        QVERIFY2(after[file.key()] == file.value(), qPrintable(file.key() + " changed"));
+    const ordered_json reopened = read_tvl_dict(path);
+    QCOMPARE(reopened["books"][0]["name"], "Second Draft");
+    const ordered_json& held = reopened["gallery_albums"]["Places"];
+    QCOMPARE(held.size(), places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        QCOMPARE(held[i]["name"], places[i]["name"]);
+        QCOMPARE(held[i]["b64"], places[i]["b64"]);
+    }
+}
+
+TORVEL_TEST_GUILESS_MAIN(tst_SaveJob)
+#include "tst_save_job.moc"
