@@ -526,7 +526,14 @@ public:
         return previous != hashes_.end() && previous->second == hash && copy(zip, section.entry);
     }
 
-    bool copy_asset(ZipWriter& zip, const std::string& hash) { return copy(zip, ASSET_FOLDER + hash); }
+    // Copies the previous entry of an image only when its bytes are the image its name claims: a
+    // file from elsewhere may hold one picture under another's hash, and copying it would swap the
+    // pictures. False when they are not, or the previous file cannot serve it.
+    bool copy_asset(ZipWriter& zip, const std::string& hash, const ImageUse& use, qint64 max_image_bytes)
+    {
+        const std::string name = ASSET_FOLDER + hash;
+        return !refused_.count(name) && holds_image(name, hash, use.text, max_image_bytes) && copy(zip, name);
+    }
 
     // After a write failed because a copied entry did not read back intact: finds the damaged
     // entries, which later writes make afresh, and forgets the copies. False when none of them is.
@@ -552,6 +559,28 @@ private:
     {
     }
 
+    // Whether the entry holds the image: the bytes of `text`, the image as the project holds it,
+    // or, for a marker without its text, bytes whose Base64 text has the SHA-256 `hash`.
+    bool holds_image(const std::string& name, const std::string& hash, const std::string* text, qint64 max_image_bytes)
+    {
+        try {
+            const std::optional<QByteArray> bytes = archive_.read(name, max_image_bytes, QString::fromStdString(name));
+            if (!bytes)
+                return false;
+            QByteArray image;
+            if (text ? read_base64(*text, &image) && image == *bytes : sha256_hex(as_view(bytes->toBase64())) == hash)
+                return true;
+            qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: its bytes are not the image its "
+                                                               "name claims")
+                                                    .arg(QString::fromStdString(name));
+        } catch (const std::runtime_error& e) {
+            qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: %2")
+                                                    .arg(QString::fromStdString(name), QString::fromUtf8(e.what()));
+        }
+        refused_.insert(name);
+        return false;
+    }
+
     bool copy(ZipWriter& zip, const std::string& name)
     {
         if (refused_.count(name) || !zip.add_copy(name, archive_))
@@ -570,7 +599,7 @@ void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<
                   qint64 max_image_bytes)
 {
     for (const auto& [hash, use] : assets.by_hash()) {
-        if (previous && previous->copy_asset(zip, hash))
+        if (previous && previous->copy_asset(zip, hash, use, max_image_bytes))
             continue;
         std::optional<QByteArray> bytes;
         if (use.text)

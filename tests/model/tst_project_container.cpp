@@ -35,6 +35,9 @@ private slots:
     void incremental_save_reuses_sections_data();
     void incremental_save_reuses_sections();
     void previous_entries_copied_verbatim();
+    void previous_image_reused_only_as_itself_data();
+    void previous_image_reused_only_as_itself();
+    void crossed_image_names_keep_each_picture();
     void parts_larger_than_the_reader_takes_refused_data();
     void parts_larger_than_the_reader_takes_refused();
     void marker_bytes_come_from_previous_archive();
@@ -471,25 +474,100 @@ void tst_ProjectContainer::incremental_save_reuses_sections()
 
 // Objective: reuse copies the previous entries' bytes as they are: an unchanged section is taken
 // from the previous archive rather than from the new serialisation, and a stored image is never
-// decoded again.
+// decoded again. Another program's archive deflates every entry; the copies stay deflated, where
+// entries made afresh are stored.
 void tst_ProjectContainer::previous_entries_copied_verbatim()
 {
     const ordered_json record = sample_record();
     const QByteArray fresh = write_bytes(record);
     // The manifest still claims the fresh hashes, so the planted bytes count as unchanged.
     const QByteArray planted_books = R"([{"name":"Planted"}])";
-    const QByteArray planted_image = "planted image bytes";
-    const QString previous =
-        save("previous.tvl",
-             with_entries(fresh, {{"writing/books.json", planted_books}, {asset_entry(IMAGE_A), planted_image}}));
+    const QString previous = save("previous.tvl", with_entries(fresh, {{"writing/books.json", planted_books}}));
     LogCapture log;
     const QByteArray archive = write_bytes(record, previous);
     QCOMPARE(log.messages(), QStringList{reuse_line(4)});
     QCOMPARE(entry_bytes(archive, "writing/books.json").value(), planted_books);
-    QCOMPARE(entry_bytes(archive, asset_entry(IMAGE_A)).value(), planted_image);
-    QCOMPARE(entry_bytes(archive, asset_entry(IMAGE_B)).value(), decoded(IMAGE_B));
+    for (const std::string& image : {IMAGE_A, IMAGE_B}) {
+        const QList<ArchiveEntry> entries = entries_of(archive);
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const ArchiveEntry& e) { return e.name == asset_entry(image); });
+        QVERIFY(entry != entries.end());
+        QCOMPARE(entry->bytes, decoded(image));
+        QCOMPARE(entry->method, zip_uint16_t(ZIP_CM_DEFLATE));
+    }
     // The manifest records the new content's hash, not the copied bytes'.
     QCOMPARE(entry_bytes(archive, "manifest.json"), entry_bytes(fresh, "manifest.json"));
+}
+
+// Objective: an image entry of the previous file is copied only when its bytes are the image its
+// name claims: the image the project holds, or for a marker without its image, bytes whose Base64
+// has the hash of the name. Otherwise the image is written from the project's own text or, when
+// the project holds only its marker, left out rather than replaced by another picture. The
+// previous file is another program's: every entry it holds is deflated, so a copy shows as a
+// deflated entry.
+void tst_ProjectContainer::previous_image_reused_only_as_itself_data()
+{
+    std::string broken_lines = IMAGE_A;
+    for (size_t at = 76; at < broken_lines.size(); at += 77)
+        broken_lines.insert(at, "\n");
+    QTest::addColumn<ordered_json>("image");  // the field as the project holds it
+    QTest::addColumn<QByteArray>("planted");  // under its name in the previous file
+    QTest::addColumn<QByteArray>("written");  // under that name in the new file; null: no entry
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("its own bytes") << ordered_json(IMAGE_A) << decoded(IMAGE_A) << decoded(IMAGE_A) << true;
+    QTest::newRow("another picture") << ordered_json(IMAGE_A) << decoded(IMAGE_C) << decoded(IMAGE_A) << false;
+    QTest::newRow("no picture at all") << ordered_json(IMAGE_A) << QByteArray("planted") << decoded(IMAGE_A) << false;
+    QTest::newRow("its own bytes, text with line breaks")
+        << ordered_json(broken_lines) << decoded(IMAGE_A) << decoded(IMAGE_A) << true;
+    QTest::newRow("its own bytes, marker only")
+        << ordered_json(marker(IMAGE_A)) << decoded(IMAGE_A) << decoded(IMAGE_A) << true;
+    QTest::newRow("another picture, marker only")
+        << ordered_json(marker(IMAGE_A)) << decoded(IMAGE_C) << QByteArray() << false;
+}
+
+void tst_ProjectContainer::previous_image_reused_only_as_itself()
+{
+    QFETCH(ordered_json, image);
+    QFETCH(QByteArray, planted);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, copied);
+    const std::string& field = image.get_ref<const std::string&>();
+    const QString entry =
+        field.starts_with("asset:") ? QString::fromStdString("assets/" + field.substr(6)) : asset_entry(field);
+    const QString previous =
+        save("previous.tvl", with_entries(write_bytes(record_with_images(IMAGE_A, IMAGE_B)), {{entry, planted}}));
+    const QByteArray archive = write_bytes(record_with_images(image, IMAGE_B), previous);
+
+    const QList<ArchiveEntry> entries = entries_of(archive);
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [&](const ArchiveEntry& e) { return e.name == entry; });
+    QCOMPARE(found != entries.end() ? found->bytes : QByteArray(), written);
+    if (found != entries.end())
+        QCOMPARE(found->method == ZIP_CM_DEFLATE, copied);
+    const ordered_json read = read_back(archive);
+    QCOMPARE(read["designer"]["items"][0]["pixmap_b64"], written.isNull() ? marker(IMAGE_A) : IMAGE_A);
+    QCOMPARE(read["gallery_albums"]["Characters"][0]["b64"], IMAGE_B);
+}
+
+// Objective: a file whose image entries are named with each other's hashes opens with a picture
+// in each place, and a save over it keeps each picture where it was: the one a name wrongly
+// claims is never copied in its place.
+void tst_ProjectContainer::crossed_image_names_keep_each_picture()
+{
+    const QByteArray crossed =
+        with_entries(write_bytes(record_with_images(IMAGE_A, IMAGE_B, IMAGE_C)),
+                     {{asset_entry(IMAGE_A), decoded(IMAGE_B)}, {asset_entry(IMAGE_B), decoded(IMAGE_C)}});
+    const QString path = save("crossed.tvl", crossed);
+    const ordered_json opened = read_tvl_dict(path);
+    QCOMPARE(opened["designer"]["items"][0]["pixmap_b64"], IMAGE_B);
+    QCOMPARE(opened["gallery_albums"]["Characters"][0]["b64"], IMAGE_C);
+
+    write_project_file(path, opened);
+    const ordered_json reopened = read_tvl_dict(path);
+    QCOMPARE(reopened["designer"]["items"][0]["pixmap_b64"], IMAGE_B);
+    QCOMPARE(reopened["gallery_albums"]["Characters"][0]["b64"], IMAGE_C);
+    QCOMPARE(reopened["gallery_albums"]["Characters"][0]["thumb_b64"], IMAGE_C);
+    QCOMPARE(text_of(reopened), text_of(opened));
 }
 
 // Objective: no part is written larger than the reader takes back: a part at its limit is written
