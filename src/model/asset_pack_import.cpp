@@ -1,5 +1,6 @@
 #include "model/asset_pack_import.h"
 
+#include "model/asset_pack_staging.h"
 #include "model/model_log.h"
 #include "platform/file_limits.h"
 #include "platform/real_path.h"
@@ -8,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+#include <QtNumeric>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -18,31 +21,66 @@ constexpr double BYTES_PER_MB = 1'048'576.0;
 
 bool is_folder_entry(const std::string& name) { return !name.empty() && name.back() == '/'; }
 
-// True when `path` is `root` or lies below it; both are real paths.
-bool lies_within(const QString& path, const QString& root)
-{
-    return path == root || path.startsWith(root + QLatin1Char('/'));
-}
+// True when `path` lies below `root`; both are real paths. The root itself is not below it: an
+// entry named like an asset folder would otherwise become a file where the folder belongs.
+bool lies_below(const QString& path, const QString& root) { return path.startsWith(root + QLatin1Char('/')); }
 
-// Reads every file entry once so that a damaged pack is refused before anything is written. The
-// name of the first damaged entry; none when all read back intact up to the cap (what lies past
-// the cap is never written, so it needs no check).
-std::optional<std::string> first_damaged_entry(ZipReader& reader, qint64 cap)
+// What the file entries declare, summed without overflow: zip64 entries may each claim 2^62
+// bytes, and a wrapped sum would pass for a small pack.
+qint64 declared_total(const std::vector<ZipEntryInfo>& entries)
 {
     qint64 total = 0;
-    for (const ZipEntryInfo& entry : reader.entries()) {
-        if (is_folder_entry(entry.name))
-            continue;
-        try {
-            total += reader.read(entry.name, cap - total, QString::fromStdString(entry.name))->size();
-        } catch (const TooLargeError&) {
-            return std::nullopt;
-        } catch (const ZipError&) {
-            return entry.name;
-        }
-    }
-    return std::nullopt;
+    for (const ZipEntryInfo& entry : entries)
+        if (!is_folder_entry(entry.name) && qAddOverflow(total, entry.size, &total))
+            return std::numeric_limits<qint64>::max();
+    return total;
 }
+
+// The pack's reader, or none with the reason in `failure`.
+std::optional<ZipReader> open_pack(const QString& path, QString& failure)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        failure = QStringLiteral("could not open (%1)").arg(probe.errorString());
+        qCWarning(lcModel).noquote() << QStringLiteral("Asset pack %1: %2").arg(path, failure);
+        return std::nullopt;
+    }
+    probe.close();
+    try {
+        return ZipReader(path);
+    } catch (const ZipError& e) {
+        qCWarning(lcModel).noquote() << QStringLiteral("Asset pack %1: %2").arg(path, QString::fromUtf8(e.what()));
+        failure = QStringLiteral("not a valid Torvel asset (.tvla) file");
+        return std::nullopt;
+    }
+}
+
+// Where the entries of a pack go: below an asset folder's real path, so that symbolic links
+// already in the data folder cannot lead an entry anywhere else. Each folder's real path is
+// looked up once per pack.
+class AssetDestinations {
+public:
+    explicit AssetDestinations(const QString& data_dir) : data_dir_(data_dir)
+    {
+        for (const QString& folder : asset_pack_folders())
+            roots_.insert(folder, real_path(data_dir_.filePath(folder)));
+    }
+
+    // The destination of a safe entry name, or empty when the entry must be refused: outside
+    // the asset folders, or an asset folder itself.
+    QString of(const QString& name) const
+    {
+        const QString root = roots_.value(name.section(QLatin1Char('/'), 0, 0));
+        if (root.isEmpty())
+            return {};
+        const QString destination = real_path(data_dir_.filePath(name));
+        return lies_below(destination, root) ? destination : QString();
+    }
+
+private:
+    const QDir data_dir_;
+    QHash<QString, QString> roots_;  // asset folder name -> its real path
+};
 
 }  // namespace
 
@@ -55,100 +93,78 @@ const QStringList& asset_pack_folders()
 
 AssetPackImporter::AssetPackImporter(QString data_dir, qint64 cap) : data_dir_(std::move(data_dir)), cap_(cap) {}
 
-QString AssetPackImporter::destination_of(const QString& name) const
-{
-    const QString folder = name.section(QLatin1Char('/'), 0, 0);
-    if (!asset_pack_folders().contains(folder))
-        return {};
-    // Symbolic links already in the data folder must not lead an entry anywhere else.
-    const QString root = real_path(QDir(data_dir_).filePath(folder));
-    const QString destination = real_path(QDir(data_dir_).filePath(name));
-    return lies_within(destination, root) ? destination : QString();
-}
-
-AssetPackResult AssetPackImporter::import_pack(const QString& path) const
+AssetPackResult AssetPackImporter::import_pack(const QString& path, const AssetPackProgress& progress) const
 {
     AssetPackResult result;
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        result.failure = QStringLiteral("could not open (%1)").arg(probe.errorString());
-        qCWarning(lcModel).noquote() << QStringLiteral("Asset pack %1: %2").arg(path, result.failure);
+    std::optional<ZipReader> reader = open_pack(path, result.failure);
+    if (!reader)
         return result;
-    }
-    probe.close();
-    std::optional<ZipReader> reader;
-    try {
-        reader.emplace(path);
-    } catch (const ZipError& e) {
-        qCWarning(lcModel).noquote() << QStringLiteral("Asset pack %1: %2").arg(path, QString::fromUtf8(e.what()));
-        result.failure = QStringLiteral("not a valid Torvel asset (.tvla) file");
-        return result;
-    }
-
     // The declared sizes first: a pack that owns up to being too large is refused unread.
-    qint64 declared = 0;
-    for (const ZipEntryInfo& entry : reader->entries())
-        if (!is_folder_entry(entry.name))
-            declared += entry.size;
-    if (declared > cap_) {
+    if (const qint64 declared = declared_total(reader->entries()); declared > cap_) {
         result.failure = QStringLiteral("too large (%1 MB, cap is %2 MB)")
                              .arg(declared / BYTES_PER_MB, 0, 'f', 1)
                              .arg(qRound64(cap_ / BYTES_PER_MB));
         return result;
     }
-    if (const auto damaged = first_damaged_entry(*reader, cap_)) {
-        result.failure = QStringLiteral("corrupt (bad CRC on '%1')").arg(QString::fromStdString(*damaged));
-        return result;
-    }
-
     for (const std::string& name : reader->unsafe_names())
         if (!name.empty())
             result.skipped_unsafe.append(QString::fromStdString(name));
-
-    qint64 total = 0;
-    for (const ZipEntryInfo& entry : reader->entries()) {
-        const QString name = QString::fromStdString(entry.name);
-        const QString destination = destination_of(name);
-        if (destination.isEmpty()) {
-            result.skipped_unsafe.append(name);
-            continue;
-        }
-        if (is_folder_entry(entry.name)) {
-            if (QFileInfo(destination).isDir())
-                continue;
-            if (QDir().mkpath(destination))
-                ++result.dirs_created;
-            else
-                qCWarning(lcModel).noquote()
-                    << QStringLiteral("Asset pack %1: cannot create %2").arg(path, destination);
-            continue;
-        }
-        if (!QDir().mkpath(QFileInfo(destination).absolutePath())) {
-            qCWarning(lcModel).noquote()
-                << QStringLiteral("Asset pack %1: cannot create the folder of %2").arg(path, name);
-            continue;
-        }
-        QByteArray bytes;
-        try {
-            bytes = *reader->read(entry.name, cap_ - total, name);
-        } catch (const TooLargeError&) {
-            result.skipped_oversize = true;
-            break;
-        } catch (const ZipError& e) {
-            qCWarning(lcModel).noquote() << QStringLiteral("Asset pack %1: %2").arg(path, QString::fromUtf8(e.what()));
-            continue;
-        }
-        total += bytes.size();
-        const bool existed = QFileInfo::exists(destination);
-        QSaveFile out(destination);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-            qCWarning(lcModel).noquote()
-                << QStringLiteral("Asset pack %1: cannot write %2: %3").arg(path, destination, out.errorString());
-            continue;
-        }
-        ++(existed ? result.files_overwritten : result.files_added);
+    try {
+        AssetPackStaging staging(data_dir_);
+        if (!stage_entries(*reader, staging, progress, result))
+            return result;
+        const AssetPackWrites writes = staging.commit();
+        result.files_added = writes.files_added;
+        result.files_overwritten = writes.files_overwritten;
+        result.dirs_created = writes.dirs_created;
+    } catch (const std::runtime_error& e) {
+        result.failure = QStringLiteral("could not be unpacked (%1)").arg(QString::fromUtf8(e.what()));
+        qCWarning(lcModel).noquote() << QStringLiteral("Asset pack %1: %2").arg(path, result.failure);
     }
     return result;
+}
+
+bool AssetPackImporter::stage_entries(ZipReader& reader, AssetPackStaging& staging, const AssetPackProgress& progress,
+                                      AssetPackResult& result) const
+{
+    const AssetDestinations destinations(data_dir_);
+    const std::vector<ZipEntryInfo>& entries = reader.entries();
+    qint64 total = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (progress.stop_requested && progress.stop_requested()) {
+            result.failure = QStringLiteral("stopped before anything was written");
+            return false;
+        }
+        const ZipEntryInfo& entry = entries[i];
+        const QString name = QString::fromStdString(entry.name);
+        const QString destination = destinations.of(name);
+        if (destination.isEmpty())
+            result.skipped_unsafe.append(name);
+        if (is_folder_entry(entry.name)) {
+            if (!destination.isEmpty())
+                staging.add_folder(destination);
+        } else {
+            // A refused entry is read too: damage anywhere in a pack refuses all of it.
+            std::optional<QByteArray> bytes;
+            try {
+                bytes = reader.read(entry.name, cap_ - total, name);
+            } catch (const TooLargeError&) {
+                // What lies past the cap is never written, so it needs no check.
+                result.skipped_oversize = true;
+                return true;
+            } catch (const ZipError& e) {
+                qCWarning(lcModel).noquote() << QStringLiteral("Asset pack: %1").arg(QString::fromUtf8(e.what()));
+                result.failure = QStringLiteral("corrupt (bad CRC on '%1')").arg(name);
+                return false;
+            }
+            total += bytes->size();
+            if (!destination.isEmpty())
+                staging.add_file(destination, *bytes);
+        }
+        if (progress.entry_done)
+            progress.entry_done(qsizetype(i + 1), qsizetype(entries.size()));
+    }
+    return true;
 }
 
 void AssetPackTotals::add(const QString& pack_name, const AssetPackResult& result)

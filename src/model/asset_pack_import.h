@@ -2,14 +2,18 @@
 // user unpacks into the data folder. On Windows and Linux the data folder is the program folder,
 // so a pack may only write into the asset sub-folders there, never beside the program or into
 // its settings; every entry's path, checksum and real size are checked, and nothing of a pack
-// is ever run.
+// is ever run or decoded: its files are copied as they are.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
+
+class AssetPackStaging;
+class ZipReader;
 
 // The cap on one pack's uncompressed content.
 inline constexpr qint64 _TVLA_MAX_TOTAL_UNCOMPRESSED_BYTES = 524'288'000;
@@ -27,18 +31,29 @@ struct AssetPackResult {
     bool skipped_oversize = false;  // stopped at the entry whose real content crossed the cap
 };
 
+// Follows an import from the thread it runs on.
+struct AssetPackProgress {
+    // After each entry: how many of the pack's entries are done, of how many.
+    std::function<void(qsizetype done, qsizetype entries)> entry_done;
+    // Asked before each entry; true ends the import with nothing written.
+    std::function<bool()> stop_requested;
+};
+
 class AssetPackImporter {
 public:
     explicit AssetPackImporter(QString data_dir, qint64 cap = _TVLA_MAX_TOTAL_UNCOMPRESSED_BYTES);
 
-    // Never throws for a bad pack: every problem becomes the failure reason or a refused entry,
-    // and what was written before a problem stays.
-    AssetPackResult import_pack(const QString& path) const;
+    // Reads the whole pack before anything is written: a damaged entry anywhere, or a pack
+    // whose declared sizes add up past the cap, writes nothing. A pack whose real content
+    // crosses the cap writes the entries before that point. Needs no GUI and never throws for a
+    // bad pack: every problem becomes the failure reason or a refused entry.
+    AssetPackResult import_pack(const QString& path, const AssetPackProgress& progress = {}) const;
 
 private:
-    // The destination of a safe entry name inside an asset sub-folder, or empty when the entry
-    // must be refused.
-    QString destination_of(const QString& name) const;
+    // Reads the entries in order into `staging`, up to the cap. False, with the reason in
+    // `result`, when the pack must write nothing.
+    bool stage_entries(ZipReader& reader, AssetPackStaging& staging, const AssetPackProgress& progress,
+                       AssetPackResult& result) const;
 
     QString data_dir_;
     qint64 cap_;
