@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/asset_pack_imports.h"
 #include "app/compass_adapter.h"
 #include "app/finder_adapter.h"
 #include "app/gallery_adapter.h"
@@ -150,6 +151,7 @@ void MainWindow::_create_components()
     backup_manager_ = new BackupManager(
         settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
     backup_manager_->start();
+    asset_packs_ = new AssetPackImports(*this);
     _connect_session();
     _connect_finder();
     connect(writer_, &WriterController::display_scope_changed, this, [this](const QString& scope) {

@@ -16,9 +16,8 @@
 #include <functional>
 #include <memory>
 
-struct AssetPackResult;
-struct AssetPackTotals;
 struct SourcesClipboardEntry;
+class AssetPackImports;
 class ImporterWindow;
 class BackupManager;
 class MindmapTab;
@@ -132,9 +131,6 @@ public:
     void launch_fdx_importer();
     // One undo step named `undo_text`; a null book is reported, not added.
     void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text);
-    // File > Import > Torvel Assets (main_window_asset_packs.cpp): after a warning, unpacks the
-    // chosen packs into the data folder's asset sub-folders and reports them in one box.
-    void launch_tvla_importer();
     // File > Export > Final Draft: the project as it stands, waiting edits included.
     void export_final_draft();
 
@@ -185,9 +181,6 @@ protected:
 private:
     // Shows an import window that adds its book to the project.
     void launch_importer(ImporterWindow* importer);
-    // One asset pack into the data folder's asset sub-folders, and the one box reporting them all.
-    AssetPackResult _import_tvla(const QString& path);
-    void _show_tvla_import_summary(const QStringList& paths, const AssetPackTotals& totals);
     // The first show's background work after the PDF engine: the lazily built tabs.
     void _start_lazy_tab_prewarm();
     // Construction (main_window.cpp, main_window_layout.cpp).
@@ -255,6 +248,8 @@ private:
     AppSettings settings_;
     ProjectSession* session_ = nullptr;
     BackupManager* backup_manager_ = nullptr;
+    // File > Import > Torvel Assets.
+    AssetPackImports* asset_packs_ = nullptr;
     OutlinerModel* outliner_model_ = nullptr;
     // The outliner view's selection, made before the view so components can follow it from their
     // construction.

@@ -1,6 +1,7 @@
 // The menu bar, the window-wide shortcuts, focus-aware undo and redo, and the documentation.
 #include "app/main_window.h"
 
+#include "app/asset_pack_imports.h"
 #include "app/tool_palette.h"
 #include "app/window_key_guard.h"
 #include "mindmap/mindmap_tab.h"
@@ -103,7 +104,10 @@ void MainWindow::setup_menu()
     add_unavailable(import, {tr("Scrivener Project…")});
     import->addSeparator();
     add_unavailable(import, {tr("Designer Template…")});
-    connect(import->addAction(tr("Torvel Assets…")), &QAction::triggered, this, &MainWindow::launch_tvla_importer);
+    QAction* asset_packs = import->addAction(tr("Torvel Assets…"));
+    connect(asset_packs, &QAction::triggered, asset_packs_, &AssetPackImports::launch);
+    connect(asset_packs_, &AssetPackImports::running_changed, asset_packs,
+            [asset_packs](bool running) { asset_packs->setEnabled(!running); });
     QMenu* export_menu = file->addMenu(tr("Export"));
     add_unavailable(export_menu, {tr("Word Document…"), tr("Scrivener Project…")});
     connect(export_menu->addAction(tr("Final Draft (.fdx)…")), &QAction::triggered, this,

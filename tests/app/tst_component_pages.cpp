@@ -2,8 +2,9 @@
 // export as a writer does: the Publisher's settings travel with the project file, Quick Publish
 // runs from its button and its key, the zoom keys and Ctrl+wheel zoom the Publisher's preview
 // while its tab shows and leave the Writer's zoom alone, the Timeline shows the open project after Open, a tab built
-// after Open shows what one built before it shows, an imported book is one undo step, and the
-// export starts from the File menu.
+// after Open shows what one built before it shows, an imported book is one undo step, the
+// export starts from the File menu, and asset packs import on a worker while the status bar
+// shows how far.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/tool_palette.h"
@@ -27,6 +28,8 @@
 
 #include <QBuffer>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QListWidget>
 #include <QStatusBar>
@@ -342,7 +345,8 @@ void tst_ComponentPages::final_draft_export_starts_from_the_menu()
     QCOMPARE(fixture_->prompts.shown[0].title, QStringLiteral("Export Final Draft (.fdx)"));
 }
 
-// The writer's way in: the warning, the chooser, and one box for a good pack beside a bad one.
+// The writer's way in: the warning, the chooser, the progress while the packs are read, and one
+// box for a good pack beside a bad one.
 void tst_ComponentPages::asset_packs_import_from_the_menu()
 {
     auto window = shown_window();
@@ -357,7 +361,22 @@ void tst_ComponentPages::asset_packs_import_from_the_menu()
     const QString bad = fixture_->program.write("downloads/notes.tvla", "not a pack");
     fixture_->prompts.proceeds.enqueue(true);
     fixture_->prompts.file_lists.enqueue({good, bad});
-    file_menu_action(*window, "Import", "Torvel Assets…")->trigger();
+    QAction* import = file_menu_action(*window, "Import", "Torvel Assets…");
+    import->trigger();
+
+    // The packs are read on a worker: the window goes on, its status bar showing how far, and a
+    // second import waits for the first.
+    auto* progress = window->statusBar()->findChild<QProgressBar*>();
+    QVERIFY(progress);
+    QVERIFY(progress->isVisible());
+    QVERIFY(!import->isEnabled());
+    QCOMPARE(fixture_->prompts.shown.size(), 2);
+    QSignalSpy progressed(progress, &QProgressBar::valueChanged);
+    QTRY_COMPARE(fixture_->prompts.shown.size(), 3);
+    QVERIFY(!progressed.isEmpty());
+    QCOMPARE(progressed.last().at(0).toInt(), 100);
+    QVERIFY(!progress->isVisible());
+    QVERIFY(import->isEnabled());
 
     QFile style(fixture_->program.path("program/styles/harbour.json"));
     QVERIFY(style.open(QIODevice::ReadOnly));
