@@ -13,7 +13,10 @@ constexpr qint64 FILE_READ_CHUNK_BYTES = 1 << 20;
 
 }  // namespace
 
-QString size_in_words(qint64 bytes)
+namespace {
+
+// `bytes` in the largest unit it reaches, with `more_decimals` decimals past the usual.
+QString size_in_words_with(qint64 bytes, int more_decimals)
 {
     // Decimal units, as file managers on Linux and macOS show them.
     static constexpr const char* UNITS[] = {"KB", "MB", "GB", "TB"};
@@ -25,16 +28,33 @@ QString size_in_words(qint64 bytes)
         value /= 1000;
         ++unit;
     }
-    const int decimals = value < 10 ? 1 : 0;
+    const int decimals = (value < 10 ? 1 : 0) + more_decimals;
     return QStringLiteral("%1 %2").arg(QLocale::c().toString(value, 'f', decimals), QLatin1String(UNITS[unit]));
 }
 
+}  // namespace
+
+QString size_in_words(qint64 bytes) { return size_in_words_with(bytes, 0); }
+
 void throw_too_large(const QString& what, qint64 size, qint64 limit)
 {
-    const QString text = size < 0 ? QStringLiteral("%1 is larger than the %2 it may take").arg(what, size_in_words(limit))
-                                  : QStringLiteral("%1 is %2, more than the %3 it may take")
-                                        .arg(what, size_in_words(size), size_in_words(limit));
-    throw TooLargeError(text.toStdString());
+    if (size < 0)
+        throw TooLargeError(
+            QStringLiteral("%1 is larger than the %2 it may take").arg(what, size_in_words(limit)).toStdString());
+    // Rounded alike, a size just past the limit would read as the limit itself: both take the
+    // fewest decimals that tell them apart, and bytes when even three more do not.
+    constexpr int MOST_MORE_DECIMALS = 3;
+    QString size_words, limit_words;
+    for (int more = 0; more <= MOST_MORE_DECIMALS && size_words == limit_words; ++more) {
+        size_words = size_in_words_with(size, more);
+        limit_words = size_in_words_with(limit, more);
+    }
+    if (size_words == limit_words) {
+        size_words = QStringLiteral("%1 bytes").arg(size);
+        limit_words = QStringLiteral("%1 bytes").arg(limit);
+    }
+    throw TooLargeError(
+        QStringLiteral("%1 is %2, more than the %3 it may take").arg(what, size_words, limit_words).toStdString());
 }
 
 QByteArray read_file_capped(const QString& path, qint64 max_bytes, const QString& what)

@@ -16,8 +16,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "what is 1.2 GB, more than the 64 MB it may take", the one wording of every size refusal; a
-// negative `size` (not known) says "what is larger than the 64 MB it may take".
+// "what is 1.2 GB, more than the 64 MB it may take", the one wording of every size refusal, with
+// more decimals where the two would read alike; a negative `size` (not known) says "what is larger
+// than the 64 MB it may take".
 [[noreturn]] void throw_too_large(const QString& what, qint64 size, qint64 limit);
 // A size in words: "930 bytes", "12 KB", "1.2 GB".
 QString size_in_words(qint64 bytes);

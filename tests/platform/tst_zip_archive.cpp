@@ -29,6 +29,8 @@ private slots:
     void cut_off_archive_salvaged_data();
     void cut_off_archive_salvaged();
     void capped_file_reads();
+    void refusals_tell_size_and_limit_apart_data();
+    void refusals_tell_size_and_limit_apart();
 
 private:
     QString save(const QByteArray& bytes);
@@ -280,6 +282,35 @@ void tst_ZipArchive::capped_file_reads()
     QCOMPARE(size_in_words(930), "930 bytes");
     QCOMPARE(size_in_words(12'345), "12 KB");
     QCOMPARE(size_in_words(1'234'567'890), "1.2 GB");
+}
+
+void tst_ZipArchive::refusals_tell_size_and_limit_apart_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("far apart") << qint64(30'000'000'000) << qint64(500'000'000) << "30 GB, more than the 500 MB";
+    QTest::newRow("apart at one decimal")
+        << qint64(16'400'000) << qint64(16'000'000) << "16.4 MB, more than the 16.0 MB";
+    QTest::newRow("apart at two decimals")
+        << qint64(16'777'216) << qint64(16'770'000) << "16.78 MB, more than the 16.77 MB";
+    QTest::newRow("one byte apart") << qint64(16'000'001) << qint64(16'000'000)
+                                    << "16000001 bytes, more than the 16000000 bytes";
+    QTest::newRow("in bytes already") << qint64(931) << qint64(930) << "931 bytes, more than the 930 bytes";
+}
+
+// Objective: a refusal never says a size is more than the same figure: both take the fewest
+// decimals that tell them apart.
+void tst_ZipArchive::refusals_tell_size_and_limit_apart()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, limit);
+    QFETCH(QString, words);
+    try {
+        throw_too_large(QStringLiteral("The file"), size, limit);
+    } catch (const TooLargeError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), "The file is " + words + " it may take");
+    }
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_ZipArchive)

@@ -1,0 +1,43 @@
+// Picture files a writer picks from disk. The header is checked against the program's limits
+// before a pixel is decoded (a small file may declare billions of pixels), and a picture whose
+// data stops short is refused: decoders fill the missing rows with grey and report success.
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <stdexcept>
+
+class QImageReader;
+
+// Past these a picture costs seconds and gigabytes to decode; photographs from all but
+// medium-format cameras stay below them.
+inline constexpr int MAX_PICTURE_SIDE = 30'000;
+inline constexpr qint64 MAX_PICTURE_PIXELS = 64'000'000;
+// The largest picture file read: a picture at the pixel limit, uncompressed at three bytes a pixel.
+inline constexpr qint64 MAX_PICTURE_FILE_BYTES = 200'000'000;
+
+// A picture refused. The message says why in the words a writer reads after the file's name.
+class PictureFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The size the picture's header declares, read without decoding. Throws PictureFileError when the
+// header cannot be read or declares more than the limits allow.
+QSize checked_picture_size(QImageReader& reader);
+
+// The checks of read_picture_file on a picture already in memory, without decoding it: the header
+// within the limits and the data complete (a JPEG to its end-of-image marker, a PNG to its IEND
+// chunk, a GIF to its trailer, a BMP to its last row). Throws PictureFileError.
+void check_picture_data(QByteArrayView bytes);
+
+// The picture at `path`, decoded whole, scaled down to `max_width` when wider (0 keeps its size).
+// Throws PictureFileError for a file that is too large, no picture, damaged or incomplete.
+QImage read_picture_file(const QString& path, int max_width = 0);
+
+// Lets Qt decode any picture within the limits whole at four bytes a pixel: Qt's own default
+// allocation limit refuses pictures above about 33 megapixels, calling them unreadable. Once, at start.
+void allow_pictures_within_the_limits();
