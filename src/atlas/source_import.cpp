@@ -3,15 +3,16 @@
 #include "model/source_items.h"
 #include "platform/file_limits.h"
 #include "platform/html_escape.h"
+#include "platform/picture_files.h"
+#include "platform/text_decoding.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
 // Text and CSV files larger than this are no notes or tables a writer means to collect.
-constexpr qint64 MAX_TEXT_FILE_BYTES = 16 * 1024 * 1024;
+constexpr qint64 MAX_TEXT_FILE_BYTES = 16'000'000;
 const QByteArray PDF_SIGNATURE("%PDF-");
 
 ordered_json item_for(const QString& path, const char* type)
@@ -26,7 +27,7 @@ ordered_json item_for(const QString& path, const char* type)
 QString read_text(const QString& path)
 {
     try {
-        QString text = QString::fromUtf8(read_file_capped(path, MAX_TEXT_FILE_BYTES, QFileInfo(path).fileName()));
+        QString text = decode_text(read_file_capped(path, MAX_TEXT_FILE_BYTES, QStringLiteral("The file")));
         return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     } catch (const std::runtime_error& error) {
         throw SourceImportError(error.what());
@@ -35,13 +36,12 @@ QString read_text(const QString& path)
 
 ordered_json import_image(const QString& path, int max_width)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > max_width)
-        reader.setScaledSize(QSize(max_width, int(qint64(size.height()) * max_width / size.width())));
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        throw SourceImportError(reader.errorString().toStdString());
+    QImage picture;
+    try {
+        picture = read_picture_file(path, max_width);
+    } catch (const PictureFileError& error) {
+        throw SourceImportError(error.what());
+    }
     ordered_json item = item_for(path, SOURCE_IMAGE);
     item["b64"] = png_base64(picture);
     item["thumb_b64"] = png_base64(
@@ -164,6 +164,21 @@ QList<QStringList> parse_csv_rectangle(const QString& text)
     QString cell;
     bool quoted = false;
     bool row_started = false;
+    qsizetype width = 1;
+    // Short rows are padded to the widest, so the table holds rows times its width in cells; a few
+    // kilobytes of commas and line breaks would otherwise make millions.
+    const auto refuse_past_the_cap = [&] {
+        width = std::max(width, row.size());
+        if ((rows.size() + 1) * width > MAX_TABLE_CELLS)
+            throw SourceImportError(QStringLiteral("The table is larger than the %1 cells (rows times columns) a "
+                                                   "table may hold")
+                                        .arg(MAX_TABLE_CELLS)
+                                        .toStdString());
+    };
+    const auto end_cell = [&] {
+        row.append(std::exchange(cell, {}));
+        refuse_past_the_cap();
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
@@ -178,11 +193,12 @@ QList<QStringList> parse_csv_rectangle(const QString& text)
         if (c == QLatin1Char('"')) {
             quoted = row_started = true;
         } else if (c == QLatin1Char(',')) {
-            row.append(std::exchange(cell, {}));
+            end_cell();
             row_started = true;
         } else if (c == QLatin1Char('\n')) {
             if (row_started)
-                row.append(std::exchange(cell, {}));
+                end_cell();
+            refuse_past_the_cap();
             rows.append(std::exchange(row, {}));
             row_started = false;
         } else {
@@ -190,12 +206,11 @@ QList<QStringList> parse_csv_rectangle(const QString& text)
             row_started = true;
         }
     }
-    if (row_started)
-        rows.append(row << cell);
+    if (row_started) {
+        end_cell();
+        rows.append(row);
+    }
 
-    qsizetype width = 1;
-    for (const QStringList& cells : rows)
-        width = std::max(width, cells.size());
     if (rows.isEmpty())
         rows.append(QStringList{});
     for (QStringList& cells : rows)

@@ -42,5 +42,9 @@ QString source_name_from_file(const QString& path);
 // The picture as PNG in Base64, as image items store it.
 std::string png_base64(const QImage& image);
 QString plain_text_as_note_html(const QString& text);
-// Comma-separated values with double-quote quoting: a rectangle of at least one cell.
+// The most cells, rows times columns, a table read from a file may have: a table this size is stored
+// in a few megabytes and shown at once, far below what one section of a project may take.
+inline constexpr qsizetype MAX_TABLE_CELLS = 100'000;
+// Comma-separated values with double-quote quoting: a rectangle of at least one cell. Throws
+// SourceImportError as soon as the rectangle would pass MAX_TABLE_CELLS.
 QList<QStringList> parse_csv_rectangle(const QString& text);

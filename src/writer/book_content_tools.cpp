@@ -4,6 +4,7 @@
 #include "model/asset_folders.h"
 #include "platform/dialog_folders.h"
 #include "platform/guarded.h"
+#include "platform/picture_files.h"
 #include "platform/prompts.h"
 #include "writer/content_blocks.h"
 #include "writer/inline_styled_box.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -256,11 +256,13 @@ void BookContentTools::insert_image()
     remember_dialog_folder(dialog_kind::IMAGES, path);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    // The header may name a size the data cannot back; only a full read proves the picture.
-    if (!size.isValid() || reader.read().isNull()) {
-        prompts().warning(&scene_editor, tr("Insert Image"), tr("Couldn't load that image.") + "\n\n" + path);
+    QSize size;
+    try {
+        // The header may name a size the data cannot back; only a full read proves the picture.
+        size = read_picture_file(path).size();
+    } catch (const PictureFileError& error) {
+        prompts().warning(&scene_editor, tr("Insert Image"),
+                          tr("Couldn't load that image.") + "\n\n" + path + "\n\n" + QString::fromUtf8(error.what()));
         return;
     }
     QTextEdit& editor = *_driven_editor();

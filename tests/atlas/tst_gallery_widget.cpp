@@ -15,6 +15,7 @@
 #include "atlas/table_preview_page.h"
 #include "model/pending_edits.h"
 #include "support/fixture_file.h"
+#include "support/picture_bytes.h"
 #include "support/scripted_prompts.h"
 #include "support/test_main.h"
 #include "writer/fake_writer_host.h"
@@ -257,18 +258,25 @@ void tst_GalleryWidget::add_file_reports_each_failure_and_goes_on()
     write_fixture_file(dir.filePath("fake.pdf"), "not a pdf at all");
     write_fixture_file(dir.filePath("song.mp3"), "ID3");
     write_fixture_file(dir.filePath("field_notes.txt"), "Rain & wind");
+    const QByteArray photo = encoded_picture(QSize(120, 90), "jpg");
+    write_fixture_file(dir.filePath("harbour.jpg"), photo.first(photo.size() / 2));
     GalleryWidget gallery(*host_);
     gallery.albums_list()->setCurrentRow(1);
-    prompts_->file_lists.enqueue({dir.filePath("fake.pdf"), dir.filePath("song.mp3"), dir.filePath("field_notes.txt")});
+    prompts_->file_lists.enqueue({dir.filePath("fake.pdf"), dir.filePath("song.mp3"), dir.filePath("harbour.jpg"),
+                                  dir.filePath("field_notes.txt")});
     gallery.add_file();
 
-    QCOMPARE(prompts_->shown.size(), 3);
+    QCOMPARE(prompts_->shown.size(), 4);
     QCOMPARE(prompts_->shown[0].title, QStringLiteral("Add File"));
     QCOMPARE(prompts_->shown[1].title, QStringLiteral("Import Error"));
     QCOMPARE(prompts_->shown[1].text,
              QStringLiteral("Failed to import fake.pdf: File is not a valid PDF (missing %PDF- header)"));
     QCOMPARE(prompts_->shown[2].title, QStringLiteral("Unsupported"));
     QCOMPARE(prompts_->shown[2].text, QStringLiteral("Cannot import: song.mp3"));
+    // A photograph cut short decodes with grey rows; it is refused as damaged, not added.
+    QCOMPARE(prompts_->shown[3].title, QStringLiteral("Import Error"));
+    QCOMPARE(prompts_->shown[3].text, QStringLiteral("Failed to import harbour.jpg: The picture is damaged: its data "
+                                                     "ends before the picture does"));
     QCOMPARE(host_->albums["Maps"].size(), std::size_t(2));
     QCOMPARE(json_string(host_->albums["Maps"][1], "name"), QStringLiteral("field notes"));
     QCOMPARE(gallery.listed_ids().size(), 2);

@@ -1,15 +1,19 @@
 // Objective: files become Sources items as a writer expects: pictures stored at most the import
 // width wide with a thumbnail in 180 x 180, text as an escaped note, CSV as a rectangle of at
 // least one cell, PDF files checked for their size before reading and for their header, and the
-// item's name taken from the file name.
+// item's name taken from the file name. What would harm the project is refused with the reason:
+// a table past the cell cap (found before it is built), text that is not in the encoding it is
+// read in, text past its size limit, a picture cut short or declaring too many pixels.
 #include "atlas/source_import.h"
 #include "model/source_items.h"
 #include "support/fixture_file.h"
+#include "support/picture_bytes.h"
 #include "support/test_main.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QStringEncoder>
 #include <QtTest>
 
 class tst_SourceImport : public QObject {
@@ -17,9 +21,15 @@ class tst_SourceImport : public QObject {
 private slots:
     void pictures_are_stored_scaled_data();
     void pictures_are_stored_scaled();
+    void text_becomes_an_escaped_note_data();
     void text_becomes_an_escaped_note();
     void csv_becomes_a_rectangle_data();
     void csv_becomes_a_rectangle();
+    void tables_past_the_cell_cap_are_refused_data();
+    void tables_past_the_cell_cap_are_refused();
+    void files_that_would_harm_the_project_are_refused_data();
+    void files_that_would_harm_the_project_are_refused();
+    void text_limit_names_the_real_sizes();
     void pdf_size_limit_data();
     void pdf_size_limit();
     void a_fake_pdf_is_refused();
@@ -49,6 +59,36 @@ QByteArray picture_file(QSize size, const char* format)
     image.save(&buffer, format);
     return bytes;
 }
+
+QByteArray with_bom(QStringConverter::Encoding encoding, const QString& text)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// `rows` lines of `columns` empty cells, then `blank_lines` empty lines.
+QByteArray empty_cells(int rows, int columns, int blank_lines = 0)
+{
+    return (QByteArray(columns - 1, ',') + '\n').repeated(rows) + QByteArray(blank_lines, '\n');
+}
+
+// What importing `path` refuses it with; empty when it is imported.
+QString import_refusal(const QString& path)
+{
+    try {
+        import_source_file(path, {});
+        return {};
+    } catch (const SourceImportError& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+const QString NOT_UTF8 =
+    QStringLiteral("The file is not UTF-8 text and has no byte-order mark naming another encoding; save it as "
+                   "UTF-8 and try again");
+
+const QString CELL_CAP_REFUSAL =
+    QStringLiteral("The table is larger than the 100000 cells (rows times columns) a table may hold");
 
 QList<QStringList> rows_of(const ordered_json& item)
 {
@@ -99,13 +139,24 @@ void tst_SourceImport::pictures_are_stored_scaled()
     QCOMPARE(item["tags"], ordered_json::array());
 }
 
+void tst_SourceImport::text_becomes_an_escaped_note_data()
+{
+    const QString text = QStringLiteral("Fish & chips <cheap>\r\nsecond line\n\nnew paragraph \u2014 \U0001F30A");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8") << text.toUtf8();
+    QTest::newRow("UTF-16 little-endian") << with_bom(QStringConverter::Utf16LE, text);
+    QTest::newRow("UTF-16 big-endian") << with_bom(QStringConverter::Utf16BE, text);
+}
+
 void tst_SourceImport::text_becomes_an_escaped_note()
 {
-    const QString path = write(QStringLiteral("notes.txt"), "Fish & chips <cheap>\r\nsecond line\n\nnew paragraph \xff");
+    QFETCH(QByteArray, bytes);
+    const QString path = write(QStringLiteral("notes.txt"), bytes);
     const ordered_json item = import_source_file(path, {});
     QCOMPARE(source_item_type(item), QStringLiteral("note"));
     const QString html = json_string(item, "html");
-    QCOMPARE(html, QStringLiteral("<p>Fish &amp; chips &lt;cheap&gt;<br>second line</p><p>new paragraph \uFFFD</p>"));
+    QCOMPARE(html, QStringLiteral("<p>Fish &amp; chips &lt;cheap&gt;<br>second line</p><p>new paragraph \u2014 "
+                                  "\U0001F30A</p>"));
     QTextDocument shown;
     shown.setHtml(html);
     QVERIFY(shown.toPlainText().startsWith(QStringLiteral("Fish & chips <cheap>")));
@@ -122,6 +173,10 @@ void tst_SourceImport::csv_becomes_a_rectangle_data()
         << QByteArray("\"x, y\",\"say \"\"hi\"\"\"\r\n\"two\nlines\",z")
         << QList<QStringList>{{"x, y", "say \"hi\""}, {"two\nlines", "z"}};
     QTest::newRow("blank line is an empty row") << QByteArray("a\n\nb") << QList<QStringList>{{"a"}, {""}, {"b"}};
+    QTest::newRow("UTF-16 with its byte-order mark")
+        << with_bom(QStringConverter::Utf16LE, QStringLiteral("caf\u00e9,\"x\"\r\nd"))
+        << QList<QStringList>{{"caf\u00e9", "x"}, {"d", ""}};
+    QTest::newRow("exactly the cell cap") << empty_cells(1000, 100) << QList<QStringList>(1000, QStringList(100));
 }
 
 void tst_SourceImport::csv_becomes_a_rectangle()
@@ -137,6 +192,59 @@ void tst_SourceImport::csv_becomes_a_rectangle()
         for (const ordered_json& format : row)
             QCOMPARE(format, plain_cell_format());
     }
+}
+
+void tst_SourceImport::tables_past_the_cell_cap_are_refused_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    // Nine million cells from six kilobytes: parsing on to the end would take gigabytes.
+    QTest::newRow("3000 x 3000 empty cells") << empty_cells(1, 3000, 2999);
+    QTest::newRow("one row past the cap") << empty_cells(1001, 100);
+    QTest::newRow("one column past the cap") << empty_cells(999, 100) + QByteArray(100, ',');
+    QTest::newRow("a blank line past the cap") << empty_cells(1, 100, 1000);
+}
+
+void tst_SourceImport::tables_past_the_cell_cap_are_refused()
+{
+    QFETCH(QByteArray, csv);
+    QCOMPARE(import_refusal(write(QStringLiteral("table.csv"), csv)), CELL_CAP_REFUSAL);
+}
+
+void tst_SourceImport::files_that_would_harm_the_project_are_refused_data()
+{
+    const QByteArray photo = encoded_picture(QSize(200, 150), "jpg");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("text in Latin-1") << "notes.txt" << QByteArray("Caf\xE9") << NOT_UTF8;
+    QTest::newRow("a table in Latin-1") << "table.csv" << QByteArray("Caf\xE9,1") << NOT_UTF8;
+    QTest::newRow("UTF-16 text without its mark")
+        << "notes.txt" << with_bom(QStringConverter::Utf16LE, QStringLiteral("tide")).sliced(2)
+        << "The file holds NUL characters, so it is no plain text (UTF-16 text needs a byte-order mark)";
+    QTest::newRow("a photograph cut short") << "harbour.jpg" << photo.first(photo.size() * 2 / 3)
+                                            << "The picture is damaged: its data ends before the picture does";
+    QTest::newRow("a picture declaring sixty thousand pixels a side")
+        << "map.png" << png_declaring(QSize(60000, 60000))
+        << "The picture is 60000 x 60000 pixels, longer than the 30000 pixels a side may measure";
+}
+
+void tst_SourceImport::files_that_would_harm_the_project_are_refused()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    QCOMPARE(import_refusal(write(file, bytes)), refusal);
+}
+
+// Objective: a text file past the limit is refused with its real size and the real limit, told
+// apart even where they round alike. The file is sparse: its size is judged before it is read.
+void tst_SourceImport::text_limit_names_the_real_sizes()
+{
+    QFile large(dir_.filePath(QStringLiteral("transcript.txt")));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(16'400'000));
+    large.close();
+    QCOMPARE(import_refusal(large.fileName()),
+             QStringLiteral("The file is 16.4 MB, more than the 16.0 MB it may take"));
 }
 
 void tst_SourceImport::pdf_size_limit_data()

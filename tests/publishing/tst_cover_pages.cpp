@@ -12,6 +12,8 @@
 #include "publishing/designer_cover.h"
 #include "publishing/pdf_engine.h"
 #include "publishing/pdf_raster.h"
+#include "support/fixture_file.h"
+#include "support/picture_bytes.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
@@ -32,6 +34,8 @@ private slots:
     void image_cover_data_data();
     void image_cover_data();
     void unreadable_cover_gives_a_reason();
+    void damaged_or_huge_cover_gives_a_reason_data();
+    void damaged_or_huge_cover_gives_a_reason();
     void designer_reference_data();
     void designer_reference();
     void designer_page_size_data();
@@ -179,6 +183,31 @@ void tst_CoverPages::unreadable_cover_gives_a_reason()
     QVERIFY(!_cover_page_html(temp_.path(), 170).problem.isEmpty());
     // No cover chosen is no problem.
     QCOMPARE(_cover_page_html(QString(), 170).problem, QString());
+}
+
+void tst_CoverPages::damaged_or_huge_cover_gives_a_reason_data()
+{
+    const QByteArray photo = encoded_picture(QSize(90, 120), "jpg");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a photograph cut short")
+        << photo.first(photo.size() / 2) << "The picture is damaged: its data ends before the picture does";
+    QTest::newRow("sixty thousand pixels a side")
+        << png_declaring(QSize(60000, 60000))
+        << "The picture is 60000 x 60000 pixels, longer than the 30000 pixels a side may measure";
+}
+
+// The renderer is never handed a picture that would take it minutes or print grey rows.
+void tst_CoverPages::damaged_or_huge_cover_gives_a_reason()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = temp_.filePath(QStringLiteral("cover.jpg"));
+    write_fixture_file(path, bytes);
+    const CoverFragment cover = _cover_page_html(path, 170);
+    QCOMPARE(cover.html, QString());
+    QCOMPARE(cover.problem,
+             "The cover image could not be read, so the PDF has no cover page:\n" + path + "\n" + reason);
 }
 
 void tst_CoverPages::designer_reference_data()

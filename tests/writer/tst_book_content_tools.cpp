@@ -7,6 +7,7 @@
 #include "fake_writer_host.h"
 #include "merged_runs.h"
 
+#include "support/picture_bytes.h"
 #include "support/scripted_prompts.h"
 #include "support/test_main.h"
 #include "writer/book_content_tools.h"
@@ -57,6 +58,7 @@ private slots:
     void pastes_into_a_box_are_plain_text();
     void images_from_disk_data();
     void images_from_disk();
+    void images_that_do_not_load_data();
     void images_that_do_not_load();
     void table_menu_data();
     void table_menu();
@@ -516,12 +518,28 @@ void tst_BookContentTools::images_from_disk()
     QCOMPARE(editor_image_size(picture), shown);
 }
 
+void tst_BookContentTools::images_that_do_not_load_data()
+{
+    const QByteArray photo = encoded_picture(QSize(120, 90), "png");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a picture") << QByteArray("not a picture at all")
+                                   << "The file is no picture that can be read (Unsupported image format)";
+    QTest::newRow("cut short") << photo.first(photo.size() / 2)
+                               << "The picture is damaged: its data ends before the picture does";
+    QTest::newRow("sixty thousand pixels a side")
+        << png_declaring(QSize(60000, 60000))
+        << "The picture is 60000 x 60000 pixels, longer than the 30000 pixels a side may measure";
+}
+
 void tst_BookContentTools::images_that_do_not_load()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QFile broken(dir.filePath(QStringLiteral("broken.png")));
     QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture at all");
+    broken.write(bytes);
     broken.close();
     scene_->load_html(QStringLiteral("<p>See </p>"));
     place_caret_in(QStringLiteral("See "));
@@ -532,7 +550,7 @@ void tst_BookContentTools::images_that_do_not_load()
     QCOMPARE(prompts_->shown.size(), 2);
     QCOMPARE(prompts_->shown.last().kind, QStringLiteral("warning"));
     QCOMPARE(prompts_->shown.last().title, QStringLiteral("Insert Image"));
-    QCOMPARE(prompts_->shown.last().text, "Couldn't load that image.\n\n" + broken.fileName());
+    QCOMPARE(prompts_->shown.last().text, "Couldn't load that image.\n\n" + broken.fileName() + "\n\n" + reason);
 
     // Cancelled, and a folder instead of a file: nothing, without a message.
     prompts_->file_names.enqueue(QString());
