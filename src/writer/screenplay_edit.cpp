@@ -8,6 +8,7 @@
 #include "writer/editor_module.h"
 #include "writer/extra_selection_layers.h"
 #include "writer/screenplay_completer.h"
+#include "writer/screenplay_look.h"
 #include "writer/writer_host.h"
 
 #include <QLoggingCategory>
@@ -24,65 +25,9 @@ Q_LOGGING_CATEGORY(lcScreenplayEdit, "writer.screenplay_edit")
 
 namespace {
 
-// Set on the paragraphs this editor laid out on its live grid. Paragraphs read from HTML lack it:
-// their margins are on the grid of the text they came from.
-constexpr int LIVE_GRID_PROPERTY = QTextFormat::UserProperty + 1;
-
 const QStringList BASE_FONT_FAMILIES{"Courier Prime", "Courier New", "Menlo", "Monaco", "Courier", "monospace"};
 
 const QString DEFAULT_SCREENPLAY_FAMILY = QStringLiteral("Courier Prime");
-
-// The space above a paragraph of `element` that follows one of `previous`.
-double top_margin_of(ElementType element, std::optional<ElementType> previous, const ScreenplayGrid& grid)
-{
-    switch (element) {
-    case ElementType::SCENE:
-        return grid.line_height;
-    case ElementType::ACTION:
-        if (!previous || previous == ElementType::ACTION)
-            return 0.0;
-        return previous == ElementType::SCENE ? grid.line_height / 2 : grid.line_height;
-    case ElementType::CHARACTER:
-        return grid.line_height / 2;
-    case ElementType::DIALOGUE:
-    case ElementType::PARENTHETICAL:
-    case ElementType::TRANSITION:
-        break;
-    }
-    return 0.0;
-}
-
-// The whole layout of a paragraph of `element` (Action when none) after one of `previous`.
-QTextBlockFormat element_block_format(std::optional<ElementType> element, std::optional<ElementType> previous,
-                                      const ScreenplayGrid& grid)
-{
-    const ElementType type = element.value_or(ElementType::ACTION);
-    QTextBlockFormat format;
-    format.setTopMargin(top_margin_of(type, previous, grid));
-    format.setBottomMargin(0);
-    format.setAlignment(type == ElementType::TRANSITION ? Qt::AlignRight : Qt::AlignLeft);
-    switch (type) {
-    case ElementType::SCENE:
-        format.setLeftMargin(grid.scene_left_px());
-        break;
-    case ElementType::ACTION:
-    case ElementType::TRANSITION:
-        format.setLeftMargin(grid.action_left_px());
-        break;
-    case ElementType::CHARACTER:
-        format.setLeftMargin(grid.character_left_px());
-        break;
-    case ElementType::DIALOGUE:
-        format.setLeftMargin(grid.dialogue_left_px());
-        format.setRightMargin(grid.dialogue_right_px());
-        break;
-    case ElementType::PARENTHETICAL:
-        format.setLeftMargin(grid.parenthetical_left_px());
-        format.setRightMargin(grid.dialogue_right_px());
-        break;
-    }
-    return format;
-}
 
 ElementType element_after_tab(std::optional<ElementType> element)
 {
@@ -115,11 +60,6 @@ ElementType element_after_enter(std::optional<ElementType> element)
         break;
     }
     return ElementType::ACTION;
-}
-
-bool is_upper_cased_element(ElementType element)
-{
-    return element == ElementType::SCENE || element == ElementType::CHARACTER;
 }
 
 }  // namespace
@@ -186,24 +126,7 @@ std::unique_ptr<QTextDocument> ScreenplayEdit::_stored_form() const
 {
     std::unique_ptr<QTextDocument> stored(document()->clone());
     stored->setDefaultFont(_base_font(STORED_POINT_SIZE));
-    QTextCharFormat stored_size;
-    stored_size.setFontPointSize(STORED_POINT_SIZE);
-    QTextCursor cursor(stored.get());
-    cursor.beginEditBlock();
-    std::optional<ElementType> previous;
-    for (QTextBlock live = document()->begin(), copy = stored->begin(); live.isValid() && copy.isValid();
-         live = live.next(), copy = copy.next()) {
-        const std::optional<ElementType> element = element_of(live);
-        // A clone loses the element of an empty paragraph.
-        QTextBlock(copy).setUserState(live.userState());
-        cursor.setPosition(copy.position());
-        cursor.setBlockFormat(element_block_format(element, previous, stored_grid_));
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        if (cursor.hasSelection())
-            cursor.mergeCharFormat(stored_size);
-        previous = element;
-    }
-    cursor.endEditBlock();
+    stamp_stored_form(*stored, paragraph_user_states(*document()), stored_grid_);
     return stored;
 }
 
@@ -233,10 +156,7 @@ void ScreenplayEdit::load_stored_html(const QString& html)
 
 // ---- Elements ----
 
-std::optional<ElementType> ScreenplayEdit::element_of(const QTextBlock& block)
-{
-    return element_of_user_state(block.userState());
-}
+std::optional<ElementType> ScreenplayEdit::element_of(const QTextBlock& block) { return paragraph_element(block); }
 
 std::optional<ElementType> ScreenplayEdit::getCurrentElement() const { return element_of(textCursor().block()); }
 
@@ -309,28 +229,21 @@ void ScreenplayEdit::insertParentheticalBlock()
     emit element_changed();
 }
 
-void ScreenplayEdit::updateBlockFormat(const QTextBlock& block)
-{
-    QTextBlockFormat format = element_block_format(element_of(block), element_of(block.previous()), grid_);
-    format.setProperty(LIVE_GRID_PROPERTY, true);
-    QTextCursor cursor(block);
-    cursor.setBlockFormat(format);
-    cursor.setBlockCharFormat(QTextCharFormat());
-}
+void ScreenplayEdit::updateBlockFormat(const QTextBlock& block) { stamp_paragraph_layout(block, grid_); }
 
 void ScreenplayEdit::_set_next_top_margin(const QTextBlock& next, ElementType element)
 {
     if (!next.isValid())
         return;
     QTextBlockFormat format = next.blockFormat();
-    format.setTopMargin(top_margin_of(element_of(next).value_or(ElementType::ACTION), element, grid_));
+    format.setTopMargin(element_top_margin(element_of(next).value_or(ElementType::ACTION), element, grid_));
     QTextCursor(next).setBlockFormat(format);
 }
 
 void ScreenplayEdit::_replace_block_text(const QTextBlock& block, const QString& text)
 {
     QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
     cursor.insertText(text);
 }
 
@@ -375,33 +288,17 @@ void ScreenplayEdit::checkForSceneHeading()
     }
 }
 
-std::optional<ElementType> ScreenplayEdit::_recognise(const QTextBlock& block, const ScreenplayGrid& html_grid) const
-{
-    const QTextBlockFormat format = block.blockFormat();
-    const ScreenplayGrid& grid = format.boolProperty(LIVE_GRID_PROPERTY) ? grid_ : html_grid;
-    return recognise_element({block.text(), {format.leftMargin(), format.rightMargin()}, block.userState()},
-                             CueColumns{grid.character_left_px(), grid.dialogue_left_px(), grid.dialogue_right_px()});
-}
-
 std::optional<ElementType> ScreenplayEdit::_infer_element_for_block(const QTextBlock& block) const
 {
-    return _recognise(block, stored_grid_);
+    return recognise_paragraph(block, stored_grid_, grid_);
 }
 
 void ScreenplayEdit::restore_block_data_from_margins() { _restore_elements(stored_grid_); }
 
 void ScreenplayEdit::_restore_elements(const ScreenplayGrid& html_grid)
 {
-    QTextCursor edit(document());
-    edit.beginEditBlock();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        const ElementType element = _recognise(block, html_grid).value_or(ElementType::ACTION);
-        _set_element(block, element);
-        if (is_upper_cased_element(element) && block.text() != block.text().toUpper())
-            _replace_block_text(block, block.text().toUpper());
-        _apply_element_font(block);
-    }
-    edit.endEditBlock();
+    restore_elements(*document(), html_grid, look());
+    _take_caret_face();
     viewport()->update();
 }
 
@@ -417,39 +314,37 @@ void ScreenplayEdit::refresh_block_data_after_undo()
 
 // ---- Fonts ----
 
-std::optional<QTextCharFormat> ScreenplayEdit::_variant_format(FontVariant variant) const
+ScreenplayLook ScreenplayEdit::look() const
 {
+    ScreenplayLook look{grid_, std::nullopt, std::nullopt};
     const auto faces = font_families.constFind(current_font_family);
     if (faces == font_families.cend() || !faces->loaded())
-        return std::nullopt;
-    const bool bold = variant == FontVariant::BOLD;
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{bold ? faces->bold_family : faces->regular_family});
-    format.setFontPointSize(round_half_even(current_font_point_size));
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    return format;
-}
-
-void ScreenplayEdit::_apply_font_variant_to_block(const QTextBlock& block, FontVariant variant)
-{
-    // The layout is re-stamped even without a screenplay font, so the grid follows the zoom.
-    updateBlockFormat(block);
-    const std::optional<QTextCharFormat> font = _variant_format(variant);
-    if (!font)
-        return;
-    if (block.length() > 1) {
-        QTextCursor cursor(block);
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(*font);
-    }
-    if (textCursor().block() == block && !textCursor().hasSelection())
-        mergeCurrentCharFormat(*font);
+        return look;
+    const auto face = [this](const QString& family, QFont::Weight weight) {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{family});
+        format.setFontPointSize(round_half_even(current_font_point_size));
+        format.setFontWeight(weight);
+        return format;
+    };
+    look.regular = face(faces->regular_family, QFont::Normal);
+    look.bold = face(faces->bold_family, QFont::Bold);
+    return look;
 }
 
 void ScreenplayEdit::_apply_element_font(const QTextBlock& block)
 {
-    _apply_font_variant_to_block(block,
-                                 element_of(block) == ElementType::SCENE ? FontVariant::BOLD : FontVariant::REGULAR);
+    stamp_paragraph(block, look());
+    if (textCursor().block() == block)
+        _take_caret_face();
+}
+
+void ScreenplayEdit::_take_caret_face()
+{
+    if (textCursor().hasSelection())
+        return;
+    if (const std::optional<QTextCharFormat> face = look().face_of(element_of(textCursor().block())))
+        mergeCurrentCharFormat(*face);
 }
 
 void ScreenplayEdit::updateCursorFormat()
@@ -464,10 +359,7 @@ void ScreenplayEdit::updateCursorFormat()
         return;
     }
     // Typing takes the element's font; moving the caret changes nothing in the text.
-    const std::optional<QTextCharFormat> font =
-        _variant_format(element_of(block) == ElementType::SCENE ? FontVariant::BOLD : FontVariant::REGULAR);
-    if (font && !textCursor().hasSelection())
-        mergeCurrentCharFormat(*font);
+    _take_caret_face();
 }
 
 void ScreenplayEdit::_on_font_changed(const QString& name)

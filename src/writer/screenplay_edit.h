@@ -17,6 +17,7 @@
 #include "model/screenplay_elements.h"
 #include "writer/screenplay_completer.h"
 #include "writer/screenplay_fonts.h"
+#include "writer/screenplay_look.h"
 #include "writer/screenplay_undo_history.h"
 #include "writer/text_spelling.h"
 
@@ -72,6 +73,8 @@ public:
     // The metrics of the stored form, for readers and writers of stored screenplay text.
     ScreenplayMetrics screenplay_metrics() const;
     int zoom_percent() const { return zoom_percent_; }
+    // The grid and faces the paragraphs are laid out and set in now.
+    ScreenplayLook look() const;
     // The width that shows the whole page at the zoom: its columns and the room beside them. A
     // pane narrower than this scrolls the page sideways rather than cut its right side off.
     int page_width() const;
@@ -169,8 +172,6 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    enum class FontVariant { REGULAR, BOLD };
-
     QFont _base_font(double point_size) const;
     void _register_fonts();
     void _apply_zoom(int percent);
@@ -185,12 +186,10 @@ private:
     void _remove_blank_block(const QTextBlock& blank);
     // Recognition, comparing paragraphs read from HTML with `html_grid` and this editor's own
     // paragraphs with the live grid.
-    std::optional<ElementType> _recognise(const QTextBlock& block, const ScreenplayGrid& html_grid) const;
     void _restore_elements(const ScreenplayGrid& html_grid);
-    // The screenplay family's face at the live size; none while no screenplay font is loaded.
-    std::optional<QTextCharFormat> _variant_format(FontVariant variant) const;
-    void _apply_font_variant_to_block(const QTextBlock& block, FontVariant variant);
     void _apply_element_font(const QTextBlock& block);
+    // Typing at the caret takes the face of its paragraph's element.
+    void _take_caret_face();
     // On every caret move: a paragraph without an element gets one, and typing takes its font.
     void updateCursorFormat();
 
