@@ -9,6 +9,7 @@
 #include "widgets/tool_bar_overflow.h"
 #include "writer/block_fragments.h"
 #include "writer/book_content_tools.h"
+#include "writer/book_normaliser.h"
 #include "writer/content_blocks.h"
 #include "writer/extra_selection_layers.h"
 #include "writer/inline_styled_box.h"
@@ -71,40 +72,6 @@ public:
 };
 
 int scaled_pixels(double base, double zoom) { return round_half_even_int(base * zoom); }
-
-bool block_in_table(const QTextBlock& block) { return QTextCursor(block).currentTable() != nullptr; }
-
-void collect_tables(QTextFrame* frame, QList<QTextTable*>& tables)
-{
-    for (QTextFrame* child : frame->childFrames()) {
-        if (auto* table = qobject_cast<QTextTable*>(child))
-            tables.append(table);
-        collect_tables(child, tables);
-    }
-}
-
-void select_fragment(QTextCursor& cursor, const BlockFragment& fragment)
-{
-    cursor.setPosition(fragment.position);
-    cursor.setPosition(fragment.position + fragment.length, QTextCursor::KeepAnchor);
-}
-
-// Body text inside a table cell: the body size and normal weight; italic and underline stay.
-void stamp_cell_block(QTextCursor& cursor, const QTextBlock& block, const BookTypography& typography)
-{
-    for (const BlockFragment& fragment : _snapshot_block_fragments(block)) {
-        QTextCharFormat format = fragment.format;
-        apply_book_font(format, typography.family, typography.body_size);
-        format.setFontWeight(QFont::Normal);
-        select_fragment(cursor, fragment);
-        cursor.setCharFormat(format);
-    }
-    QTextCharFormat block_format = block.charFormat();
-    apply_book_font(block_format, typography.family, typography.body_size);
-    block_format.setFontWeight(QFont::Normal);
-    cursor.setPosition(block.position());
-    cursor.setBlockCharFormat(block_format);
-}
 
 }  // namespace
 
@@ -556,12 +523,7 @@ void SceneEditor::_normalize_span(int from, int to, bool preserve_modified)
     QTextDocument* document = editor->document();
     const bool was_modified = document->isModified();
     const bool were_blocked = editor->blockSignals(true);
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    _normalize_paragraphs(cursor, *typography, from, to);
-    guarded(lcSceneEditor(), "normalize_book_document: table walk failed",
-            [&] { _normalize_tables(cursor, *typography, from, to); });
-    cursor.endEditBlock();
+    normalise_book_span(*document, {*typography, _line_height()}, from, to);
     editor->blockSignals(were_blocked);
 
     if (preserve_modified)
@@ -570,98 +532,19 @@ void SceneEditor::_normalize_span(int from, int to, bool preserve_modified)
     editor->viewport()->update();
 }
 
-void SceneEditor::_normalize_paragraphs(QTextCursor& cursor, const BookTypography& typography, int from, int to)
+double SceneEditor::_line_height() const
 {
-    QTextDocument* document = editor->document();
-    const QTextBlock last = document->findBlock(to);
-    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-        const int level = block.blockFormat().headingLevel();
-        double size = typography.body_size;
-        std::optional<QFont::Weight> weight;  // body text keeps the user's bold
-        if (level == 1) {
-            size = typography.h1_size;
-            weight = QFont::Normal;
-        } else if (level == 2) {
-            size = typography.h2_size;
-            weight = QFont::Bold;
-        }
-        const auto stamp = [&](QTextCharFormat& format) {
-            apply_book_font(format, typography.family, size);
-            if (weight)
-                format.setFontWeight(*weight);
-        };
-        for (const BlockFragment& fragment : _snapshot_block_fragments(block)) {
-            QTextCharFormat format = fragment.format;
-            stamp(format);
-            select_fragment(cursor, fragment);
-            cursor.setCharFormat(format);
-        }
-        QTextCharFormat block_char_format = block.charFormat();
-        stamp(block_char_format);
-        cursor.setPosition(block.position());
-        cursor.setBlockCharFormat(block_char_format);
-        // Cells keep the table's own padding rather than paragraph spacing.
-        if (!block_in_table(block))
-            cursor.setBlockFormat(_apply_block_spacing(block.blockFormat(), level, _block_is_list_item(block)));
-        if (block == last)
-            break;
-    }
-}
-
-void SceneEditor::_normalize_tables(QTextCursor& cursor, const BookTypography& typography, int from, int to)
-{
-    QList<QTextTable*> tables;
-    collect_tables(editor->document()->rootFrame(), tables);
-    const QTextCharFormat cell_format = book_body_char_format(typography.family, typography.body_size);
-    for (QTextTable* table : tables) {
-        if (table->lastPosition() < from || table->firstPosition() > to)
-            continue;
-        const bool box = is_styled_box(table);
-        if (!box)
-            apply_plain_table_format(table, typography.border_color);
-        for (int row = 0; row < table->rows(); ++row) {
-            for (int column = 0; column < table->columns(); ++column) {
-                QTextTableCell cell = table->cellAt(row, column);
-                if (!cell.isValid() || cell.row() != row || cell.column() != column)
-                    continue;  // covered by a spanning cell, visited at its origin
-                cell.setFormat(cell_format);
-                for (auto it = cell.begin(); !it.atEnd(); ++it) {
-                    const QTextBlock block = it.currentBlock();
-                    if (block.isValid())  // nested tables are visited as tables of their own
-                        stamp_cell_block(cursor, block, typography);
-                }
-            }
-        }
-        // The cells took the body format above; a box gets its own look back.
-        if (box)
-            apply_styled_box_format(table);
-    }
+    const double em = QFontMetrics(editor->font()).height();
+    if (em > 0)
+        return em;
+    const std::optional<BookTypography> typography = book_typography();
+    const double estimate = typography ? typography->body_size * FALLBACK_EM_PER_POINT : FALLBACK_EM_PIXELS;
+    return estimate > 0 ? estimate : FALLBACK_EM_PIXELS;
 }
 
 QTextBlockFormat SceneEditor::_apply_block_spacing(QTextBlockFormat format, int heading_level, bool is_list_item) const
 {
-    double em = QFontMetrics(editor->font()).height();
-    if (!(em > 0)) {
-        const std::optional<BookTypography> typography = book_typography();
-        em = typography ? typography->body_size * FALLBACK_EM_PER_POINT : FALLBACK_EM_PIXELS;
-    }
-    if (!(em > 0))
-        em = FALLBACK_EM_PIXELS;
-    double top = _SPACING_BODY_TOP_EM;
-    double bottom = _SPACING_BODY_BOTTOM_EM;
-    if (is_list_item) {
-        top = _SPACING_LIST_TOP_EM;
-        bottom = _SPACING_LIST_BOTTOM_EM;
-    } else if (heading_level == 1) {
-        top = _SPACING_H1_TOP_EM;
-        bottom = _SPACING_H1_BOTTOM_EM;
-    } else if (heading_level == 2) {
-        top = _SPACING_H2_TOP_EM;
-        bottom = _SPACING_H2_BOTTOM_EM;
-    }
-    format.setTopMargin(round_half_even(em * top));
-    format.setBottomMargin(round_half_even(em * bottom));
-    return format;
+    return with_paragraph_spacing(std::move(format), heading_level, is_list_item, _line_height());
 }
 
 QTextCharFormat SceneEditor::_body_char_format() const

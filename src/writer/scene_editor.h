@@ -52,16 +52,6 @@ public:
     // Editor width minus text width at 100 % (fluid layout).
     static constexpr int _FLUID_TEXT_INSET = 96;
 
-    // Paragraph spacing above and below, in lines of the editor's own font.
-    static constexpr double _SPACING_BODY_TOP_EM = 0.0;
-    static constexpr double _SPACING_BODY_BOTTOM_EM = 0.75;
-    static constexpr double _SPACING_H1_TOP_EM = 1.3;
-    static constexpr double _SPACING_H1_BOTTOM_EM = 0.55;
-    static constexpr double _SPACING_H2_TOP_EM = 1.0;
-    static constexpr double _SPACING_H2_BOTTOM_EM = 0.45;
-    static constexpr double _SPACING_LIST_TOP_EM = 0.55;
-    static constexpr double _SPACING_LIST_BOTTOM_EM = 0.2;
-
     // The project and settings are read through `main_window`, which must be given.
     explicit SceneEditor(WriterHost* main_window, QWidget* parent = nullptr);
     ~SceneEditor() override;
@@ -214,8 +204,8 @@ private:
     // The pass over the paragraphs from the one at `from` to the one at `to`, and the tables that
     // overlap them.
     void _normalize_span(int from, int to, bool preserve_modified);
-    void _normalize_paragraphs(QTextCursor& cursor, const BookTypography& typography, int from, int to);
-    void _normalize_tables(QTextCursor& cursor, const BookTypography& typography, int from, int to);
+    // The height of a line of the editor's own font, the unit of paragraph spacing.
+    double _line_height() const;
 
     const bool allow_fixed_width_;
     const bool counts_paste_stats_;
