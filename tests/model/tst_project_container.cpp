@@ -86,6 +86,15 @@ private:
 
 namespace {
 
+// The one wording of a size refusal, with the figures `size` and `limit`.
+QString refusal_of(const QString& what, qint64 size, qint64 limit)
+{
+    try {
+        throw_too_large(what, size, limit);
+    } catch (const TooLargeError& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
 
 const QStringList SECTION_ENTRIES{"project.json", "writing/books.json", "designer/state.json", "gallery/albums.json"};
 const JsonFormat SORTED_JSON{.ensure_ascii = false, .sort_keys = true};
@@ -623,8 +632,7 @@ void tst_ProjectContainer::parts_larger_than_the_reader_takes_refused()
         write_archive(record, std::nullopt, out, below);
         QFAIL("the archive was written");
     } catch (const TooLargeError& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("%1 is %2, more than the %3 it may take")
-                                                  .arg(what, size_in_words(size), size_in_words(size - 1)));
+        QCOMPARE(QString::fromUtf8(e.what()), refusal_of(what, size, size - 1));
     }
     QCOMPARE(out.size(), 0);
 }
