@@ -1,11 +1,13 @@
 // The continuous view in Script mode on the generated project of 1,000 scenes, each with a short
 // script, in a window of 1366 by 768 with the outliner and the compass open, where the script's
 // page is wider than its pane. Times showing a chapter and then the whole book from the single
-// screenplay editor (the column and the blocks in view built, laid out and painted), the window
-// narrowed and widened again with the book showing, and 200 keystrokes typed at the end of a block
-// in the middle of the book, each moving the page sideways to the caret when it needs to.
+// screenplay editor (until the last block within reach of the view is built, laid out and
+// painted), the window narrowed and widened again with the book showing, and 200 keystrokes typed
+// at the end of a block in the middle of the book, each moving the page sideways to the caret when
+// it needs to.
 #include "app/main_window.h"
 #include "bench_window.h"
+#include "continuous_view_settle.h"
 #include "editor_project.h"
 #include "session/project_session.h"
 #include "timed_typing.h"
@@ -51,22 +53,23 @@ int main(int argc, char** argv)
     WriterController& writer = window.components().writer;
     const QList<std::shared_ptr<Scene>> scenes = project.get_flat_scenes();
     writer.sync_sidebar_to_scene(scenes.first());
+    let_opening_counts_finish(writer);
     writer.page()->mode_combo->setCurrentText(QStringLiteral("Script"));
     settle_window();
 
+    const auto settle = [&writer] { settle_continuous_view(writer); };
     const InteractionTiming chapter =
-        time_interaction([&] { writer._set_display_scope(QStringLiteral("Chapter")); }, settle_window);
+        time_interaction([&] { writer._set_display_scope(QStringLiteral("Chapter")); }, settle);
     AggregateView& view = *writer.aggregate_view();
     const int chapter_built = built_blocks(view);
-    const InteractionTiming book =
-        time_interaction([&] { writer._set_display_scope(QStringLiteral("Book")); }, settle_window);
+    const InteractionTiming book = time_interaction([&] { writer._set_display_scope(QStringLiteral("Book")); }, settle);
     const int book_built = built_blocks(view);
-    const InteractionTiming narrow = time_interaction([&] { window.resize(NARROW_WIDTH, 768); }, settle_window);
-    const InteractionTiming wide = time_interaction([&] { window.resize(1366, 768); }, settle_window);
+    const InteractionTiming narrow = time_interaction([&] { window.resize(NARROW_WIDTH, 768); }, settle);
+    const InteractionTiming wide = time_interaction([&] { window.resize(1366, 768); }, settle);
 
     const std::shared_ptr<Scene> middle = scenes[scenes.size() / 2];
     view.scroll_to_scene(middle);
-    settle_window();
+    settle();
     QTextEdit* editor = view.built_block_of(middle.get())->inner();
     focus_end_of(*editor, settle_window);
     QList<double> keystrokes;

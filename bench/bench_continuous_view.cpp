@@ -1,10 +1,11 @@
 // The continuous view of a whole book: 300 scenes holding 100,000 words of prose. Times showing the
-// Book scope from the single editor (the column and the blocks in view built, laid out and
-// painted), then types 200 characters into a block in the middle of the book at a typist's pace
-// and prints the worst and median time per keystroke, from the key press until its events are
-// handled and the window repainted.
+// Book scope from the single editor and the jump to the middle scene, each until the last block
+// within reach of the view is built, laid out and painted, then types 200 characters into a block
+// in the middle of the book at a typist's pace and prints the worst and median time per
+// keystroke, from the key press until its events are handled and the window repainted.
 #include "app/main_window.h"
 #include "bench_window.h"
+#include "continuous_view_settle.h"
 #include "editor_project.h"
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
@@ -67,17 +68,19 @@ int main(int argc, char** argv)
     WriterController& writer = window.components().writer;
     const QList<std::shared_ptr<Scene>> scenes = project.get_flat_scenes();
     writer.sync_sidebar_to_scene(scenes.first());
+    let_opening_counts_finish(writer);
     settle_window();
 
+    const auto settle = [&writer] { settle_continuous_view(writer); };
     const InteractionTiming build =
-        time_interaction([&] { writer._set_display_scope(QStringLiteral("Book")); }, settle_window);
+        time_interaction([&] { writer._set_display_scope(QStringLiteral("Book")); }, settle);
     AggregateView& view = *writer.aggregate_view();
     int built = 0;
     for (const SceneBlockWidget* block : view.blocks())
         built += block->is_built() ? 1 : 0;
 
     const std::shared_ptr<Scene> middle = scenes[scenes.size() / 2];
-    const InteractionTiming jump = time_interaction([&] { view.scroll_to_scene(middle); }, settle_window);
+    const InteractionTiming jump = time_interaction([&] { view.scroll_to_scene(middle); }, settle);
     QTextEdit* editor = view.built_block_of(middle.get())->inner();
     focus_end_of(*editor, settle_window);
 

@@ -15,13 +15,16 @@
 #include "writer/writer_controller.h"
 #include "writer/writer_struct_ops.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QHash>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -29,6 +32,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcAggregate, "writer.aggregate")
@@ -47,19 +51,18 @@ QList<int> match_starts(const QString& text, const QString& term)
     return starts;
 }
 
-QString model_plain_text(const SceneBlockWidget& block)
+QString model_plain_text(const Scene& scene, const QString& mode)
 {
-    const Scene& scene = *block.scene;
-    const QString html = block.kind == QLatin1String("script") ? scene.current_version_text(SceneTextKind::Screenplay)
-                                                               : scene.current_version_text(SceneTextKind::Book);
+    const QString html = mode == QLatin1String("script") ? scene.current_version_text(SceneTextKind::Screenplay)
+                                                         : scene.current_version_text(SceneTextKind::Book);
     return QTextDocumentFragment::fromHtml(html).toPlainText();
 }
 
-// The block's text as it shows: its editor's once built, else its scene's.
-QString shown_plain_text(const SceneBlockWidget& block)
-{
-    return block.is_built() ? block.inner()->document()->toPlainText() : model_plain_text(block);
-}
+QSpacerItem* gap_of_height(int height) { return new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed); }
+
+// An entry's block and separator sit at these places of the column's layout.
+int block_layout_index(qsizetype index) { return int(2 * index); }
+int separator_layout_index(qsizetype index) { return int(2 * index - 1); }
 
 }  // namespace
 
@@ -79,7 +82,16 @@ AggregateView::AggregateView(WriterController& host, QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     setWidget(page_);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &AggregateView::_build_blocks_in_view);
+    build_timer_.setSingleShot(true);
+    build_timer_.setInterval(0);
+    connect(&build_timer_, &QTimer::timeout, this, &AggregateView::_build_next_slice);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!holding_place_)
+            _keep_place_at_top();
+        _schedule_building();
+    });
+    // The range follows the column's height a turn after the blocks' heights change.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &AggregateView::_hold_kept_place);
 }
 
 // ---- Building the column ----
@@ -87,13 +99,15 @@ AggregateView::AggregateView(WriterController& host, QWidget* parent)
 void AggregateView::show_scope(const QString& scope, const std::shared_ptr<Scene>& anchor, const QString& mode)
 {
     flush_all();
+    const std::shared_ptr<Scene> kept_scene = kept_.index >= 0 ? column_.scenes.value(kept_.index) : nullptr;
+    const int kept_offset = kept_.offset;
     _clear();
     scope_ = scope;
     mode_ = mode == QLatin1String("script") ? mode : QStringLiteral("book");
     anchor_ = anchor;
     const Project* project = host_.writer_project();
-    const ScopeColumn column = project ? scope_column(*project, anchor, scope) : ScopeColumn{};
-    if (column.scenes.isEmpty()) {
+    column_ = project ? scope_column(*project, anchor, scope) : ScopeColumn{};
+    if (column_.scenes.isEmpty()) {
         placeholder_ = new QLabel(tr("Nothing to display here yet."));
         placeholder_->setAlignment(Qt::AlignCenter);
         placeholder_->setProperty(HINT_PROPERTY, true);
@@ -102,17 +116,12 @@ void AggregateView::show_scope(const QString& scope, const std::shared_ptr<Scene
         layout_->addStretch(1);
         return;
     }
-    for (qsizetype i = 0; i < column.scenes.size(); ++i) {
-        if (i > 0) {
-            auto* separator = new SeparatorWidget(column.kinds[i - 1], lines_visible_, this, column.scenes[i - 1],
-                                                  column.scenes[i], page_);
-            separators_.append(separator);
-            layout_->addWidget(separator);
-        }
-        auto* block = new SceneBlockWidget(host_, column.scenes[i], mode_, page_);
-        connect(block, &SceneBlockWidget::edited, this, &AggregateView::_on_block_edited);
-        blocks_.append(block);
-        layout_->addWidget(block);
+    entries_.reserve(column_.scenes.size());
+    for (qsizetype i = 0; i < column_.scenes.size(); ++i) {
+        entries_.append(ColumnEntry{.estimated_height = SceneBlockWidget::estimated_height(*column_.scenes[i], mode_)});
+        if (i > 0)
+            layout_->addItem(gap_of_height(_separator_height(i)));
+        layout_->addItem(gap_of_height(entries_.last().estimated_height));
     }
     spacer_ = new QWidget(page_);
     spacer_->setObjectName(QStringLiteral("aggBottomSpacer"));
@@ -121,22 +130,26 @@ void AggregateView::show_scope(const QString& scope, const std::shared_ptr<Scene
     layout_->addStretch(1);
     _size_spacer();
     refresh_page_layout();
-    QTimer::singleShot(0, this, &AggregateView::_build_blocks_in_view);
+    if (const qsizetype index = _index_of(kept_scene.get()); index >= 0)
+        _keep_place(index, kept_offset);
+    _schedule_building();
 }
 
 void AggregateView::_clear()
 {
+    // Else the focus would pass through every going block in turn.
+    if (page_->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     _restore_single_editor_targets();
-    for (SceneBlockWidget* block : std::as_const(blocks_)) {
-        block->hide();
-        block->deleteLater();
-    }
-    for (SeparatorWidget* separator : std::as_const(separators_)) {
-        separator->hide();
-        separator->deleteLater();
-    }
-    blocks_.clear();
-    separators_.clear();
+    for (const ColumnEntry& entry : std::as_const(entries_))
+        for (QWidget* widget : {static_cast<QWidget*>(entry.block), static_cast<QWidget*>(entry.separator)})
+            if (widget) {
+                widget->hide();
+                widget->deleteLater();
+            }
+    entries_.clear();
+    column_ = {};
+    kept_ = {};
     if (placeholder_)
         placeholder_->deleteLater();
     if (spacer_)
@@ -154,6 +167,56 @@ void AggregateView::_restore_single_editor_targets()
         page->book_editor->_external_target = nullptr;
         page->screenplay_tools->set_target(page->screenplay_editor);
     });
+}
+
+qsizetype AggregateView::_index_of(const Scene* scene) const
+{
+    if (!scene)
+        return -1;
+    const auto found = std::find_if(column_.scenes.cbegin(), column_.scenes.cend(),
+                                    [scene](const std::shared_ptr<Scene>& shown) { return shown.get() == scene; });
+    return found == column_.scenes.cend() ? -1 : found - column_.scenes.cbegin();
+}
+
+SceneBlockWidget* AggregateView::built_block_of(const Scene* scene)
+{
+    const qsizetype index = _index_of(scene);
+    return index >= 0 ? _block_at(index) : nullptr;
+}
+
+SceneBlockWidget* AggregateView::_block_at(qsizetype index)
+{
+    ColumnEntry& entry = entries_[index];
+    if (!entry.block)
+        _make_entry(index);
+    _build_block(entry.block);
+    // Shown once built: the editor shows with its block, on this turn.
+    entry.block->show();
+    if (entry.separator)
+        entry.separator->show();
+    return entry.block;
+}
+
+void AggregateView::_make_entry(qsizetype index)
+{
+    ColumnEntry& entry = entries_[index];
+    if (index > 0) {
+        entry.separator = new SeparatorWidget(column_.kinds[index - 1], lines_visible_, this, column_.scenes[index - 1],
+                                              column_.scenes[index], page_);
+        entry.separator->hide();
+        _replace_gap(separator_layout_index(index), entry.separator);
+    }
+    entry.block = new SceneBlockWidget(host_, column_.scenes[index], mode_, page_);
+    entry.block->hide();
+    connect(entry.block, &SceneBlockWidget::edited, this, &AggregateView::_on_block_edited);
+    entry.block->installEventFilter(this);
+    _replace_gap(block_layout_index(index), entry.block);
+}
+
+void AggregateView::_replace_gap(int layout_index, QWidget* widget)
+{
+    delete layout_->takeAt(layout_index);
+    layout_->insertWidget(layout_index, widget);
 }
 
 void AggregateView::_build_block(SceneBlockWidget* block)
@@ -183,35 +246,107 @@ void AggregateView::_build_block(SceneBlockWidget* block)
     });
 }
 
-void AggregateView::_build_blocks_in_view()
+QList<SceneBlockWidget*> AggregateView::blocks() const
 {
-    if (blocks_.isEmpty())
-        return;
-    const int ahead = int(viewport()->height() * BUILD_AHEAD_SCREENS);
-    const int top = verticalScrollBar()->value() - ahead;
-    const int bottom = verticalScrollBar()->value() + viewport()->height() + ahead;
-    // Places from the heights the column's widgets ask for, not from their geometry: right after
-    // the column was filled it is neither shown nor laid out, and every block would seem in view.
-    int y = 0;
-    for (int i = 0; i < layout_->count() && y <= bottom; ++i) {
-        QWidget* widget = layout_->itemAt(i)->widget();
-        if (!widget)
-            continue;
-        const int height = std::max(widget->minimumHeight(), widget->sizeHint().height());
-        if (auto* block = qobject_cast<SceneBlockWidget*>(widget); block && y + height >= top)
-            _build_block(block);
-        y += height;
-    }
+    QList<SceneBlockWidget*> made;
+    for (const ColumnEntry& entry : entries_)
+        if (entry.block)
+            made.append(entry.block);
+    return made;
 }
 
-SceneBlockWidget* AggregateView::built_block_of(const Scene* scene)
+QList<SeparatorWidget*> AggregateView::separators() const
 {
-    for (SceneBlockWidget* block : std::as_const(blocks_))
-        if (block->scene.get() == scene) {
-            _build_block(block);
-            return block;
-        }
-    return nullptr;
+    QList<SeparatorWidget*> made;
+    for (const ColumnEntry& entry : entries_)
+        if (entry.separator)
+            made.append(entry.separator);
+    return made;
+}
+
+// ---- Building near the view ----
+
+void AggregateView::_schedule_building()
+{
+    if (!entries_.isEmpty())
+        build_timer_.start();
+}
+
+int AggregateView::_separator_height(qsizetype index) const
+{
+    const SeparatorWidget* separator = entries_[index].separator;
+    return separator ? separator->minimumHeight()
+                     : SeparatorWidget::height_for(column_.kinds[index - 1], lines_visible_);
+}
+
+QList<ColumnSpan> AggregateView::_block_spans() const
+{
+    QList<ColumnSpan> spans;
+    spans.reserve(entries_.size());
+    int y = 0;
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (i > 0)
+            y += _separator_height(i);
+        const SceneBlockWidget* block = entries_[i].block;
+        spans.append({y, block ? block->minimumHeight() : entries_[i].estimated_height});  // fixed heights
+        y += spans.last().height;
+    }
+    return spans;
+}
+
+void AggregateView::_build_next_slice()
+{
+    if (isHidden())
+        return;  // the single editor shows; showing the column again rebuilds it
+    const QList<ColumnSpan> spans = _block_spans();
+    // Where the view is going to be: the kept block stays where it was kept.
+    const int view_top = kept_.index >= 0 ? spans[kept_.index].top - kept_.offset : verticalScrollBar()->value();
+    const int view_height = viewport()->height();
+    const ColumnWindow window{view_top, view_height, int(view_height * BUILD_AHEAD_SCREENS)};
+    QElapsedTimer slice;
+    slice.start();
+    bool built = false;
+    qint64 longest_build_ms = 0;
+    for (const qsizetype index : blocks_in_build_order(spans, window)) {
+        const SceneBlockWidget* block = entries_[index].block;
+        if (block && block->is_built())
+            continue;
+        // Another block only when it can be expected to end within the slice.
+        const qint64 started_ms = slice.elapsed();
+        if (built && started_ms + longest_build_ms > BUILD_SLICE_MS)
+            break;
+        _block_at(index);
+        longest_build_ms = std::max(longest_build_ms, slice.elapsed() - started_ms);
+        built = true;
+    }
+    // Built blocks take their real heights, which may bring others within reach.
+    if (built)
+        build_timer_.start();
+}
+
+// ---- Keeping the view in place ----
+
+void AggregateView::_keep_place(qsizetype index, int offset)
+{
+    kept_ = {index, offset};
+    _hold_kept_place();
+}
+
+void AggregateView::_hold_kept_place()
+{
+    if (kept_.index < 0)
+        return;
+    const QScopedValueRollback holding(holding_place_, true);
+    verticalScrollBar()->setValue(_block_spans()[kept_.index].top - kept_.offset);
+}
+
+void AggregateView::_keep_place_at_top()
+{
+    const int top = verticalScrollBar()->value();
+    const QList<ColumnSpan> spans = _block_spans();
+    const auto at_top = std::partition_point(spans.cbegin(), spans.cend(),
+                                             [top](const ColumnSpan& span) { return span.top + span.height <= top; });
+    kept_ = at_top == spans.cend() ? KeptPlace{} : KeptPlace{at_top - spans.cbegin(), at_top->top - top};
 }
 
 // ---- Re-syncing ----
@@ -227,23 +362,13 @@ std::shared_ptr<Scene> AggregateView::_live_anchor(const std::shared_ptr<Scene>&
     return first_scene_of(*project);
 }
 
-ScopeColumn AggregateView::_shown_column() const
-{
-    ScopeColumn shown;
-    for (const SceneBlockWidget* block : blocks_)
-        shown.scenes.append(block->scene);
-    for (const SeparatorWidget* separator : separators_)
-        shown.kinds.append(separator->kind);
-    return shown;
-}
-
 void AggregateView::rebuild_if_active()
 {
     const Project* project = host_.writer_project();
     if (!scope_ || !project)
         return;
     const std::shared_ptr<Scene> anchor = _live_anchor(nullptr);
-    if (anchor && scope_column(*project, anchor, *scope_) == _shown_column())
+    if (anchor && scope_column(*project, anchor, *scope_) == column_)
         return;
     _rebuild(anchor);
 }
@@ -258,27 +383,37 @@ void AggregateView::_rebuild(const std::shared_ptr<Scene>& anchor) { show_scope(
 
 void AggregateView::replicate_chapter_refresh()
 {
-    if (settling_ || !scope_ || blocks_.isEmpty())
+    if (settling_ || !scope_ || entries_.isEmpty())
         return;
     const QScopedValueRollback settling(settling_, true);
-    const int value = verticalScrollBar()->value();
     force_rebuild();
-    QTimer::singleShot(0, this, [this, value] { verticalScrollBar()->setValue(value); });
 }
 
 void AggregateView::reload_scenes(const QList<std::shared_ptr<Scene>>& scenes)
 {
     const QScopedValueRollback building(building_, true);
-    for (SceneBlockWidget* block : std::as_const(blocks_))
-        if (scenes.contains(block->scene))
-            block->reload();
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (!scenes.contains(column_.scenes[i]))
+            continue;
+        ColumnEntry& entry = entries_[i];
+        if (entry.block) {
+            entry.block->reload();
+            continue;
+        }
+        entry.estimated_height = SceneBlockWidget::estimated_height(*column_.scenes[i], mode_);
+        layout_->itemAt(block_layout_index(i))
+            ->spacerItem()
+            ->changeSize(0, entry.estimated_height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout_->invalidate();
+    }
+    _hold_kept_place();
 }
 
 // ---- Writing back ----
 
 void AggregateView::flush_all()
 {
-    for (SceneBlockWidget* block : std::as_const(blocks_))
+    for (SceneBlockWidget* block : blocks())
         guarded(lcAggregate(), "Writing a block back failed", [block] { block->write_back(); });
 }
 
@@ -311,15 +446,28 @@ void AggregateView::_on_block_focused(SceneBlockWidget* block)
 
 void AggregateView::scroll_to_scene(const std::shared_ptr<Scene>& scene)
 {
+    const qsizetype index = _index_of(scene.get());
+    if (index < 0)
+        return;
+    _keep_place(index, SCROLL_TOP_GAP);
+    _schedule_building();
+    _focus_when_built(scene);
+}
+
+void AggregateView::_focus_when_built(const std::shared_ptr<Scene>& scene)
+{
     QTimer::singleShot(0, this, [this, scene] {
-        SceneBlockWidget* block = built_block_of(scene.get());
-        if (!block)
+        const qsizetype index = _index_of(scene.get());
+        if (index < 0)
             return;
-        block->autosize();
-        page_->layout()->activate();
-        verticalScrollBar()->setValue(std::max(0, block->y() - SCROLL_TOP_GAP));
-        _build_blocks_in_view();
-        block->inner()->setFocus(Qt::OtherFocusReason);
+        const SceneBlockWidget* block = entries_[index].block;
+        if (block && block->is_built()) {
+            block->inner()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        // Following the focused scene (the sidebar, the compass) takes a turn of its own.
+        if (_block_at(index)->is_built())
+            _focus_when_built(scene);
     });
 }
 
@@ -353,8 +501,11 @@ bool AggregateView::eventFilter(QObject* watched, QEvent* event)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - wheel->angleDelta().x());
         return true;
     }
+    // A block's height changed: the blocks below it move, the kept one stays where it is.
+    if (event->type() == QEvent::Resize && qobject_cast<SceneBlockWidget*>(watched))
+        _hold_kept_place();
     if (event->type() == QEvent::FocusIn && !building_)
-        for (SceneBlockWidget* block : std::as_const(blocks_))
+        for (SceneBlockWidget* block : blocks())
             if (block->inner() == watched) {
                 guarded(lcAggregate(), "Following the focused block failed", [&] { _on_block_focused(block); });
                 break;
@@ -362,7 +513,7 @@ bool AggregateView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize && qobject_cast<QTextEdit*>(watched)) {
         const auto* resize = static_cast<QResizeEvent*>(event);
         if (resize->size().width() != resize->oldSize().width())
-            for (SceneBlockWidget* block : std::as_const(blocks_))
+            for (SceneBlockWidget* block : blocks())
                 if (block->inner() == watched)
                     QTimer::singleShot(0, block, &SceneBlockWidget::autosize);
     }
@@ -374,7 +525,7 @@ void AggregateView::resizeEvent(QResizeEvent* event)
     QScrollArea::resizeEvent(event);
     QTimer::singleShot(0, this, [this] {
         refresh_page_layout();
-        _build_blocks_in_view();
+        _schedule_building();
     });
 }
 
@@ -396,9 +547,10 @@ void AggregateView::refresh_page_layout()
         return;
     guarded(lcAggregate(), "Laying out the page failed", [&] {
         if (mode_ == QLatin1String("script")) {
-            const ScreenplayEdit* sample =
-                blocks_.isEmpty() || !blocks_.first()->screenplay_editor() ? page->screenplay_editor
-                                                                           : blocks_.first()->screenplay_editor();
+            const QList<SceneBlockWidget*> made = blocks();
+            const ScreenplayEdit* sample = made.isEmpty() || !made.first()->screenplay_editor()
+                                               ? page->screenplay_editor
+                                               : made.first()->screenplay_editor();
             // The single editor's page: a pane narrower than it scrolls sideways.
             page_->setMinimumWidth(sample->page_width());
             page_->setMaximumWidth(sample->page_width());
@@ -413,7 +565,7 @@ void AggregateView::refresh_page_layout()
         _size_spacer();
     });
     QTimer::singleShot(0, this, [this] {
-        for (SceneBlockWidget* block : std::as_const(blocks_))
+        for (SceneBlockWidget* block : blocks())
             block->autosize();
     });
 }
@@ -421,20 +573,28 @@ void AggregateView::refresh_page_layout()
 void AggregateView::set_separator_lines_visible(bool visible)
 {
     lines_visible_ = visible;
-    for (SeparatorWidget* separator : std::as_const(separators_))
-        separator->set_lines_visible(visible);
+    for (qsizetype i = 1; i < entries_.size(); ++i) {
+        if (SeparatorWidget* separator = entries_[i].separator)
+            separator->set_lines_visible(visible);
+        else
+            layout_->itemAt(separator_layout_index(i))
+                ->spacerItem()
+                ->changeSize(0, _separator_height(i), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
+    layout_->invalidate();
+    _hold_kept_place();
 }
 
 void AggregateView::follow_writer_look()
 {
-    for (SceneBlockWidget* block : std::as_const(blocks_))
+    for (SceneBlockWidget* block : blocks())
         guarded(lcAggregate(), "Restyling a block failed", [block] { block->follow_writer_look(); });
     refresh_page_layout();
 }
 
 void AggregateView::apply_text_color()
 {
-    for (SceneBlockWidget* block : std::as_const(blocks_))
+    for (SceneBlockWidget* block : blocks())
         block->apply_text_color();
 }
 
@@ -458,22 +618,31 @@ QList<int> AggregateView::_apply_highlights(SceneBlockWidget* block)
     return starts;
 }
 
+QString AggregateView::_shown_plain_text(qsizetype index) const
+{
+    const SceneBlockWidget* block = entries_[index].block;
+    return block && block->is_built() ? block->inner()->document()->toPlainText()
+                                      : model_plain_text(*column_.scenes[index], mode_);
+}
+
 int AggregateView::highlight_matches(const QString& term, bool jump)
 {
     highlight_term_ = term.toLower();
     int total = 0;
-    SceneBlockWidget* first_block = nullptr;
-    for (SceneBlockWidget* block : std::as_const(blocks_)) {
+    qsizetype first_index = -1;
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
         // A block not built yet is counted from its scene's text and highlighted when it is built.
-        const QList<int> starts = block->is_built()       ? _apply_highlights(block)
-                                  : highlight_term_.isEmpty() ? QList<int>{}
-                                                              : match_starts(model_plain_text(*block), highlight_term_);
+        SceneBlockWidget* block = entries_[i].block;
+        const QList<int> starts = block && block->is_built() ? _apply_highlights(block)
+                                  : highlight_term_.isEmpty()
+                                      ? QList<int>{}
+                                      : match_starts(model_plain_text(*column_.scenes[i], mode_), highlight_term_);
         total += int(starts.size());
-        if (!first_block && !starts.isEmpty())
-            first_block = block;
+        if (first_index < 0 && !starts.isEmpty())
+            first_index = i;
     }
-    if (jump && first_block) {
-        _build_block(first_block);
+    if (jump && first_index >= 0) {
+        SceneBlockWidget* first_block = _block_at(first_index);
         const QList<int> starts = _apply_highlights(first_block);
         if (!starts.isEmpty()) {
             QTextCursor cursor = first_block->inner()->textCursor();
@@ -488,11 +657,9 @@ int AggregateView::highlight_matches(const QString& term, bool jump)
 QList<SceneBlockWidget*> AggregateView::blocks_holding(const QString& term, const Scene* scene)
 {
     QList<SceneBlockWidget*> holding;
-    for (SceneBlockWidget* block : std::as_const(blocks_))
-        if (block->scene.get() == scene || shown_plain_text(*block).contains(term, Qt::CaseInsensitive)) {
-            _build_block(block);
-            holding.append(block);
-        }
+    for (qsizetype i = 0; i < entries_.size(); ++i)
+        if (column_.scenes[i].get() == scene || _shown_plain_text(i).contains(term, Qt::CaseInsensitive))
+            holding.append(_block_at(i));
     return holding;
 }
 

@@ -1,15 +1,19 @@
 // The continuous view: every scene of a chapter, an act or a book as one scrolling column of scene
 // blocks with a separator between neighbours, for reading and editing across scene boundaries.
 // Each block edits its own scene's current version; edits are written back block by block, only
-// from the blocks that changed. Blocks build their editors as they come into view, so a whole book
-// opens at once. The Writer host owns one and moves it between the book and screenplay panes.
+// from the blocks that changed. Blocks are made as they come near the view, a few per turn of the
+// event loop, so a whole book opens at once; until then the column keeps the height their text is
+// expected to need, and the block at the view's top keeps its place while the heights settle.
+// The Writer host owns one and moves it between the book and screenplay panes.
 #pragma once
 
+#include "writer/aggregate_build_order.h"
 #include "writer/aggregate_scope.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -27,11 +31,13 @@ public:
     static constexpr int SPACER_EXTRA = 24;
     // Blocks this many view heights above and below what shows are built ahead of the scrolling.
     static constexpr double BUILD_AHEAD_SCREENS = 1.0;
+    // A turn of the event loop builds blocks for about this long, and at least one.
+    static constexpr int BUILD_SLICE_MS = 25;
 
     explicit AggregateView(WriterController& host, QWidget* parent = nullptr);
 
     // Rebuilds the column for `scope` ("chapter", "act" or "book") around `anchor`, in `mode`
-    // ("book" or "script").
+    // ("book" or "script"). The scene at the top of the view stays there when it is in the new column.
     void show_scope(const QString& scope, const std::shared_ptr<Scene>& anchor,
                     const QString& mode = QStringLiteral("book"));
     // Re-syncs the column with the story's structure; rebuilds only when the scenes or the
@@ -40,12 +46,15 @@ public:
     // Rebuilds for the current scope in any case, around `anchor` (else the kept anchor, else the
     // current scene, else the project's first scene).
     void force_rebuild(const std::shared_ptr<Scene>& anchor = nullptr);
-    // A full rebuild that keeps the scroll position, for blocks measured at a width that changed.
+    // A full rebuild that keeps the view where it is, for blocks measured at a width that changed.
     void replicate_chapter_refresh();
     // Writes every changed block back into its scene; clean blocks are skipped.
     void flush_all();
-    // Shows the scene's block 8 px below the top and gives it the keyboard focus, on the next turn.
+    // Shows the scene's block 8 px below the top, there to stay while the blocks around it are
+    // built, and gives it the keyboard focus on a later turn.
     void scroll_to_scene(const std::shared_ptr<Scene>& scene);
+    // True while blocks within reach of the view wait to be built.
+    bool building_in_slices() const { return build_timer_.isActive(); }
     // Highlights `term` (case-insensitive) in every block and returns how many matches there
     // are; with `jump`, shows the first and puts the caret on it.
     int highlight_matches(const QString& term, bool jump = true);
@@ -69,10 +78,13 @@ public:
     const std::optional<QString>& scope() const { return scope_; }
     const QString& mode() const { return mode_; }
     const std::shared_ptr<Scene>& anchor() const { return anchor_; }
-    const QList<SceneBlockWidget*>& blocks() const { return blocks_; }
-    const QList<SeparatorWidget*>& separators() const { return separators_; }
+    // The scenes the column shows and the separators between them.
+    const ScopeColumn& column() const { return column_; }
+    // The blocks built so far and the separators above them, in column order.
+    QList<SceneBlockWidget*> blocks() const;
+    QList<SeparatorWidget*> separators() const;
     bool lines_visible() const { return lines_visible_; }
-    // The scene's block, built; none when the scene has no block.
+    // The scene's block, built; none when the scene is not in the column.
     SceneBlockWidget* built_block_of(const Scene* scene);
     // "Nothing to display here yet." while no scene shows; none otherwise.
     QLabel* placeholder() const { return placeholder_; }
@@ -82,10 +94,43 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // One scene of the column. Its block and the separator above it are made as they come within
+    // reach of the view; until then the column holds a gap of the height they are expected to
+    // need, which costs the window nothing to lay out or to show.
+    struct ColumnEntry {
+        SceneBlockWidget* block = nullptr;
+        SeparatorWidget* separator = nullptr;
+        int estimated_height = 0;
+    };
+    // The scene the view keeps in place: how far below the view's top its block's top edge sits.
+    struct KeptPlace {
+        qsizetype index = -1;
+        int offset = 0;
+    };
+
     void _clear();
     void _rebuild(const std::shared_ptr<Scene>& anchor);
+    qsizetype _index_of(const Scene* scene) const;
+    // The entry's block, made and built, and shown with the separator above it.
+    SceneBlockWidget* _block_at(qsizetype index);
+    void _make_entry(qsizetype index);
+    // Puts `widget` in place of the gap at `layout_index`.
+    void _replace_gap(int layout_index, QWidget* widget);
     void _build_block(SceneBlockWidget* block);
-    void _build_blocks_in_view();
+    // Builds the blocks within reach of the view, a slice of about BUILD_SLICE_MS per turn.
+    void _schedule_building();
+    void _build_next_slice();
+    // Where each scene's block lies in the column, from the heights its widgets and gaps are given:
+    // right after the column was filled it is not laid out yet.
+    QList<ColumnSpan> _block_spans() const;
+    int _separator_height(qsizetype index) const;
+    void _keep_place(qsizetype index, int offset);
+    // Scrolls so that the kept block sits where it was kept.
+    void _hold_kept_place();
+    // Keeps the block at the view's top where the scrolling put it.
+    void _keep_place_at_top();
+    // Gives the scene's block the keyboard focus on a later turn, once it is built.
+    void _focus_when_built(const std::shared_ptr<Scene>& scene);
     void _on_block_focused(SceneBlockWidget* block);
     // Highlights the term in a built block; returns where its matches start.
     QList<int> _apply_highlights(SceneBlockWidget* block);
@@ -95,21 +140,25 @@ private:
     void _restore_single_editor_targets();
     // The kept anchor while it is in the project, else the current scene, else the first scene.
     std::shared_ptr<Scene> _live_anchor(const std::shared_ptr<Scene>& preferred) const;
-    ScopeColumn _shown_column() const;
+    // The scene's text as it shows: its block's once built, else the model's.
+    QString _shown_plain_text(qsizetype index) const;
 
     WriterController& host_;
     QWidget* page_;
     QVBoxLayout* layout_;
     QPointer<QWidget> spacer_;
     QPointer<QLabel> placeholder_;
-    QList<SceneBlockWidget*> blocks_;
-    QList<SeparatorWidget*> separators_;
+    ScopeColumn column_;
+    QList<ColumnEntry> entries_;
     std::optional<QString> scope_;
     QString mode_ = QStringLiteral("book");
     std::shared_ptr<Scene> anchor_;
     bool lines_visible_ = true;
     bool building_ = false;
     bool settling_ = false;
+    QTimer build_timer_;
+    KeptPlace kept_;
+    bool holding_place_ = false;
     // The caret height typewriter scrolling keeps while the writer types on.
     std::optional<double> typewriter_anchor_;
     QString highlight_term_;

@@ -58,18 +58,18 @@ SceneBlockWidget::SceneBlockWidget(WriterController& host, std::shared_ptr<Scene
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(_estimated_height());
+    setFixedHeight(estimated_height(*this->scene, this->kind));
 }
 
 SceneEditor* SceneBlockWidget::scene_editor() const { return qobject_cast<SceneEditor*>(editor_widget_.data()); }
 
 ScreenplayEdit* SceneBlockWidget::screenplay_editor() const { return qobject_cast<ScreenplayEdit*>(editor_widget_.data()); }
 
-int SceneBlockWidget::_estimated_height() const
+int SceneBlockWidget::estimated_height(const Scene& scene, const QString& kind)
 {
     const QString html = kind == QLatin1String("script")
-                             ? nearest_version_text(scene->screenplay_versions, version_of(*scene))
-                             : scene->current_version_text(SceneTextKind::Book);
+                             ? nearest_version_text(scene.screenplay_versions, version_of(scene))
+                             : scene.current_version_text(SceneTextKind::Book);
     // Markup is about as long again as the words it holds.
     const int lines = 1 + int(html.size() / 2 / ESTIMATED_CHARS_PER_LINE);
     return lines * ESTIMATED_LINE_PIXELS + SceneEditor::_BASE_VP_MARGINS.top() + SceneEditor::_BASE_VP_MARGINS.bottom();
@@ -208,7 +208,7 @@ void SceneBlockWidget::_load()
 void SceneBlockWidget::reload()
 {
     if (!is_built()) {
-        setFixedHeight(_estimated_height());
+        setFixedHeight(estimated_height(*scene, kind));
         return;
     }
     _load();

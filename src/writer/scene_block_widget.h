@@ -1,7 +1,7 @@
 // One scene of the continuous view: an ordinary editor of the mode (a scene editor in Book mode,
 // a screenplay editor in Script mode) showing the scene's current version, sized to its whole
-// text so that it never scrolls on its own. Its editor is built when the block first comes into
-// view; until then the block only keeps the height the text is expected to need.
+// text so that it never scrolls on its own. Until its editor is built the block only keeps the
+// height the text is expected to need, as the view does for scenes it has made no block for yet.
 #pragma once
 
 #include "writer/scene_text_binding.h"
@@ -25,6 +25,9 @@ public:
 
     const std::shared_ptr<Scene> scene;
     const QString kind;
+
+    // The height the scene's text is expected to need in a block of `kind`, before it is built.
+    static int estimated_height(const Scene& scene, const QString& kind);
 
     bool is_built() const { return inner_ != nullptr; }
     // Builds the editor and loads the scene's text into it; nothing once built.
@@ -62,7 +65,6 @@ private:
     void _load();
     SceneTextKind _text_kind() const;
     void _neutralise_scrolling();
-    int _estimated_height() const;
 
     WriterController& host_;
     QPointer<QWidget> editor_widget_;

@@ -29,8 +29,8 @@ inline QList<SceneBlockWidget*> show_display_scope(MainWindow& window, const QSt
     AggregateView* view = window.components().writer.aggregate_view();
     if (!view || !window.components().writer.continuous_view_shown())
         qFatal("The %s display did not show", qPrintable(scope));
-    for (SceneBlockWidget* block : view->blocks())
-        view->built_block_of(block->scene.get());
+    for (const std::shared_ptr<Scene>& scene : view->column().scenes)
+        view->built_block_of(scene.get());
     return view->blocks();
 }
 

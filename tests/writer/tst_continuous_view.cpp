@@ -1,7 +1,9 @@
 // Objective: the continuous view shows a chapter, act or book as one column of scene blocks with
 // separators whose weight follows the story's structure, writes back only the blocks that were
 // edited (each into its own scene), counts a block's edit as unsaved work that save, close, New
-// and Open store first, and follows the story when its structure changes.
+// and Open store first, and follows the story when its structure changes. It builds the blocks
+// near the view a few per turn, keeps the chosen scene at the top while their heights settle, and
+// loses nothing typed before it is done.
 #include "continuous_fixture.h"
 #include "script_lines.h"
 #include "support/test_main.h"
@@ -19,10 +21,35 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QtTest>
 
 using std::chrono::milliseconds;
+
+namespace {
+
+// What follows the choice of a scene while the column shows it.
+enum class AfterTheChoice { Nothing, RefreshAfterOpening, NarrowerPane, HiddenSeparatorLines };
+// What the writer does while the column is still being built.
+enum class WriterAct { ChooseAnotherScene, Save, SingleSceneDisplay, ChapterDisplay };
+
+// Paragraphs long enough to wrap, many more lines than the markup's length suggests.
+QString tall_html(const QString& name)
+{
+    QString html;
+    for (int line = 1; line <= 30; ++line)
+        html += paragraph_html(QStringLiteral("Line %1 of %2, which runs on past the width of a narrow pane so that "
+                                              "it wraps onto a second line there.")
+                                   .arg(line)
+                                   .arg(name));
+    return html;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(AfterTheChoice)
+Q_DECLARE_METATYPE(WriterAct)
 
 class tst_ContinuousView : public QObject {
     Q_OBJECT
@@ -46,12 +73,25 @@ private slots:
     void a_block_keeps_its_scene_comments();
     void elements_survive_storing_and_reloading_data();
     void elements_survive_storing_and_reloading();
+    void the_chosen_scene_keeps_its_place_data();
+    void the_chosen_scene_keeps_its_place();
+    void a_long_column_builds_only_near_the_view();
+    void nothing_is_lost_before_the_column_is_built_data();
+    void nothing_is_lost_before_the_column_is_built();
 
 private:
     AggregateView& show(const QString& scope, const QString& anchor);
     // Builds every block and lets the column settle.
     void settle();
+    // Lets the column build what is within reach of the view, a slice per turn, and settle; false
+    // when it never finishes.
+    bool finish_building();
     void type_into(SceneBlockWidget& block, const QString& text);
+    // A chapter of `count` scenes of one short line each, "Long 1" to "Long <count>", at the end
+    // of the book, shown in the outliner.
+    void add_long_chapter(int count);
+    // How far below the view's top the scene's block starts.
+    int place_in_view(const Scene& scene) const;
 
     std::unique_ptr<ContinuousFixture> fixture_;
 };
@@ -70,9 +110,39 @@ AggregateView& tst_ContinuousView::show(const QString& scope, const QString& anc
 void tst_ContinuousView::settle()
 {
     fixture_->let_time_pass(milliseconds(20));
-    for (SceneBlockWidget* block : fixture_->writer.aggregate_view()->blocks())
-        fixture_->writer.aggregate_view()->built_block_of(block->scene.get());
+    AggregateView& view = *fixture_->writer.aggregate_view();
+    for (const std::shared_ptr<Scene>& scene : view.column().scenes)
+        view.built_block_of(scene.get());
     fixture_->let_time_pass(milliseconds(20));
+}
+
+bool tst_ContinuousView::finish_building()
+{
+    const AggregateView& view = *fixture_->writer.aggregate_view();
+    for (int turn = 0; turn < 1000 && view.building_in_slices(); ++turn)
+        fixture_->let_time_pass(milliseconds(1));
+    for (int turn = 0; turn < 3; ++turn)
+        fixture_->let_time_pass(milliseconds(10));  // the blocks' late sizing and the column's layout
+    return !view.building_in_slices();
+}
+
+void tst_ContinuousView::add_long_chapter(int count)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names.append(QStringLiteral("Long %1").arg(i));
+    auto chapter = story_chapter("Long", names);
+    for (const std::shared_ptr<Scene>& scene : chapter->scenes)
+        scene->book_versions[1] = paragraph_html(QStringLiteral("Text of %1.").arg(scene->name));
+    fixture_->project().books.first()->acts.last()->chapters.append(chapter);
+    fixture_->window.model.build_tree();
+    fixture_->window.outliner_host.view.expandAll();
+}
+
+int tst_ContinuousView::place_in_view(const Scene& scene) const
+{
+    AggregateView& view = *fixture_->writer.aggregate_view();
+    return view.built_block_of(&scene)->y() - view.verticalScrollBar()->value();
 }
 
 void tst_ContinuousView::type_into(SceneBlockWidget& block, const QString& text)
@@ -285,12 +355,13 @@ void tst_ContinuousView::a_structure_change_elsewhere_regroups_the_column()
     chapters.first()->scenes.append(chapters.at(1)->scenes);
     chapters.removeAt(1);
     view.rebuild_if_active();
+    QVERIFY(view.built_block_of(first->scene.get()) != first);
+    settle();
     QCOMPARE(view.separators().at(1)->kind, SEP_SCENE);
-    QVERIFY(view.blocks().first() != first);
     // Nothing changed since: no rebuild.
     const SceneBlockWidget* rebuilt = view.blocks().first();
     view.rebuild_if_active();
-    QCOMPARE(view.blocks().first(), rebuilt);
+    QCOMPARE(view.built_block_of(rebuilt->scene.get()), rebuilt);
 }
 
 void tst_ContinuousView::scene_scope_returns_to_the_single_editor()
@@ -375,6 +446,132 @@ void tst_ContinuousView::elements_survive_storing_and_reloading()
     write_script(*view.blocks().at(1)->screenplay_editor(), script);
     show(QStringLiteral("Chapter"), QStringLiteral("A"));
     QCOMPARE(script_lines(*view.blocks().at(1)->screenplay_editor()), script);
+}
+
+// Objective: a scene chosen while the column shows starts 8 px below the view's top and stays there
+// while the blocks around it are built with heights far from those expected, and when the column
+// is rebuilt after opening, the pane narrows or the separators thin.
+void tst_ContinuousView::the_chosen_scene_keeps_its_place_data()
+{
+    QTest::addColumn<AfterTheChoice>("after");
+    QTest::newRow("chosen in the outliner") << AfterTheChoice::Nothing;
+    QTest::newRow("the refresh after opening the project") << AfterTheChoice::RefreshAfterOpening;
+    QTest::newRow("a narrower pane") << AfterTheChoice::NarrowerPane;
+    QTest::newRow("separator lines hidden") << AfterTheChoice::HiddenSeparatorLines;
+}
+
+void tst_ContinuousView::the_chosen_scene_keeps_its_place()
+{
+    QFETCH(AfterTheChoice, after);
+    for (const std::shared_ptr<Scene>& scene : fixture_->project().get_flat_scenes())
+        scene->book_versions[1] = tall_html(scene->name);
+    show(QStringLiteral("Book"), QStringLiteral("A"));
+    if (after == AfterTheChoice::RefreshAfterOpening) {
+        fixture_->writer.apply_project_editor_settings();  // as a project opens showing the book
+        fixture_->let_time_pass(milliseconds(0));
+    }
+
+    const std::shared_ptr<Scene> d = fixture_->named("D");
+    fixture_->select(d);
+    QVERIFY(finish_building());
+    QCOMPARE(place_in_view(*d), AggregateView::SCROLL_TOP_GAP);
+    switch (after) {
+    case AfterTheChoice::Nothing:
+        break;
+    case AfterTheChoice::RefreshAfterOpening:
+        fixture_->let_time_pass(milliseconds(WriterController::SCOPE_RESTORE_REFRESH_MS));
+        break;
+    case AfterTheChoice::NarrowerPane:
+        fixture_->frame->resize(700, fixture_->frame->height());
+        break;
+    case AfterTheChoice::HiddenSeparatorLines:
+        fixture_->writer._on_separator_lines_toggled(false);
+        break;
+    }
+    QVERIFY(finish_building());
+
+    QCOMPARE(fixture_->writer.current_scene(), d);
+    QCOMPARE(place_in_view(*d), AggregateView::SCROLL_TOP_GAP);
+}
+
+// Objective: showing a book of many scenes builds nothing at once and then only the blocks within
+// reach of the view: every block the view shows, none of the far ones.
+void tst_ContinuousView::a_long_column_builds_only_near_the_view()
+{
+    add_long_chapter(120);
+    const std::shared_ptr<Scene> middle = fixture_->named(QStringLiteral("Long 60"));
+    fixture_->writer._set_display_scope(QStringLiteral("Book"), middle);
+    AggregateView& view = *fixture_->writer.aggregate_view();
+    QVERIFY(view.blocks().isEmpty());
+    QVERIFY(view.building_in_slices());
+    QVERIFY(finish_building());
+
+    QSet<const Scene*> built;
+    for (const SceneBlockWidget* block : view.blocks()) {
+        QVERIFY(block->is_built());
+        QVERIFY(block->isVisible());
+        built.insert(block->scene.get());
+    }
+    const QList<std::shared_ptr<Scene>>& scenes = view.column().scenes;
+    QVERIFY(!built.contains(scenes.first().get()));
+    QVERIFY(!built.contains(scenes.last().get()));
+    // From the chosen scene down to the view's bottom, every block is there.
+    const int view_bottom = view.verticalScrollBar()->value() + view.viewport()->height();
+    int shown = 0;
+    for (qsizetype i = scenes.indexOf(middle); i < scenes.size(); ++i) {
+        QVERIFY2(built.contains(scenes[i].get()), qPrintable(scenes[i]->name));
+        ++shown;
+        if (view.built_block_of(scenes[i].get())->geometry().bottom() >= view_bottom)
+            break;
+    }
+    QVERIFY(shown > 5);
+    QCOMPARE(place_in_view(*middle), AggregateView::SCROLL_TOP_GAP);
+}
+
+// Objective: what the writer types into the first block shown is stored, whatever they do next
+// while the column is still building the blocks around it.
+void tst_ContinuousView::nothing_is_lost_before_the_column_is_built_data()
+{
+    QTest::addColumn<WriterAct>("act");
+    QTest::newRow("choosing another scene") << WriterAct::ChooseAnotherScene;
+    QTest::newRow("saving") << WriterAct::Save;
+    QTest::newRow("returning to the single editor") << WriterAct::SingleSceneDisplay;
+    QTest::newRow("showing the chapter instead") << WriterAct::ChapterDisplay;
+}
+
+void tst_ContinuousView::nothing_is_lost_before_the_column_is_built()
+{
+    QFETCH(WriterAct, act);
+    add_long_chapter(120);
+    const std::shared_ptr<Scene> middle = fixture_->named(QStringLiteral("Long 60"));
+    fixture_->writer._set_display_scope(QStringLiteral("Book"), middle);
+    AggregateView& view = *fixture_->writer.aggregate_view();
+    QTextEdit* editor = view.built_block_of(middle.get())->inner();
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" Kept"));
+    QVERIFY(view.building_in_slices());
+    QVERIFY(fixture_->session._is_project_dirty());
+
+    switch (act) {
+    case WriterAct::ChooseAnotherScene:
+        fixture_->select(fixture_->named("B"));
+        break;
+    case WriterAct::Save:
+        fixture_->session.commit_pending_edits();
+        break;
+    case WriterAct::SingleSceneDisplay:
+        fixture_->writer._set_display_scope(QStringLiteral("Scene"));
+        break;
+    case WriterAct::ChapterDisplay:
+        fixture_->writer._set_display_scope(QStringLiteral("Chapter"));
+        break;
+    }
+    QVERIFY(finish_building());
+    fixture_->session.commit_pending_edits();
+
+    QCOMPARE(plain_of(middle->book_versions[1]), QStringLiteral("Text of Long 60. Kept"));
+    QVERIFY(fixture_->session._is_project_dirty());
 }
 
 TORVEL_TEST_MAIN(tst_ContinuousView)

@@ -415,8 +415,8 @@ void tst_WriterStructOps::split_from_the_editor_menu_entry()
     QCOMPARE(fixture_->scene_names(), (QStringList{"A", "B", "B2", "C", "D", "E"}));
     fixture_->let_time_pass(milliseconds(20));
     QStringList shown;
-    for (const SceneBlockWidget* block : view.blocks())
-        shown.append(block->scene->name);
+    for (const std::shared_ptr<Scene>& scene : view.column().scenes)
+        shown.append(scene->name);
     QCOMPARE(shown, (QStringList{"A", "B", "B2"}));
     QCOMPARE(plain_of(fixture_->named("B2")->book_versions[1]), QStringLiteral("B."));
     QCOMPARE(view.built_block_of(fixture_->named("B").get())->inner()->toPlainText(), QStringLiteral("Text of "));
