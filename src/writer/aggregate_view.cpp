@@ -230,6 +230,8 @@ void AggregateView::_build_block(SceneBlockWidget* block)
         inner->installEventFilter(this);
         inner->viewport()->installEventFilter(this);
         inner->verticalScrollBar()->installEventFilter(this);
+        // The block never scrolls itself: the column follows a caret the arrow keys move.
+        connect(inner, &QTextEdit::cursorPositionChanged, this, [this, block] { _request_caret_pass(block, false); });
         if (auto* editor = block->scene_editor())
             connect(inner, &QTextEdit::selectionChanged, editor, [this] { host_.page()->book_editor->update_format(); });
         if (ScreenplayEdit* editor = block->screenplay_editor())
@@ -423,7 +425,7 @@ void AggregateView::_on_block_edited(SceneBlockWidget* block, bool first)
         return;
     if (first)
         host_.note_continuous_view_edit();
-    QTimer::singleShot(0, block, [this, block] { _typewriter_pass(block); });
+    _request_caret_pass(block, true);
 }
 
 // ---- Focus and scrolling ----
@@ -471,13 +473,27 @@ void AggregateView::_focus_when_built(const std::shared_ptr<Scene>& scene)
     });
 }
 
-void AggregateView::_typewriter_pass(SceneBlockWidget* block)
+void AggregateView::_request_caret_pass(SceneBlockWidget* block, bool edited)
+{
+    const bool waiting = caret_pass_.has_value();
+    const bool edited_before = waiting && caret_pass_->block == block && caret_pass_->edited;
+    caret_pass_ = CaretPass{block, edited || edited_before};
+    if (waiting)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const CaretPass pass = *std::exchange(caret_pass_, std::nullopt);
+        if (pass.block)
+            _typewriter_pass(pass.block, pass.edited);
+    });
+}
+
+void AggregateView::_typewriter_pass(SceneBlockWidget* block, bool edited)
 {
     QTextEdit* editor = block->inner();
     if (building_ || !editor || !editor->isVisible() || !editor->hasFocus())
         return;
     const WriterScrollSettings settings = read_writer_scroll_settings(host_.writer_settings());
-    const bool enter_pending = host_.take_writer_enter();
+    const bool enter_pending = edited && host_.take_writer_enter();
     QScrollBar* bar = verticalScrollBar();
     const QRect caret = editor->cursorRect();
     const CaretInView view{.caret_top = editor->viewport()->mapTo(viewport(), caret.topLeft()).y(),
@@ -486,7 +502,7 @@ void AggregateView::_typewriter_pass(SceneBlockWidget* block)
                            .scroll_value = bar->value(),
                            .document_height = page_->height()};
     const ScrollPass pass{.typewriter = host_.typewriter_mode_enabled(),
-                          .follow_only = settings.only_on_enter && !enter_pending};
+                          .follow_only = !edited || (settings.only_on_enter && !enter_pending)};
     if (const std::optional<int> value = writer_scroll_value(view, settings, pass, typewriter_anchor_))
         bar->setValue(std::clamp(*value, bar->minimum(), bar->maximum()));
 }

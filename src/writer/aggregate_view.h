@@ -107,6 +107,11 @@ private:
         qsizetype index = -1;
         int offset = 0;
     };
+    // The block whose caret waits for its scroll pass, and whether it was edited since the last.
+    struct CaretPass {
+        QPointer<SceneBlockWidget> block;
+        bool edited = false;
+    };
 
     void _clear();
     void _rebuild(const std::shared_ptr<Scene>& anchor);
@@ -135,7 +140,10 @@ private:
     // Highlights the term in a built block; returns where its matches start.
     QList<int> _apply_highlights(SceneBlockWidget* block);
     void _on_block_edited(SceneBlockWidget* block, bool first);
-    void _typewriter_pass(SceneBlockWidget* block);
+    // One scroll pass on the next turn for the focused block's caret: after an edit as the single
+    // editors scroll, after a caret move only to keep the caret in view.
+    void _request_caret_pass(SceneBlockWidget* block, bool edited);
+    void _typewriter_pass(SceneBlockWidget* block, bool edited);
     void _size_spacer();
     void _restore_single_editor_targets();
     // The kept anchor while it is in the project, else the current scene, else the first scene.
@@ -159,6 +167,7 @@ private:
     QTimer build_timer_;
     KeptPlace kept_;
     bool holding_place_ = false;
+    std::optional<CaretPass> caret_pass_;
     // The caret height typewriter scrolling keeps while the writer types on.
     std::optional<double> typewriter_anchor_;
     QString highlight_term_;

@@ -2,8 +2,8 @@
 // separators whose weight follows the story's structure, writes back only the blocks that were
 // edited (each into its own scene), counts a block's edit as unsaved work that save, close, New
 // and Open store first, and follows the story when its structure changes. It builds the blocks
-// near the view a few per turn, keeps the chosen scene at the top while their heights settle, and
-// loses nothing typed before it is done.
+// near the view a few per turn, keeps the chosen scene at the top while their heights settle,
+// loses nothing typed before it is done, and follows a caret the arrow keys move.
 #include "continuous_fixture.h"
 #include "script_lines.h"
 #include "support/test_main.h"
@@ -78,6 +78,8 @@ private slots:
     void a_long_column_builds_only_near_the_view();
     void nothing_is_lost_before_the_column_is_built_data();
     void nothing_is_lost_before_the_column_is_built();
+    void arrow_keys_bring_the_caret_into_view_data();
+    void arrow_keys_bring_the_caret_into_view();
 
 private:
     AggregateView& show(const QString& scope, const QString& anchor);
@@ -572,6 +574,50 @@ void tst_ContinuousView::nothing_is_lost_before_the_column_is_built()
 
     QCOMPARE(plain_of(middle->book_versions[1]), QStringLiteral("Text of Long 60. Kept"));
     QVERIFY(fixture_->session._is_project_dirty());
+}
+
+// Objective: the arrow keys move the caret through a block taller than the view, and the column
+// scrolls to keep the caret in view, down to the block's end and up to its start.
+void tst_ContinuousView::arrow_keys_bring_the_caret_into_view_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QTextCursor::MoveOperation>("from");
+    QTest::addColumn<QTextCursor::MoveOperation>("to");
+    QTest::newRow("down to the end") << Qt::Key_Down << QTextCursor::Start << QTextCursor::End;
+    QTest::newRow("up to the start") << Qt::Key_Up << QTextCursor::End << QTextCursor::Start;
+}
+
+void tst_ContinuousView::arrow_keys_bring_the_caret_into_view()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QTextCursor::MoveOperation, from);
+    QFETCH(QTextCursor::MoveOperation, to);
+    fixture_->named("A")->book_versions[1] = tall_html(QStringLiteral("A"));
+    AggregateView& view = show(QStringLiteral("Chapter"), QStringLiteral("A"));
+    QTextEdit* editor = view.built_block_of(fixture_->named("A").get())->inner();
+    QVERIFY(editor->height() > 2 * view.viewport()->height());
+    editor->setFocus();
+    editor->moveCursor(from);
+    fixture_->let_time_pass(milliseconds(10));
+    // The caret's end of the block shows, the other end is out of view.
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(from == QTextCursor::Start ? bar->minimum() : bar->maximum());
+    fixture_->let_time_pass(milliseconds(10));
+
+    // Until the caret stops, on the last line or the first.
+    for (int press = 0, before = -1; press < 500 && editor->textCursor().position() != before; ++press) {
+        before = editor->textCursor().position();
+        QTest::keyClick(editor, key);
+    }
+    fixture_->let_time_pass(milliseconds(10));
+
+    QTextCursor far_end(editor->document());
+    far_end.movePosition(to);
+    QCOMPARE(editor->textCursor().block(), far_end.block());
+    const QRect caret = editor->cursorRect();
+    const int caret_top = editor->viewport()->mapTo(view.viewport(), caret.topLeft()).y();
+    QVERIFY2(caret_top >= 0, qPrintable(QString::number(caret_top)));
+    QVERIFY2(caret_top + caret.height() <= view.viewport()->height(), qPrintable(QString::number(caret_top)));
 }
 
 TORVEL_TEST_MAIN(tst_ContinuousView)
