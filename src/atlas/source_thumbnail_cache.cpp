@@ -4,7 +4,7 @@
 #include "model/source_items.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
+#include <QHash>
 #include <QPixmap>
 
 namespace {
@@ -13,6 +13,38 @@ qsizetype text_size(const ordered_json& item, const char* key)
 {
     const ordered_json* text = json_find(item, key);
     return text && text->is_string() ? qsizetype(text->get_ref<const std::string&>().size()) : -1;
+}
+
+// Pictures and PDF files are stored once as they were imported.
+bool never_edited_in_place(const ordered_json& item)
+{
+    const QString type = source_item_type(item);
+    return type == QLatin1String(SOURCE_IMAGE) || type == QLatin1String(SOURCE_PDF);
+}
+
+// Every key and value of `value` into `seed`, each string led by its length so that no two records
+// feed the same bytes. Walked rather than written out as text first, with a quick hash rather than
+// a digest: notes and tables of megabytes are keyed at every listing.
+size_t hashed(const ordered_json& value, size_t seed)
+{
+    const auto text = [](const std::string& bytes, size_t with) {
+        return qHashBits(bytes.data(), bytes.size(), qHash(bytes.size(), with));
+    };
+    if (value.is_string())
+        return text(value.get_ref<const std::string&>(), seed);
+    if (value.is_object()) {
+        seed = qHash(value.size(), seed ^ 0x0B);
+        for (const auto& [key, member] : value.items())
+            seed = hashed(member, text(key, seed));
+        return seed;
+    }
+    if (value.is_array()) {
+        seed = qHash(value.size(), seed ^ 0x0A);
+        for (const ordered_json& element : value)
+            seed = hashed(element, seed);
+        return seed;
+    }
+    return text(value.dump(), seed);
 }
 
 }  // namespace
@@ -31,13 +63,8 @@ SourceThumbnailCache::~SourceThumbnailCache()
 QString SourceThumbnailCache::content_key(const ordered_json& item)
 {
     const QString id = json_string(item, "id");
-    if (source_item_type(item) != QLatin1String(SOURCE_IMAGE)) {
-        const std::string record = item.dump();
-        return id + QLatin1Char(':') +
-               QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(record.data(), qsizetype(record.size())),
-                                                             QCryptographicHash::Md5)
-                                       .toHex());
-    }
+    if (!never_edited_in_place(item))
+        return id + QLatin1Char(':') + QString::number(quint64(hashed(item, 0)), 16);
     return QStringLiteral("%1:%2:%3:%4:%5")
         .arg(id)
         .arg(text_size(item, "b64"))
@@ -57,12 +84,7 @@ QIcon SourceThumbnailCache::thumbnail(const ordered_json& item)
     const QString id = json_string(item, "id");
     // The destructor waits for the pool, and events posted to a deleted object are dropped, so
     // the job may name `this`.
-    // A picture's thumbnail is drawn from its stored thumbnail: the job need not copy the picture.
-    ordered_json copy = ordered_json::object();
-    const bool has_thumb = text_size(item, "thumb_b64") > 0;
-    for (const auto& [field, value] : item.items())
-        if (field != "b64" || !has_thumb)
-            copy[field] = value;
+    ordered_json copy = thumbnail_source(item);
     pool_.start([this, key, id, copy = std::move(copy)] {
         const QImage image = source_item_thumbnail(copy);
         QMetaObject::invokeMethod(this, [this, key, id, image] { _store(key, id, image); }, Qt::QueuedConnection);

@@ -29,8 +29,8 @@ public:
     void wait_for_pending();
     int pending_count() const { return int(pending_.size()); }
 
-    // What the thumbnail depends on: pictures are never edited in place, so their sizes stand in
-    // for their bytes; other types by their whole record.
+    // What the thumbnail depends on: pictures and PDF files are never edited in place, so their
+    // sizes stand in for their bytes; other types by their whole record.
     static QString content_key(const ordered_json& item);
 
 signals:

@@ -179,6 +179,31 @@ QImage image_item_thumbnail(const ordered_json& item)
     return picture.isNull() ? QImage() : picture.scaled(SIDE, SIDE, Qt::KeepAspectRatio, Qt::FastTransformation);
 }
 
+ordered_json thumbnail_source(const ordered_json& item)
+{
+    const QString type = source_item_type(item);
+    const bool b64_unused = type == QLatin1String(SOURCE_PDF) || !json_string(item, "thumb_b64").isEmpty();
+    ordered_json source = ordered_json::object();
+    for (const auto& [field, value] : item.items()) {
+        if (field == "b64" && b64_unused)
+            continue;
+        if (field == "cell_fmt")
+            continue;  // not shown at this size
+        if (field != "rows" || !value.is_array()) {
+            source[field] = value;
+            continue;
+        }
+        ordered_json& rows = source[field] = ordered_json::array();
+        for (std::size_t row = 0; row < std::min<std::size_t>(value.size(), TABLE_ROWS); ++row) {
+            const ordered_json& cells = value[row];
+            rows.push_back(cells.is_array() && cells.size() > TABLE_COLUMNS
+                               ? ordered_json(cells.begin(), cells.begin() + TABLE_COLUMNS)
+                               : cells);
+        }
+    }
+    return source;
+}
+
 QImage source_item_thumbnail(const ordered_json& item)
 {
     const QString type = source_item_type(item);

@@ -18,6 +18,10 @@ QImage image_item_thumbnail(const ordered_json& item);
 
 // The item's thumbnail by type, with its link clip and insert-style badge drawn on.
 QImage source_item_thumbnail(const ordered_json& item);
+// What of `item` its thumbnail is drawn from, for a worker to keep while it draws: the copy is
+// made on the GUI thread, so it leaves out a picture whose thumbnail is stored, a PDF's document
+// and the rows and columns of a table the thumbnail does not show.
+ordered_json thumbnail_source(const ordered_json& item);
 
 // `text` cut to `keep` characters followed by "…" when it is longer than `longer_than`.
 QString cut_with_ellipsis(const QString& text, int keep, int longer_than);

@@ -1,12 +1,16 @@
 // Objective: the Sources records and the logic under the tab: which items the filters list, a
 // reorder among listed items that leaves hidden items in place, folder renames and reorders that
-// keep the map object, the paste clean-up of note HTML, and the thumbnails' drawn regions.
+// keep the map object, the paste clean-up of note HTML, the thumbnails' drawn regions, what a
+// thumbnail worker keeps of an item, and the key a thumbnail is cached under.
 #include "atlas/note_paste_html.h"
+#include "atlas/source_thumbnail_cache.h"
 #include "atlas/source_thumbnails.h"
 #include "atlas/sources_listing.h"
 #include "model/source_items.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 class tst_SourcesItems : public QObject {
@@ -22,6 +26,10 @@ private slots:
     void paste_clean_up();
     void linked_items_follow_the_outline_ids();
     void styled_box_message_fills_the_freed_space();
+    void thumbnails_drawn_from_what_the_worker_keeps_data();
+    void thumbnails_drawn_from_what_the_worker_keeps();
+    void thumbnail_keys_follow_what_is_drawn_data();
+    void thumbnail_keys_follow_what_is_drawn();
 };
 
 namespace {
@@ -74,6 +82,31 @@ QList<int> dark_rows(const QImage& image)
                 break;
             }
     return rows;
+}
+
+QString png_base64_of(QSize size, Qt::GlobalColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+// A table of `rows` x `columns` cells, each naming its place.
+ordered_json table_of(int rows, int columns)
+{
+    ordered_json table = item("t1", SOURCE_TABLE);
+    table["rows"] = ordered_json::array();
+    for (int row = 0; row < rows; ++row) {
+        ordered_json cells = ordered_json::array();
+        for (int column = 0; column < columns; ++column)
+            cells.push_back(QStringLiteral("r%1c%2").arg(row).arg(column));
+        table["rows"].push_back(cells);
+    }
+    return table;
 }
 
 }  // namespace
@@ -234,6 +267,77 @@ void tst_SourcesItems::styled_box_message_fills_the_freed_space()
     // The message keeps between the upper text and the lower one: nothing dark around the lines.
     for (int y : all_parts)
         QVERIFY2(!(y >= 39 && y < 46) && !(y >= 136 && y < 142), qPrintable(QString::number(y)));
+}
+
+void tst_SourcesItems::thumbnails_drawn_from_what_the_worker_keeps_data()
+{
+    QTest::addColumn<ordered_json>("item");
+    QTest::addColumn<bool>("b64_kept");
+    ordered_json picture = item("i1", SOURCE_IMAGE, {"scene-1"});
+    picture["b64"] = png_base64_of(QSize(400, 300), Qt::darkCyan);
+    ordered_json thumbnailed = picture;
+    thumbnailed["thumb_b64"] = png_base64_of(QSize(180, 135), Qt::darkRed);
+    ordered_json pdf = item("p1", SOURCE_PDF, {"scene-1"});
+    pdf["b64"] = QByteArray("%PDF-1.4 a long document").toBase64().toStdString();
+    ordered_json note = item("n1", SOURCE_NOTE);
+    note["html"] = "<p>Harbour at dawn</p>";
+    QTest::newRow("a picture without its thumbnail") << picture << true;
+    QTest::newRow("a picture with its thumbnail") << thumbnailed << false;
+    QTest::newRow("a PDF, drawn as an icon") << pdf << false;
+    QTest::newRow("a note") << note << false;
+    QTest::newRow("a table larger than shown") << table_of(40, 12) << false;
+    QTest::newRow("a table smaller than shown") << table_of(2, 2) << false;
+}
+
+// Objective: the worker draws from a cut-down copy of the item the same thumbnail the whole item
+// gives; a picture's data goes with it only when no stored thumbnail stands in for it.
+void tst_SourcesItems::thumbnails_drawn_from_what_the_worker_keeps()
+{
+    QFETCH(ordered_json, item);
+    QFETCH(bool, b64_kept);
+    const ordered_json kept = thumbnail_source(item);
+    QCOMPARE(kept.contains("b64"), b64_kept);
+    QCOMPARE(source_item_thumbnail(kept), source_item_thumbnail(item));
+    if (const ordered_json* rows = json_find(kept, "rows")) {
+        QVERIFY(rows->size() <= 7);
+        for (const ordered_json& cells : *rows)
+            QVERIFY(cells.size() <= 3);
+    }
+}
+
+void tst_SourcesItems::thumbnail_keys_follow_what_is_drawn_data()
+{
+    QTest::addColumn<ordered_json>("item");
+    QTest::addColumn<ordered_json>("changed");
+    QTest::addColumn<bool>("same_key");
+    ordered_json note = item("n1", SOURCE_NOTE);
+    note["html"] = "<p>Harbour at dawn</p>";
+    ordered_json edited_note = note;
+    edited_note["html"] = "<p>Harbour at dusk</p>";
+    const ordered_json table = table_of(3, 3);
+    ordered_json shifted = table;  // the same characters, one moved to the next cell
+    shifted["rows"][0][0] = "r0c0r";
+    shifted["rows"][0][1] = "0c1";
+    ordered_json pdf = item("p1", SOURCE_PDF);
+    pdf["b64"] = "JVBERi0xLjQgb25l";
+    ordered_json same_size_pdf = pdf;
+    same_size_pdf["b64"] = "JVBERi0xLjQgdHdv";
+    ordered_json linked_pdf = pdf;
+    linked_pdf["links"] = ordered_json::array({"scene-1"});
+    QTest::newRow("a note's text edited") << note << edited_note << false;
+    QTest::newRow("a note unchanged") << note << ordered_json(note) << true;
+    QTest::newRow("a character moved across cells") << table << shifted << false;
+    QTest::newRow("a PDF is never edited in place") << pdf << same_size_pdf << true;
+    QTest::newRow("a PDF linked") << pdf << linked_pdf << false;
+}
+
+// Objective: a thumbnail is drawn again when what it shows changes, and only then.
+void tst_SourcesItems::thumbnail_keys_follow_what_is_drawn()
+{
+    QFETCH(ordered_json, item);
+    QFETCH(ordered_json, changed);
+    QFETCH(bool, same_key);
+    QCOMPARE(SourceThumbnailCache::content_key(changed) == SourceThumbnailCache::content_key(item), same_key);
 }
 
 TORVEL_TEST_MAIN(tst_SourcesItems)
