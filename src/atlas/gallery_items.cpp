@@ -5,7 +5,7 @@
 #include "atlas/atlas_log.h"
 #include "atlas/gallery_host.h"
 #include "atlas/note_paste_html.h"
-#include "atlas/source_import.h"
+#include "atlas/source_file_imports.h"
 #include "atlas/sources_tool_button.h"
 #include "model/pending_edits.h"
 #include "model/source_items.h"
@@ -13,10 +13,10 @@
 #include "platform/dialog_folders.h"
 #include "platform/prompts.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -85,32 +85,40 @@ void GalleryWidget::add_file()
     if (paths.isEmpty())
         return;
     remember_dialog_folder(dialog_kind::SOURCES, paths.first());
+    const SourceImportLimits limits = SourceImportLimits::from_settings(host_.settings_values());
     for (const QString& path : paths)
-        _import_file(*folder, path);
-    update_images();
+        file_imports_->start(*folder, path, limits);
 }
 
-void GalleryWidget::_import_file(const QString& folder, const QString& path)
+void GalleryWidget::_add_arrived_files()
 {
-    const QString file_name = QFileInfo(path).fileName();
-    const SourceFileKind kind = source_file_kind(path);
-    if (kind == SourceFileKind::Unsupported) {
-        prompts().warning(this, tr("Unsupported"), tr("Cannot import: ") + file_name);
+    // A message box waits in an event loop of its own, where the next file may arrive: it waits
+    // its turn, so the writer reads the messages in the order the files were chosen.
+    if (adding_imports_)
+        return;
+    adding_imports_ = true;
+    const auto done = qScopeGuard([this] { adding_imports_ = false; });
+    while (std::optional<SourceFileOutcome> outcome = file_imports_->take_arrived())
+        _add_imported_file(std::move(*outcome));
+}
+
+void GalleryWidget::_add_imported_file(SourceFileOutcome outcome)
+{
+    if (outcome.unsupported) {
+        prompts().warning(this, tr("Unsupported"), tr("Cannot import: ") + outcome.file_name);
         return;
     }
-    try {
-        if (kind == SourceFileKind::NotesDocument)
-            throw SourceImportError(tr("Word and RTF documents cannot be imported as notes yet").toStdString());
-        ordered_json item = import_source_file(path, SourceImportLimits::from_settings(host_.settings_values()));
-        ordered_json* items = source_folder(album_images(), folder);
-        if (!items)
-            return;
-        items->push_back(std::move(item));
-        _changed();
-    } catch (const std::exception& error) {
+    if (!outcome.refusal.isEmpty()) {
         prompts().warning(this, tr("Import Error"),
-                          tr("Failed to import %1: %2").arg(file_name, QString::fromUtf8(error.what())));
+                          tr("Failed to import %1: %2").arg(outcome.file_name, outcome.refusal));
+        return;
     }
+    ordered_json* items = source_folder(album_images(), outcome.folder);
+    if (!items)
+        return;                                 // the folder was deleted meanwhile
+    items->push_back(std::move(outcome.item));  // a picture or PDF item holds megabytes
+    _changed();
+    update_images();
 }
 
 void GalleryWidget::_on_item_renamed(QListWidgetItem* row)

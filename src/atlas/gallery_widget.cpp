@@ -3,6 +3,7 @@
 #include "atlas/atlas_log.h"
 #include "atlas/gallery_host.h"
 #include "atlas/gallery_item_list.h"
+#include "atlas/source_file_imports.h"
 #include "atlas/source_thumbnail_cache.h"
 #include "atlas/sources_preview_pane.h"
 #include "atlas/sources_tool_button.h"
@@ -49,8 +50,8 @@ QIcon transparent_icon()
 // Every part is made as a child of its final parent: giving a finished subtree a parent later
 // would style and resolve the whole subtree again.
 GalleryWidget::GalleryWidget(GalleryHost& host, QWidget* parent, StagedBuildMode build)
-    : QWidget(parent), host_(host), album_images_(&host.gallery_albums()),
-      thumbnails_(new SourceThumbnailCache(this)), placeholder_icon_(transparent_icon())
+    : QWidget(parent), host_(host), album_images_(&host.gallery_albums()), thumbnails_(new SourceThumbnailCache(this)),
+      file_imports_(new SourceFileImports(this)), placeholder_icon_(transparent_icon())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,6 +71,7 @@ GalleryWidget::GalleryWidget(GalleryHost& host, QWidget* parent, StagedBuildMode
     body->addWidget(splitter_, 1);
 
     connect(thumbnails_, &SourceThumbnailCache::thumbnail_ready, this, &GalleryWidget::_on_thumbnail_ready);
+    connect(file_imports_, &SourceFileImports::arrived, this, &GalleryWidget::_add_arrived_files);
     connect(image_list_, &QListWidget::itemSelectionChanged, this, &GalleryWidget::show_preview);
     connect(image_list_, &QListWidget::itemChanged, this, &GalleryWidget::_on_item_renamed);
     connect(image_list_, &GalleryItemList::row_dropped, this, &GalleryWidget::move_listed_row);
@@ -210,6 +212,12 @@ void GalleryWidget::_quietly(Step&& step)
 {
     const QSignalBlocker blocker(albums_list_);
     step();
+}
+
+void GalleryWidget::set_album_images(ordered_json& albums)
+{
+    album_images_ = &albums;
+    file_imports_->cancel();
 }
 
 void GalleryWidget::load_gallery()

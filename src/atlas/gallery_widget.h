@@ -4,6 +4,7 @@
 // preview pane. Every change edits the project's `gallery_albums` in place.
 #pragma once
 
+#include "atlas/source_file_imports.h"
 #include "atlas/sources_listing.h"
 #include "platform/json.h"
 #include "platform/staged_build.h"
@@ -41,9 +42,10 @@ public:
 
     bool build_next_stage() override;
 
-    // The folder map the tab edits: the project's own, never a copy.
+    // The folder map the tab edits: the project's own, never a copy. Files still being imported
+    // for the folders it replaces are forgotten.
     ordered_json& album_images() const { return *album_images_; }
-    void set_album_images(ordered_json& albums) { album_images_ = &albums; }
+    void set_album_images(ordered_json& albums);
 
     // Completes every item, lists the folders in stored order and selects the first.
     void load_gallery();
@@ -66,6 +68,7 @@ public:
     void move_folder(int row, int step);
     // Item commands on the selected folder.
     void add_item(const QString& type);
+    // The chosen files are imported on a worker; each becomes an item, or a message, as it arrives.
     void add_file();
     void delete_selected();
     void move_selected_to(const QString& folder);
@@ -80,6 +83,7 @@ public:
     QSplitter* splitter() const { return splitter_; }
     SourcesPreviewPane* preview() const { return preview_; }
     SourceThumbnailCache& thumbnails() const { return *thumbnails_; }
+    SourceFileImports& file_imports() const { return *file_imports_; }
     SourcesToolButton* folder_filter_button() const { return folder_filter_; }
     SourcesToolButton* outliner_filter_button() const { return outliner_filter_; }
     SourcesToolButton* tag_filter_button() const { return tag_filter_; }
@@ -121,7 +125,8 @@ private:
     void _update_link_button();
     // Selects the listed rows of the ids again after a refresh.
     void _reselect(const QStringList& ids);
-    void _import_file(const QString& folder, const QString& path);
+    void _add_arrived_files();
+    void _add_imported_file(SourceFileOutcome outcome);
     // The selected rows' items in the selected folder, in selection order.
     QList<ordered_json*> _selected_items_in_folder();
     ordered_json* _item(const QString& id) const;
@@ -135,6 +140,8 @@ private:
     GalleryHost& host_;
     ordered_json* album_images_;
     SourceThumbnailCache* thumbnails_;
+    SourceFileImports* file_imports_;
+    bool adding_imports_ = false;
     QListWidget* albums_list_ = nullptr;
     GalleryItemList* image_list_ = nullptr;
     QSplitter* splitter_ = nullptr;

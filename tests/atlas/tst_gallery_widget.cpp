@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -103,6 +104,8 @@ private slots:
     void outliner_filter_with_nothing_selected_lists_nothing();
     void copy_takes_images_and_notes_only();
     void add_file_reports_each_failure_and_goes_on();
+    void import_messages_wait_their_turn();
+    void imports_for_a_replaced_project_are_forgotten();
     void renaming_an_item_to_blanks_keeps_its_name();
     void select_source_item_turns_filters_off_data();
     void select_source_item_turns_filters_off();
@@ -265,6 +268,16 @@ void tst_GalleryWidget::add_file_reports_each_failure_and_goes_on()
     prompts_->file_lists.enqueue({dir.filePath("fake.pdf"), dir.filePath("song.mp3"), dir.filePath("harbour.jpg"),
                                   dir.filePath("field_notes.txt")});
     gallery.add_file();
+    // The files are imported on a worker: none arrives before the window's next events, and the
+    // pointer shows that work goes on meanwhile.
+    QVERIFY(gallery.file_imports().busy());
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QCOMPARE(prompts_->shown.size(), 1);
+    QCOMPARE(host_->albums["Maps"].size(), std::size_t(1));
+    gallery.file_imports().wait_for_pending();
+    QVERIFY(!gallery.file_imports().busy());
+    QVERIFY(!QGuiApplication::overrideCursor());
 
     QCOMPARE(prompts_->shown.size(), 4);
     QCOMPARE(prompts_->shown[0].title, QStringLiteral("Add File"));
@@ -289,6 +302,49 @@ void tst_GalleryWidget::add_file_reports_each_failure_and_goes_on()
     gallery.add_file();
     QCOMPARE(prompts_->shown.last().title, QStringLiteral("Add File"));
     QCOMPARE(prompts_->shown.last().text, dir.path());
+}
+
+// Objective: a message box runs an event loop of its own, where the next file's outcome arrives;
+// it waits for the box to close, so no box opens over another and the order is the files' own.
+void tst_GalleryWidget::import_messages_wait_their_turn()
+{
+    QTemporaryDir dir;
+    write_fixture_file(dir.filePath("fake.pdf"), "not a pdf at all");
+    write_fixture_file(dir.filePath("song.mp3"), "ID3");
+    write_fixture_file(dir.filePath("tide_table.csv"), "high,low");
+    GalleryWidget gallery(*host_);
+    gallery.albums_list()->setCurrentRow(1);
+    prompts_->while_a_warning_shows = [&gallery] { gallery.file_imports().wait_for_pending(); };
+    prompts_->file_lists.enqueue({dir.filePath("fake.pdf"), dir.filePath("song.mp3"), dir.filePath("tide_table.csv")});
+    gallery.add_file();
+    gallery.file_imports().wait_for_pending();
+
+    QCOMPARE(prompts_->titles(), (QStringList{"Add File", "Import Error", "Unsupported"}));
+    QCOMPARE(prompts_->most_open_warnings, 1);
+    QCOMPARE(host_->albums["Maps"].size(), std::size_t(2));
+    QCOMPARE(json_string(host_->albums["Maps"][1], "name"), QStringLiteral("tide table"));
+}
+
+// Objective: files still being imported when New or Open replace the project never reach the new
+// project, even into a folder of the same name, and the pointer shows no work left.
+void tst_GalleryWidget::imports_for_a_replaced_project_are_forgotten()
+{
+    QTemporaryDir dir;
+    write_fixture_file(dir.filePath("field_notes.txt"), "Rain & wind");
+    GalleryWidget gallery(*host_);
+    gallery.albums_list()->setCurrentRow(1);
+    prompts_->file_lists.enqueue({dir.filePath("field_notes.txt")});
+    gallery.add_file();
+    QVERIFY(gallery.file_imports().busy());
+
+    ordered_json replaced = {{"Maps", ordered_json::array()}};
+    gallery.set_album_images(replaced);
+    QVERIFY(!gallery.file_imports().busy());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    gallery.file_imports().wait_for_pending();
+    QCOMPARE(replaced["Maps"].size(), std::size_t(0));
+    QCOMPARE(host_->albums["Maps"].size(), std::size_t(1));
+    QCOMPARE(prompts_->shown.size(), 1);
 }
 
 void tst_GalleryWidget::renaming_an_item_to_blanks_keeps_its_name()

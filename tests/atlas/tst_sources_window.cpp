@@ -143,6 +143,7 @@ void tst_SourcesWindow::folder_order_and_items_survive_save_and_reopen()
     gallery->add_item(QStringLiteral("note"));
     fixture_->prompts.file_lists.enqueue({picture_path});
     gallery->add_file();
+    gallery->file_imports().wait_for_pending();
     const std::string stored_picture = window->session().project().gallery_albums["People"][1]["b64"];
     QVERIFY(save(*window, "sources"));
 

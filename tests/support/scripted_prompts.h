@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -40,9 +41,19 @@ public:
     {
         shown.append({"critical", title, informative.isEmpty() ? text : text + "\n" + informative});
     }
+    // Runs while a warning shows, as the events a real message box's own loop lets through would;
+    // `most_open_warnings` tells whether a warning ever opened over another.
+    std::function<void()> while_a_warning_shows;
+    int most_open_warnings = 0;
+
     void warning(QWidget*, const QString& title, const QString& text) override
     {
         shown.append({"warning", title, text});
+        ++open_warnings_;
+        most_open_warnings = std::max(most_open_warnings, open_warnings_);
+        if (while_a_warning_shows)
+            while_a_warning_shows();
+        --open_warnings_;
     }
     void information(QWidget*, const QString& title, const QString& text) override
     {
@@ -129,6 +140,8 @@ public:
     }
 
 private:
+    int open_warnings_ = 0;
+
     // Records the prompt and hands out the next scripted answer; none, after failing the test,
     // when the test scripted none.
     template <typename Answer>
