@@ -1,16 +1,16 @@
-// The Sources import of one file at each of its limits: a picture of 8,000 x 8,000 pixels (the
-// most pixels taken) in each format Qt reads, a text file and a CSV table near their 16 MB (the
-// table at the cell cap), a PDF at 30 MiB, and the refusals of a CSV of nine million empty cells
-// and of a PNG declaring 60,000 pixels a side. Times each file's import as the worker runs it (how
-// long until its item appears), then all of them through the Sources tab, with the longest time
-// the window is kept from its events meanwhile. CPU time is the thread's own, so the figures hold
-// on a busy machine; the wall time beside it shows what the machine allowed.
+// The Sources import of one file at each of its limits: a JPEG and a PNG of 8,000 x 8,000 pixels
+// (the most pixels taken; their decoders scale while decoding), a BMP and a GIF of 5,792 x 5,792
+// (the most Qt decodes whole before scaling) and the refusal of one larger, a text file and a CSV
+// table near their 16 MB (the table at the cell cap), a PDF at 30 MiB, and the refusals of a CSV
+// of nine million empty cells and of a PNG declaring 60,000 pixels a side. Times each file's import as the worker runs
+// it (how long until its item appears), then all of them through the Sources tab, with the longest time the window is
+// kept from its events meanwhile. CPU time is the thread's own, so the figures hold on a busy machine; the wall time
+// beside it shows what the machine allowed.
 #include "atlas/gallery_host.h"
 #include "atlas/gallery_widget.h"
 #include "atlas/source_file_imports.h"
 #include "generated_project.h"
 #include "model/pending_edits.h"
-#include "platform/picture_files.h"
 #include "support/picture_bytes.h"
 
 #include <QApplication>
@@ -33,6 +33,7 @@ namespace {
 
 constexpr int RUNS = 3;
 constexpr int PICTURE_SIDE = 8000;
+constexpr int WHOLE_DECODE_SIDE = 5792;  // 4 bytes a pixel within Qt's 128 MiB for one picture
 
 // The Sources tab's window, as far as an import reaches it: one folder the files go into.
 class BenchGalleryHost : public GalleryHost {
@@ -174,7 +175,6 @@ void time_window(const QStringList& paths)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    allow_pictures_within_the_limits();  // as the program does at start
     QTemporaryDir dir;
     std::printf("Sources import of one file at each limit, on the worker, median of %d runs\n", RUNS);
     std::printf("  %-34s %12s %16s %14s\n", "file", "size", "CPU", "wall");
@@ -185,12 +185,15 @@ int main(int argc, char** argv)
     };
     {
         const QImage photograph = photograph_like(PICTURE_SIDE);
-        for (const char* format : {"jpg", "png", "bmp"})
+        for (const char* format : {"jpg", "png"})
             timed(qPrintable(QStringLiteral("8000 x 8000 %1").arg(QLatin1String(format))),
                   saved_picture(dir, photograph, format));
+        timed("8000 x 8000 bmp", saved_picture(dir, photograph, "bmp"));
+        timed("5792 x 5792 bmp",
+              saved_picture(dir, photograph.copy(0, 0, WHOLE_DECODE_SIDE, WHOLE_DECODE_SIDE), "bmp"));
     }
-    timed("8000 x 8000 gif, uncompressed",
-          written(dir, QStringLiteral("photograph.gif"), uncompressed_gif(QSize(PICTURE_SIDE, PICTURE_SIDE))));
+    timed("5792 x 5792 gif, uncompressed", written(dir, QStringLiteral("photograph.gif"),
+                                                   uncompressed_gif(QSize(WHOLE_DECODE_SIDE, WHOLE_DECODE_SIDE))));
     timed("text near 16 MB", written(dir, QStringLiteral("transcript.txt"), text_near_the_limit()));
     timed("CSV at the cell cap", written(dir, QStringLiteral("ledger.csv"), table_at_the_cap()));
     timed("PDF at 30 MiB", written(dir, QStringLiteral("atlas.pdf"), pdf_at_the_limit()));

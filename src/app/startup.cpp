@@ -14,7 +14,6 @@
 #include "model/asset_folders.h"
 #include "platform/clock.h"
 #include "platform/memory_reuse.h"
-#include "platform/picture_files.h"
 #include "platform/prompts.h"
 #include "platform/torvel_core.h"
 #include "session/project_session.h"
@@ -303,7 +302,6 @@ int run_studio(int argc, char** argv)
         return 1;
     TorvelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvel"));
-    allow_pictures_within_the_limits();
     // Before leaving the folder the program was started from, which relative paths name.
     StartupSequence sequence(startup_request(QCoreApplication::arguments()));
     if (!QDir::setCurrent(_resource_dir()))

@@ -163,13 +163,32 @@ bool picture_data_complete(QByteArrayView data, QByteArrayView format)
     return true;
 }
 
-// The size of the picture `reader` reads from `bytes`, once the header and the data passed the checks.
-QSize checked_picture(QImageReader& reader, QByteArrayView bytes)
+void refuse_incomplete(QImageReader& reader, QByteArrayView bytes)
 {
-    const QSize size = checked_picture_size(reader);
     if (!picture_data_complete(bytes, reader.format()))
         throw PictureFileError("The picture is damaged: its data ends before the picture does");
-    return size;
+}
+
+// Qt refuses to allocate more than its limit for one picture and then calls the picture unreadable;
+// said beforehand, the writer learns the reason.
+void refuse_what_qt_would_not_hold(QImageReader& reader, QSize size)
+{
+    constexpr int MEGABYTE_SHIFT = 20;  // the unit of Qt's limit
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << MEGABYTE_SHIFT;
+    const QSize decoded = reader.scaledSize().isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)
+                              ? reader.scaledSize()
+                              : size;
+    const int bits = reader.imageFormat() == QImage::Format_Invalid
+                         ? 32
+                         : QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    const qint64 needed = qint64(decoded.width()) * decoded.height() * bits / 8;
+    if (limit > 0 && needed > limit)
+        throw PictureFileError(QStringLiteral("The picture is %1 x %2 pixels; opened whole it would take %3 of "
+                                              "memory, more than the %4 a picture may take")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(size_in_words(needed), size_in_words(limit))
+                                   .toStdString());
 }
 
 }  // namespace
@@ -200,7 +219,8 @@ void check_picture_data(QByteArrayView bytes)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    checked_picture(reader, bytes);
+    checked_picture_size(reader);
+    refuse_incomplete(reader, bytes);
 }
 
 QImage read_picture_file(const QString& path, int max_width)
@@ -214,20 +234,14 @@ QImage read_picture_file(const QString& path, int max_width)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = checked_picture(reader, bytes);
+    const QSize size = checked_picture_size(reader);
     if (max_width > 0 && size.width() > max_width)
         reader.setScaledSize(QSize(max_width, std::max(1, int(qint64(size.height()) * max_width / size.width()))));
+    refuse_what_qt_would_not_hold(reader, size);
+    refuse_incomplete(reader, bytes);
     const QImage picture = reader.read();
     if (picture.isNull())
         throw PictureFileError(
             QStringLiteral("The picture is damaged or cannot be decoded (%1)").arg(reader.errorString()).toStdString());
     return picture;
-}
-
-void allow_pictures_within_the_limits()
-{
-    constexpr qint64 BYTES_PER_PIXEL = 4;
-    constexpr qint64 MEGABYTE = 1 << 20;  // the unit of Qt's limit
-    const int needed = int((MAX_PICTURE_PIXELS * BYTES_PER_PIXEL + MEGABYTE - 1) / MEGABYTE);
-    QImageReader::setAllocationLimit(std::max(QImageReader::allocationLimit(), needed));
 }

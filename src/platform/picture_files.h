@@ -35,9 +35,7 @@ QSize checked_picture_size(QImageReader& reader);
 void check_picture_data(QByteArrayView bytes);
 
 // The picture at `path`, decoded whole, scaled down to `max_width` when wider (0 keeps its size).
-// Throws PictureFileError for a file that is too large, no picture, damaged or incomplete.
+// Throws PictureFileError for a file that is too large, no picture, damaged or incomplete, and for
+// a picture whose decoding needs more memory than Qt allows one picture (a picture decoded at full
+// size, or by a decoder that scales only afterwards, may need hundreds of megabytes).
 QImage read_picture_file(const QString& path, int max_width = 0);
-
-// Lets Qt decode any picture within the limits whole at four bytes a pixel: Qt's own default
-// allocation limit refuses pictures above about 33 megapixels, calling them unreadable. Once, at start.
-void allow_pictures_within_the_limits();

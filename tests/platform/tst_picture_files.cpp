@@ -9,6 +9,7 @@
 
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 class tst_PictureFiles : public QObject {
@@ -23,7 +24,8 @@ private slots:
     void whole_pictures_decode_scaled_data();
     void whole_pictures_decode_scaled();
     void files_that_are_no_pictures();
-    void allocation_limit_covers_the_largest_picture();
+    void decodes_qt_would_not_hold_are_refused_data();
+    void decodes_qt_would_not_hold_are_refused();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -187,18 +189,36 @@ void tst_PictureFiles::files_that_are_no_pictures()
              QStringLiteral("The picture file is 200000001 bytes, more than the 200000000 bytes it may take"));
 }
 
-void tst_PictureFiles::allocation_limit_covers_the_largest_picture()
+void tst_PictureFiles::decodes_qt_would_not_hold_are_refused_data()
 {
-    const int before = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(128);
-    allow_pictures_within_the_limits();
-    QVERIFY(qint64(QImageReader::allocationLimit()) << 20 >= MAX_PICTURE_PIXELS * 4);
-    QVERIFY(qint64(QImageReader::allocationLimit() - 1) << 20 < MAX_PICTURE_PIXELS * 4);
-    // A larger limit set by someone else is kept.
-    QImageReader::setAllocationLimit(4096);
-    allow_pictures_within_the_limits();
-    QCOMPARE(QImageReader::allocationLimit(), 4096);
-    QImageReader::setAllocationLimit(before);
+    QByteArray bmp = encoded_picture(QSize(10, 10), "bmp");  // its header then says 10000 x 5000
+    qToLittleEndian(qint32(10000), bmp.data() + 18);
+    qToLittleEndian(qint32(5000), bmp.data() + 22);
+    const QString refusal = QStringLiteral("The picture is 10000 x 5000 pixels; opened whole it would take 200 MB of "
+                                           "memory, more than the 134 MB a picture may take");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("max_width");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("at full size") << png_declaring(QSize(10000, 5000)) << "png" << 0 << refusal;
+    // PNG is scaled row by row as it is decoded: only the small picture is held, and the decoder
+    // goes on to find this one has no rows.
+    QTest::newRow("scaled while decoded")
+        << png_declaring(QSize(10000, 5000)) << "png" << 800 << "The picture is damaged or cannot be decoded";
+    QTest::newRow("scaled after decoding") << bmp << "bmp" << 800 << refusal;
+}
+
+// Objective: a picture within the pixel limits whose decoding Qt would refuse for its memory is
+// refused with that reason before decoding, not called damaged after.
+void tst_PictureFiles::decodes_qt_would_not_hold_are_refused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, format);
+    QFETCH(int, max_width);
+    QFETCH(QString, outcome);
+    QCOMPARE(QImageReader::allocationLimit(), 128);  // Qt's own, which the program keeps
+    const QString read = outcome_of_reading(write(QStringLiteral("large.") + format, bytes), max_width);
+    QVERIFY2(read.startsWith(outcome), qPrintable(read));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_PictureFiles)
