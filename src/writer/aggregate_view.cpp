@@ -219,6 +219,12 @@ void AggregateView::_replace_gap(int layout_index, QWidget* widget)
     layout_->insertWidget(layout_index, widget);
 }
 
+void AggregateView::_resize_gap(int layout_index, int height)
+{
+    layout_->itemAt(layout_index)->spacerItem()->changeSize(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout_->invalidate();
+}
+
 void AggregateView::_build_block(SceneBlockWidget* block)
 {
     if (block->is_built())
@@ -310,9 +316,8 @@ void AggregateView::_build_next_slice()
     bool built = false;
     qint64 longest_build_ms = 0;
     for (const qsizetype index : blocks_in_build_order(spans, window)) {
-        const SceneBlockWidget* block = entries_[index].block;
-        if (block && block->is_built())
-            continue;
+        if (entries_[index].block)
+            continue;  // made, and built unless building it failed
         // Another block only when it can be expected to end within the slice.
         const qint64 started_ms = slice.elapsed();
         if (built && started_ms + longest_build_ms > BUILD_SLICE_MS)
@@ -403,10 +408,7 @@ void AggregateView::reload_scenes(const QList<std::shared_ptr<Scene>>& scenes)
             continue;
         }
         entry.estimated_height = SceneBlockWidget::estimated_height(*column_.scenes[i], mode_);
-        layout_->itemAt(block_layout_index(i))
-            ->spacerItem()
-            ->changeSize(0, entry.estimated_height, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        layout_->invalidate();
+        _resize_gap(block_layout_index(i), entry.estimated_height);
     }
     _hold_kept_place();
 }
@@ -593,11 +595,8 @@ void AggregateView::set_separator_lines_visible(bool visible)
         if (SeparatorWidget* separator = entries_[i].separator)
             separator->set_lines_visible(visible);
         else
-            layout_->itemAt(separator_layout_index(i))
-                ->spacerItem()
-                ->changeSize(0, _separator_height(i), QSizePolicy::Minimum, QSizePolicy::Fixed);
+            _resize_gap(separator_layout_index(i), _separator_height(i));
     }
-    layout_->invalidate();
     _hold_kept_place();
 }
 

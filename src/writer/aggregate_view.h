@@ -121,6 +121,7 @@ private:
     void _make_entry(qsizetype index);
     // Puts `widget` in place of the gap at `layout_index`.
     void _replace_gap(int layout_index, QWidget* widget);
+    void _resize_gap(int layout_index, int height);
     void _build_block(SceneBlockWidget* block);
     // Builds the blocks within reach of the view, a slice of about BUILD_SLICE_MS per turn.
     void _schedule_building();
@@ -128,6 +129,7 @@ private:
     // Where each scene's block lies in the column, from the heights its widgets and gaps are given:
     // right after the column was filled it is not laid out yet.
     QList<ColumnSpan> _block_spans() const;
+    // The height of the separator above the scene at `index`, which is not the first.
     int _separator_height(qsizetype index) const;
     void _keep_place(qsizetype index, int offset);
     // Scrolls so that the kept block sits where it was kept.
