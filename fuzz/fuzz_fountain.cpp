@@ -1,24 +1,27 @@
-// libFuzzer target: the Fountain reader, given any bytes as the text of a screenplay file, and
-// the book an import builds from it with the import's own choices (three acts at their suggested
-// pages, three scenes a sequence). It never throws; it must not crash, hang or take time out of
-// proportion to the text's size.
+// libFuzzer target: the Fountain reader, given any bytes as a screenplay file, and the book an
+// import builds from it with the import's own choices (three acts at their suggested pages,
+// three scenes a sequence). It must read the file or throw, never crash, hang or take time out
+// of proportion to the text's size.
 #include "fuzz_gui.h"
-#include "interchange/fountain_script.h"
+#include "fuzz_input.h"
+#include "interchange/fountain_file.h"
 #include "interchange/spine_book.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QStringList lines =
-        fountain_text_lines(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
-    const FountainScript script = fountain_script(parse_fountain_lines(lines));
-    const FountainTitlePage title_page = read_fountain_title_page(lines);
-    if (script.scenes.isEmpty())
-        return 0;  // the import refuses a script without scenes
-    const auto acts = fountain_acts(script, default_act_start_pages(script.pages(), 3));
-    (void)spine_book(fountain_spine(title_page.title, acts, 3), import_metrics(), true);
+    static const QString path = QStringLiteral("/tmp/torvel-fuzz-fountain-%1.fountain").arg(getpid());
+    if (!write_fuzz_input(path, data, size))
+        return 0;
+    try {
+        const FountainFile file = read_fountain_file(path, [](const QString&) {});
+        if (file.script.scenes.isEmpty())
+            return 0;  // the import refuses a script without scenes
+        const auto acts = fountain_acts(file.script, default_act_start_pages(file.script.pages(), 3));
+        (void)spine_book(fountain_spine(file.title_page.title, acts, 3), import_metrics(), true);
+    } catch (const std::runtime_error&) {
+    }
     return 0;
 }
 

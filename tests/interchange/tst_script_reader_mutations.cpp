@@ -1,9 +1,10 @@
 // Objective: the screenplay readers (Final Draft and Fountain) survive damaged input: every seed
 // of their folders of tests/fuzz_corpus and a fixed set of mutations of each is read and built
 // into a book as an import builds it, within its time, never crashing; a Final Draft file that
-// cannot be read throws a runtime error (support/reader_mutations.h).
+// cannot be read throws a runtime error, and every Fountain file is read
+// (support/reader_mutations.h).
 #include "interchange/fdx_spine.h"
-#include "interchange/fountain_script.h"
+#include "interchange/fountain_file.h"
 #include "interchange/parsed_fdx.h"
 #include "interchange/spine_book.h"
 #include "support/fixture_file.h"
@@ -48,15 +49,15 @@ void read_final_draft(const QByteArray& input, const QString& folder)
 }
 
 // With the import's own choices: three acts at their suggested pages, three scenes a sequence.
-void read_fountain(const QByteArray& input, const QString&)
+void read_fountain(const QByteArray& input, const QString& folder)
 {
-    const QStringList lines = fountain_text_lines(QString::fromUtf8(input));
-    const FountainScript script = fountain_script(parse_fountain_lines(lines));
-    const FountainTitlePage title_page = read_fountain_title_page(lines);
-    if (script.scenes.isEmpty())
+    const QString path = folder + "/mutant.fountain";
+    write_fixture_file(path, input);
+    const FountainFile file = read_fountain_file(path, [](const QString&) {});
+    if (file.script.scenes.isEmpty())
         return;  // the import refuses a script without scenes
-    const auto acts = fountain_acts(script, default_act_start_pages(script.pages(), 3));
-    (void)spine_book(fountain_spine(title_page.title, acts, 3), import_metrics(), true);
+    const auto acts = fountain_acts(file.script, default_act_start_pages(file.script.pages(), 3));
+    (void)spine_book(fountain_spine(file.title_page.title, acts, 3), import_metrics(), true);
 }
 
 }  // namespace
