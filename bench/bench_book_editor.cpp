@@ -1,9 +1,10 @@
 // Typing into a long scene: loads a 100,000-word scene into the Writer with spell checking on,
-// as the Writer host loads a version, then types 200 characters at a typist's pace (with pauses that let the whole-document
-// spell check run between keys), once with snap and once with typewriter scrolling, and prints the
-// load time and the worst and median time per keystroke of each run. Then pastes 20,000 words of a
-// word processor's HTML, once into the middle of the long scene and once into an empty scene, and
-// prints each paste's time.
+// as the Writer host loads a version (until the text is laid out to its end), then types 200
+// characters at a typist's pace (with pauses that let the whole-document spell check run between
+// keys), once with snap and once with typewriter scrolling, and prints the load time and the
+// worst and median time per keystroke of each run. Then pastes 20,000 words of a word processor's
+// HTML, once into the middle of the long scene and once into an empty scene, and prints each
+// paste's time.
 // A keystroke's time runs from the key press until its events are handled and the editor repainted.
 #include "app/main_window.h"
 #include "bench_window.h"
@@ -11,6 +12,7 @@
 #include "model/project.h"
 #include "outline/outliner_tree_view.h"
 #include "session/project_session.h"
+#include "text_arrival.h"
 #include "timed_typing.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
@@ -130,7 +132,7 @@ int main(int argc, char** argv)
             writer.load_version_content(1);
             writer.load_scene_content();
         },
-        [] { QCoreApplication::processEvents(); });
+        [&] { until_laid_out(*editor, [&] { return !writer.text_pending(); }); });
     QElapsedTimer spell;
     spell.start();
     while (editor->spell_highlighter()->recheck_pending())

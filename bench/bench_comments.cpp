@@ -1,14 +1,15 @@
 // Comments in a long scene: loads a 100,000-word scene carrying 500 comments into the Writer, as
-// the Writer host loads a version, then types 200 characters at a typist's pace with a pause
-// after every sentence that lets the comment tint be rebuilt, and prints the load time, the time
-// of one rebuild of the tint (with the store of the records that follows it) and the worst and
-// median time per keystroke. A keystroke's time runs from the key press until its events are
-// handled and the editor repainted.
+// the Writer host loads a version (until the text is laid out to its end), then types 200
+// characters at a typist's pace with a pause after every sentence that lets the comment tint be
+// rebuilt, and prints the load time, the time of one rebuild of the tint (with the store of the
+// records that follows it) and the worst and median time per keystroke. A keystroke's time runs
+// from the key press until its events are handled and the editor repainted.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "long_scene.h"
 #include "model/scene.h"
 #include "session/project_session.h"
+#include "text_arrival.h"
 #include "timed_typing.h"
 #include "writer/comment_manager.h"
 #include "writer/persistent_font_text_edit.h"
@@ -70,12 +71,16 @@ int main(int argc, char** argv)
     QElapsedTimer plain_load;
     plain_load.start();
     writer.load_version_content(1);
-    QCoreApplication::processEvents();
+    until_laid_out(*editor, [&] { return !writer.text_pending(); });
     const double plain_load_ms = milliseconds(plain_load);
     scene->comments.book[1] = spread_comments(*editor->document());
 
     const InteractionTiming load =
-        time_interaction([&] { writer.load_version_content(1); }, [] { QCoreApplication::processEvents(); });
+        time_interaction([&] { writer.load_version_content(1); },
+                         [&] {
+                             until_laid_out(*editor, [&] { return !writer.text_pending(); });
+                             QCoreApplication::processEvents();  // the tint that follows the layout
+                         });
     CommentManager* manager = manager_for(*editor);
     const int loaded = int(manager->serialize().size());
 

@@ -1,10 +1,13 @@
 // Loading a long script: a 100,000-word screenplay scene of every element, in the stored form the
-// importers write, shown in the screenplay editor as the Writer loads a version (every paragraph's
-// element recognised, its layout and font stamped), stored again, and read into typed paragraphs
-// as the Final Draft export reads it. Reports the median of several runs of each step.
+// importers write, shown in the screenplay editor as the Writer loads a version (made ready on a
+// worker, every paragraph's element recognised and its layout and font stamped, then shown and
+// laid out to its end), stored again, and read into typed paragraphs as the Final Draft export
+// reads it. Reports the median of several runs of each step.
 #include "bench_window.h"
+#include "text_arrival.h"
 #include "interchange/screenplay_html.h"
 #include "writer/screenplay_edit.h"
+#include "writer/text_preparation.h"
 
 #include <QApplication>
 
@@ -56,12 +59,25 @@ int main(int argc, char** argv)
     TurnTimingApplication app(argc, argv);
     use_program_resources();
     ScreenplayEdit editor(nullptr);
+    editor.resize(1000, 700);
+    editor.show();
     const QString html = long_script_html(editor.screenplay_metrics());
     std::printf("scene: %d words, %d paragraphs\n", SCENE_WORDS, int(html.count(QStringLiteral("<p "))));
 
+    // As the Writer loads a long text: made ready on a worker, then shown and laid out in steps.
+    TextPreparer preparer;
+    bool shown = false;
     report_interaction("load of a 100,000-word screenplay scene",
                        median_interaction(
-                           RUNS, [&] { editor.show_stored_text(html); }, [] {}));
+                           RUNS,
+                           [&] {
+                               shown = false;
+                               preparer.start(editor.preparation_for(html), [&](const PreparedText& text) {
+                                   editor.show_prepared_text(text.fragment);
+                                   shown = true;
+                               });
+                           },
+                           [&] { until_laid_out(editor, [&] { return shown; }); }));
     QString stored;
     report_interaction("store of a 100,000-word screenplay scene",
                        median_interaction(

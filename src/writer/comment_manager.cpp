@@ -156,20 +156,29 @@ void CommentManager::load_records(const QList<CommentRecord>& records)
     clear();
     if (records.isEmpty())
         return;
+    retained_ = with_comment_ids(records);
+    QStringList marked;
+    _apply_quietly([&](QTextCursor& cursor) { marked = mark_comment_records(cursor, retained_); });
+    _take_data_of(QSet<QString>(marked.cbegin(), marked.cend()));
+}
+
+void CommentManager::adopt_marked_records(const QList<CommentRecord>& records)
+{
+    clear();
+    if (records.isEmpty())
+        return;
     retained_ = records;
-    for (CommentRecord& record : retained_)
-        if (record.id.isEmpty())
-            record.id = new_comment_id();
-    _apply_quietly([this](QTextCursor& cursor) {
-        const QString text = comment_text(*editor_.document());
-        for (const CommentRecord& record : std::as_const(retained_)) {
-            const std::optional<CommentRange> range = resolve_comment_range(text, record);
-            if (!range)
-                continue;
+    QSet<QString> marked;
+    for (const CommentRun& run : comment_runs(*editor_.document()))
+        marked.insert(run.id);
+    _take_data_of(marked);
+}
+
+void CommentManager::_take_data_of(const QSet<QString>& marked)
+{
+    for (const CommentRecord& record : std::as_const(retained_))
+        if (marked.contains(record.id))
             data_.insert(record.id, record.data);
-            mark_comment(cursor, *range, record.id);
-        }
-    });
     reloaded_ = false;
     rebuild_highlights();
     // The editor may still lay the text out on this turn; the tint follows once it has.
@@ -378,12 +387,17 @@ void save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, in
     slots_of(*scene, mode)[version] = comment_records_to_json(records);
 }
 
+QList<CommentRecord> stored_comment_records(const Scene& scene, CommentMode mode, int version)
+{
+    return with_comment_ids(comment_records_from_json(slots_of(scene, mode).records(version)));
+}
+
 void load_from_scene(QTextEdit& editor, const Scene* scene, CommentMode mode, int version)
 {
     CommentManager* manager = manager_for(editor);
     if (!scene || !manager)
         return;
-    manager->load_records(comment_records_from_json(slots_of(*scene, mode).records(version)));
+    manager->load_records(stored_comment_records(*scene, mode, version));
 }
 
 CommentManager& bind_comments(QTextEdit& editor, const std::shared_ptr<Scene>& scene, CommentMode mode, int version)
@@ -394,6 +408,15 @@ CommentManager& bind_comments(QTextEdit& editor, const std::shared_ptr<Scene>& s
         load_from_scene(editor, scene.get(), mode, version);
     else
         manager.clear();
+    return manager;
+}
+
+CommentManager& bind_marked_comments(QTextEdit& editor, const std::shared_ptr<Scene>& scene, CommentMode mode,
+                                     int version, const QList<CommentRecord>& records)
+{
+    CommentManager& manager = attach_comment_manager(editor);
+    manager.bind(scene, mode, version);
+    manager.adopt_marked_records(records);
     return manager;
 }
 

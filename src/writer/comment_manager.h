@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTextCharFormat>
 
 #include <functional>
@@ -48,6 +49,9 @@ public:
     // Replaces every comment by the records', each found again in the text; records whose text
     // cannot be found are skipped.
     void load_records(const QList<CommentRecord>& records);
+    // The same for records whose marks the text carries already (it was prepared with them):
+    // records with no mark in the text are skipped.
+    void adopt_marked_records(const QList<CommentRecord>& records);
     void clear();
 
     void set_visible(bool on);
@@ -69,6 +73,8 @@ protected:
 
 private:
     void _on_contents_change(int position, int removed);
+    // The data of the retained records whose ids are `marked`, and the tint shown.
+    void _take_data_of(const QSet<QString>& marked);
     void _keep_typing_out_of_comment_end();
     // Applies marks without an undo step of their own and keeps the modified flag.
     void _apply_quietly(const std::function<void(QTextCursor&)>& apply);
@@ -121,6 +127,8 @@ CommentManager* manager_for(const QTextEdit& editor);
 // without a scene or a manager; a stored list stays when the editor's marks are momentarily
 // missing although it knows comments.
 void save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, int version);
+// The scene's records of `mode` and `version`, each with an id.
+QList<CommentRecord> stored_comment_records(const Scene& scene, CommentMode mode, int version);
 // Loads the scene's records of `mode` and `version` into the editor, right after its text was
 // set; no records clear its comments. Nothing without a scene or a manager.
 void load_from_scene(QTextEdit& editor, const Scene* scene, CommentMode mode, int version);
@@ -128,6 +136,10 @@ void load_from_scene(QTextEdit& editor, const Scene* scene, CommentMode mode, in
 // attaches the manager, binds it to the version and loads its records. Call it right after
 // setting the editor's text; without a scene the editor's comments are cleared and stored nowhere.
 CommentManager& bind_comments(QTextEdit& editor, const std::shared_ptr<Scene>& scene, CommentMode mode, int version);
+// bind_comments for an editor whose text was prepared with the marks of `records`, the version's
+// stored records.
+CommentManager& bind_marked_comments(QTextEdit& editor, const std::shared_ptr<Scene>& scene, CommentMode mode,
+                                     int version, const QList<CommentRecord>& records);
 // Stores the editor's comments into the scene version it is bound to; nothing without a manager.
 void store_bound_comments(const QTextEdit& editor);
 // Shows or hides the editor's tint and tool-tips; the comments stay.

@@ -57,6 +57,14 @@ ordered_json comment_records_to_json(const QList<CommentRecord>& records)
 
 QString new_comment_id() { return QUuid::createUuid().toString(QUuid::Id128).left(12); }
 
+QList<CommentRecord> with_comment_ids(QList<CommentRecord> records)
+{
+    for (CommentRecord& record : records)
+        if (record.id.isEmpty())
+            record.id = new_comment_id();
+    return records;
+}
+
 QString theme_bg_hex(int theme)
 {
     if (theme < 0 || theme >= int(themes.size()))

@@ -45,6 +45,8 @@ ordered_json comment_records_to_json(const QList<CommentRecord>& records);
 
 // 12 lower-case hexadecimal characters, fresh for every call.
 QString new_comment_id();
+// The records, each without an id given a fresh one.
+QList<CommentRecord> with_comment_ids(QList<CommentRecord> records);
 
 // A card colour theme's background as "#rrggbb"; an index outside the themes gives a pale yellow.
 QString theme_bg_hex(int theme);

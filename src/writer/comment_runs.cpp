@@ -105,6 +105,20 @@ void mark_comment(QTextCursor& cursor, const CommentRange& range, const QString&
     cursor.mergeCharFormat(mark);
 }
 
+QStringList mark_comment_records(QTextCursor& cursor, const QList<CommentRecord>& records)
+{
+    QStringList marked;
+    const QString text = comment_text(*cursor.document());
+    for (const CommentRecord& record : records) {
+        const std::optional<CommentRange> range = resolve_comment_range(text, record);
+        if (!range)
+            continue;
+        mark_comment(cursor, *range, record.id);
+        marked.append(record.id);
+    }
+    return marked;
+}
+
 void unmark_comment(QTextDocument& document, const QString& id)
 {
     // Changing formats during the walk would merge fragments under it: record, then apply.

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,6 +48,8 @@ QString comment_id_at(const QTextDocument& document, int position);
 
 // Marks the range with the comment `id` over the characters' other formats.
 void mark_comment(QTextCursor& cursor, const CommentRange& range, const QString& id);
+// Marks the run of every record found again in the cursor's document; the ids of those marked.
+QStringList mark_comment_records(QTextCursor& cursor, const QList<CommentRecord>& records);
 // Takes the comment `id` off every character that carries it, in one edit, keeping all their
 // other formats.
 void unmark_comment(QTextDocument& document, const QString& id);

@@ -3,6 +3,7 @@
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
 #include "model/font_tables.h"
+#include "model/insert_markers.h"
 #include "model/project.h"
 #include "platform/guarded.h"
 #include "platform/rounding.h"
@@ -14,9 +15,11 @@
 #include "writer/extra_selection_layers.h"
 #include "writer/inline_styled_box.h"
 #include "writer/inserts_controller.h"
+#include "writer/layout_progress.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/search_marks.h"
 #include "writer/spell_highlighter.h"
+#include "writer/text_preparation.h"
 #include "writer/writer_text_color.h"
 #include "writer/writer_host.h"
 
@@ -284,34 +287,38 @@ void SceneEditor::set_book_font_family(const QString& nice_name)
         qCWarning(lcSceneEditor).noquote() << "Book font not available:" << nice_name;
         return;
     }
-    Project* project = main_window->writer_project();
-    if (project)
-        project->book_font_family = nice_name;
     const PersistentFontTextEdit::SpellCheckPause spelling_paused(*editor);
-
     QTextDocument* document = editor->document();
     const bool was_modified = document->isModified();
-    const QString family = loaded_book_fonts.value(nice_name);
-    QFont default_font = document->defaultFont();
-    default_font.setFamily(family);
-    document->setDefaultFont(default_font);
-
-    QTextCharFormat body;
-    body.setFontFamilies(QStringList{family});
-    body.setFontPointSize(book_body_point_size(user_font_size, nice_name, zoom_factor));
-    body.setFontStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferQuality));
+    const QTextCharFormat body = _adopt_book_family(nice_name);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.mergeCharFormat(body);
     cursor.endEditBlock();
-    // Merged rather than set, so a selection keeps its bold and italic.
-    editor->mergeCurrentCharFormat(body);
 
     normalize_book_document(false);
     document->setModified(was_modified);
     editor->viewport()->update();
     update_format();
+}
+
+QTextCharFormat SceneEditor::_adopt_book_family(const QString& nice_name)
+{
+    if (Project* project = main_window->writer_project())
+        project->book_font_family = nice_name;
+    const QString family = loaded_book_fonts.value(nice_name);
+    QFont default_font = editor->document()->defaultFont();
+    default_font.setFamily(family);
+    editor->document()->setDefaultFont(default_font);
+
+    QTextCharFormat body;
+    body.setFontFamilies(QStringList{family});
+    body.setFontPointSize(book_body_point_size(user_font_size, nice_name, zoom_factor));
+    body.setFontStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferQuality));
+    // Merged rather than set, so a selection keeps its bold and italic.
+    editor->mergeCurrentCharFormat(body);
+    return body;
 }
 
 void SceneEditor::load_html(const QString& html)
@@ -328,6 +335,39 @@ void SceneEditor::apply_book_font_to_document()
     Project* project = main_window->writer_project();
     if (project && !project->book_font_family.isEmpty())
         set_book_font_family(project->book_font_family);
+}
+
+std::optional<QString> SceneEditor::_styled_family() const
+{
+    const Project* project = main_window->writer_project();
+    if (!project || !loaded_book_fonts.contains(project->book_font_family))
+        return std::nullopt;
+    return project->book_font_family;
+}
+
+TextPreparation SceneEditor::preparation_for(const QString& html) const
+{
+    TextPreparation preparation{html, DocumentSettings::of(*editor->document()), {}, {}};
+    if (editor->inserts_controller())
+        preparation.markup = tokens_to_marker_html;
+    const std::optional<BookTypography> typography = book_typography();
+    if (_styled_family() && typography)
+        preparation.pass = [look = BookLook{*typography, _line_height()}](QTextDocument& document) {
+            apply_book_look(document, look);
+        };
+    return preparation;
+}
+
+void SceneEditor::show_prepared_text(const QTextDocumentFragment& text)
+{
+    const TextSpelling::Hold spelling_held(editor->spelling);
+    take_prepared_text(*editor, text);
+    set_selection_layer(*editor, SelectionLayer::Search, {});
+    if (const std::optional<QString> family = _styled_family())
+        _adopt_book_family(*family);
+    editor->document()->setModified(false);
+    editor->viewport()->update();
+    update_format();
 }
 
 void SceneEditor::on_user_font_size_changed(const QString& size_text)
@@ -458,7 +498,7 @@ void SceneEditor::_apply_layout_geometry()
 
 void SceneEditor::_force_editor_height()
 {
-    const int document_height = int(std::ceil(editor->document()->size().height()));
+    const int document_height = int(std::ceil(laid_out_height(*editor->document())));
     editor->setMinimumHeight(std::max(stacked_widget->height() - 20, document_height));
 }
 

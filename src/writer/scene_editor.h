@@ -4,6 +4,7 @@
 #pragma once
 
 #include "writer/book_typography.h"
+#include "writer/text_preparation.h"
 
 #include <QMap>
 #include <QMargins>
@@ -29,6 +30,7 @@ class QStackedWidget;
 class QTextBlock;
 class QTextCursor;
 class QTextDocument;
+class QTextDocumentFragment;
 class QToolBar;
 class QVBoxLayout;
 class WriterHost;
@@ -121,6 +123,12 @@ public:
     void load_html(const QString& html);
     // Re-applies the project's family; the host calls it after every scene or version load.
     void apply_book_font_to_document();
+    // A long text's load off the GUI thread: what the worker does to make the stored text the
+    // document load_html would make of it, typography included.
+    TextPreparation preparation_for(const QString& html) const;
+    // Shows a text so prepared as load_html shows a text: unmodified, checked for spelling after
+    // it shows.
+    void show_prepared_text(const QTextDocumentFragment& text);
     // The size chooser's slot: a new body size in points, as text.
     void on_user_font_size_changed(const QString& size_text);
     // 50 to 200; a fraction is cut to its whole part, and a value that is not a number ignored.
@@ -206,6 +214,11 @@ private:
     void _normalize_span(int from, int to, bool preserve_modified);
     // The height of a line of the editor's own font, the unit of paragraph spacing.
     double _line_height() const;
+    // The project's family made the editor's: the document's default family and the typing
+    // format. Returns the body face of that family.
+    QTextCharFormat _adopt_book_family(const QString& nice_name);
+    // The project's family when it is loaded, which is when the typography applies at all.
+    std::optional<QString> _styled_family() const;
 
     const bool allow_fixed_width_;
     const bool counts_paste_stats_;

@@ -8,7 +8,18 @@ void SceneTextBinding::bind(std::shared_ptr<Scene> scene, SceneTextKind kind, in
     scene_ = std::move(scene);
     kind_ = kind;
     version_ = version;
+    pending_ = false;
     _mark(document, html);
+}
+
+void SceneTextBinding::bind_pending(std::shared_ptr<Scene> scene, SceneTextKind kind, int version, const QString& html)
+{
+    scene_ = std::move(scene);
+    kind_ = kind;
+    version_ = version;
+    pending_ = true;
+    text_ = html;
+    version_text_ = scene_ ? scene_->versions(kind_)[version_] : QString();
 }
 
 bool SceneTextBinding::store(const QTextDocument& document, const std::function<QString()>& stored_html)
@@ -21,7 +32,10 @@ bool SceneTextBinding::store(const QTextDocument& document, const std::function<
     return true;
 }
 
-bool SceneTextBinding::edited(const QTextDocument& document) const { return document.revision() != revision_; }
+bool SceneTextBinding::edited(const QTextDocument& document) const
+{
+    return !pending_ && document.revision() != revision_;
+}
 
 bool SceneTextBinding::note_change(const QTextDocument& document)
 {

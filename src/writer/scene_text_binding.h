@@ -18,11 +18,15 @@ public:
     // The document now shows `html` as version `version` of `scene`'s text of `kind`.
     void bind(std::shared_ptr<Scene> scene, SceneTextKind kind, int version, const QTextDocument& document,
               const QString& html);
+    // The document is to show `html` as that version once the text is ready (it is being prepared
+    // off the GUI thread); until bind() it holds none of it, counts as unedited and stores nothing.
+    void bind_pending(std::shared_ptr<Scene> scene, SceneTextKind kind, int version, const QString& html);
+    bool pending() const { return pending_; }
     // Stores the document's stored form into the bound version when the document changed since the
     // last bind or store; true when it stored.
     bool store(const QTextDocument& document, const std::function<QString()>& stored_html);
 
-    // Whether the document changed since the last bind or store.
+    // Whether the document changed since the last bind or store; never while the text is pending.
     bool edited(const QTextDocument& document) const;
     // A change of the document was seen; true when it is the first since the last bind or store,
     // the moment the project starts to hold unsaved work.
@@ -48,4 +52,5 @@ private:
     int seen_revision_ = -1;  // the document's revision at the last change seen
     QString text_;
     QString version_text_;  // the bound version's stored text then
+    bool pending_ = false;
 };

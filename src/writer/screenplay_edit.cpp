@@ -9,6 +9,7 @@
 #include "writer/extra_selection_layers.h"
 #include "writer/screenplay_completer.h"
 #include "writer/screenplay_look.h"
+#include "writer/text_preparation.h"
 #include "writer/writer_host.h"
 
 #include <QLoggingCategory>
@@ -146,6 +147,30 @@ void ScreenplayEdit::show_stored_text(const QString& html)
             [this] { restore_block_data_from_margins(); });
     _clear_undo_history();
     document()->setModified(false);
+}
+
+TextPreparation ScreenplayEdit::preparation_for(const QString& html) const
+{
+    return {html,
+            DocumentSettings::of(*document()),
+            {},
+            [stored_grid = stored_grid_, look = look()](QTextDocument& prepared) {
+                restore_elements(prepared, stored_grid, look);
+            }};
+}
+
+void ScreenplayEdit::show_prepared_text(const QTextDocumentFragment& text)
+{
+    hide_completers();
+    {
+        const TextSpelling::Hold spelling_held(spelling);
+        take_prepared_text(*this, text);
+    }
+    set_selection_layer(*this, SelectionLayer::Search, {});
+    _take_caret_face();
+    _clear_undo_history();
+    document()->setModified(false);
+    viewport()->update();
 }
 
 void ScreenplayEdit::load_stored_html(const QString& html)

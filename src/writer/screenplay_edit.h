@@ -19,6 +19,7 @@
 #include "writer/screenplay_fonts.h"
 #include "writer/screenplay_look.h"
 #include "writer/screenplay_undo_history.h"
+#include "writer/text_preparation.h"
 #include "writer/text_spelling.h"
 
 #include <QMargins>
@@ -30,6 +31,7 @@
 #include <optional>
 
 class QScrollArea;
+class QTextDocumentFragment;
 class QTextBlock;
 class WriterHost;
 struct Scene;
@@ -95,6 +97,11 @@ public:
     // Shows a scene's stored text as a fresh start: elements recognised, no highlights, a new undo
     // history, unmodified.
     void show_stored_text(const QString& html);
+    // A long text's load off the GUI thread: what the worker does to make the stored text the
+    // document show_stored_text would make of it, its elements recognised and stamped.
+    TextPreparation preparation_for(const QString& html) const;
+    // Shows a text so prepared as show_stored_text shows a text.
+    void show_prepared_text(const QTextDocumentFragment& text);
 
     // ---- Elements ----
     // The element of a paragraph; none for a paragraph the editor has not typed yet.

@@ -64,6 +64,18 @@ void TextSpelling::request_recheck()
         highlighter_->rehighlight_document();
 }
 
+TextSpelling::Hold::Hold(TextSpelling& spelling) : highlighter_(spelling.highlighter_)
+{
+    if (highlighter_)
+        highlighter_->suspend_checking(true);
+}
+
+TextSpelling::Hold::~Hold()
+{
+    if (highlighter_)
+        highlighter_->suspend_checking(false);
+}
+
 void TextSpelling::add_suggestions(QMenu& menu)
 {
     const QString word = word_at_cursor(editor_.textCursor());

@@ -25,6 +25,21 @@ public:
     // Schedules the debounced whole-document re-check; nothing while checking is off.
     void request_recheck();
 
+    // While alive, nothing is checked: paragraphs that change meanwhile lose their marks, and the
+    // whole text is checked again, in slices, once the debounce has passed. Wraps the arrival of a
+    // long text, whose paragraphs would otherwise each be checked as they arrive, and whose
+    // layout goes first.
+    class Hold {
+    public:
+        explicit Hold(TextSpelling& spelling);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        SpellHighlighter* highlighter_;
+    };
+
     // "Spelling Suggestions" for a misspelt word under the caret, then a separator; nothing for
     // a word the dictionary knows or without a dictionary.
     void add_suggestions(QMenu& menu);

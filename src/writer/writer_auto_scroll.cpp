@@ -2,7 +2,9 @@
 
 #include "model/app_settings.h"
 #include "platform/guarded.h"
+#include "writer/layout_progress.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -29,6 +31,9 @@ void WriterAutoScroll::attach(const QString& mode, QTextEdit* editor, QScrollAre
     editor->viewport()->installEventFilter(this);
     connect(editor, &QTextEdit::textChanged, this, [this, mode] { _schedule(mode); });
     connect(editor, &QTextEdit::cursorPositionChanged, this, [this, mode] { _schedule(mode); });
+    // A long text is laid out in steps after it loads; the room below follows each step.
+    connect(editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this, mode] { _ensure_writer_bottom_padding(targets_.value(mode).editor, targets_.value(mode).scroll); });
 }
 
 void WriterAutoScroll::_schedule(const QString& mode)
@@ -71,10 +76,9 @@ void WriterAutoScroll::_ensure_writer_bottom_padding(QTextEdit* editor, QScrollA
         // The editor's height around its viewport: its viewport margins (which scale with the
         // zoom) and its frame.
         const int margins = editor->height() - editor->viewport()->height();
-        const std::optional<int> height =
-            padded_editor_height(int(std::ceil(editor->document()->size().height())), margins,
-                                 scroll->viewport()->height(), _writer_scroll_settings().target_ratio,
-                                 editor->minimumHeight());
+        const std::optional<int> height = padded_editor_height(
+            int(std::ceil(laid_out_height(*editor->document()))), margins, scroll->viewport()->height(),
+            _writer_scroll_settings().target_ratio, editor->minimumHeight());
         if (height)
             editor->setMinimumHeight(*height);
     });
@@ -106,7 +110,7 @@ void WriterAutoScroll::_writer_auto_scroll(const QString& mode, bool for_enter, 
                                                              : caret.top();
         QScrollBar* bar = scroll->verticalScrollBar();
         const CaretInView view{caret_top, caret.height(), viewport->height(), bar->value(),
-                               int(std::ceil(editor->document()->size().height()))};
+                               int(std::ceil(laid_out_height(*editor->document())))};
         const ScrollPass pass{.forced = forced,
                               .typewriter = typewriter_mode_enabled_,
                               .follow_only = settings.only_on_enter && !enter && !forced};

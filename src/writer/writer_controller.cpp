@@ -19,11 +19,14 @@
 #include "writer/scene_editor.h"
 #include "writer/scene_status.h"
 #include "writer/screenplay_edit.h"
+#include "writer/text_preparation.h"
 #include "writer/writer_auto_scroll.h"
+#include "writer/writer_text_color.h"
 #include "writer/writer_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTextCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -62,6 +65,8 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
     connect(book_store_, &ClockTimer::timeout, this, store_and_count);
     stats_refresh_ = new TrailingThrottle(
         std::chrono::milliseconds(STATS_REFRESH_INTERVAL_MS), [this] { _recount_stats(); }, this);
+    book_preparer_ = new TextPreparer(this);
+    screenplay_preparer_ = new TextPreparer(this);
     stats_relayout_ = new ClockTimer(this);
     stats_relayout_->set_single_shot(true);
     stats_relayout_->set_interval(STATS_RELAYOUT_DELAY_MS);
@@ -291,18 +296,118 @@ void WriterController::on_screenplay_text_changed()
 
 void WriterController::_load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
-    page_->book_editor->load_html(html);
-    guarded(lcWriterHost(), "loading the book comments failed",
-            [&] { bind_comments(*page_->book_editor->editor, scene, CommentMode::Book, version); });
-    book_binding_.bind(scene, SceneTextKind::Book, version, *page_->book_editor->editor->document(), html);
+    SceneEditor& book = *page_->book_editor;
+    book_preparer_->cancel();
+    if (!loads_off_the_gui_thread(html)) {
+        book.load_html(html);
+        guarded(lcWriterHost(), "loading the book comments failed",
+                [&] { bind_comments(*book.editor, scene, CommentMode::Book, version); });
+        book_binding_.bind(scene, SceneTextKind::Book, version, *book.editor->document(), html);
+        return;
+    }
+    const QList<CommentRecord> comments = stored_comment_records(*scene, CommentMode::Book, version);
+    _await_prepared_text(*book.editor, book_binding_, {scene, SceneTextKind::Book, version, html});
+    book_preparer_->start(with_comment_marks(book.preparation_for(html), comments),
+                          [this, scene, version, html, comments](const PreparedText& text) {
+                              if (!_prepared_text_arrived(text, *page_->book_editor->editor))
+                                  return;
+                              const QScopedValueRollback suspend(_suspend_content_save, true);
+                              SceneEditor& book = *page_->book_editor;
+                              book.show_prepared_text(text.fragment);
+                              guarded(lcWriterHost(), "loading the book comments failed", [&] {
+                                  bind_marked_comments(*book.editor, scene, CommentMode::Book, version, comments);
+                              });
+                              book_binding_.bind(scene, SceneTextKind::Book, version, *book.editor->document(), html);
+                              _text_shown();
+                          });
 }
 
 void WriterController::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
-    page_->screenplay_editor->show_stored_text(html);
-    guarded(lcWriterHost(), "loading the screenplay comments failed",
-            [&] { bind_comments(*page_->screenplay_editor, scene, CommentMode::Screenplay, version); });
-    screenplay_binding_.bind(scene, SceneTextKind::Screenplay, version, *page_->screenplay_editor->document(), html);
+    ScreenplayEdit& screenplay = *page_->screenplay_editor;
+    screenplay_preparer_->cancel();
+    if (!loads_off_the_gui_thread(html)) {
+        screenplay.show_stored_text(html);
+        guarded(lcWriterHost(), "loading the screenplay comments failed",
+                [&] { bind_comments(screenplay, scene, CommentMode::Screenplay, version); });
+        screenplay_binding_.bind(scene, SceneTextKind::Screenplay, version, *screenplay.document(), html);
+        return;
+    }
+    const QList<CommentRecord> comments = stored_comment_records(*scene, CommentMode::Screenplay, version);
+    _await_prepared_text(screenplay, screenplay_binding_, {scene, SceneTextKind::Screenplay, version, html});
+    screenplay_preparer_->start(
+        with_comment_marks(screenplay.preparation_for(html), comments),
+        [this, scene, version, html, comments](const PreparedText& text) {
+            if (!_prepared_text_arrived(text, *page_->screenplay_editor))
+                return;
+            const QScopedValueRollback suspend(_suspend_content_save, true);
+            ScreenplayEdit& screenplay = *page_->screenplay_editor;
+            screenplay.show_prepared_text(text.fragment);
+            guarded(lcWriterHost(), "loading the screenplay comments failed",
+                    [&] { bind_marked_comments(screenplay, scene, CommentMode::Screenplay, version, comments); });
+            screenplay_binding_.bind(scene, SceneTextKind::Screenplay, version, *screenplay.document(), html);
+            _text_shown();
+        });
+}
+
+TextPreparation WriterController::with_comment_marks(TextPreparation preparation, const QList<CommentRecord>& comments)
+{
+    // The text arrives with its comments marked and without stored colours, as a load leaves it.
+    return std::move(preparation).then([comments](QTextDocument& document) {
+        strip_text_colours(document);
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        mark_comment_records(cursor, comments);
+        cursor.endEditBlock();
+    });
+}
+
+void WriterController::_await_prepared_text(QTextEdit& editor, SceneTextBinding& binding, const PendingText& pending)
+{
+    // Nothing of another scene stays to be typed into or stored while the text is made ready.
+    editor.clear();
+    bind_comments(editor, nullptr, pending.kind == SceneTextKind::Book ? CommentMode::Book : CommentMode::Screenplay,
+                  pending.version);
+    binding.bind_pending(pending.scene, pending.kind, pending.version, pending.html);
+    editor.setPlaceholderText(tr("Loading…"));
+    _follow_text_readiness();
+}
+
+bool WriterController::_prepared_text_arrived(const PreparedText& text, QTextEdit& editor)
+{
+    if (text.failure.isEmpty())
+        return true;
+    // The binding stays pending: the editor stores nothing, and the scene keeps its text.
+    qCWarning(lcWriterHost).noquote() << "The scene's text could not be made ready:" << text.failure;
+    editor.setPlaceholderText(tr("This text could not be shown."));
+    return false;
+}
+
+void WriterController::_text_shown()
+{
+    _follow_text_readiness();
+    auto_scroll_->_invalidate_typewriter_anchor();
+    update_stats();
+    emit text_shown();
+}
+
+bool WriterController::text_pending() const { return book_preparer_->busy() || screenplay_preparer_->busy(); }
+
+void WriterController::_follow_text_readiness()
+{
+    PersistentFontTextEdit& book = *page_->book_editor->editor;
+    ScreenplayEdit& screenplay = *page_->screenplay_editor;
+    // Text typed without a scene would belong to none; typed before the scene's text arrives it
+    // would be lost under it.
+    book.setReadOnly(!current_scene_ || book_binding_.pending());
+    screenplay.setReadOnly(!current_scene_ || screenplay_binding_.pending());
+    // A pending text keeps the word its load gave the empty editor.
+    if (!current_scene_)
+        book.setPlaceholderText(tr("Select a scene to edit."));
+    else if (!book_binding_.pending())
+        book.setPlaceholderText({});
+    if (!current_scene_ || !screenplay_binding_.pending())
+        screenplay.setPlaceholderText({});
 }
 
 void WriterController::load_version_content(int version)
@@ -332,30 +437,30 @@ void WriterController::load_scene_content()
     PersistentFontTextEdit* editor = page_->book_editor->editor;
     if (current_scene_) {
         const int version = valid_version(current_scene_->current_version);
-        // The editors may already hold exactly these texts (a version load just before); laying
-        // out a long scene twice would be felt.
-        const SceneTextBinding& bound = book_binding_;
-        if (bound.scene() != current_scene_ || bound.version() != version || bound.edited(*editor->document())
-            || bound.version_stored_elsewhere())
-            _load_book_editor(_text_to_show(bound, SceneTextKind::Book, version), current_scene_, version);
-        _load_screenplay_editor(_text_to_show(screenplay_binding_, SceneTextKind::Screenplay, version), current_scene_,
-                                version);
-        editor->setReadOnly(false);
-        page_->screenplay_editor->setReadOnly(false);
-        editor->setPlaceholderText({});
+        const auto holds_version = [&](const SceneTextBinding& bound, const QTextDocument& document) {
+            return bound.scene() == current_scene_ && bound.version() == version && !bound.edited(document)
+                   && !bound.version_stored_elsewhere();
+        };
+        // The editors may already hold exactly these texts, or be about to (a version load just
+        // before); laying out or preparing a long scene twice would be felt.
+        if (!holds_version(book_binding_, *editor->document()))
+            _load_book_editor(_text_to_show(book_binding_, SceneTextKind::Book, version), current_scene_, version);
+        if (!screenplay_binding_.pending()
+            || !holds_version(screenplay_binding_, *page_->screenplay_editor->document()))
+            _load_screenplay_editor(_text_to_show(screenplay_binding_, SceneTextKind::Screenplay, version),
+                                    current_scene_, version);
     } else {
-        // Text typed here would belong to no scene and be lost.
+        book_preparer_->cancel();
+        screenplay_preparer_->cancel();
         editor->clear();
         page_->screenplay_editor->clear();
         bind_comments(*editor, nullptr, CommentMode::Book, 1);
         bind_comments(*page_->screenplay_editor, nullptr, CommentMode::Screenplay, 1);
-        editor->setReadOnly(true);
-        page_->screenplay_editor->setReadOnly(true);
-        editor->setPlaceholderText(tr("Select a scene to edit."));
         page_->book_editor->current_item.reset();
         book_binding_ = {};
         screenplay_binding_ = {};
     }
+    _follow_text_readiness();
     auto_scroll_->_invalidate_typewriter_anchor();
     apply_writer_text_color();
     update_scene_title();

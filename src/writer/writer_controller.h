@@ -32,7 +32,11 @@ class QTextDocument;
 class QTextEdit;
 class RetreatMode;
 class StudioContext;
+class TextPreparer;
 class TrailingThrottle;
+struct CommentRecord;
+struct PreparedText;
+struct TextPreparation;
 class WriterAutoScroll;
 class WriterWindow;
 
@@ -127,6 +131,8 @@ public:
     void flush_writer_editors();
     void load_version_content(int version);
     void load_scene_content();
+    // Whether a long text is still being made ready for either single editor.
+    bool text_pending() const;
     // The writer bar's (or the compass's) version choice: every editor and block stores its text
     // into the version it holds, then the single editors and every block of the scene show the
     // chosen version.
@@ -228,6 +234,8 @@ signals:
     void current_scene_changed();
     // The statistics were counted afresh.
     void stats_recounted();
+    // A long text made ready off the GUI thread shows in its editor.
+    void text_shown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -244,9 +252,26 @@ private:
     QString _text_to_show(const SceneTextBinding& bound, SceneTextKind kind, int version) const;
     void _store_book_editor();
     void _store_screenplay_editor();
-    // Sets an editor's text for a scene version and binds the editor to it.
+    // Sets an editor's text for a scene version and binds the editor to it: at once, or for a long
+    // text once it is made ready off the GUI thread.
     void _load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
     void _load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
+    // A preparation that also takes the stored colours off the text and marks its comments.
+    static TextPreparation with_comment_marks(TextPreparation preparation, const QList<CommentRecord>& comments);
+    struct PendingText {
+        std::shared_ptr<Scene> scene;
+        SceneTextKind kind = SceneTextKind::Book;
+        int version = 1;
+        QString html;
+    };
+    // Empties an editor whose text is being made ready, so nothing is typed into it or stored
+    // from it meanwhile.
+    void _await_prepared_text(QTextEdit& editor, SceneTextBinding& binding, const PendingText& pending);
+    // False, with the editor saying so, for a text that could not be made ready.
+    bool _prepared_text_arrived(const PreparedText& text, QTextEdit& editor);
+    void _text_shown();
+    // The editors take typing only with a scene chosen and its text shown.
+    void _follow_text_readiness();
     // Shows the single editor of the current mode in the editor area and hides everything else.
     void _show_mode_editor();
     void _apply_spell_check_to_editors();
@@ -289,6 +314,9 @@ private:
     // The planner made another outliner row current while the Writer kept what it showed; the
     // row is loaded once the Writer is shown.
     bool outliner_row_waiting_ = false;
+    // Long texts are made ready for the single editors off the GUI thread.
+    TextPreparer* book_preparer_ = nullptr;
+    TextPreparer* screenplay_preparer_ = nullptr;
     TrailingThrottle* screenplay_store_ = nullptr;
     ClockTimer* book_store_ = nullptr;
     TrailingThrottle* stats_refresh_ = nullptr;

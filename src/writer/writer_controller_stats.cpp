@@ -55,7 +55,7 @@ void WriterController::_recount_stats()
     // cost a long scene a noticeable pause.
     std::optional<qint64> current_words;
     if (current_scene_ && book_binding_.scene() == current_scene_
-        && book_binding_.version() == current_scene_->current_version)
+        && book_binding_.version() == current_scene_->current_version && !book_binding_.pending())
         current_words = count_words(page_->book_editor->editor->toPlainText());
     _stats_cache =
         stats_counter_.count(project(), current_scene_, current_writer_mode(), context_.settings().words_per_page(), current_words);

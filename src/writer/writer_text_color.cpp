@@ -13,8 +13,9 @@ namespace {
 
 bool has_foreground(const QTextFormat& format) { return format.hasProperty(QTextFormat::ForegroundBrush); }
 
-// Removes the stored colours; nothing is edited (and no undo step made) when there are none.
-bool strip_foreground(QTextDocument& document)
+}  // namespace
+
+bool strip_text_colours(QTextDocument& document)
 {
     // Collected first: clearing a colour can merge a run with its neighbour, which would upset
     // a walk over the live fragments.
@@ -47,8 +48,6 @@ bool strip_foreground(QTextDocument& document)
     return true;
 }
 
-}  // namespace
-
 bool apply_editor_text_color(QTextEdit& editor, const QColor& colour)
 {
     QPalette palette = editor.palette();
@@ -62,7 +61,7 @@ bool apply_editor_text_color(QTextEdit& editor, const QColor& colour)
     QTextDocument& document = *editor.document();
     const bool was_modified = document.isModified();
     const QSignalBlocker quiet(editor);
-    const bool stripped = strip_foreground(document);
+    const bool stripped = strip_text_colours(document);
     QTextCharFormat typing = editor.currentCharFormat();
     if (has_foreground(typing)) {
         typing.clearForeground();

@@ -3,7 +3,7 @@
 // form, and only when the writer changed the document since it was loaded or last stored. The
 // scene's record changes by the version written and nothing else: its current-text keys follow
 // the current version, and a record read from a file is written back byte for byte.
-#include "fake_writer_host.h"
+#include "kind_editor.h"
 #include "plain_text.h"
 #include "platform/json.h"
 #include "platform/json_text.h"
@@ -41,41 +41,6 @@ std::shared_ptr<Scene> scene_with_versions()
     return scene;
 }
 
-// A real editor of the kind: the book editor or the screenplay editor, each with its stored form.
-struct Editor {
-    explicit Editor(SceneTextKind kind)
-    {
-        if (kind == SceneTextKind::Book)
-            book = std::make_unique<SceneEditor>(&host);
-        else
-            script = std::make_unique<ScreenplayEdit>(&host);
-        widget()->show();
-    }
-    QTextEdit* text_edit() const
-    {
-        return book ? static_cast<QTextEdit*>(book->editor) : static_cast<QTextEdit*>(script.get());
-    }
-    QWidget* widget() const { return book ? static_cast<QWidget*>(book.get()) : script.get(); }
-    void load(const QString& html) const
-    {
-        if (book)
-            book->load_html(html);
-        else
-            script->show_stored_text(html);
-    }
-    QString stored_html() const { return book ? book->editor->stored_html() : script->stored_html(); }
-    void type(const QString& text) const
-    {
-        text_edit()->setFocus();
-        text_edit()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(text_edit(), text);
-    }
-
-    FakeWriterHost host;
-    std::unique_ptr<SceneEditor> book;
-    std::unique_ptr<ScreenplayEdit> script;
-};
-
 const char* text_key(SceneTextKind kind) { return kind == SceneTextKind::Book ? "content" : "screenplay_content"; }
 
 }  // namespace
@@ -106,7 +71,7 @@ void tst_SceneTextStore::store_path()
     QFETCH(int, held);
     QFETCH(QString, typed);
     const std::shared_ptr<Scene> scene = scene_with_versions();
-    const Editor editor(kind);
+    const KindEditor editor(kind);
     const QString loaded = scene->versions(kind)[held];
     editor.load(loaded);
     SceneTextBinding binding;
@@ -164,7 +129,7 @@ void tst_SceneTextStore::restyling_is_no_edit()
     QFETCH(SceneTextKind, kind);
     QFETCH(bool, typed_first);
     const std::shared_ptr<Scene> scene = scene_with_versions();
-    const Editor editor(kind);
+    const KindEditor editor(kind);
     QTextDocument& document = *editor.text_edit()->document();
     editor.load(scene->versions(kind)[1]);
     SceneTextBinding binding;

@@ -1,0 +1,179 @@
+// Objective: a text made ready off the GUI thread is the text the editor's own load makes: the same
+// document (paragraphs, formats, elements, marker pictures), the same stored form, unmodified and
+// with no undo history, in the book and the screenplay editor alike. The preparer hands back only
+// the newest of its preparations, on the GUI thread; and the height of a document follows Qt's
+// lazy layout without finishing it, exact once it is finished.
+#include "kind_editor.h"
+#include "support/editor_forms.h"
+#include "support/staged_program.h"
+#include "support/test_main.h"
+#include "support/test_metatypes.h"
+#include "writer/layout_progress.h"
+#include "writer/screenplay_fonts.h"
+#include "writer/text_preparation.h"
+
+#include <QTextBlock>
+#include <QThreadPool>
+#include <QTextEdit>
+#include <QtTest>
+
+class tst_TextPreparation : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void prepared_text_is_the_loaded_text_data();
+    void prepared_text_is_the_loaded_text();
+    void preparer_hands_back_the_newest_only_data();
+    void preparer_hands_back_the_newest_only();
+    void height_follows_the_lazy_layout_data();
+    void height_follows_the_lazy_layout();
+};
+
+namespace {
+
+QList<int> block_user_states(const QTextDocument& document)
+{
+    QList<int> states;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        states.append(block.userState());
+    return states;
+}
+
+QString numbered_paragraphs(int count, const QString& text)
+{
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 0; i < count; ++i)
+        html += QStringLiteral("<p>%1 %2</p>").arg(text).arg(i);
+    return html + QStringLiteral("</body></html>");
+}
+
+}  // namespace
+
+void tst_TextPreparation::initTestCase()
+{
+    use_staged_program_folder();
+    // Registered before any editor measures its grids, so that every editor here measures alike.
+    load_screenplay_fonts();
+}
+
+void tst_TextPreparation::prepared_text_is_the_loaded_text_data()
+{
+    QTest::addColumn<SceneTextKind>("kind");
+    QTest::addColumn<QString>("html");
+    const SceneTextKind book = SceneTextKind::Book;
+    const SceneTextKind script = SceneTextKind::Screenplay;
+    QTest::newRow("book paragraphs") << book
+                                     << book_html({QStringLiteral("\tThe harbour at dawn."), QString(),
+                                                   QStringLiteral("\tBoats came back.")});
+    QTest::newRow("book headings and lists")
+        << book
+        << QStringLiteral("<h1>Part one</h1><h2>Arrival</h2><p>Body text.</p><ul><li>first</li><li>second</li>"
+                          "</ul><ol><li>one</li></ol><p></p>");
+    QTest::newRow("book emphasis and stored colours")
+        << book
+        << QStringLiteral("<p>plain <b>bold</b> <i>italic</i> <u>under</u> <span style=\"color:#ff0000; "
+                          "background:#00ff00\">coloured</span></p>");
+    QTest::newRow("book table") << book
+                                << QStringLiteral(
+                                       "<p>Before</p><table border=\"1\"><tr><td>a</td><td><b>b</b></td></tr>"
+                                       "<tr><td>c</td><td>d</td></tr></table><p>After</p>");
+    QTest::newRow("book insert tokens") << book
+                                        << QStringLiteral("<p>See [insert:image|abc|Noir] and [Page:Cover].</p>");
+    QTest::newRow("script of every element")
+        << script
+        << screenplay_html({{QStringLiteral("INT. HARBOUR - NIGHT"), 0},
+                            {QStringLiteral("The lantern swings."), 0},
+                            {QStringLiteral("MARA"), 211},
+                            {QStringLiteral("(quietly)"), 144},
+                            {QStringLiteral("Nothing stays where you leave it."), 106},
+                            {QString(), 0},
+                            {QStringLiteral("CUT TO:"), 0}});
+    QTest::newRow("script with a lower-case cue and heading")
+        << script << screenplay_html({{QStringLiteral("ext. quay - day"), 0}, {QStringLiteral("tobias"), 211}});
+    QTest::newRow("script without margins") << script << QStringLiteral("<p>Just action.</p><p></p><p>More.</p>");
+}
+
+void tst_TextPreparation::prepared_text_is_the_loaded_text()
+{
+    QFETCH(SceneTextKind, kind);
+    QFETCH(QString, html);
+    const KindEditor loaded(kind);
+    loaded.load(html);
+    const KindEditor prepared(kind);
+    prepared.text_edit()->setPlainText(QStringLiteral("an earlier scene's text"));
+    const PreparedText text = prepared.prepare(html);
+    QVERIFY2(text.failure.isEmpty(), qPrintable(text.failure));
+    prepared.show_prepared(text);
+
+    const QTextDocument& document = *prepared.text_edit()->document();
+    QCOMPARE(document.toHtml(), loaded.text_edit()->document()->toHtml());
+    QCOMPARE(block_user_states(document), block_user_states(*loaded.text_edit()->document()));
+    QCOMPARE(prepared.stored_html(), loaded.stored_html());
+    QVERIFY(!document.isModified());
+    QVERIFY(!document.isUndoAvailable());
+    QCOMPARE(prepared.text_edit()->textCursor().position(), 0);
+}
+
+void tst_TextPreparation::preparer_hands_back_the_newest_only_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("a second start") << false;
+    QTest::newRow("a cancel") << true;
+}
+
+void tst_TextPreparation::preparer_hands_back_the_newest_only()
+{
+    QFETCH(bool, cancel);
+    TextPreparer preparer;
+    QStringList landed;
+    const auto start = [&](const QString& text) {
+        preparer.start({numbered_paragraphs(2000, text), {}, {}, {}}, [&](const PreparedText& prepared) {
+            QVERIFY(QThread::currentThread() == preparer.thread());
+            landed.append(prepared.fragment.toPlainText().section(QLatin1Char('\n'), 0, 0));
+        });
+    };
+    start(QStringLiteral("first"));
+    if (cancel)
+        preparer.cancel();
+    else
+        start(QStringLiteral("second"));
+    QTRY_VERIFY(!preparer.busy());
+    // Whatever the workers still held has landed too.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(landed, cancel ? QStringList() : QStringList{QStringLiteral("second 0")});
+}
+
+void tst_TextPreparation::height_follows_the_lazy_layout_data()
+{
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<bool>("exact_at_once");
+    QTest::newRow("short text") << 20 << true;
+    QTest::newRow("long text") << 4000 << false;
+}
+
+void tst_TextPreparation::height_follows_the_lazy_layout()
+{
+    QFETCH(int, paragraphs);
+    QFETCH(bool, exact_at_once);
+    QTextEdit editor;
+    editor.resize(600, 400);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.setHtml(numbered_paragraphs(paragraphs, QStringLiteral("the morning light fell across the harbour")));
+    const QTextDocument& document = *editor.document();
+
+    const qreal at_once = laid_out_height(document);
+    QCOMPARE(layout_finished(document), exact_at_once);
+    QTRY_VERIFY(layout_finished(document));
+    const qreal full = document.size().height();
+    QVERIFY(at_once > 0);
+    if (exact_at_once)
+        QCOMPARE(at_once, full);
+    else
+        QVERIFY2(at_once < full / 2, qPrintable(QStringLiteral("%1 of %2").arg(at_once).arg(full)));
+    QCOMPARE(laid_out_height(document), full);
+}
+
+TORVEL_TEST_MAIN(tst_TextPreparation)
+#include "tst_text_preparation.moc"
