@@ -1,17 +1,22 @@
 // Loading a long script: a 100,000-word screenplay scene of every element, in the stored form the
 // importers write, shown in the screenplay editor as the Writer loads a version (made ready on a
 // worker, every paragraph's element recognised and its layout and font stamped, then shown and
-// laid out to its end), stored again, and read into typed paragraphs as the Final Draft export
-// reads it. Reports the median of several runs of each step.
+// laid out to its end), stored again as the Writer stores after a pause (its stored form written
+// on a worker), and read into typed paragraphs as the Final Draft export reads it. Reports the
+// median of several runs of each step.
 #include "bench_window.h"
 #include "text_arrival.h"
 #include "interchange/screenplay_html.h"
+#include "model/scene.h"
+#include "writer/background_text_store.h"
+#include "writer/scene_text_binding.h"
 #include "writer/screenplay_edit.h"
 #include "writer/text_preparation.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -78,10 +83,26 @@ int main(int argc, char** argv)
                                });
                            },
                            [&] { until_laid_out(editor, [&] { return shown; }); }));
-    QString stored;
-    report_interaction("store of a 100,000-word screenplay scene",
-                       median_interaction(
-                           RUNS, [&] { stored = editor.stored_html(); }, [] {}));
+    // As the Writer stores a long script once the writer pauses: copied here, its stored form
+    // written on a worker, and stored in the scene when it lands. A word typed before each store
+    // gives it something to store.
+    const auto scene = std::make_shared<Scene>(QStringLiteral("Harbour"));
+    SceneTextBinding binding;
+    binding.bind(scene, SceneTextKind::Screenplay, 1, *editor.document(), html);
+    BackgroundTextStore store;
+    std::vector<InteractionTiming> stores;
+    for (int run = 0; run < RUNS; ++run) {
+        editor.moveCursor(QTextCursor::End);
+        editor.insertPlainText(QStringLiteral(" Again."));
+        stores.push_back(time_interaction(
+            [&] { store.start(binding, *editor.document(), [&] { return editor.stored_html_writer(); }); },
+            [&] {
+                while (store.busy())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }));
+    }
+    report_interaction("store of a 100,000-word screenplay scene", median_timing(std::move(stores)));
+    const QString stored = scene->screenplay_versions[1];
     qsizetype paras = 0;
     const InteractionTiming read = median_interaction(
         RUNS, [&] { paras = screenplay_html_to_paras(stored, editor.screenplay_metrics()).size(); }, [] {});

@@ -2,6 +2,8 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+
 void SceneTextBinding::bind(std::shared_ptr<Scene> scene, SceneTextKind kind, int version,
                             const QTextDocument& document, const QString& html)
 {
@@ -30,6 +32,24 @@ bool SceneTextBinding::store(const QTextDocument& document, const std::function<
     scene_->store_text(kind_, version_, html);
     _mark(document, html);
     return true;
+}
+
+std::optional<int> SceneTextBinding::revision_to_store(const QTextDocument& document) const
+{
+    if (!scene_ || !edited(document))
+        return std::nullopt;
+    return document.revision();
+}
+
+void SceneTextBinding::store_written(int revision, const QString& html)
+{
+    if (!scene_ || pending_)
+        return;
+    scene_->store_text(kind_, version_, html);
+    revision_ = revision;
+    seen_revision_ = std::max(seen_revision_, revision);
+    text_ = html;
+    version_text_ = scene_->versions(kind_)[version_];
 }
 
 bool SceneTextBinding::edited(const QTextDocument& document) const

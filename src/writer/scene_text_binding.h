@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -25,6 +26,12 @@ public:
     // Stores the document's stored form into the bound version when the document changed since the
     // last bind or store; true when it stored.
     bool store(const QTextDocument& document, const std::function<QString()>& stored_html);
+
+    // Storing in two steps, for a stored form written off the GUI thread: the document's revision
+    // now, when the document holds something to store; then the stored form of the document as it
+    // was at that revision, into the bound version. A change made since still counts as an edit.
+    std::optional<int> revision_to_store(const QTextDocument& document) const;
+    void store_written(int revision, const QString& html);
 
     // Whether the document changed since the last bind or store; never while the text is pending.
     bool edited(const QTextDocument& document) const;

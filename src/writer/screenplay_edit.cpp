@@ -7,6 +7,7 @@
 #include "writer/document_range.h"
 #include "writer/editor_module.h"
 #include "writer/extra_selection_layers.h"
+#include "writer/paragraph_snapshot.h"
 #include "writer/screenplay_completer.h"
 #include "writer/screenplay_look.h"
 #include "writer/text_preparation.h"
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -132,6 +134,27 @@ std::unique_ptr<QTextDocument> ScreenplayEdit::_stored_form() const
 }
 
 QString ScreenplayEdit::stored_html() const { return _stored_form()->toHtml(); }
+
+std::function<QString()> ScreenplayEdit::stored_html_writer() const
+{
+    DocumentSettings settings = DocumentSettings::of(*document());
+    settings.default_font = _base_font(STORED_POINT_SIZE);
+    // Qt's own copy, which the clone of stored_html() makes too, only for what the quick one
+    // cannot copy.
+    std::optional<ParagraphSnapshot> paragraphs = ParagraphSnapshot::of(*document());
+    QTextDocumentFragment copy = paragraphs ? QTextDocumentFragment() : QTextDocumentFragment(document());
+    return [paragraphs = std::move(paragraphs), copy = std::move(copy), states = paragraph_user_states(*document()),
+            settings = std::move(settings), grid = stored_grid_] {
+        QTextDocument stored;
+        settings.apply_to(stored);
+        if (paragraphs)
+            paragraphs->build(stored);
+        else
+            QTextCursor(&stored).insertFragment(copy);
+        stamp_stored_form(stored, states, grid);
+        return stored.toHtml();
+    };
+}
 
 QString ScreenplayEdit::stored_html_of_range(int from, int to) const
 {

@@ -27,6 +27,7 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -92,6 +93,9 @@ public:
     // Loads text in the stored form; the caller then recognises the elements of the paragraphs
     // that carry none (restore_block_data_from_margins).
     void load_stored_html(const QString& html);
+    // The stored form of the text as it is now, made later by the function returned, which runs
+    // on any thread: a long script's stored form is written on a worker.
+    std::function<QString()> stored_html_writer() const;
     // The stored form of the text between two positions of the document.
     QString stored_html_of_range(int from, int to) const;
     // Shows a scene's stored text as a fresh start: elements recognised, no highlights, a new undo

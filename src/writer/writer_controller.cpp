@@ -10,6 +10,7 @@
 #include "session/project_session.h"
 #include "session/studio_context.h"
 #include "writer/aggregate_view.h"
+#include "writer/background_text_store.h"
 #include "writer/comment_manager.h"
 #include "writer/editor_module.h"
 #include "writer/extra_selection_layers.h"
@@ -54,7 +55,7 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
 {
     _restart_writing_clock();
     const auto store_and_count = [this] {
-        save_current_content_to_version();
+        _store_after_pause();
         update_stats();
     };
     screenplay_store_ =
@@ -65,6 +66,10 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
     connect(book_store_, &ClockTimer::timeout, this, store_and_count);
     stats_refresh_ = new TrailingThrottle(
         std::chrono::milliseconds(STATS_REFRESH_INTERVAL_MS), [this] { _recount_stats(); }, this);
+    connect(&screenplay_background_store_, &BackgroundTextStore::stored, this, [this] {
+        if (page_ && page_->screenplay_editor->document()->isModified())
+            context_.session().mark_project_changed();
+    });
     book_preparer_ = new TextPreparer(this);
     screenplay_preparer_ = new TextPreparer(this);
     stats_relayout_ = new ClockTimer(this);
@@ -255,8 +260,22 @@ void WriterController::_store_screenplay_editor()
 {
     const ScreenplayEdit* editor = page_->screenplay_editor;
     guarded(lcWriterHost(), "storing the screenplay comments failed", [editor] { store_bound_comments(*editor); });
+    screenplay_background_store_.finish();
     _store_editor(
         *editor->document(), [editor] { return editor->stored_html(); }, screenplay_binding_);
+}
+
+void WriterController::_store_after_pause()
+{
+    const ScreenplayEdit* script = page_->screenplay_editor;
+    if (!current_scene_ || _suspend_content_save || current_writer_mode() == QLatin1String("Book")
+        || !stores_in_background(*script->document())) {
+        save_current_content_to_version();
+        return;
+    }
+    guarded(lcWriterHost(), "storing the screenplay comments failed", [script] { store_bound_comments(*script); });
+    screenplay_background_store_.start(screenplay_binding_, *script->document(),
+                                       [script] { return script->stored_html_writer(); });
 }
 
 void WriterController::save_current_content_to_version()
@@ -325,6 +344,8 @@ void WriterController::_load_book_editor(const QString& html, const std::shared_
 void WriterController::_load_screenplay_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
     ScreenplayEdit& screenplay = *page_->screenplay_editor;
+    // Its store under way lands in the version the editor held before it holds another.
+    screenplay_background_store_.finish();
     screenplay_preparer_->cancel();
     if (!loads_off_the_gui_thread(html)) {
         screenplay.show_stored_text(html);

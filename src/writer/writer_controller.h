@@ -7,6 +7,7 @@
 
 #include "model/outline_object.h"
 #include "model/scene.h"
+#include "writer/background_text_store.h"
 #include "writer/scene_text_binding.h"
 #include "writer/writer_host.h"
 #include "writer/writer_page.h"
@@ -252,6 +253,9 @@ private:
     QString _text_to_show(const SceneTextBinding& bound, SceneTextKind kind, int version) const;
     void _store_book_editor();
     void _store_screenplay_editor();
+    // After the writer paused: the current mode's editor stores, a long script's stored form
+    // written off the GUI thread.
+    void _store_after_pause();
     // Sets an editor's text for a scene version and binds the editor to it: at once, or for a long
     // text once it is made ready off the GUI thread.
     void _load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
@@ -307,6 +311,8 @@ private:
     // by the time they run.
     SceneTextBinding book_binding_;
     SceneTextBinding screenplay_binding_;
+    // A long script's store after a pause; after the bindings, which it stores through.
+    BackgroundTextStore screenplay_background_store_;
     // True while a version is being loaded, so the editors' change signals store nothing.
     bool _suspend_content_save = false;
     // True while the Writer itself moves the outliner's current item.

@@ -1,17 +1,22 @@
 // Objective: a text made ready off the GUI thread is the text the editor's own load makes: the same
 // document (paragraphs, formats, elements, marker pictures), the same stored form, unmodified and
 // with no undo history, in the book and the screenplay editor alike. The preparer hands back only
-// the newest of its preparations, on the GUI thread; and the height of a document follows Qt's
-// lazy layout without finishing it, exact once it is finished.
+// the newest of its preparations, on the GUI thread. A script's stored form written off the GUI
+// thread is its stored form, and lands in the version its editor holds, an edit made meanwhile
+// still counting as one. The height of a document follows Qt's lazy layout without finishing it,
+// exact once it is finished.
 #include "kind_editor.h"
 #include "support/editor_forms.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 #include "support/test_metatypes.h"
+#include "writer/background_text_store.h"
 #include "writer/layout_progress.h"
+#include "writer/scene_text_binding.h"
 #include "writer/screenplay_fonts.h"
 #include "writer/text_preparation.h"
 
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QThreadPool>
 #include <QTextEdit>
@@ -23,6 +28,10 @@ private slots:
     void initTestCase();
     void prepared_text_is_the_loaded_text_data();
     void prepared_text_is_the_loaded_text();
+    void stored_form_written_elsewhere_is_the_stored_form_data();
+    void stored_form_written_elsewhere_is_the_stored_form();
+    void background_store_lands_in_the_held_version_data();
+    void background_store_lands_in_the_held_version();
     void preparer_hands_back_the_newest_only_data();
     void preparer_hands_back_the_newest_only();
     void height_follows_the_lazy_layout_data();
@@ -112,6 +121,78 @@ void tst_TextPreparation::prepared_text_is_the_loaded_text()
     QVERIFY(!document.isModified());
     QVERIFY(!document.isUndoAvailable());
     QCOMPARE(prepared.text_edit()->textCursor().position(), 0);
+}
+
+void tst_TextPreparation::stored_form_written_elsewhere_is_the_stored_form_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("emphasis");  // an italic run of its own in the first paragraph
+    const QString script = screenplay_html({{QStringLiteral("INT. HARBOUR - NIGHT"), 0},
+                                            {QStringLiteral("The lantern swings."), 0},
+                                            {QStringLiteral("MARA"), 211},
+                                            {QString(), 0},
+                                            {QStringLiteral("Nothing stays where you leave it."), 106}});
+    QTest::newRow("recognised script") << script << QString() << false;
+    QTest::newRow("typed into, with emphasis") << script << QStringLiteral(" Silence.") << true;
+    QTest::newRow("a table") << QStringLiteral("<p>Before</p><table><tr><td>cell</td></tr></table><p>After</p>")
+                             << QString() << true;
+    QTest::newRow("a list") << QStringLiteral("<ul><li>first</li><li>second</li></ul>") << QString() << false;
+    QTest::newRow("typed into an empty text") << QString() << QStringLiteral("FADE IN:") << false;
+}
+
+void tst_TextPreparation::stored_form_written_elsewhere_is_the_stored_form()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, typed);
+    QFETCH(bool, emphasis);
+    const KindEditor editor(SceneTextKind::Screenplay);
+    editor.load(html);
+    if (!typed.isEmpty())
+        editor.type(typed);
+    if (emphasis) {
+        QTextCursor run(editor.text_edit()->document());
+        run.setPosition(2);
+        run.setPosition(5, QTextCursor::KeepAnchor);
+        QTextCharFormat italic;
+        italic.setFontItalic(true);
+        run.mergeCharFormat(italic);
+    }
+    QCOMPARE(editor.script->stored_html_writer()(), editor.script->stored_html());
+}
+
+void tst_TextPreparation::background_store_lands_in_the_held_version_data()
+{
+    QTest::addColumn<bool>("typing_meanwhile");
+    QTest::newRow("nothing typed meanwhile") << false;
+    QTest::newRow("typed while it is written") << true;
+}
+
+void tst_TextPreparation::background_store_lands_in_the_held_version()
+{
+    QFETCH(bool, typing_meanwhile);
+    const KindEditor editor(SceneTextKind::Screenplay);
+    const QString loaded = screenplay_html({{QStringLiteral("INT. QUAY - DAY"), 0}, {QStringLiteral("Gulls."), 0}});
+    editor.load(loaded);
+    const auto scene = std::make_shared<Scene>(QStringLiteral("Quay"));
+    scene->store_text(SceneTextKind::Screenplay, 2, loaded);
+    SceneTextBinding binding;
+    binding.bind(scene, SceneTextKind::Screenplay, 2, *editor.text_edit()->document(), loaded);
+    BackgroundTextStore store;
+    const QTextDocument& document = *editor.text_edit()->document();
+
+    QVERIFY(!store.start(binding, document, [&] { return editor.script->stored_html_writer(); }));
+    editor.type(QStringLiteral(" They cry."));
+    const QString written = editor.stored_html();
+    QSignalSpy stored(&store, &BackgroundTextStore::stored);
+    QVERIFY(store.start(binding, document, [&] { return editor.script->stored_html_writer(); }));
+    if (typing_meanwhile)
+        editor.type(QStringLiteral(" Again."));
+    QTRY_COMPARE(stored.count(), 1);
+
+    QCOMPARE(scene->screenplay_versions[2], written);
+    QCOMPARE(scene->screenplay_versions[1], QString());
+    QCOMPARE(binding.edited(document), typing_meanwhile);
 }
 
 void tst_TextPreparation::preparer_hands_back_the_newest_only_data()

@@ -63,6 +63,8 @@ private slots:
     void acting_before_the_text_arrives_loses_nothing();
     void typing_after_arrival_is_stored_data();
     void typing_after_arrival_is_stored();
+    void long_script_is_stored_after_a_pause_data();
+    void long_script_is_stored_after_a_pause();
 
 private:
     WriterController& writer() const { return fixture_->writer; }
@@ -214,6 +216,45 @@ void tst_WriterLongScene::typing_after_arrival_is_stored()
     QCOMPARE(plain_text_of(versions_of(*scene(1), mode)[1]), before + QStringLiteral(" THE END"));
     const CommentMode comments = mode == QLatin1String("Book") ? CommentMode::Book : CommentMode::Screenplay;
     QCOMPARE(stored_comment_records(*scene(1), comments, 1).size(), 2);
+}
+
+// Objective: a long script's stored form, written off the GUI thread once the writer pauses, lands
+// in the scene; words typed while it is written are stored after it, and a scene chosen meanwhile
+// finds every typed word stored first, never replaced by the older copy landing late.
+void tst_WriterLongScene::long_script_is_stored_after_a_pause_data()
+{
+    QTest::addColumn<bool>("leave_at_once");
+    QTest::newRow("the writer waits") << false;
+    QTest::newRow("another scene while it is written") << true;
+}
+
+void tst_WriterLongScene::long_script_is_stored_after_a_pause()
+{
+    QFETCH(bool, leave_at_once);
+    scene(0)->screenplay_versions[1] = QStringLiteral("<p>THE FIRST SCENE</p>");
+    choose_long_scene(QStringLiteral("Script"));
+    QTRY_VERIFY(!writer().text_pending());
+    QTextEdit* editor = editor_of(QStringLiteral("Script"));
+    const QString before = editor->toPlainText();
+    const QString typed = before + QStringLiteral(" THE END AT LAST");
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral(" THE END"));
+    fixture_->clock.advance(std::chrono::seconds(1));  // the store after the pause starts
+    QTest::keyClicks(editor, QStringLiteral(" AT LAST"));
+    if (leave_at_once) {
+        fixture_->select(scene(0));
+        QCOMPARE(plain_text_of(scene(1)->screenplay_versions[1]), typed);
+    } else {
+        QTRY_COMPARE(plain_text_of(scene(1)->screenplay_versions[1]), before + QStringLiteral(" THE END"));
+        fixture_->let_time_pass(std::chrono::seconds(1));
+        QTRY_COMPARE(plain_text_of(scene(1)->screenplay_versions[1]), typed);
+    }
+    let_preparations_land();
+
+    QCOMPARE(plain_text_of(scene(1)->screenplay_versions[1]), typed);
+    QCOMPARE(scene(0)->screenplay_versions[1], QStringLiteral("<p>THE FIRST SCENE</p>"));
+    QVERIFY(fixture_->session._is_project_dirty());
 }
 
 TORVEL_TEST_MAIN(tst_WriterLongScene)

@@ -1,0 +1,38 @@
+// A document's paragraphs copied as plain values, for a worker to build the same document again.
+// Copying a long script this way takes a fraction of what Qt's own copy of a document takes, since
+// nothing is inserted into a document on the GUI thread. It copies what paragraphs and their runs
+// of text carry; a document with tables, lists or other objects is not one it copies.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <optional>
+
+class QTextDocument;
+
+class ParagraphSnapshot {
+public:
+    // None for a document holding anything but paragraphs.
+    static std::optional<ParagraphSnapshot> of(const QTextDocument& document);
+    // Fills an empty document with the paragraphs copied, on any thread.
+    void build(QTextDocument& document) const;
+
+private:
+    struct Run {
+        qsizetype start = 0;  // in text_
+        qsizetype length = 0;
+        QTextCharFormat format;
+    };
+    struct Paragraph {
+        QTextBlockFormat format;
+        QTextCharFormat char_format;
+        int user_state = -1;
+        QList<Run> runs;
+    };
+
+    QString text_;  // the document's raw text, paragraph separators included
+    QList<Paragraph> paragraphs_;
+};
