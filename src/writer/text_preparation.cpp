@@ -1,12 +1,18 @@
 #include "writer/text_preparation.h"
 
+#include "model/text_statistics.h"
+
+#include <QCoreApplication>
+#include <QPlainTextDocumentLayout>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
 
 bool loads_off_the_gui_thread(const QString& html) { return html.size() > PREPARED_LOAD_MIN_HTML; }
@@ -45,6 +51,60 @@ TextPreparation TextPreparation::then(Pass more) &&
     return std::move(*this);
 }
 
+namespace {
+
+// Where a line of at most OVERSIZED_LINE characters from `start` ends: after its last space, or
+// at the limit when there is none.
+qsizetype line_end(const QString& text, qsizetype start)
+{
+    const qsizetype limit = start + OVERSIZED_LINE;
+    if (limit >= text.size())
+        return text.size();
+    const qsizetype space = text.lastIndexOf(QLatin1Char(' '), limit - 1);
+    return space > start ? space + 1 : limit;
+}
+
+// The read-only view's lines, made for the GUI thread.
+std::shared_ptr<QTextDocument> oversized_lines(const QTextDocument& document)
+{
+    auto lines = std::make_shared<QTextDocument>();
+    QTextCursor cursor(lines.get());
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            cursor.insertBlock();
+        const QString text = block.text();
+        for (qsizetype start = 0, end = 0; start < text.size(); start = end) {
+            end = line_end(text, start);
+            if (start > 0)
+                cursor.insertBlock();
+            cursor.insertText(text.mid(start, end - start));
+        }
+    }
+    cursor.endEditBlock();
+    // Laid out only as lines come into sight, unlike a rich-text document.
+    lines->setDocumentLayout(new QPlainTextDocumentLayout(lines.get()));
+    lines->moveToThread(QCoreApplication::instance()->thread());
+    return lines;
+}
+
+// The text as a view shows it when the editors must not take it.
+std::optional<OversizedText> oversized_text(const QTextDocument& document)
+{
+    OversizedText measured;
+    measured.characters = document.characterCount() - 1;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        measured.longest_paragraph = std::max<qsizetype>(measured.longest_paragraph, block.length() - 1);
+        measured.words += count_words(block.text());
+    }
+    if (measured.longest_paragraph <= MAX_EDITABLE_PARAGRAPH && measured.characters <= MAX_EDITABLE_TEXT)
+        return std::nullopt;
+    measured.lines = oversized_lines(document);
+    return measured;
+}
+
+}  // namespace
+
 PreparedText prepare_text(const TextPreparation& preparation)
 {
     try {
@@ -52,11 +112,13 @@ PreparedText prepare_text(const TextPreparation& preparation)
         QTextDocument document;
         preparation.settings.apply_to(document);
         document.setHtml(preparation.markup ? preparation.markup(preparation.html) : preparation.html);
+        if (std::optional<OversizedText> oversized = oversized_text(document))
+            return {{}, std::move(oversized), {}};
         if (preparation.pass)
             preparation.pass(document);
-        return {QTextDocumentFragment(&document), {}};
+        return {QTextDocumentFragment(&document), std::nullopt, {}};
     } catch (const std::exception& failure) {
-        return {{}, QString::fromUtf8(failure.what())};
+        return {{}, std::nullopt, QString::fromUtf8(failure.what())};
     }
 }
 

@@ -14,6 +14,8 @@
 #include <QTextOption>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QTextDocument;
 class QTextEdit;
@@ -54,9 +56,29 @@ struct TextPreparation {
     TextPreparation then(Pass more) &&;
 };
 
+// The editors take no text with a paragraph longer than this: Qt lays a paragraph out whole, again
+// on every key typed in it (a tenth of a second at 500,000 characters; past about 68 million it
+// cannot lay one out at all and shows nothing).
+inline constexpr qsizetype MAX_EDITABLE_PARAGRAPH = 100'000;
+// Nor a text longer than this in all, which takes more than a frame to show.
+inline constexpr qsizetype MAX_EDITABLE_TEXT = 10'000'000;
+// A too large text is shown in lines of at most this many characters, each laid out on its own.
+inline constexpr qsizetype OVERSIZED_LINE = 10'000;
+
+// A text too large to edit, as a read-only view shows it.
+struct OversizedText {
+    qsizetype characters = 0;
+    qsizetype longest_paragraph = 0;
+    qint64 words = 0;
+    // Its paragraphs, the long ones cut into lines at spaces, as plain text laid out by
+    // QPlainTextDocumentLayout; it belongs to the GUI thread.
+    std::shared_ptr<QTextDocument> lines;
+};
+
 struct PreparedText {
     QTextDocumentFragment fragment;
-    QString failure;  // why the text could not be prepared; empty when it was
+    std::optional<OversizedText> oversized;  // then no fragment: the text is too large to edit
+    QString failure;                         // why the text could not be prepared; empty when it was
 };
 
 // Runs a preparation; on the worker thread, or on any thread for a test.

@@ -14,6 +14,7 @@
 #include "writer/comment_manager.h"
 #include "writer/editor_module.h"
 #include "writer/extra_selection_layers.h"
+#include "writer/oversized_text_view.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/retreat_mode.h"
 #include "writer/scene_block_widget.h"
@@ -317,11 +318,13 @@ void WriterController::_load_book_editor(const QString& html, const std::shared_
 {
     SceneEditor& book = *page_->book_editor;
     book_preparer_->cancel();
+    book_oversized_.reset();
     if (!loads_off_the_gui_thread(html)) {
         book.load_html(html);
         guarded(lcWriterHost(), "loading the book comments failed",
                 [&] { bind_comments(*book.editor, scene, CommentMode::Book, version); });
         book_binding_.bind(scene, SceneTextKind::Book, version, *book.editor->document(), html);
+        _follow_oversized();
         return;
     }
     const QList<CommentRecord> comments = stored_comment_records(*scene, CommentMode::Book, version);
@@ -330,6 +333,11 @@ void WriterController::_load_book_editor(const QString& html, const std::shared_
                           [this, scene, version, html, comments](const PreparedText& text) {
                               if (!_prepared_text_arrived(text, *page_->book_editor->editor))
                                   return;
+                              if (text.oversized) {
+                                  book_oversized_ = text.oversized;
+                                  _text_shown();
+                                  return;
+                              }
                               const QScopedValueRollback suspend(_suspend_content_save, true);
                               SceneEditor& book = *page_->book_editor;
                               book.show_prepared_text(text.fragment);
@@ -347,11 +355,13 @@ void WriterController::_load_screenplay_editor(const QString& html, const std::s
     // Its store under way lands in the version the editor held before it holds another.
     screenplay_background_store_.finish();
     screenplay_preparer_->cancel();
+    screenplay_oversized_.reset();
     if (!loads_off_the_gui_thread(html)) {
         screenplay.show_stored_text(html);
         guarded(lcWriterHost(), "loading the screenplay comments failed",
                 [&] { bind_comments(screenplay, scene, CommentMode::Screenplay, version); });
         screenplay_binding_.bind(scene, SceneTextKind::Screenplay, version, *screenplay.document(), html);
+        _follow_oversized();
         return;
     }
     const QList<CommentRecord> comments = stored_comment_records(*scene, CommentMode::Screenplay, version);
@@ -361,6 +371,11 @@ void WriterController::_load_screenplay_editor(const QString& html, const std::s
         [this, scene, version, html, comments](const PreparedText& text) {
             if (!_prepared_text_arrived(text, *page_->screenplay_editor))
                 return;
+            if (text.oversized) {
+                screenplay_oversized_ = text.oversized;
+                _text_shown();
+                return;
+            }
             const QScopedValueRollback suspend(_suspend_content_save, true);
             ScreenplayEdit& screenplay = *page_->screenplay_editor;
             screenplay.show_prepared_text(text.fragment);
@@ -392,6 +407,7 @@ void WriterController::_await_prepared_text(QTextEdit& editor, SceneTextBinding&
     binding.bind_pending(pending.scene, pending.kind, pending.version, pending.html);
     editor.setPlaceholderText(tr("Loading…"));
     _follow_text_readiness();
+    _follow_oversized();
 }
 
 bool WriterController::_prepared_text_arrived(const PreparedText& text, QTextEdit& editor)
@@ -407,12 +423,34 @@ bool WriterController::_prepared_text_arrived(const PreparedText& text, QTextEdi
 void WriterController::_text_shown()
 {
     _follow_text_readiness();
+    _follow_oversized();
     auto_scroll_->_invalidate_typewriter_anchor();
     update_stats();
     emit text_shown();
 }
 
 bool WriterController::text_pending() const { return book_preparer_->busy() || screenplay_preparer_->busy(); }
+
+const std::optional<OversizedText>& WriterController::oversized_text_of_mode() const
+{
+    return current_writer_mode() == QLatin1String("Book") ? book_oversized_ : screenplay_oversized_;
+}
+
+void WriterController::_follow_oversized()
+{
+    const std::optional<OversizedText>& oversized = oversized_text_of_mode();
+    const bool wanted = oversized && current_scene_ && !continuous_view_shown() && !shown_index_card_view();
+    QWidget* mode_pane = current_writer_mode() == QLatin1String("Book") ? static_cast<QWidget*>(page_->book_editor)
+                                                                        : page_->screenplay_pane;
+    const bool was_shown = !page_->oversized_view->isHidden();
+    if (wanted)
+        page_->oversized_view->show_text(*oversized);
+    page_->oversized_view->setVisible(wanted);
+    if (wanted)
+        mode_pane->hide();
+    else if (was_shown)
+        mode_pane->show();
+}
 
 void WriterController::_follow_text_readiness()
 {
@@ -571,6 +609,7 @@ void WriterController::_show_mode_editor()
     page_->screenplay_pane->setVisible(!book);
     page_->screenplay_scroll->setVisible(!book);
     page_->screenplay_container->setVisible(!book);
+    _follow_oversized();
 }
 
 void WriterController::_apply_spell_check_to_editors()

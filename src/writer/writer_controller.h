@@ -8,6 +8,7 @@
 #include "model/outline_object.h"
 #include "model/scene.h"
 #include "writer/background_text_store.h"
+#include "writer/text_preparation.h"
 #include "writer/scene_text_binding.h"
 #include "writer/writer_host.h"
 #include "writer/writer_page.h"
@@ -36,8 +37,6 @@ class StudioContext;
 class TextPreparer;
 class TrailingThrottle;
 struct CommentRecord;
-struct PreparedText;
-struct TextPreparation;
 class WriterAutoScroll;
 class WriterWindow;
 
@@ -134,6 +133,9 @@ public:
     void load_scene_content();
     // Whether a long text is still being made ready for either single editor.
     bool text_pending() const;
+    // The text of the current mode when the scene's is too large to edit, which a read-only view
+    // shows instead of the editor; none otherwise.
+    const std::optional<OversizedText>& oversized_text_of_mode() const;
     // The writer bar's (or the compass's) version choice: every editor and block stores its text
     // into the version it holds, then the single editors and every block of the scene show the
     // chosen version.
@@ -276,6 +278,9 @@ private:
     void _text_shown();
     // The editors take typing only with a scene chosen and its text shown.
     void _follow_text_readiness();
+    // The read-only view stands in for the mode's single editor while the mode's text is too large
+    // to edit, unless index cards or the continuous view show.
+    void _follow_oversized();
     // Shows the single editor of the current mode in the editor area and hides everything else.
     void _show_mode_editor();
     void _apply_spell_check_to_editors();
@@ -323,6 +328,10 @@ private:
     // Long texts are made ready for the single editors off the GUI thread.
     TextPreparer* book_preparer_ = nullptr;
     TextPreparer* screenplay_preparer_ = nullptr;
+    // Texts made ready but too large to edit, each shown read-only in its mode; the editor stays
+    // empty and its binding pending, so nothing is ever stored from it.
+    std::optional<OversizedText> book_oversized_;
+    std::optional<OversizedText> screenplay_oversized_;
     TrailingThrottle* screenplay_store_ = nullptr;
     ClockTimer* book_store_ = nullptr;
     TrailingThrottle* stats_refresh_ = nullptr;

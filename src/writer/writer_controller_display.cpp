@@ -12,6 +12,7 @@
 #include "session/studio_context.h"
 #include "writer/aggregate_view.h"
 #include "writer/book_content_tools.h"
+#include "writer/oversized_text_view.h"
 #include "writer/retreat_mode.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_tool_binding.h"
@@ -71,6 +72,7 @@ void WriterController::_set_display_scope(const QString& scope, std::shared_ptr<
     if (view.isHidden())
         flush_writer_editors();
     _hide_index_card_views();
+    page_->oversized_view->hide();
     page_->stats_bar->show();
     page_->stats_right_group->setVisible(context_.outliner_model().stats_mode());
     SceneEditor* book_editor = page_->book_editor;
@@ -174,6 +176,7 @@ void WriterController::_show_index_card_view(const OutlineObject& object)
     }
     current_scene_.reset();
     page_->book_editor->hide();
+    page_->oversized_view->hide();
     page_->screenplay_container->hide();
     page_->screenplay_scroll->hide();
     page_->screenplay_pane->hide();

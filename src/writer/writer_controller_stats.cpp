@@ -5,6 +5,7 @@
 
 #include "model/app_settings.h"
 #include "model/project.h"
+#include "outline/outliner_model.h"
 #include "platform/guarded.h"
 #include "platform/qss_generator.h"
 #include "platform/trailing_throttle.h"
@@ -49,14 +50,20 @@ void WriterController::update_stats()
 
 void WriterController::_recount_stats()
 {
-    if (!window_.writer_tab_is_current())
+    // A text still being made ready would have its stored form counted here, which for a long one
+    // takes as long as the preparation spares; its arrival recounts.
+    if (!window_.writer_tab_is_current() || text_pending())
         return;
     // The open editor holds the current scene's words already; parsing its stored HTML would
     // cost a long scene a noticeable pause.
     std::optional<qint64> current_words;
     if (current_scene_ && book_binding_.scene() == current_scene_
-        && book_binding_.version() == current_scene_->current_version && !book_binding_.pending())
-        current_words = count_words(page_->book_editor->editor->toPlainText());
+        && book_binding_.version() == current_scene_->current_version) {
+        if (book_oversized_)
+            current_words = book_oversized_->words;
+        else if (!book_binding_.pending())
+            current_words = count_words(page_->book_editor->editor->toPlainText());
+    }
     _stats_cache =
         stats_counter_.count(project(), current_scene_, current_writer_mode(), context_.settings().words_per_page(), current_words);
     screenplay_project_lines_ = int(_stats_cache->screenplay_project_lines);

@@ -3,6 +3,7 @@
 #include "model/app_settings.h"
 #include "platform/svg_tint.h"
 #include "widgets/tool_bar_overflow.h"
+#include "writer/oversized_text_view.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/scene_status.h"
@@ -91,6 +92,8 @@ WriterPage::WriterPage(WriterHost& host, AppSettings& settings, const WriterPage
     book_editor = new SceneEditor(&host);
     editor_area->addWidget(book_editor);
     editor_area->addWidget(_build_screenplay_pane(host, settings, look.zoom_level));
+    oversized_view = new OversizedTextView;
+    editor_area->addWidget(oversized_view);
     writer_splitter->addWidget(editor_area);
     writer_splitter->addWidget(_build_compass_pane(look.compass_header));
     writer_splitter->setStretchFactor(0, 1);
@@ -104,6 +107,7 @@ WriterPage::WriterPage(WriterHost& host, AppSettings& settings, const WriterPage
     give_overflow_buttons_icons({book_editor->format_toolbar, screenplay_toolbar}, look.toolbar_icon);
     // The page opens on the book editor.
     screenplay_pane->hide();
+    oversized_view->hide();
     book_editor->show();
 }
 

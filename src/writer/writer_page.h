@@ -1,6 +1,7 @@
 // The Writer tab's page: the writer bar (scene title, mode, version, status, spell and typewriter
 // switches, zoom, publish, and the statistics), the editor area with the book editor and the
-// screenplay pane, and the compass side pane. The Writer host fills and drives it.
+// screenplay pane (or the view of a text too large to edit), and the compass side pane. The Writer
+// host fills and drives it.
 #pragma once
 
 #include <QColor>
@@ -16,6 +17,7 @@ class QScrollArea;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class OversizedTextView;
 class SceneEditor;
 class ScreenplayEdit;
 class ScreenplayToolBinding;
@@ -56,6 +58,8 @@ public:
     QScrollArea* cards_scroll;
     QWidget* cards_panel_container;
 
+    // Shown instead of the mode's editor when the scene's text is too large to edit.
+    OversizedTextView* oversized_view;
     // The screenplay pane.
     QWidget* screenplay_pane;
     QToolBar* screenplay_toolbar;

@@ -3,9 +3,11 @@
 // with no undo history, in the book and the screenplay editor alike. The preparer hands back only
 // the newest of its preparations, on the GUI thread. A script's stored form written off the GUI
 // thread is its stored form, and lands in the version its editor holds, an edit made meanwhile
-// still counting as one. The height of a document follows Qt's lazy layout without finishing it,
-// exact once it is finished.
+// still counting as one. A text with a paragraph or in all too large to edit is not taken by an
+// editor but comes as lines for a read-only view, every word kept. The height of a document follows
+// Qt's lazy layout without finishing it, exact once it is finished.
 #include "kind_editor.h"
+#include "model/text_statistics.h"
 #include "support/editor_forms.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
@@ -16,6 +18,7 @@
 #include "writer/screenplay_fonts.h"
 #include "writer/text_preparation.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QThreadPool>
@@ -28,6 +31,8 @@ private slots:
     void initTestCase();
     void prepared_text_is_the_loaded_text_data();
     void prepared_text_is_the_loaded_text();
+    void text_too_large_to_edit_is_shown_in_lines_data();
+    void text_too_large_to_edit_is_shown_in_lines();
     void stored_form_written_elsewhere_is_the_stored_form_data();
     void stored_form_written_elsewhere_is_the_stored_form();
     void background_store_lands_in_the_held_version_data();
@@ -121,6 +126,54 @@ void tst_TextPreparation::prepared_text_is_the_loaded_text()
     QVERIFY(!document.isModified());
     QVERIFY(!document.isUndoAvailable());
     QCOMPARE(prepared.text_edit()->textCursor().position(), 0);
+}
+
+void tst_TextPreparation::text_too_large_to_edit_is_shown_in_lines_data()
+{
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<qsizetype>("paragraph_length");
+    QTest::addColumn<bool>("too_large");
+    QTest::newRow("a paragraph as long as may be edited") << 3 << MAX_EDITABLE_PARAGRAPH << false;
+    QTest::newRow("a paragraph longer") << 3 << MAX_EDITABLE_PARAGRAPH + 1 << true;
+    QTest::newRow("more text in all than may be edited") << 2001 << MAX_EDITABLE_TEXT / 2000 << true;
+}
+
+void tst_TextPreparation::text_too_large_to_edit_is_shown_in_lines()
+{
+    QFETCH(int, paragraphs);
+    QFETCH(qsizetype, paragraph_length);
+    QFETCH(bool, too_large);
+    QStringList texts;
+    QString html = QStringLiteral("<html><body>");
+    const QString words = QStringLiteral("harbour lantern ");
+    for (int i = 0; i < paragraphs; ++i) {
+        QString text = words.repeated(paragraph_length / words.size() + 1).left(paragraph_length);
+        text.replace(0, 1, QString::number(i % 10));
+        html += QStringLiteral("<p>%1</p>").arg(text);
+        texts.append(text);
+    }
+    const PreparedText prepared = prepare_text({html + QStringLiteral("</body></html>"), {}, {}, {}});
+
+    QCOMPARE(prepared.oversized.has_value(), too_large);
+    QCOMPARE(prepared.fragment.isEmpty(), too_large);
+    if (!too_large)
+        return;
+    const OversizedText& text = *prepared.oversized;
+    QCOMPARE(text.longest_paragraph, paragraph_length);
+    QCOMPARE(text.characters, paragraphs * (paragraph_length + 1) - 1);
+    QCOMPARE(text.words, qint64(count_words(texts.join(QLatin1Char(' ')))));
+    QString joined;
+    int lines = 0;
+    for (QTextBlock line = text.lines->begin(); line.isValid(); line = line.next(), ++lines) {
+        QVERIFY(line.length() - 1 <= OVERSIZED_LINE);
+        joined += line.text();
+    }
+    QCOMPARE(joined, texts.join(QString()));  // every word, in order, in lines cut at spaces
+    if (paragraph_length > OVERSIZED_LINE)
+        QVERIFY(lines > paragraphs);
+    else
+        QCOMPARE(lines, paragraphs);
+    QVERIFY(qobject_cast<QPlainTextDocumentLayout*>(text.lines->documentLayout()));
 }
 
 void tst_TextPreparation::stored_form_written_elsewhere_is_the_stored_form_data()

@@ -7,6 +7,7 @@
 #include "support/editor_forms.h"
 #include "support/test_main.h"
 #include "writer/comment_manager.h"
+#include "writer/oversized_text_view.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
@@ -14,6 +15,9 @@
 #include "writer_fixture.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QTextDocumentFragment>
 #include <QThreadPool>
@@ -63,6 +67,8 @@ private slots:
     void acting_before_the_text_arrives_loses_nothing();
     void typing_after_arrival_is_stored_data();
     void typing_after_arrival_is_stored();
+    void oversized_scene_is_shown_read_only_data();
+    void oversized_scene_is_shown_read_only();
     void long_script_is_stored_after_a_pause_data();
     void long_script_is_stored_after_a_pause();
 
@@ -216,6 +222,51 @@ void tst_WriterLongScene::typing_after_arrival_is_stored()
     QCOMPARE(plain_text_of(versions_of(*scene(1), mode)[1]), before + QStringLiteral(" THE END"));
     const CommentMode comments = mode == QLatin1String("Book") ? CommentMode::Book : CommentMode::Screenplay;
     QCOMPARE(stored_comment_records(*scene(1), comments, 1).size(), 2);
+}
+
+// Objective: a scene whose text is too large to edit (here a paragraph longer than an editor takes)
+// opens without the GUI thread parsing it and shows every word read-only in place of the mode's
+// editor; nothing is stored from it, so its text stays exactly as stored through another scene and
+// a save, and the next scene brings the editor back.
+void tst_WriterLongScene::oversized_scene_is_shown_read_only_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("Book") << "Book";
+    QTest::newRow("Script") << "Script";
+}
+
+void tst_WriterLongScene::oversized_scene_is_shown_read_only()
+{
+    QFETCH(QString, mode);
+    writer().select_mode(mode);
+    const QString words = QStringLiteral("harbour lantern ");
+    const QString text = words.repeated(int(MAX_EDITABLE_PARAGRAPH / words.size()) + 2).trimmed();
+    const QString html = mode == QLatin1String("Book") ? book_html({text}) : screenplay_html({{text, 0}});
+    versions_of(*scene(1), mode)[1] = html;
+    QWidget* mode_pane =
+        mode == QLatin1String("Book") ? static_cast<QWidget*>(page().book_editor) : page().screenplay_pane;
+    OversizedTextView* view = page().oversized_view;
+
+    fixture_->select(scene(1));
+    QTRY_VERIFY(!writer().text_pending());
+    QVERIFY(view->isVisible());
+    QVERIFY(!mode_pane->isVisible());
+    QVERIFY(writer().oversized_text_of_mode());
+    QVERIFY2(view->notice()->text().contains(QLocale().toString(text.size())), qPrintable(view->notice()->text()));
+    QCOMPARE(view->lines_view()->toPlainText().remove(QLatin1Char('\n')), text);
+    QVERIFY(view->lines_view()->isReadOnly());
+    QVERIFY(editor_of(mode)->isReadOnly());
+
+    fixture_->select(scene(0));
+    QVERIFY(!view->isVisible());
+    QVERIFY(mode_pane->isVisible());
+    QVERIFY(!editor_of(mode)->isReadOnly());
+    const QString path = fixture_->program.path("novel.tvl");
+    fixture_->prompts.file_names.enqueue(path);
+    QVERIFY(fixture_->session.save_project());
+
+    QCOMPARE(versions_of(*scene(1), mode)[1], html);
+    QCOMPARE(versions_of(*Project::from_dict(read_tvl_dict(path)).get_flat_scenes().at(1), mode)[1], html);
 }
 
 // Objective: a long script's stored form, written off the GUI thread once the writer pauses, lands
