@@ -206,6 +206,12 @@ void CommentManager::rebuild_highlights()
         return;
     rebuild_timer_->stop();
     guarded(lcComments(), "CommentManager.rebuild_highlights failed", [this] {
+        // Without comments there is nothing to find: a long text is not read for none.
+        if (data_.isEmpty() && retained_.isEmpty()) {
+            reloaded_ = false;
+            _show_overlay({});
+            return;
+        }
         QList<CommentRun> runs = comment_runs(*editor_.document());
         if (std::exchange(reloaded_, false) && !retained_.isEmpty() && !editor_.document()->isEmpty()) {
             _restamp_missing(runs);

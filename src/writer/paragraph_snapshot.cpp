@@ -5,30 +5,29 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
-namespace {
-
-bool refers_to_an_object(const QTextFormat& format) { return format.objectIndex() != -1; }
-
-}  // namespace
-
 std::optional<ParagraphSnapshot> ParagraphSnapshot::of(const QTextDocument& document)
 {
     if (!document.rootFrame()->childFrames().isEmpty())
         return std::nullopt;
     ParagraphSnapshot snapshot;
+    snapshot.formats_ = document.allFormats();
+    const auto is_plain = [&](int format) {
+        return format >= 0 && format < snapshot.formats_.size() && snapshot.formats_[format].objectIndex() == -1;
+    };
     snapshot.text_ = document.toRawText();
     snapshot.paragraphs_.reserve(document.blockCount());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        Paragraph paragraph{block.blockFormat(), block.charFormat(), block.userState(), {}};
-        if (refers_to_an_object(paragraph.format) || refers_to_an_object(paragraph.char_format))
+        const Paragraph paragraph{block.blockFormatIndex(), block.charFormatIndex(), block.userState(),
+                                  snapshot.runs_.size()};
+        if (!is_plain(paragraph.format) || !is_plain(paragraph.char_format))
             return std::nullopt;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (refers_to_an_object(fragment.charFormat()))
+            if (!is_plain(fragment.charFormatIndex()))
                 return std::nullopt;
-            paragraph.runs.append({fragment.position(), fragment.length(), fragment.charFormat()});
+            snapshot.runs_.append({fragment.position(), fragment.length(), fragment.charFormatIndex()});
         }
-        snapshot.paragraphs_.append(std::move(paragraph));
+        snapshot.paragraphs_.append(paragraph);
     }
     return snapshot;
 }
@@ -39,14 +38,18 @@ void ParagraphSnapshot::build(QTextDocument& document) const
     cursor.beginEditBlock();
     for (qsizetype index = 0; index < paragraphs_.size(); ++index) {
         const Paragraph& paragraph = paragraphs_[index];
+        const QTextBlockFormat format = formats_[paragraph.format].toBlockFormat();
+        const QTextCharFormat char_format = formats_[paragraph.char_format].toCharFormat();
         if (index == 0) {
-            cursor.setBlockFormat(paragraph.format);
-            cursor.setBlockCharFormat(paragraph.char_format);
+            cursor.setBlockFormat(format);
+            cursor.setBlockCharFormat(char_format);
         } else {
-            cursor.insertBlock(paragraph.format, paragraph.char_format);
+            cursor.insertBlock(format, char_format);
         }
-        for (const Run& run : paragraph.runs)
-            cursor.insertText(text_.mid(run.start, run.length), run.format);
+        const qsizetype end = index + 1 < paragraphs_.size() ? paragraphs_[index + 1].first_run : runs_.size();
+        for (qsizetype run = paragraph.first_run; run < end; ++run)
+            cursor.insertText(text_.mid(runs_[run].start, runs_[run].length),
+                              formats_[runs_[run].format].toCharFormat());
     }
     cursor.endEditBlock();
     qsizetype index = 0;

@@ -1,6 +1,7 @@
 #include "writer/text_preparation.h"
 
 #include "model/text_statistics.h"
+#include "writer/layout_progress.h"
 
 #include <QCoreApplication>
 #include <QPlainTextDocumentLayout>
@@ -142,6 +143,7 @@ void take_prepared_text(QTextEdit& editor, const QTextDocumentFragment& fragment
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
     editor.setTextCursor(QTextCursor(&document));
+    LayoutPacer::of(document).start();
 }
 
 TextPreparer::TextPreparer(QObject* parent) : QObject(parent)

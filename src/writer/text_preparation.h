@@ -85,7 +85,7 @@ struct PreparedText {
 PreparedText prepare_text(const TextPreparation& preparation);
 
 // Replaces the whole text of `editor` by `fragment`, outside the undo history, as one change from
-// an empty document, with the caret at the start: Qt then lays the new text out in steps between
+// an empty document, with the caret at the start: the new text is then laid out in slices between
 // events, as after loading HTML, instead of all at once.
 void take_prepared_text(QTextEdit& editor, const QTextDocumentFragment& fragment);
 

@@ -67,6 +67,7 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
     connect(book_store_, &ClockTimer::timeout, this, store_and_count);
     stats_refresh_ = new TrailingThrottle(
         std::chrono::milliseconds(STATS_REFRESH_INTERVAL_MS), [this] { _recount_stats(); }, this);
+    stats_counter_.measure_long_scripts_elsewhere([this] { update_stats(); });
     connect(&screenplay_background_store_, &BackgroundTextStore::stored, this, [this] {
         if (page_ && page_->screenplay_editor->document()->isModified())
             context_.session().mark_project_changed();

@@ -4,11 +4,13 @@
 #include "model/scene.h"
 #include "model/story_walk.h"
 #include "model/text_statistics.h"
+#include "writer/text_preparation.h"
 
 #include <QFont>
 #include <QSet>
 #include <QFontMetricsF>
 #include <QTextDocument>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +69,40 @@ qint64 WriterStatsCounter::words_of(const Scene& scene)
 
 double WriterStatsCounter::lines_of(const Scene& scene)
 {
-    return _cached(lines_, scene, scene.screenplay_versions[current_version_of(scene)], estimate_screenplay_lines);
+    const QString& text = scene.screenplay_versions[current_version_of(scene)];
+    if (!lines_landed_ || !loads_off_the_gui_thread(text))
+        return _cached(lines_, scene, text, estimate_screenplay_lines);
+    const auto cached = lines_.constFind(scene.id);
+    if (cached != lines_.cend() && cached->version == current_version_of(scene) && cached->text == text)
+        return cached->figure;
+    _measure_lines_elsewhere(scene, text);
+    return cached != lines_.cend() ? cached->figure : 0.0;
+}
+
+void WriterStatsCounter::measure_long_scripts_elsewhere(std::function<void()> landed)
+{
+    lines_landed_ = std::move(landed);
+    lines_watcher_ = std::make_unique<QFutureWatcher<double>>();
+    QObject::connect(lines_watcher_.get(), &QFutureWatcher<double>::finished, lines_watcher_.get(),
+                     [this] { _lines_measured(); });
+}
+
+void WriterStatsCounter::_measure_lines_elsewhere(const Scene& scene, const QString& text)
+{
+    if (measuring_ && measuring_->scene_id == scene.id && measuring_->text == text)
+        return;
+    // One at a time: a text measured meanwhile is dropped, and measured at a later count.
+    measuring_ = Measuring{scene.id, current_version_of(scene), text};
+    lines_watcher_->setFuture(QtConcurrent::run([text] { return estimate_screenplay_lines(text); }));
+}
+
+void WriterStatsCounter::_lines_measured()
+{
+    if (!measuring_ || lines_watcher_->future().resultCount() == 0)
+        return;
+    const Measuring measured = *std::exchange(measuring_, std::nullopt);
+    lines_.insert(measured.scene_id, {measured.version, measured.text, lines_watcher_->result()});
+    lines_landed_();
 }
 
 void WriterStatsCounter::_prune(const Project& project)
@@ -88,7 +123,6 @@ WriterStats WriterStatsCounter::count(const Project& project, const std::shared_
     _prune(project);
     if (current) {
         words_.remove(current->id);
-        lines_.remove(current->id);
         // The editor's count stands for the current version's text as stored.
         if (current_words)
             words_.insert(current->id, {current_version_of(*current),

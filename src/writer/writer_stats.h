@@ -2,10 +2,12 @@
 // and the project in Book mode; lines and pages of the screenplay in Script mode.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,8 +37,8 @@ struct WriterStats {
 // New is not installed, Liberation Mono stands in: its advances and line spacing are the same.
 double estimate_screenplay_lines(const QString& html);
 
-// Counts a project, remembering the figures of every scene but the current one, whose figures
-// are counted afresh at each refresh.
+// Counts a project, remembering the figures of every scene but the current one, whose words are
+// counted afresh at each refresh.
 //
 // A figure is remembered with the version and text it was counted from and reused only while the
 // scene still shows that text: a split, merge, replace or version switch elsewhere changes a
@@ -48,6 +50,12 @@ public:
     // stored text; without them its current book version is counted.
     WriterStats count(const Project& project, const std::shared_ptr<Scene>& current, const QString& mode,
                       int words_per_page, std::optional<qint64> current_words = std::nullopt);
+
+    // From now on a long script's lines (half a second to lay out at 100,000 words) are measured on
+    // a worker: until its figure lands the scene counts the one last measured, and `landed` is
+    // called here when it does, for the figures to be counted again. Without this every figure is
+    // measured at once.
+    void measure_long_scripts_elsewhere(std::function<void()> landed);
 
 private:
     template <typename Figure>
@@ -66,8 +74,20 @@ private:
     // Forgets scenes the project no longer has, once the caches hold many more than it.
     void _prune(const Project& project);
 
+    // Starts measuring the lines of `text`, the scene's current screenplay version, on a worker.
+    void _measure_lines_elsewhere(const Scene& scene, const QString& text);
+    void _lines_measured();
+
     FigureCache<qint64> words_;
     FigureCache<double> lines_;
+    std::function<void()> lines_landed_;
+    struct Measuring {
+        QString scene_id;
+        int version = 0;
+        QString text;
+    };
+    std::optional<Measuring> measuring_;
+    std::unique_ptr<QFutureWatcher<double>> lines_watcher_;
 };
 
 // The user's labels for the three levels shown.

@@ -1,8 +1,10 @@
 // Objective: the Writer bar's figures add up per scene, chapter, book and project, pages follow
-// the words per page and the 60-line script page, and the label rows narrow in the fixed order.
+// the words per page and the 60-line script page, and the label rows narrow in the fixed order. A
+// long script's lines, measured on a worker, count its last figure until the new one lands.
 #include "model/project.h"
 #include "model/scene.h"
 #include "support/test_main.h"
+#include "writer/text_preparation.h"
 #include "writer/writer_stats.h"
 
 #include <QtTest>
@@ -49,6 +51,8 @@ private slots:
     void current_words_from_the_editor_win();
     void counts_follow_text_changed_elsewhere_data();
     void counts_follow_text_changed_elsewhere();
+    void long_script_lines_land_later_data();
+    void long_script_lines_land_later();
     void script_pages_round_up_data();
     void script_pages_round_up();
     void label_tiers_narrow_in_order();
@@ -149,6 +153,44 @@ void tst_WriterStats::counts_follow_text_changed_elsewhere()
     QCOMPARE(after.book_book_words, fresh.book_book_words);
     QCOMPARE(after.screenplay_project_lines, fresh.screenplay_project_lines);
     QCOMPARE(after.screenplay_project_pages, fresh.screenplay_project_pages);
+}
+
+void tst_WriterStats::long_script_lines_land_later_data()
+{
+    QTest::addColumn<bool>("measured_before");
+    QTest::newRow("never measured") << false;
+    QTest::newRow("measured before it changed") << true;
+}
+
+void tst_WriterStats::long_script_lines_land_later()
+{
+    QFETCH(bool, measured_before);
+    Project project = sample_project();
+    const std::shared_ptr<Scene> current = project.books[1]->acts[0]->chapters[0]->scenes[0];
+    const QString heading = QStringLiteral("<p>INT. HOUSE - NIGHT, WHERE THE LANTERN SWINGS OVER THE WATER</p>");
+    const QString before = heading.repeated(2000);
+    const QString after = heading.repeated(2500);
+    QVERIFY(loads_off_the_gui_thread(before));
+    WriterStatsCounter counter;
+    int landed = 0;
+    counter.measure_long_scripts_elsewhere([&] { ++landed; });
+    const auto scene_lines = [&] {
+        return counter.count(project, current, QStringLiteral("Script"), 250).screenplay_scene_lines;
+    };
+    qint64 shown_meanwhile = 0;
+    if (measured_before) {
+        current->screenplay_versions[1] = before;
+        scene_lines();
+        QTRY_COMPARE(landed, 1);
+        shown_meanwhile = qint64(estimate_screenplay_lines(before));
+        QCOMPARE(scene_lines(), shown_meanwhile);
+    }
+    current->screenplay_versions[1] = after;
+
+    QCOMPARE(scene_lines(), shown_meanwhile);
+    QTRY_COMPARE(landed, measured_before ? 2 : 1);
+    QCOMPARE(scene_lines(), qint64(estimate_screenplay_lines(after)));
+    QCOMPARE(landed, measured_before ? 2 : 1);  // a figure that stands is not measured again
 }
 
 void tst_WriterStats::script_pages_round_up_data()
