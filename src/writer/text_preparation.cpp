@@ -104,6 +104,18 @@ std::optional<OversizedText> oversized_text(const QTextDocument& document)
     return measured;
 }
 
+// A fragment of `document` that another thread may insert. Its own document makes its root frame
+// when first read through a cursor, and a frame made on the inserting thread could not be the child
+// of a document this thread owns: it would be left without a parent, and never deleted. Read once
+// here, copied into a scratch document, the frame is made where it belongs.
+QTextDocumentFragment fragment_for_another_thread(const QTextDocument& document)
+{
+    QTextDocumentFragment fragment(&document);
+    QTextDocument scratch;
+    QTextCursor(&scratch).insertFragment(fragment);
+    return fragment;
+}
+
 }  // namespace
 
 PreparedText prepare_text(const TextPreparation& preparation)
@@ -117,7 +129,7 @@ PreparedText prepare_text(const TextPreparation& preparation)
             return {{}, std::move(oversized), {}};
         if (preparation.pass)
             preparation.pass(document);
-        return {QTextDocumentFragment(&document), std::nullopt, {}};
+        return {fragment_for_another_thread(document), std::nullopt, {}};
     } catch (const std::exception& failure) {
         return {{}, std::nullopt, QString::fromUtf8(failure.what())};
     }

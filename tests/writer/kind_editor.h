@@ -11,6 +11,7 @@
 
 #include <QTest>
 #include <QTextEdit>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -35,10 +36,11 @@ struct KindEditor {
         else
             script->show_stored_text(html);
     }
-    // The editor's preparation of `html`, run here as a worker runs it.
+    // The editor's preparation of `html`, run on a worker as the Writer runs it.
     PreparedText prepare(const QString& html) const
     {
-        return prepare_text(book ? book->preparation_for(html) : script->preparation_for(html));
+        const TextPreparation preparation = book ? book->preparation_for(html) : script->preparation_for(html);
+        return QtConcurrent::run([&preparation] { return prepare_text(preparation); }).result();
     }
     void show_prepared(const PreparedText& text) const
     {

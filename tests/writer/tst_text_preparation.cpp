@@ -111,6 +111,8 @@ void tst_TextPreparation::prepared_text_is_the_loaded_text()
 {
     QFETCH(SceneTextKind, kind);
     QFETCH(QString, html);
+    // Nothing the worker made may be owned by it once the editor takes it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("different thread")));
     const KindEditor loaded(kind);
     loaded.load(html);
     const KindEditor prepared(kind);
