@@ -1,6 +1,7 @@
 #include "app/interface_fonts.h"
 
 #include "model/asset_folders.h"
+#include "platform/application_fonts.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -46,7 +47,6 @@ FontTable interface_font_table()
 
 struct RegisteredFonts {
     QMap<QString, QString> resolved_families;  // role -> family the database reported
-    QMap<QString, int> ids;                    // file path -> id of the accepted file
 };
 
 RegisteredFonts& registered_fonts()
@@ -78,23 +78,17 @@ QString quoted(const QString& value) { return '\'' + value + '\''; }
 // The id of the file in the font database, registering it on first use; none when it cannot be used.
 std::optional<int> register_font_file(const QString& path, const QString& family, const QString& style)
 {
-    RegisteredFonts& fonts = registered_fonts();
-    if (const auto known = fonts.ids.constFind(path); known != fonts.ids.cend())
-        return *known;
     if (!QFileInfo::exists(path)) {
         qCWarning(lcFonts).noquote() << QStringLiteral("Bundled font file missing: %1 (family=%2, style=%3). Will fall "
                                                        "back to system fonts for this role.")
                                             .arg(path, quoted(family), quoted(style));
         return std::nullopt;
     }
-    const int id = QFontDatabase::addApplicationFont(path);
-    if (id < 0) {
+    const std::optional<int> id = add_application_font_once(path);
+    if (!id)
         qCWarning(lcFonts).noquote() << QStringLiteral("QFontDatabase rejected bundled font: %1 (family=%2, "
                                                        "style=%3). Will fall back to system fonts for this role.")
                                             .arg(path, quoted(family), quoted(style));
-        return std::nullopt;
-    }
-    fonts.ids.insert(path, id);
     return id;
 }
 

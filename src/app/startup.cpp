@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/memory_reuse.h"
 #include "platform/prompts.h"
+#include "platform/session_bus.h"
 #include "platform/torvel_core.h"
 #include "session/project_session.h"
 #include "writer/spell_dictionary.h"
@@ -386,6 +387,7 @@ bool check_installation(int& argc, char** argv)
 int run_torvel(int argc, char** argv)
 {
     keep_freed_memory_for_reuse();
+    rule_out_unreachable_session_bus();
     // The spell checker's libraries may ship beside the program (Windows and macOS packages).
     prepare_spell_environment();
     const std::optional<QString> splash_image = splash_mode_image(arguments_of(argc, argv));

@@ -3,6 +3,7 @@
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
 #include "model/font_tables.h"
+#include "platform/application_fonts.h"
 #include "platform/rounding.h"
 
 #include <QBrush>
@@ -31,8 +32,8 @@ QMap<QString, QString> register_curated_book_fonts()
                 qCWarning(lcBookTypography).noquote() << "Font file not found: " + path;
                 continue;
             }
-            const int id = QFontDatabase::addApplicationFont(path);
-            const QStringList reported = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+            const std::optional<int> id = add_application_font_once(path);
+            const QStringList reported = id ? QFontDatabase::applicationFontFamilies(*id) : QStringList();
             if (reported.isEmpty()) {
                 qCWarning(lcBookTypography).noquote() << "Failed to add font file: " + path;
                 continue;
