@@ -213,9 +213,13 @@ private:
     {
         if (!splash_)
             return;
+        // The child quits once its pipe closes. Waiting for it here would hold the window's first
+        // turn, so a child that has not ended a little later is ended then.
         splash_->closeWriteChannel();
-        if (!splash_->waitForFinished(SPLASH_CLOSE_WAIT_MS))
-            splash_->terminate();
+        ClockTimer::single_shot(SPLASH_CLOSE_WAIT_MS, splash_, [splash = splash_] {
+            if (splash->state() != QProcess::NotRunning)
+                splash->terminate();
+        });
     }
 
     void after_show()
