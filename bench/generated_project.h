@@ -1,6 +1,7 @@
 // What the benchmarks share: the large project they time (1,000 scenes holding 500,000 words of
-// prose, each scene with one tagged card and some writing statistics; seeded, so every run times
-// the same project), the seal keys its to_dict needs, and the median timer.
+// prose unless told another number of scenes, each scene with one tagged card and some writing
+// statistics; seeded, so every run times the same project), the seal keys its to_dict needs, and
+// the median timer.
 #pragma once
 
 #include "model/project.h"
@@ -32,15 +33,17 @@ inline QString generated_scene_html(QRandomGenerator& random)
     return html + "</p>";
 }
 
-inline Project generated_project()
+// `scenes` scenes in chapters of GENERATED_SCENES_PER_CHAPTER, the last one shorter when they do
+// not divide evenly. The first 1,000 scenes are the same whatever the count.
+inline Project generated_project(int scenes = GENERATED_SCENES)
 {
     QRandomGenerator random(7);
     Project project;
     auto act = project.books[0]->acts[0];
     act->chapters.clear();
-    for (int c = 0; c < GENERATED_CHAPTERS; ++c) {
+    for (int first = 0, c = 0; first < scenes; first += GENERATED_SCENES_PER_CHAPTER, ++c) {
         auto chapter = std::make_shared<Chapter>(QStringLiteral("Chapter %1").arg(c + 1));
-        for (int s = 0; s < GENERATED_SCENES_PER_CHAPTER; ++s) {
+        for (int s = 0; s < std::min(GENERATED_SCENES_PER_CHAPTER, scenes - first); ++s) {
             auto scene = std::make_shared<Scene>(QStringLiteral("Scene %1").arg(s + 1));
             scene->book_versions[1] = generated_scene_html(random);
             scene->cards.append(std::make_shared<Card>("<p>A card</p>", QStringList{"hero"}));

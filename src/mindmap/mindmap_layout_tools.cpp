@@ -381,16 +381,16 @@ void MindmapLayoutTools::_animate_to_positions(const CanvasSnapshot& snapshot, c
 
 void MindmapLayoutTools::_reseat_orphaned_cards()
 {
-    const ordered_json& data = tab_._bubbles_data();
-    if (data.empty())
+    if (tab_._bubbles_data().empty())
         return;
+    const BubbleEntries entries(tab_._bubbles_data());
     QList<StoryNode*> scenes;
     for (StoryNode* root : tab_.roots())
         for (StoryNode* card : root->iter_level(QStringLiteral("Card"))) {
             StoryNode* scene = card->parent_node;
             if (!scene || scene->level != QLatin1String("Scene") || scenes.contains(scene))
                 continue;
-            const std::optional<QString> stored = read_parent_scene_id(data, card->model_id);
+            const std::optional<QString> stored = bubble_entry_parent_scene_id(entries.find(card->model_id));
             if (stored && *stored != scene->model_id)
                 scenes.append(scene);
         }

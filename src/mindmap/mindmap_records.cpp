@@ -22,9 +22,46 @@ const ordered_json* entry_of(const ordered_json& data, const QString& id)
 
 }  // namespace
 
-std::optional<QPointF> read_bubble_position(const ordered_json& data, const QString& id)
+BubbleEntries::BubbleEntries(ordered_json& data)
+    : entries_((data.is_object() ? data : data = ordered_json::object()).get_ref<ordered_json::object_t&>())
 {
-    const ordered_json* entry = entry_of(data, id);
+    index_.reserve(entries_.size());
+    for (std::size_t at = 0; at < entries_.size(); ++at)
+        index_.emplace(_slot(at).first, at);
+}
+
+std::pair<const std::string, ordered_json>* BubbleEntries::_listed(const std::string& key) const
+{
+    const auto it = index_.find(key);
+    if (it == index_.end() || it->second >= entries_.size())
+        return nullptr;
+    auto& slot = _slot(it->second);
+    return slot.first == key ? &slot : nullptr;
+}
+
+ordered_json* BubbleEntries::find(const QString& id) const
+{
+    auto* slot = _listed(id.toStdString());
+    return slot && slot->second.is_object() ? &slot->second : nullptr;
+}
+
+ordered_json& BubbleEntries::entry_for(const QString& id)
+{
+    std::string key = id.toStdString();
+    if (auto* slot = _listed(key)) {
+        if (!slot->second.is_object())
+            slot->second = ordered_json::object();
+        return slot->second;
+    }
+    // Appended as the record's own insertion would, without its walk over every key: the index
+    // has just shown the key is not there.
+    index_[key] = entries_.size();
+    entries_.Container::emplace_back(std::move(key), ordered_json::object());
+    return entries_.back().second;
+}
+
+std::optional<QPointF> bubble_entry_position(const ordered_json* entry)
+{
     if (!entry || entry->empty())
         return std::nullopt;
     const ordered_json* x = json_find(*entry, "x");
@@ -34,40 +71,56 @@ std::optional<QPointF> read_bubble_position(const ordered_json& data, const QStr
     return QPointF(x ? x->get<double>() : 0.0, y ? y->get<double>() : 0.0);
 }
 
-void write_bubble_position(ordered_json& data, const QString& id, QPointF position,
-                           const std::optional<QString>& parent_scene_id)
+std::optional<QString> bubble_entry_parent_scene_id(const ordered_json* entry)
 {
-    if (id.isEmpty())
-        return;
-    ordered_json& entry = entry_for(data, id);
-    entry["x"] = position.x();
-    entry["y"] = position.y();
-    if (parent_scene_id)
-        entry["parent_scene_id"] = *parent_scene_id;
-}
-
-void stamp_parent_scene_id(ordered_json& data, const QString& card_id, const QString& scene_id)
-{
-    ordered_json* entry =
-        data.is_object() && data.contains(card_id.toStdString()) ? &data[card_id.toStdString()] : nullptr;
-    if (entry && entry->is_object() && !entry->contains("parent_scene_id"))
-        (*entry)["parent_scene_id"] = scene_id;
-}
-
-std::optional<QString> read_parent_scene_id(const ordered_json& data, const QString& card_id)
-{
-    const ordered_json* entry = entry_of(data, card_id);
     const ordered_json* scene_id = entry ? json_find(*entry, "parent_scene_id") : nullptr;
     if (!scene_id || !scene_id->is_string())
         return std::nullopt;
     return QString::fromStdString(scene_id->get<std::string>());
 }
 
-bool read_bubble_hidden(const ordered_json& data, const QString& id)
+bool bubble_entry_hidden(const ordered_json* entry) { return entry && json_truthy(*entry, "hidden_children"); }
+
+void set_bubble_entry_position(ordered_json& entry, QPointF position, const std::optional<QString>& parent_scene_id)
 {
-    const ordered_json* entry = entry_of(data, id);
-    return entry && json_truthy(*entry, "hidden_children");
+    entry["x"] = position.x();
+    entry["y"] = position.y();
+    if (parent_scene_id)
+        entry["parent_scene_id"] = *parent_scene_id;
 }
+
+void stamp_bubble_entry_scene(ordered_json& entry, const QString& scene_id)
+{
+    if (!entry.contains("parent_scene_id"))
+        entry["parent_scene_id"] = scene_id;
+}
+
+std::optional<QPointF> read_bubble_position(const ordered_json& data, const QString& id)
+{
+    return bubble_entry_position(entry_of(data, id));
+}
+
+void write_bubble_position(ordered_json& data, const QString& id, QPointF position,
+                           const std::optional<QString>& parent_scene_id)
+{
+    if (!id.isEmpty())
+        set_bubble_entry_position(entry_for(data, id), position, parent_scene_id);
+}
+
+void stamp_parent_scene_id(ordered_json& data, const QString& card_id, const QString& scene_id)
+{
+    ordered_json* entry =
+        data.is_object() && data.contains(card_id.toStdString()) ? &data[card_id.toStdString()] : nullptr;
+    if (entry && entry->is_object())
+        stamp_bubble_entry_scene(*entry, scene_id);
+}
+
+std::optional<QString> read_parent_scene_id(const ordered_json& data, const QString& card_id)
+{
+    return bubble_entry_parent_scene_id(entry_of(data, card_id));
+}
+
+bool read_bubble_hidden(const ordered_json& data, const QString& id) { return bubble_entry_hidden(entry_of(data, id)); }
 
 void write_bubble_hidden(ordered_json& data, const QString& id, bool hidden)
 {

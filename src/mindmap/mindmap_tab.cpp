@@ -27,6 +27,7 @@
 #include "session/studio_context.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@
 #include <QTreeView>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -74,6 +76,15 @@ QString tab_style_sheet()
 }
 
 }  // namespace
+
+// A new book's layout: the places found for its nodes, as plain geometry, and how far putting
+// them on the canvas has got.
+struct NewTreePlacing {
+    MindmapLayoutTools::CanvasSnapshot tree;
+    QFuture<PositionMap> places;
+    std::optional<QPointF> offset;  // from the book's bounds, once the places are known
+    int next = 0;                   // the next node to put in place
+};
 
 MindmapTab::MindmapTab(StudioContext& context, PlannerWindow& window, QWidget* parent, StagedBuildMode build)
     : QWidget(parent), context_(context), window_(window), canvas_(new QGraphicsScene(this)), canvas_extent_(*canvas_),
@@ -160,9 +171,10 @@ bool MindmapTab::build_next_stage()
     }
     const bool was_building = std::exchange(_building, true);
     const auto restore = qScopeGuard([&] { _building = was_building; });
-    // Nodes as many as fit in a slice; a new book's layout and the closing steps a slice each.
+    // Nodes as many as fit in a slice; a new book's layout in slices of its own; the closing
+    // steps a slice.
     if (_new_book_awaits_places()) {
-        _place_built_book();
+        _place_built_book_slice();
         return true;
     }
     if (queue_.nodes.isEmpty() && queue_.books.isEmpty()) {
@@ -248,7 +260,7 @@ void MindmapTab::_build_next_rebuild_slice()
         if (std::exchange(held.step, HeldView::Step::Build) == HeldView::Step::Begin) {
             _begin_build();
         } else if (_new_book_awaits_places()) {
-            _place_built_book();
+            _place_built_book_slice();
         } else if (!queue_.nodes.isEmpty() || !queue_.books.isEmpty()) {
             _build_node_slice();
         } else {
@@ -349,14 +361,64 @@ void MindmapTab::_place_built_book()
 {
     // A book the map has never shown (a new or imported project) is laid out as a whole, the way
     // Auto-Arrange lays it out: placed one bubble at a time, a large tree crowds round its book.
-    _place_new_tree(*std::exchange(queue_.book, nullptr));
+    NewTreePlacing placing{MindmapLayoutTools::snapshot_of({queue_.book}), {}, {}, 0};
+    placing.places = QtFuture::makeReadyFuture(first_places(placing.tree.map));
+    _put_in_place(placing, std::nullopt);
+    queue_.book = nullptr;
+}
+
+bool MindmapTab::_place_built_book_slice()
+{
+    if (!queue_.placing) {
+        auto placing = std::make_shared<NewTreePlacing>();
+        placing->tree = MindmapLayoutTools::snapshot_of({queue_.book});
+        // A large book's layout takes longer than many turns; the worker has its own copy of the
+        // geometry, and a rebuild meanwhile drops the placing with the queue, result and all.
+        placing->places = QtConcurrent::run(first_places, placing->tree.map);
+        queue_.placing = std::move(placing);
+        return true;
+    }
+    if (!queue_.placing->places.isFinished())
+        return true;
+    if (_put_in_place(*queue_.placing, QDeadlineTimer(BUILD_SLICE_MS)))
+        return true;
+    queue_.placing.reset();
+    queue_.book = nullptr;
+    return false;
+}
+
+bool MindmapTab::_put_in_place(NewTreePlacing& placing, const std::optional<QDeadlineTimer>& deadline)
+{
+    const MapSnapshot& map = placing.tree.map;
+    const PositionMap& places = placing.places.result();
+    if (!placing.offset) {
+        QRectF bounds;
+        for (int index = 0; index < map.size(); ++index)
+            if (places[index])
+                bounds |= map.obstacle_rect(index, *places[index]);
+        placing.offset = placement_.new_tree_offset(bounds);
+    }
+    BubbleEntries entries(_bubbles_data());
+    // Depth first, so a node the layout left without a place finds one beside its placed parent.
+    for (; placing.next < map.size(); ++placing.next) {
+        if (deadline && deadline->hasExpired())
+            return true;
+        StoryNode* node = placing.tree.nodes[placing.next];
+        const std::optional<QPointF>& place = places[placing.next];
+        const QPointF position = place ? *place + *placing.offset : placement_.initial_position(*node);
+        node->setPos(position);
+        set_bubble_entry_position(entries.entry_for(node->model_id), position, _parent_scene_id_of(node->model_id));
+        placement_.note_built(*node);
+    }
+    return false;
 }
 
 void MindmapTab::_end_build(const QStringList& selected_ids, QPointF centre, const QTransform& transform)
 {
     first_build_open_ = false;
+    const BubbleEntries entries(_bubbles_data());
     for (StoryNode* root : std::as_const(roots_))
-        _fold_stored(root);
+        _fold_stored(root, entries);
     _renumber();
     for (const QString& id : selected_ids)
         if (StoryNode* node = node_by_id_.value(id))
@@ -402,41 +464,23 @@ bool MindmapTab::_tree_has_stored_place(const StoryObject& object) const
                        [this](const StoryObject& child) { return _tree_has_stored_place(child); });
 }
 
-void MindmapTab::_place_new_tree(StoryNode& root)
+void MindmapTab::_fold_stored(StoryNode* node, const BubbleEntries& entries)
 {
-    const MindmapLayoutTools::CanvasSnapshot tree = MindmapLayoutTools::snapshot_of({&root});
-    const PositionMap places = first_places(tree.map);
-    QRectF bounds;
-    for (int index = 0; index < tree.map.size(); ++index)
-        if (places[index])
-            bounds |= tree.map.obstacle_rect(index, *places[index]);
-    const QPointF offset = placement_.new_tree_offset(bounds);
-    // Depth first, so a node the layout left without a place finds one beside its placed parent.
-    for (int index = 0; index < tree.map.size(); ++index) {
-        StoryNode* node = tree.nodes[index];
-        const QPointF position = places[index] ? *places[index] + offset : placement_.initial_position(*node);
-        node->setPos(position);
-        _write_position(node->model_id, position);
-        placement_.note_built(*node);
-    }
-}
-
-void MindmapTab::_fold_stored(StoryNode* node)
-{
-    if (!node->children.isEmpty() && _read_hidden_state(node->model_id)) {
+    if (!node->children.isEmpty() && bubble_entry_hidden(entries.find(node->model_id))) {
         node->_hide_children_visually(false);
         return;
     }
     for (StoryNode* child : std::as_const(node->children))
-        _fold_stored(child);
+        _fold_stored(child, entries);
 }
 
 void MindmapTab::_backfill_parent_scene_ids()
 {
-    ordered_json& data = _bubbles_data();
+    const BubbleEntries entries(_bubbles_data());
     for (StoryNode* node : std::as_const(node_by_id_))
         if (node->is_card() && node->parent_node)
-            stamp_parent_scene_id(data, node->model_id, node->parent_node->model_id);
+            if (ordered_json* entry = entries.find(node->model_id))
+                stamp_bubble_entry_scene(*entry, node->parent_node->model_id);
 }
 
 void MindmapTab::_renumber()

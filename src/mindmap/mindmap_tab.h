@@ -12,11 +12,17 @@
 #include "mindmap/story_node.h"
 #include "platform/staged_build.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
+class BubbleEntries;
 class MindmapLayoutTools;
+struct NewTreePlacing;
 class MindmapToolbar;
 class MindmapGestures;
 class MindmapSidebar;
@@ -132,13 +138,19 @@ private:
     // Builds nodes for one slice of about one event-loop turn.
     void _build_node_slice();
     bool _new_book_awaits_places() const;
+    // Lays out the new book whole, in this turn.
     void _place_built_book();
+    // One slice of the new book's layout: its arithmetic goes to a worker, then each call puts
+    // nodes in place until the slice's time is up; false once every node has its place.
+    bool _place_built_book_slice();
     void _end_build(const QStringList& selected_ids, QPointF centre, const QTransform& transform);
-    // With `placed` false the node gets its place from `_place_new_tree` once its book is built.
+    // With `placed` false the node gets its place from the new book's layout once the book is built.
     StoryNode* _make_node(const StoryObject& object, StoryNode* parent, bool placed);
     bool _tree_has_stored_place(const StoryObject& object) const;
-    void _place_new_tree(StoryNode& root);
-    void _fold_stored(StoryNode* node);
+    // Puts the new book's nodes at the places its layout found, until `deadline` (none: all).
+    // False once every node has its place.
+    bool _put_in_place(NewTreePlacing& placing, const std::optional<QDeadlineTimer>& deadline);
+    void _fold_stored(StoryNode* node, const BubbleEntries& entries);
     void _backfill_parent_scene_ids();
     void _renumber();
     void _restore_view(QPointF centre, const QTransform& transform);
@@ -175,6 +187,8 @@ private:
         QList<std::pair<StoryObject, StoryNode*>> nodes;
         StoryNode* book = nullptr;
         bool book_is_new = false;  // laid out as a whole once built
+        // The new book's layout under way; dropped with the queue when a rebuild starts over.
+        std::shared_ptr<NewTreePlacing> placing;
     };
     BuildQueue queue_;
     bool first_build_open_ = false;

@@ -24,6 +24,9 @@ private slots:
     void stored_positions_data();
     void stored_positions();
     void writing_keeps_other_keys();
+    void entries_by_id_write_as_the_record_does_data();
+    void entries_by_id_write_as_the_record_does();
+    void entries_by_id_find_object_entries_only();
     void pruning_keeps_only_live_ids();
     void view_state_data();
     void view_state();
@@ -165,6 +168,59 @@ void tst_MindmapMaths::writing_keeps_other_keys()
     QCOMPARE(data["c2"]["x"], 1);
     stamp_parent_scene_id(data, QStringLiteral("none"), QStringLiteral("s3"));
     QVERIFY(!data.contains("none"));
+}
+
+// Objective: a pass through the entries by id leaves the very record, key order and all, that
+// writing each place through the record itself leaves: existing entries keep their place and
+// other keys, a broken entry is replaced, new ones follow in the order written, and a place
+// written twice is one entry.
+void tst_MindmapMaths::entries_by_id_write_as_the_record_does_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("empty record") << "{}" << QStringList{"a", "b", "c"};
+    QTest::newRow("not an object") << "[1]" << QStringList{"a"};
+    QTest::newRow("existing kept in place")
+        << R"({"b": {"hidden_children": true}, "a": {"x": 1, "y": 2}})" << QStringList{"a", "new", "b"};
+    QTest::newRow("broken entry replaced") << R"({"a": 5, "z": {}})" << QStringList{"z", "a"};
+    QTest::newRow("written twice") << R"({"a": {}})" << QStringList{"n", "a", "n", "a"};
+}
+
+void tst_MindmapMaths::entries_by_id_write_as_the_record_does()
+{
+    QFETCH(QString, record);
+    QFETCH(QStringList, ids);
+    ordered_json by_record = ordered_json::parse(record.toStdString());
+    ordered_json by_index = by_record;
+    BubbleEntries entries(by_index);
+    for (int i = 0; i < ids.size(); ++i) {
+        const QPointF place(i, -i);
+        const QString scene = QStringLiteral("s%1").arg(i);
+        write_bubble_position(by_record, ids[i], place, scene);
+        set_bubble_entry_position(entries.entry_for(ids[i]), place, scene);
+    }
+    QCOMPARE(QString::fromStdString(by_index.dump()), QString::fromStdString(by_record.dump()));
+    for (const QString& id : ids)
+        QCOMPARE(bubble_entry_position(entries.find(id)), read_bubble_position(by_record, id));
+}
+
+// Objective: the entries by id find what the record's own readers find, and nothing for a key that
+// holds no object or is missing; a stamp leaves a scene already named.
+void tst_MindmapMaths::entries_by_id_find_object_entries_only()
+{
+    ordered_json data =
+        ordered_json::parse(R"({"a": {"x": 3, "hidden_children": true}, "b": [1], "c": {"parent_scene_id": "s1"}})");
+    const BubbleEntries entries(data);
+    QVERIFY(entries.find(QStringLiteral("a")));
+    QCOMPARE(bubble_entry_position(entries.find(QStringLiteral("a"))), std::optional<QPointF>(QPointF(3, 0)));
+    QVERIFY(bubble_entry_hidden(entries.find(QStringLiteral("a"))));
+    QVERIFY(!entries.find(QStringLiteral("b")));
+    QVERIFY(!entries.find(QStringLiteral("missing")));
+    QVERIFY(!bubble_entry_hidden(entries.find(QStringLiteral("missing"))));
+    stamp_bubble_entry_scene(*entries.find(QStringLiteral("c")), QStringLiteral("other"));
+    stamp_bubble_entry_scene(*entries.find(QStringLiteral("a")), QStringLiteral("s2"));
+    QCOMPARE(bubble_entry_parent_scene_id(entries.find(QStringLiteral("c"))), std::optional<QString>("s1"));
+    QCOMPARE(read_parent_scene_id(data, QStringLiteral("a")), std::optional<QString>("s2"));
 }
 
 void tst_MindmapMaths::pruning_keeps_only_live_ids()

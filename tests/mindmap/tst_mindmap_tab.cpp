@@ -9,6 +9,7 @@
 #include "mindmap/mindmap_commands.h"
 #include "mindmap/mindmap_edge.h"
 #include "mindmap/mindmap_inline_editor.h"
+#include "mindmap/mindmap_records.h"
 #include "mindmap/mindmap_tab.h"
 #include "mindmap/mindmap_animation.h"
 #include "mindmap/mindmap_view.h"
@@ -32,6 +33,7 @@ private slots:
     void numbering();
     void rebuild_draws_every_object_once();
     void staged_rebuild_on_entering_matches_a_rebuild_at_once();
+    void staged_layout_of_an_unplaced_book_matches_one_at_once();
     void designer_template_alone_gets_an_untitled_book();
     void places_and_view_survive_save_and_reopen();
     void wheel_zoom_steps_data();
@@ -180,6 +182,32 @@ void tst_MindmapTab::staged_rebuild_on_entering_matches_a_rebuild_at_once()
     const QStringList staged = canvas_picture(f);
     f.tab()->rebuild_from_project();
     QCOMPARE(canvas_picture(f), staged);
+}
+
+// Objective: a book with no stored places, rebuilt in stages, is laid out after the turn that
+// shows the tab (its arithmetic on a worker, its nodes put in place in slices), and the map and
+// the places stored in the project are those a layout at once makes.
+void tst_MindmapTab::staged_layout_of_an_unplaced_book_matches_one_at_once()
+{
+    MindmapFixture f;
+    f.window->tabs()->setCurrentWidget(f.window->tab_page("writer"));
+    f.settle();
+    find_scene(f.project(), "T1")->name = QStringLiteral("T1 renamed");
+    f.project().bubbles_data = ordered_json::object();
+    f.window->components().planner.window()._mark_bubbles_changed();
+    f.window->tabs()->setCurrentWidget(f.tab());
+    QVERIFY(f.tab()->rebuilding_in_stages());
+    QVERIFY(f.project().bubbles_data.empty());
+    f.settle();
+    QVERIFY(f.node_named("T1 renamed"));
+    const QStringList staged = canvas_picture(f);
+    const ordered_json staged_places = f.project().bubbles_data;
+    QVERIFY(read_bubble_position(staged_places, find_scene(f.project(), "T1 renamed")->id));
+
+    f.project().bubbles_data = ordered_json::object();
+    f.tab()->rebuild_from_project();
+    QCOMPARE(canvas_picture(f), staged);
+    QCOMPARE(QString::fromStdString(f.project().bubbles_data.dump()), QString::fromStdString(staged_places.dump()));
 }
 
 void tst_MindmapTab::designer_template_alone_gets_an_untitled_book()
