@@ -42,6 +42,8 @@ namespace {
 
 constexpr int COLUMN_SPACING = 20;
 constexpr int COLUMN_COUNT = 3;
+// Each column is made in one stage and put in the page in the next.
+constexpr int COLUMN_STAGES = 2 * COLUMN_COUNT;
 constexpr int CONTAINER_MAX_WIDTH = 1500;
 constexpr int FOOTER_BUTTON_WIDTH = 140;
 constexpr int SAVED_STATUS_MS = 4000;
@@ -94,31 +96,43 @@ SettingsWidget::SettingsWidget(MainWindow& window) : window_(window), settings_(
 
 bool SettingsWidget::build_next_stage()
 {
-    const auto mark = [this] { _mark_dirty(); };
-    switch (stages_built_) {
-    case 0:
-        general_column = new GeneralSettingsColumn(settings_);
-        connect(general_column, &GeneralSettingsColumn::changed, this, mark);
-        _add_column(general_column, 0);
-        break;
-    case 1:
-        writer_column = new WriterSettingsColumn(settings_);
-        connect(writer_column, &WriterSettingsColumn::changed, this, mark);
-        _add_column(writer_column, 1);
-        break;
-    case 2:
-        backup_column = new BackupSettingsColumn(settings_);
-        connect(backup_column, &BackupSettingsColumn::changed, this, mark);
-        _add_column(backup_column, 2);
-        break;
-    default:
+    // A column is made in one turn and put in the page, styled, in the next, and the page is
+    // fitted to the columns in a turn of its own: all in one, a column held the window for over
+    // 50 ms.
+    if (stages_built_ > COLUMN_STAGES)
+        return false;
+    const int stage = stages_built_++;
+    if (stage == COLUMN_STAGES) {
+        _fit_content();
         return false;
     }
-    ++stages_built_;
-    if (stages_built_ < COLUMN_COUNT)
-        return true;
-    _fit_content();
-    return false;
+    const int position = stage / 2;
+    if (stage % 2 == 0)
+        made_column_ = _make_column(position);
+    else
+        _add_column(made_column_, position);
+    return true;
+}
+
+QWidget* SettingsWidget::_make_column(int position)
+{
+    // A child of the page from the start, so that a build left unfinished leaves nothing behind;
+    // unshown until its place in the page shows it.
+    const auto mark = [this] { _mark_dirty(); };
+    switch (position) {
+    case 0:
+        general_column = new GeneralSettingsColumn(settings_, content_);
+        connect(general_column, &GeneralSettingsColumn::changed, this, mark);
+        return general_column;
+    case 1:
+        writer_column = new WriterSettingsColumn(settings_, content_);
+        connect(writer_column, &WriterSettingsColumn::changed, this, mark);
+        return writer_column;
+    default:
+        backup_column = new BackupSettingsColumn(settings_, content_);
+        connect(backup_column, &BackupSettingsColumn::changed, this, mark);
+        return backup_column;
+    }
 }
 
 void SettingsWidget::_add_column(QWidget* column, int position)
@@ -376,7 +390,7 @@ void SettingsWidget::_arrange_columns(int available_width)
 
 void SettingsWidget::_fit_content()
 {
-    if (stages_built_ < COLUMN_COUNT)
+    if (stages_built_ < COLUMN_STAGES)
         return;
     // Measured without scroll bars: the viewport's own size still has the last layout's bars in it.
     const QSize room = scroll_->maximumViewportSize();

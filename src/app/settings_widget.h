@@ -63,11 +63,14 @@ private:
     void _arrange_columns(int available_width);
     void _fit_content();
     void _watch_tab_bar();
+    // Makes the column at `position` (general, writer, backup), not yet in the page.
+    QWidget* _make_column(int position);
 
     MainWindow& window_;
     AppSettings& settings_;
     bool dirty_ = false;
     int stages_built_ = 0;
+    QPointer<QWidget> made_column_;  // made in the last stage, put in the page in the next
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     QGridLayout* columns_ = nullptr;

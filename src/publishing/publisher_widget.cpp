@@ -45,7 +45,7 @@ const QStringList STASHED_MODES{EBOOK, STYLED, SCRIPT, DESIGNED};
 const QStringList COVERED_MODES{EBOOK, STYLED, SCRIPT};
 
 constexpr int PREVIEW_START_WIDTH = 900;
-constexpr int BUILD_STAGES = 3;
+constexpr int BUILD_STAGES = 4;
 constexpr int MARGIN_FIELD_WIDTH = 40;
 
 const QStringList SCREENPLAY_PAPERS{QStringLiteral("A4"), QStringLiteral("Letter (US)")};
@@ -113,9 +113,14 @@ bool PublisherWidget::build_next_stage()
         settings_column_->layout()->addWidget(_build_publish_rows());
         break;
     case 1:
-        _show_starting_settings();
+        // The starting panel is made in a turn of its own: made and shown in one, it held the
+        // window for over 50 ms.
+        _kept_mode_panel(content_type());
         break;
     case 2:
+        _show_starting_settings();
+        break;
+    case 3:
         // The settings start at their natural width; the preview takes the rest as the window grows.
         splitter_->setSizes({PREVIEW_START_WIDTH, settings_scroll_->minimumWidth()});
         break;
@@ -452,6 +457,16 @@ void PublisherWidget::_show_mode_panel(const QString& content_type)
 {
     if (panel_)
         panel_->hide();
+    // The designed book's panel follows the designer's state, so it is built on each visit.
+    if (content_type == DESIGNED_BOOK)
+        delete kept_panels_.take(content_type).data();
+    panel_ = &_kept_mode_panel(content_type);
+    panel_->show();
+    _restore_panel_from_stash();
+}
+
+ModePanel& PublisherWidget::_kept_mode_panel(const QString& content_type)
+{
     // The labels are built into the panels' texts: new ones from the settings mean new panels.
     const QString labels = _structure_labels();
     if (labels != kept_panels_labels_) {
@@ -461,16 +476,13 @@ void PublisherWidget::_show_mode_panel(const QString& content_type)
         kept_panels_labels_ = labels;
     }
     QPointer<ModePanel>& kept = kept_panels_[content_type];
-    // The designed book's panel follows the designer's state, so it is built on each visit.
-    if (!kept || content_type == DESIGNED_BOOK) {
-        delete kept.data();
+    if (!kept) {
         kept = _new_mode_panel(content_type);
+        kept->hide();  // until it is chosen
         mode_area_->addWidget(kept);
         _connect_mode_panel(*kept);
     }
-    panel_ = kept;
-    panel_->show();
-    _restore_panel_from_stash();
+    return *kept;
 }
 
 ModePanel* PublisherWidget::_new_mode_panel(const QString& content_type)

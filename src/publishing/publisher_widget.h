@@ -130,6 +130,8 @@ private:
     // Shows the type's panel, kept from an earlier visit when it can be: building one is the
     // bulk of a switch.
     void _show_mode_panel(const QString& content_type);
+    // The panel kept for the content type, made (hidden) when there is none.
+    ModePanel& _kept_mode_panel(const QString& content_type);
     ModePanel* _new_mode_panel(const QString& content_type);
     QString _structure_labels() const;
     void _connect_mode_panel(ModePanel& panel);
