@@ -68,6 +68,10 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
     stats_refresh_ = new TrailingThrottle(
         std::chrono::milliseconds(STATS_REFRESH_INTERVAL_MS), [this] { _recount_stats(); }, this);
     stats_counter_.measure_long_scripts_elsewhere([this] { update_stats(); });
+    count_ahead_ = new QTimer(this);
+    count_ahead_->setSingleShot(true);
+    count_ahead_->setInterval(0);
+    connect(count_ahead_, &QTimer::timeout, this, &WriterController::_recount_stats);
     connect(&screenplay_background_store_, &BackgroundTextStore::stored, this, [this] {
         if (page_ && page_->screenplay_editor->document()->isModified())
             context_.session().mark_project_changed();

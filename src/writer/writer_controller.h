@@ -32,6 +32,7 @@ class IndexCardView;
 class ProjectSession;
 class QTextDocument;
 class QTextEdit;
+class QTimer;
 class RetreatMode;
 class StudioContext;
 class TextPreparer;
@@ -50,6 +51,7 @@ public:
     static constexpr int BOOK_STORE_PAUSE_MS = 500;
     // The statistics are recounted at most this often; the last request always runs.
     static constexpr int STATS_REFRESH_INTERVAL_MS = 400;
+    static constexpr int COUNT_AHEAD_SLICE_MS = 15;
     static constexpr int STATS_RELAYOUT_DELAY_MS = 50;
 
     WriterController(StudioContext& context, WriterWindow& window, QObject* parent = nullptr);
@@ -156,8 +158,9 @@ public:
     void toggle_spell_check(bool enabled);
 
     // ---- The writer bar's statistics and the zoom (writer_controller_stats.cpp) ----
-    // Recounts and shows them, at most every STATS_REFRESH_INTERVAL_MS. Nothing while another
-    // tab is current.
+    // Recounts and shows them, at most every STATS_REFRESH_INTERVAL_MS; the first count over a
+    // project just opened is spread over turns of COUNT_AHEAD_SLICE_MS. Nothing while another tab
+    // is current.
     void update_stats();
     // Shows the widest row of figures that fits the bar, from the last count.
     void _refresh_stats_display();
@@ -335,6 +338,7 @@ private:
     TrailingThrottle* screenplay_store_ = nullptr;
     ClockTimer* book_store_ = nullptr;
     TrailingThrottle* stats_refresh_ = nullptr;
+    QTimer* count_ahead_ = nullptr;         // the next turn's slice of a count not finished
     ClockTimer* stats_relayout_ = nullptr;  // re-tiers the figures once the bar stops being resized
     WriterStatsCounter stats_counter_;
     std::optional<WriterStats> _stats_cache;

@@ -54,6 +54,11 @@ void WriterController::_recount_stats()
     // takes as long as the preparation spares; its arrival recounts.
     if (!window_.writer_tab_is_current() || text_pending())
         return;
+    // The first count after an open parses every scene: a slice per turn until all are counted.
+    if (!stats_counter_.count_ahead(project(), current_scene_, QDeadlineTimer(COUNT_AHEAD_SLICE_MS))) {
+        count_ahead_->start();
+        return;
+    }
     // The open editor holds the current scene's words already; parsing its stored HTML would
     // cost a long scene a noticeable pause.
     std::optional<qint64> current_words;

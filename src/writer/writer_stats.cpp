@@ -57,6 +57,7 @@ Figure WriterStatsCounter::_cached(FigureCache<Figure>& cache, const Scene& scen
     if (cached != cache.end() && cached->version == version && cached->text == text)
         return cached->figure;
     const Figure figure = measure(text);
+    ++measurements_;
     cache.insert(scene.id, {version, text, figure});
     return figure;
 }
@@ -115,6 +116,20 @@ void WriterStatsCounter::_prune(const Project& project)
         present.insert(scene->id);
     erase_if(words_, [&](const auto& entry) { return !present.contains(entry.key()); });
     erase_if(lines_, [&](const auto& entry) { return !present.contains(entry.key()); });
+}
+
+bool WriterStatsCounter::count_ahead(const Project& project, const std::shared_ptr<Scene>& current,
+                                     QDeadlineTimer deadline)
+{
+    for (const std::shared_ptr<Scene>& scene : project.get_flat_scenes()) {
+        const qint64 measured_before = measurements_;
+        if (scene != current)
+            words_of(*scene);
+        lines_of(*scene);
+        if (measurements_ != measured_before && deadline.hasExpired())
+            return false;
+    }
+    return true;
 }
 
 WriterStats WriterStatsCounter::count(const Project& project, const std::shared_ptr<Scene>& current,

@@ -2,6 +2,7 @@
 // and the project in Book mode; lines and pages of the screenplay in Script mode.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QString>
@@ -51,6 +52,12 @@ public:
     WriterStats count(const Project& project, const std::shared_ptr<Scene>& current, const QString& mode,
                       int words_per_page, std::optional<qint64> current_words = std::nullopt);
 
+    // Counts the scenes not counted yet, in reading order, until `deadline` passes (after at least
+    // one scene it had to count), so that a count over a project opened a moment ago can be spread over several
+    // turns. True once every scene's figures are known and count() will only add them up. The
+    // current scene's words are left to count(), which may have them from the editor.
+    bool count_ahead(const Project& project, const std::shared_ptr<Scene>& current, QDeadlineTimer deadline);
+
     // From now on a long script's lines (half a second to lay out at 100,000 words) are measured on
     // a worker: until its figure lands the scene counts the one last measured, and `landed` is
     // called here when it does, for the figures to be counted again. Without this every figure is
@@ -70,7 +77,7 @@ private:
     qint64 words_of(const Scene& scene);
     double lines_of(const Scene& scene);
     template <typename Figure, typename Measure>
-    static Figure _cached(FigureCache<Figure>& cache, const Scene& scene, const QString& text, Measure measure);
+    Figure _cached(FigureCache<Figure>& cache, const Scene& scene, const QString& text, Measure measure);
     // Forgets scenes the project no longer has, once the caches hold many more than it.
     void _prune(const Project& project);
 
@@ -80,6 +87,7 @@ private:
 
     FigureCache<qint64> words_;
     FigureCache<double> lines_;
+    qint64 measurements_ = 0;  // figures measured rather than found, for count_ahead's pace
     std::function<void()> lines_landed_;
     struct Measuring {
         QString scene_id;

@@ -51,6 +51,7 @@ private slots:
     void current_words_from_the_editor_win();
     void counts_follow_text_changed_elsewhere_data();
     void counts_follow_text_changed_elsewhere();
+    void count_ahead_resumes_where_it_stopped();
     void long_script_lines_land_later_data();
     void long_script_lines_land_later();
     void script_pages_round_up_data();
@@ -153,6 +154,29 @@ void tst_WriterStats::counts_follow_text_changed_elsewhere()
     QCOMPARE(after.book_book_words, fresh.book_book_words);
     QCOMPARE(after.screenplay_project_lines, fresh.screenplay_project_lines);
     QCOMPARE(after.screenplay_project_pages, fresh.screenplay_project_pages);
+}
+
+// A count spread over turns: each call stopped by its deadline has still counted one more scene, so
+// it finishes after one call per scene counted, and then adds up to what one count at once gives.
+void tst_WriterStats::count_ahead_resumes_where_it_stopped()
+{
+    const Project project = sample_project();
+    const std::shared_ptr<Scene> current = project.books[0]->acts[0]->chapters[0]->scenes[1];
+    WriterStatsCounter spread;
+    int calls = 1;
+    while (!spread.count_ahead(project, current, QDeadlineTimer(0)))
+        ++calls;
+    // Four scenes: three with words and lines to count, and the current one's lines only.
+    QCOMPARE(calls, 5);
+
+    WriterStatsCounter at_once;
+    const WriterStats expected = at_once.count(project, current, QStringLiteral("Book"), 150);
+    const WriterStats counted = spread.count(project, current, QStringLiteral("Book"), 150);
+    QCOMPARE(counted.book_project_words, expected.book_project_words);
+    QCOMPARE(counted.book_book_words, expected.book_book_words);
+    QCOMPARE(counted.book_scene_words, expected.book_scene_words);
+    QCOMPARE(counted.screenplay_project_lines, expected.screenplay_project_lines);
+    QVERIFY(spread.count_ahead(project, current, QDeadlineTimer(0)));
 }
 
 void tst_WriterStats::long_script_lines_land_later_data()
