@@ -205,6 +205,7 @@ private:
     PublisherWidget* _make_publisher();
     GalleryWidget* _make_sources();
     TimelineWidget* _make_timeline();
+    QWidget* _make_timeline_sidebar();
     MindmapTab* _make_mindmap_tab();
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();

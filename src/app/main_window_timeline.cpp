@@ -16,6 +16,15 @@ TimelineWidget* MainWindow::timeline_page() const { return qobject_cast<Timeline
 TimelineWidget* MainWindow::_make_timeline()
 {
     auto* timeline = new TimelineWidget(*context_, *planner_host_, *timeline_adapter_);
+    // Built in three turns when built in the background: the strips' shell, then the sidebar, then
+    // the project's strips. A tab needed at once runs them in a row.
+    timeline->add_stage([this, timeline] { timeline->set_work_sidebar_content(_make_timeline_sidebar()); });
+    timeline->add_stage([this, timeline] { timeline->set_project(session_->project()); });
+    return timeline;
+}
+
+QWidget* MainWindow::_make_timeline_sidebar()
+{
     // The planner's work boxes beside the strips, to drag cards between the two, under a compact
     // card filter of their own.
     auto* sidebar = new QWidget;
@@ -31,7 +40,5 @@ TimelineWidget* MainWindow::_make_timeline()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(filter);
     layout->addWidget(scroll, 1);
-    timeline->set_work_sidebar_content(sidebar);
-    timeline->set_project(session_->project());
-    return timeline;
+    return sidebar;
 }

@@ -8,6 +8,7 @@
 #include "model/card_container.h"
 #include "model/outline_object.h"
 #include "model/timeline.h"
+#include "platform/staged_build.h"
 #include "timeline/timeline_lanes.h"
 
 #include <QPointer>
@@ -40,7 +41,7 @@ struct StripValues {
     QString tags;
 };
 
-class TimelineWidget : public QWidget {
+class TimelineWidget : public QWidget, public StagedSteps {
     Q_OBJECT
 public:
     static constexpr double BASE_SPACING = 20;

@@ -6,6 +6,7 @@
 #include "app/settings_columns.h"
 #include "app/settings_widget.h"
 #include "model/project.h"
+#include "planning/work_area.h"
 #include "platform/staged_build.h"
 #include "publishing/mode_panel.h"
 #include "publishing/publisher_widget.h"
@@ -14,6 +15,7 @@
 #include "support/control_states.h"
 #include "support/temp_program.h"
 #include "support/test_main.h"
+#include "timeline/timeline_widget.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -100,6 +102,8 @@ private slots:
     void settings_built_by_a_click_look_as_built_by_the_trickle();
     void publisher_clicked_part_way_is_complete_data();
     void publisher_clicked_part_way_is_complete();
+    void timeline_clicked_part_way_is_complete_data();
+    void timeline_clicked_part_way_is_complete();
 };
 
 void tst_LazyTabs::trickle_returns_to_the_event_loop_between_slices()
@@ -266,6 +270,38 @@ void tst_LazyTabs::publisher_clicked_part_way_is_complete()
     const QStringList expected = settings_of(whole);
     QVERIFY(expected.size() > 20);
     QCOMPARE(settings_of(*clicked), expected);
+}
+
+void tst_LazyTabs::timeline_clicked_part_way_is_complete_data()
+{
+    QTest::addColumn<int>("slices_before_click");
+    QTest::newRow("its shell") << 1;
+    QTest::newRow("its sidebar") << 2;
+    QTest::newRow("all but the swap") << 3;
+}
+
+// Objective: the Timeline tab clicked while the trickle has built only part of it is whole at once,
+// its work sidebar built once, and it follows the project open at the click even when a New
+// replaced the one open when its build began.
+void tst_LazyTabs::timeline_clicked_part_way_is_complete()
+{
+    QFETCH(int, slices_before_click);
+    TempProgram program;
+    MainWindow window;
+    auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page("timeline"));
+    QVERIFY(placeholder);
+    QVERIFY(placeholder->build_slice());
+    window.session().new_project();
+    for (int i = 1; i < slices_before_click; ++i)
+        QVERIFY(placeholder->build_slice());
+    QVERIFY(window.is_lazy_placeholder(window.tab_page("timeline")));
+
+    window.tabs()->setCurrentWidget(placeholder);
+    QTRY_VERIFY(window.timeline_page());
+    TimelineWidget* clicked = window.timeline_page();
+    QCOMPARE(window.tabs()->currentWidget(), clicked);
+    QCOMPARE(clicked->findChildren<WorkArea*>().size(), 1);
+    QCOMPARE(&clicked->project(), &window.session().project());
 }
 
 TORVEL_TEST_MAIN(tst_LazyTabs)
