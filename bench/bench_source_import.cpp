@@ -38,11 +38,11 @@ constexpr int WHOLE_DECODE_SIDE = 5792;  // 4 bytes a pixel within Qt's 128 MiB 
 // The Sources tab's window, as far as an import reaches it: one folder the files go into.
 class BenchGalleryHost : public GalleryHost {
 public:
-    ordered_json albums = {{"Research", ordered_json::array()}};
+    SharedRecord albums{ordered_json{{"Research", ordered_json::array()}}};
     ordered_json settings = ordered_json::object();
     PendingEdits pending;
 
-    ordered_json& gallery_albums() override { return albums; }
+    SharedRecord& gallery_albums() override { return albums; }
     QStringList outliner_current_ids() const override { return {}; }
     const ordered_json& settings_values() const override { return settings; }
     void set_sources_clipboard(const QList<SourcesClipboardEntry>&) override {}
@@ -166,7 +166,7 @@ void time_window(const QStringList& paths)
     loop.exec();
     std::printf("  all %lld files through the Sources tab: %.1f s, %zu items added, the window's longest wait "
                 "%.1f ms\n",
-                qlonglong(paths.size()), double(clock.nsecsElapsed()) / 1e9, host.albums["Research"].size(),
+                qlonglong(paths.size()), double(clock.nsecsElapsed()) / 1e9, host.albums.read()["Research"].size(),
                 double(longest_wait_ns) / 1e6);
 }
 

@@ -108,7 +108,7 @@ void write_pictures(QApplication& app, const QString& folder)
     for (const QString& theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
         apply_theme(app, theme, QStringLiteral("serif"), 10);
         MainWindow window;
-        ordered_json& albums = window.session().project().gallery_albums;
+        ordered_json& albums = window.session().project().gallery_albums.edit();
         albums = ordered_json::object();
         ordered_json research = ordered_json::array();
         for (int n = 0; n < 3; ++n)

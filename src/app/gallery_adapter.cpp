@@ -7,7 +7,7 @@
 #include "session/studio_context.h"
 #include "writer/writer_controller.h"
 
-ordered_json& GalleryAdapter::gallery_albums() { return context_.session().project().gallery_albums; }
+SharedRecord& GalleryAdapter::gallery_albums() { return context_.session().project().gallery_albums; }
 
 QStringList GalleryAdapter::outliner_current_ids() const
 {

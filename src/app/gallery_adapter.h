@@ -15,7 +15,7 @@ public:
     {
     }
 
-    ordered_json& gallery_albums() override;
+    SharedRecord& gallery_albums() override;
     QStringList outliner_current_ids() const override;
     const ordered_json& settings_values() const override;
     void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) override { sources_clipboard_ = entries; }

@@ -20,7 +20,7 @@ void GalleryWidget::add_folder()
         prompts().warning(this, tr("Error"), tr("Folder name already exists"));
         return;
     }
-    album_images()[name.toStdString()] = ordered_json::array();
+    album_images_to_edit()[name.toStdString()] = ordered_json::array();
     _quietly([&] { _append_folder_row(name); });
     _changed();
 }
@@ -44,7 +44,7 @@ void GalleryWidget::_on_folder_renamed(QListWidgetItem* row)
         put_back();
         return;
     }
-    rename_source_folder(album_images(), before, name);
+    rename_source_folder(album_images_to_edit(), before, name);
     _quietly([&] {
         row->setText(name);
         row->setData(Qt::UserRole, name);
@@ -57,7 +57,7 @@ void GalleryWidget::delete_folder(int row)
     QListWidgetItem* folder = albums_list_->item(row);
     if (!folder)
         return;
-    album_images().erase(folder->text().toStdString());
+    album_images_to_edit().erase(folder->text().toStdString());
     _quietly([&] { delete albums_list_->takeItem(row); });
     _changed();
     update_images();
@@ -83,7 +83,7 @@ void GalleryWidget::_store_folder_order_from_list()
         order.append(albums_list_->item(row)->text());
     if (order == source_folder_names(album_images()))
         return;
-    reorder_source_folders(album_images(), order);
+    reorder_source_folders(album_images_to_edit(), order);
     _changed();
 }
 

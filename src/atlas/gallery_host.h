@@ -2,6 +2,7 @@
 // current object, the settings, the sources clipboard and the Writer host its note editor follows.
 #pragma once
 
+#include "model/shared_record.h"
 #include "model/source_items.h"
 
 #include <QList>
@@ -16,7 +17,7 @@ public:
 
     // The project's `gallery_albums` itself; its address changes when New or Open replace the
     // project.
-    virtual ordered_json& gallery_albums() = 0;
+    virtual SharedRecord& gallery_albums() = 0;
     // The id of the outliner's current object followed by its ancestors' ids; empty for none.
     virtual QStringList outliner_current_ids() const = 0;
     virtual const ordered_json& settings_values() const = 0;

@@ -42,7 +42,7 @@ const QString ADD_FILE_FILTERS = QStringLiteral(
 QList<ordered_json*> GalleryWidget::_selected_items_in_folder()
 {
     QList<ordered_json*> items;
-    ordered_json* folder = source_folder(album_images(), get_current_album().value_or(QString()));
+    ordered_json* folder = source_folder(album_images_to_edit(), get_current_album().value_or(QString()));
     if (!folder)
         return items;
     for (const QString& id : selected_ids())
@@ -68,7 +68,7 @@ void GalleryWidget::add_item(const QString& type)
     const QString name = prompts().text_input(this, tr(prompt->title), tr(prompt->label)).value_or(QString()).trimmed();
     if (name.isEmpty())
         return;
-    source_folder(album_images(), *folder)->push_back(new_source_item(type, name));
+    source_folder(album_images_to_edit(), *folder)->push_back(new_source_item(type, name));
     _changed();
     update_images();
 }
@@ -113,7 +113,7 @@ void GalleryWidget::_add_imported_file(SourceFileOutcome outcome)
                           tr("Failed to import %1: %2").arg(outcome.file_name, outcome.refusal));
         return;
     }
-    ordered_json* items = source_folder(album_images(), outcome.folder);
+    ordered_json* items = source_folder(album_images_to_edit(), outcome.folder);
     if (!items)
         return;                                 // the folder was deleted meanwhile
     items->push_back(std::move(outcome.item));  // a picture or PDF item holds megabytes
@@ -124,7 +124,7 @@ void GalleryWidget::_add_imported_file(SourceFileOutcome outcome)
 void GalleryWidget::_on_item_renamed(QListWidgetItem* row)
 {
     const QString id = row->data(Qt::UserRole).toString();
-    ordered_json* item = _item(id);
+    ordered_json* item = _item_to_edit(id);
     if (!item)
         return;
     const QString name = row->text().trimmed();
@@ -147,7 +147,7 @@ void GalleryWidget::move_listed_row(int from, int gap)
         return;
     const QString moved = order.takeAt(from);
     order.insert(gap > from ? gap - 1 : gap, moved);
-    ordered_json* folder = source_folder(album_images(), get_current_album().value_or(QString()));
+    ordered_json* folder = source_folder(album_images_to_edit(), get_current_album().value_or(QString()));
     if (!folder)
         return;
     reorder_listed_items(*folder, order);
@@ -166,7 +166,7 @@ void GalleryWidget::_reselect(const QStringList& ids)
 void GalleryWidget::delete_selected()
 {
     const QStringList ids = selected_ids();
-    ordered_json* folder = source_folder(album_images(), get_current_album().value_or(QString()));
+    ordered_json* folder = source_folder(album_images_to_edit(), get_current_album().value_or(QString()));
     if (!folder || ids.isEmpty())
         return;
     ordered_json kept = ordered_json::array();
@@ -193,13 +193,13 @@ void GalleryWidget::move_selected_to(const QString& target)
     QStringList ids;
     for (const ordered_json& item : moved)
         ids.append(json_string(item, "id"));
-    ordered_json& from = *source_folder(album_images(), *current);
+    ordered_json& from = *source_folder(album_images_to_edit(), *current);
     ordered_json kept = ordered_json::array();
     for (ordered_json& item : from)
         if (!ids.contains(json_string(item, "id")))
             kept.push_back(std::move(item));
     from = std::move(kept);
-    ordered_json& to = *source_folder(album_images(), target);
+    ordered_json& to = *source_folder(album_images_to_edit(), target);
     for (ordered_json& item : moved)
         to.push_back(std::move(item));
     _changed();
@@ -311,7 +311,7 @@ void GalleryWidget::_on_tags_edited()
 {
     tags_pending_->forget();
     const QStringList selected = selected_ids();
-    ordered_json* item = selected.size() == 1 ? _item(selected.first()) : nullptr;
+    ordered_json* item = selected.size() == 1 ? _item_to_edit(selected.first()) : nullptr;
     if (!item)
         return;
     const QStringList tags = parse_item_tags(tags_field_->text());
@@ -336,7 +336,7 @@ void GalleryWidget::_on_link_clicked(bool checked)
     const QStringList selected = selected_ids();
     bool changed = false;
     for (const QString& id : selected) {
-        ordered_json* item = _item(id);
+        ordered_json* item = _item_to_edit(id);
         if (!item)
             continue;
         QStringList links = json_string_list(*item, "links");

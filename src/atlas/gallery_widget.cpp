@@ -199,8 +199,8 @@ QWidget* GalleryWidget::_build_preview_side(QWidget& parent)
     tags->addWidget(tags_field_, 1);
     tags_bar_->hide();
     layout->addWidget(tags_bar_);
-    preview_ = new SourcesPreviewPane(host_.pending_edits(), host_.note_editor_host(),
-                                      [this](const QString& id) { return _item(id); }, side);
+    preview_ = new SourcesPreviewPane(
+        host_.pending_edits(), host_.note_editor_host(), [this](const QString& id) { return _item_to_edit(id); }, side);
     layout->addWidget(preview_, 1);
     return side;
 }
@@ -214,7 +214,7 @@ void GalleryWidget::_quietly(Step&& step)
     step();
 }
 
-void GalleryWidget::set_album_images(ordered_json& albums)
+void GalleryWidget::set_album_images(SharedRecord& albums)
 {
     album_images_ = &albums;
     file_imports_->cancel();
@@ -223,7 +223,7 @@ void GalleryWidget::set_album_images(ordered_json& albums)
 void GalleryWidget::load_gallery()
 {
     if (album_images().is_object())
-        for (auto& [name, items] : album_images().items())
+        for (auto& [name, items] : album_images_to_edit().items())
             if (items.is_array())
                 for (ordered_json& item : items)
                     complete_source_item(item);
@@ -394,7 +394,9 @@ void GalleryWidget::_on_item_edited(const QString& id)
     }
 }
 
-ordered_json* GalleryWidget::_item(const QString& id) const { return source_item_by_id(album_images(), id); }
+const ordered_json* GalleryWidget::_item(const QString& id) const { return source_item_by_id(album_images(), id); }
+
+ordered_json* GalleryWidget::_item_to_edit(const QString& id) { return source_item_by_id(album_images_to_edit(), id); }
 
 const ordered_json* GalleryWidget::_listed_item(const QString& id) const
 {

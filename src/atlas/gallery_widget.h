@@ -6,6 +6,7 @@
 
 #include "atlas/source_file_imports.h"
 #include "atlas/sources_listing.h"
+#include "model/shared_record.h"
 #include "platform/json.h"
 #include "platform/staged_build.h"
 
@@ -42,10 +43,12 @@ public:
 
     bool build_next_stage() override;
 
-    // The folder map the tab edits: the project's own, never a copy. Files still being imported
-    // for the folders it replaces are forgotten.
-    ordered_json& album_images() const { return *album_images_; }
-    void set_album_images(ordered_json& albums);
+    // The folder map the tab shows and edits: the project's own. album_images_to_edit() may hand
+    // over storage of its own while a save shares the map, so every change takes it afresh.
+    const ordered_json& album_images() const { return album_images_->read(); }
+    ordered_json& album_images_to_edit() { return album_images_->edit(); }
+    // Files still being imported for the folders it replaces are forgotten.
+    void set_album_images(SharedRecord& albums);
 
     // Completes every item, lists the folders in stored order and selects the first.
     void load_gallery();
@@ -129,7 +132,8 @@ private:
     void _add_imported_file(SourceFileOutcome outcome);
     // The selected rows' items in the selected folder, in selection order.
     QList<ordered_json*> _selected_items_in_folder();
-    ordered_json* _item(const QString& id) const;
+    const ordered_json* _item(const QString& id) const;
+    ordered_json* _item_to_edit(const QString& id);
     // The listed item of the id, found from where it was listed when it is still there.
     const ordered_json* _listed_item(const QString& id) const;
     void _changed();
@@ -138,7 +142,7 @@ private:
     void _quietly(Step&& step);
 
     GalleryHost& host_;
-    ordered_json* album_images_;
+    SharedRecord* album_images_;
     SourceThumbnailCache* thumbnails_;
     SourceFileImports* file_imports_;
     bool adding_imports_ = false;

@@ -134,5 +134,5 @@ FinderCorpus FinderCorpus::of(const Project& project)
             timelines_of(project.timelines),
             atlas_categories_of(project.atlas),
             atlas_items_of(project.atlas),
-            source_folders_of(project.gallery_albums)};
+            source_folders_of(project.gallery_albums.read())};
 }

@@ -135,22 +135,33 @@ Project Project::detached_copy() const
 
 ordered_json Project::to_dict() const&
 {
-    return _dict_with(gallery_albums, designer_state_cached.value_or(ordered_json::object()));
+    return _dict_with(gallery_albums.read(),
+                      designer_state_cached ? designer_state_cached->read() : ordered_json::object());
 }
 
 ordered_json Project::to_dict() &&
 {
-    ordered_json designer = designer_state_cached ? std::move(*designer_state_cached) : ordered_json::object();
-    return _dict_with(std::move(gallery_albums), std::move(designer));
+    ordered_json designer = designer_state_cached ? std::move(*designer_state_cached).take() : ordered_json::object();
+    return _dict_with(std::move(gallery_albums).take(), std::move(designer));
 }
 
-ordered_json Project::_dict_with(ordered_json sources, ordered_json designer) const
+ordered_json Project::to_save_dict() const { return _dict_with(std::nullopt, std::nullopt); }
+
+RecordsAside Project::shared_records() const
+{
+    return {{"gallery_albums", gallery_albums.share()},
+            {"designer", designer_state_cached ? designer_state_cached->share()
+                                               : std::make_shared<const ordered_json>(ordered_json::object())}};
+}
+
+ordered_json Project::_dict_with(std::optional<ordered_json> sources, std::optional<ordered_json> designer) const
 {
     ordered_json d = record_with_room(25);  // the model's 23 keys and the two a save adds
     d["books"] = write_shared_records(books);
     d["uncategorized_cards"] = write_shared_records(uncategorized_cards);
     d["work_boxes"] = write_shared_records(work_boxes);
-    d["gallery_albums"] = std::move(sources);
+    if (sources)
+        d["gallery_albums"] = std::move(*sources);
     d["timelines"] = timelines.to_dict();
     d["atlas"] = atlas;
     ordered_json report_records = ordered_json::array();
@@ -160,7 +171,8 @@ ordered_json Project::_dict_with(ordered_json sources, ordered_json designer) co
     d["user_usage"] = ordered_json::object();
     d["integrity_blob"] = seal_integrity(*this);
     d["created_at"] = created_at;
-    d["designer"] = std::move(designer);
+    if (designer)
+        d["designer"] = std::move(*designer);
     d["book_font_family"] = book_font_family;
     d["book_font_size"] = book_font_size;
     d["screenplay_font_family"] = screenplay_font_family;

@@ -7,6 +7,7 @@
 #include "model/story_tree.h"
 #include "model/timeline.h"
 #include "model/report.h"
+#include "model/shared_record.h"
 #include "model/work_box.h"
 
 #include <QList>
@@ -34,14 +35,15 @@ public:
     Project(Project&&) = default;
     Project& operator=(Project&&) = default;
 
-    // A copy that shares no object with this project, only the texts' immutable storage, so it is
-    // made in a moment and another thread may read it while this one is edited.
+    // A copy that shares no object with this project, only the texts' immutable storage and the
+    // large records until either side changes them, so it is made in a moment and another thread
+    // may read it while this one is edited.
     Project detached_copy() const;
 
     QList<std::shared_ptr<Book>> books;
     QList<std::shared_ptr<Card>> uncategorized_cards;      // the loose cards
     QList<std::shared_ptr<WorkBox>> work_boxes;            // in work-area order
-    ordered_json gallery_albums = ordered_json::object();  // Sources folder name -> items
+    SharedRecord gallery_albums;                           // Sources folder name -> items
     TimelineMap timelines;
     ordered_json atlas;
     QList<Report> reports;
@@ -70,7 +72,7 @@ public:
 
     // Runtime only.
     std::optional<QString> file_path;                   // none until first saved
-    std::optional<ordered_json> designer_state_cached;  // written under "designer"
+    std::optional<SharedRecord> designer_state_cached;  // written under "designer"
     std::optional<UserUsage> user_usage;
 
     // Every scene in reading order: books, acts, chapters, scenes.
@@ -92,6 +94,10 @@ public:
     // The same from a project about to go (a save's detached copy): the records that hold a large
     // project's images are moved into the dictionary rather than copied.
     ordered_json to_dict() &&;
+    // The dictionary a save writes, without the records held in shared storage (the Sources'
+    // folders and the designer state): shared_records() hands those over by their keys.
+    ordered_json to_save_dict() const;
+    RecordsAside shared_records() const;
     // Throws ModelReadError when the record is not an object or a record in it lacks a required
     // key; a bad seal only tarnishes.
     static Project from_dict(const ordered_json& d);
@@ -105,9 +111,9 @@ private:
     // Shares the objects of the tree; only detached_copy() uses it, and replaces them.
     Project(const Project&) = default;
 
-    // The dictionary around the Sources and designer records the caller hands over; reads neither
-    // of its own, which the moving to_dict has already emptied.
-    ordered_json _dict_with(ordered_json sources, ordered_json designer) const;
+    // The dictionary around the Sources and designer records the caller hands over, without them
+    // when it hands none; reads neither of its own, which the moving to_dict has already emptied.
+    ordered_json _dict_with(std::optional<ordered_json> sources, std::optional<ordered_json> designer) const;
     void _read_cards_sources_and_reports(const ordered_json& d);
     void _read_editor_preferences(const ordered_json& d);
     void _reset_user_usage();

@@ -476,6 +476,12 @@ const ordered_json& section_value(const ordered_json& data, const Section& secti
     return value ? *value : section.holds_list ? EMPTY_LIST : EMPTY_OBJECT;
 }
 
+const ordered_json& section_value(const RecordToWrite& data, const Section& section)
+{
+    const auto aside = data.aside.find(section.record_key);
+    return aside != data.aside.end() ? *aside->second : section_value(data.dict, section);
+}
+
 ordered_json project_section(const ordered_json& data)
 {
     ordered_json project = ordered_json::object();
@@ -674,10 +680,10 @@ std::set<std::string> check_manifest(ZipReader& archive)
 using SectionTexts = std::array<std::string, SECTIONS.size()>;
 
 // The text of one section of a record, with images replaced by their markers.
-std::string section_text(const ordered_json& data, const Section& section, ReferencedAssets& assets)
+std::string section_text(const RecordToWrite& data, const Section& section, ReferencedAssets& assets)
 {
     if (!section.record_key)
-        return dumps(project_section(data), CANONICAL_JSON);
+        return dumps(project_section(data.dict), CANONICAL_JSON);
     if (&section == &STORY_SECTION)
         return SceneTextCache::instance().story_text(section_value(data, section));
     if (!section.images)
@@ -693,7 +699,7 @@ struct MadeSections {
     SectionTexts hashes;
 };
 
-MadeSections made_sections(const ordered_json& data, ReferencedAssets& assets)
+MadeSections made_sections(const RecordToWrite& data, ReferencedAssets& assets)
 {
     MadeSections made;
     // The story is by far the largest section: it is hashed on a thread of its own while the
@@ -830,12 +836,16 @@ void write_entries(const MadeSections& made, const ReferencedAssets& assets, std
 
 // Writes the archive of `data` to `out`; `before_writing` learns its size just before. Every size
 // is checked before the first byte is written.
-void write_sections_and_assets(const ordered_json& data, const std::optional<QString>& previous_path,
+void write_sections_and_assets(const RecordToWrite& data, const std::optional<QString>& previous_path,
                                const ContainerLimits& limits, QIODevice& out,
                                const std::function<void(qint64 size)>& before_writing)
 {
-    if (!data.is_object())
+    if (!data.dict.is_object())
         throw ContainerError("Cannot save: the project record is not a JSON object");
+    for (const auto& [key, value] : data.aside)
+        if (std::none_of(SECTIONS.begin(), SECTIONS.end(),
+                         [&](const Section& section) { return section.record_key && key == section.record_key; }))
+            throw ContainerError("Cannot save: the record \"" + key + "\" has no section of its own");
     ReferencedAssets assets;
     const MadeSections made = made_sections(data, assets);
     check_section_sizes(made, limits.section_bytes);
@@ -856,8 +866,9 @@ void write_sections_and_assets(const ordered_json& data, const std::optional<QSt
     }
 }
 
-void build_archive(const ordered_json& data, const std::optional<QString>& previous_path, const ContainerLimits& limits,
-                   QIODevice& out, const std::function<void(qint64 size)>& before_writing)
+void build_archive(const RecordToWrite& data, const std::optional<QString>& previous_path,
+                   const ContainerLimits& limits, QIODevice& out,
+                   const std::function<void(qint64 size)>& before_writing)
 {
     try {
         write_sections_and_assets(data, previous_path, limits, out, before_writing);
@@ -868,7 +879,7 @@ void build_archive(const ordered_json& data, const std::optional<QString>& previ
 
 }  // namespace
 
-QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& previous_path,
+QByteArray write_bytes(const RecordToWrite& data, const std::optional<QString>& previous_path,
                        const ContainerLimits& limits)
 {
     QByteArray bytes;
@@ -879,7 +890,7 @@ QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& p
     return bytes;
 }
 
-void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+void write_archive(const RecordToWrite& data, const std::optional<QString>& previous_path, QIODevice& out,
                    const ContainerLimits& limits)
 {
     build_archive(data, previous_path, limits, out, {});

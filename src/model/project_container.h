@@ -4,6 +4,7 @@
 // share is a bounded, locked memory of image hashes.
 #pragma once
 
+#include "model/shared_record.h"
 #include "platform/json.h"
 
 #include <QByteArray>
@@ -56,16 +57,26 @@ struct ProjectRead {
     ImageTexts image_texts;
 };
 
-// The bytes of a complete archive holding `data` (a whole project dictionary). `previous_path`
+// A project record to write: its dictionary, and records beside it (large ones a save shares with
+// the open project rather than copying them in) written as if the dictionary held them.
+struct RecordToWrite {
+    // Not explicit: a dictionary is a record with nothing beside it.
+    RecordToWrite(const ordered_json& dict, RecordsAside aside = {}) : dict(dict), aside(std::move(aside)) {}
+
+    const ordered_json& dict;
+    RecordsAside aside;  // only the keys of the archive's own sections
+};
+
+// The bytes of a complete archive holding `data` (a whole project record). `previous_path`
 // names the file about to be replaced: sections whose hash is unchanged and images it already
 // holds are copied from it instead of being made again, an image only when its bytes are the
 // image its name claims. `data` is never changed. Throws TooLargeError, before anything is
 // written, when a part would be larger than `limits` allow.
-QByteArray write_bytes(const ordered_json& data, const std::optional<QString>& previous_path = std::nullopt,
+QByteArray write_bytes(const RecordToWrite& data, const std::optional<QString>& previous_path = std::nullopt,
                        const ContainerLimits& limits = {});
 // The same archive written to `out` as it is made, without a copy of the whole in memory. Throws
 // TooLargeError as write_bytes does, and ContainerError, also when `out` refuses the bytes.
-void write_archive(const ordered_json& data, const std::optional<QString>& previous_path, QIODevice& out,
+void write_archive(const RecordToWrite& data, const std::optional<QString>& previous_path, QIODevice& out,
                    const ContainerLimits& limits = {});
 
 // The project dictionary of an archive with every image back in Base64, or no value when the

@@ -43,7 +43,7 @@ QString what_is_on_disk(bool had_file)
 
 }  // namespace
 
-void write_project_file(const QString& path, const ordered_json& record, const ContainerLimits& limits,
+void write_project_file(const QString& path, const RecordToWrite& record, const ContainerLimits& limits,
                         const std::function<void()>& before_replacing)
 {
     const bool had_file = QFileInfo(path).isFile();

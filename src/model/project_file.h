@@ -22,7 +22,7 @@ public:
 // old file's place; what it throws ends the save. Throws SaveError, whose message says what went
 // wrong in words (a full disk by name, a part larger than `limits`, which the reader would refuse)
 // and that the previous file is unchanged; the file at `path` then is.
-void write_project_file(const QString& path, const ordered_json& record, const ContainerLimits& limits = {},
+void write_project_file(const QString& path, const RecordToWrite& record, const ContainerLimits& limits = {},
                         const std::function<void()>& before_replacing = {});
 
 // Copies a project file that opened damaged to "<name>.damaged-<time>.tvl" beside it, so that a

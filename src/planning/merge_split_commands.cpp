@@ -31,8 +31,9 @@ std::shared_ptr<T> held_as(const StoryObject& object)
 
 ordered_json* source_item(Project& project, const QString& folder, const QString& item_id)
 {
-    auto album = project.gallery_albums.find(folder.toStdString());
-    if (album == project.gallery_albums.end() || !album->is_array())
+    ordered_json& albums = project.gallery_albums.edit();
+    auto album = albums.find(folder.toStdString());
+    if (album == albums.end() || !album->is_array())
         return nullptr;
     for (ordered_json& item : *album)
         if (item.is_object() && json_string(item, "id") == item_id)
@@ -104,7 +105,8 @@ void _migrate_source_links(Project& project, const QStringList& consumed_ids, co
 {
     if (consumed_ids.isEmpty())
         return;
-    for (auto album = project.gallery_albums.begin(); album != project.gallery_albums.end(); ++album) {
+    ordered_json& albums = project.gallery_albums.edit();
+    for (auto album = albums.begin(); album != albums.end(); ++album) {
         if (!album->is_array())
             continue;
         for (ordered_json& item : *album) {

@@ -22,8 +22,8 @@ ordered_json record_of(SaveSnapshot& snapshot, SaveOutcome& outcome)
     guarded(lcSaveJob(), "Collecting the embedded styles failed:", [&] {
         embedded_styles = _collect_embedded_styles_for_save(project);
     });
-    // The snapshot is written once: its images move into the record instead of being copied.
-    ordered_json record = std::move(project).to_dict();
+    // The images stay in the records the snapshot shares with the open project.
+    ordered_json record = project.to_save_dict();
     record["ui_state"] = snapshot.ui_state;
     record["embedded_styles"] = std::move(embedded_styles);
     return record;
@@ -41,7 +41,7 @@ SaveOutcome write_snapshot(SaveSnapshot& snapshot)
             qCWarning(lcSaveJob).noquote() << "Kept the damaged original as" << kept;
             outcome.damaged_original_kept = true;
         }
-        write_project_file(snapshot.path, snapshot.record, snapshot.limits, [&] {
+        write_project_file(snapshot.path, {snapshot.record, snapshot.project.shared_records()}, snapshot.limits, [&] {
             if (snapshot.companion)
                 snapshot.companion->on_save_replacing(snapshot.path);
         });

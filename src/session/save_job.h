@@ -33,7 +33,8 @@ struct SaveSnapshot {
     std::shared_ptr<SaveCompanion> companion;
     // What the file's parts may hold: what the reader takes back.
     ContainerLimits limits;
-    // The record the save writes, made from `project`. Kept with the snapshot rather than freed
+    // The record the save writes, made from `project`, beside the records `project` shares with
+    // the open project (its shared_records()). Kept with the snapshot rather than freed
     // before the save reports back: freeing a large project's record takes milliseconds.
     ordered_json record;
 };

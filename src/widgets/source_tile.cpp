@@ -34,9 +34,10 @@ QPixmap fitted(const QPixmap& picture)
 QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& scope)
 {
     QList<LinkedSource> found;
-    if (!project.gallery_albums.is_object())
+    const ordered_json& albums = project.gallery_albums.read();
+    if (!albums.is_object())
         return found;
-    for (const auto& [album, items] : project.gallery_albums.items()) {
+    for (const auto& [album, items] : albums.items()) {
         if (!items.is_array())
             continue;
         for (const ordered_json& item : items)

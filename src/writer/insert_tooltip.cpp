@@ -100,7 +100,7 @@ QString styled_box_preview(const ordered_json& item)
 
 QString insert_tooltip(const InsertToken& token, const Project* project)
 {
-    const ordered_json* item = project ? source_item_by_id(project->gallery_albums, token.source_id) : nullptr;
+    const ordered_json* item = project ? source_item_by_id(project->gallery_albums.read(), token.source_id) : nullptr;
     if (!item)
         return QStringLiteral("<b>%1</b> %2<br/>id: <code>%3</code><br/>style: %4")
             .arg(escaped(token.type), tooltip_tr("(missing source)"), escaped(token.source_id), escaped(token.style));

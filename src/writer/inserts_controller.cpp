@@ -141,7 +141,7 @@ bool InsertsController::_insert_marker(const QString& token_text)
 void InsertsController::insert_source(const QString& source_id, const QString& expected_type)
 {
     const Project* project = _project();
-    const ordered_json* item = project ? source_item_by_id(project->gallery_albums, source_id) : nullptr;
+    const ordered_json* item = project ? source_item_by_id(project->gallery_albums.read(), source_id) : nullptr;
     if (!item)
         return;
     const QString type = json_string(*item, "type", expected_type);
@@ -227,9 +227,9 @@ void InsertsController::_add_sources_submenu(QMenu& menu, const QList<LinkedSour
 void InsertsController::_populate_designer_submenu(QMenu& menu, const QString& kind, const QString& empty_label)
 {
     const Project* project = _project();
-    const QList<DesignerContentRefs> contents =
-        project && project->designer_state_cached ? designer_insert_refs(*project->designer_state_cached, kind)
-                                                  : QList<DesignerContentRefs>();
+    const QList<DesignerContentRefs> contents = project && project->designer_state_cached
+                                                    ? designer_insert_refs(project->designer_state_cached->read(), kind)
+                                                    : QList<DesignerContentRefs>();
     for (const DesignerContentRefs& content : contents) {
         const QString title = content.content_name.isEmpty() ? tr("(unnamed)") : content.content_name;
         QMenu* submenu = menu.addMenu(title);

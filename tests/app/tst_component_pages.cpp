@@ -270,9 +270,9 @@ void tst_ComponentPages::late_built_tab_shows_the_opened_project()
     const QString path = saved_project([](MainWindow& window) {
         Project& project = window.session().project();
         project.books[0]->acts[0]->chapters[0]->scenes.append(std::make_shared<Scene>("Added scene"));
-        project.gallery_albums["Research"] = ordered_json::array(
-            {new_source_item(SOURCE_NOTE, QStringLiteral("Harbour notes")),
-             new_source_item(SOURCE_NOTE, QStringLiteral("Lantern notes"))});
+        project.gallery_albums.edit()["Research"] =
+            ordered_json::array({new_source_item(SOURCE_NOTE, QStringLiteral("Harbour notes")),
+                                 new_source_item(SOURCE_NOTE, QStringLiteral("Lantern notes"))});
     });
     QVERIFY(!path.isEmpty());
 
@@ -290,7 +290,7 @@ void tst_ComponentPages::late_built_tab_shows_the_opened_project()
     if (key == QLatin1String("sources"))
         for (MainWindow* window : {early.get(), late.get()})
             window->gallery_page()->albums_list()->setCurrentRow(
-                int(window->session().project().gallery_albums.size()) - 1);
+                int(window->session().project().gallery_albums.read().size()) - 1);
     const QStringList shown = shown_content(*late, key);
     QVERIFY2(shown.contains(from_the_file), qPrintable(shown.join(u'|')));
     QCOMPARE(shown_content(*early, key), shown);

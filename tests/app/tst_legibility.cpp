@@ -91,7 +91,7 @@ Project legibility_project()
     paratext->chapters.append(std::make_shared<Chapter>(QStringLiteral("Front Matter")));
     book->acts.prepend(paratext);
     ordered_json note = new_source_item(SOURCE_NOTE, QStringLiteral("Harbour notes"));
-    project.gallery_albums["Research"] = ordered_json::array({note});
+    project.gallery_albums.edit()["Research"] = ordered_json::array({note});
     return project;
 }
 

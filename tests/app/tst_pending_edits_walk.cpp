@@ -79,8 +79,9 @@ Project walk_story()
     // The compass shows the scene's notes too.
     project.compass_settings = merge_compass_settings(
         ordered_json{{"sections", ordered_json::array({ordered_json{{"key", "notes"}, {"visible", true}}})}});
-    project.gallery_albums["Research"] = ordered_json::array(
-        {new_source_item(SOURCE_NOTE, QStringLiteral("Harbour")), new_source_item(SOURCE_TABLE, QStringLiteral("Tides"))});
+    project.gallery_albums.edit()["Research"] =
+        ordered_json::array({new_source_item(SOURCE_NOTE, QStringLiteral("Harbour")),
+                             new_source_item(SOURCE_TABLE, QStringLiteral("Tides"))});
     return project;
 }
 
@@ -323,7 +324,7 @@ QWidget* compass_card_text(MainWindow& window)
 
 const ordered_json& research_item(const Project& project, std::size_t index)
 {
-    return json_array(project.gallery_albums, "Research").at(index);
+    return json_array(project.gallery_albums.read(), "Research").at(index);
 }
 
 // The Sources tab showing the Research folder's item alone; none when it does not show.

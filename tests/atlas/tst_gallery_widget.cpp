@@ -37,7 +37,7 @@
 
 class FakeGalleryHost : public GalleryHost {
 public:
-    ordered_json albums = ordered_json::object();
+    SharedRecord shared_albums;
     QStringList outline_ids;
     ordered_json settings = default_settings();
     QList<SourcesClipboardEntry> clipboard;
@@ -45,7 +45,8 @@ public:
     FakeWriterHost writer;
     PendingEdits pending;
 
-    ordered_json& gallery_albums() override { return albums; }
+    SharedRecord& gallery_albums() override { return shared_albums; }
+    ordered_json& albums() { return shared_albums.edit(); }
     QStringList outliner_current_ids() const override { return outline_ids; }
     const ordered_json& settings_values() const override { return settings; }
     void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) override { clipboard = entries; }
@@ -125,22 +126,22 @@ private:
 void tst_GalleryWidget::init()
 {
     host_ = std::make_unique<FakeGalleryHost>();
-    host_->albums["Research"] = ordered_json::array({named(SOURCE_NOTE, "n1", "First note"), tiny_picture("i1"),
-                                                     named(SOURCE_NOTE, "n2", "Second note"), tiny_picture("i2"),
-                                                     named(SOURCE_TABLE, "t1", "Table")});
-    host_->albums["Maps"] = ordered_json::array({named(SOURCE_STYLED_BOX, "s1", "Box")});
+    host_->albums()["Research"] = ordered_json::array({named(SOURCE_NOTE, "n1", "First note"), tiny_picture("i1"),
+                                                       named(SOURCE_NOTE, "n2", "Second note"), tiny_picture("i2"),
+                                                       named(SOURCE_TABLE, "t1", "Table")});
+    host_->albums()["Maps"] = ordered_json::array({named(SOURCE_STYLED_BOX, "s1", "Box")});
     prompts_ = &ScriptedPrompts::install();
 }
 
 void tst_GalleryWidget::loads_folders_in_order_and_selects_the_first()
 {
-    host_->albums["Old"] = ordered_json::array({{{"id", "o1"}, {"name", "untyped"}}});
+    host_->albums()["Old"] = ordered_json::array({{{"id", "o1"}, {"name", "untyped"}}});
     GalleryWidget gallery(*host_);
     QCOMPARE(gallery.albums_list()->count(), 3);
     QCOMPARE(gallery.albums_list()->item(1)->text(), QStringLiteral("Maps"));
     QCOMPARE(gallery.get_current_album(), std::optional<QString>(QStringLiteral("Research")));
     QCOMPARE(gallery.listed_ids(), (QStringList{"n1", "i1", "n2", "i2", "t1"}));
-    QCOMPARE(json_string(host_->albums["Old"][0], "type"), QStringLiteral("image"));
+    QCOMPARE(json_string(host_->albums()["Old"][0], "type"), QStringLiteral("image"));
     QCOMPARE(host_->changes, 0);
 }
 
@@ -164,7 +165,7 @@ void tst_GalleryWidget::folder_names_must_be_unique()
     }
     QCOMPARE(prompts_->shown.last().title, QStringLiteral("Error"));
     QCOMPARE(prompts_->shown.last().text, QStringLiteral("Folder name already exists"));
-    QCOMPARE(source_folder_names(host_->albums), (QStringList{"Research", "Maps"}));
+    QCOMPARE(source_folder_names(host_->albums()), (QStringList{"Research", "Maps"}));
     QCOMPARE(host_->changes, 0);
 
     // A free name is taken, trimmed; a rename keeps the folder's place.
@@ -174,7 +175,7 @@ void tst_GalleryWidget::folder_names_must_be_unique()
         prompts_->file_names.enqueue(QStringLiteral(" Notes "));
         gallery.add_folder();
     }
-    QCOMPARE(source_folder_names(host_->albums),
+    QCOMPARE(source_folder_names(host_->albums()),
              by_rename ? QStringList({"Notes", "Maps"}) : QStringList({"Research", "Maps", "Notes"}));
     QCOMPARE(host_->changes, 1);
 }
@@ -183,10 +184,10 @@ void tst_GalleryWidget::moving_a_folder_changes_the_stored_order()
 {
     GalleryWidget gallery(*host_);
     gallery.move_folder(1, -1);
-    QCOMPARE(source_folder_names(host_->albums), (QStringList{"Maps", "Research"}));
+    QCOMPARE(source_folder_names(host_->albums()), (QStringList{"Maps", "Research"}));
     QCOMPARE(gallery.get_current_album(), std::optional<QString>(QStringLiteral("Maps")));
     gallery.move_folder(0, -1);  // nothing above the first
-    QCOMPARE(source_folder_names(host_->albums), (QStringList{"Maps", "Research"}));
+    QCOMPARE(source_folder_names(host_->albums()), (QStringList{"Maps", "Research"}));
 }
 
 void tst_GalleryWidget::reorder_under_a_type_filter_keeps_images()
@@ -195,16 +196,16 @@ void tst_GalleryWidget::reorder_under_a_type_filter_keeps_images()
     gallery.type_selector()->setCurrentIndex(gallery.type_selector()->findText(QStringLiteral("Notes")));
     QCOMPARE(gallery.listed_ids(), (QStringList{"n1", "n2"}));
     gallery.move_listed_row(1, 0);
-    QCOMPARE(folder_ids(host_->albums, "Research"), (QStringList{"n2", "i1", "n1", "i2", "t1"}));
+    QCOMPARE(folder_ids(host_->albums(), "Research"), (QStringList{"n2", "i1", "n1", "i2", "t1"}));
     QCOMPARE(gallery.listed_ids(), (QStringList{"n2", "n1"}));
     QCOMPARE(gallery.selected_ids(), QStringList{"n2"});
     gallery.move_listed_row(0, 1);  // onto its own place
-    QCOMPARE(folder_ids(host_->albums, "Research"), (QStringList{"n2", "i1", "n1", "i2", "t1"}));
+    QCOMPARE(folder_ids(host_->albums(), "Research"), (QStringList{"n2", "i1", "n1", "i2", "t1"}));
 }
 
 void tst_GalleryWidget::tag_filter_applies_on_enter_only()
 {
-    host_->albums["Research"][0]["tags"] = {"Castle"};
+    host_->albums()["Research"][0]["tags"] = {"Castle"};
     GalleryWidget gallery(*host_);
     gallery.tag_filter_field()->setText(QStringLiteral("nothing"));
     gallery.tag_filter_button()->click();
@@ -220,7 +221,7 @@ void tst_GalleryWidget::tag_filter_applies_on_enter_only()
 
 void tst_GalleryWidget::outliner_filter_with_nothing_selected_lists_nothing()
 {
-    host_->albums["Research"][2]["links"] = {"chapter-1"};
+    host_->albums()["Research"][2]["links"] = {"chapter-1"};
     GalleryWidget gallery(*host_);
     gallery.outliner_filter_button()->click();
     QVERIFY(gallery.listed_ids().isEmpty());
@@ -231,7 +232,7 @@ void tst_GalleryWidget::outliner_filter_with_nothing_selected_lists_nothing()
 
 void tst_GalleryWidget::copy_takes_images_and_notes_only()
 {
-    host_->albums["Research"][0]["html"] = "<p style=\"x\">Hello</p>";
+    host_->albums()["Research"][0]["html"] = "<p style=\"x\">Hello</p>";
     GalleryWidget gallery(*host_);
     const QList<SourcesClipboardEntry> before{{"note", "kept", {}, "<b>kept</b>"}};
     host_->clipboard = before;
@@ -252,7 +253,7 @@ void tst_GalleryWidget::copy_takes_images_and_notes_only()
     const auto image = std::find_if(host_->clipboard.begin(), host_->clipboard.end(),
                                     [](const SourcesClipboardEntry& e) { return e.type == QLatin1String("image"); });
     QVERIFY(image != host_->clipboard.end());
-    QCOMPARE(image->b64, json_string(host_->albums["Research"][3], "b64"));
+    QCOMPARE(image->b64, json_string(host_->albums()["Research"][3], "b64"));
 }
 
 void tst_GalleryWidget::add_file_reports_each_failure_and_goes_on()
@@ -274,7 +275,7 @@ void tst_GalleryWidget::add_file_reports_each_failure_and_goes_on()
     QVERIFY(QGuiApplication::overrideCursor());
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
     QCOMPARE(prompts_->shown.size(), 1);
-    QCOMPARE(host_->albums["Maps"].size(), std::size_t(1));
+    QCOMPARE(host_->albums()["Maps"].size(), std::size_t(1));
     gallery.file_imports().wait_for_pending();
     QVERIFY(!gallery.file_imports().busy());
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -290,8 +291,8 @@ void tst_GalleryWidget::add_file_reports_each_failure_and_goes_on()
     QCOMPARE(prompts_->shown[3].title, QStringLiteral("Import Error"));
     QCOMPARE(prompts_->shown[3].text, QStringLiteral("Failed to import harbour.jpg: The picture is damaged: its data "
                                                      "ends before the picture does"));
-    QCOMPARE(host_->albums["Maps"].size(), std::size_t(2));
-    QCOMPARE(json_string(host_->albums["Maps"][1], "name"), QStringLiteral("field notes"));
+    QCOMPARE(host_->albums()["Maps"].size(), std::size_t(2));
+    QCOMPARE(json_string(host_->albums()["Maps"][1], "name"), QStringLiteral("field notes"));
     QCOMPARE(gallery.listed_ids().size(), 2);
     QVERIFY(gallery.selected_ids().isEmpty());
     QVERIFY(host_->changes > 0);
@@ -321,8 +322,8 @@ void tst_GalleryWidget::import_messages_wait_their_turn()
 
     QCOMPARE(prompts_->titles(), (QStringList{"Add File", "Import Error", "Unsupported"}));
     QCOMPARE(prompts_->most_open_warnings, 1);
-    QCOMPARE(host_->albums["Maps"].size(), std::size_t(2));
-    QCOMPARE(json_string(host_->albums["Maps"][1], "name"), QStringLiteral("tide table"));
+    QCOMPARE(host_->albums()["Maps"].size(), std::size_t(2));
+    QCOMPARE(json_string(host_->albums()["Maps"][1], "name"), QStringLiteral("tide table"));
 }
 
 // Objective: files still being imported when New or Open replace the project never reach the new
@@ -337,13 +338,13 @@ void tst_GalleryWidget::imports_for_a_replaced_project_are_forgotten()
     gallery.add_file();
     QVERIFY(gallery.file_imports().busy());
 
-    ordered_json replaced = {{"Maps", ordered_json::array()}};
+    SharedRecord replaced(ordered_json{{"Maps", ordered_json::array()}});
     gallery.set_album_images(replaced);
     QVERIFY(!gallery.file_imports().busy());
     QVERIFY(!QGuiApplication::overrideCursor());
     gallery.file_imports().wait_for_pending();
-    QCOMPARE(replaced["Maps"].size(), std::size_t(0));
-    QCOMPARE(host_->albums["Maps"].size(), std::size_t(1));
+    QCOMPARE(replaced.read()["Maps"].size(), std::size_t(0));
+    QCOMPARE(host_->albums()["Maps"].size(), std::size_t(1));
     QCOMPARE(prompts_->shown.size(), 1);
 }
 
@@ -353,9 +354,9 @@ void tst_GalleryWidget::renaming_an_item_to_blanks_keeps_its_name()
     QListWidgetItem* row = gallery.image_list()->item(0);
     row->setText(QStringLiteral("   "));
     QCOMPARE(row->text(), QStringLiteral("First note"));
-    QCOMPARE(json_string(host_->albums["Research"][0], "name"), QStringLiteral("First note"));
+    QCOMPARE(json_string(host_->albums()["Research"][0], "name"), QStringLiteral("First note"));
     row->setText(QStringLiteral(" Harbour "));
-    QCOMPARE(json_string(host_->albums["Research"][0], "name"), QStringLiteral("Harbour"));
+    QCOMPARE(json_string(host_->albums()["Research"][0], "name"), QStringLiteral("Harbour"));
     QCOMPARE(host_->changes, 1);
 }
 
@@ -394,14 +395,14 @@ void tst_GalleryWidget::select_source_item_turns_filters_off()
 
 void tst_GalleryWidget::loading_never_writes_back()
 {
-    host_->albums["Research"][0]["html"] = "<p>A <b>bold</b> note</p>";
-    host_->albums["Research"][4]["cell_fmt"][0][0]["b"] = true;
+    host_->albums()["Research"][0]["html"] = "<p>A <b>bold</b> note</p>";
+    host_->albums()["Research"][4]["cell_fmt"][0][0]["b"] = true;
     GalleryWidget gallery(*host_);
     // A first show completes the records; showing them again must leave them as they are.
     for (const char* id : {"n1", "t1"}) {
         select_only(gallery, {id});
     }
-    const std::string loaded = host_->albums.dump();
+    const std::string loaded = host_->albums().dump();
     const int changes = host_->changes;
     const std::pair<const char*, int> SHOWN[]{{"n1", SourcesPreviewPane::PREVIEW_NOTE},
                                               {"i1", SourcesPreviewPane::PREVIEW_IMAGE},
@@ -412,9 +413,9 @@ void tst_GalleryWidget::loading_never_writes_back()
     }
     gallery.select_source_item(QStringLiteral("Maps"), QStringLiteral("s1"));
     QCOMPARE(gallery.preview()->currentIndex(), int(SourcesPreviewPane::PREVIEW_STYLED_BOX));
-    QCOMPARE(host_->albums.dump(), loaded);
+    QCOMPARE(host_->albums().dump(), loaded);
     QCOMPARE(host_->changes, changes);
-    QCOMPARE(host_->albums["Research"][0]["html"], "<p>A <b>bold</b> note</p>");
+    QCOMPARE(host_->albums()["Research"][0]["html"], "<p>A <b>bold</b> note</p>");
 }
 
 void tst_GalleryWidget::a_picture_opens_fitted_to_its_pane_data()
@@ -485,14 +486,14 @@ void tst_GalleryWidget::preview_edits_reach_the_item()
     StyledBoxPage& box = *gallery.preview()->styled_box_page();
     box.message_field()->setPlainText(QStringLiteral("Line one\nLine two"));
     box.upper_switch()->setChecked(false);
-    const ordered_json& stored = host_->albums["Maps"][0];
+    const ordered_json& stored = host_->albums()["Maps"][0];
     QCOMPARE(json_string(stored, "message_text"), QStringLiteral("Line one\nLine two"));
     QCOMPARE(stored["upper_enabled"], false);
     QVERIFY(host_->changes >= 2);
 
     QVERIFY(gallery.select_source_item(QStringLiteral("Research"), QStringLiteral("n2")));
     QTest::keyClicks(gallery.preview()->note_editor()->editor, QStringLiteral("Typed"));
-    QVERIFY(json_string(host_->albums["Research"][2], "html").contains(QStringLiteral("Typed")));
+    QVERIFY(json_string(host_->albums()["Research"][2], "html").contains(QStringLiteral("Typed")));
 }
 
 void tst_GalleryWidget::table_commands()
@@ -500,7 +501,7 @@ void tst_GalleryWidget::table_commands()
     GalleryWidget gallery(*host_);
     select_only(gallery, {"t1"});
     TablePreviewPage& table = *gallery.preview()->table_page();
-    ordered_json& stored = host_->albums["Research"][4];
+    ordered_json& stored = host_->albums()["Research"][4];
 
     table.grid()->item(0, 0)->setSelected(true);
     table.toggle_format("b");
@@ -541,13 +542,13 @@ void tst_GalleryWidget::link_needs_an_outliner_object()
 
     host_->outline_ids = {"scene-9", "chapter-9"};
     gallery.link_button()->click();
-    QCOMPARE(host_->albums["Research"][0]["links"], ordered_json::array({"scene-9"}));
-    QCOMPARE(host_->albums["Research"][1]["links"], ordered_json::array({"scene-9"}));
+    QCOMPARE(host_->albums()["Research"][0]["links"], ordered_json::array({"scene-9"}));
+    QCOMPARE(host_->albums()["Research"][1]["links"], ordered_json::array({"scene-9"}));
     QCOMPARE(gallery.selected_ids().size(), 2);
     select_only(gallery, {"n1"});
     QVERIFY(gallery.link_button()->isChecked());
     gallery.link_button()->click();
-    QCOMPARE(host_->albums["Research"][0]["links"], ordered_json::array());
+    QCOMPARE(host_->albums()["Research"][0]["links"], ordered_json::array());
 }
 
 void tst_GalleryWidget::thumbnails_arrive_from_the_workers()

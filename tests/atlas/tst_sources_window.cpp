@@ -113,11 +113,11 @@ void tst_SourcesWindow::the_tab_is_the_real_page()
     auto window = fixture_->make_window();
     QVERIFY(qobject_cast<LazyTabPlaceholder*>(window->tab_page("sources")));
     QVERIFY(!window->gallery_page());
-    window->session().project().gallery_albums["Clippings"] = ordered_json::array();
+    window->session().project().gallery_albums.edit()["Clippings"] = ordered_json::array();
     window->show();
     GalleryWidget* gallery = gallery_of(*window);
     QVERIFY(gallery);
-    QCOMPARE(&gallery->album_images(), &window->session().project().gallery_albums);
+    QCOMPARE(&gallery->album_images(), &window->session().project().gallery_albums.read());
     QCOMPARE(gallery->get_current_album(), std::optional<QString>(QStringLiteral("Clippings")));
     QVERIFY(window->sources_clipboard().isEmpty());
 }
@@ -144,7 +144,7 @@ void tst_SourcesWindow::folder_order_and_items_survive_save_and_reopen()
     fixture_->prompts.file_lists.enqueue({picture_path});
     gallery->add_file();
     gallery->file_imports().wait_for_pending();
-    const std::string stored_picture = window->session().project().gallery_albums["People"][1]["b64"];
+    const std::string stored_picture = window->session().project().gallery_albums.read()["People"][1]["b64"];
     QVERIFY(save(*window, "sources"));
 
     auto reopened = shown_window();
@@ -156,7 +156,7 @@ void tst_SourcesWindow::folder_order_and_items_survive_save_and_reopen()
     QCOMPARE(shown->image_list()->count(), 2);
     QCOMPARE(shown->image_list()->item(0)->text(), QStringLiteral("Aunt Mae"));
     QCOMPARE(shown->image_list()->item(1)->text(), QStringLiteral("blue door"));
-    const ordered_json& albums = reopened->session().project().gallery_albums;
+    const ordered_json& albums = reopened->session().project().gallery_albums.read();
     QCOMPARE(albums["People"][1]["b64"].get<std::string>(), stored_picture);
     QVERIFY(!reopened->session()._is_project_dirty());
 }
@@ -169,7 +169,7 @@ void tst_SourcesWindow::new_project_shows_its_own_folders()
     gallery->add_folder();
     QVERIFY(save(*window, "scratch"));
     window->session().new_project();
-    QCOMPARE(&gallery->album_images(), &window->session().project().gallery_albums);
+    QCOMPARE(&gallery->album_images(), &window->session().project().gallery_albums.read());
     QCOMPARE(gallery->albums_list()->count(), 0);
     QVERIFY(!gallery->get_current_album());
     window->session().open_project_with_path(fixture_->program.path("scratch.tvl"));
@@ -182,7 +182,7 @@ void tst_SourcesWindow::copy_fills_the_window_clipboard()
     auto window = shown_window();
     ordered_json note = new_source_item("note", "Clue");
     note["html"] = "<p>The key is under the mat</p>";
-    window->session().project().gallery_albums["Case"] = ordered_json::array({note});
+    window->session().project().gallery_albums.edit()["Case"] = ordered_json::array({note});
     GalleryWidget* gallery = gallery_of(*window);
     gallery->image_list()->item(0)->setSelected(true);
     gallery->copy_selected_to_sources_clipboard();
@@ -209,11 +209,12 @@ void tst_SourcesWindow::outliner_ids_include_the_ancestors()
     QCOMPARE(ids.last(), project.books.first()->id);
 
     ordered_json note = new_source_item("note", "Clue");
-    window->session().project().gallery_albums["Case"] = ordered_json::array({note});
+    window->session().project().gallery_albums.edit()["Case"] = ordered_json::array({note});
     gallery->load_gallery();
     gallery->image_list()->item(0)->setSelected(true);
     gallery->link_button()->click();
-    QCOMPARE(json_string_list(window->session().project().gallery_albums["Case"][0], "links"), QStringList{scene->id});
+    QCOMPARE(json_string_list(window->session().project().gallery_albums.read()["Case"][0], "links"),
+             QStringList{scene->id});
     QVERIFY(gallery->link_button()->isChecked());
 }
 
@@ -250,7 +251,7 @@ void tst_SourcesWindow::tab_clicked_during_its_build_shows_as_built_whole()
     QCOMPARE(expected.first(), QStringLiteral("folder Harbour"));
     QCOMPARE(page_state(clicked), expected);
 
-    const ordered_json& ferry = window->session().project().gallery_albums["Island"][0];
+    const ordered_json& ferry = window->session().project().gallery_albums.read()["Island"][0];
     const QString ferry_id = json_string(ferry, "id");
     for (GalleryWidget* page : {&whole, &clicked}) {
         QVERIFY(page->select_source_item(QStringLiteral("Island"), ferry_id));
@@ -270,7 +271,7 @@ void tst_SourcesWindow::tab_built_by_the_trickle_follows_the_outliner()
     auto window = shown_window();
     const Project& project = window->session().project();
     window->session().project().gallery_albums = research_folders(project.get_flat_scenes().first()->id.toStdString());
-    ordered_json& harbour = window->session().project().gallery_albums["Harbour"];
+    ordered_json& harbour = window->session().project().gallery_albums.edit()["Harbour"];
     harbour[1]["links"] = ordered_json::array({project.books.first()->id.toStdString()});
     const QString lighthouse = json_string(harbour[0], "id");
     const QString tides = json_string(harbour[1], "id");

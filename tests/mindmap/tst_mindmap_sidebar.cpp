@@ -163,7 +163,7 @@ void tst_MindmapSidebar::sources_follow_the_scene_ancestry()
     SidebarFixture f;
     ordered_json item = {{"id", "src-1"}, {"name", "Harbour map"}, {"type", "note"},
                          {"links", ordered_json::array({find_act(f.project(), "A1")->id.toStdString()})}};
-    f.project().gallery_albums = {{"Research", ordered_json::array({item})}};
+    f.project().gallery_albums = ordered_json{{"Research", ordered_json::array({item})}};
     f.show(name);
     QCOMPARE(f.inspector().headers().contains("Sources (1)"), shown);
     const QList<SourceTile*> tiles = f.inspector().findChildren<SourceTile*>();

@@ -96,7 +96,7 @@ Project populated_project()
     box->stack_with_previous = true;
     box->cards.append(std::make_shared<Card>("boxed"));
     project.work_boxes.append(box);
-    project.gallery_albums["Folder"] = parse(R"([{"id":"0123","name":"n","type":"note"}])");
+    project.gallery_albums.edit()["Folder"] = parse(R"([{"id":"0123","name":"n","type":"note"}])");
     Timeline timeline("Plot line");
     timeline.max_scene = 7;
     timeline.strips.append(std::make_shared<Strip>("Hero", 3, "hero"));
@@ -217,8 +217,8 @@ void tst_ProjectModel::taking_the_record_moves_only_the_image_records()
 
     QCOMPARE(QByteArray::fromStdString(dumps(without_seal(read.to_dict()), {.indent = 1})),
              QByteArray::fromStdString(dumps(without_seal(Project::from_dict(written).to_dict()), {.indent = 1})));
-    QCOMPARE(read.gallery_albums["Pictures"][0]["b64"], "iVBORw0KGgo=");
-    QCOMPARE(read.designer_state_cached.value_or(ordered_json())["mode"], "page");
+    QCOMPARE(read.gallery_albums.read()["Pictures"][0]["b64"], "iVBORw0KGgo=");
+    QCOMPARE(read.designer_state_cached.value_or(SharedRecord()).read()["mode"], "page");
     // The caller keeps everything else, in its order, for the view state and the embedded styles.
     ordered_json rest = written;
     rest["gallery_albums"] = ordered_json::object();
@@ -235,6 +235,9 @@ void tst_ProjectModel::detached_copy_shares_no_object()
     };
     const QByteArray before = text_of(original);
     QCOMPARE(text_of(copy), before);
+    // The large records are not copied until one side changes them.
+    QCOMPARE(&copy.gallery_albums.read(), &original.gallery_albums.read());
+    QCOMPARE(&copy.designer_state_cached->read(), &original.designer_state_cached->read());
 
     // A background save reads the copy while the writer edits the original at every level.
     original.books[0]->name = "Renamed book";
@@ -245,6 +248,8 @@ void tst_ProjectModel::detached_copy_shares_no_object()
     original.uncategorized_cards[0]->text = "<p>Changed</p>";
     original.work_boxes[0]->cards[0]->theme = 3;
     original.timelines.find("Plot line")->strips[0]->tags = "changed";
+    original.gallery_albums.edit()["Folder"][0]["name"] = "renamed";
+    original.designer_state_cached->edit()["mode"] = "spread";
     QVERIFY(text_of(original) != before);
     QCOMPARE(text_of(copy), before);
 }
@@ -332,8 +337,9 @@ void tst_ProjectModel::lenient_project_keys()
         {"publisher_settings", [&](const Project& p) { return json(p.publisher_settings); }},
         {"writing_goals", [&](const Project& p) { return json(p.writing_goals); }},
         {"bubbles_data", [&](const Project& p) { return json(p.bubbles_data); }},
-        {"gallery_albums", [&](const Project& p) { return json(p.gallery_albums); }},
-        {"designer", [&](const Project& p) { return json(p.designer_state_cached.value_or(ordered_json())); }},
+        {"gallery_albums", [&](const Project& p) { return json(p.gallery_albums.read()); }},
+        {"designer",
+         [&](const Project& p) { return json(p.designer_state_cached.value_or(SharedRecord(ordered_json())).read()); }},
         {"books", [](const Project& p) { return QString::number(p.books.size()); }},
         {"timelines",
          [](const Project& p) {

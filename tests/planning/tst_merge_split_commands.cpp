@@ -276,17 +276,17 @@ void tst_MergeSplitCommands::merge_moves_source_links_and_undo_restores_them()
     CommandTestHost host;
     const auto s1 = host.scene("S1"), s2 = host.scene("S2"), s3 = host.scene("S3");
     const ordered_json links = {s2->id, "other", s1->id, s3->id};
-    host.project.gallery_albums["Folder"] = ordered_json::array(
+    host.project.gallery_albums.edit()["Folder"] = ordered_json::array(
         {{{"id", "item1"}, {"links", links}}, {{"id", "item2"}, {"links", ordered_json::array({"other"})}}});
 
     QUndoStack stack;
     stack.push(new MergeBubblesCmd(host, s1, {s2, s3}, host.chapter("C1")));
-    QCOMPARE(host.project.gallery_albums["Folder"][0]["links"], (ordered_json{s1->id, "other"}));
-    QCOMPARE(host.project.gallery_albums["Folder"][1]["links"], ordered_json::array({"other"}));
+    QCOMPARE(host.project.gallery_albums.read()["Folder"][0]["links"], (ordered_json{s1->id, "other"}));
+    QCOMPARE(host.project.gallery_albums.read()["Folder"][1]["links"], ordered_json::array({"other"}));
     stack.undo();
-    QCOMPARE(host.project.gallery_albums["Folder"][0]["links"], links);
+    QCOMPARE(host.project.gallery_albums.read()["Folder"][0]["links"], links);
     stack.redo();
-    QCOMPARE(host.project.gallery_albums["Folder"][0]["links"], (ordered_json{s1->id, "other"}));
+    QCOMPARE(host.project.gallery_albums.read()["Folder"][0]["links"], (ordered_json{s1->id, "other"}));
 }
 
 void tst_MergeSplitCommands::merge_refreshes_outliner_and_planner()

@@ -233,7 +233,7 @@ void tst_QuickPublish::page_numbers_on_body_pages_only()
 void tst_QuickPublish::copies_share_nothing_with_the_project()
 {
     Project project = lighthouse_project();
-    project.gallery_albums = {{"Maps", ordered_json::array({{{"id", "m1"}, {"name", "Coast"}}})}};
+    project.gallery_albums = ordered_json{{"Maps", ordered_json::array({{{"id", "m1"}, {"name", "Coast"}}})}};
     const std::shared_ptr<Scene> quay = find_scene(project, "Quay");
     quay->current_version = 2;
     quay->book_versions[2] = book_html({"Second draft of the quay."});
@@ -244,7 +244,7 @@ void tst_QuickPublish::copies_share_nothing_with_the_project()
     const Book& copy = *snapshot.request.book;
     QCOMPARE(snapshot.project->books, QList<std::shared_ptr<Book>>{snapshot.request.book});
     QCOMPARE(snapshot.request.project, snapshot.project.get());
-    QCOMPARE(snapshot.project->gallery_albums, project.gallery_albums);
+    QCOMPARE(snapshot.project->gallery_albums.read(), project.gallery_albums.read());
     QCOMPARE(snapshot.request.chapter_label, QString("Episode"));
     QCOMPARE(copy.name, project.books[0]->name);
     QCOMPARE(copy.acts.size(), 3);

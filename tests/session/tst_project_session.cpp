@@ -641,7 +641,7 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
         session->mark_project_changed();
     }
     if (!pasted_image.isEmpty()) {
-        session->project().gallery_albums["Places"][0]["b64"] = pasted_image.toBase64().toStdString();
+        session->project().gallery_albums.edit()["Places"][0]["b64"] = pasted_image.toBase64().toStdString();
         session->mark_project_changed();
     }
     QSignalSpy saved(session.get(), &ProjectSession::project_saved);
@@ -657,7 +657,7 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
     QCOMPARE(QString::fromStdString(reopened.to_dict()["books"].dump()),
              QString::fromStdString(session->project().to_dict()["books"].dump()));
     QCOMPARE(QByteArray::fromBase64(
-                 QByteArray::fromStdString(reopened.gallery_albums["Places"][0]["b64"].get<std::string>())),
+                 QByteArray::fromStdString(reopened.gallery_albums.read()["Places"][0]["b64"].get<std::string>())),
              pasted_image.isEmpty() ? image : pasted_image);
 }
 
@@ -703,7 +703,8 @@ void tst_ProjectSession::damaged_image_opens_and_original_is_kept()
     QCOMPARE(fixture_->prompts.titles(), QStringList{"Damaged Project"});
     QVERIFY2(fixture_->prompts.shown.first().text.contains("• An image of the Sources folders (assets/"),
              qPrintable(fixture_->prompts.shown.first().text));
-    const std::string kept_marker = to_qstring(session->project().gallery_albums["Places"][0]["b64"]).toStdString();
+    const std::string kept_marker =
+        to_qstring(session->project().gallery_albums.edit()["Places"][0]["b64"]).toStdString();
     QVERIFY(kept_marker.starts_with("asset:"));
 
     session->mark_project_changed();

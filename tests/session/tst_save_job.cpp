@@ -23,6 +23,7 @@ private slots:
     void initTestCase();
     void oversized_save_leaves_file_and_backups_data();
     void oversized_save_leaves_file_and_backups();
+    void save_writes_the_snapshots_shared_records();
 };
 
 namespace {
@@ -96,7 +97,7 @@ void tst_SaveJob::oversized_save_leaves_file_and_backups()
     QVERIFY(before.contains("novel-previous.TVB"));
     QVERIFY(before.contains("novel-backup2.TVB"));
 
-    project.gallery_albums["Places"].push_back(added_item);
+    project.gallery_albums.edit()["Places"].push_back(added_item);
     ContainerLimits limits;
     limits.*limit = limit_bytes;
     const SaveOutcome outcome = save_with_backups(project, path, FIRST_SAVE.addSecs(7200), limits);
@@ -120,6 +121,33 @@ void tst_SaveJob::oversized_save_leaves_file_and_backups()
         QCOMPARE(held[i]["name"], places[i]["name"]);
         QCOMPARE(held[i]["b64"], places[i]["b64"]);
     }
+}
+
+// The Sources folders and the designer state are shared with the snapshot, not copied: what the
+// writer changes after the snapshot was taken reaches the project, and only the next save.
+void tst_SaveJob::save_writes_the_snapshots_shared_records()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("novel.tvl");
+    Project project;
+    const std::string harbour = png_base64('h', 900);
+    project.gallery_albums = ordered_json{{"Places", ordered_json::array({source_item("Harbour", harbour)})}};
+    project.designer_state_cached = ordered_json{{"mode", "page"}};
+    SaveSnapshot snapshot{.project = project.detached_copy(), .path = path};
+
+    project.gallery_albums.edit()["Places"][0]["name"] = "Old Harbour";
+    project.gallery_albums.edit()["Places"].push_back(source_item("Lighthouse", png_base64('l', 700)));
+    project.designer_state_cached->edit()["mode"] = "spread";
+    QVERIFY(write_snapshot(snapshot).written());
+
+    const ordered_json written = read_tvl_dict(path);
+    QCOMPARE(written["gallery_albums"]["Places"].size(), std::size_t(1));
+    QCOMPARE(written["gallery_albums"]["Places"][0]["name"], "Harbour");
+    QCOMPARE(written["gallery_albums"]["Places"][0]["b64"], harbour);
+    QCOMPARE(written["designer"]["mode"], "page");
+    QCOMPARE(project.gallery_albums.read()["Places"].size(), std::size_t(2));
+    QCOMPARE(project.gallery_albums.read()["Places"][0]["name"], "Old Harbour");
+    QCOMPARE(project.designer_state_cached->read()["mode"], "spread");
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_SaveJob)

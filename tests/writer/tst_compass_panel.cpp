@@ -190,7 +190,7 @@ void tst_CompassPanel::a_new_project_shows_cards_summary_and_sources()
 {
     host_->project.compass_settings = merge_compass_settings({});
     scene_->cards.append(std::make_shared<Card>("A card", QStringList{"storm"}));
-    host_->project.gallery_albums["Maps"] = ordered_json::array({source_item("m1", "pdf", {scene_->id})});
+    host_->project.gallery_albums.edit()["Maps"] = ordered_json::array({source_item("m1", "pdf", {scene_->id})});
     CompassPanel* panel = shown_panel();
     QCOMPARE(panel->shown_sections(), (QStringList{"cards", "scene_summary", "sources"}));
     QCOMPARE(panel->section_header("sources"), QStringLiteral("Sources (1)"));
@@ -222,7 +222,7 @@ void tst_CompassPanel::a_source_tile_inserts_into_the_book_editor()
     QFETCH(bool, book_mode);
     QFETCH(QStringList, entries);
     QFETCH(QString, token);
-    host_->project.gallery_albums["Maps"] = ordered_json::array({source_item("m1", type, {scene_->id})});
+    host_->project.gallery_albums.edit()["Maps"] = ordered_json::array({source_item("m1", type, {scene_->id})});
     PersistentFontTextEdit editor;
     InsertsController inserts(&editor, [this] { return scene_; }, [this] { return &host_->project; });
     editor.set_inserts_controller(&inserts);
@@ -250,7 +250,7 @@ void tst_CompassPanel::sections_without_content_are_left_out()
         record["visible"] = true;
     host_->project.compass_settings = all;
     host_->sources_tab = false;
-    host_->project.gallery_albums["Maps"] = ordered_json::array({source_item("m1", "image", {scene_->id})});
+    host_->project.gallery_albums.edit()["Maps"] = ordered_json::array({source_item("m1", "image", {scene_->id})});
     CompassPanel* panel = shown_panel();
     QCOMPARE(panel->shown_sections(), (QStringList{"notes", "status_version", "scene_summary", "chapter_summary",
                                                    "act_summary", "book_summary"}));
@@ -275,7 +275,7 @@ void tst_CompassPanel::a_scene_in_no_chapter_shows_its_own_summary_and_sources()
     host_->project.compass_settings = all;
     const std::shared_ptr<Chapter> chapter = host_->project.books[0]->acts[0]->chapters[0];
     scene_ = std::make_shared<Scene>("Loose");
-    host_->project.gallery_albums["Maps"] = ordered_json::array(
+    host_->project.gallery_albums.edit()["Maps"] = ordered_json::array(
         {source_item("mine", "table", {scene_->id}), source_item("chapter's", "image", {chapter->id})});
     CompassPanel* panel = shown_panel();
     const QStringList shown = panel->shown_sections();

@@ -203,13 +203,13 @@ void tst_Inserts::missing_source_in_the_tool_tip()
 
 void tst_Inserts::tool_tip_escapes_what_the_item_holds()
 {
-    fixture_->project().gallery_albums["Research"] = ordered_json::array(
-        {source("t1", "table", "<Cast>", "x"), source("b1", "styled_box", "Box", "x")});
-    ordered_json& table = fixture_->project().gallery_albums["Research"][0];
+    fixture_->project().gallery_albums.edit()["Research"] =
+        ordered_json::array({source("t1", "table", "<Cast>", "x"), source("b1", "styled_box", "Box", "x")});
+    ordered_json& table = fixture_->project().gallery_albums.edit()["Research"][0];
     table["rows"] = ordered_json::array({ordered_json::array({"Name", "Role"}), ordered_json::array({"A & B", "<i>"}),
                                          ordered_json::array({"3"}), ordered_json::array({"4"}),
                                          ordered_json::array({"5"}), ordered_json::array({"6"})});
-    ordered_json& box = fixture_->project().gallery_albums["Research"][1];
+    ordered_json& box = fixture_->project().gallery_albums.edit()["Research"][1];
     box["upper_text"] = "Line one\nline two";
     box["message_text"] = std::string(200, 'm');
     box["lower_enabled"] = false;
@@ -233,9 +233,9 @@ void tst_Inserts::add_sources_and_design()
     const QString chapter_id = project.books[0]->acts[0]->chapters[0]->id;
     ordered_json map = source("img1", "image", "Map", chapter_id);
     map["default_style"] = "Noir";
-    project.gallery_albums["Research"] = ordered_json::array(
+    project.gallery_albums.edit()["Research"] = ordered_json::array(
         {map, source("pdf1", "pdf", "Paper", scene->id), source("note1", "note", "Elsewhere", "another id")});
-    project.gallery_albums["People"] = ordered_json::array({source("tab1", "table", "", scene->id)});
+    project.gallery_albums.edit()["People"] = ordered_json::array({source("tab1", "table", "", scene->id)});
     project.designer_state_cached = ordered_json::parse(
         "{\"items\": [{\"type\": \"FrameItem\", \"name\": \"sidebar\"}, {\"type\": \"FrameItem\", \"name\": \"unused\"},"
         "  {\"type\": \"PageItem\", \"name\": \"cover\"},"
