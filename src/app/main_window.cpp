@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/asset_pack_imports.h"
+#include "app/atlas_links_adapter.h"
 #include "app/compass_adapter.h"
 #include "app/finder_adapter.h"
 #include "app/gallery_adapter.h"
@@ -17,6 +18,7 @@
 #include "app/tool_palette.h"
 #include "app/welcome_dialog.h"
 #include "app/writer_adapter.h"
+#include "atlas/atlas_links.h"
 #include "atlas/gallery_widget.h"
 #include "outline/outline_editor.h"
 #include "widgets/tag_pill_bar.h"
@@ -124,6 +126,7 @@ MainWindow::~MainWindow()
 {
     // The pages and the outliner call into the components while they close; they go first.
     delete centralWidget();
+    uninstall_tag_links(atlas_links_.get());
 }
 
 void MainWindow::_create_components()
@@ -141,6 +144,9 @@ void MainWindow::_create_components()
     writer_adapter_ = std::make_unique<WriterAdapter>(*this, *outline_adapter_, *mindmap_follower_);
     finder_adapter_ = std::make_unique<FinderAdapter>(*this);
     timeline_adapter_ = std::make_unique<TimelineAdapter>(*context_);
+    atlas_links_adapter_ = std::make_unique<AtlasLinksAdapter>(*context_);
+    atlas_links_ = std::make_unique<AtlasLinks>(*atlas_links_adapter_);
+    install_tag_links(atlas_links_.get());
     writer_ = new WriterController(*context_, *writer_adapter_, this);
     importer_adapter_ = std::make_unique<ImporterAdapter>(*context_, *writer_, *this);
     planner_host_ = std::make_unique<PlannerHost>(*context_, *planner_adapter_);

@@ -22,6 +22,8 @@ class ImporterWindow;
 class BackupManager;
 class MindmapTab;
 class CardOperations;
+class AtlasLinks;
+class AtlasLinksAdapter;
 class CompassAdapter;
 class CompassController;
 class FinderAdapter;
@@ -264,6 +266,8 @@ private:
     std::unique_ptr<WriterAdapter> writer_adapter_;
     std::unique_ptr<FinderAdapter> finder_adapter_;
     std::unique_ptr<TimelineAdapter> timeline_adapter_;
+    std::unique_ptr<AtlasLinksAdapter> atlas_links_adapter_;
+    std::unique_ptr<AtlasLinks> atlas_links_;  // every tag pill's pictures and jumps
     std::unique_ptr<ImporterAdapter> importer_adapter_;
     std::unique_ptr<CompassAdapter> compass_adapter_;
     std::unique_ptr<PublisherAdapter> publisher_adapter_;

@@ -1,6 +1,8 @@
 // The Timeline tab's way into the window: the project's changed state and the theme's colours.
 #pragma once
 
+#include "widgets/tag_links.h"
+
 #include "timeline/timeline_window.h"
 
 class StudioContext;
@@ -11,7 +13,7 @@ public:
 
     void mark_project_changed() override;
     QColor theme_colour(const QString& role) const override;
-    bool navigate_to_tag(const QString&) override { return false; }  // the Atlas, when it exists
+    bool navigate_to_tag(const QString& tag) override { return tag_links().navigate_to_tag(tag); }
 
 private:
     StudioContext& context_;

@@ -67,23 +67,21 @@ QList<FinderCorpus::Timeline> timelines_of(const TimelineMap& timelines)
     return copied;
 }
 
-QList<FinderCorpus::AtlasCategory> atlas_categories_of(const ordered_json& atlas)
+QList<FinderCorpus::AtlasCategory> atlas_categories_of(const AtlasRecord& atlas)
 {
     QList<FinderCorpus::AtlasCategory> categories;
-    for (const ordered_json& category : json_array(atlas, "categories"))
-        categories.append({json_string(category, "singular"), json_string(category, "plural")});
+    for (const AtlasCategory& category : atlas.categories)
+        categories.append({category.singular, category.plural});
     return categories;
 }
 
-QList<FinderCorpus::AtlasItem> atlas_items_of(const ordered_json& atlas)
+QList<FinderCorpus::AtlasItem> atlas_items_of(const AtlasRecord& atlas)
 {
     QList<FinderCorpus::AtlasItem> items;
-    for (const auto& [tag, item] : json_object(atlas, "items").items()) {
-        FinderCorpus::AtlasItem copied{QString::fromStdString(tag),    json_string(item, "name"),
-                                       json_string(item, "category"),  json_string(item, "nicknames"),
-                                       json_string(item, "description"), json_string(item, "notes"),
-                                       {}};
-        for (const auto& [field, value] : json_object(item, "custom_fields").items())
+    for (const QString& tag : atlas.items.keys()) {
+        const AtlasItem& item = *atlas.items.find(tag);
+        FinderCorpus::AtlasItem copied{tag, item.name, item.category, item.nicknames, item.description, item.notes, {}};
+        for (const auto& [field, value] : item.custom_fields.items())
             if (value.is_string())
                 copied.fields.append({QString::fromStdString(field), to_qstring(value)});
         items.append(copied);

@@ -3,6 +3,7 @@
 #include "finder/finder_corpus.h"
 #include "finder/finder_delegate.h"
 #include "finder/finder_icons.h"
+#include "widgets/tag_links.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
 #include "session/project_session.h"
@@ -206,6 +207,7 @@ void FinderDialog::_perform_search()
     }
     // Typing still waiting in an editor or a field is part of what the writer expects to find.
     context_.session().commit_pending_edits();
+    tag_links()._ensure_atlas_synced();
     runner_.start(std::make_shared<const FinderCorpus>(FinderCorpus::of(context_.session().project())), query,
                   categories);
 }
@@ -218,7 +220,7 @@ void FinderDialog::_show_results(const QString& query, const QList<FinderResult>
         auto* item = new QListWidgetItem(results_list);
         item->setData(FinderDelegate::RESULT_ROLE, QVariant::fromValue(result));
         item->setData(FinderDelegate::HTML_ROLE, _render_result_html(result));
-        if (const QPixmap icon = finder_row_icon(result); !icon.isNull())
+        if (const QPixmap icon = finder_row_picture(result); !icon.isNull())
             item->setData(FinderDelegate::ICON_ROLE, icon);
     }
     results_list->setUpdatesEnabled(true);

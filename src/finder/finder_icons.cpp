@@ -1,6 +1,7 @@
 #include "finder/finder_icons.h"
 
 #include "finder/finder_result.h"
+#include "widgets/tag_links.h"
 
 #include <QHash>
 
@@ -63,4 +64,13 @@ QPixmap finder_row_icon(const FinderResult& result)
     if (found == cache.cend())
         found = cache.insert(path, QPixmap(path));
     return *found;
+}
+
+QPixmap finder_row_picture(const FinderResult& result)
+{
+    const QString& tag = result.target.id;
+    if (result.kind == u"atlas_tag" && !tag.isEmpty() && tag_links().tag_has_icon(tag))
+        if (QPixmap picture = tag_links().get_tag_pixmap(tag, PIXMAP_RENDER_SIZE); !picture.isNull())
+            return picture;
+    return finder_row_icon(result);
 }

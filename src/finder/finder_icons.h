@@ -12,3 +12,5 @@ QString _resolve_icon_path(const FinderResult& result);
 
 // The row's icon, read once per process (a missing file too, as no icon). GUI thread only.
 QPixmap finder_row_icon(const FinderResult& result);
+// The picture of an atlas item's row when the item has one (see tag_links.h), else the row's icon.
+QPixmap finder_row_picture(const FinderResult& result);

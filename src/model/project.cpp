@@ -9,9 +9,16 @@
 
 #include <QDateTime>
 
+#include <atomic>
 #include <utility>
 
 namespace {
+
+quint64 next_project_serial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
 
 const QString FIRST_TIMELINE = QStringLiteral("Timeline 1");
 
@@ -72,7 +79,8 @@ std::shared_ptr<WorkBox> copy_of(const WorkBox& box) { return copy_with_children
 }  // namespace
 
 Project::Project()
-    : atlas(fresh_atlas()), created_at(QDateTime::currentSecsSinceEpoch()), compass_settings(default_compass_settings())
+    : created_at(QDateTime::currentSecsSinceEpoch()), compass_settings(default_compass_settings()),
+      serial_(next_project_serial())
 {
     auto chapter = std::make_shared<Chapter>(QStringLiteral("Chapter 1"));
     chapter->scenes.append(std::make_shared<Scene>(QStringLiteral("Scene 1")));
@@ -100,9 +108,9 @@ QList<std::shared_ptr<Card>> Project::get_all_cards() const
     return cards;
 }
 
-ordered_json& Project::add_or_get_tag(const QString& tag, const QString& category, const std::optional<QString>& name)
+AtlasItem& Project::add_or_get_tag(const QString& tag, const QString& category, const std::optional<QString>& name)
 {
-    return ::add_or_get_tag(atlas, tag, category, name);
+    return atlas.add_or_get_tag(tag, category, name);
 }
 
 QString Project::get_fingerprint() const
@@ -125,6 +133,7 @@ void Project::mark_tarnished(const QString& reason)
 Project Project::detached_copy() const
 {
     Project copy(*this);
+    copy.serial_ = next_project_serial();
     copy.books = copies_of(books);
     copy.uncategorized_cards = copies_of(uncategorized_cards);
     copy.work_boxes = copies_of(work_boxes);
@@ -163,7 +172,7 @@ ordered_json Project::_dict_with(std::optional<ordered_json> sources, std::optio
     if (sources)
         d["gallery_albums"] = std::move(*sources);
     d["timelines"] = timelines.to_dict();
-    d["atlas"] = atlas;
+    d["atlas"] = atlas.to_dict();
     ordered_json report_records = ordered_json::array();
     for (const Report& report : reports)
         report_records.push_back(report.to_dict());
@@ -236,8 +245,7 @@ Project Project::from_dict(const ordered_json& d)
     project._read_cards_sources_and_reports(d);
     if (const ordered_json* timelines = json_find(d, "timelines"))
         project.timelines = TimelineMap::from_dict(*timelines);
-    project.atlas = json_find(d, "atlas") ? json_object(d, "atlas") : legacy_atlas();
-    complete_atlas(project.atlas);
+    project.atlas = json_find(d, "atlas") ? AtlasRecord::from_dict(json_object(d, "atlas")) : AtlasRecord::legacy();
 
     if (const ordered_json* created = json_find(d, "created_at"); created && created->is_number()) {
         if (const qint64 seconds = qint64(created->get<double>()); seconds != 0)
@@ -281,10 +289,8 @@ Project Project::from_template_dict(const ordered_json& d)
     project._read_cards_sources_and_reports(d);
     if (const ordered_json* timelines = json_find(d, "timelines"))
         project.timelines = TimelineMap::from_dict(*timelines);
-    if (const ordered_json* atlas = json_find(d, "atlas"); atlas && atlas->is_object()) {
-        project.atlas = *atlas;
-        complete_atlas(project.atlas);
-    }
+    if (const ordered_json* atlas = json_find(d, "atlas"); atlas && atlas->is_object())
+        project.atlas = AtlasRecord::from_dict(*atlas);
     project._read_editor_preferences(d);
     project._reset_user_usage();
     project.writing_goals = json_object(d, "writing_goals");

@@ -45,7 +45,7 @@ public:
     QList<std::shared_ptr<WorkBox>> work_boxes;            // in work-area order
     SharedRecord gallery_albums;                           // Sources folder name -> items
     TimelineMap timelines;
-    ordered_json atlas;
+    AtlasRecord atlas = AtlasRecord::fresh();
     QList<Report> reports;
     qint64 created_at = 0;  // whole seconds since the epoch
 
@@ -80,8 +80,12 @@ public:
     // The cards of those scenes in the same order (not the loose or work-box cards).
     QList<std::shared_ptr<Card>> get_all_cards() const;
 
-    ordered_json& add_or_get_tag(const QString& tag, const QString& category = UNCATEGORISED_TAGS,
-                                 const std::optional<QString>& name = std::nullopt);
+    AtlasItem& add_or_get_tag(const QString& tag, const QString& category = UNCATEGORISED_TAGS,
+                              const std::optional<QString>& name = std::nullopt);
+
+    // Tells projects apart for the lookups that do work once per project: every project made
+    // (new, opened or from a template) gets its own number, which a move keeps.
+    quint64 serial() const { return serial_; }
 
     // The fingerprint of the scene order and creation time under which the payload is sealed.
     QString get_fingerprint() const;
@@ -108,6 +112,8 @@ public:
     static Project from_template_dict(const ordered_json& d);
 
 private:
+    quint64 serial_;
+
     // Shares the objects of the tree; only detached_copy() uses it, and replaces them.
     Project(const Project&) = default;
 

@@ -3,6 +3,7 @@
 #include "model/color_tables.h"
 #include "timeline/timeline_widget.h"
 #include "timeline/timeline_window.h"
+#include "widgets/tag_links.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -11,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -196,7 +199,17 @@ StripHeader::PillLayout StripHeader::_pill_layout() const
         layout.bottom = y + text_height + BOTTOM_PADDING;
         return layout;
     }
-    const int row_height = metrics.height() + 4;
+    TagLinks& links = tag_links();
+    const auto has_icon = [&links](const QString& tag) { return links.tag_has_icon(tag); };
+    const bool any_icon = std::ranges::any_of(filter_.any_of, has_icon)
+                          || std::ranges::any_of(filter_.at_least, has_icon)
+                          || std::ranges::any_of(filter_.exclude, has_icon);
+    const int icon_size = pill_icon_size();
+    const int row_height = std::max(metrics.height() + 4, any_icon ? icon_size + 2 * PILL_ICON_PADDING : 0);
+    const auto pill_size = [&](const QString& tag) {
+        const bool icon = has_icon(tag);
+        return measure_pill(metrics, icon ? QString() : tag, icon, icon_size);
+    };
     int x = x0;
     const auto new_row = [&] {
         x = x0;
@@ -207,18 +220,18 @@ StripHeader::PillLayout StripHeader::_pill_layout() const
         if (tags.isEmpty())
             continue;
         const int label_width = metrics.horizontalAdvance(label) + LABEL_EXTRA;
-        if (x > x0 && x + label_width + measure_pill(metrics, tags.first()).width() > row_end)
+        if (x > x0 && x + label_width + pill_size(tags.first()).width() > row_end)
             new_row();
         layout.labels.append({QRect(x, y, label_width, row_height), label});
         x += label_width;
         for (const QString& tag : tags) {
-            const QSize size = measure_pill(metrics, tag);
+            const QSize size = pill_size(tag);
             if (x > x0 && x + size.width() > row_end)
                 new_row();
             layout.pills.append({QRect(QPoint(x, y + (row_height - size.height()) / 2), size), tag, group.second});
-            x += size.width() + TAG_PILL_GAP;
+            x += size.width() + PILL_GAP;
         }
-        x += TAG_PILL_GAP;
+        x += PILL_GAP;
     }
     layout.bottom = y + row_height + 4 + BOTTOM_PADDING;
     return layout;
@@ -283,8 +296,12 @@ void StripHeader::paintEvent(QPaintEvent*)
     for (const auto& [box, label] : layout.labels)
         painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, label);
     const QColor tint(QLatin1String(theme.grid_lines));
-    for (const PlacedPill& pill : layout.pills)
-        paint_pill(painter, pill.rect, pill.tag, tint, text, pill.kind);
+    TagLinks& links = tag_links();
+    for (const PlacedPill& pill : layout.pills) {
+        const QPixmap picture =
+            links.tag_has_icon(pill.tag) ? links.get_tag_pixmap(pill.tag, pill_icon_size()) : QPixmap();
+        paint_pill(painter, pill.rect, pill.kind, pill.tag, picture, tint, text);
+    }
 }
 
 void StripHeader::resizeEvent(QResizeEvent* event)
@@ -334,7 +351,7 @@ bool StripHeader::event(QEvent* event)
     if (tag.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), tag_tooltip(tag), this);
+        QToolTip::showText(help->globalPos(), tag_links().get_tag_tooltip(tag), this);
     return true;
 }
 

@@ -25,7 +25,7 @@ Project small_project()
     book->acts.append(act);
     project.books.append(book);
     project.timelines = {};
-    project.atlas = ordered_json::object();
+    project.atlas = {};
     return project;
 }
 
@@ -241,7 +241,7 @@ void tst_FinderSearch::strip_filter_lists_its_hits()
 void tst_FinderSearch::atlas_categories_merge_and_items_list_their_fields()
 {
     Project project = small_project();
-    project.atlas = ordered_json::parse(R"({
+    project.atlas = AtlasRecord::from_dict(ordered_json::parse(R"({
         "categories": [{"singular": "Place", "plural": "Places"}, {"singular": "Placard", "plural": "Placards"},
                        {"singular": "Character", "plural": "Characters"}],
         "items": {
@@ -249,7 +249,7 @@ void tst_FinderSearch::atlas_categories_merge_and_items_list_their_fields()
                      "description": "<p>Keeps the <i>place</i> tidy</p>", "notes": "",
                      "custom_fields": {"Home": "A place by the sea", "Placement": "north", "Age": 40}},
             "placeholder": {"name": "", "category": "", "description": "none"}
-        }})");
+        }})"));
     QCOMPARE(rows_of(search(project, "place", CATEGORY_ATLAS)),
              (QStringList{"atlas_tag | Atlas › Categories | Places | Category name | ",
                           "atlas_tag | Atlas › Character | Mara (Character) | Nicknames, Description, Field: Home, "

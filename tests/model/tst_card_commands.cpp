@@ -336,9 +336,8 @@ void tst_CardCommands::tags_stay_registered_after_undo()
     CommandTestHost host;
     host.project.add_or_get_tag("hero", UNCATEGORISED_TAGS, QString("Known Hero"));
     const QStringList tags{"hero", "", "villain"};
-    // Fetched anew each time: registering a tag may move the atlas's members.
-    const auto items = [&]() -> const ordered_json& { return host.project.atlas["items"]; };
-    const std::size_t items_before = items().size();
+    const auto items = [&]() -> const auto& { return host.project.atlas.items; };
+    const qsizetype items_before = items().size();
     QVERIFY(!items().contains("villain"));
 
     QUndoStack stack;
@@ -352,8 +351,8 @@ void tst_CardCommands::tags_stay_registered_after_undo()
     stack.push(built);
     stack.undo();
     QCOMPARE(items().size(), items_before + 1);
-    QCOMPARE(items()["villain"]["name"], "Untitled Villain");
-    QCOMPARE(items()["hero"]["name"], "Known Hero");
+    QCOMPARE(items().find("villain")->name, "Untitled Villain");
+    QCOMPARE(items().find("hero")->name, "Known Hero");
     QVERIFY(!items().contains(""));
 }
 

@@ -118,7 +118,8 @@ Project populated_project()
     // As the program keeps it: every tag has an item, every category an order list.
     for (const char* tag : {"hero", "idea"})
         project.add_or_get_tag(tag);
-    complete_atlas(project.atlas);
+    for (const AtlasCategory& category : project.atlas.categories)
+        project.atlas.order(category.singular);
     return project;
 }
 
@@ -143,8 +144,8 @@ void tst_ProjectModel::fresh_project_shape()
     QCOMPARE(project.timelines.size(), 1);
     QCOMPARE(project.timelines.begin()->key, "Timeline 1");
     QCOMPARE(project.timelines.begin()->timeline.name, "Timeline 1");
-    QCOMPARE(project.atlas["categories"].size(), 6u);
-    QCOMPARE(project.atlas["orders"].size(), 2u);
+    QCOMPARE(project.atlas.categories.size(), 6);
+    QCOMPARE(project.atlas.orders.size(), 2);
     QVERIFY(project.created_at >= before);
     QVERIFY(!project.user_usage.has_value());
     QVERIFY(!project.tarnished);
@@ -293,14 +294,18 @@ void tst_ProjectModel::lenient_project_keys_data()
                                        << "Timeline 1/Timeline 1";
     QTest::newRow("timelines empty") << QByteArray(R"({"timelines": {}})") << "timelines"
                                      << "";
-    QTest::newRow("legacy atlas") << QByteArray("{}") << "atlas"
-                                  << R"({"categories":[{"singular":"Uncategorised Tags","plural":"Uncategorised Tags",)"
-                                     R"("icon":null},{"singular":"Character","plural":"Characters","icon":1}],)"
-                                     R"("items":{},"orders":{"Uncategorised Tags":[],"Character":[]},"filters":{}})";
+    const QString unplaced = R"("template":[],"profile_pic_id":null,"image_scale":1.0,"image_offset_x":0.0,)"
+                             R"("image_offset_y":0.0})";
+    QTest::newRow("legacy atlas")
+        << QByteArray("{}") << "atlas"
+        << R"({"categories":[{"singular":"Uncategorised Tags","plural":"Uncategorised Tags",)"
+           R"("icon":null,)"
+               + unplaced + R"(,{"singular":"Character","plural":"Characters","icon":1,)" + unplaced
+               + R"(],"items":{},"orders":{"Uncategorised Tags":[],"Character":[]},"filters":{}})";
     QTest::newRow("atlas completed") << QByteArray(R"({"atlas": {"categories": [{"singular": "Place"}, {}]}})")
                                      << "atlas"
-                                     << R"({"categories":[{"singular":"Place"},{}],"filters":{},)"
-                                        R"("orders":{"Place":[]}})";
+                                     << R"({"categories":[{"singular":"Place","plural":"Places","icon":null,)"
+                                            + unplaced + R"(],"items":{},"orders":{"Place":[]},"filters":{}})";
     QTest::newRow("created_at text keeps now") << QByteArray(R"({"created_at": "x"})") << "created_is_recent"
                                                << "1";
     QTest::newRow("created_at zero keeps now") << QByteArray(R"({"created_at": 0})") << "created_is_recent"
@@ -348,7 +353,7 @@ void tst_ProjectModel::lenient_project_keys()
                  names.append(key + '/' + timeline.name);
              return names.join(',');
          }},
-        {"atlas", [&](const Project& p) { return json(p.atlas); }},
+        {"atlas", [&](const Project& p) { return json(p.atlas.to_dict()); }},
         {"created_at", [](const Project& p) { return QString::number(p.created_at); }},
         {"created_is_recent", [&](const Project& p) { return QString::number(p.created_at >= before); }},
     };
@@ -557,29 +562,29 @@ void tst_ProjectModel::add_or_get_tag_naming()
     QFETCH(QString, expected_name);
     QFETCH(QString, expected_category);
     Project project;
-    const ordered_json item = project.add_or_get_tag(tag, category.isEmpty() ? UNCATEGORISED_TAGS : category,
-                                                     name.isEmpty() ? std::nullopt : std::optional<QString>(name));
-    QCOMPARE(json_string(item, "name"), expected_name);
-    QCOMPARE(json_string(item, "category"), expected_category);
-    QCOMPARE(QString::fromStdString(dumps(item, COMPACT_JSON)).section(',', 2),
-             R"("nicknames":"","description":"","notes":"","profile_pic":"default_gray.png",)"
-             R"("image_scale":1.0,"image_offset_x":0,"image_offset_y":0})");
-    QCOMPARE(json_string_list(project.atlas["orders"], expected_category.toStdString()), QStringList{tag});
+    const AtlasItem item = project.add_or_get_tag(tag, category.isEmpty() ? UNCATEGORISED_TAGS : category,
+                                                  name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+    QCOMPARE(item.name, expected_name);
+    QCOMPARE(item.category, expected_category);
+    QCOMPARE(QString::fromStdString(dumps(item.to_dict(), COMPACT_JSON)).section(',', 2),
+             R"("nicknames":"","description":"","notes":"","profile_pic_id":null,)"
+             R"("image_scale":1.0,"image_offset_x":0.0,"image_offset_y":0.0,"custom_fields":{}})");
+    QCOMPARE(project.atlas.order(expected_category), QStringList{tag});
 }
 
 void tst_ProjectModel::add_or_get_tag_returns_existing_item()
 {
     Project project;
-    project.add_or_get_tag("ann", "Character")["description"] = "kept";
-    const ordered_json again = project.add_or_get_tag("ann", "Location", QString("Other"));
-    QCOMPARE(json_string(again, "description"), "kept");
-    QCOMPARE(json_string(again, "category"), "Character");
-    QCOMPARE(json_string_list(project.atlas["orders"], "Character"), QStringList{"ann"});
-    QCOMPARE(json_string_list(project.atlas["orders"], "Location"), QStringList{});
+    project.add_or_get_tag("ann", "Character").description = "kept";
+    const AtlasItem again = project.add_or_get_tag("ann", "Location", QString("Other"));
+    QCOMPARE(again.description, "kept");
+    QCOMPARE(again.category, "Character");
+    QCOMPARE(*project.atlas.orders.find("Character"), QStringList{"ann"});
+    QVERIFY(!project.atlas.orders.contains("Location"));
 
     // A category without an order list gets one.
     project.add_or_get_tag("home", "Location");
-    QCOMPARE(json_string_list(project.atlas["orders"], "Location"), QStringList{"home"});
+    QCOMPARE(*project.atlas.orders.find("Location"), QStringList{"home"});
 }
 
 void tst_ProjectModel::reading_gives_every_tag_an_atlas_item()
@@ -591,12 +596,12 @@ void tst_ProjectModel::reading_gives_every_tag_an_atlas_item()
         "work_boxes": [{"name": "w", "cards": [{"text": "t", "tags": ["boxed", "sKY"]}]}],
         "atlas": {"categories": [{"singular": "Uncategorised Tags"}], "items": {
             "boxed": {"name": "Boxed", "category": "Uncategorised Tags"}}}})"));
-    const ordered_json& items = project.atlas["items"];
-    QCOMPARE(json_string(items["sKY"], "name"), "Untitled Sky");
-    QCOMPARE(json_string(items["sKY"], "category"), "Uncategorised Tags");
-    QCOMPARE(json_string(items["boxed"], "name"), "Boxed");
+    const auto& items = project.atlas.items;
+    QCOMPARE(items.find("sKY")->name, "Untitled Sky");
+    QCOMPARE(items.find("sKY")->category, "Uncategorised Tags");
+    QCOMPARE(items.find("boxed")->name, "Boxed");
     QVERIFY(!items.contains(""));
-    QCOMPARE(json_string_list(project.atlas["orders"], "Uncategorised Tags"), QStringList({"sKY", "loose"}));
+    QCOMPARE(*project.atlas.orders.find("Uncategorised Tags"), QStringList({"sKY", "loose"}));
 }
 
 void tst_ProjectModel::compass_sections_merge_with_defaults()
@@ -688,7 +693,7 @@ void tst_ProjectModel::template_without_books_keeps_fresh_book()
     const Project project = Project::from_template_dict(parse(R"({"books": [], "atlas": "x"})"));
     QCOMPARE(project.books.size(), 1);
     QCOMPARE(first_scene(project)->name, "Scene 1");
-    QCOMPARE(project.atlas["categories"].size(), 6u);
+    QCOMPARE(project.atlas.categories.size(), 6);
     QCOMPARE(project.timelines.begin()->key, "Timeline 1");
 }
 

@@ -127,7 +127,7 @@ void tst_AddStack::stack_is_one_undo_step()
     }
     QCOMPARE(shown, (QStringList{"Ch.: #1 First < beat (draft)", "Ch.: #3 Third & last (draft)"}));
     QCOMPARE(p.host().window().planner_last_theme(), 6);
-    QVERIFY(json_find(json_object(project.atlas, "items"), "storm"));
+    QVERIFY(project.atlas.items.contains("storm"));
     QCOMPARE(p.stack().count(), 1);
     QCOMPARE(p.stack().text(0), QStringLiteral("Add stack 'Beats'"));
 

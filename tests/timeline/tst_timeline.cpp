@@ -207,7 +207,7 @@ void tst_Timeline::strip_names_unique_across_timelines()
     t.timeline->add_strip();
     QCOMPARE(t.timeline->current_timeline()->strips.size(), 1);
     QCOMPARE(t.strip(0)->name, QStringLiteral("Nightfall"));
-    QVERIFY(t.window->session().project().atlas["items"].contains("dusk"));
+    QVERIFY(t.window->session().project().atlas.items.contains("dusk"));
 
     // A strip keeps its own name when edited.
     t.timeline->select_timeline("Timeline 1");

@@ -1,0 +1,132 @@
+#include "atlas/atlas_pictures.h"
+
+#include "model/asset_folders.h"
+#include "model/source_items.h"
+#include "platform/picture_files.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// A stored picture is never wider: enough for a 140-pixel profile at any zoom the Atlas offers.
+constexpr int STORED_PICTURE_WIDTH = 800;
+
+QImage grey_picture()
+{
+    QImage grey(MASK_SIDE, MASK_SIDE, QImage::Format_ARGB32);
+    grey.fill(QColor(QStringLiteral("#666666")));
+    return grey;
+}
+
+QImage decoded(const ordered_json& item)
+{
+    const QByteArray bytes = QByteArray::fromBase64(json_string(item, "b64").toLatin1());
+    try {
+        check_picture_data(bytes);
+    } catch (const PictureFileError&) {
+        return {};
+    }
+    return QImage::fromData(bytes);
+}
+
+const ordered_json* find_in(const ordered_json& albums, const QString& folder, const QString& id)
+{
+    if (const ordered_json* items = source_folder(albums, folder))
+        for (const ordered_json& item : *items)
+            if (json_string(item, "id") == id)
+                return &item;
+    return nullptr;
+}
+
+std::string picture_png_base64(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toBase64().toStdString();
+}
+
+}  // namespace
+
+QImage apply_mask_advanced(const QImage& picture, const QImage& mask, QPointF offset, double scale)
+{
+    QImage result(mask.size(), QImage::Format_ARGB32);
+    result.fill(Qt::transparent);
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0 || !(scale > 0))
+        return result;
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage alpha = mask.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const auto* mask_row = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
+        auto* out_row = reinterpret_cast<QRgb*>(result.scanLine(y));
+        const double sy = (y - offset.y()) / scale;
+        if (sy < 0 || sy >= source.height())
+            continue;
+        const auto* source_row = reinterpret_cast<const QRgb*>(source.constScanLine(int(sy)));
+        for (int x = 0; x < alpha.width(); ++x) {
+            const int mask_alpha = qAlpha(mask_row[x]);
+            const double sx = (x - offset.x()) / scale;
+            if (mask_alpha == 0 || sx < 0 || sx >= source.width())
+                continue;
+            const QRgb pixel = source_row[int(sx)];
+            out_row[x] = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), int(qAlpha(pixel) * mask_alpha / 255.0));
+        }
+    }
+    return result;
+}
+
+QImage source_picture(const ordered_json& albums, const std::optional<QString>& picture_id,
+                      const QString& preferred_folder)
+{
+    if (!picture_id || picture_id->isEmpty())
+        return grey_picture();
+    const ordered_json* item = find_in(albums, preferred_folder, *picture_id);
+    if (!item)
+        item = source_item_by_id(albums, *picture_id);
+    const QImage picture = item ? decoded(*item) : QImage();
+    return picture.isNull() ? grey_picture() : picture;
+}
+
+QImage render_masked(const QImage& picture, int shape, const PicturePlacement& placement, int size)
+{
+    const QString mask_path = QDir(_resource_dir()).filePath(QStringLiteral("masks/%1.png").arg(shape));
+    QImage result;
+    if (QImage mask(mask_path); !mask.isNull()) {
+        mask = mask.scaled(MASK_SIDE, MASK_SIDE, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        result =
+            apply_mask_advanced(picture, mask, {placement.offset_x, placement.offset_y}, placement.effective_scale());
+    } else {
+        result = picture;
+    }
+    return result.size() == QSize(size, size)
+               ? result
+               : result.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+bool store_profile_picture(ordered_json& albums, AtlasCategory& category, const QString& path)
+{
+    QImage picture;
+    try {
+        picture = read_picture_file(path, STORED_PICTURE_WIDTH);
+    } catch (const PictureFileError&) {
+        return false;
+    }
+    if (picture.isNull())
+        return false;
+    ordered_json item =
+        new_source_item(QString::fromLatin1(SOURCE_IMAGE), category.plural + QStringLiteral(" category icon"));
+    item["b64"] = picture_png_base64(picture);
+    item["thumb_b64"] = picture_png_base64(picture.scaled(SOURCE_THUMB_SIDE, SOURCE_THUMB_SIDE, Qt::KeepAspectRatio));
+    const QString id = json_string(item, "id");
+    const int shorter = std::min(picture.width(), picture.height());
+    category.placement = {shorter > 0 ? double(MASK_SIDE) / shorter : 1.0, 0.0, 0.0};
+    category.profile_pic_id = id;
+    ordered_json& folder = albums[category.plural.toStdString()];
+    if (!folder.is_array())
+        folder = ordered_json::array();
+    folder.push_back(std::move(item));
+    return true;
+}
