@@ -55,7 +55,7 @@ void add_clean_tags(QSet<QString>& in_use, const QStringList& tags)
 
 }  // namespace
 
-AtlasRecord& AtlasModel::record() { return project_->atlas; }
+AtlasRecord& AtlasModel::record() { return project_.atlas; }
 
 // ---- synchronisation ----
 
@@ -117,9 +117,9 @@ void AtlasModel::_repair_record()
 QSet<QString> AtlasModel::_tags_in_use() const
 {
     QSet<QString> in_use;
-    for (const auto& card : every_card(*project_))
+    for (const auto& card : every_card(project_))
         add_clean_tags(in_use, card->tags);
-    const ordered_json& albums = project_->gallery_albums;
+    const ordered_json& albums = project_.gallery_albums;
     for (const QString& folder : source_folder_names(albums))
         for (const ordered_json& item : *source_folder(albums, folder))
             add_clean_tags(in_use, json_string_list(item, "tags"));
@@ -130,13 +130,13 @@ QSet<QString> AtlasModel::_tags_in_use() const
 
 QString AtlasModel::get_plural(const QString& category) const
 {
-    const AtlasCategory* found = project_->atlas.category(category);
+    const AtlasCategory* found = project_.atlas.category(category);
     return found && !found->plural.isEmpty() ? found->plural : category + QLatin1Char('s');
 }
 
 QString AtlasModel::get_singular(const QString& category) const
 {
-    for (const AtlasCategory& c : project_->atlas.categories)
+    for (const AtlasCategory& c : project_.atlas.categories)
         if (c.singular == category || c.plural == category)
             return c.singular;
     return category;
@@ -182,10 +182,10 @@ TagOutcome AtlasModel::rename_tag(const QString& old_tag, const QString& entered
 
 void AtlasModel::propagate_tag_rename(const QString& old_tag, const QString& new_tag)
 {
-    for (const auto& card : every_card(*project_))
+    for (const auto& card : every_card(project_))
         rename_in_list(card->tags, old_tag, new_tag);
-    project_->timelines.rename_filter_tag(old_tag, new_tag);
-    rename_on_source_items(project_->gallery_albums, old_tag, new_tag);
+    project_.timelines.rename_filter_tag(old_tag, new_tag);
+    rename_on_source_items(project_.gallery_albums, old_tag, new_tag);
 }
 
 bool AtlasModel::change_category(const QString& tag, const QString& category)
@@ -201,7 +201,7 @@ bool AtlasModel::change_category(const QString& tag, const QString& category)
 
 QString AtlasModel::change_category_question(const QString& tag, const QString& category) const
 {
-    const AtlasItem* item = project_->atlas.items.find(tag);
+    const AtlasItem* item = project_.atlas.items.find(tag);
     return QStringLiteral("Move '%1' to '%2'?").arg(item ? item->name : tag, get_plural(category));
 }
 
@@ -215,14 +215,14 @@ QStringList AtlasModel::movable_to_uncategorised(const QStringList& tags) const
 {
     QStringList movable;
     for (const QString& tag : tags)
-        if (const AtlasItem* item = project_->atlas.items.find(tag); item && item->category != UNCATEGORISED_TAGS)
+        if (const AtlasItem* item = project_.atlas.items.find(tag); item && item->category != UNCATEGORISED_TAGS)
             movable.append(tag);
     return movable;
 }
 
 QString AtlasModel::move_to_uncategorised_question(const QStringList& movable) const
 {
-    const AtlasRecord& atlas = project_->atlas;
+    const AtlasRecord& atlas = project_.atlas;
     if (movable.size() == 1) {
         const AtlasItem& item = *atlas.items.find(movable.first());
         return QStringLiteral("This will move '%1' out of %2 into Uncategorised Tags and discard its profile data "
@@ -281,7 +281,7 @@ std::optional<AtlasRefusal> AtlasModel::add_category(const CategoryPreset& chose
     // The presets file is the user's to edit: its picture may only name a file in the asset folders.
     if (is_contained_relative_path(chosen.default_image))
         guarded(lcAtlas(), "Atlas: the category's default picture was not applied:", [&] {
-            store_profile_picture(project_->gallery_albums, category, resolve_asset(chosen.default_image));
+            store_profile_picture(project_.gallery_albums, category, resolve_asset(chosen.default_image));
         });
     atlas.categories.append(std::move(category));
     atlas.order(chosen.singular);

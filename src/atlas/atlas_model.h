@@ -5,6 +5,8 @@
 
 #include "atlas/category_presets.h"
 
+#include <QSet>
+
 #include <optional>
 
 class Project;
@@ -25,9 +27,7 @@ struct TagOutcome {
 
 class AtlasModel {
 public:
-    explicit AtlasModel(Project& project) : project_(&project) {}
-    // Points the model at another project (after New or Open).
-    void set_project(Project& project) { project_ = &project; }
+    explicit AtlasModel(Project& project) : project_(project) {}
     AtlasRecord& record();
 
     // Repairs the record and brings it in step with the tags that cards and Sources items use:
@@ -78,5 +78,5 @@ private:
     void _move_in_orders(const QString& tag, const QString& from, const QString& to);
     void _make_uncategorised(const QString& tag);
 
-    Project* project_;
+    Project& project_;
 };

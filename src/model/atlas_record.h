@@ -103,7 +103,8 @@ struct AtlasPanelFilters {
     static AtlasPanelFilters from_dict(const ordered_json& d);
 };
 
-// A map that keeps its keys in insertion order, as the file does, with lookups by hash.
+// A map that keeps its keys in insertion order, as the file does, with lookups by hash. Pointers
+// and references to values last until the map changes.
 template <typename Value>
 class InsertionOrderedMap {
 public:

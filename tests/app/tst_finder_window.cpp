@@ -10,10 +10,13 @@
 #include "finder/finder_delegate.h"
 #include "finder/finder_dialog.h"
 #include "finder/finder_text.h"
+#include "model/source_items.h"
+#include "widgets/tag_links.h"
 #include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "support/core_keys.h"
+#include "support/temp_program.h"
 #include "support/test_main.h"
 #include "support/window_display.h"
 #include "support/window_fixture.h"
@@ -24,6 +27,7 @@
 #include "writer/writer_controller.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +53,7 @@ private slots:
     void replace_in_a_chapter_display_changes_the_blocks();
     void open_clears_the_results_and_new_starts_afresh();
     void a_deleted_scenes_row_leads_nowhere();
+    void atlas_rows_show_the_tag_picture_after_a_synchronisation();
 
 private:
     FinderDialog& open_finder();
@@ -386,6 +391,36 @@ void tst_FinderWindow::a_deleted_scenes_row_leads_nowhere()
     dialog._go_to_result(dialog.results_list->item(0));
     QCOMPARE(window_->components().writer.current_scene(), shown);
     QVERIFY(dialog.isVisible());
+}
+
+// Objective: the Finder brings the atlas in step with the project's tags before it searches (an
+// uncategorised item nothing uses is not found), and an item's row shows its picture through its
+// category's shape instead of the tag icon.
+void tst_FinderWindow::atlas_rows_show_the_tag_picture_after_a_synchronisation()
+{
+    copy_tree(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/resources/masks", fixture_->program.path("program/masks"));
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    Project& project = window_->session().project();
+    ordered_json picture = new_source_item(QString::fromLatin1(SOURCE_IMAGE), "portrait");
+    picture["b64"] = png.toBase64().toStdString();
+    project.gallery_albums["Characters"] = ordered_json::array({picture});
+    AtlasItem& mara = project.add_or_get_tag("mara", "Character", QStringLiteral("Mara the marauder"));
+    mara.profile_pic_id = json_string(picture, "id");
+    mara.placement.scale = 3.5;
+    project.add_or_get_tag("marauders", UNCATEGORISED_TAGS, QStringLiteral("Nobody's tag"));
+
+    open_finder();
+    search_for("marau");
+    QCOMPARE(row_titles(), QStringList{"Mara the marauder (Character) (Name)"});
+    const QPixmap icon = finder().results_list->item(0)->data(FinderDelegate::ICON_ROLE).value<QPixmap>();
+    QCOMPARE(icon.size(), QSize(PIXMAP_RENDER_SIZE, PIXMAP_RENDER_SIZE));
+    QCOMPARE(icon.toImage().pixelColor(30, 30).rgb(), QColor(Qt::red).rgb());
+    QCOMPARE(icon.toImage().pixelColor(0, 0).alpha(), 0);
 }
 
 TORVEL_TEST_MAIN(tst_FinderWindow)

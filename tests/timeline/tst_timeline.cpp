@@ -17,6 +17,7 @@
 #include "support/menu_actions.h"
 #include "support/test_main.h"
 #include "support/timeline_fixture.h"
+#include "widgets/tag_links.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,6 +42,7 @@ private slots:
     void long_name_wraps_to_four_lines();
     void header_shows_filter_pills_data();
     void header_shows_filter_pills();
+    void header_pills_with_pictures_are_squares();
     void delete_selected_cards_is_one_step();
     void drag_between_strips_migrates_tags();
     void drag_lands_in_a_column_data();
@@ -312,6 +314,53 @@ void tst_Timeline::header_shows_filter_pills()
     }
     t.timeline->toggle_strip_collapsed(t.strip(0));
     QVERIFY(header->placed_labels().isEmpty());
+}
+
+namespace {
+
+// The Atlas's answers as far as the strip header asks them: "harbour" has a picture.
+class PicturedHarbour : public TagLinks {
+public:
+    PicturedHarbour()
+    {
+        install_tag_links(this);
+        set_pill_icon_size(ordered_json("Small"));
+    }
+    ~PicturedHarbour() override
+    {
+        set_pill_icon_size(ordered_json("Medium"));
+        uninstall_tag_links(this);
+    }
+    bool tag_has_icon(const QString& tag) override { return tag == u"harbour"; }
+    QPixmap get_tag_pixmap(const QString& tag, int size) override
+    {
+        asked.append(tag + ' ' + QString::number(size));
+        QPixmap picture(size, size);
+        picture.fill(Qt::red);
+        return picture;
+    }
+    QStringList asked;
+};
+
+}  // namespace
+
+// Objective: a tag with an Atlas picture is a square pill of the icon size and padding, drawn with
+// the picture at the icon size; the row grows to hold it and the text pills are centred in it.
+void tst_Timeline::header_pills_with_pictures_are_squares()
+{
+    TimelineFixture t;
+    PicturedHarbour links;  // in place of the answers the fixture's window installed
+    t.strip(0)->tags = encode_strip_filter({"harbour", "ferry"}, {}, {});
+    t.timeline->reload_timeline();
+    StripHeader* header = t.header(0);
+    const QList<StripHeader::PlacedPill> pills = header->placed_pills();
+    QCOMPARE(pills.size(), 2);
+    QCOMPARE(pills[0].rect.size(), QSize(34, 34));
+    QCOMPARE(pills[1].rect.size(), measure_pill(QFontMetrics(pill_font()), "ferry"));
+    QCOMPARE(pills[1].rect.center().y(), pills[0].rect.center().y());
+    QVERIFY(header->height() > pills[0].rect.bottom());
+    header->grab();
+    QCOMPARE(links.asked, QStringList{"harbour 30"});
 }
 
 void tst_Timeline::delete_selected_cards_is_one_step()
