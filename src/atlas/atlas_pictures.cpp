@@ -6,7 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
+#include <QHash>
 
 namespace {
 
@@ -47,6 +47,20 @@ std::string picture_png_base64(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png.toBase64().toStdString();
+}
+
+// The mask file at the mask's side, read once per path: a board's first paint may draw dozens of
+// tag pictures. A missing file is remembered too.
+QImage shape_mask(const QString& path)
+{
+    static QHash<QString, QImage> masks;
+    if (const auto found = masks.constFind(path); found != masks.cend())
+        return *found;
+    QImage mask(path);
+    if (!mask.isNull())
+        mask = mask.scaled(MASK_SIDE, MASK_SIDE, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_ARGB32);
+    return masks[path] = mask;
 }
 
 }  // namespace
@@ -92,10 +106,9 @@ QImage source_picture(const ordered_json& albums, const std::optional<QString>& 
 
 QImage render_masked(const QImage& picture, int shape, const PicturePlacement& placement, int size)
 {
-    const QString mask_path = QDir(_resource_dir()).filePath(QStringLiteral("masks/%1.png").arg(shape));
+    const QImage mask = shape_mask(QDir(_resource_dir()).filePath(QStringLiteral("masks/%1.png").arg(shape)));
     QImage result;
-    if (QImage mask(mask_path); !mask.isNull()) {
-        mask = mask.scaled(MASK_SIDE, MASK_SIDE, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    if (!mask.isNull()) {
         result =
             apply_mask_advanced(picture, mask, {placement.offset_x, placement.offset_y}, placement.effective_scale());
     } else {
