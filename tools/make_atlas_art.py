@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the Atlas's pictures into resources/: the ten shape masks (masks/1.png to 10.png, 140 x
-140, only the alpha channel counts) and one default picture per category preset of
+140, only the alpha channel counts), the shape buttons' pictures (shapes/1.png to 10.png: each mask
+filled with one slate colour) and one default picture per category preset of
 resources/category_presets.json (category_defaults/<name>.png): a two-tone ground with the
 category's initial. Run again after changing a shape, a colour or the presets; needs Pillow
 (Debian's python3-pil) and the book fonts that tools/fonts.sh fetches."""
@@ -80,6 +81,17 @@ def make_mask(number):
     mask.save(RESOURCES / "masks" / f"{number}.png", optimize=True)
 
 
+SHAPE_BUTTON_COLOUR = (0x5b, 0x6e, 0x62)
+
+
+def make_shape_picture(number):
+    mask = Image.open(RESOURCES / "masks" / f"{number}.png")
+    picture = Image.new("RGBA", mask.size, SHAPE_BUTTON_COLOUR + (0,))
+    picture.putalpha(mask.getchannel("A"))
+    (RESOURCES / "shapes").mkdir(exist_ok=True)
+    picture.save(RESOURCES / "shapes" / f"{number}.png", optimize=True)
+
+
 def colour(hue, lightness, saturation=0.45):
     r, g, b = colorsys.hls_to_rgb(hue, lightness, saturation)
     return int(r * 255), int(g * 255), int(b * 255)
@@ -107,6 +119,7 @@ def make_default_picture(index, count, singular):
 def main():
     for number in SHAPES:
         make_mask(number)
+        make_shape_picture(number)
     presets = json.loads((RESOURCES / "category_presets.json").read_text(encoding="utf-8"))
     for index, preset in enumerate(presets):
         make_default_picture(index, len(presets), preset["singular"])

@@ -3,15 +3,17 @@
 
 #include "atlas/atlas_links.h"
 
-class StudioContext;
+class MainWindow;
 
 class AtlasLinksAdapter : public AtlasLinksHost {
 public:
-    explicit AtlasLinksAdapter(StudioContext& context) : context_(context) {}
+    explicit AtlasLinksAdapter(MainWindow& window) : window_(window) {}
 
     Project* atlas_project() override;
-    bool select_atlas_tag(const QString&) override { return false; }  // the Atlas tab, when it exists
+    // Shows the Atlas tab; while the tab is still to be built, that starts its build and the tag
+    // is not selected.
+    bool select_atlas_tag(const QString& tag) override;
 
 private:
-    StudioContext& context_;
+    MainWindow& window_;
 };

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/asset_pack_imports.h"
+#include "app/atlas_adapter.h"
 #include "app/atlas_links_adapter.h"
 #include "app/compass_adapter.h"
 #include "app/finder_adapter.h"
@@ -20,6 +21,7 @@
 #include "app/writer_adapter.h"
 #include "atlas/atlas_links.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/inventory_app.h"
 #include "outline/outline_editor.h"
 #include "widgets/tag_pill_bar.h"
 #include "outline/outliner_model.h"
@@ -144,7 +146,8 @@ void MainWindow::_create_components()
     writer_adapter_ = std::make_unique<WriterAdapter>(*this, *outline_adapter_, *mindmap_follower_);
     finder_adapter_ = std::make_unique<FinderAdapter>(*this);
     timeline_adapter_ = std::make_unique<TimelineAdapter>(*context_);
-    atlas_links_adapter_ = std::make_unique<AtlasLinksAdapter>(*context_);
+    atlas_links_adapter_ = std::make_unique<AtlasLinksAdapter>(*this);
+    atlas_adapter_ = std::make_unique<AtlasAdapter>(*this);
     atlas_links_ = std::make_unique<AtlasLinks>(*atlas_links_adapter_);
     install_tag_links(atlas_links_.get());
     writer_ = new WriterController(*context_, *writer_adapter_, this);
@@ -253,6 +256,8 @@ void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
         timeline->set_work_sidebar_visible(visible);
     else if (auto* gallery = qobject_cast<GalleryWidget*>(page))
         gallery->set_sidebar_visible(visible);
+    else if (auto* atlas = qobject_cast<InventoryApp*>(page))
+        atlas->set_sidebar_visible(visible);
 }
 
 void MainWindow::toggle_workarea(bool checked)

@@ -22,6 +22,7 @@ class ImporterWindow;
 class BackupManager;
 class MindmapTab;
 class CardOperations;
+class AtlasAdapter;
 class AtlasLinks;
 class AtlasLinksAdapter;
 class CompassAdapter;
@@ -31,6 +32,7 @@ class GalleryAdapter;
 class ImporterAdapter;
 class FinderDialog;
 class GalleryWidget;
+class InventoryApp;
 class LazyTabPlaceholder;
 class LazyTabPrewarmScheduler;
 class MindmapFollower;
@@ -113,6 +115,9 @@ public:
     // Starts the PDF engine in the background, once: on the first show, on the Publisher tab, on
     // Quick Publish.
     void start_pdf_engine_preload();
+
+    // The Atlas page once its lazy tab is built; none before.
+    InventoryApp* atlas_page() const;
 
     // The Sources page once its lazy tab is built; none before.
     GalleryWidget* gallery_page() const;
@@ -206,6 +211,7 @@ private:
     void on_tab_changed(int index);
     PublisherWidget* _make_publisher();
     GalleryWidget* _make_sources();
+    InventoryApp* _make_atlas();
     TimelineWidget* _make_timeline();
     QWidget* _make_timeline_sidebar();
     MindmapTab* _make_mindmap_tab();
@@ -268,6 +274,7 @@ private:
     std::unique_ptr<TimelineAdapter> timeline_adapter_;
     std::unique_ptr<AtlasLinksAdapter> atlas_links_adapter_;
     std::unique_ptr<AtlasLinks> atlas_links_;  // every tag pill's pictures and jumps
+    std::unique_ptr<AtlasAdapter> atlas_adapter_;
     std::unique_ptr<ImporterAdapter> importer_adapter_;
     std::unique_ptr<CompassAdapter> compass_adapter_;
     std::unique_ptr<PublisherAdapter> publisher_adapter_;

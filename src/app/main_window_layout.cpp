@@ -7,8 +7,8 @@
 #include "app/settings_widget.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
-#include "atlas/atlas_placeholders.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/inventory_app.h"
 #include "designer/designer_placeholder.h"
 #include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
@@ -159,7 +159,7 @@ void MainWindow::_build_tabs()
                                       .initial_width = width(),
                                       .zoom_level = writer_->zoom_level()});
 
-    _add_lazy_tab(atlas_tab_, tr("Atlas"), [] { return new_atlas_placeholder(); });
+    _add_lazy_tab(atlas_tab_, tr("Atlas"), [this] { return _make_atlas(); });
     _add_lazy_tab(gallery_widget_, tr("Sources"), [this] { return _make_sources(); });
     _add_lazy_tab(timeline_widget_, tr("Timeline"), [this] { return _make_timeline(); });
     _add_lazy_tab(mindmap_tab_, tr("Bubbles"), [this] { return _make_mindmap_tab(); });
@@ -185,6 +185,8 @@ void MainWindow::_add_lazy_tab(QPointer<QWidget>& page, const QString& label, co
     // and brings the page in line with the Sidebar button.
     auto* placeholder = new LazyTabPlaceholder(factory, label, [this, &page](QWidget* built) {
         page = built;
+        if (auto* atlas = qobject_cast<InventoryApp*>(built))
+            guarded(lcWindow(), "Atlas: on_ready load_data failed", [atlas] { atlas->load_data(); });
         _set_sidebar_visible(built, tool_palette_->workarea_btn->isChecked());
     });
     page = placeholder;
@@ -299,6 +301,8 @@ void MainWindow::on_tab_changed(int index)
             timeline->_clear_sticky_lanes();
             timeline->refresh_from_project();
         });
+    } else if (auto* atlas = qobject_cast<InventoryApp*>(page)) {
+        guarded(lcWindow(), "Atlas: load_data on entering failed:", [atlas] { atlas->load_data(); });
     } else if (page == publisher_widget_) {
         start_pdf_engine_preload();  // its placeholder: the engine starts while the page is built
     }

@@ -2,9 +2,12 @@
 // or opens a project, the project's editor preferences, and the view state kept in the project
 // file.
 #include "app/main_window.h"
+#include "app/outline_adapter.h"
+#include "app/planner_adapter.h"
 
 #include "app/tool_palette.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/inventory_app.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/clock.h"
@@ -57,6 +60,8 @@ void MainWindow::_show_replaced_project()
 
 void MainWindow::_follow_project_in_pages()
 {
+    if (InventoryApp* atlas = atlas_page())
+        atlas->load_data();
     if (TimelineWidget* timeline = timeline_page())
         timeline->set_project(session_->project());
     if (GalleryWidget* gallery = gallery_page()) {

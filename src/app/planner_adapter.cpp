@@ -1,4 +1,5 @@
 #include "app/planner_adapter.h"
+#include "atlas/inventory_app.h"
 
 #include "app/main_window.h"
 #include "app/mindmap_follower.h"
@@ -78,4 +79,10 @@ void PlannerAdapter::planner_edit_card(const std::shared_ptr<Card>& card)
 void PlannerAdapter::open_source_item(const QString& album, const QString& item_id)
 {
     window_.open_source_item(album, item_id);
+}
+
+void PlannerAdapter::atlas_cards_changed()
+{
+    if (InventoryApp* atlas = window_.atlas_page())
+        guarded(lcWindow(), "Atlas: following a card edit failed:", [atlas] { atlas->follow_card_edit(); });
 }

@@ -32,6 +32,7 @@ public:
     void sync_index_cards_text(const OutlineObject& object) override;
     void planner_edit_card(const std::shared_ptr<Card>& card) override;
     void open_source_item(const QString& album, const QString& item_id) override;
+    void atlas_cards_changed() override;
 
 private:
     MainWindow& window_;

@@ -53,6 +53,19 @@ void add_clean_tags(QSet<QString>& in_use, const QStringList& tags)
             in_use.insert(trimmed);
 }
 
+bool holds_value(const ordered_json& value)
+{
+    if (value.is_string())
+        return !value.get_ref<const std::string&>().empty();
+    if (value.is_array() || value.is_object())
+        return !value.empty();
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return value.get<double>() != 0.0;
+    return false;
+}
+
 }  // namespace
 
 AtlasRecord& AtlasModel::record() { return project_.atlas; }
@@ -281,7 +294,9 @@ std::optional<AtlasRefusal> AtlasModel::add_category(const CategoryPreset& chose
     // The presets file is the user's to edit: its picture may only name a file in the asset folders.
     if (is_contained_relative_path(chosen.default_image))
         guarded(lcAtlas(), "Atlas: the category's default picture was not applied:", [&] {
-            store_profile_picture(project_.gallery_albums, category, resolve_asset(chosen.default_image));
+            store_profile_picture(project_.gallery_albums, category.plural,
+                                  category.plural + QStringLiteral(" category icon"),
+                                  resolve_asset(chosen.default_image), category.profile_pic_id, category.placement);
         });
     atlas.categories.append(std::move(category));
     atlas.order(chosen.singular);
@@ -304,4 +319,38 @@ void AtlasModel::delete_category(const QString& singular)
             _make_uncategorised(tag);
     atlas.orders.remove(singular);
     atlas.categories.removeIf([&](const AtlasCategory& c) { return c.singular == singular; });
+}
+
+// ---- template fields ----
+
+int AtlasModel::count_field_values(const QString& category, const QString& label) const
+{
+    const std::string key = label.toStdString();
+    int count = 0;
+    for (const QString& tag : project_.atlas.items.keys()) {
+        const AtlasItem& item = *project_.atlas.items.find(tag);
+        if (item.category != category)
+            continue;
+        const auto value = item.custom_fields.find(key);
+        if (value != item.custom_fields.end() && holds_value(*value))
+            ++count;
+    }
+    return count;
+}
+
+QString AtlasModel::delete_field_question(int count, const QString& label)
+{
+    return QStringLiteral("%1 entr%2 in this category use \"%3\". Deleting this field will remove their values for it. "
+                          "Continue?")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("y") : QStringLiteral("ies"))
+        .arg(label);
+}
+
+void AtlasModel::remove_field_values(const QString& category, const QString& label)
+{
+    const std::string key = label.toStdString();
+    for (const QString& tag : record().items.keys())
+        if (AtlasItem& item = *record().items.find(tag); item.category == category)
+            item.custom_fields.erase(key);
 }

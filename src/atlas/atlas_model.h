@@ -70,6 +70,14 @@ public:
     // Moves the category's items to "Uncategorised Tags" and removes it; its filters stay.
     void delete_category(const QString& singular);
 
+    // How many items of the category hold a value under `label` that is not empty, an empty list,
+    // false or zero.
+    int count_field_values(const QString& category, const QString& label) const;
+    // The question before deleting a field that `count` items fill in.
+    static QString delete_field_question(int count, const QString& label);
+    // Removes the value under `label` from every item of the category.
+    void remove_field_values(const QString& category, const QString& label);
+
     AtlasPanelFilters& _get_category_filters(const QString& category) { return record().category_filters(category); }
 
 private:

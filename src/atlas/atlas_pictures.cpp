@@ -7,22 +7,27 @@
 #include <QBuffer>
 #include <QDir>
 #include <QHash>
+#include <QImageReader>
+#include <QMutex>
+
+#include <cmath>
 
 namespace {
 
 // A stored picture is never wider: enough for a 140-pixel profile at any zoom the Atlas offers.
 constexpr int STORED_PICTURE_WIDTH = 800;
+constexpr double ZOOM_STEP = 1.1;
 
 QImage grey_picture()
 {
     QImage grey(MASK_SIDE, MASK_SIDE, QImage::Format_ARGB32);
-    grey.fill(QColor(QStringLiteral("#666666")));
+    grey.fill(QColor::fromRgb(MISSING_PICTURE_GREY));
     return grey;
 }
 
-QImage decoded(const ordered_json& item)
+QImage decoded(const ordered_json& item, const char* key = "b64")
 {
-    const QByteArray bytes = QByteArray::fromBase64(json_string(item, "b64").toLatin1());
+    const QByteArray bytes = QByteArray::fromBase64(json_string(item, key).toLatin1());
     try {
         check_picture_data(bytes);
     } catch (const PictureFileError&) {
@@ -53,6 +58,8 @@ std::string picture_png_base64(const QImage& image)
 // tag pictures. A missing file is remembered too.
 QImage shape_mask(const QString& path)
 {
+    static QMutex guard;
+    const QMutexLocker lock(&guard);
     static QHash<QString, QImage> masks;
     if (const auto found = masks.constFind(path); found != masks.cend())
         return *found;
@@ -61,6 +68,24 @@ QImage shape_mask(const QString& path)
         mask = mask.scaled(MASK_SIDE, MASK_SIDE, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
                    .convertToFormat(QImage::Format_ARGB32);
     return masks[path] = mask;
+}
+
+const ordered_json* picture_item(const ordered_json& albums, const std::optional<QString>& picture_id,
+                                 const QString& preferred_folder)
+{
+    if (!picture_id || picture_id->isEmpty())
+        return nullptr;
+    const ordered_json* item = find_in(albums, preferred_folder, *picture_id);
+    return item ? item : source_item_by_id(albums, *picture_id);
+}
+
+// The width of the item's stored picture, read from its header without decoding it.
+int stored_width(const ordered_json& item)
+{
+    QByteArray bytes = QByteArray::fromBase64(json_string(item, "b64").toLatin1());
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    return reader.size().width();
 }
 
 }  // namespace
@@ -95,13 +120,23 @@ QImage apply_mask_advanced(const QImage& picture, const QImage& mask, QPointF of
 QImage source_picture(const ordered_json& albums, const std::optional<QString>& picture_id,
                       const QString& preferred_folder)
 {
-    if (!picture_id || picture_id->isEmpty())
-        return grey_picture();
-    const ordered_json* item = find_in(albums, preferred_folder, *picture_id);
-    if (!item)
-        item = source_item_by_id(albums, *picture_id);
+    const ordered_json* item = picture_item(albums, picture_id, preferred_folder);
     const QImage picture = item ? decoded(*item) : QImage();
     return picture.isNull() ? grey_picture() : picture;
+}
+
+QImage source_picture_at(const ordered_json& albums, const std::optional<QString>& picture_id,
+                         const QString& preferred_folder, int size, PicturePlacement& placement)
+{
+    const ordered_json* item = picture_item(albums, picture_id, preferred_folder);
+    if (item && size < MASK_SIDE) {
+        const QImage thumbnail = decoded(*item, "thumb_b64");
+        if (const int full = stored_width(*item); !thumbnail.isNull() && full > 0) {
+            placement.scale = placement.effective_scale() * full / thumbnail.width();
+            return thumbnail;
+        }
+    }
+    return source_picture(albums, picture_id, preferred_folder);
 }
 
 QImage render_masked(const QImage& picture, int shape, const PicturePlacement& placement, int size)
@@ -119,27 +154,68 @@ QImage render_masked(const QImage& picture, int shape, const PicturePlacement& p
                : result.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-bool store_profile_picture(ordered_json& albums, AtlasCategory& category, const QString& path)
+PreparedPicture prepare_profile_picture(const QString& path)
 {
-    QImage picture;
+    const QImage picture = read_picture_file(path, STORED_PICTURE_WIDTH);
+    if (picture.isNull())
+        throw PictureFileError("no picture");
+    return {picture.size(), picture_png_base64(picture),
+            picture_png_base64(picture.scaled(SOURCE_THUMB_SIDE, SOURCE_THUMB_SIDE, Qt::KeepAspectRatio))};
+}
+
+PicturePlacement initial_placement(QSize picture)
+{
+    const int shorter = std::min(picture.width(), picture.height());
+    return {shorter > 0 ? double(MASK_SIDE) / shorter : 1.0, 0.0, 0.0};
+}
+
+PicturePlacement zoomed_about_centre(const PicturePlacement& placement, int steps)
+{
+    constexpr double CENTRE = MASK_SIDE / 2.0;
+    const double old_scale = placement.effective_scale();
+    const double new_scale = old_scale * std::pow(ZOOM_STEP, steps);
+    const double point_x = (CENTRE - placement.offset_x) / old_scale;
+    const double point_y = (CENTRE - placement.offset_y) / old_scale;
+    return {new_scale, CENTRE - point_x * new_scale, CENTRE - point_y * new_scale};
+}
+
+QString picture_folder_name(const QString& plural)
+{
+    QString name;
+    for (const QChar c : plural)
+        name.append(c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+                        ? QLatin1Char('_')
+                        : c);
+    name = name.trimmed();
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+               ? QStringLiteral("Atlas pictures")
+               : name;
+}
+
+QString store_prepared_picture(ordered_json& albums, const QString& folder, const QString& name,
+                               const PreparedPicture& picture)
+{
+    ordered_json item = new_source_item(QString::fromLatin1(SOURCE_IMAGE), picture_folder_name(name));
+    item["b64"] = picture.b64;
+    item["thumb_b64"] = picture.thumb_b64;
+    const QString id = json_string(item, "id");
+    ordered_json& items = albums[folder.toStdString()];
+    if (!items.is_array())
+        items = ordered_json::array();
+    items.push_back(std::move(item));
+    return id;
+}
+
+bool store_profile_picture(ordered_json& albums, const QString& plural, const QString& name, const QString& path,
+                           std::optional<QString>& picture_id, PicturePlacement& placement)
+{
+    PreparedPicture picture;
     try {
-        picture = read_picture_file(path, STORED_PICTURE_WIDTH);
+        picture = prepare_profile_picture(path);
     } catch (const PictureFileError&) {
         return false;
     }
-    if (picture.isNull())
-        return false;
-    ordered_json item =
-        new_source_item(QString::fromLatin1(SOURCE_IMAGE), category.plural + QStringLiteral(" category icon"));
-    item["b64"] = picture_png_base64(picture);
-    item["thumb_b64"] = picture_png_base64(picture.scaled(SOURCE_THUMB_SIDE, SOURCE_THUMB_SIDE, Qt::KeepAspectRatio));
-    const QString id = json_string(item, "id");
-    const int shorter = std::min(picture.width(), picture.height());
-    category.placement = {shorter > 0 ? double(MASK_SIDE) / shorter : 1.0, 0.0, 0.0};
-    category.profile_pic_id = id;
-    ordered_json& folder = albums[category.plural.toStdString()];
-    if (!folder.is_array())
-        folder = ordered_json::array();
-    folder.push_back(std::move(item));
+    picture_id = store_prepared_picture(albums, picture_folder_name(plural), name, picture);
+    placement = initial_placement(picture.size);
     return true;
 }

@@ -75,6 +75,7 @@ void CardOperations::add_card(const std::optional<CardContainer>& container, con
         return;
     planner_.undo_stack().push(new AddCardCommand(
         planner_.commands(), target, std::make_shared<Card>(fields->text, fields->tags, fields->theme, fields->icon)));
+    window.atlas_cards_changed();
 }
 
 void CardOperations::on_add_card_to_selected_scene()
@@ -116,6 +117,7 @@ void CardOperations::edit_card(const std::shared_ptr<Card>& card, QWidget* ancho
         planner_.commands().planner_refresh().refresh_planner();
     else
         window.planner_refreshed();
+    window.atlas_cards_changed();
 }
 
 #include "moc_card_operations.cpp"

@@ -44,6 +44,8 @@ public:
     virtual void sync_index_cards_text(const OutlineObject& object) = 0;
     // The Edit Card dialog for the card, at its default place.
     virtual void planner_edit_card(const std::shared_ptr<Card>& card) = 0;
+    // A card was added or edited: the Atlas registers its tags, at once when it is showing.
+    virtual void atlas_cards_changed() = 0;
     // Shows the item of the Sources folder in the Sources tab.
     virtual void open_source_item(const QString& album, const QString& item_id) = 0;
 };

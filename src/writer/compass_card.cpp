@@ -3,8 +3,7 @@
 #include "model/asset_folders.h"
 #include "model/card.h"
 #include "model/color_tables.h"
-#include "platform/qss_generator.h"
-#include "widgets/flow_layout.h"
+#include "widgets/tag_pill_bar.h"
 #include "writer/compass_host.h"
 #include "writer/compass_text_edit.h"
 
@@ -15,7 +14,6 @@
 namespace {
 
 constexpr int MIN_POINT_SIZE = 10;
-constexpr int TAG_SPACING = 4;
 
 const CardTheme& card_theme(int index)
 {
@@ -90,28 +88,17 @@ void CompassCard::_add_image(QVBoxLayout* layout)
 
 void CompassCard::_add_tags(QVBoxLayout* layout)
 {
-    QStringList tags;
-    for (const QString& tag : card_->tags)
-        if (!tag.isEmpty())
-            tags.append(tag);
-    if (tags.isEmpty())
+    auto* pills = new TagPillBar;
+    pills->set_tags(card_->tags);
+    if (!pills->has_tags()) {
+        delete pills;
         return;
-    auto* row = new QWidget;
-    row->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    auto* flow = new FlowLayout(row);
-    flow->setContentsMargins(0, 0, 0, 0);
-    flow->setSpacing(TAG_SPACING);
-    // A chip in the card's deep text colour: white on a faint shade of a pale card would not read.
-    const QColor chip_colour(QLatin1String(card_theme(card_->theme).text));
-    const QString chip_style = QStringLiteral("background: %1; color: %2; padding: 1px 6px; border-radius: 8px; "
-                                              "font-size: 7pt;")
-                                   .arg(chip_colour.name(), readable_ink(Qt::white, {chip_colour}).name());
-    for (const QString& tag : tags) {
-        auto* chip = new QLabel(tag);
-        chip->setStyleSheet(chip_style);
-        flow->addWidget(chip);
     }
-    layout->addWidget(row);
+    // Pills in the card's deep text colour: a faint fill of it reads on every pale card.
+    const QColor ink(QLatin1String(card_theme(card_->theme).text));
+    pills->set_palette(ink, ink);
+    pills->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    layout->addWidget(pills);
 }
 
 void CompassCard::apply_format(const QString& format)

@@ -1,17 +1,34 @@
 // Objective: the atlas record through the window: edited, saved and opened again it comes back
-// whole; the window's tag pills read the open project's atlas, follow New, and do not lead
-// anywhere while the Atlas tab is not there.
+// whole, also when edited on the Atlas tab as a writer does; the window's tag pills read the open
+// project's atlas, follow New, and lead to the Atlas tab, which selects the tag once it is built.
 #include "app/main_window.h"
+#include "atlas/add_item_dialog.h"
 #include "atlas/atlas_model.h"
+#include "atlas/atlas_profile_page.h"
+#include "atlas/inventory_app.h"
+#include "atlas/picture_adjuster.h"
+#include "model/card_container.h"
+#include "model/source_items.h"
+#include "planning/card_dialog.h"
+#include "planning/plain_text_paste_edit.h"
+#include "planning/card_operations.h"
 #include "model/project.h"
 #include "platform/json_text.h"
 #include "session/project_session.h"
 #include "support/core_keys.h"
+#include "support/picture_bytes.h"
 #include "support/test_main.h"
+#include "support/wheel_events.h"
 #include "support/window_fixture.h"
 #include "widgets/tag_links.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTreeWidgetItem>
+#include <QToolButton>
 #include <QtTest>
 
 class tst_AtlasWindow : public QObject {
@@ -22,6 +39,8 @@ private slots:
     void cleanup() { fixture_.reset(); }
     void record_survives_save_and_reopen();
     void pills_read_the_open_project();
+    void tab_edits_survive_save_and_reopen();
+    void card_dialog_tags_reach_the_atlas();
 
 private:
     std::unique_ptr<WindowFixture> fixture_;
@@ -71,14 +90,116 @@ void tst_AtlasWindow::pills_read_the_open_project()
     window->session().project().uncategorized_cards = {std::make_shared<Card>("c", QStringList{"dusk"})};
     QCOMPARE(tag_links().get_tag_tooltip("dusk"), "dusk  tag: dusk");
 
-    const QWidget* shown = window->tabs()->currentWidget();
+    // The first jump shows the Atlas tab, which is still to be built: no row to select yet.
     QVERIFY(!tag_links().navigate_to_tag("dusk"));
-    QCOMPARE(window->tabs()->currentWidget(), shown);
+    QCOMPARE(window->tabs()->currentWidget(), window->tab_page("atlas"));
+    QTRY_VERIFY(window->atlas_page());
+    window->tabs()->setCurrentWidget(window->tab_page("writer"));
+    QVERIFY(tag_links().navigate_to_tag("dusk"));
+    QCOMPARE(window->tabs()->currentWidget(), window->atlas_page());
+    QCOMPARE(window->atlas_page()->current_tag(), QString("dusk"));
+    QVERIFY(!tag_links().navigate_to_tag("nothing"));
 
     window->session().new_project();
     window->session().project().uncategorized_cards = {std::make_shared<Card>("c", QStringList{"dawn"})};
     QCOMPARE(tag_links().get_tag_tooltip("dawn"), "dawn  tag: dawn");
     QVERIFY(!window->session().project().atlas.items.contains("dusk"));
+}
+
+// An item added on the tab, given a picture, zoomed, renamed and its tag changed is in the file
+// and on the tab of a window that opens it.
+void tst_AtlasWindow::tab_edits_survive_save_and_reopen()
+{
+    auto window = fixture_->make_window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->session().new_project();
+    window->tabs()->setCurrentWidget(window->tab_page("atlas"));
+    QTRY_VERIFY(window->atlas_page());
+    InventoryApp& atlas = *window->atlas_page();
+
+    fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) {
+        auto& add = static_cast<AddItemDialog&>(dialog);
+        add.name_field()->setText("Mara Vell");
+        add.tag_field()->setText("mara");
+        dialog.accept();
+    });
+    atlas.add_item_to_cat("Character");
+    QCOMPARE(atlas.current_tag(), QString("mara"));
+
+    fixture_->prompts.file_names.enqueue(fixture_->program.write("mara.png", encoded_picture({300, 600}, "png")));
+    QSignalSpy pictured(&atlas, &InventoryApp::picture_changed);
+    atlas.profile()->update_icon_button()->click();
+    QVERIFY(pictured.wait(5000));
+    QVERIFY(send_wheel(atlas.profile()->picture(), QPoint(0, 120), Qt::NoModifier));
+    atlas.profile_adjuster()->ok_button()->click();
+
+    atlas.profile()->name_edit_button()->click();
+    atlas.profile()->name_editor()->setText("Mara <i>Vell</i> the Elder");
+    emit atlas.profile()->name_editor()->editingFinished();
+    atlas.profile()->tag_field()->setText("maravell");
+    emit atlas.profile()->tag_field()->editingFinished();
+    const AtlasItem edited = *window->session().project().atlas.items.find("maravell");
+    QCOMPARE(edited.name, "Mara Vell the Elder");
+    QVERIFY(qFuzzyCompare(edited.placement.scale, 140.0 / 300 * 1.1));
+
+    fixture_->prompts.file_names.enqueue(fixture_->program.path("mara"));
+    QVERIFY(window->session().save_project());
+
+    auto reopened = fixture_->make_window();
+    reopened->show();
+    QVERIFY(QTest::qWaitForWindowExposed(reopened.get()));
+    reopened->session().open_project_with_path(fixture_->program.path("mara.tvl"));
+    const Project& project = reopened->session().project();
+    const AtlasItem* item = project.atlas.items.find("maravell");
+    QVERIFY(item);
+    QVERIFY(!project.atlas.items.contains("mara"));
+    QCOMPARE(item->name, "Mara Vell the Elder");
+    QCOMPARE(item->category, "Character");
+    QCOMPARE(item->profile_pic_id, edited.profile_pic_id);
+    QCOMPARE(item->placement, edited.placement);
+    const ordered_json* picture = source_item_by_id(project.gallery_albums, *item->profile_pic_id);
+    QVERIFY(picture);
+    QCOMPARE(json_string(*picture, "name"), "Mara Vell (Atlas icon)");
+    QCOMPARE(json_array(project.gallery_albums, "Characters").size(), std::size_t(1));
+
+    QVERIFY(!tag_links().navigate_to_tag("maravell"));  // builds the tab
+    QTRY_VERIFY(reopened->atlas_page());
+    QVERIFY(tag_links().navigate_to_tag("maravell"));
+    InventoryApp& shown = *reopened->atlas_page();
+    QCOMPARE(shown.find_item_by_tag("maravell")->text(0), "Mara Vell the Elder (maravell)");
+    QVERIFY(!shown.profile()->picture()->pixmap().isNull());
+}
+
+// A card added through the card dialog brings its new tag to the Atlas: at once while the Atlas
+// shows, else when it is shown next.
+void tst_AtlasWindow::card_dialog_tags_reach_the_atlas()
+{
+    auto window = fixture_->make_window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->session().new_project();
+    window->tabs()->setCurrentWidget(window->tab_page("atlas"));
+    QTRY_VERIFY(window->atlas_page());
+    InventoryApp& atlas = *window->atlas_page();
+    const auto add_tagged_card = [&](const QString& tag) {
+        fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) {
+            QTest::keyClicks(static_cast<CardDialog&>(dialog).editor(), "A lamp");
+            dialog.accept();
+        });
+        window->components().card_operations.add_card(LOOSE_CARDS, {tag});
+    };
+
+    add_tagged_card("wick");
+    QVERIFY(atlas.find_item_by_tag("wick"));
+
+    window->tabs()->setCurrentWidget(window->tab_page("writer"));
+    add_tagged_card("lantern");
+    QVERIFY(!atlas.find_item_by_tag("lantern"));
+    QVERIFY(atlas.is_stale());
+    window->tabs()->setCurrentWidget(&atlas);
+    QVERIFY(atlas.find_item_by_tag("lantern"));
+    QVERIFY(!atlas.is_stale());
 }
 
 TORVEL_TEST_MAIN(tst_AtlasWindow)

@@ -7,6 +7,7 @@
 // the list, New starts a fresh Finder, a deleted scene's row leads nowhere).
 #include "app/main_window.h"
 #include "app/tool_palette.h"
+#include "atlas/inventory_app.h"
 #include "finder/finder_delegate.h"
 #include "finder/finder_dialog.h"
 #include "finder/finder_text.h"
@@ -395,7 +396,7 @@ void tst_FinderWindow::a_deleted_scenes_row_leads_nowhere()
 
 // Objective: the Finder brings the atlas in step with the project's tags before it searches (an
 // uncategorised item nothing uses is not found), and an item's row shows its picture through its
-// category's shape instead of the tag icon.
+// category's shape instead of the tag icon, and leads to the item on the Atlas tab.
 void tst_FinderWindow::atlas_rows_show_the_tag_picture_after_a_synchronisation()
 {
     copy_tree(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/resources/masks", fixture_->program.path("program/masks"));
@@ -421,6 +422,14 @@ void tst_FinderWindow::atlas_rows_show_the_tag_picture_after_a_synchronisation()
     QCOMPARE(icon.size(), QSize(PIXMAP_RENDER_SIZE, PIXMAP_RENDER_SIZE));
     QCOMPARE(icon.toImage().pixelColor(30, 30).rgb(), QColor(Qt::red).rgb());
     QCOMPARE(icon.toImage().pixelColor(0, 0).alpha(), 0);
+
+    // The row leads to the item on the Atlas tab, which the first jump finds still to be built.
+    finder()._go_to_result(finder().results_list->item(0));
+    QCOMPARE(window_->tabs()->currentWidget(), window_->tab_page("atlas"));
+    QTRY_VERIFY(window_->atlas_page());
+    finder()._go_to_result(finder().results_list->item(0));
+    QCOMPARE(window_->tabs()->currentWidget(), window_->atlas_page());
+    QCOMPARE(window_->atlas_page()->current_tag(), QString("mara"));
 }
 
 TORVEL_TEST_MAIN(tst_FinderWindow)

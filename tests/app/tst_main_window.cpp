@@ -11,7 +11,7 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/planner_tab.h"
-#include "widgets/feature_placeholder.h"
+#include "atlas/inventory_app.h"
 #include "publishing/pdf_engine.h"
 #include "platform/json_text.h"
 #include "session/backup_settings_column.h"
@@ -167,7 +167,7 @@ void tst_MainWindow::lazy_tab_built_on_first_show()
     QPointer<QWidget> placeholder = window.tab_page("atlas");
     window.tabs()->setCurrentWidget(placeholder);
     QTRY_VERIFY(!window.is_lazy_placeholder(window.tab_page("atlas")));
-    QVERIFY(qobject_cast<FeaturePlaceholder*>(window.tab_page("atlas")));
+    QVERIFY(qobject_cast<InventoryApp*>(window.tab_page("atlas")));
     QCOMPARE(window.tabs()->currentWidget(), window.tab_page("atlas"));
     QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("Atlas"));
     QTRY_VERIFY(placeholder.isNull());  // the placeholder is deleted once replaced
@@ -275,7 +275,7 @@ void tst_MainWindow::sidebar_button_rules_every_tab()
     window.tool_palette().workarea_btn->setChecked(false);
     window.tabs()->setCurrentWidget(window.tab_page("atlas"));
     QTRY_VERIFY(!window.is_lazy_placeholder(window.tab_page("atlas")));
-    QVERIFY(!qobject_cast<FeaturePlaceholder*>(window.tab_page("atlas"))->is_sidebar_visible());
+    QVERIFY(!qobject_cast<InventoryApp*>(window.tab_page("atlas"))->is_sidebar_visible());
 }
 
 // The temporary program folder has no render worker, so each preload starts a process that

@@ -5,7 +5,9 @@
 // wait the project counts as unsaved, and closing the window instead asks about the changes.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
+#include "atlas/atlas_profile_page.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/inventory_app.h"
 #include "atlas/sources_preview_pane.h"
 #include "atlas/table_preview_page.h"
 #include "finder/finder_dialog.h"
@@ -46,6 +48,7 @@
 
 #include <QGraphicsScene>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -360,6 +363,39 @@ QWidget* sources_table_cell(MainWindow& window)
     return cell;
 }
 
+// ---- Atlas ----
+
+// The Atlas showing the profile of the card's tag "fog"; none when it does not show.
+InventoryApp* atlas_showing_fog(MainWindow& window)
+{
+    if (!show_tab(window, QStringLiteral("atlas")))
+        return nullptr;
+    InventoryApp* atlas = window.atlas_page();
+    return atlas->select_tag(QStringLiteral("fog")) ? atlas : nullptr;
+}
+
+// The name editor the pencil opens beside the name.
+QWidget* atlas_item_name(MainWindow& window)
+{
+    InventoryApp* atlas = atlas_showing_fog(window);
+    if (!atlas)
+        return nullptr;
+    atlas->profile()->name_edit_button()->click();
+    return focused_at_end(atlas->profile()->name_editor());
+}
+
+QWidget* atlas_item_tag(MainWindow& window)
+{
+    InventoryApp* atlas = atlas_showing_fog(window);
+    return atlas ? focused_at_end(atlas->profile()->tag_field()) : nullptr;
+}
+
+QString first_atlas_item_name(const Project& project)
+{
+    const QStringList tags = project.atlas.items.keys();
+    return tags.isEmpty() ? QString() : project.atlas.items.find(tags.first())->name;
+}
+
 // A field that holds typed words until later: how to bring it up with the focus in it (the widget
 // the keys go to), what to type, and where the words are in a project read back from its file.
 struct DeferredField {
@@ -374,12 +410,14 @@ const QList<DeferredField>& deferred_fields()
     static const QList<DeferredField> FIELDS{
         {"mind map sidebar: scene summary", map_scene_summary, " " + WORD,
          [](const Project& p) { return first_scene(p)->summary; }},
-        {"mind map sidebar: scene notes", map_scene_notes, " " + WORD, [](const Project& p) { return first_scene(p)->notes; }},
+        {"mind map sidebar: scene notes", map_scene_notes, " " + WORD,
+         [](const Project& p) { return first_scene(p)->notes; }},
         {"mind map sidebar: card text (300 ms timer)", map_card_text, " " + WORD,
          [](const Project& p) { return plain(first_card(p)->text); }},
         {"mind map sidebar: card tags", map_card_tags, ", " + WORD,
          [](const Project& p) { return first_card(p)->tags.join(u','); }},
-        {"mind map: bubble name in place", map_bubble_name, WORD, [](const Project& p) { return first_scene(p)->name; }},
+        {"mind map: bubble name in place", map_bubble_name, WORD,
+         [](const Project& p) { return first_scene(p)->name; }},
         {"mind map: card text in place", map_card_in_place, WORD,
          [](const Project& p) { return plain(first_card(p)->text); }},
         {"planner: scene name in place", planner_scene_name, WORD,
@@ -392,12 +430,16 @@ const QList<DeferredField>& deferred_fields()
          [](const Project& p) { return first_chapter(p)->name; }},
         {"continuous view: scene block", continuous_block, " " + WORD,
          [](const Project& p) { return plain(first_scene(p)->book_versions[1]); }},
-        {"compass: scene summary", compass_scene_summary, " " + WORD, [](const Project& p) { return first_scene(p)->summary; }},
+        {"compass: scene summary", compass_scene_summary, " " + WORD,
+         [](const Project& p) { return first_scene(p)->summary; }},
         {"compass: scene notes", compass_notes, " " + WORD, [](const Project& p) { return first_scene(p)->notes; }},
         {"compass: card text", compass_card_text, " " + WORD,
          [](const Project& p) { return plain(first_card(p)->text); }},
         {"sources: item tags", sources_item_tags, WORD,
          [](const Project& p) { return json_string_list(research_item(p, 0), "tags").join(u','); }},
+        {"atlas: item name in place", atlas_item_name, " " + WORD, first_atlas_item_name},
+        {"atlas: item tag (renames on leaving)", atlas_item_tag, WORD,
+         [](const Project& p) { return p.atlas.items.keys().join(u',') + u'|' + first_card(p)->tags.join(u','); }},
         {"sources: table cell", sources_table_cell, WORD,
          [](const Project& p) {
              const ordered_json& rows = json_array(research_item(p, 1), "rows");

@@ -131,7 +131,7 @@ void tst_AtlasLinks::pictures_follow_item_and_category_data()
     QTest::addColumn<bool>("has_icon");
     QTest::addColumn<QColor>("centre");  // invalid: no picture
     QTest::newRow("own picture from any folder") << "ann" << true << QColor(Qt::red);
-    QTest::newRow("unknown picture draws grey") << "ghost" << true << QColor("#666666");
+    QTest::newRow("unknown picture draws grey") << "ghost" << true << QColor::fromRgb(MISSING_PICTURE_GREY);
     QTest::newRow("uncategorised has none") << "loose" << true << QColor();
     QTest::newRow("no picture id") << "bare" << false << QColor();
     QTest::newRow("no item") << "nobody" << false << QColor();
