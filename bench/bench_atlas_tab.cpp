@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,14 +97,26 @@ void add_world(Project& project)
     }
 }
 
-// Builds the page a slice per turn, as the lazy tab does, then waits for the tree's pictures.
-void settle_page(InventoryApp& page)
+// Builds the page a slice per turn, as the lazy tab does, and paints it.
+void build_page(InventoryApp& page)
 {
     while (page.build_next_stage())
         QCoreApplication::processEvents();
     page.grab();
+}
+
+// The turns until the tree's pictures are all drawn.
+void draw_tree_pictures(InventoryApp& page)
+{
     while (page.icons_pending())
         QCoreApplication::processEvents();
+    page.grab();
+}
+
+void settle_page(InventoryApp& page)
+{
+    build_page(page);
+    draw_tree_pictures(page);
 }
 
 void write_pictures(QApplication& app, const QString& folder)
@@ -164,6 +177,7 @@ int main(int argc, char** argv)
     NoHost host;
     std::unique_ptr<InventoryApp> page;
     std::vector<InteractionTiming> opens;
+    std::vector<InteractionTiming> pictures_drawn;
     for (int run = 0; run < RUNS; ++run) {
         page.reset();
         settle_window();
@@ -173,9 +187,12 @@ int main(int argc, char** argv)
                 page->resize(1366, 700);
                 page->show();
             },
-            [&] { settle_page(*page); }));
+            [&] { build_page(*page); }));
+        pictures_drawn.push_back(time_interaction([] {}, [&] { draw_tree_pictures(*page); }));
     }
-    report_interaction("open the Atlas tab (500 pictured items), tree pictures drawn", median_timing(opens));
+    report_interaction("open the Atlas tab (500 pictured items), tree shown", median_timing(opens));
+    report_interaction("the Atlas tree's 500 pictures drawn after it shows, a few per turn",
+                       median_timing(pictures_drawn));
 
     int next = 0;
     const InteractionTiming select = median_interaction(
@@ -191,19 +208,19 @@ int main(int argc, char** argv)
     const QString path = folder.filePath(QStringLiteral("photograph.jpg"));
     photograph(7, QSize(4000, 3000)).save(path, "JPG", 90);
     install_prompts(std::make_unique<PickedFile>(path));
-    std::vector<InteractionTiming> pictures;
+    std::vector<InteractionTiming> changes;
     for (int run = 0; run < RUNS; ++run) {
         page->select_tag(QStringLiteral("being%1").arg(run * 11));
         QSignalSpy changed(page.get(), &InventoryApp::picture_changed);
-        pictures.push_back(time_interaction([&] { page->profile()->update_icon_button()->click(); },
-                                            [&] {
-                                                while (changed.isEmpty())
-                                                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-                                                page->grab();
-                                            }));
+        changes.push_back(time_interaction([&] { page->profile()->update_icon_button()->click(); },
+                                           [&] {
+                                               while (changed.isEmpty())
+                                                   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+                                               page->grab();
+                                           }));
     }
     install_prompts(nullptr);
-    report_interaction("change an Atlas picture from a 4000 x 3000 photograph", median_timing(pictures));
+    report_interaction("change an Atlas picture from a 4000 x 3000 photograph", median_timing(changes));
     page.reset();
     if (argc > 1)
         write_pictures(app, QString::fromLocal8Bit(argv[1]));

@@ -79,13 +79,30 @@ const ordered_json* picture_item(const ordered_json& albums, const std::optional
     return item ? item : source_item_by_id(albums, *picture_id);
 }
 
-// The width of the item's stored picture, read from its header without decoding it.
-int stored_width(const ordered_json& item)
+// The width its header gives, or 0.
+int header_width(QByteArray bytes)
 {
-    QByteArray bytes = QByteArray::fromBase64(json_string(item, "b64").toLatin1());
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
-    return reader.size().width();
+    return std::max(0, reader.size().width());
+}
+
+// The width of the item's stored picture, read from its header without decoding it. The Atlas
+// stores PNG, whose header is in its first bytes: the rest of a large picture is decoded only for
+// a picture that came from elsewhere.
+int stored_width(const ordered_json& item)
+{
+    constexpr std::size_t HEADER_TEXT = 256;  // Base64 of the PNG signature and header chunk, and more
+    const auto found = item.find("b64");
+    if (found == item.end() || !found->is_string())
+        return 0;
+    const std::string& text = found->get_ref<const std::string&>();
+    const auto base64 = [&text](std::size_t length) {
+        return QByteArray::fromBase64(QByteArray::fromRawData(text.data(), qsizetype(std::min(length, text.size()))));
+    };
+    if (const int width = header_width(base64(HEADER_TEXT)))
+        return width;
+    return header_width(base64(text.size()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "atlas/atlas_profile_page.h"
 
 #include "platform/qss_generator.h"
+#include "widgets/flow_layout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,6 +32,16 @@ QFont sized(QFont font, int points, bool bold = false)
     font.setPointSize(points);
     font.setBold(bold);
     return font;
+}
+
+QWidget* labelled(const QString& label, QWidget* field)
+{
+    auto* pair = new QWidget;
+    auto* layout = new QHBoxLayout(pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(label));
+    layout->addWidget(field);
+    return pair;
 }
 
 QToolButton* format_button(const QString& text, const QFont& font)
@@ -138,20 +149,19 @@ QWidget* AtlasProfilePage::_build_information_column()
     category_selector_ = new QComboBox;
     category_selector_->setMinimumWidth(100);
     category_selector_->setMaximumWidth(160);
-    auto* facts = new QHBoxLayout;
-    facts->addWidget(new QLabel(tr("Tag:")));
-    facts->addWidget(tag_field_);
-    facts->addWidget(new QLabel(tr("Other Names:")));
-    facts->addWidget(nicknames_field_);
-    facts->addWidget(new QLabel(tr("Entry Type:")));
-    facts->addWidget(category_selector_);
-    facts->addStretch(1);
+    // Each label stays with its field; on a narrow page the pairs wrap.
+    auto* facts = new QWidget;
+    auto* flow = new FlowLayout(facts);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(labelled(tr("Tag:"), tag_field_));
+    flow->addWidget(labelled(tr("Other Names:"), nicknames_field_));
+    flow->addWidget(labelled(tr("Entry Type:"), category_selector_));
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(name_row);
     layout->addWidget(description_);
-    layout->addLayout(facts);
+    layout->addWidget(facts);
     return column;
 }
 
