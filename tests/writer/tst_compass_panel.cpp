@@ -265,6 +265,12 @@ void tst_CompassPanel::sections_without_content_are_left_out()
                           "chapter_summary", "act_summary", "book_summary", "sources"}));
     QVERIFY(panel->writing_progress());
     QCOMPARE(panel->section("tags")->findChild<TagPillBar*>()->tags(), (QStringList{"storm", "harbour"}));
+    // The card shows its own tags as pills as well, each once.
+    const QList<CompassCard*> cards = panel->section("cards")->findChildren<CompassCard*>();
+    QCOMPARE(cards.size(), 1);
+    const TagPillBar* pills = cards.first()->findChild<TagPillBar*>();
+    QVERIFY(pills);
+    QCOMPARE(pills->tags(), (QStringList{"storm", "harbour"}));
 }
 
 void tst_CompassPanel::a_scene_in_no_chapter_shows_its_own_summary_and_sources()
