@@ -24,9 +24,9 @@
 
 namespace {
 
-const QString NOTES_FILL_THE_PAGE = QObject::tr(
+constexpr const char* NOTES_FILL_THE_PAGE =
     "Notes fills the whole profile when no other panels are shown — enable Fields, Cards, Mentions or Sources to "
-    "collapse this section.");
+    "collapse this section.";
 
 QString plain(const QString& html) { return html_as_plain_text(html).trimmed(); }
 
@@ -288,5 +288,5 @@ void InventoryApp::_update_notes_collapsibility()
     }
     profile_->set_notes_open(true);
     toggle.setEnabled(false);
-    toggle.setToolTip(NOTES_FILL_THE_PAGE);
+    toggle.setToolTip(tr(NOTES_FILL_THE_PAGE));
 }
