@@ -58,7 +58,7 @@ QPixmap AtlasLinks::_render(const Project& project, const QString& tag, int size
     const AtlasItem& item = *project.atlas.items.find(tag);
     const AtlasCategory* category = project.atlas.category(item.category);
     const QString folder = category ? category->plural : item.category + QLatin1Char('s');
-    const QImage source = source_picture(project.gallery_albums, item.profile_pic_id, folder);
+    const QImage source = source_picture(project.gallery_albums.read(), item.profile_pic_id, folder);
     QImage image = render_masked(source, category ? category->shape() : 1, item.placement, PIXMAP_RENDER_SIZE);
     if (image.isNull())
         return {};

@@ -132,7 +132,7 @@ QSet<QString> AtlasModel::_tags_in_use() const
     QSet<QString> in_use;
     for (const auto& card : every_card(project_))
         add_clean_tags(in_use, card->tags);
-    const ordered_json& albums = project_.gallery_albums;
+    const ordered_json& albums = project_.gallery_albums.read();
     for (const QString& folder : source_folder_names(albums))
         for (const ordered_json& item : *source_folder(albums, folder))
             add_clean_tags(in_use, json_string_list(item, "tags"));
@@ -198,7 +198,7 @@ void AtlasModel::propagate_tag_rename(const QString& old_tag, const QString& new
     for (const auto& card : every_card(project_))
         rename_in_list(card->tags, old_tag, new_tag);
     project_.timelines.rename_filter_tag(old_tag, new_tag);
-    rename_on_source_items(project_.gallery_albums, old_tag, new_tag);
+    rename_on_source_items(project_.gallery_albums.edit(), old_tag, new_tag);
 }
 
 bool AtlasModel::change_category(const QString& tag, const QString& category)
@@ -294,7 +294,7 @@ std::optional<AtlasRefusal> AtlasModel::add_category(const CategoryPreset& chose
     // The presets file is the user's to edit: its picture may only name a file in the asset folders.
     if (is_contained_relative_path(chosen.default_image))
         guarded(lcAtlas(), "Atlas: the category's default picture was not applied:", [&] {
-            store_profile_picture(project_.gallery_albums, category.plural,
+            store_profile_picture(project_.gallery_albums.edit(), category.plural,
                                   category.plural + QStringLiteral(" category icon"),
                                   resolve_asset(chosen.default_image), category.profile_pic_id, category.placement);
         });

@@ -65,8 +65,8 @@ QImage InventoryApp::_render_masked_from_stored(const PictureOwner& owner, int s
     }
     if (!category || category->singular == UNCATEGORISED_TAGS)
         return {};
-    const QImage picture =
-        source_picture_at(project().gallery_albums, picture_id, picture_folder_name(category->plural), size, placement);
+    const QImage picture = source_picture_at(project().gallery_albums.read(), picture_id,
+                                             picture_folder_name(category->plural), size, placement);
     return render_masked(picture, category->shape(), placement, size);
 }
 
@@ -228,7 +228,7 @@ void InventoryApp::_store_picture(const PictureOwner& owner, const PreparedPictu
     if (!category || !picture_id || !placement || category->singular == UNCATEGORISED_TAGS)
         return;
     *picture_id =
-        store_prepared_picture(project().gallery_albums, picture_folder_name(category->plural), name, picture);
+        store_prepared_picture(project().gallery_albums.edit(), picture_folder_name(category->plural), name, picture);
     *placement = initial_placement(picture.size);
     persist_atlas();
     guarded(lcAtlas(), "Atlas: the Sources tab did not reload:", [this] { host_.atlas_pictures_added(); });

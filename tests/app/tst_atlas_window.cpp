@@ -158,10 +158,10 @@ void tst_AtlasWindow::tab_edits_survive_save_and_reopen()
     QCOMPARE(item->category, "Character");
     QCOMPARE(item->profile_pic_id, edited.profile_pic_id);
     QCOMPARE(item->placement, edited.placement);
-    const ordered_json* picture = source_item_by_id(project.gallery_albums, *item->profile_pic_id);
+    const ordered_json* picture = source_item_by_id(project.gallery_albums.read(), *item->profile_pic_id);
     QVERIFY(picture);
     QCOMPARE(json_string(*picture, "name"), "Mara Vell (Atlas icon)");
-    QCOMPARE(json_array(project.gallery_albums, "Characters").size(), std::size_t(1));
+    QCOMPARE(json_array(project.gallery_albums.read(), "Characters").size(), std::size_t(1));
 
     QVERIFY(!tag_links().navigate_to_tag("maravell"));  // builds the tab
     QTRY_VERIFY(reopened->atlas_page());

@@ -409,7 +409,7 @@ void tst_FinderWindow::atlas_rows_show_the_tag_picture_after_a_synchronisation()
     Project& project = window_->session().project();
     ordered_json picture = new_source_item(QString::fromLatin1(SOURCE_IMAGE), "portrait");
     picture["b64"] = png.toBase64().toStdString();
-    project.gallery_albums["Characters"] = ordered_json::array({picture});
+    project.gallery_albums.edit()["Characters"] = ordered_json::array({picture});
     AtlasItem& mara = project.add_or_get_tag("mara", "Character", QStringLiteral("Mara the marauder"));
     mara.profile_pic_id = json_string(picture, "id");
     mara.placement.scale = 3.5;

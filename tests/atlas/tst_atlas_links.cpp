@@ -67,7 +67,7 @@ Project pictured_project()
     ordered_json red = new_source_item(QString::fromLatin1(SOURCE_IMAGE), "red");
     red["id"] = "red";
     red["b64"] = png_b64(Qt::red);
-    project.gallery_albums["Elsewhere"] = ordered_json::array({red});
+    project.gallery_albums.edit()["Elsewhere"] = ordered_json::array({red});
     project.get_flat_scenes().first()->cards = {std::make_shared<Card>("c", QStringList{"loose"})};
     project.add_or_get_tag("ann", "Character", QStringLiteral("Ann")).profile_pic_id = "red";
     project.atlas.items.find("ann")->placement.scale = 14;  // 20 x 10 pixels cover the mask

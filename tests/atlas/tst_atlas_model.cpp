@@ -61,7 +61,7 @@ Project tagged_project()
     project.uncategorized_cards = {card({"ann"})};
     project.work_boxes = {std::make_shared<WorkBox>(QStringLiteral("Box"))};
     project.work_boxes.first()->cards = {card({"boxed"})};
-    project.gallery_albums["Notes"] = ordered_json::array({source_with_tags("n1", {"sourced", "ann"})});
+    project.gallery_albums.edit()["Notes"] = ordered_json::array({source_with_tags("n1", {"sourced", "ann"})});
     return project;
 }
 
@@ -72,7 +72,10 @@ QStringList item_tags(const Project& project)
     return tags;
 }
 
-QStringList source_tags(const Project& project) { return json_string_list(project.gallery_albums["Notes"][0], "tags"); }
+QStringList source_tags(const Project& project)
+{
+    return json_string_list(project.gallery_albums.read()["Notes"][0], "tags");
+}
 
 }  // namespace
 
@@ -401,11 +404,11 @@ void tst_AtlasModel::default_pictures_come_from_the_asset_folders()
     const AtlasCategory& ship = *project.atlas.category("Ship");
     QCOMPARE(ship.profile_pic_id.has_value(), applied);
     if (!applied) {
-        QVERIFY(!project.gallery_albums.contains("Ships"));
+        QVERIFY(!project.gallery_albums.read().contains("Ships"));
         return;
     }
     QCOMPARE(ship.placement, (PicturePlacement{140.0 / 300, 0, 0}));
-    const ordered_json& stored = project.gallery_albums["Ships"][0];
+    const ordered_json& stored = project.gallery_albums.read()["Ships"][0];
     QCOMPARE(json_string(stored, "id"), *ship.profile_pic_id);
     QCOMPARE(json_string(stored, "name"), "Ships category icon");
     QCOMPARE(QImage::fromData(QByteArray::fromBase64(json_string(stored, "b64").toLatin1())).size(), QSize(300, 600));

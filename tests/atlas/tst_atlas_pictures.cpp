@@ -188,10 +188,10 @@ void tst_AtlasPictures::chosen_file_becomes_the_picture()
     const AtlasItem& ann = *fixture.project().atlas.items.find("ann");
     QVERIFY(ann.profile_pic_id);
     QCOMPARE(ann.placement, (PicturePlacement{140.0 / 300, 0, 0}));
-    const ordered_json* stored = source_item_by_id(fixture.project().gallery_albums, *ann.profile_pic_id);
+    const ordered_json* stored = source_item_by_id(fixture.project().gallery_albums.read(), *ann.profile_pic_id);
     QVERIFY(stored);
     QCOMPARE(json_string(*stored, "name"), "Ann (Atlas icon)");
-    QVERIFY(json_array(fixture.project().gallery_albums, "Characters").size() == 1);
+    QVERIFY(json_array(fixture.project().gallery_albums.read(), "Characters").size() == 1);
     QCOMPARE(fixture.host.pictures, 1);
     QVERIFY(fixture.session._is_project_dirty());
 
@@ -223,7 +223,7 @@ void tst_AtlasPictures::unreadable_file_is_reported()
     QTRY_COMPARE(fixture.prompts.titles(), QStringList({"Select Image", "Image error"}));
     QCOMPARE(fixture.prompts.shown.last().text, "Couldn't read that image file.");
     QVERIFY(!fixture.project().atlas.items.find("ann")->profile_pic_id);
-    QVERIFY(!fixture.project().gallery_albums.contains("Characters"));
+    QVERIFY(!fixture.project().gallery_albums.read().contains("Characters"));
 }
 
 void tst_AtlasPictures::cancel_restores_the_placement()
