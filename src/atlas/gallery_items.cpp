@@ -4,6 +4,7 @@
 
 #include "atlas/atlas_log.h"
 #include "atlas/gallery_host.h"
+#include "atlas/note_import.h"
 #include "atlas/note_paste_html.h"
 #include "atlas/source_file_imports.h"
 #include "atlas/sources_tool_button.h"
@@ -113,10 +114,21 @@ void GalleryWidget::_add_imported_file(SourceFileOutcome outcome)
                           tr("Failed to import %1: %2").arg(outcome.file_name, outcome.refusal));
         return;
     }
+    QList<ordered_json> new_items;
+    if (outcome.notes_document) {
+        // The split dialog waits in an event loop of its own: the folder is looked up after it.
+        std::optional<QList<ordered_json>> notes = import_document_as_notes(std::move(*outcome.notes_document), this);
+        if (!notes)
+            return;
+        new_items = std::move(*notes);
+    } else {
+        new_items.append(std::move(outcome.item));  // a picture or PDF item holds megabytes
+    }
     ordered_json* items = source_folder(album_images_to_edit(), outcome.folder);
-    if (!items)
-        return;                                 // the folder was deleted meanwhile
-    items->push_back(std::move(outcome.item));  // a picture or PDF item holds megabytes
+    if (!items || new_items.isEmpty())
+        return;  // the folder was deleted meanwhile
+    for (ordered_json& item : new_items)
+        items->push_back(std::move(item));
     _changed();
     update_images();
 }

@@ -9,20 +9,19 @@ namespace {
 SourceFileOutcome import_outcome(const QString& folder, const QString& path, const SourceImportLimits& limits)
 {
     SourceFileOutcome outcome{folder, QFileInfo(path).fileName()};
-    switch (source_file_kind(path)) {
-    case SourceFileKind::Unsupported:
+    const SourceFileKind kind = source_file_kind(path);
+    if (kind == SourceFileKind::Unsupported) {
         outcome.unsupported = true;
-        break;
-    case SourceFileKind::NotesDocument:
-        outcome.refusal = QStringLiteral("Word and RTF documents cannot be imported as notes yet");
-        break;
-    default:
-        try {
+        return outcome;
+    }
+    try {
+        if (kind == SourceFileKind::NotesDocument)
+            outcome.notes_document = read_notes_document(path);
+        else
             outcome.item = import_source_file(path, limits);
-        } catch (const std::exception& error) {
-            // Besides the import's own refusals, a file too large for the memory left lands here.
-            outcome.refusal = QString::fromUtf8(error.what());
-        }
+    } catch (const std::exception& error) {
+        // Besides the import's own refusals, a file too large for the memory left lands here.
+        outcome.refusal = QString::fromUtf8(error.what());
     }
     return outcome;
 }

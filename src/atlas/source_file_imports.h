@@ -1,8 +1,9 @@
-// Files chosen for Sources are imported on a worker, one after another, so a large picture, text
-// or table never holds up the window; the outcomes wait in the order the files were chosen until
+// Files chosen for Sources are imported on a worker, one after another, so a large picture, text,
+// table or document never holds up the window; the outcomes wait in the order the files were chosen until
 // they are taken. While files are in hand the pointer shows that work goes on.
 #pragma once
 
+#include "atlas/note_import.h"
 #include "atlas/source_import.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ struct SourceFileOutcome {
     QString folder;
     QString file_name;
     ordered_json item;         // null when the file is not imported
+    std::optional<NotesDocument> notes_document;  // a Word or RTF file read for the notes import
     bool unsupported = false;  // a file of a kind Sources does not take
     QString refusal;           // why an importable file was refused
 };

@@ -4,6 +4,7 @@
 #include "platform/svg_tint.h"
 #include "widgets/tool_icon_tints.h"
 
+#include <QEvent>
 #include <QFileInfo>
 
 SourcesToolButton::SourcesToolButton(const QString& icon_path, const QString& tooltip, const QString& fallback,

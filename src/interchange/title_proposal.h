@@ -2,7 +2,7 @@
 // most like a title page (capitals, centred, large, bold, short).
 #pragma once
 
-#include "interchange/word_paragraphs.h"
+#include "model/word_paragraphs.h"
 
 struct TitleProposal {
     QString title;

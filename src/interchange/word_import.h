@@ -3,7 +3,7 @@
 #pragma once
 
 #include "interchange/manual_detection.h"
-#include "interchange/word_paragraphs.h"
+#include "model/word_paragraphs.h"
 #include "model/story_tree.h"
 
 struct WordImportOptions {

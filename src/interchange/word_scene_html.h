@@ -4,7 +4,7 @@
 // comments on the words their marks follow.
 #pragma once
 
-#include "interchange/word_paragraphs.h"
+#include "model/word_paragraphs.h"
 #include "platform/json.h"
 
 struct WordSceneText {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "interchange/import_log.h"
-#include "interchange/word_paragraphs.h"
+#include "model/word_paragraphs.h"
 #include "platform/json.h"
 
 // The word counts between which long stretches of text are cut into scenes.

@@ -33,6 +33,15 @@ void complete_source_item(ordered_json& item)
 
 ordered_json plain_cell_format() { return {{"b", false}, {"i", false}, {"u", false}}; }
 
+QString source_name_from_text(const QString& text)
+{
+    QString name = text;
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return name.trimmed();
+}
+
 ordered_json new_source_item(const QString& type, const QString& name)
 {
     ordered_json item{{"id", new_source_item_id()},

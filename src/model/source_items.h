@@ -27,6 +27,10 @@ struct SourcesClipboardEntry {
     QString html;  // notes only
 };
 
+// A folder or item name made from text typed or read from a file: one line, line breaks, tabs
+// and other control characters as blanks, trimmed. Names are keys and labels, never paths.
+QString source_name_from_text(const QString& text);
+
 // A new item id: 32 lower-case hexadecimal digits.
 QString new_source_item_id();
 

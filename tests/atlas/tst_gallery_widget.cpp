@@ -6,6 +6,7 @@
 // links need an outliner object; and thumbnails arrive from the workers.
 #include "atlas/gallery_host.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/note_import_dialog.h"
 #include "atlas/image_preview_page.h"
 #include "atlas/source_import.h"
 #include "atlas/source_thumbnail_cache.h"
@@ -16,6 +17,7 @@
 #include "model/pending_edits.h"
 #include "support/fixture_file.h"
 #include "support/picture_bytes.h"
+#include "support/docx_builder.h"
 #include "support/scripted_prompts.h"
 #include "support/test_main.h"
 #include "writer/fake_writer_host.h"
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTableWidget>
@@ -105,6 +108,7 @@ private slots:
     void outliner_filter_with_nothing_selected_lists_nothing();
     void copy_takes_images_and_notes_only();
     void add_file_reports_each_failure_and_goes_on();
+    void add_file_takes_documents_as_notes();
     void import_messages_wait_their_turn();
     void imports_for_a_replaced_project_are_forgotten();
     void renaming_an_item_to_blanks_keeps_its_name();
@@ -307,6 +311,41 @@ void tst_GalleryWidget::add_file_reports_each_failure_and_goes_on()
 
 // Objective: a message box runs an event loop of its own, where the next file's outcome arrives;
 // it waits for the box to close, so no box opens over another and the order is the files' own.
+// Objective: Add File takes Word and RTF files through the notes import on the worker: an RTF
+// file and a short Word document become one note each, a long one is split where the writer
+// says, and an unreadable one is reported and adds nothing, all in the order chosen.
+void tst_GalleryWidget::add_file_takes_documents_as_notes()
+{
+    QTemporaryDir dir;
+    write_fixture_file(dir.filePath("Field_Notes.rtf"), "{\\rtf1 Gulls {\\b screaming}\\par}");
+    DocxBuilder().paragraph("A short letter.").write(dir.filePath("letter.docx"));
+    DocxBuilder long_document;
+    for (const char* title : {"Arrival", "Departure"})
+        long_document.paragraph(title, {}, docx::style("Heading1")).paragraph(docx::words(800));
+    long_document.write(dir.filePath("novel.docx"));
+    write_fixture_file(dir.filePath("broken.docx"), "not a Word document");
+    GalleryWidget gallery(*host_);
+    gallery.albums_list()->setCurrentRow(1);
+    prompts_->file_lists.enqueue({dir.filePath("Field_Notes.rtf"), dir.filePath("letter.docx"),
+                                  dir.filePath("novel.docx"), dir.filePath("broken.docx")});
+    prompts_->dialog_answers.enqueue([](QDialog& dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Import 'novel.docx'"));
+        static_cast<NoteImportDialog&>(dialog).separate_button()->click();
+    });
+    gallery.add_file();
+    gallery.file_imports().wait_for_pending();
+    QVERIFY(prompts_->dialog_answers.isEmpty());
+    QStringList names;
+    for (const ordered_json& item : host_->albums()["Maps"])
+        names.append(json_string(item, "name") + " " + json_string(item, "type"));
+    QCOMPARE(names,
+             (QStringList{"Box styled_box", "Field Notes note", "letter note", "Arrival note", "Departure note"}));
+    QVERIFY(json_string(host_->albums()["Maps"][1], "html").contains("<b>screaming</b>"));
+    QCOMPARE(prompts_->shown.last().title, QStringLiteral("Import failed"));
+    QVERIFY(prompts_->shown.last().text.startsWith(QStringLiteral("Could not read .docx: ")));
+    QCOMPARE(gallery.listed_ids().size(), 5);
+}
+
 void tst_GalleryWidget::import_messages_wait_their_turn()
 {
     QTemporaryDir dir;

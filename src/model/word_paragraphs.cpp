@@ -1,4 +1,4 @@
-#include "interchange/word_paragraphs.h"
+#include "model/word_paragraphs.h"
 
 #include "model/text_statistics.h"
 

@@ -1,6 +1,6 @@
-// A Word document's paragraphs as the import sees them: all of them in document order, and the
-// non-empty ones (text not blank), each knowing its place among all. Headings, dividers, scenes
-// and word counts speak of the non-empty ones, by their index among them.
+// A Word document's paragraphs as the Word import and the notes import see them: all of them in
+// document order, and the non-empty ones (text not blank), each knowing its place among all.
+// Headings, dividers, scenes and word counts speak of the non-empty ones, by their index among them.
 #pragma once
 
 #include "platform/docx_reader.h"
