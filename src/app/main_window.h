@@ -47,6 +47,7 @@ class PlannerHost;
 class PublisherAdapter;
 class ProjectSession;
 class PublisherWidget;
+class RozodezAdapter;
 class QAction;
 class QItemSelectionModel;
 class QMenu;
@@ -123,6 +124,8 @@ public:
     GalleryWidget* gallery_page() const;
     // What the Sources tab's Copy put there last, for the designer to paste; not saved.
     const QList<SourcesClipboardEntry>& sources_clipboard() const;
+    // Quick capture (Ctrl+K): a fresh modal dialog that files a new Sources item.
+    void open_rozodez();
 
     // The Finder (the tool palette's button and Ctrl+F): made on first use, then shown again.
     void show_finder();
@@ -280,6 +283,7 @@ private:
     std::unique_ptr<PublisherAdapter> publisher_adapter_;
     // Made with the outline editor, whose current row the Sources tab follows.
     std::unique_ptr<GalleryAdapter> gallery_adapter_;
+    std::unique_ptr<RozodezAdapter> rozodez_adapter_;
     WriterController* writer_ = nullptr;
     CompassController* compass_ = nullptr;
     std::unique_ptr<PlannerHost> planner_host_;

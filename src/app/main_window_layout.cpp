@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/gallery_adapter.h"
+#include "app/rozodez_adapter.h"
 #include "app/lazy_tabs.h"
 #include "app/pane_width_memory.h"
 #include "app/settings_widget.h"
@@ -106,6 +107,7 @@ void MainWindow::_build_outliner_pane()
     _create_outline_editor();
     // The Sources tab reads the outliner's current rows through the outline editor.
     gallery_adapter_ = std::make_unique<GalleryAdapter>(*context_, *writer_, *outline_editor_);
+    rozodez_adapter_ = std::make_unique<RozodezAdapter>(*this, *gallery_adapter_, *compass_);
 
     outliner_container_ = new QWidget;
     auto* layout = new QVBoxLayout(outliner_container_);

@@ -236,7 +236,7 @@ void MainWindow::setup_shortcuts()
         {Qt::CTRL | Qt::Key_Minus, [this] { _zoom_shown_page(-1); }},
         {Qt::CTRL | Qt::Key_0, [this] { _zoom_shown_page(0); }},
         {Qt::CTRL | Qt::Key_F, [this] { show_finder(); }},
-        {Qt::CTRL | Qt::Key_K, {}},  // quick capture
+        {Qt::CTRL | Qt::Key_K, [this] { open_rozodez(); }},
         {Qt::CTRL | Qt::Key_P, [this] { run_quick_publish(); }},
         {Qt::CTRL | Qt::Key_D, [this] { card_operations_->on_add_card_to_selected_scene(); }},
         {Qt::CTRL | Qt::Key_J, [this] { outline_editor_->open_jotter(); }},

@@ -1,11 +1,15 @@
-// The window's side of the Sources tab: its page, built on demand, following the outliner.
+// The window's side of the Sources tab: its page, built on demand, following the outliner, and
+// quick capture.
 #include "app/main_window.h"
 
 #include "app/gallery_adapter.h"
+#include "app/rozodez_adapter.h"
 #include "atlas/atlas_log.h"
 #include "atlas/gallery_widget.h"
+#include "atlas/rozodez_dialog.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/guarded.h"
+#include "platform/prompts.h"
 
 #include <QItemSelectionModel>
 #include <QLoggingCategory>
@@ -37,4 +41,13 @@ void MainWindow::open_source_item(const QString& album, const QString& item_id)
     // Choosing the folder and the item is the Sources tab's own; until it offers that, the jump
     // ends at the tab.
     qCDebug(lcWindowSources) << "Sources tab shown for" << album << item_id;
+}
+
+void MainWindow::open_rozodez()
+{
+    std::unique_ptr<RozodezDialog> dialog;
+    if (!guarded(lcAtlas(), "Rozodez: import failed",
+                 [&] { dialog = std::make_unique<RozodezDialog>(*rozodez_adapter_, this); }))
+        return;
+    prompts().exec_dialog(*dialog);
 }

@@ -245,9 +245,10 @@ void tst_Menus::window_keys_never_edit_text()
             else if (keys == QKeyCombination(Qt::CTRL | Qt::Key_S) || keys == QKeyCombination(Qt::CTRL | Qt::Key_E)
                      || keys == QKeyCombination(Qt::CTRL | Qt::Key_P))
                 fixture_->prompts.file_names.enqueue(QString());
-            // Add Card, Add Stack and the Jotter open their dialogs, which the writer cancels.
+            // Add Card, Add Stack, the Jotter and quick capture open their dialogs, which the writer
+            // cancels.
             else if (keys == QKeyCombination(Qt::CTRL | Qt::Key_D) || keys == QKeyCombination(Qt::CTRL | Qt::Key_G)
-                     || keys == QKeyCombination(Qt::CTRL | Qt::Key_J))
+                     || keys == QKeyCombination(Qt::CTRL | Qt::Key_J) || keys == QKeyCombination(Qt::CTRL | Qt::Key_K))
                 fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) { dialog.reject(); });
             QTest::keyClick(editor, keys.key(), keys.keyboardModifiers());
             QVERIFY2(editor->toPlainText() == text,
