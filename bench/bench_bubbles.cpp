@@ -1,11 +1,13 @@
 // Times the Bubbles tab on the generated project (one book, one act, 50 chapters of 20 scenes,
-// each scene with one card: 2,052 nodes): the first build of the map, which computes and stores
-// every place, and a rebuild from stored places, both in slices as the window rebuilds it; the
+// each scene with one card: 2,052 nodes; `--scenes N` for another size): the first build of the
+// map, which computes and stores every place, and a rebuild from stored places, both in slices as
+// the window rebuilds it, and the canvas's own upkeep in the seconds after a rebuild; the
 // layout tools (Auto-Arrange All, Tidy Branch on one chapter, Relax All) from click to stored
 // places; the canvas kept around the arranged map (what each node's move adds, over all of them,
 // as an Auto-Arrange lands or each frame of its animation); Fit Whole Map with its repaint; the
 // free spot a new scene would take; the repaint after a pan and after a zoom step, both with the
-// whole map in view (the worst case) and at the usual zoom; and a new scene added from the map
+// whole map in view (the worst case) and at the usual zoom; finding the node under the mouse as it
+// moves over the map; and a new scene added from the map
 // until its name is open for typing, with the longest turn of the event loop meanwhile. Reports
 // medians. For the tools that compute on a worker it also prints the time the GUI thread is held
 // (the click up to the return to the event loop, plus applying the result) and what the same work
@@ -31,6 +33,7 @@
 #include <QLoggingCategory>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QEventLoop>
 
@@ -44,6 +47,9 @@ namespace {
 constexpr int BUILD_RUNS = 5;
 constexpr int LAYOUT_RUNS = 3;
 constexpr int FRAME_RUNS = 25;
+constexpr int HOVER_MOVES = 200;
+// Longer than Qt's delay before it re-indexes a canvas whose items or extent changed.
+constexpr int UPKEEP_WATCH_MS = 2500;
 
 double elapsed_ms(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
@@ -160,6 +166,59 @@ FrameTimes time_frames(MindmapView& view)
     return {pan_ms, zoom_ms};
 }
 
+// The longest turn while the event loop runs for UPKEEP_WATCH_MS with nothing else to do.
+InteractionTiming time_idle_upkeep()
+{
+    TurnTimingApplication& app = TurnTimingApplication::instance();
+    app.take_longest_turn_ms();
+    QEventLoop loop;
+    QTimer::singleShot(UPKEEP_WATCH_MS, &loop, &QEventLoop::quit);
+    loop.exec();
+    return {app.take_longest_turn_ms(), double(UPKEEP_WATCH_MS)};
+}
+
+// The items under a node's middle found, for nodes across the whole map, as the map's clicks,
+// drops and hovers find them: the median search.
+double hit_test_ms(const QGraphicsScene& canvas, const QList<StoryNode*>& nodes)
+{
+    qsizetype next = 0;
+    const qsizetype step = std::max<qsizetype>(1, nodes.size() / HOVER_MOVES);
+    return median_ms(HOVER_MOVES, [&] {
+        if (canvas.items(nodes[(next += step) % nodes.size()]->scenePos()).isEmpty())
+            qFatal("no item under a node's middle");
+    });
+}
+
+// The mouse moved over the view, on and off the node in its middle, each move delivered to the
+// view as the window system delivers it, hover and all: the median move.
+double hover_move_ms(MindmapView& view)
+{
+    const QPoint middle = view.viewport()->rect().center();
+    if (!view.itemAt(middle))
+        qFatal("no node is in the middle of the view");
+    bool on = false;
+    return median_ms(HOVER_MOVES, [&] {
+        on = !on;
+        const QPointF point = on ? QPointF(middle) : QPointF(middle + QPoint(400, 300));
+        QMouseEvent move(QEvent::MouseMove, point, view.viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &move);
+    });
+}
+
+int scene_count_argument()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype at = arguments.indexOf(QStringLiteral("--scenes"));
+    if (at < 0)
+        return GENERATED_SCENES;
+    bool number = false;
+    const int scenes = at + 1 < arguments.size() ? arguments[at + 1].toInt(&number) : 0;
+    if (!number || scenes < 1)
+        qFatal("--scenes takes a number of scenes");
+    return scenes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -174,7 +233,7 @@ int main(int argc, char** argv)
     set_mindmap_animations_enabled(false);
 
     MainWindow window;
-    Project& project = show_with_project(window, generated_project());
+    Project& project = show_with_project(window, generated_project(scene_count_argument()));
     window.tabs()->setCurrentWidget(window.tab_page("bubbles"));
     while (!window.mindmap_page())
         QCoreApplication::processEvents();
@@ -194,6 +253,7 @@ int main(int argc, char** argv)
         },
         until_whole);
     const InteractionTiming rebuild = median_interaction(BUILD_RUNS, [&] { tab.rebuild_in_stages(); }, until_whole);
+    const InteractionTiming upkeep = time_idle_upkeep();
     settle_window();
 
     MindmapLayoutTools& tools = tab.layout_tools();
@@ -239,14 +299,18 @@ int main(int argc, char** argv)
     tab.center_on_first_root();
     view.viewport()->repaint();
     const FrameTimes usual = time_frames(view);
+    const double hit_ms = hit_test_ms(*tab.canvas(), nodes);
+    view.centerOn(tab.roots().first());
+    const double hover_ms = hover_move_ms(view);
     const InteractionTiming new_scene = time_new_scene_from_map(tab, *chapter);
 
     std::printf("items on the canvas (nodes and connectors): %lld\n",
                 static_cast<long long>(tab.canvas()->items().size()));
     report_interaction("mind map's first build, places computed and stored", first_build);
     report_interaction("mind map rebuilt from stored places", rebuild);
+    report_interaction("mind map's canvas upkeep in the 2.5 s after a rebuild", upkeep);
     report_worker_tool("Auto-Arrange All, laid out, pushed and stored", arrange);
-    const QRectF canvas = tab.canvas()->sceneRect();
+    const QRectF canvas = tab.view()->sceneRect();
     std::printf("canvas kept around the arranged map (%.0f x %.0f), every node's move: %.2f ms\n", canvas.width(),
                 canvas.height(), canvas_upkeep_ms);
     report_interaction("Fit Whole Map with its repaint", fit);
@@ -259,6 +323,8 @@ int main(int argc, char** argv)
     std::printf("zoom step repaint, whole map in view: %.1f ms\n", whole.zoom_ms);
     std::printf("pan repaint at zoom 1: %.1f ms\n", usual.pan_ms);
     std::printf("zoom step repaint at zoom 1: %.1f ms\n", usual.zoom_ms);
+    std::printf("items under a node's middle found: %.3f ms\n", hit_ms);
+    std::printf("mouse moved on and off a node, hover and all: %.3f ms\n", hover_ms);
     report_interaction("new scene from the map (Tab on a chapter), its name open for typing", new_scene);
     return 0;
 }

@@ -23,7 +23,8 @@ inline constexpr double KEYSTROKE_GOAL_MS = 16;
 // Times every event the GUI thread's event loop delivers itself, not from inside another event's
 // handling: each is one turn of the GUI thread. Key and input-method events count apart, so a
 // keystroke's own turn can be told from the deferred work it starts. With TORVEL_BENCH_TURNS set
-// in the environment, each new longest turn names its event and receiver on stderr.
+// in the environment, each new longest turn names its event and receiver on stderr; with
+// TORVEL_BENCH_LONG_TURNS=<ms>, every turn at least that long does, with the receiver's owners.
 class TurnTimingApplication : public QApplication {
 public:
     TurnTimingApplication(int& argc, char** argv) : QApplication(argc, argv) { since_start_.start(); }
@@ -38,6 +39,7 @@ public:
         // Read before the delivery, which may delete the receiver.
         const QEvent::Type type = event->type();
         const char* receiver_class = receiver->metaObject()->className();
+        const QString owners = long_turn_ms_ > 0 ? owners_of(receiver) : QString();
         QElapsedTimer turn;
         turn.start();
         const bool handled = nested_notify(receiver, event);
@@ -48,6 +50,12 @@ public:
                          double(since_start_.nsecsElapsed()) / 1e6,
                          QMetaEnum::fromType<QEvent::Type>().valueToKey(type), receiver_class);
         longest = std::max(longest, turn_ms);
+        if (long_turn_ms_ > 0 && turn_ms >= long_turn_ms_)
+            // The monotonic clock's reading too, to find the turn in a profile recorded on that clock.
+            std::fprintf(stderr, "long turn %.1f ms, ending %.0f ms after the start (%.3f s): %s to a %s%s\n", turn_ms,
+                         double(since_start_.nsecsElapsed()) / 1e6,
+                         (double(since_start_.msecsSinceReference()) + double(since_start_.nsecsElapsed()) / 1e6) / 1e3,
+                         QMetaEnum::fromType<QEvent::Type>().valueToKey(type), receiver_class, qPrintable(owners));
         return handled;
     }
 
@@ -76,6 +84,15 @@ private:
         return QApplication::notify(receiver, event);
     }
 
+    // " in a B in a C": the classes of the objects that own `object`, nearest first.
+    static QString owners_of(const QObject* object)
+    {
+        QString owners;
+        for (const QObject* owner = object->parent(); owner; owner = owner->parent())
+            owners += QStringLiteral(" in a ") + QLatin1String(owner->metaObject()->className());
+        return owners;
+    }
+
     static bool is_typing(QEvent::Type type)
     {
         return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride
@@ -83,6 +100,7 @@ private:
     }
 
     const bool trace_turns_ = qEnvironmentVariableIsSet("TORVEL_BENCH_TURNS");
+    const int long_turn_ms_ = qEnvironmentVariableIntValue("TORVEL_BENCH_LONG_TURNS");
     QElapsedTimer since_start_;
     int depth_ = 0;
     double longest_key_turn_ms_ = 0;
