@@ -87,12 +87,12 @@ struct NewTreePlacing {
 };
 
 MindmapTab::MindmapTab(StudioContext& context, PlannerWindow& window, QWidget* parent, StagedBuildMode build)
-    : QWidget(parent), context_(context), window_(window), canvas_(new QGraphicsScene(this)), canvas_extent_(*canvas_),
+    : QWidget(parent), context_(context), window_(window), canvas_(new QGraphicsScene(this)),
+      view_(new MindmapView(canvas_, *this)), canvas_extent_(*canvas_, *view_),
       layout_tools_(std::make_unique<MindmapLayoutTools>(*this)), rebuild_timer_(new QTimer(this)),
       selection_timer_(new QTimer(this)), edits_(std::make_unique<MindmapStructureEdits>(*this, window)),
       gestures_(std::make_unique<MindmapGestures>(*this))
 {
-    view_ = new MindmapView(canvas_, *this);
     toolbar_ = new MindmapToolbar(*this);
 
     body_ = new QHBoxLayout;

@@ -173,8 +173,8 @@ private:
     StudioContext& context_;
     PlannerWindow& window_;
     QGraphicsScene* canvas_;
-    CanvasExtent canvas_extent_;
     MindmapView* view_;
+    CanvasExtent canvas_extent_;
     MindmapToolbar* toolbar_;
     QHBoxLayout* body_;  // the view and the sidebar
     MindmapSidebar* sidebar_ = nullptr;

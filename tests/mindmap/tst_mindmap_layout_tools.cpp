@@ -541,7 +541,7 @@ void tst_MindmapLayoutTools::auto_arrange_keeps_every_bubble_within_reach()
     LayoutFixture f(LayoutFixture::epic());
     f.click_tool(QStringLiteral("Auto-Arrange All"));
 
-    const QRectF canvas = f.tab()->canvas()->sceneRect();
+    const QRectF canvas = f.tab()->view()->sceneRect();
     QRectF map;
     StoryNode* outermost = nullptr;
     for (StoryNode* node : f.all_nodes()) {

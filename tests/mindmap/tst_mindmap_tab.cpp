@@ -10,6 +10,7 @@
 #include "mindmap/mindmap_edge.h"
 #include "mindmap/mindmap_inline_editor.h"
 #include "mindmap/mindmap_records.h"
+#include "mindmap/canvas_extent.h"
 #include "mindmap/mindmap_tab.h"
 #include "mindmap/mindmap_animation.h"
 #include "mindmap/mindmap_view.h"
@@ -20,6 +21,7 @@
 
 #include <QGraphicsScene>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUndoStack>
@@ -42,6 +44,8 @@ private slots:
     void inline_rename();
     void card_rename_goes_through_the_card_command();
     void canvas_and_outliner_follow_each_other();
+    void bubble_found_under_the_mouse_anywhere_data();
+    void bubble_found_under_the_mouse_anywhere();
     void ctrl_h_messages_data();
     void ctrl_h_messages();
     void ctrl_h_folds_mixed_selection_as_one_step();
@@ -390,6 +394,43 @@ void tst_MindmapTab::canvas_and_outliner_follow_each_other()
     f.select_only({"S1", "S2", "S3"});
     QCOMPARE(f.tab()->sidebar_title(), QStringLiteral("3 items selected"));
     QCOMPARE(outliner->currentIndex(), u1);
+}
+
+// Objective: a bubble is found under the mouse wherever it is put, inside the area the canvas's
+// index divides or far beyond it, and a click there selects it; putting it there grows the area
+// the view pans over and never the scene's rectangle, whose every change re-indexes the whole map
+// in one turn.
+void tst_MindmapTab::bubble_found_under_the_mouse_anywhere_data()
+{
+    constexpr double INDEX = CanvasExtent::INDEX_HALF_SIDE;
+    QTest::addColumn<QPointF>("place");
+    QTest::newRow("near the middle") << QPointF(300, -200);
+    QTest::newRow("by the index area's edge") << QPointF(INDEX - 400, INDEX - 400);
+    QTest::newRow("far past the index area") << QPointF(3 * INDEX, -2 * INDEX);
+}
+
+void tst_MindmapTab::bubble_found_under_the_mouse_anywhere()
+{
+    QFETCH(QPointF, place);
+    MindmapFixture f;
+    QGraphicsScene& canvas = *f.tab()->canvas();
+    const QRectF index_area = canvas.sceneRect();
+    QSignalSpy reindexed(&canvas, &QGraphicsScene::sceneRectChanged);
+    StoryNode* t1 = f.node_named("T1");
+    f.tab()->place_node(t1->model_id, place);
+    f.settle();
+
+    MindmapView& view = *f.tab()->view();
+    QVERIFY(view.sceneRect().contains(t1->sceneBoundingRect()));
+    view.centerOn(t1);
+    const QPoint mouse = view.mapFromScene(place);
+    QCOMPARE(view.itemAt(mouse), t1);
+    canvas.clearSelection();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, mouse);
+    f.settle();
+    QCOMPARE(f.tab()->selected_nodes(), QList<StoryNode*>{t1});
+    QCOMPARE(canvas.sceneRect(), index_area);
+    QCOMPARE(reindexed.count(), 0);
 }
 
 void tst_MindmapTab::ctrl_h_messages_data()
