@@ -27,6 +27,7 @@ class AtlasLinks;
 class AtlasLinksAdapter;
 class CompassAdapter;
 class CompassController;
+class FilterWidget;
 class FinderAdapter;
 class GalleryAdapter;
 class ImporterAdapter;
@@ -216,7 +217,8 @@ private:
     GalleryWidget* _make_sources();
     InventoryApp* _make_atlas();
     TimelineWidget* _make_timeline();
-    QWidget* _make_timeline_sidebar();
+    FilterWidget* _make_timeline_filter();
+    QWidget* _make_timeline_work_boxes(FilterWidget& filter);
     MindmapTab* _make_mindmap_tab();
     // The lazily built pages that follow the open project take the new one.
     void _follow_project_in_pages();

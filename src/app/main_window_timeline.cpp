@@ -16,29 +16,39 @@ TimelineWidget* MainWindow::timeline_page() const { return qobject_cast<Timeline
 TimelineWidget* MainWindow::_make_timeline()
 {
     auto* timeline = new TimelineWidget(*context_, *planner_host_, *timeline_adapter_);
-    // Built in three turns when built in the background: the strips' shell, then the sidebar, then
-    // the project's strips. A tab needed at once runs them in a row.
-    timeline->add_stage([this, timeline] { timeline->set_work_sidebar_content(_make_timeline_sidebar()); });
+    // Built in four turns when built in the background: the strips' shell, the sidebar's card
+    // filter, its work boxes, then the project's strips. A tab needed at once runs them in a row.
+    // The sidebar is the timeline's from the start, so it goes with a timeline dropped half built.
+    auto* sidebar = new QWidget(timeline);
+    sidebar->hide();
+    auto* layout = new QVBoxLayout(sidebar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    timeline->add_stage([this, layout] { layout->addWidget(_make_timeline_filter()); });
+    timeline->add_stage([this, timeline, sidebar, layout] {
+        layout->addWidget(
+            _make_timeline_work_boxes(*sidebar->findChild<FilterWidget*>(QString(), Qt::FindDirectChildrenOnly)), 1);
+        timeline->set_work_sidebar_content(sidebar);
+    });
     timeline->add_stage([this, timeline] { timeline->set_project(session_->project()); });
     return timeline;
 }
 
-QWidget* MainWindow::_make_timeline_sidebar()
+// The sidebar's card filter over the planner's work boxes, with the project's tags.
+FilterWidget* MainWindow::_make_timeline_filter()
 {
-    // The planner's work boxes beside the strips, to drag cards between the two, under a compact
-    // card filter of their own.
-    auto* sidebar = new QWidget;
     auto* filter = new FilterWidget(*planner_host_);
+    filter->populate_tags();
+    return filter;
+}
+
+// The planner's work boxes beside the strips, to drag cards between the two, under `filter`.
+QWidget* MainWindow::_make_timeline_work_boxes(FilterWidget& filter)
+{
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    filter->populate_tags();
-    auto* work_area = new WorkArea(*planner_host_, *filter);
+    auto* work_area = new WorkArea(*planner_host_, filter);
     work_area->rebuild();
     scroll->setWidget(work_area);
-    auto* layout = new QVBoxLayout(sidebar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(filter);
-    layout->addWidget(scroll, 1);
-    return sidebar;
+    return scroll;
 }

@@ -6,6 +6,7 @@
 #include "app/settings_columns.h"
 #include "app/settings_widget.h"
 #include "model/project.h"
+#include "planning/filter_widget.h"
 #include "planning/work_area.h"
 #include "platform/staged_build.h"
 #include "publishing/mode_panel.h"
@@ -276,13 +277,14 @@ void tst_LazyTabs::timeline_clicked_part_way_is_complete_data()
 {
     QTest::addColumn<int>("slices_before_click");
     QTest::newRow("its shell") << 1;
-    QTest::newRow("its sidebar") << 2;
-    QTest::newRow("all but the swap") << 3;
+    QTest::newRow("its sidebar's filter") << 2;
+    QTest::newRow("its sidebar's work boxes") << 3;
+    QTest::newRow("all but the swap") << 4;
 }
 
 // Objective: the Timeline tab clicked while the trickle has built only part of it is whole at once,
-// its work sidebar built once, and it follows the project open at the click even when a New
-// replaced the one open when its build began.
+// its work sidebar built once, filter and work boxes together, and it follows the project open at the click even when a
+// New replaced the one open when its build began.
 void tst_LazyTabs::timeline_clicked_part_way_is_complete()
 {
     QFETCH(int, slices_before_click);
@@ -301,6 +303,10 @@ void tst_LazyTabs::timeline_clicked_part_way_is_complete()
     TimelineWidget* clicked = window.timeline_page();
     QCOMPARE(window.tabs()->currentWidget(), clicked);
     QCOMPARE(clicked->findChildren<WorkArea*>().size(), 1);
+    const QList<FilterWidget*> filters = clicked->findChildren<FilterWidget*>();
+    QCOMPARE(filters.size(), 1);
+    QCOMPARE(filters.first()->parentWidget(),
+             clicked->findChild<WorkArea*>()->parentWidget()->parentWidget()->parentWidget());
     QCOMPARE(&clicked->project(), &window.session().project());
 }
 
