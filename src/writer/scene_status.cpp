@@ -1,5 +1,6 @@
 #include "writer/scene_status.h"
 
+#include <QComboBox>
 #include <QPainter>
 
 const std::array<SceneStatus, 4>& scene_statuses()
@@ -28,6 +29,13 @@ QString status_combo_style(const QString& current_text)
         return {};
     return QStringLiteral("QComboBox { background-color: %1; color: %2; }")
         .arg(status->background.name(), status->text.name());
+}
+
+void apply_status_combo_style(QComboBox& combo)
+{
+    const QString style = status_combo_style(combo.currentText());
+    if (combo.styleSheet() != style)
+        combo.setStyleSheet(style);
 }
 
 void StatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+class QComboBox;
+
 struct SceneStatus {
     QString name;
     QColor background;
@@ -22,6 +24,9 @@ std::optional<SceneStatus> find_scene_status(const QString& name);
 
 // The status choice's own style for its current text: its colours for a status, else none.
 QString status_combo_style(const QString& current_text);
+// Gives the status choice the style of its current text, unless it has it: a style sheet set
+// again polishes the choice and its list anew, which costs more than the rest of a scene's load.
+void apply_status_combo_style(QComboBox& combo);
 
 // Draws each status row of the status choice's list in its colours.
 class StatusDelegate : public QStyledItemDelegate {

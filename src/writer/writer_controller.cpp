@@ -561,7 +561,7 @@ void WriterController::update_version_ui()
         const QSignalBlocker block(page_->status_combo);
         const QString status = current_scene_->version_statuses[version];
         page_->status_combo->setCurrentText(find_scene_status(status) ? status : QStringLiteral("Final"));
-        page_->status_combo->setStyleSheet(status_combo_style(page_->status_combo->currentText()));
+        apply_status_combo_style(*page_->status_combo);
     }
     const QSignalBlocker block(page_->publish_check);
     page_->publish_check->setChecked(current_scene_->publish);

@@ -135,8 +135,8 @@ QWidget* WriterPage::_build_stats_bar()
     // The choice and its list draw each status in its colours.
     status_combo->setItemDelegate(new StatusDelegate(status_combo));
     connect(status_combo, &QComboBox::currentTextChanged, status_combo,
-            [this](const QString& text) { status_combo->setStyleSheet(status_combo_style(text)); });
-    status_combo->setStyleSheet(status_combo_style(status_combo->currentText()));
+            [this] { apply_status_combo_style(*status_combo); });
+    apply_status_combo_style(*status_combo);
     bar->addWidget(status_combo);
 
     spell_toggle = toggle_button(QStringLiteral("icons/spell.svg"), tr("Spell"), tr("Toggle Spell Check (en_US)"));

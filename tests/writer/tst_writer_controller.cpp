@@ -28,6 +28,24 @@ namespace {
 
 QString plain(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
 
+// Counts the events of one type its watched objects receive.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : type_(type), count_(count) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == type_)
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type_;
+    int& count_;
+};
+
 }  // namespace
 
 class tst_WriterController : public QObject {
@@ -49,6 +67,8 @@ private slots:
     void spell_toggle_keeps_waiting_typing();
     void status_of_one_version_data();
     void status_of_one_version();
+    void status_choice_restyled_only_when_it_changes_data();
+    void status_choice_restyled_only_when_it_changes();
     void publish_follows_the_scene();
     void scene_navigation_data();
     void scene_navigation();
@@ -331,6 +351,47 @@ void tst_WriterController::status_of_one_version()
     page().version_combo->setCurrentIndex(0);
     QCOMPARE(page().status_combo->currentText(), QStringLiteral("Final"));
     QVERIFY(qobject_cast<StatusDelegate*>(page().status_combo->itemDelegate()));
+}
+
+void tst_WriterController::status_choice_restyled_only_when_it_changes_data()
+{
+    QTest::addColumn<QString>("shown_status");
+    QTest::addColumn<QString>("loaded_status");
+    QTest::addColumn<bool>("restyled");
+    QTest::newRow("the same status") << "Final"
+                                     << "Final" << false;
+    QTest::newRow("another status") << "Final"
+                                    << "Draft" << true;
+    QTest::newRow("no status to one") << ""
+                                      << "Idea" << true;
+}
+
+// Objective: loading a scene version sets the status choice's style only when its status has
+// another style than the one shown, since each style sheet set polishes the choice and its list
+// anew; the style shown is always the loaded status's own.
+void tst_WriterController::status_choice_restyled_only_when_it_changes()
+{
+    QFETCH(QString, shown_status);
+    QFETCH(QString, loaded_status);
+    QFETCH(bool, restyled);
+    QComboBox& choice = *page().status_combo;
+    const std::shared_ptr<Scene> shown = scene(0);
+    shown->current_version = 1;
+    shown->version_statuses[1] = shown_status;
+    writer().update_version_ui();
+    QCOMPARE(choice.styleSheet(), status_combo_style(shown_status.isEmpty() ? QStringLiteral("Final") : shown_status));
+
+    // Counted as the widget takes them, from the style sheet set on to its polish.
+    int style_changes = 0;
+    EventCounter counter(QEvent::StyleChange, style_changes);
+    choice.installEventFilter(&counter);
+    shown->version_statuses[1] = loaded_status;
+    writer().update_version_ui();
+    choice.removeEventFilter(&counter);
+
+    QCOMPARE(style_changes > 0, restyled);
+    QCOMPARE(choice.currentText(), loaded_status);
+    QCOMPARE(choice.styleSheet(), status_combo_style(loaded_status));
 }
 
 void tst_WriterController::publish_follows_the_scene()
