@@ -49,7 +49,7 @@ Project tagged_project()
     for (int i = 0; i < ATLAS_ITEMS; ++i)
         project.add_or_get_tag(pool_tag(i * 3), i % 5 == 4 ? UNCATEGORISED_TAGS : CATEGORIES[i % 5],
                                QStringLiteral("Entity %1").arg(i));
-    ordered_json& albums = project.gallery_albums;
+    ordered_json& albums = project.gallery_albums.edit();
     for (int i = 0; i < SOURCE_ITEMS; ++i) {
         ordered_json item = new_source_item(QString::fromLatin1(SOURCE_NOTE), QStringLiteral("note %1").arg(i));
         item["tags"] = QStringList{pool_tag(i * 11), pool_tag(i + 400)};

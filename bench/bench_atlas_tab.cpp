@@ -90,7 +90,7 @@ void add_world(Project& project)
         const QString singular = QStringLiteral("Kind %1").arg(i % CATEGORIES + 1);
         AtlasItem& item = atlas.add_or_get_tag(tag, singular, QStringLiteral("Being number %1").arg(i));
         const PreparedPicture& picture = pictures[std::size_t(i % DISTINCT_PICTURES)];
-        item.profile_pic_id = store_prepared_picture(project.gallery_albums, singular + QStringLiteral("s"),
+        item.profile_pic_id = store_prepared_picture(project.gallery_albums.edit(), singular + QStringLiteral("s"),
                                                      item.name + QStringLiteral(" (Atlas icon)"), picture);
         item.placement = initial_placement(picture.size);
         scenes[i % scenes.size()]->cards.append(std::make_shared<Card>(QStringLiteral("card"), QStringList{tag}));
