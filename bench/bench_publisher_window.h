@@ -16,6 +16,7 @@ public:
     bool has_outliner_toggle() const override { return false; }
     bool outliner_toggle_checked() const override { return false; }
     void set_outliner_toggle_checked(bool) override {}
+    QString ui_font_role() const override { return QStringLiteral("serif"); }
     bool writer_in_script_mode() const override { return false; }
     std::shared_ptr<Scene> writer_current_scene() const override { return nullptr; }
     void commit_pending_edits() override {}

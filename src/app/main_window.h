@@ -135,6 +135,9 @@ public:
     // Quick Publish (the tool palette's button and Ctrl+P): builds the Publisher first when its
     // tab has not been built yet.
     void run_quick_publish();
+    // File > Export > Word Document: the Quick Publish book as a Word document, from the Publisher
+    // built first when needed.
+    void export_word_document();
     // File > Import > Word Document, Fountain Script and Final Draft Script: the importer window,
     // which adds its book on success.
     void launch_word_importer();

@@ -109,7 +109,8 @@ void MainWindow::setup_menu()
     connect(asset_packs_, &AssetPackImports::running_changed, asset_packs,
             [asset_packs](bool running) { asset_packs->setEnabled(!running); });
     QMenu* export_menu = file->addMenu(tr("Export"));
-    add_unavailable(export_menu, {tr("Word Document…"), tr("Scrivener Project…")});
+    connect(export_menu->addAction(tr("Word Document…")), &QAction::triggered, this, &MainWindow::export_word_document);
+    add_unavailable(export_menu, {tr("Scrivener Project…")});
     connect(export_menu->addAction(tr("Final Draft (.fdx)…")), &QAction::triggered, this,
             &MainWindow::export_final_draft);
     export_menu->addSeparator();

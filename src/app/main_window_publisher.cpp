@@ -23,3 +23,10 @@ void MainWindow::run_quick_publish()
         placeholder->materialize();
     quick_publish(*publisher_adapter_, publisher_page());
 }
+
+void MainWindow::export_word_document()
+{
+    if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(publisher_widget_))
+        placeholder->materialize();
+    ::export_word_document(*publisher_adapter_, publisher_page());
+}

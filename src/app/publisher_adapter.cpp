@@ -40,6 +40,11 @@ void PublisherAdapter::set_outliner_toggle_checked(bool checked)
     window_.tool_palette().outliner_toggle_btn->setChecked(checked);
 }
 
+QString PublisherAdapter::ui_font_role() const
+{
+    return context_.settings().string("ui_font_role", QStringLiteral("serif"));
+}
+
 bool PublisherAdapter::writer_in_script_mode() const
 {
     return writer_.current_writer_mode() == QLatin1String("Script");

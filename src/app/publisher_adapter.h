@@ -23,6 +23,7 @@ public:
     bool has_outliner_toggle() const override;
     bool outliner_toggle_checked() const override;
     void set_outliner_toggle_checked(bool checked) override;
+    QString ui_font_role() const override;
     bool writer_in_script_mode() const override;
     std::shared_ptr<Scene> writer_current_scene() const override;
     void commit_pending_edits() override;

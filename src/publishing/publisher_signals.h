@@ -18,6 +18,8 @@ signals:
     // The PDF is written; `notes` tell what the document had to leave out (a cover that could not
     // be read), for the writer.
     void pdf_done(const QString& path, const QStringList& notes);
+    // A Word or Fountain file is written.
+    void file_written(const QString& path);
     // The run failed.
     void error(const QString& message);
 

@@ -296,14 +296,18 @@ QWidget* PublisherWidget::_build_publish_rows()
     auto* layout = panel_column(rows);
     // Below the scrolling settings, in line with them.
     layout->setContentsMargins(8, 6, 8, 8);
-    // The Designed Book's run and the Word and Fountain exports are not part of this version:
-    // their buttons stay disabled.
+    // The Designed Book's run is not part of this version: its button stays disabled.
     render_section_button_ = named_button(tr("Render Active Section"), "render_section_button");
     publish_button_ = named_button(tr("Publish PDF"), "publish_button");
     second_button_ = named_button(QString(), "second_publish_button");
     render_section_button_->setEnabled(false);
-    second_button_->setEnabled(false);
     connect(publish_button_, &QPushButton::clicked, this, &PublisherWidget::publish_pdf);
+    connect(second_button_, &QPushButton::clicked, this, [this] {
+        if (content_type() == SCREENPLAY)
+            publish_fountain();
+        else
+            publish_docx();
+    });
     for (QPushButton* button : {render_section_button_, publish_button_, second_button_})
         layout->addWidget(button);
     progress_ = new PublishProgress;
@@ -737,13 +741,6 @@ PreviewDocumentJob PublisherWidget::_preview_job()
     job.build = [snapshot] { return get_combined_content(snapshot.request); };
     job.paper_label = paper_box_->currentText();
     return job;
-}
-
-// ---- Runs ----
-
-void PublisherWidget::publish_docx()
-{
-    throw std::runtime_error(tr("Word export is not available in this version.").toStdString());
 }
 
 #include "moc_publisher_widget.cpp"

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/staged_build.h"
+#include "publishing/file_export_worker.h"
 #include "publishing/pdf_write_worker.h"
 #include "publishing/preview_limits.h"
 #include "publishing/preview_slice.h"
@@ -91,8 +92,12 @@ public:
     // book (`kind` "ebook") or a screenplay ("screenplay"), in any case, in that mode's settings.
     // The tab shows that mode while the writer chooses the file, then the mode it had.
     void quick_publish_pdf(const StoryObject& selection, const QString& kind);
-    // The Word export is not part of this version: it throws, and the window's command says so.
+    // "Export Word Doc": the Quick Publish book as a Word document, built and written on the
+    // thread pool. Only in Quick Publish; the window's command switches there first.
     void publish_docx();
+    // "Publish Fountain": the screenplay as a Fountain file, built and written on the thread pool.
+    // Only in Screenplay.
+    void publish_fountain();
     // The renderer of the preview and the runs: the PDF engine, unless a test gives its own.
     void set_pdf_render(PdfRender render);
 
@@ -155,6 +160,10 @@ private:
     std::shared_ptr<Book> _book_to_publish() const;
     // The file a run writes, asked for with `file_name` preset; empty when the writer cancels.
     QString _ask_pdf_path(const QString& caption, const QString& file_name);
+    // The file chooser of every run: `complete` gives the name typed its ending. The dialog asked
+    // about the name typed only, so a file of a completed name is not replaced unasked.
+    QString _ask_output_path(const QString& caption, const QString& file_name, const QString& filter,
+                             const std::function<QString(const QString&)>& complete);
     QString _publish_folder() const;
     PublishSnapshot _snapshot(std::shared_ptr<Book> book);
     // A designer cover painted into a PDF, here on the GUI thread; empty for any other cover, or
@@ -165,7 +174,11 @@ private:
     // The bar runs for the time the run is expected to take.
     void _start_publish_progress(const QString& action);
     void _on_publish_pdf_written(const QString& path, const QStringList& notes);
-    void _on_pdf_error(const QString& message);
+    void _on_publish_error(const QString& message);
+    // ---- Word and Fountain (publisher_widget_exports.cpp) ----
+    // Starts the export on the global pool; `saved` opens the success message.
+    void _start_file_export(FileExportJob job, const QString& saved);
+    void _on_file_exported(const QString& path, const QString& saved);
 
     PublisherWindow& window_;
     int stages_built_ = 0;
@@ -224,5 +237,6 @@ private:
     // The carriers of the last Publish PDF and the last Quick Publish.
     std::shared_ptr<PublisherSignals> publish_signals_;
     std::shared_ptr<PublisherSignals> quick_signals_;
+    std::shared_ptr<PublisherSignals> export_signals_;
     QString last_publish_folder_;
 };

@@ -55,7 +55,7 @@ void PublisherWidget::publish_pdf()
         _start_pdf_write(std::move(job), publish_signals_);
     } catch (const std::exception& e) {
         qCWarning(lcPublisher) << "PDF publish failed:" << e.what();
-        _on_pdf_error(QString::fromUtf8(e.what()));
+        _on_publish_error(QString::fromUtf8(e.what()));
     }
 }
 
@@ -126,24 +126,28 @@ QString PublisherWidget::_publish_folder() const
 
 QString PublisherWidget::_ask_pdf_path(const QString& caption, const QString& file_name)
 {
+    // A name typed without an ending still becomes a PDF file.
+    return _ask_output_path(caption, file_name, tr("PDF (*.pdf)"), [](const QString& path) {
+        return QFileInfo(path).suffix().isEmpty() ? path + u'.' + PDF_SUFFIX : path;
+    });
+}
+
+QString PublisherWidget::_ask_output_path(const QString& caption, const QString& file_name, const QString& filter,
+                                          const std::function<QString(const QString&)>& complete)
+{
     QWidget* parent = window_.publisher_dialog_parent();
     const QString folder = _publish_folder();
     const QString start = file_name.isEmpty() ? folder : QDir(folder).filePath(file_name);
-    QString path = prompts().save_file_name(parent, caption, start, tr("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return path;
-    // A name typed without an ending still becomes a PDF file; the dialog asked about the name
-    // typed only, so a file of the completed name is not replaced unasked.
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += u'.' + PDF_SUFFIX;
-        if (QFileInfo::exists(path)
-            && prompts().question(parent, caption,
-                                  tr("A file with this name already exists:") + u'\n' + path + u'\n'
-                                      + tr("Replace it?"),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                   != QMessageBox::Yes)
-            return QString();
-    }
+    const QString typed = prompts().save_file_name(parent, caption, start, filter);
+    if (typed.isEmpty())
+        return typed;
+    const QString path = complete(typed);
+    if (path != typed && QFileInfo::exists(path)
+        && prompts().question(parent, caption,
+                              tr("A file with this name already exists:") + u'\n' + path + u'\n' + tr("Replace it?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return QString();
     last_publish_folder_ = QFileInfo(path).absolutePath();
     return path;
 }
@@ -174,7 +178,7 @@ void PublisherWidget::_start_pdf_write(PdfWriteJob job, std::shared_ptr<Publishe
     carrier = new_publisher_signals();
     connect(carrier.get(), &PublisherSignals::pdf_done, this, &PublisherWidget::_on_publish_pdf_written,
             Qt::QueuedConnection);
-    connect(carrier.get(), &PublisherSignals::error, this, &PublisherWidget::_on_pdf_error, Qt::QueuedConnection);
+    connect(carrier.get(), &PublisherSignals::error, this, &PublisherWidget::_on_publish_error, Qt::QueuedConnection);
     QThreadPool::globalInstance()->start(new PdfWriteWorker(std::move(job), pdf_render_, carrier));
 }
 
@@ -197,7 +201,7 @@ void PublisherWidget::_on_publish_pdf_written(const QString& path, const QString
     emit publish_finished(true);
 }
 
-void PublisherWidget::_on_pdf_error(const QString& message)
+void PublisherWidget::_on_publish_error(const QString& message)
 {
     progress_->finish_error(message);
     prompts().critical(window_.publisher_dialog_parent(), tr("Publish failed"), message);

@@ -29,6 +29,8 @@ public:
     virtual bool outliner_toggle_checked() const = 0;
     // Turns the toggle on or off, which shows or hides the outliner.
     virtual void set_outliner_toggle_checked(bool checked) = 0;
+    // The application setting `ui_font_role`: "serif" or "sans", the family Word exports use.
+    virtual QString ui_font_role() const = 0;
     // The Writer edits the screenplay ("Script") rather than the book.
     virtual bool writer_in_script_mode() const = 0;
     // The scene the Writer shows; none when it shows none.

@@ -333,7 +333,7 @@ void tst_ComponentPages::null_imported_book_is_reported()
 void tst_ComponentPages::final_draft_export_starts_from_the_menu()
 {
     auto window = shown_window();
-    QVERIFY(!file_menu_action(*window, "Export", "Word Document…")->isEnabled());
+    QVERIFY(file_menu_action(*window, "Export", "Word Document…")->isEnabled());
     QVERIFY(file_menu_action(*window, "Import", "Word Document…")->isEnabled());
     QAction* export_fdx = file_menu_action(*window, "Export", "Final Draft (.fdx)…");
     QVERIFY(export_fdx);

@@ -24,6 +24,7 @@ public:
     StoryObject selection;
     std::optional<bool> outliner_toggle = true;  // none: the toolbar is not built yet
     bool script_mode = false;
+    QString font_role = QStringLiteral("serif");
     std::shared_ptr<Scene> current_scene;
     // What the editors still hold: committing stores it, as the window stores the editors' text.
     std::function<void()> pending_edits;
@@ -48,6 +49,7 @@ public:
         QVERIFY2(outliner_toggle.has_value(), "the outliner's toggle was set before it existed");
         outliner_toggle = checked;
     }
+    QString ui_font_role() const override { return font_role; }
     bool writer_in_script_mode() const override { return script_mode; }
     std::shared_ptr<Scene> writer_current_scene() const override { return current_scene; }
     void commit_pending_edits() override

@@ -10,6 +10,7 @@
 #include "pdf_facts.h"
 #include "pdf_text.h"
 #include "publish_fixture.h"
+#include "platform/docx_reader.h"
 
 #include "publishing/designer_cover.h"
 #include "publishing/mode_panel.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,6 +55,12 @@ private slots:
     void each_run_reports_through_its_own_carrier();
     void publish_button_follows_the_mode();
     void typed_name_without_ending_becomes_a_pdf();
+    void exports_write_their_file_data();
+    void exports_write_their_file();
+    void exports_refused_outside_their_mode_data();
+    void exports_refused_outside_their_mode();
+    void export_failure_reaches_the_writer_data();
+    void export_failure_reaches_the_writer();
 
 private:
     QString path_in_temp(const QString& name) const { return temp_.filePath(name); }
@@ -470,6 +478,128 @@ void tst_PublishRuns::typed_name_without_ending_becomes_a_pdf()
     QCOMPARE(prompts_->shown.size(), 2);
     QCOMPARE(prompts_->shown[1].kind, QString("question"));
     QCOMPARE(render.documents->size(), 1);
+}
+
+void tst_PublishRuns::exports_write_their_file_data()
+{
+    QTest::addColumn<bool>("word");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("word, no ending") << true << "book"
+                                     << "book.docx";
+    QTest::newRow("word, ending in capitals") << true << "book2.DOCX"
+                                              << "book2.DOCX";
+    QTest::newRow("word, other ending") << true << "notes.txt"
+                                        << "notes.txt.docx";
+    QTest::newRow("fountain, no ending") << false << "script"
+                                         << "script.fountain";
+    QTest::newRow("fountain, TXT kept") << false << "x.TXT"
+                                        << "x.TXT";
+    QTest::newRow("fountain, ending in any case") << false << "y.Fountain"
+                                                  << "y.Fountain";
+}
+
+// Objective: each export writes its file off the GUI thread, under the name the writer typed with
+// the ending it lacks, with what the writer has just typed, and says where it went.
+void tst_PublishRuns::exports_write_their_file()
+{
+    QFETCH(bool, word);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    const std::shared_ptr<Scene> quay = window.project.books[0]->acts[1]->chapters[0]->scenes[1];
+    window.pending_edits = [quay] {
+        quay->store_text(SceneTextKind::Book, 1, book_html({"Typed a moment ago."}));
+        quay->store_text(SceneTextKind::Screenplay, 1, screenplay_html({{"INT. HUT - DAWN", 0}}));
+    };
+    PublisherWidget publisher(window);
+    publisher.choose_content_type(word ? "Quick Publish" : "Screenplay");
+    const QString path = path_in_temp(written);
+    QFile::remove(path);
+    prompts_->file_names << path_in_temp(typed);
+    QSignalSpy finished(&publisher, &PublisherWidget::publish_finished);
+
+    QVERIFY(wait_for_run(publisher, [&] { word ? publisher.publish_docx() : publisher.publish_fountain(); }));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(prompts_->shown.first().kind, QString("save file"));
+    QCOMPARE(prompts_->shown.first().title, word ? QString("Save Word Document") : QString("Save Fountain File"));
+    QCOMPARE(prompts_->shown.last().title, QString("Success"));
+    QCOMPARE(prompts_->shown.last().text,
+             (word ? QString("Word document saved:\n") : QString("Fountain file saved:\n")) + path);
+    QCOMPARE(publisher.publish_progress()->bar()->value(), 100);
+    QVERIFY(QFile::exists(path));
+    if (word) {
+        QStringList texts;
+        for (const DocxParagraph& paragraph : read_docx_paragraphs(path))
+            texts.append(paragraph.text());
+        QVERIFY2(texts.contains("Typed a moment ago.") && texts.contains("Chapter 1: Arrival"),
+                 qPrintable(texts.join(" | ")));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.startsWith("Title: My Screenplay\n") && text.contains("\nINT. HUT - DAWN\n"), qPrintable(text));
+    }
+}
+
+void tst_PublishRuns::exports_refused_outside_their_mode_data()
+{
+    QTest::addColumn<bool>("word");
+    QTest::addColumn<QString>("content_type");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("word from Styled Book") << true << "Styled Book"
+                                           << "Word Export"
+                                           << "Word export is available for Quick Publish only.";
+    QTest::newRow("word from Screenplay") << true << "Screenplay"
+                                          << "Word Export"
+                                          << "Word export is available for Quick Publish only.";
+    QTest::newRow("fountain from Quick Publish") << false << "Quick Publish"
+                                                 << "Fountain Export"
+                                                 << "Fountain export is only available in Screenplay mode.";
+}
+
+void tst_PublishRuns::exports_refused_outside_their_mode()
+{
+    QFETCH(bool, word);
+    QFETCH(QString, content_type);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    PublisherWidget publisher(window);
+    publisher.choose_content_type(content_type);
+    word ? publisher.publish_docx() : publisher.publish_fountain();
+    QCOMPARE(prompts_->shown.size(), 1);  // no file chooser
+    QCOMPARE(prompts_->shown[0].kind, QString("information"));
+    QCOMPARE(prompts_->shown[0].title, title);
+    QCOMPARE(prompts_->shown[0].text, text);
+}
+
+void tst_PublishRuns::export_failure_reaches_the_writer_data()
+{
+    QTest::addColumn<bool>("word");
+    QTest::newRow("word") << true;
+    QTest::newRow("fountain") << false;
+}
+
+// Objective: a file that cannot be written is told with the reason, and the bar shows it.
+void tst_PublishRuns::export_failure_reaches_the_writer()
+{
+    QFETCH(bool, word);
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    PublisherWidget publisher(window);
+    publisher.choose_content_type(word ? "Quick Publish" : "Screenplay");
+    prompts_->file_names << path_in_temp("no such folder/out.txt");
+    QSignalSpy finished(&publisher, &PublisherWidget::publish_finished);
+    QVERIFY(wait_for_run(publisher, [&] { word ? publisher.publish_docx() : publisher.publish_fountain(); }));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(prompts_->shown.last().kind, QString("critical"));
+    QCOMPARE(prompts_->shown.last().title, QString("Publish failed"));
+    QVERIFY2(prompts_->shown.last().text.contains("no such folder"), qPrintable(prompts_->shown.last().text));
+    QCOMPARE(publisher.publish_progress()->status()->text(), "❌ " + prompts_->shown.last().text);
 }
 
 TORVEL_TEST_MAIN(tst_PublishRuns)

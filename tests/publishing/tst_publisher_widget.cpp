@@ -107,7 +107,9 @@ private slots:
 
     void commands_before_the_publisher_exists_data();
     void commands_before_the_publisher_exists();
-    void word_export_reports_it_is_not_built();
+    void word_export_command_switches_to_quick_publish();
+    void second_button_starts_its_export_data();
+    void second_button_starts_its_export();
 
 private:
     ScriptedPrompts* prompts_ = nullptr;
@@ -490,20 +492,20 @@ void tst_PublisherWidget::unbuilt_features_shown_disabled_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("style editor") << "Quick Publish" << "styles_mode_button" << "Style Editor";
-    QTest::newRow("word") << "Quick Publish" << "second_publish_button" << "Export Word Doc";
+    QTest::newRow("style editor") << "Quick Publish"
+                                  << "styles_mode_button"
+                                  << "Style Editor";
     QTest::newRow("book certificate") << "Quick Publish" << "ebook_include_cert_check" << "Include Certificate";
     QTest::newRow("book designer cover") << "Quick Publish" << "ebook_cover_designer_button" << "Designer";
-    QTest::newRow("styled certificate") << "Styled Book" << "styled_book_include_cert_check"
+    QTest::newRow("styled certificate") << "Styled Book"
+                                        << "styled_book_include_cert_check"
                                         << "Include Certificate";
-    QTest::newRow("fountain") << "Screenplay" << "second_publish_button" << "Publish Fountain";
     QTest::newRow("script certificate") << "Screenplay" << "screenplay_include_cert_check"
                                         << "Include Certificate";
 }
 
-// Objective: what later parts of the program bring (the Styles Editor, the Word and Fountain
-// exports, the certificate, designer covers, the Designed Book) is in place under its own name,
-// and disabled.
+// Objective: what later parts of the program bring (the Styles Editor, the certificate, designer covers, the Designed
+// Book) is in place under its own name, and disabled.
 void tst_PublisherWidget::unbuilt_features_shown_disabled()
 {
     QFETCH(QString, content_type);
@@ -659,19 +661,49 @@ void tst_PublisherWidget::commands_before_the_publisher_exists()
              QString("The publisher hasn't initialised yet — please try again in a moment."));
 }
 
-// Objective: until the Word export exists the command tells the writer, never pretends, after
-// bringing the tab to Quick Publish.
-void tst_PublisherWidget::word_export_reports_it_is_not_built()
+// Objective: the window's command brings the tab to Quick Publish and starts the export there,
+// which asks for the file first; cancelling it ends the export with nothing else shown.
+void tst_PublisherWidget::word_export_command_switches_to_quick_publish()
 {
     FakePublisherWindow window;
     PublisherWidget publisher(window);
     publisher.choose_content_type("Screenplay");
+    prompts_->file_names.enqueue(QString());  // the writer cancels the save dialog
     export_word_document(window, &publisher);
     QCOMPARE(publisher.content_type(), QString("Quick Publish"));
-    QCOMPARE(prompts_->titles(), QStringList{"Word Export"});
-    QCOMPARE(prompts_->shown[0].kind, QString("critical"));
-    QCOMPARE(prompts_->shown[0].text,
-             QString("Could not start the Word export. Please try the Publish Word Doc button on the Publisher tab."));
+    QCOMPARE(prompts_->titles(), QStringList{"Save Word Document"});
+    QCOMPARE(prompts_->shown[0].kind, QString("save file"));
+}
+
+void tst_PublisherWidget::second_button_starts_its_export_data()
+{
+    QTest::addColumn<QString>("content_type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("word") << "Quick Publish"
+                          << "Export Word Doc"
+                          << "Save Word Document";
+    QTest::newRow("fountain") << "Screenplay"
+                              << "Publish Fountain"
+                              << "Save Fountain File";
+}
+
+// Objective: the mode's second button is live and starts that mode's export.
+void tst_PublisherWidget::second_button_starts_its_export()
+{
+    QFETCH(QString, content_type);
+    QFETCH(QString, text);
+    QFETCH(QString, dialog);
+    FakePublisherWindow window;
+    PublisherWidget publisher(window);
+    publisher.choose_content_type(content_type);
+    auto* button = publisher.findChild<QPushButton*>("second_publish_button");
+    QCOMPARE(button->text(), text);
+    QVERIFY(button->isVisibleTo(&publisher));
+    QVERIFY(button->isEnabled());
+    prompts_->file_names.enqueue(QString());  // the writer cancels
+    button->click();
+    QCOMPARE(prompts_->titles(), QStringList{dialog});
 }
 
 TORVEL_TEST_MAIN(tst_PublisherWidget)
