@@ -210,7 +210,7 @@ void time_book_runs(BenchPrompts& answers, const QTemporaryDir& folder)
             build_ms.push_back(ms_since(timer));
             renders.push_back(render_alone(document, pdf));
             timer.restart();
-            write_pdf_file(folder.filePath(QStringLiteral("alone.pdf")), pdf);
+            write_published_file(folder.filePath(QStringLiteral("alone.pdf")), pdf);
             write_ms.push_back(ms_since(timer));
             runs.push_back(timed_run(publisher));
         }

@@ -3,6 +3,8 @@
 #include "platform/html_escape.h"
 #include "publishing/html_tags.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class BlockKind { Paragraph, Heading, ListItem };

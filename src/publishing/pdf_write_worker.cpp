@@ -17,7 +17,7 @@ void PdfWriteWorker::run()
         if (!document.cover_problem.isEmpty())
             job_.notes.append(document.cover_problem);
         const QByteArray pdf = render_(document.html, document.page_size, {.cover_pdf_bytes = job_.cover_pdf_bytes});
-        write_pdf_file(job_.output_path, pdf);
+        write_published_file(job_.output_path, pdf);
         emit carrier_->pdf_done(job_.output_path, job_.notes);
     } catch (const std::exception& e) {
         qCWarning(lcPublisher) << "PDF publish failed:" << e.what();
@@ -25,7 +25,7 @@ void PdfWriteWorker::run()
     }
 }
 
-void write_pdf_file(const QString& path, const QByteArray& pdf)
+void write_published_file(const QString& path, const QByteArray& pdf)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())

@@ -39,4 +39,4 @@ private:
 };
 
 // Writes the whole file or nothing, replacing a file that is there; throws with the reason.
-void write_pdf_file(const QString& path, const QByteArray& pdf);
+void write_published_file(const QString& path, const QByteArray& pdf);

@@ -86,7 +86,7 @@ void PublisherWidget::publish_fountain()
         const std::shared_ptr<const Book> copy = book ? publishing_copy(*book) : nullptr;
         const ScreenplaySettings screenplay = ScreenplaySettings::from_dict(json_object(settings, "screenplay"));
         _start_file_export({[copy, screenplay](const QString& output) {
-                                write_pdf_file(output, _build_fountain_text(copy.get(), screenplay).toUtf8());
+                                write_published_file(output, _build_fountain_text(copy.get(), screenplay).toUtf8());
                             },
                             path, QStringLiteral("Fountain publish failed:")},
                            tr("Fountain file saved:"));

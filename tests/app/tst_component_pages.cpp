@@ -17,6 +17,7 @@
 #include "timeline/strip_content.h"
 #include "timeline/time_card_widget.h"
 #include "timeline/timeline_widget.h"
+#include "platform/docx_reader.h"
 #include "platform/zip_archive.h"
 #include "publishing/mode_panel.h"
 #include "publishing/publisher_preview_pane.h"
@@ -54,6 +55,7 @@ private slots:
     void imported_book_is_one_undo_step();
     void null_imported_book_is_reported();
     void final_draft_export_starts_from_the_menu();
+    void word_export_starts_from_the_menu();
     void asset_packs_import_from_the_menu();
     void asset_import_ends_unless_the_warning_is_accepted();
     void screenplay_imports_add_one_undo_step_data();
@@ -328,6 +330,28 @@ void tst_ComponentPages::null_imported_book_is_reported()
     QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("critical"));
     QCOMPARE(fixture_->prompts.shown[0].title, QStringLiteral("Import Error"));
     QCOMPARE(fixture_->prompts.shown[0].text, QStringLiteral("Invalid book object received."));
+}
+
+// Objective: File > Export > Word Document brings the Publisher to Quick Publish from another mode
+// and writes the open project's book as a Word document, which our own reader opens.
+void tst_ComponentPages::word_export_starts_from_the_menu()
+{
+    auto window = shown_window();
+    auto* publisher = qobject_cast<PublisherWidget*>(build_tab(*window, "publisher"));
+    publisher->choose_content_type("Styled Book");
+    const std::shared_ptr<Book> book = window->session().project().books.value(0);
+    QVERIFY(book);
+    fixture_->prompts.file_names.enqueue(fixture_->program.path("manuscript"));
+    file_menu_action(*window, "Export", "Word Document…")->trigger();
+    QCOMPARE(publisher->content_type(), QString("Quick Publish"));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture_->prompts.shown.size(), 2, 20'000);
+    QCOMPARE(fixture_->prompts.shown[0].title, QString("Save Word Document"));
+    const QString path = fixture_->program.path("manuscript.docx");
+    QCOMPARE(fixture_->prompts.shown[1].text, "Word document saved:\n" + path);
+    QStringList texts;
+    for (const DocxParagraph& paragraph : read_docx_paragraphs(path))
+        texts.append(paragraph.text());
+    QVERIFY2(texts.contains(book->name), qPrintable(texts.join(" | ")));
 }
 
 void tst_ComponentPages::final_draft_export_starts_from_the_menu()
