@@ -4,6 +4,7 @@
 // and the whole. The figures of the files written (size, paragraphs, pages) are printed beside,
 // and the Word file is read back by our own reader, so a run that wrote nothing cannot pass.
 // Given a folder as its argument, the benchmark leaves the files there, for other programs to open.
+#include "bench_prompts.h"
 #include "bench_publisher_window.h"
 #include "bench_window.h"
 #include "editor_project.h"
@@ -30,20 +31,6 @@ constexpr int RUNS = 3;
 // A page of script: a heading, then exchanges of action, cue, parenthetical and speech.
 constexpr int SCRIPT_SCENES = 120;
 constexpr int EXCHANGES_PER_SCENE = 8;
-
-class BenchPrompts : public Prompts {
-public:
-    QString path;
-    QStringList messages;
-
-    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return path; }
-    void information(QWidget*, const QString& title, const QString& text) override { messages << title + ": " + text; }
-    void warning(QWidget*, const QString& title, const QString& text) override { messages << title + ": " + text; }
-    void critical(QWidget*, const QString& title, const QString& text, const QString&) override
-    {
-        messages << title + ": " + text;
-    }
-};
 
 QString script_page(int scene)
 {

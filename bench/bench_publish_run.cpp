@@ -7,6 +7,7 @@
 // stall of the same timer while nothing runs and while the renderer alone runs, which tell the
 // machine's own stalls. Quick Publish and Styled Book, the renderer warm.
 // Then the whole large project in every mode, for the GUI thread's share alone.
+#include "bench_prompts.h"
 #include "bench_publisher_window.h"
 #include "bench_window.h"
 #include "editor_project.h"
@@ -40,21 +41,6 @@ constexpr int PROBE_MS = 2;
 constexpr int IDLE_PROBE_MS = 5000;
 constexpr int STAND_IN_RENDER_MS = 2000;
 constexpr double STALL_BUDGET_MS = 50.0;
-
-// Answers the file dialog with the benchmark's file; every message is only counted.
-class BenchPrompts : public Prompts {
-public:
-    QString path;
-    QStringList messages;
-
-    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return path; }
-    void information(QWidget*, const QString& title, const QString& text) override { messages << title + ": " + text; }
-    void warning(QWidget*, const QString& title, const QString& text) override { messages << title + ": " + text; }
-    void critical(QWidget*, const QString& title, const QString& text, const QString&) override
-    {
-        messages << title + ": " + text;
-    }
-};
 
 struct RunFigures {
     double run_ms = 0;       // from the click to the run's report

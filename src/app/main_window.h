@@ -217,6 +217,8 @@ private:
     void _set_sidebar_visible(QWidget* page, bool visible);
     void on_tab_changed(int index);
     PublisherWidget* _make_publisher();
+    // The Publisher page, built now when its tab has not been yet.
+    PublisherWidget* _built_publisher_page();
     GalleryWidget* _make_sources();
     InventoryApp* _make_atlas();
     TimelineWidget* _make_timeline();

@@ -16,17 +16,14 @@ PublisherWidget* MainWindow::_make_publisher()
     return publisher;
 }
 
-void MainWindow::run_quick_publish()
+PublisherWidget* MainWindow::_built_publisher_page()
 {
     // The tab is built on demand rather than telling the writer to come back once it is.
     if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(publisher_widget_))
         placeholder->materialize();
-    quick_publish(*publisher_adapter_, publisher_page());
+    return publisher_page();
 }
 
-void MainWindow::export_word_document()
-{
-    if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(publisher_widget_))
-        placeholder->materialize();
-    ::export_word_document(*publisher_adapter_, publisher_page());
-}
+void MainWindow::run_quick_publish() { quick_publish(*publisher_adapter_, _built_publisher_page()); }
+
+void MainWindow::export_word_document() { ::export_word_document(*publisher_adapter_, _built_publisher_page()); }
