@@ -25,7 +25,7 @@ class AtlasTabFixture : public ProgramFixture {
 public:
     // `settings_json`: the user's settings file, written before anything reads it.
     explicit AtlasTabFixture(const QByteArray& settings_json = "{}")
-        : settings(settings_from(program, settings_json)), session(settings, nullptr), outliner(&session.project()),
+        : settings(program.settings_from(settings_json)), session(settings, nullptr), outliner(&session.project()),
           context(session, session.undo_stack(), outliner, selection, settings)
     {
         copy_tree(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/resources/masks", program.path("program/masks"));
@@ -54,13 +54,4 @@ public:
     StudioContext context;
     CountingAtlasHost host;
     std::unique_ptr<InventoryApp> tab;
-
-private:
-    static AppSettings settings_from(const TempProgram& program, const QByteArray& json)
-    {
-        program.write("program/app_settings.json", json);
-        AppSettings loaded = AppSettings::for_data_folder();
-        loaded.load();
-        return loaded;
-    }
 };

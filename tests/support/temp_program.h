@@ -2,6 +2,7 @@
 // for where the studio is installed, made the process's folders while the object lives.
 #pragma once
 
+#include "model/app_settings.h"
 #include "model/asset_folders.h"
 
 #include <QDir>
@@ -60,6 +61,15 @@ public:
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
             qFatal("cannot write %s", qPrintable(target));
         return target;
+    }
+
+    // The settings a program with `json` as its settings file starts with.
+    AppSettings settings_from(const QByteArray& json) const
+    {
+        write(QStringLiteral("program/app_settings.json"), json);
+        AppSettings loaded = AppSettings::for_data_folder();
+        loaded.load();
+        return loaded;
     }
 
 private:

@@ -74,7 +74,7 @@ class WriterFixture : public ProgramFixture {
 public:
     // `settings_json`: the user's settings file, written before anything reads it.
     explicit WriterFixture(const QByteArray& settings_json = "{}")
-        : settings(settings_from(program, settings_json)), session(settings, nullptr), window(session),
+        : settings(program.settings_from(settings_json)), session(settings, nullptr), window(session),
           context(session, session.undo_stack(), window.model, *window.outliner_host.view.selectionModel(), settings),
           writer(context, window)
     {
@@ -127,13 +127,4 @@ public:
     WriterController writer;
     // Closed first: the page's editors call into the Writer while they close.
     std::unique_ptr<QWidget> frame;
-
-private:
-    static AppSettings settings_from(const TempProgram& program, const QByteArray& json)
-    {
-        program.write("program/app_settings.json", json);
-        AppSettings loaded = AppSettings::for_data_folder();
-        loaded.load();
-        return loaded;
-    }
 };
