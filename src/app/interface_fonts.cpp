@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
@@ -139,32 +140,80 @@ const QList<InterfaceFontRole> INTERFACE_FONT_ROLES = {
 
 const FontTable INTERFACE_FONTS = interface_font_table();
 
+namespace {
+
+struct BundledFace {
+    const FontFamilyEntry* family = nullptr;
+    QString style;
+};
+
+QList<BundledFace> bundled_faces(bool ui_only)
+{
+    QList<BundledFace> faces;
+    for (const FontFamilyEntry& entry : INTERFACE_FONTS.entries()) {
+        if (ui_only && !role_of_family(entry.family))
+            continue;
+        for (const char* style : FACE_ORDER) {
+            if (entry.faces.contains(QLatin1String(style)))
+                faces.append({&entry, QLatin1String(style)});
+        }
+    }
+    return faces;
+}
+
+// Registers the face's file; the first file of a role's family that loads names the role's family.
+void register_bundled_face(const BundledFace& face, QMap<QString, QString>& resolved)
+{
+    const QString& family = face.family->family;
+    const QString relative = face.family->faces.value(face.style);
+    if (relative.isEmpty())
+        return;
+    const std::optional<int> id = register_font_file(resolve_asset(relative), family, face.style);
+    const InterfaceFontRole* role = role_of_family(family);
+    if (!id || !role || resolved.contains(role->role))
+        return;
+    const QStringList families = QFontDatabase::applicationFontFamilies(*id);
+    if (!families.isEmpty())
+        resolved.insert(role->role, families.first());
+}
+
+void register_faces_in_turns(QObject* context, QList<BundledFace> pending, int turn_budget_ms,
+                             std::function<void()> done)
+{
+    QElapsedTimer turn;
+    turn.start();
+    // At least one file a turn, however small the budget.
+    do {
+        if (!pending.isEmpty())
+            register_bundled_face(pending.takeFirst(), registered_fonts().resolved_families);
+    } while (!pending.isEmpty() && turn.elapsed() < turn_budget_ms);
+    if (pending.isEmpty()) {
+        done();
+        return;
+    }
+    QTimer::singleShot(0, context, [=, pending = std::move(pending)]() mutable {
+        register_faces_in_turns(context, std::move(pending), turn_budget_ms, std::move(done));
+    });
+}
+
+}  // namespace
+
 void register_bundled_fonts(bool ui_only)
 {
     QMap<QString, QString> resolved;
-    for (const FontFamilyEntry& entry : INTERFACE_FONTS.entries()) {
-        const InterfaceFontRole* role = role_of_family(entry.family);
-        if (ui_only && !role)
-            continue;
-        for (const char* style : FACE_ORDER) {
-            const QString relative = entry.faces.value(QLatin1String(style));
-            if (relative.isEmpty())
-                continue;
-            const std::optional<int> id =
-                register_font_file(resolve_asset(relative), entry.family, QLatin1String(style));
-            if (!id || !role || resolved.contains(role->role))
-                continue;
-            const QStringList families = QFontDatabase::applicationFontFamilies(*id);
-            if (!families.isEmpty())
-                resolved.insert(role->role, families.first());
-        }
-    }
+    for (const BundledFace& face : bundled_faces(ui_only))
+        register_bundled_face(face, resolved);
     for (auto it = resolved.cbegin(); it != resolved.cend(); ++it)
         registered_fonts().resolved_families.insert(it.key(), it.value());
     if (ui_only) {
         for (const InterfaceFontRole& role : INTERFACE_FONT_ROLES)
             log_role_outcome(role, resolved);
     }
+}
+
+void register_bundled_fonts_in_turns(QObject* context, int turn_budget_ms, std::function<void()> done)
+{
+    register_faces_in_turns(context, bundled_faces(false), turn_budget_ms, std::move(done));
 }
 
 QString family_for_role(const QString& role)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The interface font size where the settings give no whole number.
 #ifdef Q_OS_MACOS
 inline constexpr int DEFAULT_UI_FONT_SIZE = 11;
@@ -33,6 +35,10 @@ extern const FontTable INTERFACE_FONTS;
 // Registers the files of every family of INTERFACE_FONTS, or of the two interface families only;
 // missing or rejected files are logged and skipped. Registering a file twice is harmless.
 void register_bundled_fonts(bool ui_only = false);
+// The same for every family, a few files at a time: each turn stops once it has taken
+// `turn_budget_ms`, so the window keeps answering while they go in. Calls `done` after the last
+// file; stops with `context`.
+void register_bundled_fonts_in_turns(QObject* context, int turn_budget_ms, std::function<void()> done);
 
 // The family the font database reported for the role's first loaded file, else its family label;
 // "Serif" for any other role.

@@ -54,6 +54,7 @@ constexpr int SPLASH_CLOSE_WAIT_MS = 50;
 constexpr int MAXIMISE_AFTER_SHOW_MS = 10;
 constexpr int WELCOME_DELAY_MS = 350;
 constexpr int ALL_FONTS_DELAY_MS = 500;
+constexpr int FONT_TURN_BUDGET_MS = 8;
 
 QStringList arguments_of(int argc, char** argv)
 {
@@ -192,14 +193,11 @@ public:
             qCWarning(lcStartup) << "Popup frame stripper failed:" << e.what();
         }
         window_->hide();
-        ClockTimer::single_shot(ALL_FONTS_DELAY_MS, this, [] {
+        // The book families the open scene needs go in as it asks for them; the rest follow here.
+        ClockTimer::single_shot(ALL_FONTS_DELAY_MS, this, [this] {
             _startup_stamp(QStringLiteral("registering all bundled fonts"));
-            try {
-                register_bundled_fonts(false);
-                _startup_stamp(QStringLiteral("all bundled fonts registered"));
-            } catch (const std::exception& e) {
-                qCWarning(lcStartup) << "Chunked bundled-font registration failed:" << e.what();
-            }
+            register_bundled_fonts_in_turns(this, FONT_TURN_BUDGET_MS,
+                                            [] { _startup_stamp(QStringLiteral("all bundled fonts registered")); });
         });
         QTimer::singleShot(0, this, [this] {
             window_->show();

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -20,35 +21,39 @@ namespace {
 
 constexpr double FALLBACK_USER_FONT_SIZE = 12.0;
 
-// The display name -> Qt family map, built by registering every curated file once.
-QMap<QString, QString> register_curated_book_fonts()
+// The Qt family of one curated family, its files put into the font database (each file once per
+// process); empty when none of them could be used.
+QString register_curated_family(const QString& display_name, const FontFaces& faces)
 {
-    QMap<QString, QString> families;
-    for (const FontFamilyEntry& entry : font_tables().BOOK_FONTS.entries()) {
-        QString qt_family;
-        for (auto face = entry.faces.cbegin(); face != entry.faces.cend(); ++face) {
-            const QString path = resolve_asset(face.value());
-            if (!QFileInfo::exists(path)) {
-                qCWarning(lcBookTypography).noquote() << "Font file not found: " + path;
-                continue;
-            }
-            const std::optional<int> id = add_application_font_once(path);
-            const QStringList reported = id ? QFontDatabase::applicationFontFamilies(*id) : QStringList();
-            if (reported.isEmpty()) {
-                qCWarning(lcBookTypography).noquote() << "Failed to add font file: " + path;
-                continue;
-            }
-            qt_family = reported.first();
-            qCInfo(lcBookTypography).noquote() << QStringLiteral("Registered book font %1 (%2) as Qt family '%3'")
-                                                      .arg(entry.family, face.key(), qt_family);
-        }
-        if (qt_family.isEmpty()) {
-            qCCritical(lcBookTypography).noquote()
-                << QStringLiteral("No font file of the book family '%1' could be registered").arg(entry.family);
+    QString qt_family;
+    for (auto face = faces.cbegin(); face != faces.cend(); ++face) {
+        const QString path = resolve_asset(face.value());
+        if (!QFileInfo::exists(path)) {
+            qCWarning(lcBookTypography).noquote() << "Font file not found: " + path;
             continue;
         }
-        families.insert(entry.family, qt_family);
+        const std::optional<int> id = add_application_font_once(path);
+        const QStringList reported = id ? QFontDatabase::applicationFontFamilies(*id) : QStringList();
+        if (reported.isEmpty()) {
+            qCWarning(lcBookTypography).noquote() << "Failed to add font file: " + path;
+            continue;
+        }
+        qt_family = reported.first();
     }
+    if (qt_family.isEmpty())
+        qCCritical(lcBookTypography).noquote()
+            << QStringLiteral("No font file of the book family '%1' could be registered").arg(display_name);
+    else
+        qCInfo(lcBookTypography).noquote()
+            << QStringLiteral("Registered book font %1 as Qt family '%2'").arg(display_name, qt_family);
+    return qt_family;
+}
+
+// Display name -> Qt family of the curated families tried so far (each once per process, as each
+// file is); empty for one none of whose files could be used.
+QHash<QString, QString>& registered_curated_families()
+{
+    static QHash<QString, QString> families;
     return families;
 }
 
@@ -106,9 +111,25 @@ QTextCharFormat book_body_char_format(const QString& family, double point_size, 
     return format;
 }
 
-QMap<QString, QString> load_curated_book_fonts()
+QString curated_book_qt_family(const QString& display_name)
 {
-    // Every scene editor asks; the files go into the font database only the first time.
-    static const QMap<QString, QString> families = register_curated_book_fonts();
-    return families;
+    QHash<QString, QString>& registered = registered_curated_families();
+    if (const auto known = registered.constFind(display_name); known != registered.cend())
+        return *known;
+    const FontFaces* faces = font_tables().BOOK_FONTS.faces(display_name);
+    if (!faces)
+        return {};
+    return *registered.insert(display_name, register_curated_family(display_name, *faces));
+}
+
+QString curated_book_display_name(const QString& qt_family)
+{
+    if (qt_family.isEmpty())
+        return {};
+    const QHash<QString, QString>& registered = registered_curated_families();
+    for (auto it = registered.cbegin(); it != registered.cend(); ++it) {
+        if (it.value() == qt_family)
+            return it.key();
+    }
+    return {};
 }

@@ -3,7 +3,6 @@
 // normaliser and the content tools all size text through these functions.
 #pragma once
 
-#include <QMap>
 #include <QString>
 #include <QTextCharFormat>
 
@@ -49,6 +48,10 @@ void apply_book_font(QTextCharFormat& format, const QString& family, double poin
 // The format of freshly typed body text.
 QTextCharFormat book_body_char_format(const QString& family, double point_size, bool bold = false, bool italic = false);
 
-// Registers the files of every curated book family with Qt's font database, once per process,
-// and returns display name -> Qt family. A family none of whose files registered is left out.
-QMap<QString, QString> load_curated_book_fonts();
+// The Qt family of a curated book family by its display name. Its files go into Qt's font database
+// the first time it is asked for, so only the families in use cost anything at start-up. Empty for
+// a name the table does not hold or a family none of whose files could be used.
+QString curated_book_qt_family(const QString& display_name);
+
+// The display name of the curated family registered so far whose Qt family this is; empty for another.
+QString curated_book_display_name(const QString& qt_family);

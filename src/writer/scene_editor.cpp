@@ -208,7 +208,6 @@ void SceneEditor::_build_toolbar()
 
 void SceneEditor::_adopt_project_font()
 {
-    loaded_book_fonts = load_curated_book_fonts();
     const AppSettings& settings = main_window->writer_settings();
     Project* project = main_window->writer_project();
     if (!project)
@@ -283,7 +282,7 @@ QTextEdit* SceneEditor::active_editor() const
 
 void SceneEditor::set_book_font_family(const QString& nice_name)
 {
-    if (nice_name.isEmpty() || !loaded_book_fonts.contains(nice_name)) {
+    if (curated_book_qt_family(nice_name).isEmpty()) {
         qCWarning(lcSceneEditor).noquote() << "Book font not available:" << nice_name;
         return;
     }
@@ -307,7 +306,7 @@ QTextCharFormat SceneEditor::_adopt_book_family(const QString& nice_name)
 {
     if (Project* project = main_window->writer_project())
         project->book_font_family = nice_name;
-    const QString family = loaded_book_fonts.value(nice_name);
+    const QString family = curated_book_qt_family(nice_name);
     QFont default_font = editor->document()->defaultFont();
     default_font.setFamily(family);
     editor->document()->setDefaultFont(default_font);
@@ -340,7 +339,7 @@ void SceneEditor::apply_book_font_to_document()
 std::optional<QString> SceneEditor::_styled_family() const
 {
     const Project* project = main_window->writer_project();
-    if (!project || !loaded_book_fonts.contains(project->book_font_family))
+    if (!project || curated_book_qt_family(project->book_font_family).isEmpty())
         return std::nullopt;
     return project->book_font_family;
 }
@@ -520,7 +519,7 @@ std::optional<BookTypography> SceneEditor::book_typography() const
     if (!project)
         return std::nullopt;
     BookTypography typography;
-    typography.family = loaded_book_fonts.value(project->book_font_family);
+    typography.family = curated_book_qt_family(project->book_font_family);
     if (typography.family.isEmpty())
         typography.family = editor->document()->defaultFont().family();
     if (typography.family.isEmpty())
@@ -642,12 +641,8 @@ void SceneEditor::update_format()
     const Project* project = main_window->writer_project();
     QString family = project ? project->book_font_family : QString();
     const QString current_family = format.property(QTextFormat::FontFamilies).toStringList().value(0);
-    for (auto it = loaded_book_fonts.cbegin(); it != loaded_book_fonts.cend(); ++it) {
-        if (it.value() == current_family) {
-            family = it.key();
-            break;
-        }
-    }
+    if (const QString shown = curated_book_display_name(current_family); !shown.isEmpty())
+        family = shown;
     if (!family.isEmpty())
         fonts->setCurrentText(family);
 

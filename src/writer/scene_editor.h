@@ -6,7 +6,6 @@
 #include "writer/book_typography.h"
 #include "writer/text_preparation.h"
 
-#include <QMap>
 #include <QMargins>
 #include <QPointer>
 #include <QTextBlockFormat>
@@ -67,8 +66,6 @@ public:
 
     double user_font_size = 12.0;  // the body size the user chose, in points
     double zoom_factor = 1.0;      // 1.0 is 100 %
-    // Display name -> Qt family of the curated book fonts.
-    QMap<QString, QString> loaded_book_fonts;
 
     QToolBar* format_toolbar = nullptr;
     // Headings, lists, tables, styled boxes and pictures; their toolbar entries follow the

@@ -438,7 +438,12 @@ void tst_Themes::shipped_fonts_resolve_roles()
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^UI font 'serif' resolved to family '.+' \\(fallbacks: "
                                                        + QRegularExpression::escape(SERIF_FALLBACKS) + "\\)$"));
     register_bundled_fonts(true);
-    register_bundled_fonts(false);  // every shipped family, the interface ones a second time
+    // Every shipped family, the interface ones a second time, one file a turn.
+    QObject context;
+    bool done = false;
+    register_bundled_fonts_in_turns(&context, 0, [&done] { done = true; });
+    QVERIFY(!done);
+    QTRY_VERIFY(done);
 
     const QStringList database = QFontDatabase::families();
     for (const QString role : {"sans", "serif"}) {

@@ -74,7 +74,7 @@ void tst_NoteSceneEditor::loading_normalises_quietly()
     QVERIFY(!note.editor->document()->isModified());
     QVERIFY(!note.loading());
     QCOMPARE(note.editor->document()->blockCount(), paragraphs);
-    const QString lora = load_curated_book_fonts().value(QStringLiteral("Lora"));
+    const QString lora = curated_book_qt_family(QStringLiteral("Lora"));
     for (const QTextCharFormat& format : run_formats(*note.editor->document())) {
         QCOMPARE(format.property(QTextFormat::FontFamilies).toStringList(), QStringList{lora});
         QCOMPARE(format.fontPointSize(), 12.36);
@@ -118,7 +118,7 @@ void tst_NoteSceneEditor::follows_the_book_editor()
 
     const QTextCharFormat format = run_formats(*note.editor->document()).first();
     QCOMPARE(format.property(QTextFormat::FontFamilies).toStringList(),
-             QStringList{load_curated_book_fonts().value(QStringLiteral("Merriweather"))});
+             QStringList{curated_book_qt_family(QStringLiteral("Merriweather"))});
     QCOMPARE(note.user_font_size, 18.0);
     QCOMPARE(format.fontPointSize(), 17.28);
 }

@@ -117,7 +117,7 @@ void show_at(QWidget& widget, int width, int height = 600)
 
 void tst_SceneEditor::initTestCase() { use_staged_program_folder(); }
 
-// Display names differ from what some font files call themselves; the map must hold the latter.
+// Display names differ from what some font files call themselves; the editor must use the latter.
 void tst_SceneEditor::curated_fonts_register_data()
 {
     QTest::addColumn<QString>("display_name");
@@ -136,11 +136,11 @@ void tst_SceneEditor::curated_fonts_register()
 {
     QFETCH(QString, display_name);
     QFETCH(QString, qt_family);
-    const QMap<QString, QString> fonts = load_curated_book_fonts();
-    QCOMPARE(fonts.keys(), get_book_font_names());
-    QCOMPARE(fonts.value(display_name), qt_family);
+    QCOMPARE(curated_book_qt_family(display_name), qt_family);
     QVERIFY(QFontDatabase::families().contains(qt_family));
-    QCOMPARE(load_curated_book_fonts(), fonts);  // a second call registers nothing new
+    QCOMPARE(curated_book_display_name(qt_family), display_name);
+    QCOMPARE(curated_book_qt_family(display_name), qt_family);  // asked again, from what was registered
+    QVERIFY(curated_book_qt_family(QStringLiteral("Comic Nope")).isEmpty());
 }
 
 void tst_SceneEditor::body_size_fallbacks_data()
@@ -198,7 +198,7 @@ void tst_SceneEditor::typography_follows_the_rule()
                        "<ul><li>first</li></ul>"));
     scene.set_zoom_level(zoom);
 
-    const QString qt_family = load_curated_book_fonts().value(family);
+    const QString qt_family = curated_book_qt_family(family);
     struct Expected {
         QString text;
         double size;
@@ -306,7 +306,7 @@ void tst_SceneEditor::font_choices()
     QCOMPARE(host.project.book_font_size, project_size);
     QCOMPARE(scene.fonts->currentText(), family);
     const TextRun run = run_with_text(*scene.editor->document(), QStringLiteral("Some words"));
-    QCOMPARE(first_family(run.format), load_curated_book_fonts().value(family));
+    QCOMPARE(first_family(run.format), curated_book_qt_family(family));
     QCOMPARE(run.format.fontPointSize(), book_body_point_size(user_size, family, 1.0));
 }
 

@@ -3,6 +3,7 @@
 // scene, reaches the project file, and shows again exactly as stored; the Writer's Show All Tools
 // switch shows the tools for the running program without touching the settings.
 #include "merged_runs.h"
+#include "model/font_tables.h"
 #include "model/project_container.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
@@ -39,7 +40,8 @@ private:
 void tst_WriterContentTools::initTestCase()
 {
     use_staged_program_folder();
-    QVERIFY(!load_curated_book_fonts().isEmpty());
+    for (const QString& family : get_book_font_names())
+        QVERIFY2(!curated_book_qt_family(family).isEmpty(), qPrintable(family));
 }
 
 void tst_WriterContentTools::init() { fixture_ = std::make_unique<WriterFixture>(); }
