@@ -45,6 +45,7 @@ class OutlinerModel;
 class OutlinerTreeView;
 class PaneWidthMemory;
 class PlannerHost;
+class PlannerTab;
 class PublisherAdapter;
 class ProjectSession;
 class PublisherWidget;
@@ -216,6 +217,7 @@ private:
     void _prewarm_styles_editor();
     void _set_sidebar_visible(QWidget* page, bool visible);
     void on_tab_changed(int index);
+    PlannerTab* _make_planner();
     PublisherWidget* _make_publisher();
     // The Publisher page, built now when its tab has not been yet.
     PublisherWidget* _built_publisher_page();

@@ -152,15 +152,13 @@ void MainWindow::_build_tabs()
 #endif
     splitter_->addWidget(tabs_);
 
-    PlannerTab* planner = planner_host_->make_tab();
-    planner_width_memory_ = new PaneWidthMemory(planner->splitter(), 1, PLANNER_WORK_AREA, settings_, this);
-    planner_tab_ = planner;
     const ChromeColours colours = chrome_colours(settings_.string("theme"));
     writer_tab_ = writer_->make_page({.compass_header = colours.compass_header,
                                       .toolbar_icon = colours.toolbar_icon,
                                       .initial_width = width(),
                                       .zoom_level = writer_->zoom_level()});
 
+    _add_lazy_tab(planner_tab_, tr("Planner"), [this] { return _make_planner(); });
     _add_lazy_tab(atlas_tab_, tr("Atlas"), [this] { return _make_atlas(); });
     _add_lazy_tab(gallery_widget_, tr("Sources"), [this] { return _make_sources(); });
     _add_lazy_tab(timeline_widget_, tr("Timeline"), [this] { return _make_timeline(); });
@@ -179,6 +177,15 @@ void MainWindow::_build_tabs()
     });
     guarded(lcWindow(), "Initial apply_tab_layout failed:", [this] { apply_tab_layout(); });
     writer_->update_scene_title();
+}
+
+PlannerTab* MainWindow::_make_planner()
+{
+    PlannerTab* planner = planner_host_->make_tab();
+    planner_width_memory_ = new PaneWidthMemory(planner->splitter(), 1, PLANNER_WORK_AREA, settings_, this);
+    // The project was refreshed while there was no board: it is built when the tab is first shown.
+    planner_host_->mark_board_stale();
+    return planner;
 }
 
 void MainWindow::_add_lazy_tab(QPointer<QWidget>& page, const QString& label, const std::function<QWidget*()>& factory)

@@ -64,7 +64,6 @@ private slots:
 private:
     std::unique_ptr<MainWindow> shown_window() const;
     // Builds a lazy tab's page now, as its first show would.
-    static QWidget* build_tab(MainWindow& window, const QString& key);
     static QAction* file_menu_action(MainWindow& window, const QString& submenu, const QString& entry);
     QString saved_project(const std::function<void(MainWindow&)>& change) const;
 
@@ -79,13 +78,6 @@ std::unique_ptr<MainWindow> tst_ComponentPages::shown_window() const
     window->resize(1200, 800);
     window->show();
     return window;
-}
-
-QWidget* tst_ComponentPages::build_tab(MainWindow& window, const QString& key)
-{
-    if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page(key)))
-        placeholder->materialize();
-    return window.tab_page(key);
 }
 
 QAction* tst_ComponentPages::file_menu_action(MainWindow& window, const QString& submenu, const QString& entry)
@@ -124,7 +116,7 @@ void tst_ComponentPages::publisher_settings_travel_with_the_project()
 {
     QFETCH(bool, built_before_open);
     const QString path = saved_project([](MainWindow& window) {
-        auto* publisher = qobject_cast<PublisherWidget*>(build_tab(window, "publisher"));
+        auto* publisher = qobject_cast<PublisherWidget*>(built_tab_page(window, "publisher"));
         QVERIFY(publisher);
         qobject_cast<QSpinBox*>(publisher->mode_panel()->field("font_size"))->setValue(17);
     });
@@ -132,9 +124,9 @@ void tst_ComponentPages::publisher_settings_travel_with_the_project()
 
     auto reopened = shown_window();
     if (built_before_open)
-        build_tab(*reopened, "publisher");
+        built_tab_page(*reopened, "publisher");
     reopened->session().open_project_with_path(path);
-    PublisherWidget* publisher = qobject_cast<PublisherWidget*>(build_tab(*reopened, "publisher"));
+    PublisherWidget* publisher = qobject_cast<PublisherWidget*>(built_tab_page(*reopened, "publisher"));
     QVERIFY(publisher);
     QCOMPARE(reopened->publisher_page(), publisher);
     QTRY_COMPARE(qobject_cast<QSpinBox*>(publisher->mode_panel()->field("font_size"))->value(), 17);
@@ -181,7 +173,7 @@ void tst_ComponentPages::zoom_keys_reach_the_publishers_preview()
     QFETCH(QList<int>, keys);
     QFETCH(int, steps);
     auto window = shown_window();
-    auto* publisher = qobject_cast<PublisherWidget*>(build_tab(*window, "publisher"));
+    auto* publisher = qobject_cast<PublisherWidget*>(built_tab_page(*window, "publisher"));
     QVERIFY(publisher);
     window->tabs()->setCurrentWidget(publisher);
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -216,7 +208,7 @@ void tst_ComponentPages::timeline_follows_open()
     QVERIFY(!path.isEmpty());
 
     auto window = shown_window();
-    auto* timeline = qobject_cast<TimelineWidget*>(build_tab(*window, "timeline"));
+    auto* timeline = qobject_cast<TimelineWidget*>(built_tab_page(*window, "timeline"));
     QVERIFY(timeline);
     QCOMPARE(window->timeline_page(), timeline);
     window->tabs()->setCurrentWidget(timeline);
@@ -279,7 +271,7 @@ void tst_ComponentPages::late_built_tab_shows_the_opened_project()
     QVERIFY(!path.isEmpty());
 
     auto early = shown_window();
-    QVERIFY(build_tab(*early, key));
+    QVERIFY(built_tab_page(*early, key));
     early->session().open_project_with_path(path);
     auto late = shown_window();
     late->session().open_project_with_path(path);
@@ -337,7 +329,7 @@ void tst_ComponentPages::null_imported_book_is_reported()
 void tst_ComponentPages::word_export_starts_from_the_menu()
 {
     auto window = shown_window();
-    auto* publisher = qobject_cast<PublisherWidget*>(build_tab(*window, "publisher"));
+    auto* publisher = qobject_cast<PublisherWidget*>(built_tab_page(*window, "publisher"));
     publisher->choose_content_type("Styled Book");
     const std::shared_ptr<Book> book = window->session().project().books.value(0);
     QVERIFY(book);

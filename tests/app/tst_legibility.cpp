@@ -5,7 +5,6 @@
 // and in the context menus the program fills itself. The project shows what colours rows and
 // cards: scenes of every status with statistics and numbers on, a paratext act, cards of several
 // colours with tags, a comment, a Sources folder.
-#include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
@@ -162,9 +161,7 @@ void tst_Legibility::show_view(const QString& view)
         {"book cards", project.books.first()},
     };
     const QString key = SELECTED.contains(view) ? QStringLiteral("writer") : view;
-    if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window_->tab_page(key)))
-        placeholder->materialize();
-    window_->tabs()->setCurrentWidget(window_->tab_page(key));
+    enter_tab(*window_, key);
     if (SELECTED.contains(view)) {
         const QModelIndex index = window_->context().outliner_model()._find_index(SELECTED.value(view));
         QVERIFY(index.isValid());

@@ -18,6 +18,7 @@
 #include "session/project_session.h"
 #include "support/temp_program.h"
 #include "support/test_main.h"
+#include "support/window_fixture.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
 #include "writer/writer_controller.h"
@@ -157,7 +158,8 @@ void tst_MainWindow::tabs_in_canonical_order_with_lazy_pages()
         QVERIFY(window.is_lazy_placeholder(placeholder));
         lazy.append(placeholder->label());
     }
-    QCOMPARE(lazy, QStringList({"Atlas", "Sources", "Timeline", "Bubbles", "Designer", "Publisher", "Settings"}));
+    QCOMPARE(lazy,
+             QStringList({"Planner", "Atlas", "Sources", "Timeline", "Bubbles", "Designer", "Publisher", "Settings"}));
 }
 
 void tst_MainWindow::lazy_tab_built_on_first_show()
@@ -248,10 +250,9 @@ void tst_MainWindow::sidebar_button_rules_every_tab()
 {
     TempProgram program;
     MainWindow window;
-    auto* planner = qobject_cast<PlannerTab*>(window.tab_page("planner"));
+    auto* planner = qobject_cast<PlannerTab*>(built_tab_page(window, "planner"));
     QVERIFY(planner);
-
-    window.tabs()->setCurrentWidget(window.tab_page("planner"));
+    window.tabs()->setCurrentWidget(planner);
     QVERIFY(planner->is_sidebar_visible());
     window.tool_palette().workarea_btn->setChecked(false);
     QVERIFY(!planner->is_sidebar_visible());

@@ -179,7 +179,7 @@ std::unique_ptr<MainWindow> tst_PlannerOnShow::open_on(const QString& path, cons
 {
     auto window = fixture_->make_window();
     window->resize(1400, 1000);
-    window->tabs()->setCurrentWidget(window->tab_page(tab));
+    enter_tab(*window, tab);
     window->session().open_project_with_path(path);
     settle();
     return window;
@@ -204,22 +204,21 @@ void tst_PlannerOnShow::board_built_on_show_matches_one_built_at_once()
 
     auto late = open_on(path, QStringLiteral("writer"));
     if (shown_before) {
-        late->tabs()->setCurrentWidget(late->tab_page("planner"));
-        late->tabs()->setCurrentWidget(late->tab_page("writer"));
+        enter_tab(*late, QStringLiteral("planner"));
+        enter_tab(*late, QStringLiteral("writer"));
         settle();
     } else {
-        QVERIFY2(late->components().planner.flow()->rows().isEmpty(),
-                 "the hidden board was built when the project opened");
+        QVERIFY2(late->is_lazy_placeholder(late->tab_page("planner")), "the Planner tab was built before it was shown");
     }
     change(*late, step);
-    late->tabs()->setCurrentWidget(late->tab_page("planner"));
+    enter_tab(*late, QStringLiteral("planner"));
     settle();
 
     // The same steps with the board shown all along, then entered again as the late one is.
     auto at_once = open_on(path, QStringLiteral("planner"));
     change(*at_once, step);
-    at_once->tabs()->setCurrentWidget(at_once->tab_page("writer"));
-    at_once->tabs()->setCurrentWidget(at_once->tab_page("planner"));
+    enter_tab(*at_once, QStringLiteral("writer"));
+    enter_tab(*at_once, QStringLiteral("planner"));
     settle();
 
     const QStringList expected = board_of(*at_once);
@@ -251,7 +250,7 @@ void tst_PlannerOnShow::go_to_writer_types_into_the_scene()
     settle();
     QCOMPARE(window->components().writer.current_scene()->name, QStringLiteral("S1"));
 
-    window->tabs()->setCurrentWidget(window->tab_page("planner"));
+    enter_tab(*window, QStringLiteral("planner"));
     settle();
     SceneBox* box = scene_box(*window, scene);
     QVERIFY(box);

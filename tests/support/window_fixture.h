@@ -2,6 +2,7 @@
 // tests open main windows.
 #pragma once
 
+#include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "session/project_session.h"
 #include "support/program_fixture.h"
@@ -18,3 +19,18 @@ public:
         return window;
     }
 };
+
+// The page of the tab `key`, built first if it is still waiting for its first show (a window a test
+// never shows builds none).
+inline QWidget* built_tab_page(MainWindow& window, const QString& key)
+{
+    if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page(key)))
+        placeholder->materialize();
+    return window.tab_page(key);
+}
+
+// Makes the tab `key` current, as a writer entering it does, its page built.
+inline void enter_tab(MainWindow& window, const QString& key)
+{
+    window.tabs()->setCurrentWidget(built_tab_page(window, key));
+}
