@@ -31,6 +31,8 @@ namespace {
 
 constexpr int NEW_PROJECT_LATE_CLEAN_MS = 100;
 constexpr int OPEN_LATE_CLEAN_MS = 400;
+// After the views' own work on an open project (the current scene, its statistics, the late clean).
+constexpr int OPEN_LEARNING_DELAY_MS = 1500;
 
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
 constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseInsensitive;
@@ -175,6 +177,7 @@ void ProjectSession::_install_project(std::unique_ptr<Project> built)
     // A save still writing the previous project announces its outcome about that project.
     wait_for_save();
     damaged_original_.reset();
+    opened_file_.reset();
     // The views let go of the previous project's objects before it is gone.
     const std::unique_ptr<Project> previous = std::exchange(project_, std::move(built));
     emit project_replaced();
@@ -279,16 +282,26 @@ void ProjectSession::_open_path(const QString& path)
         refuse(tr("Torvel could not finish opening the project."), QString::fromUtf8(e.what()));
         return;
     }
-    // On the save thread, ahead of any background save: the first save after the open then writes
-    // anew only what changed since, counts and hashes nothing again and finds its memory in place,
-    // as later saves do, and the window does not wait for any of it.
-    save_pool_.start([story_text = std::move(read.story_text), images = std::move(read.image_texts),
+    opened_file_ = OpenedFileTexts{std::move(read.story_text), std::move(read.image_texts)};
+    ClockTimer::single_shot(OPEN_LEARNING_DELAY_MS, this, [this] { _learn_opened_file(); });
+}
+
+void ProjectSession::_learn_opened_file()
+{
+    if (!opened_file_)
+        return;
+    // On the save thread: the first save after the open then writes anew only what changed since,
+    // counts and hashes nothing again and finds its memory in place, as later saves do. It parses
+    // the whole story again and faults in the save's memory, over a second of a core for a long
+    // series, so it waits until the window has settled after the open: started at once, it slowed
+    // the window's first turns, which share the one memory area with it.
+    save_pool_.start([opened = *std::exchange(opened_file_, std::nullopt),
                       scene_texts = SceneWordCounts::texts_of(project_->get_flat_scenes())]() mutable {
-        if (!story_text.isEmpty())
-            learn_story_text(story_text);
-        learn_image_texts(std::move(images));
+        if (!opened.story_text.isEmpty())
+            learn_story_text(opened.story_text);
+        learn_image_texts(std::move(opened.image_texts));
         SceneWordCounts::instance().total(scene_texts);
-        reserve_heap_memory(SAVE_MEMORY_PER_STORY_BYTE * size_t(story_text.size()));
+        reserve_heap_memory(SAVE_MEMORY_PER_STORY_BYTE * size_t(opened.story_text.size()));
     });
 }
 
@@ -466,6 +479,7 @@ bool ProjectSession::_refuse_program_resource(const QString& path)
 
 std::shared_ptr<SaveSnapshot> ProjectSession::_snapshot_for(const QString& path)
 {
+    opened_file_.reset();  // the save learns what it writes, sooner than the learning would
     try {
         _prepare_project_for_save();
         return std::make_shared<SaveSnapshot>(SaveSnapshot{

@@ -157,6 +157,7 @@ private:
     void _collect_background_save();
     // Marks the project clean after `delay_ms`, unless a real edit happened meanwhile.
     void _schedule_late_clean(int delay_ms);
+    void _learn_opened_file();
     void _note_change();
 
     const AppSettings& settings_;
@@ -171,6 +172,13 @@ private:
     // A project file that opened damaged, until its original has been kept aside by the first
     // save over it.
     std::optional<QString> damaged_original_;
+    // The texts of the file just opened, until the save thread learns them or a save or another
+    // project makes them moot.
+    struct OpenedFileTexts {
+        QByteArray story_text;
+        ImageTexts image_texts;
+    };
+    std::optional<OpenedFileTexts> opened_file_;
     bool project_changed_ = false;
     quint64 change_generation_ = 0;
     // Every edit, typing in the editors included: a background save marks clean only when none

@@ -600,14 +600,20 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds_dat
     QTest::addColumn<bool>("other_project_first");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("pasted_image");
+    QTest::addColumn<bool>("learnt_first");  // the save thread learnt the opened file before the save
     const QString edited = QStringLiteral("<p>Edited after the open</p>");
     const QByteArray pasted = QByteArray("\x89PNG\r\n\x1a\n") + QByteArray("lighthouse").repeated(40);
-    QTest::newRow("nothing typed") << false << QString() << QByteArray();
-    QTest::newRow("a scene edited") << false << edited << QByteArray();
-    QTest::newRow("an image replaced") << false << QString() << pasted;
-    QTest::newRow("another project open before") << true << QString() << QByteArray();
-    QTest::newRow("another project before, a scene edited") << true << edited << QByteArray();
-    QTest::newRow("another project before, an image replaced") << true << QString() << pasted;
+    for (const bool learnt : {false, true}) {
+        const char* const when = learnt ? " (file learnt)" : " (saved at once)";
+        QTest::addRow("%s%s", "nothing typed", when) << false << QString() << QByteArray() << learnt;
+        QTest::addRow("%s%s", "a scene edited", when) << false << edited << QByteArray() << learnt;
+        QTest::addRow("%s%s", "an image replaced", when) << false << QString() << pasted << learnt;
+        QTest::addRow("%s%s", "another project open before", when) << true << QString() << QByteArray() << learnt;
+        QTest::addRow("%s%s", "another project before, a scene edited", when)
+            << true << edited << QByteArray() << learnt;
+        QTest::addRow("%s%s", "another project before, an image replaced", when)
+            << true << QString() << pasted << learnt;
+    }
 }
 
 void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
@@ -615,6 +621,7 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
     QFETCH(bool, other_project_first);
     QFETCH(QString, typed);
     QFETCH(QByteArray, pasted_image);
+    QFETCH(bool, learnt_first);
     Project written;
     written.get_flat_scenes().first()->store_text(SceneTextKind::Book, 1,
                                                   QStringLiteral("<p>As the file holds it</p>"));
@@ -636,6 +643,8 @@ void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds()
     }
     session->open_project_with_path(path);
     QCOMPARE(session->project().file_path, path);
+    if (learnt_first)
+        fixture_->let_time_pass(std::chrono::seconds(2));  // the save below waits for the learning
     if (!typed.isEmpty()) {
         session->project().get_flat_scenes().first()->store_text(SceneTextKind::Book, 1, typed);
         session->mark_project_changed();
