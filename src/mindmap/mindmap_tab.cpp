@@ -180,7 +180,9 @@ bool MindmapTab::build_next_stage()
     if (queue_.nodes.isEmpty() && queue_.books.isEmpty()) {
         // Styled now rather than in the turn that first shows the tab.
         ensurePolished();
-        _end_build({}, view_->mapToScene(view_->viewport()->rect().center()), view_->transform());
+        if (!_close_build_slice({{}, view_->mapToScene(view_->viewport()->rect().center()), view_->transform()}))
+            return true;
+        first_build_open_ = false;
         ClockTimer::single_shot(FIRST_CENTRE_DELAY_MS, this, [this] { center_on_first_root(); });
         return false;
     }
@@ -216,7 +218,7 @@ void MindmapTab::rebuild_from_project()
                 break;
             _place_built_book();
         }
-        _end_build(place.selected_ids, place.centre, place.transform);
+        _end_build(place);
     }
     for (const std::function<void()>& step : waiting)
         step();
@@ -263,8 +265,7 @@ void MindmapTab::_build_next_rebuild_slice()
             _place_built_book_slice();
         } else if (!queue_.nodes.isEmpty() || !queue_.books.isEmpty()) {
             _build_node_slice();
-        } else {
-            _end_build(held.place.selected_ids, held.place.centre, held.place.transform);
+        } else if (_close_build_slice(held.place)) {
             held.step = HeldView::Step::Show;
         }
     });
@@ -413,20 +414,44 @@ bool MindmapTab::_put_in_place(NewTreePlacing& placing, const std::optional<QDea
     return false;
 }
 
-void MindmapTab::_end_build(const QStringList& selected_ids, QPointF centre, const QTransform& transform)
+QList<std::function<void()>> MindmapTab::_closing_steps(const ViewPlace& place)
+{
+    return {
+        [this] {
+            const BubbleEntries entries(_bubbles_data());
+            for (StoryNode* root : std::as_const(roots_))
+                _fold_stored(root, entries);
+        },
+        [this, selected_ids = place.selected_ids] {
+            _renumber();
+            for (const QString& id : selected_ids)
+                if (StoryNode* node = node_by_id_.value(id))
+                    node->setSelected(true);
+        },
+        [this] {
+            guarded(lcPlanning(), "Bubbles: _reseat_orphaned_cards failed",
+                    [this] { layout_tools_->_reseat_orphaned_cards(); });
+        },
+        [this] {
+            guarded(lcPlanning(), "Bubbles: parent_scene_id backfill failed", [this] { _backfill_parent_scene_ids(); });
+        },
+        [this, centre = place.centre, transform = place.transform] { _restore_view(centre, transform); },
+    };
+}
+
+void MindmapTab::_end_build(const ViewPlace& place)
 {
     first_build_open_ = false;
-    const BubbleEntries entries(_bubbles_data());
-    for (StoryNode* root : std::as_const(roots_))
-        _fold_stored(root, entries);
-    _renumber();
-    for (const QString& id : selected_ids)
-        if (StoryNode* node = node_by_id_.value(id))
-            node->setSelected(true);
-    guarded(lcPlanning(), "Bubbles: _reseat_orphaned_cards failed",
-            [this] { layout_tools_->_reseat_orphaned_cards(); });
-    guarded(lcPlanning(), "Bubbles: parent_scene_id backfill failed", [this] { _backfill_parent_scene_ids(); });
-    _restore_view(centre, transform);
+    for (const std::function<void()>& step : _closing_steps(place))
+        step();
+}
+
+bool MindmapTab::_close_build_slice(const ViewPlace& place)
+{
+    if (!queue_.closing)
+        queue_.closing = _closing_steps(place);
+    queue_.closing->takeFirst()();
+    return queue_.closing->isEmpty();
 }
 
 StoryNode* MindmapTab::_make_node(const StoryObject& object, StoryNode* parent, bool placed)

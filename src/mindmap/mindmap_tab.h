@@ -143,7 +143,12 @@ private:
     // One slice of the new book's layout: its arithmetic goes to a worker, then each call puts
     // nodes in place until the slice's time is up; false once every node has its place.
     bool _place_built_book_slice();
-    void _end_build(const QStringList& selected_ids, QPointF centre, const QTransform& transform);
+    struct ViewPlace;
+    // The steps that end a build, each a walk over every node: a turn each in the staged builds.
+    QList<std::function<void()>> _closing_steps(const ViewPlace& place);
+    void _end_build(const ViewPlace& place);
+    // One closing step of a staged build; true once the last has run.
+    bool _close_build_slice(const ViewPlace& place);
     // With `placed` false the node gets its place from the new book's layout once the book is built.
     StoryNode* _make_node(const StoryObject& object, StoryNode* parent, bool placed);
     bool _tree_has_stored_place(const StoryObject& object) const;
@@ -189,6 +194,7 @@ private:
         bool book_is_new = false;  // laid out as a whole once built
         // The new book's layout under way; dropped with the queue when a rebuild starts over.
         std::shared_ptr<NewTreePlacing> placing;
+        std::optional<QList<std::function<void()>>> closing;  // once every node is built
     };
     BuildQueue queue_;
     bool first_build_open_ = false;

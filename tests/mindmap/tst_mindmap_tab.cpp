@@ -137,17 +137,20 @@ void tst_MindmapTab::rebuild_draws_every_object_once()
 
 namespace {
 
-// Every node on the canvas by id, with its place and whether it is selected.
+// Every node on the canvas by id, with its number, its place, and whether it is selected and
+// folds its children away.
 QStringList canvas_picture(const MindmapFixture& f)
 {
     QStringList picture;
     for (QGraphicsItem* item : f.tab()->canvas()->items())
         if (auto* node = dynamic_cast<StoryNode*>(item))
-            picture << QStringLiteral("%1 %2 at %3,%4%5")
+            picture << QStringLiteral("%1 %2 #%3 at %4,%5%6%7")
                            .arg(node->model_id, story_name(node->model_obj))
+                           .arg(node->absolute_number())
                            .arg(node->pos().x())
                            .arg(node->pos().y())
-                           .arg(node->isSelected() ? QStringLiteral(" selected") : QString());
+                           .arg(node->isSelected() ? QStringLiteral(" selected") : QString())
+                           .arg(node->_children_hidden ? QStringLiteral(" folded") : QString());
     picture.sort();
     return picture;
 }
@@ -163,6 +166,8 @@ void tst_MindmapTab::staged_rebuild_on_entering_matches_a_rebuild_at_once()
     MindmapFixture f;
     MindmapView* view = f.tab()->view();
     const QTransform transform = view->transform();
+    f.select_only({"C1"});
+    press_in_view(*f.tab(), QKeySequence(QStringLiteral("Ctrl+H")));
     f.window->tabs()->setCurrentWidget(f.window->tab_page("writer"));
     f.settle();
     find_scene(f.project(), "T2")->name = QStringLiteral("T2 moved on");
@@ -183,6 +188,7 @@ void tst_MindmapTab::staged_rebuild_on_entering_matches_a_rebuild_at_once()
     QVERIFY(f.node_named("U1 too"));
     QTRY_COMPARE(f.tab()->selected_nodes(), QList<StoryNode*>{f.node_named("T1")});
     QCOMPARE(view->transform(), transform);
+    QVERIFY(f.node_named("C1")->_children_hidden);
     const QStringList staged = canvas_picture(f);
     f.tab()->rebuild_from_project();
     QCOMPARE(canvas_picture(f), staged);
