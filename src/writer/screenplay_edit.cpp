@@ -102,13 +102,15 @@ QFont ScreenplayEdit::_base_font(double point_size) const
 
 void ScreenplayEdit::_register_fonts()
 {
-    font_families = load_screenplay_fonts();
+    font_families = screenplay_font_families();
     const QString wanted =
         main_window ? main_window->writer_settings().string("default_screenplay_font_family", DEFAULT_SCREENPLAY_FAMILY)
                     : DEFAULT_SCREENPLAY_FAMILY;
     current_font_family = font_tables().SCREENPLAY_FONTS.contains(wanted) ? wanted : DEFAULT_SCREENPLAY_FAMILY;
     if (!font_families.contains(current_font_family))
-        current_font_family = font_families.firstKey();
+        current_font_family = font_families.first();
+    // Only the family shown is registered; the others are when the writer picks them.
+    screenplay_font_faces(current_font_family);
 }
 
 ScreenplayMetrics ScreenplayEdit::screenplay_metrics() const
@@ -365,8 +367,8 @@ void ScreenplayEdit::refresh_block_data_after_undo()
 ScreenplayLook ScreenplayEdit::look() const
 {
     ScreenplayLook look{grid_, std::nullopt, std::nullopt};
-    const auto faces = font_families.constFind(current_font_family);
-    if (faces == font_families.cend() || !faces->loaded())
+    const ScreenplayFontFaces faces = screenplay_font_faces(current_font_family);
+    if (!faces.loaded())
         return look;
     const auto face = [this](const QString& family, QFont::Weight weight) {
         QTextCharFormat format;
@@ -375,8 +377,8 @@ ScreenplayLook ScreenplayEdit::look() const
         format.setFontWeight(weight);
         return format;
     };
-    look.regular = face(faces->regular_family, QFont::Normal);
-    look.bold = face(faces->bold_family, QFont::Bold);
+    look.regular = face(faces.regular_family, QFont::Normal);
+    look.bold = face(faces.bold_family, QFont::Bold);
     return look;
 }
 

@@ -62,8 +62,8 @@ public:
     bool character_autofill_enabled = true;
     bool scene_autofill_enabled = true;
 
-    // Family name -> its registered faces; "System Mono" alone when no screenplay font loaded.
-    QMap<QString, ScreenplayFontFaces> font_families;
+    // The families offered; "System Mono" alone when no screenplay font is in place.
+    QStringList font_families;
     QString current_font_family;
     double current_font_point_size = _BASE_FONT_POINT_SIZE;
 

@@ -1,8 +1,8 @@
 // The screenplay font families: every family of the screenplay font table whose regular and bold
-// files both load, registered with Qt's font database once per process.
+// files are in place, each registered with Qt's font database when it is first used.
 #pragma once
 
-#include <QMap>
+#include <QStringList>
 #include <QString>
 
 class FontTable;
@@ -20,10 +20,14 @@ struct ScreenplayFontFaces {
 // and text in it shows in the editor's base font.
 inline const QString SYSTEM_MONO_FAMILY = QStringLiteral("System Mono");
 
-// Family name -> faces of the families of `table` whose two files register. A family whose path
-// is missing or whose file is absent or rejected is logged and left out; when none loads, the map
-// holds only the stub family.
-QMap<QString, ScreenplayFontFaces> register_screenplay_fonts(const FontTable& table);
+// The families of `table` whose regular and bold files are both in place, sorted. A family whose
+// path or file is missing is logged and left out; when none is left, only the stub family.
+QStringList available_screenplay_fonts(const FontTable& table);
 
-// The screenplay font table registered on the first call; later calls return the same map.
-const QMap<QString, ScreenplayFontFaces>& load_screenplay_fonts();
+// The shipped screenplay families, looked up on the first call; later calls return the same list.
+const QStringList& screenplay_font_families();
+
+// The faces of a family of the shipped table, registered with Qt's font database the first time
+// they are asked for (on the GUI thread), so that a start registers only the family it shows.
+// Unloaded faces for the stub, a family not offered, or files the database rejects.
+ScreenplayFontFaces screenplay_font_faces(const QString& family);

@@ -44,7 +44,7 @@ void ScreenplayToolBinding::set_target(ScreenplayEdit* editor)
     {
         const QSignalBlocker block(font_combo_);
         font_combo_->clear();
-        font_combo_->addItems(editor->font_families.keys());
+        font_combo_->addItems(editor->font_families);
         font_combo_->setCurrentText(editor->current_font_family);
     }
     const auto follow = [this, editor] { update_element_combo(editor); };

@@ -366,7 +366,8 @@ void tst_ScreenplayEdit::font_change_reaches_every_paragraph()
 
     fixture.editor->_on_font_changed(QStringLiteral("Torvel Nova"));
 
-    const QString family = fixture.editor->font_families.value(QStringLiteral("Torvel Nova")).regular_family;
+    const QString family = screenplay_font_faces(QStringLiteral("Torvel Nova")).regular_family;
+    QVERIFY(!family.isEmpty());
     for (QTextBlock block = fixture.editor->document()->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
             QCOMPARE(it.fragment().charFormat().fontFamilies().toStringList(), QStringList{family});
@@ -377,11 +378,12 @@ void tst_ScreenplayEdit::without_screenplay_fonts_only_the_stub_is_offered()
 {
     const FontTable missing{{"Courier Prime", {{"regular", "fonts/none/a.ttf"}, {"bold", "fonts/none/b.ttf"}}},
                             {"Half There", {{"regular", "fonts/screenplay/Courier Prime/Courier-Prime Regular.ttf"}}}};
-    const QMap<QString, ScreenplayFontFaces> families = register_screenplay_fonts(missing);
-    QCOMPARE(families.keys(), QStringList{"System Mono"});
-    QVERIFY(!families.first().loaded());
-    QCOMPARE(register_screenplay_fonts(font_tables().SCREENPLAY_FONTS).size(),
-             font_tables().SCREENPLAY_FONTS.entries().size());
+    QCOMPARE(available_screenplay_fonts(missing), QStringList{"System Mono"});
+    QVERIFY(!screenplay_font_faces(QStringLiteral("System Mono")).loaded());
+    QCOMPARE(screenplay_font_families().size(), font_tables().SCREENPLAY_FONTS.entries().size());
+    // Every shipped family registers when it is first asked for.
+    for (const QString& family : screenplay_font_families())
+        QVERIFY2(screenplay_font_faces(family).loaded(), qPrintable(family));
 }
 
 // Objective: Ctrl+Z returns to the snapshot taken before the last Tab, Enter, Delete, Backspace

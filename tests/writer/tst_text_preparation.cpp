@@ -67,7 +67,8 @@ void tst_TextPreparation::initTestCase()
 {
     use_staged_program_folder();
     // Registered before any editor measures its grids, so that every editor here measures alike.
-    load_screenplay_fonts();
+    for (const QString& family : screenplay_font_families())
+        screenplay_font_faces(family);
 }
 
 void tst_TextPreparation::prepared_text_is_the_loaded_text_data()
