@@ -2,6 +2,8 @@
 
 #include "model/asset_folders.h"
 #include "model/model_log.h"
+#include "platform/file_faults.h"
+#include "platform/json_text.h"
 #include "platform/real_path.h"
 #include "platform/safe_paths.h"
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -102,4 +105,13 @@ QStringList _merged_style_files(bool include_default)
         if (include_default || file_name_of(file).compare(DEFAULT_STYLE_FILE, Qt::CaseInsensitive) != 0)
             paths.append(file.path);
     return paths;
+}
+
+void write_style_file(const QString& path, const ordered_json& style)
+{
+    const std::string text = dumps(style, {.indent = 2});
+    QSaveFile file(path);
+    if (!open_file(file, QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+        || !file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
 }

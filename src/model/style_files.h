@@ -2,6 +2,8 @@
 // the user's copy winning by name, and the rules a style name must follow to become a file name.
 #pragma once
 
+#include "platform/json.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,3 +49,8 @@ struct StyleFile {
 QList<StyleFile> style_files();
 // Their paths, "default.json" (any case) left out unless asked for.
 QStringList _merged_style_files(bool include_default = false);
+
+// Writes a style in the form every style file has: indented by 2, every character outside ASCII as
+// a JSON escape, so the file is plain ASCII. The file is written whole or not at all; throws
+// std::runtime_error with the reason.
+void write_style_file(const QString& path, const ordered_json& style);

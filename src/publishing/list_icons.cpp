@@ -41,6 +41,12 @@ private:
     QHash<QString, QString> icons_;  // by file name, colour and size
 };
 
+QStringList& offered_icons()
+{
+    static QStringList icons;
+    return icons;
+}
+
 RecolouredIconCache& icon_cache()
 {
     static RecolouredIconCache cache;
@@ -106,6 +112,10 @@ QStringList discover_list_icons()
     std::sort(names.begin(), names.end());
     return names;
 }
+
+QStringList available_list_icons() { return offered_icons(); }
+
+void set_available_list_icons(const QStringList& file_names) { offered_icons() = file_names; }
 
 QString list_icon_data_uri(const QString& file_name, const QString& colour, int size)
 {

@@ -10,6 +10,10 @@ inline const QString LIST_ICONS_FOLDER = QStringLiteral("icons/list");
 // The SVG file names (".svg" in any case) of every "icons/list" folder, sorted, each once.
 QStringList discover_list_icons();
 
+// The icons the style tools offer: empty until set from discover_list_icons. GUI thread only.
+QStringList available_list_icons();
+void set_available_list_icons(const QStringList& file_names);
+
 // The icon recoloured and drawn into a square of `size` logical pixels, sharp when scaled down,
 // as a PNG data address. Every fill and stroke that is not "none" takes `colour`, which must be a
 // checked CSS colour. A name that is not a plain file name, a missing or unreadable file and an

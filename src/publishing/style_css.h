@@ -9,6 +9,9 @@
 
 inline const QString FALLBACK_FONT_FAMILY = QStringLiteral("Georgia");
 inline const QStringList TEXT_ALIGNMENTS{"left", "center", "right", "justify"};
+// The marker types of bulleted and numbered lists.
+inline const QStringList BULLET_TYPES{"disc", "circle", "square", "none"};
+inline const QStringList NUMBERING_TYPES{"decimal", "lower-alpha", "upper-alpha", "lower-roman", "upper-roman", "none"};
 
 // The declarations that are not empty, joined by ";".
 QString join_declarations(const QStringList& declarations);

@@ -2,13 +2,16 @@
 
 #include "model/asset_folders.h"
 #include "model/font_tables.h"
+#include "platform/application_fonts.h"
 #include "publishing/font_face_css.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QTimer>
 
 #include <optional>
 
@@ -92,14 +95,15 @@ std::optional<QString> register_family(const FontFamilyEntry& entry)
                 << QStringLiteral("BOOK font file missing: %1 (%2, %3)").arg(file, entry.family, QLatin1String(face));
             continue;
         }
-        const int id = QFontDatabase::addApplicationFont(file);
-        if (id < 0) {
+        // Each file once per process: the interface fonts and the Writer may have added it already.
+        const std::optional<int> id = add_application_font_once(file);
+        if (!id) {
             qCWarning(lcStyleFonts).noquote() << QStringLiteral("Font file refused: %1 (%2)").arg(file, entry.family);
             continue;
         }
         if (qstrcmp(face, "regular") != 0)
             continue;
-        const QString declared = QFontDatabase::applicationFontFamilies(id).value(0, entry.family);
+        const QString declared = QFontDatabase::applicationFontFamilies(*id).value(0, entry.family);
         if (declared != entry.family)
             qCWarning(lcStyleFonts).noquote()
                 << QStringLiteral("Font family '%1' registered as '%2'").arg(entry.family, declared);
@@ -108,27 +112,58 @@ std::optional<QString> register_family(const FontFamilyEntry& entry)
     return registered;
 }
 
+// Makes one family available; true when it is.
+bool load_book_family(const FontFamilyEntry& entry)
+{
+    // Families registered at start-up are not registered again: that would parse every file anew.
+    // (hasFamily, not families(): the list names a family that two foundries offer "Name [Foundry]".)
+    std::optional<QString> registered;
+    if (QFontDatabase::hasFamily(entry.family))
+        registered = entry.family;
+    else if (QFontDatabase::hasFamily(TORVEL_FAMILY_PREFIX + entry.family))
+        registered = TORVEL_FAMILY_PREFIX + entry.family;
+    else
+        registered = register_family(entry);
+    if (registered)
+        state().remember(entry.family, *registered);
+    return registered.has_value();
+}
+
+void load_families_in_turns(QObject* context, qsizetype next, QStringList loaded, int turn_budget_ms,
+                            std::function<void(const QStringList&)> done)
+{
+    const QList<FontFamilyEntry>& entries = font_tables().BOOK_FONTS.entries();
+    QElapsedTimer turn;
+    turn.start();
+    // At least one family a turn, however small the budget.
+    do {
+        if (next < entries.size() && load_book_family(entries[next]))
+            loaded.append(entries[next].family);
+        ++next;
+    } while (next < entries.size() && turn.elapsed() < turn_budget_ms);
+    if (next >= entries.size()) {
+        done(loaded);
+        return;
+    }
+    QTimer::singleShot(0, context, [=, loaded = std::move(loaded), done = std::move(done)]() mutable {
+        load_families_in_turns(context, next, std::move(loaded), turn_budget_ms, std::move(done));
+    });
+}
+
 }  // namespace
 
 QStringList load_book_fonts()
 {
     QStringList loaded;
-    for (const FontFamilyEntry& entry : font_tables().BOOK_FONTS.entries()) {
-        // Families registered at start-up are not registered again: that would parse every file anew.
-        // (hasFamily, not families(): the list names a family that two foundries offer "Name [Foundry]".)
-        std::optional<QString> registered;
-        if (QFontDatabase::hasFamily(entry.family))
-            registered = entry.family;
-        else if (QFontDatabase::hasFamily(TORVEL_FAMILY_PREFIX + entry.family))
-            registered = TORVEL_FAMILY_PREFIX + entry.family;
-        else
-            registered = register_family(entry);
-        if (!registered)
-            continue;
-        state().remember(entry.family, *registered);
-        loaded.append(entry.family);
-    }
+    for (const FontFamilyEntry& entry : font_tables().BOOK_FONTS.entries())
+        if (load_book_family(entry))
+            loaded.append(entry.family);
     return loaded;
+}
+
+void load_book_fonts_in_turns(QObject* context, int turn_budget_ms, std::function<void(const QStringList&)> done)
+{
+    load_families_in_turns(context, 0, {}, turn_budget_ms, std::move(done));
 }
 
 QStringList available_fonts() { return state().available(); }

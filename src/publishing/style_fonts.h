@@ -5,10 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // Registers the faces of every BOOK_FONTS family that the font system does not know yet (under
 // its own name or "Torvel " + name) and returns the families that are available, in table order.
 // A missing or refused file is logged and skipped; a family counts when its regular face loads.
 QStringList load_book_fonts();
+// The same a few families a turn, each turn ending once `turn_budget_ms` has passed, so that the
+// window keeps answering; `done` then gets the families available. Nothing runs once `context`
+// is gone. GUI thread only.
+void load_book_fonts_in_turns(QObject* context, int turn_budget_ms, std::function<void(const QStringList&)> done);
 
 // The families the style tools offer: empty until set from load_book_fonts.
 QStringList available_fonts();

@@ -53,12 +53,17 @@ QImage stacked_pages(const QList<QImage>& pages, qreal ratio)
 
 QPixmap render_preview_pixmap(const Style& style, const QString& image_address, const PreviewPage& page)
 {
+    return QPixmap::fromImage(render_preview_image(render_html(style, image_address, page), _preview_dpr()));
+}
+
+QImage render_preview_image(const QString& html, double pixel_ratio,
+                            const std::function<QByteArray(const QString& html)>& render)
+{
     // No page-size token: the document's own @page rule decides.
-    const QByteArray pdf = html_to_pdf_bytes(render_html(style, image_address, page));
-    const qreal ratio = _preview_dpr();
-    QImage picture = stacked_pages(rasterise_pdf_pages(pdf, SCREEN_DOTS_PER_INCH * ratio), ratio);
-    picture.setDevicePixelRatio(ratio);  // drawn at its logical size
-    return QPixmap::fromImage(picture);
+    const QByteArray pdf = render ? render(html) : html_to_pdf_bytes(html);
+    QImage picture = stacked_pages(rasterise_pdf_pages(pdf, SCREEN_DOTS_PER_INCH * pixel_ratio), pixel_ratio);
+    picture.setDevicePixelRatio(pixel_ratio);  // drawn at its logical size
+    return picture;
 }
 
 QPixmap preview_error_pixmap(const QString& error)

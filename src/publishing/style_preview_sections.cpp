@@ -11,8 +11,6 @@
 
 namespace {
 
-const QStringList BULLET_TYPES{"disc", "circle", "square", "none"};
-const QStringList NUMBERING_TYPES{"decimal", "lower-alpha", "upper-alpha", "lower-roman", "upper-roman", "none"};
 const QString LIST_CLASS_PREFIX = QStringLiteral("style-preview-list-");
 const QString DEFAULT_MARKER_COLOUR = QStringLiteral("#444");
 

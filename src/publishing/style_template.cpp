@@ -3,14 +3,12 @@
 #include "model/style_files.h"
 #include "model/style_records.h"
 #include "platform/guarded.h"
-#include "platform/json_text.h"
 #include "publishing/font_face_css.h"
 #include "publishing/style_fonts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -79,10 +77,6 @@ void ensure_default_style_file()
             return;
         Style style = default_style();
         style["name"] = DEFAULT_STYLE_NAME.toStdString();
-        const std::string text = dumps(style, {.indent = 2});
-        QSaveFile file(QDir(_styles_dir()).filePath(DEFAULT_STYLE_FILE));
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-            || !file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
+        write_style_file(QDir(_styles_dir()).filePath(DEFAULT_STYLE_FILE), style);
     });
 }
