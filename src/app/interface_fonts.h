@@ -39,6 +39,8 @@ void register_bundled_fonts(bool ui_only = false);
 // `turn_budget_ms`, so the window keeps answering while they go in. Calls `done` after the last
 // file; stops with `context`.
 void register_bundled_fonts_in_turns(QObject* context, int turn_budget_ms, std::function<void()> done);
+// How long one turn of font files registered after start-up may take: well inside a frame.
+inline constexpr int FONT_TURN_BUDGET_MS = 8;
 
 // The family the font database reported for the role's first loaded file, else its family label;
 // "Serif" for any other role.

@@ -14,6 +14,7 @@
 #include "app/pane_width_memory.h"
 #include "app/planner_adapter.h"
 #include "app/publisher_adapter.h"
+#include "app/styles_editor_host.h"
 #include "app/startup_log.h"
 #include "app/timeline_adapter.h"
 #include "app/tool_palette.h"
@@ -156,6 +157,7 @@ void MainWindow::_create_components()
     compass_adapter_ = std::make_unique<CompassAdapter>(*planner_host_, *this);
     compass_ = new CompassController(*writer_, *context_, *compass_adapter_, this);
     publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
+    styles_editor_host_ = new StylesEditorHost(*this, *context_);
     card_operations_ = new CardOperations(*planner_host_, this);
     backup_manager_ = new BackupManager(
         settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
@@ -192,7 +194,7 @@ void MainWindow::_connect_session()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (session_->confirm_save())
+    if (styles_editor_host_->confirm_close() && session_->confirm_save())
         event->accept();
     else
         event->ignore();
@@ -284,7 +286,8 @@ void MainWindow::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
     }
     ClockTimer::single_shot(FIRST_SHOW_PDF_PRELOAD_MS, this, [this] { start_pdf_engine_preload(); });
-    ClockTimer::single_shot(FIRST_SHOW_STYLES_EDITOR_MS, this, [this] { _prewarm_styles_editor(); });
+    ClockTimer::single_shot(FIRST_SHOW_STYLES_EDITOR_MS, styles_editor_host_,
+                            [host = styles_editor_host_] { host->_prewarm_styles_editor(); });
     ClockTimer::single_shot(FIRST_SHOW_LAZY_TABS_MS, this, [this] { _start_lazy_tab_prewarm(); });
 }
 
@@ -320,11 +323,6 @@ void MainWindow::start_pdf_engine_preload()
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         qCInfo(lcWindow).noquote() << QStringLiteral("PDF engine preload finished in %1 ms").arg(elapsed.count());
     });
-}
-
-void MainWindow::_prewarm_styles_editor()
-{
-    qCDebug(lcWindow) << "Styles Editor prewarm: publishing is not part of this build yet";
 }
 
 void MainWindow::show_welcome_dialog()

@@ -50,6 +50,7 @@ class PublisherAdapter;
 class ProjectSession;
 class PublisherWidget;
 class RozodezAdapter;
+class StylesEditorHost;
 class QAction;
 class QItemSelectionModel;
 class QMenu;
@@ -105,6 +106,8 @@ public:
     // The page of a canonical tab key ("writer", "planner", ...); a lazily built tab gives its
     // placeholder until it is built. Throws for an unknown key.
     QWidget* tab_page(const QString& key) const;
+    // The Styles Editor, which the Publisher shows as its Style Editor page.
+    StylesEditorHost& styles_editor_host() const { return *styles_editor_host_; }
     // The Publisher and Timeline pages once their lazy tabs are built; none before.
     PublisherWidget* publisher_page() const;
     TimelineWidget* timeline_page() const;
@@ -214,7 +217,6 @@ private:
     QPointer<QWidget>& _page_for_key(const QString& key);
     void _apply_initial_view_settings();
     void _restyle_app();
-    void _prewarm_styles_editor();
     void _set_sidebar_visible(QWidget* page, bool visible);
     void on_tab_changed(int index);
     PlannerTab* _make_planner();
@@ -293,6 +295,7 @@ private:
     // Made with the outline editor, whose current row the Sources tab follows.
     std::unique_ptr<GalleryAdapter> gallery_adapter_;
     std::unique_ptr<RozodezAdapter> rozodez_adapter_;
+    StylesEditorHost* styles_editor_host_ = nullptr;
     WriterController* writer_ = nullptr;
     CompassController* compass_ = nullptr;
     std::unique_ptr<PlannerHost> planner_host_;

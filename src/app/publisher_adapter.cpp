@@ -1,6 +1,7 @@
 #include "app/publisher_adapter.h"
 
 #include "app/main_window.h"
+#include "app/styles_editor_host.h"
 #include "app/tool_palette.h"
 #include "model/app_settings.h"
 #include "outline/outline_editor.h"
@@ -55,3 +56,5 @@ std::shared_ptr<Scene> PublisherAdapter::writer_current_scene() const { return w
 void PublisherAdapter::commit_pending_edits() { context_.session().commit_pending_edits(); }
 
 void PublisherAdapter::start_pdf_engine_preload() { window_.start_pdf_engine_preload(); }
+
+void PublisherAdapter::launch_styles_editor() { window_.styles_editor_host().launch_styles_editor(); }

@@ -1,5 +1,6 @@
 // The Publisher's way into the window: the open project and its labels, the outliner's selection
-// and toggle, the Writer's mode, scene and waiting text, and the PDF engine's preload.
+// and toggle, the Writer's mode, scene and waiting text, the PDF engine's preload and the Styles
+// Editor.
 #pragma once
 
 #include "publishing/publisher_window.h"
@@ -29,7 +30,7 @@ public:
     void commit_pending_edits() override;
     DesignerCoverSource* designer_cover_source() override { return nullptr; }  // the Designer's pages, when it exists
     void start_pdf_engine_preload() override;
-    void launch_styles_editor() override {}  // the Styles Editor, when it exists
+    void launch_styles_editor() override;
 
 private:
     MainWindow& window_;

@@ -54,7 +54,6 @@ constexpr int SPLASH_CLOSE_WAIT_MS = 50;
 constexpr int MAXIMISE_AFTER_SHOW_MS = 10;
 constexpr int WELCOME_DELAY_MS = 350;
 constexpr int ALL_FONTS_DELAY_MS = 500;
-constexpr int FONT_TURN_BUDGET_MS = 8;
 
 QStringList arguments_of(int argc, char** argv)
 {

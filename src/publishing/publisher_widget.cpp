@@ -203,8 +203,6 @@ QWidget* PublisherWidget::_build_mode_bar()
     connect(preview_button_, &QPushButton::clicked, this, [this] { set_mode(QStringLiteral("preview")); });
     styles_button_ = named_button(tr("Style Editor"), "styles_mode_button");
     styles_button_->setCheckable(true);
-    // The Styles Editor is not part of this version.
-    styles_button_->setEnabled(false);
     connect(styles_button_, &QPushButton::clicked, this, [this] { set_mode(QStringLiteral("styles")); });
     layout->addWidget(preview_button_);
     layout->addWidget(styles_button_);
@@ -365,6 +363,11 @@ void PublisherWidget::attach_styles_editor(EmbeddedStylesEditor* editor)
     styles_editor_ = editor;
     styles_editor_widget_ = widget;
     _apply_right_sidebar();
+}
+
+PageMarginsMm PublisherWidget::page_margins_mm() const
+{
+    return {margin_top_->value(), margin_right_->value(), margin_bottom_->value(), margin_left_->value()};
 }
 
 void PublisherWidget::set_right_sidebar_visible(bool visible)

@@ -14,6 +14,7 @@
 #include "publishing/preview_limits.h"
 #include "publishing/preview_slice.h"
 #include "publishing/publish_estimate.h"
+#include "publishing/style_preview.h"
 
 #include <QHash>
 #include <QPointer>
@@ -62,6 +63,8 @@ public:
     void attach_styles_editor(EmbeddedStylesEditor* editor);
     // The window's Sidebar button: the settings beside the preview, or the Styles Editor's own.
     void set_right_sidebar_visible(bool visible);
+    // The four margin fields, for the Styles Editor's preview.
+    PageMarginsMm page_margins_mm() const;
     // Leaving the tab gives the outliner back the state it had before the Style Editor hid it.
     void _restore_outliner_after_styles();
 

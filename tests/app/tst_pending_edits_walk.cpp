@@ -5,6 +5,7 @@
 // wait the project counts as unsaved, and closing the window instead asks about the changes.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
+#include "app/styles_editor_host.h"
 #include "atlas/atlas_profile_page.h"
 #include "atlas/gallery_widget.h"
 #include "atlas/inventory_app.h"
@@ -14,6 +15,7 @@
 #include "model/compass_sections.h"
 #include "model/project_container.h"
 #include "model/source_items.h"
+#include "model/style_files.h"
 #include "model/story_object.h"
 #include "outline/index_card_view.h"
 #include "outline/limited_text_edits.h"
@@ -26,6 +28,10 @@
 #include "mindmap/mindmap_view.h"
 #include "planning/planner_heading_row.h"
 #include "planning/scene_box.h"
+#include "publishing/collapsible_section.h"
+#include "publishing/publisher_widget.h"
+#include "publishing/style_settings_panel.h"
+#include "publishing/styles_editor.h"
 #include "mindmap/story_node.h"
 #include "mindmap/structural_inspector_panel.h"
 #include "mindmap/auto_grow_summary_edit.h"
@@ -47,7 +53,9 @@
 #include "writer/writer_page.h"
 
 #include <QGraphicsScene>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QListWidget>
 #include <QMessageBox>
@@ -471,9 +479,13 @@ private slots:
     void closing_with_words_in_the_field_asks();
     void a_search_stores_the_waiting_words_first_data() { fields_data(); }
     void a_search_stores_the_waiting_words_first();
+    void style_editor_fields_keep_nothing_waiting();
+    void style_editor_page_fields_reach_the_file_on_save();
 
 private:
     static void fields_data();
+    // The Publisher's Style Editor page with every section built and open.
+    StylesEditor* styles_editor_open();
     // Brings the row's field up with the focus in it and types into it; the widget the keys went
     // to, none (after failing the test) when that could not be done.
     QWidget* type_into_field(const DeferredField& field);
@@ -584,6 +596,85 @@ void tst_PendingEditsWalk::a_search_stores_the_waiting_words_first()
     finder->search_box->setText(WORD);
     finder->_perform_search();
     QVERIFY(walked->stored(window_->session().project()).contains(WORD));
+}
+
+StylesEditor* tst_PendingEditsWalk::styles_editor_open()
+{
+    QWidget* publisher_tab = show_tab(*window_, QStringLiteral("publisher"));
+    if (!publisher_tab)
+        return nullptr;
+    window_->publisher_page()->set_mode(QStringLiteral("styles"));
+    StylesEditor* editor = window_->styles_editor_host().editor();
+    if (!editor)
+        return nullptr;
+    editor->set_preview_render([](const QString&) -> QByteArray { throw std::runtime_error("no renderer here"); });
+    for (int turn = 0; turn < 30 && editor->settings()->build_pending(); ++turn)
+        fixture_->let_time_pass(std::chrono::milliseconds(0));
+    for (CollapsibleSection* section : editor->settings()->findChildren<CollapsibleSection*>())
+        section->set_open(true);
+    return editor->settings()->build_pending() ? nullptr : editor;
+}
+
+// A style's fields hold nothing back: each typed value is in the style before the field is left,
+// and what waits unsaved in the editor is asked about before the window closes.
+void tst_PendingEditsWalk::style_editor_fields_keep_nothing_waiting()
+{
+    write_style_file(QDir(_styles_dir()).filePath("Harbour.json"), ordered_json::object());
+    StylesEditor* editor = styles_editor_open();
+    QVERIFY(editor);
+    int walked = 0;
+    for (QSpinBox* field : editor->settings()->findChildren<QSpinBox*>()) {
+        const QString name = field->objectName();
+        if (!name.contains(u'.') || name.startsWith(QLatin1String("page.")))
+            continue;
+        QVERIFY2(focused(field), qPrintable(name));
+        const int typed = field->value() == field->maximum() ? field->minimum() : field->value() + 1;
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(typed));
+        QVERIFY2(field->hasFocus(), qPrintable(name));
+        const QStringList parts = name.split(u'.');
+        const ordered_json& section = json_object(editor->settings()->style(), parts[0].toStdString());
+        const ordered_json& record = parts.size() == 3 ? json_object(section, parts[1].toStdString()) : section;
+        QVERIFY2(json_int(record, parts.last().toStdString(), INT_MIN) == typed, qPrintable(name));
+        ++walked;
+    }
+    QVERIFY(walked > 100);
+    QVERIFY(editor->has_unsaved_changes());
+
+    window_->session()._mark_project_clean();
+    fixture_->prompts.answers.enqueue(QMessageBox::No);
+    QVERIFY(!window_->close());
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Unsaved changes"});
+    QVERIFY(fixture_->prompts.shown[0].text.startsWith(QStringLiteral("The style 'Harbour' has unsaved changes")));
+}
+
+// The preview page's fields belong to the project: typed with the focus still in them, they reach
+// the file with Ctrl+S.
+void tst_PendingEditsWalk::style_editor_page_fields_reach_the_file_on_save()
+{
+    StylesEditor* editor = styles_editor_open();
+    QVERIFY(editor);
+    editor->settings()->findChild<QCheckBox*>(QStringLiteral("page.custom_page"))->setChecked(true);
+    const QList<std::pair<const char*, const char*>> fields{{"page.custom_width", "width"},
+                                                            {"page.custom_height", "height"},
+                                                            {"page.margin_top", "top"},
+                                                            {"page.margin_left", "left"}};
+    for (const auto& [name, key] : fields) {
+        auto* field = editor->settings()->findChild<QSpinBox*>(QLatin1String(name));
+        QVERIFY(focused(field));
+        window_->session()._mark_project_clean();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("123"));
+        QVERIFY(window_->session()._is_project_dirty());
+        QSignalSpy saved(&window_->session(), &ProjectSession::project_saved);
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(saved.count() == 1 || saved.wait(WAIT_MS));
+        const ordered_json record =
+            json_object(json_object(read_tvl_dict(path_), "publisher_settings"), "styles_editor");
+        const ordered_json& group =
+            json_object(record, QByteArray(name).startsWith("page.margin") ? "custom_margins_mm" : "custom_page_size_mm");
+        QCOMPARE(json_int(group, key), 123);
+    }
 }
 
 TORVEL_TEST_MAIN(tst_PendingEditsWalk)

@@ -492,9 +492,6 @@ void tst_PublisherWidget::unbuilt_features_shown_disabled_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("style editor") << "Quick Publish"
-                                  << "styles_mode_button"
-                                  << "Style Editor";
     QTest::newRow("book certificate") << "Quick Publish" << "ebook_include_cert_check" << "Include Certificate";
     QTest::newRow("book designer cover") << "Quick Publish" << "ebook_cover_designer_button" << "Designer";
     QTest::newRow("styled certificate") << "Styled Book"
@@ -504,8 +501,8 @@ void tst_PublisherWidget::unbuilt_features_shown_disabled_data()
                                         << "Include Certificate";
 }
 
-// Objective: what later parts of the program bring (the Styles Editor, the certificate, designer covers, the Designed
-// Book) is in place under its own name, and disabled.
+// Objective: what later parts of the program bring (the certificate, designer covers, the Designed Book) is in place
+// under its own name, and disabled.
 void tst_PublisherWidget::unbuilt_features_shown_disabled()
 {
     QFETCH(QString, content_type);
@@ -560,9 +557,9 @@ void tst_PublisherWidget::live_preview_off_renders_nothing()
     QCOMPARE(renders.count(), 1);
 }
 
-// Objective: the Style Editor page asks the window for the editor once, hides the outliner and
-// gives the writer's own outliner state back on leaving, however often the pages flip; without
-// the toolbar nothing is touched.
+// Objective: the "Style Editor" button shows the Style Editor page, which asks the window for the
+// editor once, hides the outliner and gives the writer's own outliner state back on leaving,
+// however often the pages flip; without the toolbar nothing is touched.
 void tst_PublisherWidget::style_editor_page_hides_the_outliner()
 {
     FakePublisherWindow window;
@@ -573,7 +570,7 @@ void tst_PublisherWidget::style_editor_page_hides_the_outliner()
         publisher.set_mode("styles");
     };
 
-    publisher.set_mode("styles");
+    publisher.findChild<QPushButton*>("styles_mode_button")->click();
     QCOMPARE(publisher.current_mode(), QString("styles"));
     QCOMPARE(window.styles_launches, 1);
     QCOMPARE(editor.parentWidget() != nullptr, true);
