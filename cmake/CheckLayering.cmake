@@ -42,6 +42,7 @@ set(LIBRARY_HEADERS
     "qpdf/=PkgConfig::QPDF"
     "mupdf/=torvel_mupdf"
     "sodium\\.h|sodium/=PkgConfig::SODIUM"
+    "qrencode\\.h=PkgConfig::QRENCODE"
     "QtNetwork/|QNetwork[A-Za-z]*|QTcpSocket|QTcpServer|QUdpSocket|QHostInfo|QSslSocket|QLocalSocket|QLocalServer=Qt6::Network"
     "QtSvg/|QSvg[A-Za-z]*=Qt6::Svg")
 

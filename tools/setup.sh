@@ -7,7 +7,7 @@ TORVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TORVEL_PACKAGES=(
     cmake g++ ninja-build ccache pkg-config
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins
-    nlohmann-json3-dev libsodium-dev libzip-dev zlib1g-dev
+    nlohmann-json3-dev libsodium-dev libzip-dev zlib1g-dev libqrencode-dev
     # spell checking: Enchant with its Hunspell provider and the US English dictionary
     libenchant-2-dev hunspell-en-us
     # PDF: WeasyPrint renders HTML (run by Debian's own python3), qpdf edits the pages, MuPDF

@@ -185,6 +185,7 @@ public:
     void focus_aware_redo();
     // Help > Documentation: the online pages when they answer, else the shipped ones.
     void open_documentation();
+    void show_certificate_dialog();
 
     // Ctrl+R and Writing > Retreat Mode: the Writer alone, without the window's chrome, and back.
     void toggle_retreat_mode();

@@ -12,6 +12,7 @@
 #include "platform/desktop.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
+#include "publishing/certificate_dialog.h"
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_widget.h"
 #include "session/project_session.h"
@@ -174,7 +175,7 @@ void MainWindow::setup_menu()
 
     QMenu* help = menuBar()->addMenu(tr("Help"));
     connect(help->addAction(tr("Documentation")), &QAction::triggered, this, &MainWindow::open_documentation);
-    add_unavailable(help, {tr("Create Certificate")});
+    connect(help->addAction(tr("Create Certificate")), &QAction::triggered, this, &MainWindow::show_certificate_dialog);
 }
 
 void MainWindow::_rebuild_module_menu()
@@ -310,6 +311,13 @@ bool MainWindow::_has_internet_for_docs(int timeout_ms) const
     const bool connected = socket.state() == QAbstractSocket::ConnectedState;
     socket.abort();
     return connected;
+}
+
+void MainWindow::show_certificate_dialog()
+{
+    session_->commit_pending_edits();  // the sample is drawn from the words as typed
+    CertificateDialog dialog(&session_->project(), this);
+    prompts().exec_dialog(dialog);
 }
 
 void MainWindow::open_documentation()

@@ -59,9 +59,8 @@ QWidget* build_text_title_page_form(ModePanel& panel, const QString& mode_prefix
     panel.add_field(QStringLiteral("text_title_align"), align);
     // Stored values arrive with signals blocked, so the block follows the check's state itself.
     block->setVisible(false);
-    QObject::connect(&panel, &ModePanel::fields_written, block, [enabled, block] {
-        block->setVisible(enabled->isChecked());
-    });
+    QObject::connect(&panel, &ModePanel::fields_written, block,
+                     [enabled, block] { block->setVisible(enabled->isChecked()); });
     QObject::connect(enabled, &QCheckBox::toggled, block, &QWidget::setVisible);
     return form;
 }
@@ -89,6 +88,5 @@ QWidget* build_certificate_form(ModePanel& panel, const QString& mode_prefix, bo
         QObject::connect(&panel, &ModePanel::fields_written, author,
                          [include, author] { author->setEnabled(include->isChecked()); });
     }
-    form->setEnabled(false);
     return form;
 }

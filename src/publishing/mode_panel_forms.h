@@ -10,6 +10,5 @@ class QWidget;
 // "Text Title Page" and, while it is ticked, the title, subtitle, author, font, size and alignment.
 QWidget* build_text_title_page_form(ModePanel& panel, const QString& mode_prefix);
 
-// "Include Certificate", with the author's name for the book modes. The certificate is not
-// printed yet, so the form is shown disabled and keeps the stored choice as it is.
+// "Include Certificate", with the author's name for the book modes (editable while it is ticked).
 QWidget* build_certificate_form(ModePanel& panel, const QString& mode_prefix, bool with_author);

@@ -16,6 +16,8 @@ void PdfWriteWorker::run()
         const PublishDocument document = job_.build();
         if (!document.cover_problem.isEmpty())
             job_.notes.append(document.cover_problem);
+        if (!document.certificate_problem.isEmpty())
+            job_.notes.append(document.certificate_problem);
         const QByteArray pdf = render_(document.html, document.page_size, {.cover_pdf_bytes = job_.cover_pdf_bytes});
         write_published_file(job_.output_path, pdf);
         emit carrier_->pdf_done(job_.output_path, job_.notes);

@@ -82,7 +82,9 @@ public:
         fragments += body(content_before_body);
         if (!walk_.cut())
             fragments += paratext(ParatextPosition::Back);
-        fragments.append(mode_.certificate());
+        const CertificatePage certificate = mode_.certificate();
+        fragments.append(certificate.html);
+        document.certificate_problem = certificate.problem;
         fragments.removeAll(QString());
 
         qCInfo(lcPublisher).noquote() << QStringLiteral("Publisher @page: paper=%1 margins T=%2mm R=%3mm B=%4mm L=%5mm "

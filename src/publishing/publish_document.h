@@ -20,6 +20,8 @@ struct PublishRequest {
     bool preview = false;
     int preview_word_budget = DEFAULT_PREVIEW_WORD_BUDGET;
     QString chapter_label = QStringLiteral("Chapter");  // the writer's word for a chapter
+    // What the certificate page reads of the whole project; none when no page is asked for.
+    std::shared_ptr<const CertificateSource> certificate_source;
 };
 
 struct PublishDocument {
@@ -28,6 +30,7 @@ struct PublishDocument {
     QString render_id;               // 32 hexadecimal digits, new for every build
     QString pending_designer_cover;  // a designer page to paint in front of the document
     QString cover_problem;           // why the chosen cover image was left out, for the writer
+    QString certificate_problem;     // why the certificate page asked for was left out
     qint64 preview_words = 0;        // words a preview printed
     qint64 total_words = 0;          // words of the whole document
 };

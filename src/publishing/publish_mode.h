@@ -3,6 +3,7 @@
 // document builder and are the same for every mode.
 #pragma once
 
+#include "publishing/certificate_section.h"
 #include "publishing/cover_pages.h"
 #include "publishing/publishable_story.h"
 
@@ -41,7 +42,7 @@ public:
     // What the body holds when no scene printed any text.
     virtual QString empty_body() const { return QString(); }
 
-    virtual QString certificate() = 0;
+    virtual CertificatePage certificate() = 0;
     virtual QString style_sheet() = 0;
 
     // A Quick Publish of the outliner's selection prints its acts, chapters and scenes without

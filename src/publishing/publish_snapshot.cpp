@@ -1,5 +1,7 @@
 #include "publishing/publish_snapshot.h"
 
+#include "publishing/publisher_settings.h"
+
 namespace {
 
 std::shared_ptr<Scene> scene_copy(const Scene& scene)
@@ -19,6 +21,18 @@ std::shared_ptr<Level> named_copy(const Level& level)
     auto copy = std::make_shared<Level>(level.name);
     copy->id = level.id;
     return copy;
+}
+
+// True when the mode the settings choose ends its document with a certificate page.
+bool certificate_asked_for(const ordered_json& publisher_settings)
+{
+    const QString content_type = PageSetup::from_dict(publisher_settings).content_type;
+    if (content_type == DESIGNED_BOOK)
+        return false;
+    const char* mode_key = content_type == STYLED_BOOK  ? "styled_book"
+                           : content_type == SCREENPLAY ? "screenplay"
+                                                        : "ebook";
+    return json_truthy(json_object(publisher_settings, mode_key), "include_certificate");
 }
 
 }  // namespace
@@ -84,6 +98,9 @@ PublishSnapshot publish_snapshot(const Project& project, std::shared_ptr<Book> b
         copy->books.append(book);
     copy->gallery_albums = project.gallery_albums;
     PublishSnapshot snapshot;
+    if (certificate_asked_for(publisher_settings))
+        snapshot.request.certificate_source =
+            std::make_shared<const CertificateSource>(CertificateSource::from_project(project));
     snapshot.request.project = copy.get();
     snapshot.request.book = std::move(book);
     snapshot.request.publisher_settings = std::move(publisher_settings);

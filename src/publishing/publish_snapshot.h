@@ -23,6 +23,6 @@ std::shared_ptr<Book> publishing_copy(const PublishScope& scope);
 StoryObject counterpart_in_copy(const Book& copy, const StoryObject& original);
 
 // A request for the whole of `book` (a copy made above; none when the project has no book), with
-// the project's Sources folders.
+// the project's Sources folders, and what the certificate reads when the chosen mode asks for one.
 PublishSnapshot publish_snapshot(const Project& project, std::shared_ptr<Book> book, ordered_json publisher_settings,
                                  QString chapter_label);

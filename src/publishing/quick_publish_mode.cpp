@@ -1,6 +1,5 @@
 #include "publishing/quick_publish_mode.h"
 
-#include "publishing/certificate_section.h"
 #include "publishing/content_blocks.h"
 #include "publishing/document_frame.h"
 #include "publishing/publish_fonts.h"
@@ -93,17 +92,17 @@ QString QuickPublishMode::scene_body(const QString& cleaned)
     return quick_publish_body_passes(cleaned, request_.project, settings_.indent);
 }
 
-QString QuickPublishMode::certificate()
+CertificatePage QuickPublishMode::certificate()
 {
-    if (!settings_.include_certificate || !request_.project)
-        return QString();
+    if (!settings_.include_certificate)
+        return {};
     CertificateRequest certificate{QStringLiteral("ebook"), settings_.cert_author};
     certificate.heading_style = QStringLiteral("font-family: %1; font-size: %2pt; color: %3; text-align: %4; "
                                                "font-weight: bold;")
                                     .arg(_font_stack(settings_.chapter_font_family))
                                     .arg(settings_.chapter_font_size)
                                     .arg(settings_.chapter_color, css_text_align(settings_.chapter_align));
-    return certificate_section_html(*request_.project, certificate);
+    return certificate_section_html(request_.certificate_source.get(), book_.name, certificate);
 }
 
 QString QuickPublishMode::heading_style() const

@@ -1,6 +1,5 @@
 #include "publishing/screenplay_mode.h"
 
-#include "publishing/certificate_section.h"
 #include "publishing/document_frame.h"
 #include "publishing/publish_fonts.h"
 
@@ -72,13 +71,14 @@ QString ScreenplayMode::certificate_author(const QString& written_by)
     return author.startsWith(WRITTEN_BY, Qt::CaseInsensitive) ? author.mid(WRITTEN_BY.size()).trimmed() : author;
 }
 
-QString ScreenplayMode::certificate()
+CertificatePage ScreenplayMode::certificate()
 {
-    if (!settings_.include_certificate || !request_.project)
-        return QString();
+    if (!settings_.include_certificate)
+        return {};
     CertificateRequest certificate{QStringLiteral("screenplay"), certificate_author(settings_.written_by)};
     certificate.book = false;
-    return certificate_section_html(*request_.project, certificate);
+    return certificate_section_html(request_.certificate_source.get(), request_.book ? request_.book->name : QString(),
+                                    certificate);
 }
 
 QString ScreenplayMode::act_heading(const Act& act)

@@ -19,7 +19,7 @@ public:
     QString scene_body(const QString& cleaned) override { return scene_pass_.apply(cleaned); }
     bool separates_scenes() const override { return false; }
     QString empty_body() const override;
-    QString certificate() override;
+    CertificatePage certificate() override;
     QString style_sheet() override;
     QString act_heading(const Act& act) override;
     QString selection_style_sheet() override;

@@ -1,7 +1,6 @@
 #include "publishing/styled_book_mode.h"
 
 #include "platform/guarded.h"
-#include "publishing/certificate_section.h"
 #include "publishing/content_blocks.h"
 #include "publishing/document_frame.h"
 #include "publishing/publish_fonts.h"
@@ -162,14 +161,14 @@ QString StyledBookMode::scene_body(const QString& cleaned)
     return styled_book_body_passes(cleaned, request_.project, style_, settings_.indent);
 }
 
-QString StyledBookMode::certificate()
+CertificatePage StyledBookMode::certificate()
 {
-    if (!settings_.include_certificate || !request_.project)
-        return QString();
+    if (!settings_.include_certificate)
+        return {};
     CertificateRequest certificate{QStringLiteral("styled_book"), settings_.cert_author};
     certificate.scope_class = QStringLiteral("styled-book");
     certificate.content_scope = QStringLiteral("sb-content");
-    return certificate_section_html(*request_.project, certificate);
+    return certificate_section_html(request_.certificate_source.get(), book_.name, certificate);
 }
 
 QString StyledBookMode::page_rules() const

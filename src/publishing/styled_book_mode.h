@@ -19,7 +19,7 @@ public:
     QString chapter_heading(const Chapter& chapter) override;
     QString scene_title(const Scene& scene) override;
     QString scene_body(const QString& cleaned) override;
-    QString certificate() override;
+    CertificatePage certificate() override;
     QString style_sheet() override;
 
 private:

@@ -96,8 +96,12 @@ void tst_Menus::menu_bar_order()
         menus.append(top->text());
     QCOMPARE(menus, QStringList({"File", "Edit", "Writing", "Module", "Help"}));
     QVERIFY(menu_action("Help", "Documentation")->isEnabled());
-    // Entries of features still to come keep their place, greyed out.
-    QVERIFY(!menu_action("Help", "Create Certificate")->isEnabled());
+    QAction* certificate = menu_action("Help", "Create Certificate");
+    QVERIFY(certificate->isEnabled());
+    QString shown;
+    fixture_->prompts.dialog_answers.enqueue([&shown](QDialog& dialog) { shown = dialog.windowTitle(); });
+    certificate->trigger();
+    QCOMPARE(shown, QString("Create Certificate"));
 }
 
 void tst_Menus::undo_follows_focus()

@@ -3,7 +3,8 @@
 // ago, its scene text in order, and says "Success" with the path; Quick Publish writes the
 // selection in the Writer's mode and leaves the tab as it found it, also when there is nothing
 // to publish or the writer cancels; a renderer or write failure reaches the writer as "Publish
-// failed"; a cover that could not be used is told with the success; a designer cover stands in
+// failed"; a cover or a certificate page that could not be made is told with the success; a
+// certificate asked for ends the book; a designer cover stands in
 // front of the book at its own size. Inputs are the small book of the document tests, a fake
 // window, scripted prompts, and either the real renderer (MuPDF reads the text back) or a fake.
 #include "fake_publisher_window.h"
@@ -16,6 +17,7 @@
 #include "publishing/mode_panel.h"
 #include "publishing/publish_progress.h"
 #include "publishing/publisher_commands.h"
+#include "support/core_keys.h"
 #include "support/scripted_prompts.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
@@ -52,6 +54,8 @@ private slots:
     void unreadable_cover_is_reported();
     void designer_cover_keeps_its_size();
     void designer_cover_missing_is_reported();
+    void certificate_page_data();
+    void certificate_page();
     void each_run_reports_through_its_own_carrier();
     void publish_button_follows_the_mode();
     void typed_name_without_ending_becomes_a_pdf();
@@ -358,6 +362,54 @@ void tst_PublishRuns::unreadable_cover_is_reported()
              qPrintable(result.text));
     QVERIFY(!render.documents->first().contains("alt=\"Cover page\""));
     QVERIFY(QFile::exists(path));
+}
+
+// "Include Certificate" ends the book with the certificate page; a page that cannot be made is
+// left out and the success says why, while a missing author leaves it out without a word.
+void tst_PublishRuns::certificate_page_data()
+{
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<bool>("tarnished");
+    QTest::addColumn<bool>("page");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("certified") << "Mara Lee" << false << true << "";
+    QTest::newRow("no author: no page, no word") << "  " << false << false << "";
+    QTest::newRow("tarnished: said with the success")
+        << "Mara Lee" << true << false
+        << "The certificate page was left out: this project's writing record was altered outside Torvel "
+           "(seal does not open).";
+}
+
+void tst_PublishRuns::certificate_page()
+{
+    QFETCH(QString, author);
+    QFETCH(bool, tarnished);
+    QFETCH(bool, page);
+    QFETCH(QString, note);
+    configure_test_core_keys();
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    if (tarnished)
+        window.project.mark_tarnished(QStringLiteral("seal does not open"));
+    window.project.publisher_settings = {
+        {"ebook", {{"include_certificate", true}, {"cert_author", author.toStdString()}}}};
+    PublisherWidget publisher(window);
+    publisher.load_settings_from_project();
+    FakeRender render;
+    publisher.set_pdf_render(render);
+    const QString path = path_in_temp("certified.pdf");
+    prompts_->file_names << path;
+
+    QVERIFY(wait_for_run(publisher, [&] { publisher.publish_pdf(); }));
+    const ShownPrompt& result = prompts_->shown.last();
+    QCOMPARE(result.title, QString("Success"));
+    const QString saved = "PDF saved:\n" + path;
+    QCOMPARE(result.text, note.isEmpty() ? saved : saved + "\n\n" + note);
+    const QString& document = render.documents->first();
+    QCOMPARE(document.contains("Human Authorship Certificate</h1>"), page);
+    QCOMPARE(document.contains("alt=\"Authorship certificate QR code\""), page);
+    if (page)
+        QVERIFY(document.indexOf("The sea lay still.") < document.indexOf("Human Authorship Certificate"));
 }
 
 // A 6 by 9 inch page of the Designer as the cover of an A4 book: the first page keeps its own

@@ -97,6 +97,8 @@ private slots:
 
     void unbuilt_features_shown_disabled_data();
     void unbuilt_features_shown_disabled();
+    void certificate_form_is_live_data();
+    void certificate_form_is_live();
 
     void live_preview_makes_one_render_per_burst();
     void live_preview_off_renders_nothing();
@@ -197,9 +199,9 @@ void tst_PublisherWidget::saving_in_another_mode_keeps_quick_publish_values()
     publisher.save_settings_to_project();
 
     const ordered_json& saved = window.project.publisher_settings;
-    QCOMPARE(keys_of(saved), (QStringList{"content_type", "paper_size", "margin_top", "margin_bottom", "margin_left",
-                                          "margin_right", "live_preview", "ebook", "screenplay", "styled_book",
-                                          "designed_book"}));
+    QCOMPARE(keys_of(saved),
+             (QStringList{"content_type", "paper_size", "margin_top", "margin_bottom", "margin_left", "margin_right",
+                          "live_preview", "ebook", "screenplay", "styled_book", "designed_book"}));
     QCOMPARE(json_string(saved, "content_type"), QString("Screenplay"));
     QVERIFY(json_truthy(json_object(saved, "ebook"), "number_pages"));
     QCOMPARE(json_int(json_object(saved, "ebook"), "tab_size"), 7);
@@ -243,11 +245,21 @@ void tst_PublisherWidget::paper_per_mode_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("screenplay has no legal paper") << "Screenplay" << "Legal (US)" << "A4";
-    QTest::newRow("screenplay letter") << "Screenplay" << "Letter (US)" << "Letter (US)";
-    QTest::newRow("book modes offer legal") << "Quick Publish" << "Legal (US)" << "Legal (US)";
-    QTest::newRow("styled book trade") << "Styled Book" << "6x9 in (Trade)" << "6x9 in (Trade)";
-    QTest::newRow("unknown paper") << "Quick Publish" << "Foolscap" << "A4";
+    QTest::newRow("screenplay has no legal paper") << "Screenplay"
+                                                   << "Legal (US)"
+                                                   << "A4";
+    QTest::newRow("screenplay letter") << "Screenplay"
+                                       << "Letter (US)"
+                                       << "Letter (US)";
+    QTest::newRow("book modes offer legal") << "Quick Publish"
+                                            << "Legal (US)"
+                                            << "Legal (US)";
+    QTest::newRow("styled book trade") << "Styled Book"
+                                       << "6x9 in (Trade)"
+                                       << "6x9 in (Trade)";
+    QTest::newRow("unknown paper") << "Quick Publish"
+                                   << "Foolscap"
+                                   << "A4";
 }
 
 // Objective: each mode offers its papers, and a stored paper the mode does not offer opens on
@@ -492,17 +504,13 @@ void tst_PublisherWidget::unbuilt_features_shown_disabled_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("book certificate") << "Quick Publish" << "ebook_include_cert_check" << "Include Certificate";
-    QTest::newRow("book designer cover") << "Quick Publish" << "ebook_cover_designer_button" << "Designer";
-    QTest::newRow("styled certificate") << "Styled Book"
-                                        << "styled_book_include_cert_check"
-                                        << "Include Certificate";
-    QTest::newRow("script certificate") << "Screenplay" << "screenplay_include_cert_check"
-                                        << "Include Certificate";
+    QTest::newRow("book designer cover") << "Quick Publish"
+                                         << "ebook_cover_designer_button"
+                                         << "Designer";
 }
 
-// Objective: what later parts of the program bring (the certificate, designer covers, the Designed Book) is in place
-// under its own name, and disabled.
+// Objective: what later parts of the program bring (designer covers, the Designed Book) is in place under its own
+// name, and disabled.
 void tst_PublisherWidget::unbuilt_features_shown_disabled()
 {
     QFETCH(QString, content_type);
@@ -520,6 +528,54 @@ void tst_PublisherWidget::unbuilt_features_shown_disabled()
     auto* types = qobject_cast<QStandardItemModel*>(named_box(publisher, "content_type_box")->model());
     QVERIFY(!types->item(2)->isEnabled());
     QCOMPARE(types->item(2)->text(), QString("Designed Book"));
+}
+
+void tst_PublisherWidget::certificate_form_is_live_data()
+{
+    QTest::addColumn<QString>("content_type");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("with_author");
+    QTest::newRow("Quick Publish") << "Quick Publish"
+                                   << "ebook" << true;
+    QTest::newRow("Styled Book") << "Styled Book"
+                                 << "styled_book" << true;
+    QTest::newRow("Screenplay: its Written by names the author") << "Screenplay"
+                                                                 << "screenplay" << false;
+}
+
+// Objective: "Include Certificate" can be ticked in every mode and redraws the preview; the book
+// modes' author field is editable only while it is ticked, and its edits redraw the preview too.
+void tst_PublisherWidget::certificate_form_is_live()
+{
+    QFETCH(QString, content_type);
+    QFETCH(QString, prefix);
+    QFETCH(bool, with_author);
+    FakePublisherWindow window;
+    PublisherWidget publisher(window);
+    publisher.choose_content_type(content_type);
+    QSignalSpy renders(&publisher, &PublisherWidget::preview_requested);
+    // One preview render follows the change, after the usual pause.
+    const auto redraws = [&](const std::function<void()>& change) {
+        renders.clear();
+        change();
+        clock_->advance(std::chrono::milliseconds(PREVIEW_DEBOUNCE_MS));
+        return renders.count() == 1;
+    };
+
+    auto* include = publisher.findChild<QCheckBox*>(prefix + "_include_cert_check");
+    QVERIFY(include && include->isEnabled() && !include->isChecked());
+    auto* author = publisher.findChild<QLineEdit*>(prefix + "_cert_author_edit");
+    QCOMPARE(author != nullptr, with_author);
+    if (author)
+        QVERIFY(!author->isEnabled());
+    QVERIFY(redraws([include] { include->click(); }));
+    if (!author)
+        return;
+    QVERIFY(author->isEnabled());
+    QCOMPARE(author->placeholderText(), QString("Your name (for the certificate)"));
+    QVERIFY(redraws([author] { QTest::keyClicks(author, "Mara"); }));
+    include->click();
+    QVERIFY(!author->isEnabled());
 }
 
 // Objective: with Live Preview on, a burst of changes yields one render 400 ms after the last.
@@ -654,8 +710,7 @@ void tst_PublisherWidget::commands_before_the_publisher_exists()
     QCOMPARE(prompts_->shown.size(), 1);
     QCOMPARE(prompts_->shown[0].kind, QString("warning"));
     QCOMPARE(prompts_->shown[0].title, title);
-    QCOMPARE(prompts_->shown[0].text,
-             QString("The publisher hasn't initialised yet — please try again in a moment."));
+    QCOMPARE(prompts_->shown[0].text, QString("The publisher hasn't initialised yet — please try again in a moment."));
 }
 
 // Objective: the window's command brings the tab to Quick Publish and starts the export there,
