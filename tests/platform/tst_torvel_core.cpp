@@ -32,27 +32,6 @@ private:
     TestCoreKeys keys_;
 };
 
-namespace {
-
-// The certificate text opened with the reader's key pair, or no value when it does not open.
-std::optional<QString> open_certificate(const QString& certificate, const QByteArray& public_key,
-                                        const QByteArray& secret_key)
-{
-    const QByteArray sealed = QByteArray::fromBase64(certificate.toLatin1());
-    if (sealed.size() < qsizetype(crypto_box_SEALBYTES))
-        return std::nullopt;
-    QByteArray opened(sealed.size() - crypto_box_SEALBYTES, '\0');
-    if (crypto_box_seal_open(reinterpret_cast<unsigned char*>(opened.data()),
-                             reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()),
-                             reinterpret_cast<const unsigned char*>(public_key.constData()),
-                             reinterpret_cast<const unsigned char*>(secret_key.constData()))
-        != 0)
-        return std::nullopt;
-    return QString::fromUtf8(opened);
-}
-
-}  // namespace
-
 void tst_TorvelCore::initTestCase() { keys_ = configure_test_core_keys(); }
 
 void tst_TorvelCore::fingerprint_depends_on_order_and_creation_time()

@@ -41,18 +41,8 @@ std::optional<QString> opened_record(const QString& address, const QByteArray& p
     const qsizetype query = address.indexOf(QUERY);
     if (query < 0)
         return std::nullopt;
-    const QByteArray sealed =
-        QByteArray::fromBase64(QByteArray::fromPercentEncoding(address.mid(query + QUERY.size()).toLatin1()));
-    if (sealed.size() < int(crypto_box_SEALBYTES))
-        return std::nullopt;
-    QByteArray opened(sealed.size() - int(crypto_box_SEALBYTES), '\0');
-    if (crypto_box_seal_open(reinterpret_cast<unsigned char*>(opened.data()),
-                             reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()),
-                             reinterpret_cast<const unsigned char*>(public_key.constData()),
-                             reinterpret_cast<const unsigned char*>(secret_key.constData()))
-        != 0)
-        return std::nullopt;
-    return QString::fromUtf8(opened);
+    const QByteArray sealed = QByteArray::fromPercentEncoding(address.mid(query + QUERY.size()).toLatin1());
+    return open_certificate(QString::fromLatin1(sealed), public_key, secret_key);
 }
 
 CertificateSource tarnished_source(const QString& reason)

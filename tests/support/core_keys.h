@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+#include <optional>
+
 struct TestCoreKeys {
     QByteArray integrity_key;
     QByteArray certificate_public_key;
@@ -23,4 +25,21 @@ inline TestCoreKeys configure_test_core_keys()
                        reinterpret_cast<unsigned char*>(keys.certificate_secret_key.data()));
     torvel_core::configure({keys.integrity_key, keys.certificate_public_key});
     return keys;
+}
+
+// The certificate text opened with the reader's key pair, or no value when it does not open.
+inline std::optional<QString> open_certificate(const QString& certificate, const QByteArray& public_key,
+                                               const QByteArray& secret_key)
+{
+    const QByteArray sealed = QByteArray::fromBase64(certificate.toLatin1());
+    if (sealed.size() < qsizetype(crypto_box_SEALBYTES))
+        return std::nullopt;
+    QByteArray opened(sealed.size() - crypto_box_SEALBYTES, '\0');
+    if (crypto_box_seal_open(reinterpret_cast<unsigned char*>(opened.data()),
+                             reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()),
+                             reinterpret_cast<const unsigned char*>(public_key.constData()),
+                             reinterpret_cast<const unsigned char*>(secret_key.constData()))
+        != 0)
+        return std::nullopt;
+    return QString::fromUtf8(opened);
 }
