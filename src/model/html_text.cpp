@@ -40,6 +40,8 @@ QString html_as_plain_text(const QString& html)
     return document.toPlainText();
 }
 
+QString plain_form(const QString& text) { return _looks_like_html(text) ? html_as_plain_text(text) : text; }
+
 bool _html_is_empty(const QString& html) { return html_as_plain_text(html).trimmed().isEmpty(); }
 
 QString _concat_html_contents(const QStringList& fragments)

@@ -15,6 +15,9 @@ bool _looks_like_html(const QString& text);
 // The text a reader sees of rich text: tags gone, character references decoded, one line per
 // paragraph.
 QString html_as_plain_text(const QString& html);
+// Text that may have been stored either way as plain text: HTML read as rich text, anything else
+// as it stands.
+QString plain_form(const QString& text);
 // True for an empty text or one whose plain text, read as rich text, is only white space.
 bool _html_is_empty(const QString& html);
 

@@ -1,11 +1,18 @@
 #include "platform/html_escape.h"
 
-QString html_escape(const QString& text)
+QString html_escape(const QString& text, HtmlEscapeMode mode)
 {
+    const bool quotes = mode == HtmlEscapeMode::Quotes;
     QString escaped;
     escaped.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
+        case '"':
+            escaped += quotes ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case '\'':
+            escaped += quotes ? QLatin1String("&#x27;") : QLatin1String("'");
+            break;
         case '&':
             escaped += QLatin1String("&amp;");
             break;

@@ -3,9 +3,13 @@
 
 #include <QString>
 
-// Text content of an element: "&", "<" and ">" become entities, quotes stay as they are, so the
-// text round-trips through Qt's rich-text reader unchanged.
-QString html_escape(const QString& text);
+// Where escaped text goes. In element text quotes stay as they are, so the text round-trips
+// through Qt's rich-text reader unchanged; in an attribute value (either quote) and in documents
+// built for the renderer from the writer's texts both quote characters become entities too.
+enum class HtmlEscapeMode { Text, Quotes };
+
+// "&", "<" and ">" become entities, and the quotes as `mode` says.
+QString html_escape(const QString& text, HtmlEscapeMode mode = HtmlEscapeMode::Text);
 // The text with its HTML character references ("&amp;", "&#233;", "&#x2014;") replaced by the
 // characters they stand for. Numeric references and the common named ones are decoded; a
 // reference that is unknown, unterminated or out of range stays as it stands.

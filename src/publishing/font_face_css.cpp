@@ -82,12 +82,6 @@ FontAddressCache& font_addresses()
     return cache;
 }
 
-// A family name as the text of a CSS string in single quotes.
-QString css_string_text(QString text)
-{
-    return text.replace('\\', QStringLiteral("\\\\")).replace('\'', QStringLiteral("\\'"));
-}
-
 QString font_format(const QString& path)
 {
     return path.endsWith(QStringLiteral(".otf"), Qt::CaseInsensitive) ? QStringLiteral("opentype")
@@ -107,15 +101,30 @@ QString font_face_rules(const QString& family, const FontTable& table, const Fac
         const QString address = path.isEmpty() ? QString() : _font_file_to_data_uri(path);
         if (address.isEmpty())
             continue;
-        rules.append(QStringLiteral("@font-face { font-family: '%1'; font-weight: %2; font-style: %3; "
+        rules.append(QStringLiteral("@font-face { font-family: %1; font-weight: %2; font-style: %3; "
                                     "src: url('%4') format('%5'); font-display: block; }")
-                         .arg(css_string_text(declared_family), QLatin1String(style.weight), QLatin1String(style.style),
+                         .arg(css_quoted(declared_family), QLatin1String(style.weight), QLatin1String(style.style),
                               address, font_format(path)));
     }
     return rules.join('\n');
 }
 
 }  // namespace
+
+QString css_quoted(const QString& text)
+{
+    QString quoted = QStringLiteral("'");
+    for (const QChar c : text) {
+        // A hexadecimal escape ends at the blank after it; the others stand for themselves.
+        if (c == u'\\' || c == u'\'')
+            quoted += QStringLiteral("\\") + c;
+        else if (c == u'<' || c == u'>' || c == u'\n' || c == u'\r')
+            quoted += QStringLiteral("\\%1 ").arg(c.unicode(), 0, 16);
+        else
+            quoted += c;
+    }
+    return quoted + u'\'';
+}
 
 QString book_font_key(const QString& family)
 {

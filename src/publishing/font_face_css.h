@@ -5,6 +5,11 @@
 
 #include <QString>
 
+// `text` as a CSS string in single quotes that is safe inside a style block: backslashes and
+// quotes escaped, and angle brackets and line breaks as hexadecimal escapes, so no name can end
+// the string, the rule or the block.
+QString css_quoted(const QString& text);
+
 // The BOOK_FONTS key of a family name: "Torvel " in front of a book family (in any case) is
 // dropped, so "Torvel Lora" is Lora, while "Torvel Clarity" stays a screenplay name.
 QString book_font_key(const QString& family);

@@ -93,9 +93,9 @@ QString millimetre_page_size_token(double width_mm, double height_mm)
     return MILLIMETRE_PREFIX + decimal_text(width_mm) + u'x' + decimal_text(height_mm);
 }
 
-RenderReply render_html_document(const QString& html, const QString& page_size)
+RenderReply render_html_document(const QString& html, const QString& page_size, const QStringList& file_folders)
 {
-    RenderRequest request{html, QString(), render_file_folders()};
+    RenderRequest request{html, QString(), render_file_folders() + file_folders};
     // Pins the size only: the margins each mode writes into its own @page rule survive.
     if (!page_size.isEmpty())
         request.stylesheet = QStringLiteral("@page { size: %1 !important; }").arg(page_size_to_css(page_size));
@@ -105,7 +105,8 @@ RenderReply render_html_document(const QString& html, const QString& page_size)
 QByteArray html_to_pdf_bytes(const QString& html, const QString& page_size, const PdfOptions& options)
 {
     // Layout always covers the whole document: page counts and cross-references span it.
-    const QByteArray body = pdf_first_pages(render_html_document(html, page_size).pdf, options.max_pages);
+    const QByteArray body =
+        pdf_first_pages(render_html_document(html, page_size, options.file_folders).pdf, options.max_pages);
     if (options.cover_pdf_bytes.isEmpty())
         return body;
     try {

@@ -8,11 +8,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The named extras of a render; name them at the call: {.max_pages = 3}.
 struct PdfOptions {
     QByteArray cover_pdf_bytes;  // a PDF whose pages go in front, each at its own size; empty: none
     int max_pages = 0;           // keep only the first pages; 0 or less keeps every page
+    // Folders of files made for this document alone (pictures it shows once however often it
+    // names them), which it may use beside the studio's own folders.
+    QStringList file_folders;
 };
 
 // The CSS page size of a page-size token: "A4", "A5", "A3", "Letter", "Legal", "Tabloid"
@@ -24,9 +28,11 @@ QString page_size_to_css(const QString& token);
 QString millimetre_page_size_token(double width_mm, double height_mm);
 
 // Renders the whole document. A non-empty `page_size` overrides the size of the document's own
-// @page rule and keeps its margins; an empty one leaves the size to the document.
+// @page rule and keeps its margins; an empty one leaves the size to the document. The document may
+// use the files of the studio's own folders and of `file_folders`, and nothing else.
 // Throws RendererError when the renderer cannot be started or fails on the document.
-RenderReply render_html_document(const QString& html, const QString& page_size = {});
+RenderReply render_html_document(const QString& html, const QString& page_size = {},
+                                 const QStringList& file_folders = {});
 
 // HTML in, PDF out, optionally cut to its first pages and with a cover in front. Throws what
 // the render throws; a cover that cannot be read or merged is left out, never an error.

@@ -9,6 +9,7 @@
 #include "publishing/designer_cover.h"
 #include "publishing/mode_panel.h"
 #include "publishing/paged_preview.h"
+#include "publishing/publish_folder.h"
 #include "publishing/publish_progress.h"
 #include "publishing/publish_scope.h"
 #include "publishing/publish_snapshot.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QThreadPool>
 
 namespace {
@@ -116,12 +116,7 @@ std::shared_ptr<Book> PublisherWidget::_book_to_publish() const
 
 QString PublisherWidget::_publish_folder() const
 {
-    if (!last_publish_folder_.isEmpty())
-        return last_publish_folder_;
-    const std::optional<QString>& project_file = window_.publisher_project().file_path;
-    if (project_file)
-        return QFileInfo(*project_file).absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return last_publish_folder_.isEmpty() ? default_publish_folder(window_.publisher_project()) : last_publish_folder_;
 }
 
 QString PublisherWidget::_ask_pdf_path(const QString& caption, const QString& file_name)

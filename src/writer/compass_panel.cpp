@@ -76,9 +76,6 @@ QWidget* titled(const QString& title, QWidget* content, QWidget* header_row = nu
     return section;
 }
 
-// The text a plain editor shows of a stored text that may be rich text.
-QString plain_form(const QString& text) { return _looks_like_html(text) ? html_as_plain_text(text) : text; }
-
 }  // namespace
 
 CompassPanel::CompassPanel(std::shared_ptr<Scene> scene, CompassHost& host, QWidget* parent)

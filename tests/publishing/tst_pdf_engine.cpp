@@ -1,7 +1,8 @@
 // Objective: HTML renders to PDF through the warm renderer: a page-size token sets the page size
 // and keeps the document's margins, an empty one leaves the size to the document; a render can
 // keep only its first pages and put a cover in front at the cover's own size; remote addresses
-// are refused without touching the network; book and screenplay faces reach the PDF as their
+// are refused without touching the network, and local files unless they lie in the studio's
+// folders or in a folder made for the one document; book and screenplay faces reach the PDF as their
 // real files. Checked on real PDFs read back with qpdf.
 #include "model/paper_sizes.h"
 #include "publishing/font_face_css.h"
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <thread>
@@ -35,6 +38,7 @@ private slots:
     void cover_in_front();
     void remote_addresses_refused_data();
     void remote_addresses_refused();
+    void document_folder_let_in_for_its_render_only();
     void real_faces_embedded_data();
     void real_faces_embedded();
 };
@@ -266,6 +270,26 @@ void tst_PdfEngine::remote_addresses_refused()
     QCOMPARE(read_pdf(reply.pdf).page_count(), 1);
     QCOMPARE(reply.refused_addresses, refused.replaceInStrings("{server}", address));
     QVERIFY2(!server.waitForNewConnection(100), "the renderer connected to the network");
+}
+
+// A folder of files made for one document is read for that document's render, and only then;
+// a file beside it stays refused.
+void tst_PdfEngine::document_folder_let_in_for_its_render_only()
+{
+    QTemporaryDir folders;
+    QVERIFY(QDir(folders.path()).mkdir("document"));
+    const QString picture = folders.filePath("document/picture.png");
+    const QString beside = folders.filePath("beside.png");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture) && image.save(beside));
+    const QString picture_address = QUrl::fromLocalFile(picture).toString();
+    const QString beside_address = QUrl::fromLocalFile(beside).toString();
+    const QString html = QStringLiteral("<img src='%1'><img src='%2'>").arg(picture_address, beside_address);
+
+    QCOMPARE(render_html_document(html, "A5", {folders.filePath("document")}).refused_addresses,
+             QStringList{beside_address});
+    QCOMPARE(render_html_document(html, "A5").refused_addresses, QStringList({picture_address, beside_address}));
 }
 
 // A bold or italic run takes its real face, never one synthesised from the regular: the PDF

@@ -1,0 +1,43 @@
+// Objective: text escaped for HTML keeps its meaning wherever it is put. In element text the
+// markup characters become entities and quotes stay, so rich-text round trips are unchanged; in
+// quoted attributes and in documents built for the renderer both quote characters become entities
+// too, so no text can end an attribute. Inputs: short texts of each character class.
+#include "platform/html_escape.h"
+#include "support/test_main.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(HtmlEscapeMode)
+
+class tst_HtmlEscape : public QObject {
+    Q_OBJECT
+private slots:
+    void escaped_data();
+    void escaped();
+};
+
+void tst_HtmlEscape::escaped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<HtmlEscapeMode>("mode");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("markup, text") << "<b>&</b>" << HtmlEscapeMode::Text << "&lt;b&gt;&amp;&lt;/b&gt;";
+    QTest::newRow("quotes stay in text") << R"(say "hi" it's)" << HtmlEscapeMode::Text << R"(say "hi" it's)";
+    QTest::newRow("quotes escaped") << R"(say "hi" it's)" << HtmlEscapeMode::Quotes << "say &quot;hi&quot; it&#x27;s";
+    QTest::newRow("an attribute cannot be ended")
+        << R"(x" onload="steal())" << HtmlEscapeMode::Quotes << "x&quot; onload=&quot;steal()";
+    QTest::newRow("entities are escaped again") << "&amp;" << HtmlEscapeMode::Quotes << "&amp;amp;";
+    QTest::newRow("other characters as they are") << "Été — 3 ½" << HtmlEscapeMode::Quotes << "Été — 3 ½";
+}
+
+void tst_HtmlEscape::escaped()
+{
+    QFETCH(QString, text);
+    QFETCH(HtmlEscapeMode, mode);
+    QFETCH(QString, escaped);
+    QCOMPARE(html_escape(text, mode), escaped);
+    QCOMPARE(decode_html_entities(html_escape(text, mode)), text);
+}
+
+TORVEL_TEST_GUILESS_MAIN(tst_HtmlEscape)
+#include "tst_html_escape.moc"
