@@ -37,6 +37,7 @@
 #include "platform/prompts.h"
 #include "publishing/pdf_engine.h"
 #include "publishing/publisher_widget.h"
+#include "publishing/treatment_export.h"
 #include "session/backup_manager.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
@@ -158,6 +159,7 @@ void MainWindow::_create_components()
     compass_ = new CompassController(*writer_, *context_, *compass_adapter_, this);
     publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
     styles_editor_host_ = new StylesEditorHost(*this, *context_);
+    treatment_export_ = new TreatmentExport(*publisher_adapter_, this);
     card_operations_ = new CardOperations(*planner_host_, this);
     backup_manager_ = new BackupManager(
         settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);

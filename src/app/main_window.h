@@ -60,6 +60,7 @@ class StudioContext;
 class TimelineAdapter;
 class TimelineWidget;
 class ToolPalette;
+class TreatmentExport;
 class WriterController;
 
 // One tab of the fixed canonical table: its key and its title.
@@ -151,6 +152,9 @@ public:
     void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text);
     // File > Export > Final Draft: the project as it stands, waiting edits included.
     void export_final_draft();
+    // File > Export > Treatment (PDF): the project's overview; the export keeps its latest run's
+    // reports alive.
+    TreatmentExport& treatment_export() const { return *treatment_export_; }
 
     // The view state kept in the project file, and the project's choices shown in the window.
     ordered_json get_ui_state() const;
@@ -293,6 +297,7 @@ private:
     std::unique_ptr<ImporterAdapter> importer_adapter_;
     std::unique_ptr<CompassAdapter> compass_adapter_;
     std::unique_ptr<PublisherAdapter> publisher_adapter_;
+    TreatmentExport* treatment_export_ = nullptr;  // a child of the window
     // Made with the outline editor, whose current row the Sources tab follows.
     std::unique_ptr<GalleryAdapter> gallery_adapter_;
     std::unique_ptr<RozodezAdapter> rozodez_adapter_;

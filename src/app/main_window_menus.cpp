@@ -15,6 +15,7 @@
 #include "publishing/certificate_dialog.h"
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_widget.h"
+#include "publishing/treatment_export.h"
 #include "session/project_session.h"
 #include "writer/compass_controller.h"
 #include "writer/screenplay_edit.h"
@@ -115,7 +116,8 @@ void MainWindow::setup_menu()
     connect(export_menu->addAction(tr("Final Draft (.fdx)…")), &QAction::triggered, this,
             &MainWindow::export_final_draft);
     export_menu->addSeparator();
-    add_unavailable(export_menu, {tr("Treatment (PDF)…")});
+    connect(export_menu->addAction(tr("Treatment (PDF)…")), &QAction::triggered, treatment_export_,
+            &TreatmentExport::export_treatment);
 
     QMenu* edit = menuBar()->addMenu(tr("Edit"));
     QAction* undo = edit->addAction(tr("Undo"));

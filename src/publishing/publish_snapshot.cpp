@@ -15,14 +15,6 @@ std::shared_ptr<Scene> scene_copy(const Scene& scene)
     return copy;
 }
 
-template <typename Level>
-std::shared_ptr<Level> named_copy(const Level& level)
-{
-    auto copy = std::make_shared<Level>(level.name);
-    copy->id = level.id;
-    return copy;
-}
-
 // True when the mode the settings choose ends its document with a certificate page.
 bool certificate_asked_for(const ordered_json& publisher_settings)
 {

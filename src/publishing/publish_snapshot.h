@@ -13,6 +13,15 @@ struct PublishSnapshot {
     PublishRequest request;                  // points into `project`
 };
 
+// A book, act or chapter of the same name and id, without its children or summary.
+template <typename Level>
+std::shared_ptr<Level> named_copy(const Level& level)
+{
+    auto copy = std::make_shared<Level>(level.name);
+    copy->id = level.id;
+    return copy;
+}
+
 // Every act, chapter and scene of the book, each scene with what publishing reads of it.
 std::shared_ptr<Book> publishing_copy(const Book& book);
 // The selection as a book of its own, holding exactly the scope's acts, chapters and scenes.

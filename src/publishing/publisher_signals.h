@@ -22,6 +22,8 @@ signals:
     void file_written(const QString& path);
     // The run failed.
     void error(const QString& message);
+    // The run's document could not be built; nothing was written.
+    void build_failed(const QString& message);
 
     // A preview's document was rendered: its pages, those of them the preview shows (from 0), and
     // the seconds the render took.

@@ -3,7 +3,7 @@
 // runs from its button and its key, the zoom keys and Ctrl+wheel zoom the Publisher's preview
 // while its tab shows and leave the Writer's zoom alone, the Timeline shows the open project after Open, a tab built
 // after Open shows what one built before it shows, an imported book is one undo step, the
-// export starts from the File menu, and asset packs import on a worker while the status bar
+// and treatment exports start from the File menu, and asset packs import on a worker while the status bar
 // shows how far.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
@@ -22,6 +22,7 @@
 #include "publishing/mode_panel.h"
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_widget.h"
+#include "publishing/treatment_export.h"
 #include "writer/writer_controller.h"
 #include "support/test_main.h"
 #include "support/wheel_events.h"
@@ -56,6 +57,7 @@ private slots:
     void null_imported_book_is_reported();
     void final_draft_export_starts_from_the_menu();
     void word_export_starts_from_the_menu();
+    void treatment_export_runs_from_the_menu();
     void asset_packs_import_from_the_menu();
     void asset_import_ends_unless_the_warning_is_accepted();
     void screenplay_imports_add_one_undo_step_data();
@@ -359,6 +361,36 @@ void tst_ComponentPages::final_draft_export_starts_from_the_menu()
     QCOMPARE(fixture_->prompts.shown.size(), 1);
     QCOMPARE(fixture_->prompts.shown[0].kind, QStringLiteral("dialog"));
     QCOMPARE(fixture_->prompts.shown[0].title, QStringLiteral("Export Final Draft (.fdx)"));
+}
+
+// Objective: File > Export > Treatment (PDF) is live: the options, the file, then the open project's
+// overview with its level labels is rendered and the writer is told where it went.
+void tst_ComponentPages::treatment_export_runs_from_the_menu()
+{
+    auto window = shown_window();
+    window->context().settings().values["writing_unit_label"] = "Beat";
+    Project& project = window->session().project();
+    project.books[0]->name = "Tidewater";
+    QStringList documents;
+    window->treatment_export().set_pdf_render([&documents](const QString& html, const QString&, const PdfOptions&) {
+        documents.append(html);
+        return QByteArrayLiteral("%PDF-made-up");
+    });
+    QAction* entry = file_menu_action(*window, "Export", "Treatment (PDF)…");
+    QVERIFY(entry && entry->isEnabled());
+    fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) { dialog.accept(); });
+    fixture_->prompts.file_names.enqueue(fixture_->program.path("overview.pdf"));
+    QSignalSpy finished(&window->treatment_export(), &TreatmentExport::finished);
+    entry->trigger();
+    QVERIFY(finished.count() > 0 || finished.wait(20'000));
+    QCOMPARE(fixture_->prompts.titles(), QStringList({"Export Treatment", "Export Treatment", "Treatment Exported"}));
+    QVERIFY2(fixture_->prompts.shown[1].text.endsWith("/Tidewater — Treatment.pdf"),
+             qPrintable(fixture_->prompts.shown[1].text));
+    QCOMPARE(documents.size(), 1);
+    QVERIFY(documents[0].contains("<h1>Tidewater</h1>"));
+    const qsizetype scenes = project.get_flat_scenes().size();
+    QVERIFY(documents[0].contains(QStringLiteral("Book · %1 Beat%2<br>").arg(scenes).arg(scenes == 1 ? "" : "s")));
+    QVERIFY(QFileInfo::exists(fixture_->program.path("overview.pdf")));
 }
 
 // The writer's way in: the warning, the chooser, the progress while the packs are read, and one
