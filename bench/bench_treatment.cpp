@@ -1,0 +1,150 @@
+// Times File > Export > Treatment on the large project (1,000 scenes, 500,000 words) given the
+// planning a writer of such a book keeps: 2,000 cards with icons, colours and 41 tags, each tag an
+// Atlas item with a profile picture, a summary per scene, and Sources pictures and notes linked
+// to chapters and scenes. Through the window, with the real Atlas pictures and the real renderer:
+// the document's build on its own (median of a few), the export from the call to the writer's
+// message, the renderer alone on the same document, and the longest turn of the GUI thread
+// meanwhile, which must stay under 50 ms. TORVEL_BENCH_TURNS=1 traces each longest turn.
+#include "bench_prompts.h"
+#include "app/lazy_tabs.h"
+#include "bench_window.h"
+#include "generated_images.h"
+#include "generated_project.h"
+#include "model/source_items.h"
+#include "platform/prompts.h"
+#include "publishing/pdf_engine.h"
+#include "publishing/pdf_pages.h"
+#include "publishing/treatment_export.h"
+#include "publishing/treatment_html.h"
+#include "publishing/treatment_pictures.h"
+#include "publishing/treatment_render.h"
+#include "widgets/tag_links.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int TAGS = 40;
+constexpr int BUILD_RUNS = 5;
+constexpr double TURN_BUDGET_MS = 50.0;
+constexpr double BUILD_BUDGET_MS = 1000.0;
+
+QString tag_of(int n) { return QStringLiteral("figure%1").arg(n % TAGS); }
+
+// The large project with a second card in every scene, the tags' Atlas items and linked sources.
+Project planned_project()
+{
+    Project project = generated_project();
+    add_generated_images(project);
+    ordered_json& albums = project.gallery_albums.edit();
+    ordered_json& pictures = albums["Pictures"];
+    ordered_json notes = ordered_json::array();
+    int n = 0;
+    int chapter_number = 0;
+    for (const auto& chapter : project.books[0]->acts[0]->chapters) {
+        chapter->summary = QStringLiteral("Where the harbour story turns, part %1.").arg(++chapter_number);
+        pictures[std::size_t(chapter_number - 1) % pictures.size()]["links"].push_back(chapter->id.toStdString());
+        for (const auto& scene : chapter->scenes) {
+            scene->summary = QStringLiteral("Scene %1: Mara meets the keeper,\nand the lamp fails.").arg(++n);
+            scene->version_statuses[1] = QStringList{"Idea", "Draft", "Revision", "Final"}[n % 4];
+            scene->cards.append(
+                std::make_shared<Card>(QStringLiteral("<p>Beat <b>%1</b></p><p>the tide turns</p>").arg(n),
+                                       QStringList{tag_of(n), tag_of(n * 7)}, n % 10, n % 9 + 1));
+            if (n % 10 == 0) {
+                ordered_json note = new_source_item(QString::fromLatin1(SOURCE_NOTE), QStringLiteral("Note %1").arg(n));
+                note["html"] = "<p>Tide tables for the <b>night</b> crossing.</p>";
+                note["links"].push_back(scene->id.toStdString());
+                notes.push_back(std::move(note));
+            }
+        }
+    }
+    albums["Notes"] = std::move(notes);
+    const QStringList categories{"Character", "Location", "Object", "Plot"};
+    for (int t = 0; t <= TAGS; ++t) {
+        const QString tag = t < TAGS ? tag_of(t) : QStringLiteral("hero");
+        AtlasItem& item = project.add_or_get_tag(tag, categories[t % 4], QStringLiteral("Figure %1").arg(t));
+        item.profile_pic_id = QStringLiteral("source-%1").arg(t % GENERATED_IMAGES);
+    }
+    return project;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    use_offscreen_unless_named();
+    TurnTimingApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("publishing.publisher.info=false"));
+    use_program_look(app);
+    configure_bench_core_keys();
+    auto owned_prompts = std::make_unique<BenchPrompts>();
+    BenchPrompts& answers = *owned_prompts;
+    install_prompts(std::move(owned_prompts));
+    QTemporaryDir folder;
+    answers.path = folder.filePath(QStringLiteral("treatment.pdf"));
+    preload();
+
+    MainWindow window;
+    Project& project = show_with_project(window, planned_project());
+    // The tabs the window builds in the background are built first, so that only the export's own
+    // turns are timed.
+    for (const QPointer<LazyTabPlaceholder>& placeholder : window.lazy_tab_placeholders())
+        if (placeholder)
+            placeholder->materialize();
+    settle_window();
+    int cards = 0;
+    for (const auto& scene : project.get_flat_scenes())
+        cards += int(scene->cards.size());
+    std::printf("Treatment of %lld scenes, %d cards, %d tags with pictures\n",
+                qlonglong(project.get_flat_scenes().size()), cards, TAGS + 1);
+
+    // The export as the writer starts it, timed to the message, the Atlas drawing every picture afresh.
+    TreatmentExport& exporter = window.treatment_export();
+    QSignalSpy finished(&exporter, &TreatmentExport::finished);
+    const InteractionTiming export_timing =
+        time_interaction([&] { exporter.export_treatment_pdf({}); }, [&] { finished.wait(30 * 60 * 1000); });
+    QFile written(answers.path);
+    const QByteArray pdf = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    std::printf("  export, call to message       %8.0f ms, %d pages%s\n", export_timing.total_ms,
+                pdf.isEmpty() ? 0 : pdf_page_count(pdf), finished.isEmpty() ? "  (NOT FINISHED)" : "");
+    std::printf("  longest GUI-thread turn       %8.1f ms (budget %.0f ms)%s\n", export_timing.longest_turn_ms,
+                TURN_BUDGET_MS, export_timing.longest_turn_ms > TURN_BUDGET_MS ? "  OVER" : "");
+
+    // The document alone, from the copy an export takes, its pictures as the export draws them.
+    TreatmentPictureInput pictures{{}, find_card_icon_files()};
+    for (int t = 0; t <= TAGS; ++t) {
+        const QString tag = t < TAGS ? tag_of(t) : QStringLiteral("hero");
+        pictures.tag_pictures.insert(tag, tag_links().get_tag_pixmap(tag, 324).toImage());  // the print size
+    }
+    const std::shared_ptr<const Project> copy = treatment_copy(project);
+    QString html;
+    const double build_ms = median_ms(BUILD_RUNS, [&] {
+        QTemporaryDir picture_folder;
+        TreatmentPictureFolder folder_of_run(picture_folder.path(), pictures);
+        html = build_treatment_html(*copy, {}, {}, QDate::currentDate(), folder_of_run);
+    });
+    std::printf("  document build (pool thread)  %8.1f ms median of %d, %.1f MB of HTML (budget %.0f ms)%s\n", build_ms,
+                BUILD_RUNS, double(html.toUtf8().size()) / 1e6, BUILD_BUDGET_MS,
+                build_ms > BUILD_BUDGET_MS ? "  OVER" : "");
+
+    // The renderer alone on the document, its pictures in a folder of their own.
+    QTemporaryDir picture_folder;
+    TreatmentPictureFolder alone_pictures(picture_folder.path(), pictures);
+    html = build_treatment_html(*copy, {}, {}, QDate::currentDate(), alone_pictures);
+    QByteArray alone;
+    const double render_ms =
+        median_ms(1, [&] { alone = html_to_pdf_bytes(html, QString(), {.file_folders = {picture_folder.path()}}); });
+    std::printf("  renderer alone, same document %8.0f ms, %d pages\n", render_ms, pdf_page_count(alone));
+    std::printf("  export less renderer          %8.0f ms\n", export_timing.total_ms - render_ms);
+    report_interaction("Treatment of the 1,000-scene project", export_timing);
+    for (const QString& message : answers.messages)
+        std::printf("  said: %s\n", qPrintable(QString(message).replace(u'\n', u' ')));
+    return 0;
+}
