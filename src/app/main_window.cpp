@@ -7,6 +7,7 @@
 #include "app/finder_adapter.h"
 #include "app/gallery_adapter.h"
 #include "app/importer_adapter.h"
+#include "app/scriv_import_adapter.h"
 #include "app/interface_fonts.h"
 #include "app/lazy_tabs.h"
 #include "app/mindmap_follower.h"
@@ -154,6 +155,7 @@ void MainWindow::_create_components()
     install_tag_links(atlas_links_.get());
     writer_ = new WriterController(*context_, *writer_adapter_, this);
     importer_adapter_ = std::make_unique<ImporterAdapter>(*context_, *writer_, *this);
+    scriv_import_adapter_ = std::make_unique<ScrivImportAdapter>(*this, *context_);
     planner_host_ = std::make_unique<PlannerHost>(*context_, *planner_adapter_);
     compass_adapter_ = std::make_unique<CompassAdapter>(*planner_host_, *this);
     compass_ = new CompassController(*writer_, *context_, *compass_adapter_, this);

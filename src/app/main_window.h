@@ -31,6 +31,7 @@ class FilterWidget;
 class FinderAdapter;
 class GalleryAdapter;
 class ImporterAdapter;
+class ScrivImportAdapter;
 class FinderDialog;
 class GalleryWidget;
 class InventoryApp;
@@ -148,6 +149,7 @@ public:
     void launch_word_importer();
     void launch_fountain_importer();
     void launch_fdx_importer();
+    void import_scrivener_project();
     // One undo step named `undo_text`; a null book is reported, not added.
     void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text);
     // File > Export > Final Draft: the project as it stands, waiting edits included.
@@ -295,6 +297,7 @@ private:
     std::unique_ptr<AtlasLinks> atlas_links_;  // every tag pill's pictures and jumps
     std::unique_ptr<AtlasAdapter> atlas_adapter_;
     std::unique_ptr<ImporterAdapter> importer_adapter_;
+    std::unique_ptr<ScrivImportAdapter> scriv_import_adapter_;
     std::unique_ptr<CompassAdapter> compass_adapter_;
     std::unique_ptr<PublisherAdapter> publisher_adapter_;
     TreatmentExport* treatment_export_ = nullptr;  // a child of the window

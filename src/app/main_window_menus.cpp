@@ -103,7 +103,8 @@ void MainWindow::setup_menu()
     connect(import->addAction(tr("Word Document…")), &QAction::triggered, this, &MainWindow::launch_word_importer);
     connect(import->addAction(tr("Fountain Script…")), &QAction::triggered, this, &MainWindow::launch_fountain_importer);
     connect(import->addAction(tr("Final Draft Script…")), &QAction::triggered, this, &MainWindow::launch_fdx_importer);
-    add_unavailable(import, {tr("Scrivener Project…")});
+    connect(import->addAction(tr("Scrivener Project…")), &QAction::triggered, this,
+            &MainWindow::import_scrivener_project);
     import->addSeparator();
     add_unavailable(import, {tr("Designer Template…")});
     QAction* asset_packs = import->addAction(tr("Torvel Assets…"));

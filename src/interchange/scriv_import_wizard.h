@@ -1,0 +1,97 @@
+// The import wizard of a writing-tool package: the package's binder with the role each item
+// takes, the outline that will result, the role commands, and the import itself with a progress
+// bar that can be cancelled. The preview is assembled without body text after every change, so
+// it keeps up with large projects; the import converts the text on a worker and adds the result
+// on the GUI thread.
+#pragma once
+
+#include "interchange/scriv_import.h"
+#include "interchange/scriv_roles.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QIcon>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class ImportJob;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ScrivPackage;
+struct ImportPlan;
+
+class ScrivenerImportWizard : public QDialog {
+    Q_OBJECT
+public:
+    // Reads the package's binder at once; throws when it cannot.
+    ScrivenerImportWizard(const QString& scriv_path, ScrivImportHost& host, QWidget* parent = nullptr);
+    ~ScrivenerImportWizard() override;
+
+    // The counts after a finished import, else none.
+    std::optional<ScrivImportCounts> import_result() const { return result_; }
+    const ScrivRoles& roles() const { return roles_; }
+    bool importing() const { return importing_; }
+
+    // While the text is converted, only asks the conversion to stop.
+    void reject() override;
+
+signals:
+    // The conversion reported `scenes_done`; for tests that step in at a given point.
+    void conversion_progressed(int scenes_done);
+
+private:
+    void build_layout();
+    QWidget* build_role_row();
+    void fill_binder_tree();
+    void add_binder_rows(QTreeWidgetItem* parent, const QList<ScrivNode>& nodes);
+
+    QString role_label(ScrivRole role) const;
+    QIcon role_icon(ScrivRole role) const;
+    QList<const ScrivNode*> selected_nodes() const;
+    void change_roles(const std::function<void(const QList<const ScrivNode*>&)>& change);
+
+    void refresh();
+    void update_becomes_column();
+    void rebuild_preview(const ImportPlan& plan);
+    void show_status(const ImportPlan& plan);
+
+    void start_import();
+    void show_conversion_progress();
+    void conversion_finished();
+    void conversion_failed(const QString& error);
+    void set_editable(bool editable);
+
+    ScrivImportHost& host_;
+    std::shared_ptr<ScrivPackage> package_;
+    ScrivRoles roles_;
+    QHash<QString, const ScrivNode*> nodes_;
+    QHash<QString, QTreeWidgetItem*> rows_;
+    int preview_scenes_ = 0;
+    mutable QHash<int, QIcon> icon_cache_;
+
+    QComboBox* role_combo_ = nullptr;
+    QList<QWidget*> controls_;
+    QTreeWidget* binder_tree_ = nullptr;
+    QTreeWidget* preview_tree_ = nullptr;
+    QLabel* status_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
+    QPushButton* import_button_ = nullptr;
+
+    bool importing_ = false;
+    std::shared_ptr<ImportJob> job_;
+    std::shared_ptr<std::atomic<int>> scenes_done_;
+    std::shared_ptr<std::atomic<bool>> cancel_requested_;
+    QTimer progress_timer_;
+    int shown_progress_ = -1;
+    std::optional<ScrivImportCounts> result_;
+};

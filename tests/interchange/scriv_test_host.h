@@ -1,0 +1,30 @@
+// The window a Scrivener import adds to, for tests: a small project whose books arrive through the
+// real undo command on a real undo stack, its Sources folders, and a count of Sources reloads.
+#pragma once
+
+#include "interchange/scriv_import.h"
+#include "model/imported_book_command.h"
+#include "support/command_test_host.h"
+
+#include <QUndoStack>
+
+class ScrivTestHost : public ScrivImportHost {
+public:
+    CommandTestHost commands;
+    QUndoStack stack;
+    int gallery_loads = 0;
+    QHash<QString, QString> labels;  // structure labels the user changed
+
+    void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text) override
+    {
+        stack.push(new AddImportedBookCommand(commands, std::move(book), undo_text));
+    }
+    ordered_json& gallery_albums_for_edit() override { return commands.project.gallery_albums.edit(); }
+    void load_gallery() override { ++gallery_loads; }
+    QString get_structure_label(const QString& internal_name) const override
+    {
+        return labels.value(internal_name, internal_name);
+    }
+
+    const ordered_json& albums() const { return commands.project.gallery_albums.read(); }
+};

@@ -1,0 +1,247 @@
+// Objective: the import wizard shows the binder with the role of each item and the outline that
+// will result, follows the role commands, enables Import only with scenes to import, converts on
+// a worker and adds the books in one go, leaves the project untouched when cancelled, and the
+// File menu's flow shows its messages for a folder without a project, a broken project and a
+// finished import.
+#include "interchange/scriv_import_wizard.h"
+#include "scriv_fixture.h"
+#include "scriv_test_host.h"
+#include "support/scripted_prompts.h"
+#include "support/test_main.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// Draft › Act folder › two chapter folders with two and three scenes.
+void fill_novel(ScrivFixture& fixture)
+{
+    fixture.roots = {fixture.draft({fixture.folder(
+        "Act One", {fixture.folder("Chapter A", {fixture.doc("S1"), fixture.doc("S2")}),
+                    fixture.folder("Chapter B", {fixture.doc("S3"), fixture.doc("S4"), fixture.doc("S5")})})})};
+}
+
+QPushButton* import_button(ScrivenerImportWizard& wizard)
+{
+    return wizard.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+QString status_text(ScrivenerImportWizard& wizard) { return wizard.findChild<QLabel*>("status_line")->text(); }
+
+// Selects the binder rows with these titles.
+void select_rows(ScrivenerImportWizard& wizard, const QStringList& titles)
+{
+    auto* tree = wizard.findChild<QTreeWidget*>("binder_tree");
+    tree->clearSelection();
+    for (const QString& title : titles) {
+        const QList<QTreeWidgetItem*> rows = tree->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY2(rows.size() == 1, qPrintable(title));
+        rows[0]->setSelected(true);
+    }
+}
+
+void choose_role(ScrivenerImportWizard& wizard, const QString& label)
+{
+    auto* combo = wizard.findChild<QComboBox*>("role_combo");
+    combo->setCurrentIndex(combo->findText(label));
+    QVERIFY(combo->currentText() == label);
+}
+
+void click(ScrivenerImportWizard& wizard, const char* name) { wizard.findChild<QAbstractButton*>(name)->click(); }
+
+QString becomes(ScrivenerImportWizard& wizard, const QString& title)
+{
+    auto* tree = wizard.findChild<QTreeWidget*>("binder_tree");
+    return tree->findItems(title, Qt::MatchExactly | Qt::MatchRecursive).value(0)->text(1);
+}
+
+// The preview's rows, indented by depth.
+QStringList preview_rows(ScrivenerImportWizard& wizard)
+{
+    QStringList rows;
+    const std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            rows.append(QString(depth * 2, ' ') + item->child(i)->text(0));
+            walk(item->child(i), depth + 1);
+        }
+    };
+    walk(wizard.findChild<QTreeWidget*>("preview_tree")->invisibleRootItem(), 0);
+    return rows;
+}
+
+}  // namespace
+
+class tst_ScrivImportWizard : public QObject {
+    Q_OBJECT
+private slots:
+    void status_line_counts_with_labels_data();
+    void status_line_counts_with_labels();
+    void ignoring_the_only_folder_disables_import();
+    void auto_map_and_promote();
+    void import_adds_the_books();
+    void cancel_changes_nothing();
+    void menu_flow_messages();
+};
+
+void tst_ScrivImportWizard::status_line_counts_with_labels_data()
+{
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("default labels") << false << "Will import:  1 Book · 1 Act · 2 Chapters · 5 Scenes";
+    QTest::newRow("the writer's labels") << true << "Will import:  1 Novel · 1 Part · 2 Sections · 5 Beats";
+}
+
+void tst_ScrivImportWizard::status_line_counts_with_labels()
+{
+    QFETCH(bool, renamed);
+    QFETCH(QString, status);
+    ScrivFixture fixture;
+    fill_novel(fixture);
+    ScrivTestHost host;
+    if (renamed)
+        host.labels = {{"Book", "Novel"}, {"Act", "Part"}, {"Chapter", "Section"}, {"Scene", "Beat"}};
+    ScrivenerImportWizard wizard(fixture.write(), host);
+    QCOMPARE(status_text(wizard), status);
+    QVERIFY(import_button(wizard)->isEnabled());
+    QCOMPARE(import_button(wizard)->text(), QString("Import"));
+    QCOMPARE(becomes(wizard, "Act One"), renamed ? QString("Part") : QString("Act"));
+    QCOMPARE(becomes(wizard, "Manuscript"), QString("Pass through"));
+}
+
+void tst_ScrivImportWizard::ignoring_the_only_folder_disables_import()
+{
+    ScrivFixture fixture;
+    fill_novel(fixture);
+    ScrivTestHost host;
+    ScrivenerImportWizard wizard(fixture.write(), host);
+    select_rows(wizard, {"Act One"});
+    choose_role(wizard, "Ignore");
+    click(wizard, "apply_selected");
+    QVERIFY(!import_button(wizard)->isEnabled());
+    QCOMPARE(preview_rows(wizard), QStringList());
+    QCOMPARE(status_text(wizard), QString("Will import:  0 Books · 0 Acts · 0 Chapters · 0 Scenes\n⚠ No manuscript "
+                                          "scenes were found — nothing to import into the outline."));
+    click(wizard, "reset_roles");
+    QVERIFY(import_button(wizard)->isEnabled());
+    QCOMPARE(becomes(wizard, "Act One"), QString("Act"));
+}
+
+void tst_ScrivImportWizard::auto_map_and_promote()
+{
+    ScrivFixture fixture;
+    fixture.roots = {fixture.draft({fixture.doc("Prologue")}),
+                     fixture.research({fixture.folder(
+                         "Old Draft", {fixture.folder("Part", {fixture.doc("X"), fixture.doc("Y")})})})};
+    ScrivTestHost host;
+    ScrivenerImportWizard wizard(fixture.write(), host);
+    QCOMPARE(becomes(wizard, "Old Draft"), QString("Source"));
+    select_rows(wizard, {"Old Draft"});
+    click(wizard, "auto_map");
+    QCOMPARE(becomes(wizard, "Old Draft"), QString("Act"));
+    QCOMPARE(becomes(wizard, "Part"), QString("Chapter"));
+    QCOMPARE(becomes(wizard, "X"), QString("Scene"));
+    // The Research folder still files what is left; the act lands under a book of its own.
+    QCOMPARE(preview_rows(wizard), (QStringList{"Imported Book", "  Act 1", "    Chapter 1", "      Prologue",
+                                                "  Old Draft", "    Part", "      X", "      Y"}));
+    select_rows(wizard, {"Part"});
+    click(wizard, "promote");
+    QCOMPARE(becomes(wizard, "Part"), QString("Act"));
+    QCOMPARE(becomes(wizard, "X"), QString("Chapter"));
+    click(wizard, "demote");
+    click(wizard, "demote");
+    QCOMPARE(becomes(wizard, "Part"), QString("Scene"));
+    QCOMPARE(becomes(wizard, "Y"), QString("Card"));
+    QCOMPARE(preview_rows(wizard), (QStringList{"Imported Book", "  Act 1", "    Chapter 1", "      Prologue",
+                                                "  Old Draft", "    Chapter 1", "      Part", "        2 cards"}));
+}
+
+void tst_ScrivImportWizard::import_adds_the_books()
+{
+    ScrivFixture fixture;
+    fill_novel(fixture);
+    ScrivTestHost host;
+    ScrivenerImportWizard wizard(fixture.write(), host);
+    QSignalSpy accepted(&wizard, &QDialog::accepted);
+    import_button(wizard)->click();
+    QVERIFY(wizard.importing());
+    QVERIFY(!wizard.findChild<QTreeWidget*>("binder_tree")->isEnabled());
+    QVERIFY(accepted.wait(10000));
+    QCOMPARE(wizard.import_result(), (std::optional<ScrivImportCounts>{{1, 5, 0}}));
+    QCOMPARE(host.stack.count(), 1);
+    const auto& book = host.commands.project.books.last();
+    QCOMPARE(book->acts[0]->chapters[1]->scenes[2]->name, QString("S5"));
+    QVERIFY(book->acts[0]->chapters[1]->scenes[2]->book_versions[1].contains("S5 text"));
+}
+
+void tst_ScrivImportWizard::cancel_changes_nothing()
+{
+    ScrivFixture fixture;
+    fill_novel(fixture);
+    ScrivTestHost host;
+    ScrivenerImportWizard wizard(fixture.write(), host);
+    select_rows(wizard, {"S2"});
+    choose_role(wizard, "Card");
+    click(wizard, "apply_selected");
+    const ScrivRoles roles = wizard.roles();
+    import_button(wizard)->click();
+    // Cancel pressed while converting: the dialog stays open, only the conversion stops.
+    wizard.reject();
+    QTRY_VERIFY_WITH_TIMEOUT(!wizard.importing(), 10000);
+    QCOMPARE(status_text(wizard), QString("Import cancelled."));
+    QCOMPARE(wizard.import_result(), std::nullopt);
+    QCOMPARE(host.stack.count(), 0);
+    QCOMPARE(host.commands.project.books.size(), 1);
+    QCOMPARE(host.gallery_loads, 0);
+    QCOMPARE(wizard.roles(), roles);
+    QVERIFY(import_button(wizard)->isEnabled());
+    QVERIFY(wizard.findChild<QTreeWidget*>("binder_tree")->isEnabled());
+}
+
+void tst_ScrivImportWizard::menu_flow_messages()
+{
+    ScriptedPrompts& prompts = ScriptedPrompts::install();
+    ScrivTestHost host;
+    QTemporaryDir plain;
+    prompts.file_names.enqueue(plain.path());
+    import_scrivener(nullptr, host);
+    QCOMPARE(prompts.shown.size(), 2);
+    QCOMPARE(prompts.shown[0].title, QString("Import Scrivener Project — choose the .scriv folder"));
+    QCOMPARE(prompts.shown[1].title, QString("Import Scrivener Project"));
+    QCOMPARE(prompts.shown[1].text,
+             QString("That folder isn't a Scrivener 3 project — no .scrivx file was found inside it.\n\n(A .scriv is a "
+                     "folder; on macOS right-click it and choose Show Package Contents, then pick that folder.)"));
+
+    write_fixture_file(plain.filePath("Broken.scrivx"), "<ScrivenerProject><Binder>");
+    prompts.shown.clear();
+    prompts.file_names.enqueue(plain.path());
+    import_scrivener(nullptr, host);
+    QCOMPARE(prompts.shown.last().kind, QString("critical"));
+    QCOMPARE(prompts.shown.last().title, QString("Import Failed"));
+    QVERIFY(prompts.shown.last().text.startsWith("Could not read the Scrivener project:\n\n"));
+
+    ScrivFixture fixture;
+    fill_novel(fixture);
+    fixture.roots.append(fixture.research({fixture.doc("Note")}));
+    prompts.shown.clear();
+    prompts.file_names.enqueue(fixture.write());
+    prompts.dialog_answers.enqueue([](QDialog& dialog) {
+        auto& wizard = static_cast<ScrivenerImportWizard&>(dialog);
+        QSignalSpy accepted(&wizard, &QDialog::accepted);
+        import_button(wizard)->click();
+        QVERIFY(accepted.wait(10000));
+    });
+    import_scrivener(nullptr, host);
+    QCOMPARE(prompts.shown.last().title, QString("Scrivener Import Complete"));
+    QCOMPARE(prompts.shown.last().text, QString("5 scenes across 1 book imported.\n1 item added to Sources."));
+    QCOMPARE(host.commands.project.books.size(), 2);
+}
+
+TORVEL_TEST_MAIN(tst_ScrivImportWizard)
+#include "tst_scriv_import_wizard.moc"
