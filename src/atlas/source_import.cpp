@@ -6,7 +6,6 @@
 #include "platform/picture_files.h"
 #include "platform/text_decoding.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 namespace {
@@ -134,15 +133,6 @@ ordered_json import_source_file(const QString& path, const SourceImportLimits& l
         break;
     }
     throw std::logic_error("import_source_file: not a file it imports");
-}
-
-std::string png_base64(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png.toBase64().toStdString();
 }
 
 QString source_name_from_file(const QString& path)

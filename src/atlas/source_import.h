@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/json.h"
+#include "platform/picture_files.h"  // png_base64, which the import uses for its items
 
 #include <QImage>
 #include <QList>
@@ -39,8 +40,6 @@ ordered_json import_source_file(const QString& path, const SourceImportLimits& l
 
 // The parts of the import, for the preview's tests and the quick capture.
 QString source_name_from_file(const QString& path);
-// The picture as PNG in Base64, as image items store it.
-std::string png_base64(const QImage& image);
 QString plain_text_as_note_html(const QString& text);
 // The most cells, rows times columns, a table read from a file may have: a table this size is stored
 // in a few megabytes and shown at once, far below what one section of a project may take.

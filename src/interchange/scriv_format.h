@@ -52,6 +52,7 @@ inline constexpr QLatin1StringView TYPE_FOLDER{"Folder"};
 inline constexpr QLatin1StringView TYPE_RESEARCH_FOLDER{"ResearchFolder"};
 inline constexpr QLatin1StringView TYPE_TRASH_FOLDER{"TrashFolder"};
 inline constexpr QLatin1StringView TYPE_IMAGE{"Image"};
+inline constexpr QLatin1StringView TYPE_PDF{"PDF"};
 
 // The keyword that marks a document as one of our index cards.
 inline constexpr QLatin1StringView CARD_KEYWORD{"torvel:card"};

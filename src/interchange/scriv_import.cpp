@@ -8,7 +8,6 @@
 #include "platform/picture_files.h"
 #include "platform/prompts.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLoggingCategory>
@@ -71,15 +70,6 @@ std::shared_ptr<Book> book_from(const PlanBook& record, BuiltImport& built)
     return book;
 }
 
-QString png_base64_of(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(png.toBase64());
-}
-
 // The picture's thumbnail fitted into the Sources square; the picture itself when it cannot be
 // decoded within the picture limits.
 QString thumbnail_base64(const QByteArray& bytes, const QString& full_base64)
@@ -93,8 +83,8 @@ QString thumbnail_base64(const QByteArray& bytes, const QString& full_base64)
     const QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return full_base64;
-    return png_base64_of(
-        image.scaled(SOURCE_THUMB_SIDE, SOURCE_THUMB_SIDE, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return QString::fromStdString(
+        png_base64(image.scaled(SOURCE_THUMB_SIDE, SOURCE_THUMB_SIDE, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 // The Sources item for a plan entry; none when its picture or PDF is missing.

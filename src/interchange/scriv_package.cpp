@@ -28,6 +28,18 @@ QString first_index_file(const QString& folder)
     return {};
 }
 
+// Types this reader has no use of of their own (web archives, media) are read as documents.
+void log_unknown_types(const ScrivBinder& binder)
+{
+    static const QStringList KNOWN{
+        scriv::TYPE_TEXT,         scriv::TYPE_DRAFT_FOLDER, scriv::TYPE_FOLDER, scriv::TYPE_RESEARCH_FOLDER,
+        scriv::TYPE_TRASH_FOLDER, scriv::TYPE_IMAGE,        scriv::TYPE_PDF};
+    int unknown = 0;
+    for_each_scriv_node(binder.roots, [&](const ScrivNode& node) { unknown += KNOWN.contains(node.type) ? 0 : 1; });
+    if (unknown > 0)
+        qCInfo(lcScrivPackage) << "Scrivener import:" << unknown << "binder item(s) of other types read as documents";
+}
+
 }  // namespace
 
 ScrivPackage::ScrivPackage(QString path) : path_(std::move(path)), real_root_(real_path(path_)) {}
@@ -41,6 +53,7 @@ const ScrivBinder& ScrivPackage::parse()
         throw std::runtime_error("no .scrivx in package");
     const QByteArray bytes = read_file_capped(QDir(path_).filePath(index), MAX_TEXT_FILE_BYTES, index);
     binder_ = parse_scrivx(QString::fromUtf8(bytes));
+    log_unknown_types(*binder_);
     if (binder_->refused_items > 0)
         qCWarning(lcScrivPackage) << "Scrivener import:" << binder_->refused_items
                                   << "binder item(s) refused for a UUID or extension that leaves the package";

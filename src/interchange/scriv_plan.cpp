@@ -199,7 +199,7 @@ private:
         if (node.type == scriv::TYPE_IMAGE || IMAGE_EXTENSIONS.contains(ext)) {
             item.type = QStringLiteral("image");
             item.ext = or_default(ext, QStringLiteral("png"));
-        } else if (ext == QLatin1String("pdf")) {
+        } else if (ext == QLatin1String("pdf") || node.type == scriv::TYPE_PDF) {
             item.type = QStringLiteral("pdf");
         } else {
             item.type = QStringLiteral("note");

@@ -245,3 +245,12 @@ QImage read_picture_file(const QString& path, int max_width)
             QStringLiteral("The picture is damaged or cannot be decoded (%1)").arg(reader.errorString()).toStdString());
     return picture;
 }
+
+std::string png_base64(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toBase64().toStdString();
+}

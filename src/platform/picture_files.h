@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <string>
 
 class QImageReader;
 
@@ -39,3 +40,6 @@ void check_picture_data(QByteArrayView bytes);
 // a picture whose decoding needs more memory than Qt allows one picture (a picture decoded at full
 // size, or by a decoder that scales only afterwards, may need hundreds of megabytes).
 QImage read_picture_file(const QString& path, int max_width = 0);
+
+// The picture as PNG in Base64, as pictures are stored in records (Sources items, cards).
+std::string png_base64(const QImage& image);

@@ -166,17 +166,20 @@ void tst_ScrivPlan::research_fills_albums()
     photo.type = "Text";  // some converters give pictures no type of their own
     FixtureItem pdf = fixture.doc("Paper");
     pdf.file_extension = "pdf";
-    fixture.roots = {
-        fixture.draft({fixture.doc("Scene")}),
-        fixture.research({fixture.doc("Loose note", "Note text"), fixture.folder("Pictures", {map, photo}), pdf}),
-        fixture.folder("Trash", {fixture.doc("Gone")}, "TrashFolder")};
+    FixtureItem typed_pdf = fixture.doc("Typed paper");
+    typed_pdf.type = "PDF";  // the tool's own type, without an extension
+    fixture.roots = {fixture.draft({fixture.doc("Scene")}),
+                     fixture.research({fixture.doc("Loose note", "Note text"), fixture.folder("Pictures", {map, photo}),
+                                       pdf, typed_pdf}),
+                     fixture.folder("Trash", {fixture.doc("Gone")}, "TrashFolder")};
     const ImportPlan plan = proposed_plan(fixture);
     QCOMPARE(plan.sources.size(), 2);
     QCOMPARE(plan.sources[0].album, QString("Research"));
-    QCOMPARE(plan.sources[0].items.size(), 2);
+    QCOMPARE(plan.sources[0].items.size(), 3);
     QCOMPARE(plan.sources[0].items[0].type, QString("note"));
     QVERIFY(plan.sources[0].items[0].html.contains("Note text"));
     QCOMPARE(plan.sources[0].items[1].type, QString("pdf"));
+    QCOMPARE(plan.sources[0].items[2].type, QString("pdf"));
     QCOMPARE(plan.sources[1].album, QString("Pictures"));
     QCOMPARE(plan.sources[1].items[0].type, QString("image"));
     QCOMPARE(plan.sources[1].items[0].ext, QString("png"));
