@@ -74,6 +74,22 @@ QString package_of_a_novel(const QString& folder)
     return fixture.write();
 }
 
+// The window's side, with the time the book's undo step takes apart: the same command every
+// import adds its book with, the outliner and the planner rebuilt over the larger project.
+class TimedHost : public ScrivImportAdapter {
+public:
+    using ScrivImportAdapter::ScrivImportAdapter;
+    double add_book_ms = 0;
+
+    void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        ScrivImportAdapter::add_imported_book(std::move(book), undo_text);
+        add_book_ms += double(clock.nsecsElapsed()) / 1e6;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,7 +105,7 @@ int main(int argc, char** argv)
     MainWindow window;
     show_with_project(window, generated_project());
     settle_window();
-    ScrivImportAdapter host(window, window.context());
+    TimedHost host(window, window.context());
 
     std::unique_ptr<ScrivenerImportWizard> wizard;
     const InteractionTiming open = time_interaction(
@@ -104,11 +120,12 @@ int main(int argc, char** argv)
     report_interaction("Scrivener import: open the wizard", open, 1000);
 
     if (argc > 1)
-        for (const QString theme : {QStringLiteral("Dark"), QStringLiteral("Light")}) {
-            apply_theme(app, theme, QStringLiteral("serif"), 10);
+        for (const char* theme : {"Dark", "Light"}) {
+            apply_theme(app, QString::fromLatin1(theme), QStringLiteral("serif"), 10);
             wizard->findChild<QAbstractButton*>("reset_roles")->click();  // the Becomes colours follow the theme
             settle_window();
-            wizard->grab().save(QStringLiteral("%1/scriv_wizard_%2.png").arg(folder, theme.toLower()));
+            wizard->grab().save(
+                QStringLiteral("%1/scriv_wizard_%2.png").arg(folder, QString::fromLatin1(theme).toLower()));
         }
 
     auto* tree = wizard->findChild<QTreeWidget*>("binder_tree");
@@ -130,6 +147,7 @@ int main(int argc, char** argv)
     const std::optional<ScrivImportCounts> counts = wizard->import_result();
     std::printf("  import (convert, build, add)           %8.1f ms, longest GUI turn %.1f ms\n", import.total_ms,
                 import.longest_turn_ms);
+    std::printf("    of which the book's undo step        %8.1f ms\n", host.add_book_ms);
     std::printf("  imported %d scenes in %d book(s), %d source items\n", counts ? counts->scenes : 0,
                 counts ? counts->books : 0, counts ? counts->sources : 0);
     report_interaction("Scrivener import: import 1,000 documents", import);

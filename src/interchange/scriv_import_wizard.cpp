@@ -234,8 +234,7 @@ void ScrivenerImportWizard::fill_binder_tree()
 {
     binder_tree_->setUpdatesEnabled(false);
     add_binder_rows(binder_tree_->invisibleRootItem(), package_->parse().roots);
-    for (int i = 0; i < binder_tree_->topLevelItemCount(); ++i)
-        binder_tree_->topLevelItem(i)->setExpanded(true);
+    binder_tree_->expandToDepth(1);  // the roots and their children
     binder_tree_->setUpdatesEnabled(true);
 }
 
