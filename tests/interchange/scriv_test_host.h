@@ -8,15 +8,20 @@
 
 #include <QUndoStack>
 
+#include <stdexcept>
+
 class ScrivTestHost : public ScrivImportHost {
 public:
     CommandTestHost commands;
     QUndoStack stack;
     int gallery_loads = 0;
     QHash<QString, QString> labels;  // structure labels the user changed
+    bool refuse_books = false;       // adding a book fails, as a window that cannot take it
 
     void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text) override
     {
+        if (refuse_books)
+            throw std::runtime_error("the project cannot take the book");
         stack.push(new AddImportedBookCommand(commands, std::move(book), undo_text));
     }
     ordered_json& gallery_albums_for_edit() override { return commands.project.gallery_albums.edit(); }

@@ -87,6 +87,7 @@ private slots:
     void auto_map_and_promote();
     void import_adds_the_books();
     void cancel_changes_nothing();
+    void failure_while_adding_keeps_the_wizard_open();
     void menu_flow_messages();
 };
 
@@ -200,6 +201,23 @@ void tst_ScrivImportWizard::cancel_changes_nothing()
     QCOMPARE(host.commands.project.books.size(), 1);
     QCOMPARE(host.gallery_loads, 0);
     QCOMPARE(wizard.roles(), roles);
+    QVERIFY(import_button(wizard)->isEnabled());
+    QVERIFY(wizard.findChild<QTreeWidget*>("binder_tree")->isEnabled());
+}
+
+void tst_ScrivImportWizard::failure_while_adding_keeps_the_wizard_open()
+{
+    ScrivFixture fixture;
+    fill_novel(fixture);
+    ScrivTestHost host;
+    host.refuse_books = true;
+    ScrivenerImportWizard wizard(fixture.write(), host);
+    QSignalSpy accepted(&wizard, &QDialog::accepted);
+    import_button(wizard)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!wizard.importing(), 10000);
+    QCOMPARE(status_text(wizard), QString("Import failed while adding: the project cannot take the book"));
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(wizard.import_result(), std::nullopt);
     QVERIFY(import_button(wizard)->isEnabled());
     QVERIFY(wizard.findChild<QTreeWidget*>("binder_tree")->isEnabled());
 }
