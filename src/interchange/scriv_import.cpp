@@ -97,14 +97,14 @@ std::optional<ordered_json> source_item_from(const PlanSourceItem& record, Scriv
     item["links"] = ordered_json::array();
     item["tags"] = ordered_json::array();
     if (record.type == QLatin1String(SOURCE_IMAGE)) {
-        const auto bytes = package.item_file(record.uuid, record.ext);
+        const auto bytes = package.image_bytes(record.uuid, record.ext);
         if (!bytes)
             return std::nullopt;
         const QString full = QString::fromLatin1(bytes->toBase64());
         item["b64"] = full;
         item["thumb_b64"] = thumbnail_base64(*bytes, full);
     } else if (record.type == QLatin1String(SOURCE_PDF)) {
-        const auto bytes = package.item_file(record.uuid, QStringLiteral("pdf"));
+        const auto bytes = package.image_bytes(record.uuid, QStringLiteral("pdf"));
         if (!bytes)
             return std::nullopt;
         item["b64"] = QString::fromLatin1(bytes->toBase64());
@@ -156,6 +156,14 @@ int file_albums(QList<BuiltAlbum>& albums, const BuiltImport& built, ScrivImport
 }
 
 }  // namespace
+
+ScrivWizardStart load_for_wizard(const QString& path)
+{
+    auto package = std::make_shared<ScrivPackage>(path);
+    const ScrivBinder& binder = package->parse();
+    RoleProposal proposal = propose_roles(binder.roots, binder.keywords);
+    return {std::move(package), std::move(proposal)};
+}
 
 BuiltImport build_import(const ImportPlan& plan, ScrivPackage& package)
 {

@@ -59,6 +59,14 @@ struct BuiltImport {
     QHash<QString, QStringList> scene_bookmarks;  // binder UUID to its bookmarks
 };
 
+// A package opened for the wizard: its binder read and the roles proposed.
+struct ScrivWizardStart {
+    std::shared_ptr<ScrivPackage> package;
+    RoleProposal proposal;
+};
+// Throws when the package has no binder or the binder is not XML.
+ScrivWizardStart load_for_wizard(const QString& path);
+
 inline const QString SCRIV_UNDO_TEXT = QStringLiteral("Import Scrivener Project");
 
 // The books and Sources items of the plan; pictures and PDFs are read from the package, and

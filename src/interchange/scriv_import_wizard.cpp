@@ -73,11 +73,12 @@ QFrame* separator()
 }  // namespace
 
 ScrivenerImportWizard::ScrivenerImportWizard(const QString& scriv_path, ScrivImportHost& host, QWidget* parent)
-    : QDialog(parent), host_(host), package_(std::make_shared<ScrivPackage>(scriv_path))
+    : QDialog(parent), host_(host)
 {
-    const ScrivBinder& binder = package_->parse();
-    roles_ = propose_roles(binder.roots, binder.keywords).roles;
-    for_each_scriv_node(binder.roots, [this](const ScrivNode& node) { nodes_.insert(node.uuid, &node); });
+    ScrivWizardStart start = load_for_wizard(scriv_path);
+    package_ = std::move(start.package);
+    roles_ = std::move(start.proposal.roles);
+    for_each_scriv_node(package_->parse().roots, [this](const ScrivNode& node) { nodes_.insert(node.uuid, &node); });
     build_layout();
     fill_binder_tree();
     progress_timer_.setInterval(PROGRESS_POLL_MS);

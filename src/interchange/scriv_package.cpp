@@ -176,7 +176,7 @@ QList<ScrivSnapshot> ScrivPackage::snapshots(const QString& uuid)
     });
 }
 
-std::optional<QByteArray> ScrivPackage::item_file(const QString& uuid, const QString& extension)
+std::optional<QByteArray> ScrivPackage::image_bytes(const QString& uuid, const QString& extension)
 {
     const QString file_name = QStringLiteral("content.%1").arg(extension);
     if (!is_safe_package_name(uuid) || !is_safe_package_name(extension))

@@ -44,7 +44,7 @@ public:
     // without visible words still counts.
     bool has_content_file_text(const QString& uuid);
     // The picture or PDF the item holds ("content.<extension>"); none when missing or refused.
-    std::optional<QByteArray> item_file(const QString& uuid, const QString& extension);
+    std::optional<QByteArray> image_bytes(const QString& uuid, const QString& extension);
 
     // Items whose data folder is missing, counted once each; their files read as empty.
     int items_without_data() const { return items_without_data_.load(); }

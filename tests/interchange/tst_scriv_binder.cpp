@@ -104,7 +104,7 @@ void tst_ScrivBinder::refuses_names_that_leave_the_package()
         QVERIFY(!package.content_html(uuid).contains("SECRET"));
         QVERIFY(package.read_text(uuid, "content.rtf").isEmpty());
     } else {
-        QVERIFY(!package.item_file(uuid, extension));
+        QVERIFY(!package.image_bytes(uuid, extension));
     }
 }
 
@@ -151,7 +151,7 @@ void tst_ScrivBinder::missing_files_read_empty()
     QVERIFY(package.notes_html(bare.uuid).isEmpty());
     QVERIFY(package.synopsis(bare.uuid).isEmpty());
     QVERIFY(package.snapshots(bare.uuid).isEmpty());
-    QVERIFY(!package.item_file(bare.uuid, "png"));
+    QVERIFY(!package.image_bytes(bare.uuid, "png"));
     QCOMPARE(package.items_without_data(), 1);
 }
 
