@@ -410,7 +410,6 @@ void ScrivenerImportWizard::show_conversion_progress()
         return;
     shown_progress_ = done;
     progress_->setValue(std::min(done, progress_->maximum()));
-    emit conversion_progressed(done);
 }
 
 void ScrivenerImportWizard::conversion_failed(const QString& error)

@@ -44,10 +44,6 @@ public:
     // While the text is converted, only asks the conversion to stop.
     void reject() override;
 
-signals:
-    // The conversion reported `scenes_done`; for tests that step in at a given point.
-    void conversion_progressed(int scenes_done);
-
 private:
     void build_layout();
     QWidget* build_role_row();

@@ -27,8 +27,6 @@ class ScrivPackage {
 public:
     explicit ScrivPackage(QString path);
 
-    const QString& path() const { return path_; }
-
     // The binder, read once. Throws std::runtime_error "no .scrivx in package" when the folder
     // holds no index, and the XML reader's error when the index is not XML.
     const ScrivBinder& parse();
