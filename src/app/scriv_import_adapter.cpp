@@ -24,6 +24,8 @@ void ScrivImportAdapter::load_gallery()
         gallery->load_gallery();
 }
 
+QString ScrivImportAdapter::dialog_start_folder() const { return context_.session()._dialog_start_folder(); }
+
 QString ScrivImportAdapter::get_structure_label(const QString& internal_name) const
 {
     return context_.settings().get_structure_label(internal_name);

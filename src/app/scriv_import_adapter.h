@@ -14,6 +14,7 @@ public:
     void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text) override;
     ordered_json& gallery_albums_for_edit() override;
     void load_gallery() override;
+    QString dialog_start_folder() const override;
     QString get_structure_label(const QString& internal_name) const override;
 
 private:

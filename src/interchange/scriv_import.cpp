@@ -214,8 +214,8 @@ bool folder_has_scrivx(const QString& folder)
 
 void import_scrivener(QWidget* parent, ScrivImportHost& host)
 {
-    const QString folder =
-        prompts().existing_directory(parent, QObject::tr("Import Scrivener Project — choose the .scriv folder"), {});
+    const QString folder = prompts().existing_directory(
+        parent, QObject::tr("Import Scrivener Project — choose the .scriv folder"), host.dialog_start_folder());
     if (folder.isEmpty())
         return;
     if (!folder_has_scrivx(folder)) {

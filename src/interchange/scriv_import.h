@@ -28,6 +28,8 @@ public:
     virtual ordered_json& gallery_albums_for_edit() = 0;
     // The Sources tab shows the folders again.
     virtual void load_gallery() = 0;
+    // Where the folder chooser starts, as the project dialogs do.
+    virtual QString dialog_start_folder() const = 0;
     // The user's word for a level of the story tree ("Book", "Act", "Chapter", "Scene").
     virtual QString get_structure_label(const QString& internal_name) const = 0;
 };

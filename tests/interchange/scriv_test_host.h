@@ -26,6 +26,7 @@ public:
     }
     ordered_json& gallery_albums_for_edit() override { return commands.project.gallery_albums.edit(); }
     void load_gallery() override { ++gallery_loads; }
+    QString dialog_start_folder() const override { return QStringLiteral("/home/writer/novels"); }
     QString get_structure_label(const QString& internal_name) const override
     {
         return labels.value(internal_name, internal_name);

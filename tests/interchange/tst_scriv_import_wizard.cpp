@@ -231,6 +231,7 @@ void tst_ScrivImportWizard::menu_flow_messages()
     import_scrivener(nullptr, host);
     QCOMPARE(prompts.shown.size(), 2);
     QCOMPARE(prompts.shown[0].title, QString("Import Scrivener Project — choose the .scriv folder"));
+    QCOMPARE(prompts.shown[0].text, QString("/home/writer/novels"));
     QCOMPARE(prompts.shown[1].title, QString("Import Scrivener Project"));
     QCOMPARE(prompts.shown[1].text,
              QString("That folder isn't a Scrivener 3 project — no .scrivx file was found inside it.\n\n(A .scriv is a "
