@@ -20,6 +20,15 @@ std::function<void()> slow_step(QList<int>& ran, int number, int ms)
     };
 }
 
+// A queue owned by `owner` of `count` such steps.
+SlicedSteps* slow_steps(QObject& owner, QList<int>& ran, int count, int ms)
+{
+    auto* steps = new SlicedSteps(&owner);
+    for (int i = 0; i < count; ++i)
+        steps->add(slow_step(ran, i, ms));
+    return steps;
+}
+
 }  // namespace
 
 class tst_SlicedSteps : public QObject {
@@ -35,10 +44,8 @@ private slots:
 void tst_SlicedSteps::steps_run_a_budget_a_turn()
 {
     QObject owner;
-    auto* steps = new SlicedSteps(&owner);
     QList<int> ran;
-    for (int i = 0; i < 6; ++i)
-        steps->add(slow_step(ran, i, SlicedSteps::TURN_BUDGET_MS / 2 + 1));
+    SlicedSteps* steps = slow_steps(owner, ran, 6, SlicedSteps::TURN_BUDGET_MS / 2 + 1);
     QSignalSpy finished(steps, &SlicedSteps::finished);
     steps->start();
     // Two steps pass the budget: the first turn stops there.
@@ -52,10 +59,8 @@ void tst_SlicedSteps::steps_run_a_budget_a_turn()
 void tst_SlicedSteps::finish_runs_the_rest_now()
 {
     QObject owner;
-    auto* steps = new SlicedSteps(&owner);
     QList<int> ran;
-    for (int i = 0; i < 4; ++i)
-        steps->add(slow_step(ran, i, SlicedSteps::TURN_BUDGET_MS));
+    SlicedSteps* steps = slow_steps(owner, ran, 4, SlicedSteps::TURN_BUDGET_MS);
     QSignalSpy finished(steps, &SlicedSteps::finished);
     steps->start();
     steps->finish();
@@ -80,10 +85,7 @@ void tst_SlicedSteps::steps_end_with_their_owner()
     QList<int> ran;
     {
         QObject owner;
-        auto* steps = new SlicedSteps(&owner);
-        for (int i = 0; i < 4; ++i)
-            steps->add(slow_step(ran, i, SlicedSteps::TURN_BUDGET_MS));
-        steps->start();
+        slow_steps(owner, ran, 4, SlicedSteps::TURN_BUDGET_MS)->start();
     }
     QTest::qWait(50);
     QCOMPARE(ran, QList<int>{0});
@@ -92,10 +94,8 @@ void tst_SlicedSteps::steps_end_with_their_owner()
 void tst_SlicedSteps::dropped_steps_never_run()
 {
     QObject owner;
-    auto* steps = new SlicedSteps(&owner);
     QList<int> ran;
-    for (int i = 0; i < 4; ++i)
-        steps->add(slow_step(ran, i, SlicedSteps::TURN_BUDGET_MS));
+    SlicedSteps* steps = slow_steps(owner, ran, 4, SlicedSteps::TURN_BUDGET_MS);
     QSignalSpy finished(steps, &SlicedSteps::finished);
     steps->start();
     steps->drop();
