@@ -53,13 +53,6 @@ QList<std::shared_ptr<Card>> cards_tagged(const Scene& scene, const QString& tag
     return tagged;
 }
 
-// A story object's name as headings show it: without markup, which only a name holding a "<"
-// can have (reading each name as rich text would hold the window on a long book).
-QString shown_name(const QString& name)
-{
-    return (name.contains(QLatin1Char('<')) ? html_as_plain_text(name) : name).trimmed();
-}
-
 // What the scenes hold for the item: their excerpts from `hits`, their cards carrying `tag` when
 // asked; scenes with neither are left out.
 QList<SceneFindings> findings_of(const QList<SceneInScope>& scenes, const QHash<QString, QStringList>& hits,
@@ -70,8 +63,8 @@ QList<SceneFindings> findings_of(const QList<SceneInScope>& scenes, const QHash<
         QStringList excerpts = hits.value(place.scene->id);
         QList<std::shared_ptr<Card>> cards = tag ? cards_tagged(*place.scene, *tag) : QList<std::shared_ptr<Card>>();
         if (!excerpts.isEmpty() || !cards.isEmpty())
-            findings.append({shown_name(place.chapter->name), shown_name(place.scene->name), std::move(excerpts),
-                             std::move(cards)});
+            findings.append({plain_form(place.chapter->name).trimmed(), plain_form(place.scene->name).trimmed(),
+                             std::move(excerpts), std::move(cards)});
     }
     return findings;
 }
