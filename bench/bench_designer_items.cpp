@@ -1,8 +1,8 @@
 // Times the designer's item layer on a generated design: the record round trip of 5,000 items
-// (records read, items built, items saved, records written; the JSON text timed apart) and the baking of 1,000 selected,
-// transformed items, a third of them rotated shapes that become filled paths; prints medians.
-// Then registers the shipped preview fonts in the background loader's turns of 2 families and
-// prints the longest turn, which the GUI thread spends at once.
+// (records read, items built, items saved, records written; the JSON text timed apart) and the
+// baking of 1,000 selected, transformed items, a third of them rotated shapes that become filled
+// paths; prints medians. Then registers the shipped preview fonts in the background loader's
+// turns of 2 families and prints the longest turn, which the GUI thread spends at once.
 #include "generated_project.h"
 
 #include "designer/item_registry.h"
