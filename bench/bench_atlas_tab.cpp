@@ -15,6 +15,7 @@
 #include "bench_window.h"
 #include "generated_project.h"
 #include "model/source_items.h"
+#include "planning/planner_host.h"
 #include "platform/prompts.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
@@ -54,8 +55,16 @@ QImage photograph(int n, QSize size)
 
 class NoHost : public AtlasHost {
 public:
+    explicit NoHost(MainWindow& window) : window_(window) {}
     void atlas_tag_renamed() override {}
     void atlas_pictures_added() override {}
+    CommandHost& command_host() override { return window_.components().planner.commands(); }
+    void atlas_edit_card(const std::shared_ptr<Card>&, QWidget*) override {}
+    void atlas_open_source(const QString&, const QString&) override {}
+    SourceThumbnailCache* atlas_source_thumbnails() override { return nullptr; }
+
+private:
+    MainWindow& window_;
 };
 
 // Answers the file chooser with one photograph.
@@ -174,7 +183,7 @@ int main(int argc, char** argv)
                 first.total_ms);
 
     // Further pages on the same services, each with its pictures to draw afresh.
-    NoHost host;
+    NoHost host(window);
     std::unique_ptr<InventoryApp> page;
     std::vector<InteractionTiming> opens;
     std::vector<InteractionTiming> pictures_drawn;

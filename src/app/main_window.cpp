@@ -4,6 +4,7 @@
 #include "app/atlas_adapter.h"
 #include "app/atlas_links_adapter.h"
 #include "app/compass_adapter.h"
+#include "app/designer_adapter.h"
 #include "app/finder_adapter.h"
 #include "app/gallery_adapter.h"
 #include "app/importer_adapter.h"
@@ -160,6 +161,7 @@ void MainWindow::_create_components()
     compass_adapter_ = std::make_unique<CompassAdapter>(*planner_host_, *this);
     compass_ = new CompassController(*writer_, *context_, *compass_adapter_, this);
     publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
+    designer_adapter_ = std::make_unique<DesignerAdapter>(*this);
     styles_editor_host_ = new StylesEditorHost(*this, *context_);
     treatment_export_ = new TreatmentExport(*publisher_adapter_, this);
     card_operations_ = new CardOperations(*planner_host_, this);
@@ -342,5 +344,7 @@ void MainWindow::show_welcome_dialog()
     WelcomeDialog dialog(*this);
     prompts().exec_dialog(dialog);
 }
+
+DesignerHost& MainWindow::designer_host() const { return *designer_adapter_; }
 
 #include "moc_main_window.cpp"

@@ -48,6 +48,8 @@ class PaneWidthMemory;
 class PlannerHost;
 class PlannerTab;
 class PublisherAdapter;
+class DesignerAdapter;
+class DesignerHost;
 class ProjectSession;
 class PublisherWidget;
 class RozodezAdapter;
@@ -131,6 +133,8 @@ public:
     GalleryWidget* gallery_page() const;
     // What the Sources tab's Copy put there last, for the designer to paste; not saved.
     const QList<SourcesClipboardEntry>& sources_clipboard() const;
+    // What the page designer asks of the window.
+    DesignerHost& designer_host() const;
     // Quick capture (Ctrl+K): a fresh modal dialog that files a new Sources item.
     void open_rozodez();
 
@@ -300,6 +304,7 @@ private:
     std::unique_ptr<ScrivImportAdapter> scriv_import_adapter_;
     std::unique_ptr<CompassAdapter> compass_adapter_;
     std::unique_ptr<PublisherAdapter> publisher_adapter_;
+    std::unique_ptr<DesignerAdapter> designer_adapter_;
     TreatmentExport* treatment_export_ = nullptr;  // a child of the window
     // Made with the outline editor, whose current row the Sources tab follows.
     std::unique_ptr<GalleryAdapter> gallery_adapter_;

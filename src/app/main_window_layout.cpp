@@ -181,7 +181,7 @@ void MainWindow::_build_tabs()
 
 PlannerTab* MainWindow::_make_planner()
 {
-    PlannerTab* planner = planner_host_->make_tab();
+    PlannerTab* planner = planner_host_->make_tab(StagedBuildMode::InStages);
     planner_width_memory_ = new PaneWidthMemory(planner->splitter(), 1, PLANNER_WORK_AREA, settings_, this);
     // The project was refreshed while there was no board: it is built when the tab is first shown.
     planner_host_->mark_board_stale();

@@ -2,6 +2,7 @@
 
 #include "atlas/atlas_log.h"
 #include "atlas/atlas_profile_page.h"
+#include "atlas/atlas_profile_panels.h"
 #include "atlas/atlas_tree.h"
 #include "atlas/category_template_editor.h"
 #include "atlas/picture_adjuster.h"
@@ -129,6 +130,8 @@ void InventoryApp::_build_profile()
     stack_->setCurrentIndex(stack_->count() - 1);
     profile_adjuster_ = _make_profile_adjuster();
     profile_->add_adjust_buttons(profile_adjuster_->ok_button(), profile_adjuster_->cancel_button());
+    panels_ = new AtlasProfilePanels(
+        context_, host_, *profile_->panels_area(), [this] { return _on_screen(); }, this);
     _connect_profile();
 }
 
@@ -199,10 +202,15 @@ void InventoryApp::follow_card_edit()
 void InventoryApp::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (tree_ && stale_) {
+    if (!tree_)
+        return;
+    // Scenes may have been written and cards moved while the tab was away: the panels are built
+    // afresh on every return, once, whether or not the synchronisation shows the profile again.
+    const quint64 before = panels_->refresh_token();
+    if (stale_)
         _sync_and_rebuild();
+    if (panels_->refresh_token() == before)
         refresh_profile_panels();
-    }
 }
 
 void InventoryApp::_sync_and_rebuild()
@@ -222,8 +230,11 @@ void InventoryApp::persist_atlas() { context_.session().mark_project_changed(); 
 
 void InventoryApp::refresh_profile_panels()
 {
-    // No panel is built in the area yet: it stays hidden and the notes take the page.
-    profile_->panels_area()->hide();
+    if (!panels_)
+        return;
+    guarded(lcAtlas(), "Atlas: rebuilding the profile panels failed:", [this] {
+        panels_->rebuild(current_tag_, _shown_filters());
+    });
     _update_notes_collapsibility();
 }
 

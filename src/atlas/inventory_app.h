@@ -20,6 +20,7 @@
 
 class AtlasHost;
 class AtlasProfilePage;
+class AtlasProfilePanels;
 class AtlasTree;
 class CategoryTemplateEditor;
 class ClockTimer;
@@ -108,6 +109,7 @@ public:
 
     // The profile's panels below the notes; rebuilt whenever what they show may have changed.
     void refresh_profile_panels();
+    AtlasProfilePanels* profile_panels() const { return panels_; }
 
     QSplitter* splitter() const { return splitter_; }
     QStackedWidget* stack() const { return stack_; }
@@ -161,6 +163,11 @@ private:
     void _toggle_notes_format(QTextCharFormat::Property property);
     void _update_notes_collapsibility();
     void _refresh_panels_if_mentions();
+    // The panels' filters as the tool bar's buttons stand.
+    AtlasPanelFilters _shown_filters() const;
+    // Cards changed behind the panels (a tile's edit, an undo): one rebuild on the next turn while
+    // cards show.
+    void _refresh_panels_for_cards();
 
     // Pictures (inventory_app_pictures.cpp).
     PictureAdjuster* _make_profile_adjuster();
@@ -193,6 +200,8 @@ private:
     PictureAdjuster* profile_adjuster_ = nullptr;
     ClockTimer* sidebar_width_timer_ = nullptr;
     ClockTimer* nickname_timer_ = nullptr;
+    AtlasProfilePanels* panels_ = nullptr;
+    bool panels_refresh_queued_ = false;
     PendingEdit* name_pending_ = nullptr;
     PendingEdit* tag_pending_ = nullptr;
     // Tree icons by picture, shape and placement: a rebuild redraws only what changed.

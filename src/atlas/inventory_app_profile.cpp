@@ -1,6 +1,7 @@
 // The Atlas tab's centre: what a selection shows, the profile's fields and their edits, and the
 // tool bar's panel filters.
 #include "atlas/atlas_profile_page.h"
+#include "atlas/atlas_profile_panels.h"
 #include "atlas/atlas_tree.h"
 #include "atlas/category_template_editor.h"
 #include "atlas/inventory_app.h"
@@ -13,6 +14,7 @@
 #include "session/studio_context.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,7 +22,9 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 
 namespace {
 
@@ -72,6 +76,15 @@ void InventoryApp::_connect_profile()
     connect(page.underline_button(), &QToolButton::clicked, this,
             [this] { _toggle_notes_format(QTextFormat::TextUnderlineStyle); });
     connect(page.update_icon_button(), &QPushButton::clicked, this, &InventoryApp::change_profile_pic);
+    connect(panels_, &AtlasProfilePanels::cards_changed, this, &InventoryApp::_refresh_panels_for_cards);
+    connect(&context_.undo_stack(), &QUndoStack::indexChanged, this, [this] {
+        if (_on_screen())
+            _refresh_panels_for_cards();
+    });
+    connect(&context_.outliner_selection(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (current_tag_ && filter_buttons_[OUTLINER_FILTER]->isChecked() && _on_screen())
+            refresh_profile_panels();
+    });
 }
 
 // ---- selection ----
@@ -213,13 +226,7 @@ void InventoryApp::_on_filter_toggled()
     if (setting_filters_)
         return;
     if (const std::optional<QString> category = _active_category()) {
-        model()._get_category_filters(*category) = {
-            .fields = filter_buttons_[FIELDS_FILTER]->isChecked(),
-            .cards = filter_buttons_[CARDS_FILTER]->isChecked(),
-            .mentions = filter_buttons_[MENTIONS_FILTER]->isChecked(),
-            .sources = filter_buttons_[SOURCES_FILTER]->isChecked(),
-            .outliner = filter_buttons_[OUTLINER_FILTER]->isChecked(),
-        };
+        model()._get_category_filters(*category) = _shown_filters();
         persist_atlas();
     }
     if (profile_)
@@ -230,6 +237,28 @@ void InventoryApp::_refresh_panels_if_mentions()
 {
     if (filter_buttons_[MENTIONS_FILTER]->isChecked())
         refresh_profile_panels();
+}
+
+AtlasPanelFilters InventoryApp::_shown_filters() const
+{
+    return {
+        .fields = filter_buttons_[FIELDS_FILTER]->isChecked(),
+        .cards = filter_buttons_[CARDS_FILTER]->isChecked(),
+        .mentions = filter_buttons_[MENTIONS_FILTER]->isChecked(),
+        .sources = filter_buttons_[SOURCES_FILTER]->isChecked(),
+        .outliner = filter_buttons_[OUTLINER_FILTER]->isChecked(),
+    };
+}
+
+void InventoryApp::_refresh_panels_for_cards()
+{
+    if (panels_refresh_queued_ || !current_tag_ || !filter_buttons_[CARDS_FILTER]->isChecked())
+        return;
+    panels_refresh_queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        panels_refresh_queued_ = false;
+        refresh_profile_panels();
+    });
 }
 
 // ---- profile edits ----

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "finder/finder_result.h"
+#include "platform/latest_only_worker.h"
 
 #include <QObject>
-#include <QThreadPool>
 
-#include <atomic>
 #include <memory>
 
 struct FinderCorpus;
@@ -15,22 +14,17 @@ struct FinderCorpus;
 class FinderSearchRunner : public QObject {
     Q_OBJECT
 public:
-    explicit FinderSearchRunner(QObject* parent = nullptr);
-    // Cancels the running search and waits for it to stop, which it does at its next object.
-    ~FinderSearchRunner() override;
+    explicit FinderSearchRunner(QObject* parent = nullptr) : QObject(parent) {}
 
     void start(std::shared_ptr<const FinderCorpus> corpus, const QString& query, const QStringList& categories);
     // Whatever is running or waiting will not be answered.
-    void cancel();
+    void cancel() { worker_.cancel(); }
 
 signals:
     // The merged rows of the newest search, for its query as typed.
     void finished(const QString& query, const QList<FinderResult>& results);
 
 private:
-    void _deliver(quint64 generation, const QString& query, const QList<FinderResult>& results);
-
-    QThreadPool pool_;
-    quint64 generation_ = 0;
-    std::shared_ptr<std::atomic_bool> cancelled_;
+    // Goes with the runner, waiting for the running search to stop, which it does at its next object.
+    LatestOnlyWorker worker_;
 };

@@ -24,6 +24,12 @@ inline constexpr std::array<CardTheme, 10> themes{{
     {"#f0cfda", "#6e5567", "#775c6f"},
 }};
 
+// The card colours of theme `index`; those of theme 0 for an index out of range.
+inline const CardTheme& card_theme(int index)
+{
+    return index >= 0 && index < int(themes.size()) ? themes[size_t(index)] : themes[0];
+}
+
 struct TimeTheme {
     const char* bg;          // lane background
     const char* grid_lines;  // grid lines, the header's accent stripe and the tint of its pills

@@ -18,6 +18,11 @@ QString html_as_plain_text(const QString& html);
 // Text that may have been stored either way as plain text: HTML read as rich text, anything else
 // as it stands.
 QString plain_form(const QString& text);
+// The words of rich text as html_as_plain_text reads them, found without building a document, in
+// a small part of the time: for searches that read a whole book. Tags inside a word keep it whole, block
+// and line-break tags end it; style sheets, scripts and comments are no text; character references
+// are decoded. Only the words are the same: spacing and line breaks may differ.
+QString html_words_text(const QString& html);
 // True for an empty text or one whose plain text, read as rich text, is only white space.
 bool _html_is_empty(const QString& html);
 

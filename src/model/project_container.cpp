@@ -2,6 +2,7 @@
 
 #include "platform/digest.h"
 #include "platform/file_limits.h"
+#include "platform/json_fingerprint.h"
 #include "platform/json_text.h"
 #include "platform/zip_archive.h"
 
@@ -137,34 +138,14 @@ private:
     size_t held_bytes_ = 0;
 };
 
-// Equal in every value and in every value's type: 1 and 1.0 compare equal as JSON but are
-// written differently. The order of an object's keys is not compared: the canonical text sorts
-// them, so a record read from a file matches the same record as the model writes it.
-bool same_json(const ordered_json& a, const ordered_json& b)
-{
-    // A whole number reads back unsigned where the model holds it signed; both write the same.
-    if (a.is_number_integer() && b.is_number_integer())
-        return a == b;
-    if (a.type() != b.type() || a.size() != b.size())
-        return false;
-    if (a.is_object()) {
-        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
-            const ordered_json* other = x.key() == y.key() ? &*y : json_find(b, x.key());
-            if (!other || !same_json(*x, *other))
-                return false;
-        }
-        return true;
-    }
-    if (a.is_array())
-        return std::equal(a.begin(), a.end(), b.begin(), same_json);
-    return a == b;
-}
-
-// The canonical texts of the story's scenes from the last save, each with the scene record it
-// was made from: a save writes anew only the scenes that changed since, which after a one-word
-// edit of a long novel is one scene instead of all of them. A text is reused only for a record
-// the same as the one it was made from, so it is always exact. Holds the scenes of the last story
-// written; shared by every thread that saves, hence the lock.
+// The canonical texts of the story's scenes from the last save, each with the fingerprint of the
+// scene record it was made from: a save writes anew only the scenes that changed since, which
+// after a one-word edit of a long novel is one scene instead of all of them. A text is reused only
+// for a record with the same fingerprint, which counts every value and its type but not the order
+// of keys (the canonical text sorts them, so a record read from a file matches the same record as
+// the model writes it). Keeping fingerprints rather than copies of the records keeps the cache to
+// the texts alone. Holds the scenes of the last story written; shared by every thread that saves,
+// hence the lock.
 class SceneTextCache {
 public:
     static SceneTextCache& instance()
@@ -183,10 +164,11 @@ public:
             if (!id || !id->is_string() || made.count(id->get_ref<const std::string&>()))
                 return nullptr;  // a second scene with one id (a damaged file) is written as usual
             const std::string& key = id->get_ref<const std::string&>();
+            const JsonFingerprint fingerprint = json_fingerprint(object);
             const auto before = by_id_.find(key);
-            Made scene = before != by_id_.end() && same_json(before->second.record, object)
+            Made scene = before != by_id_.end() && before->second.fingerprint == fingerprint
                              ? std::move(before->second)
-                             : Made{object, dumps(object, CANONICAL_JSON)};
+                             : Made{fingerprint, dumps(object, CANONICAL_JSON)};
             return &made.emplace(key, std::move(scene)).first->second.text;
         };
         std::string text = dumps(books, CANONICAL_JSON, known);
@@ -196,7 +178,7 @@ public:
 
 private:
     struct Made {
-        ordered_json record;
+        JsonFingerprint fingerprint;
         std::string text;
     };
     std::mutex mutex_;

@@ -45,7 +45,11 @@ ordered_json integrity_payload(const Project& project)
     ordered_json scene_stats = ordered_json::object();
     ordered_json::object_t& stats_by_id = scene_stats.get_ref<ordered_json::object_t&>();
     std::unordered_map<std::string, size_t> position_of;
-    for (const auto& scene : project.get_flat_scenes()) {
+    const auto scenes = project.get_flat_scenes();
+    // Room for all at once: growing copies every record made so far, its key being const.
+    stats_by_id.reserve(scenes.size());
+    position_of.reserve(scenes.size());
+    for (const auto& scene : scenes) {
         std::string id = scene->id.toStdString();
         const auto [known, fresh] = position_of.try_emplace(id, stats_by_id.size());
         if (fresh)

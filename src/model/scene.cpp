@@ -65,11 +65,17 @@ QString Scene::version_text(SceneTextKind kind, int slot) const
 
 QString Scene::current_version_text(SceneTextKind kind) const
 {
+    const int slot = current_text_slot(kind);
+    return slot ? versions(kind)[slot] : QString();
+}
+
+int Scene::current_text_slot(SceneTextKind kind) const
+{
     const VersionSlots<QString>& texts = versions(kind);
     for (int slot = is_version_slot(current_version) ? current_version : 1; slot >= 1; --slot)
         if (!texts[slot].isEmpty())
-            return texts[slot];
-    return {};
+            return slot;
+    return 0;
 }
 
 void Scene::store_text(SceneTextKind kind, int slot, const QString& html)
@@ -121,12 +127,20 @@ ordered_json Scene::to_dict() const
     d["id"] = id;
     d["summary"] = summary;
     d["notes"] = notes;
-    // The current text beside the versions, for readers of the file that know no versions.
-    d["content"] = current_version_text(SceneTextKind::Book);
-    d["screenplay_content"] = current_version_text(SceneTextKind::Screenplay);
+    // The current text beside the versions, for readers of the file that know no versions: copied
+    // from the versions' record rather than converted a second time, which would double the work of
+    // writing a long novel.
+    ordered_json book = write_slots(book_versions);
+    ordered_json screenplay = write_slots(screenplay_versions);
+    const auto current_text = [this](const ordered_json& texts, SceneTextKind kind) {
+        const int slot = current_text_slot(kind);
+        return slot ? texts[std::to_string(slot)] : ordered_json("");
+    };
+    d["content"] = current_text(book, SceneTextKind::Book);
+    d["screenplay_content"] = current_text(screenplay, SceneTextKind::Screenplay);
     d["cards"] = write_shared_records(cards);
-    d["book_versions"] = write_slots(book_versions);
-    d["screenplay_versions"] = write_slots(screenplay_versions);
+    d["book_versions"] = std::move(book);
+    d["screenplay_versions"] = std::move(screenplay);
     d["version_statuses"] = write_slots(version_statuses);
     d["current_version"] = current_version;
     d["publish"] = publish;

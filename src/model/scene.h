@@ -73,6 +73,8 @@ struct Scene {
     // never written, the nearest earlier version's. What counts, cards, searches, publishing and
     // exports read, and what the file keeps beside the versions as the current text.
     QString current_version_text(SceneTextKind kind) const;
+    // The slot current_version_text reads, 0 when every slot up to the current one is empty.
+    int current_text_slot(SceneTextKind kind) const;
     // Stores an editor's text as version `slot`: the one store path of the single editors, the
     // continuous view's blocks and every command or import that writes a scene's text. An editor
     // still holding a version the writer has since left stores into that version only.

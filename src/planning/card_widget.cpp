@@ -1,22 +1,20 @@
 #include "planning/card_widget.h"
 
-#include "model/asset_folders.h"
 #include "model/card_commands.h"
 #include "model/color_tables.h"
 #include "planning/merge_split_menu.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_host.h"
 #include "planning/planner_lookups.h"
+#include "widgets/card_face.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUndoStack>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,11 +27,6 @@ constexpr int MAX_DRAG_LAYERS = 3;
 constexpr int LAYER_OFFSET = 4;
 constexpr int BADGE_DIAMETER = 22;
 constexpr QPoint MULTI_DRAG_HOT_SPOT(20, 20);
-
-const CardTheme& theme_of(const Card& card)
-{
-    return card.theme >= 0 && card.theme < int(themes.size()) ? themes[size_t(card.theme)] : themes[0];
-}
 
 }  // namespace
 
@@ -56,28 +49,11 @@ CardWidget::CardWidget(std::shared_ptr<Card> card, PlannerHost& host, QWidget* p
     setAcceptDrops(true);
 }
 
-QString CardWidget::_label_html() const
-{
-    QString html;
-    if (card->icon) {
-        const QString path = resolve_asset(QStringLiteral("card_icons/%1.png").arg(*card->icon));
-        if (QFileInfo::exists(path))
-            html = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\" "
-                                  "style=\"vertical-align: middle; margin-right: 2px;\"> ")
-                       .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toHtmlEscaped())
-                       .arg(CARD_ICON_SIDE);
-    }
-    html += card->text;
-    if (card->image_b64 && !card->image_b64->isEmpty() && !card->get_thumb_pixmap().isNull())
-        html += QStringLiteral("<br><img src=\"data:image/png;base64,%1\" width=\"%2\">")
-                    .arg(card->thumb_b64.value_or(QString()))
-                    .arg(THUMBNAIL_WIDTH);
-    return html;
-}
+QString CardWidget::_label_html() const { return card_face_html(*card, CARD_ICON_SIDE, THUMBNAIL_WIDTH); }
 
 void CardWidget::apply_theme()
 {
-    const CardTheme& theme = theme_of(*card);
+    const CardTheme& theme = card_theme(card->theme);
     // The label is the card's face; the widget around it only frames the selection outline.
     label_->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border: 1px solid %3; "
                                          "border-radius: 4px; padding: 10px; }")

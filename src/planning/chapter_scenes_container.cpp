@@ -102,7 +102,7 @@ int ChapterScenesContainer::heightForWidth(int width) const
     for (const int cards : shown_.shown_cards)
         sizes.append({SceneBox::BOX_WIDTH, SceneBox::expected_height(host_, cards)});
     sizes.append(AddSceneButton::expected_size(host_));
-    return flow_placement(sizes, QRect(0, 0, width, 0), SCENE_MARGINS, SCENE_SPACING);
+    return flow_placement(sizes, QRect(0, 0, width, 0), SCENE_MARGINS, SCENE_SPACING, SCENE_SPACING);
 }
 
 QSize ChapterScenesContainer::sizeHint() const

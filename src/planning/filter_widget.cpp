@@ -61,7 +61,7 @@ const FilterWidget::Widths& FilterWidget::_widths(bool compact)
     return compact ? COMPACT : WIDE;
 }
 
-FilterWidget::FilterWidget(PlannerHost& host, bool compact, bool with_show_tags, QWidget* parent)
+FilterWidget::FilterWidget(PlannerHost& host, bool compact, bool with_show_tags, StagedBuildMode mode, QWidget* parent)
     : QWidget(parent), expand_btn(new QToolButton), host_(host), compact_(compact), row_(new QHBoxLayout(this)),
       text_field_(new QLineEdit), tag_list_(new QComboBox), icon_list_(new QComboBox), colour_list_(new QComboBox),
       filter_button_(new QPushButton(tr("Filter"))), clear_button_(new QPushButton(tr("Clear")))
@@ -76,8 +76,8 @@ FilterWidget::FilterWidget(PlannerHost& host, bool compact, bool with_show_tags,
     text_field_->setPlaceholderText(tr("Filter Cards…"));
     connect(text_field_, &QLineEdit::returnPressed, this, &FilterWidget::apply_filter);
     populate_tags(QStringList());
-    _fill_icon_list();
-    _fill_colour_list();
+    if (mode == StagedBuildMode::Whole)
+        fill_choice_lists();
     for (QPushButton* button : {filter_button_, clear_button_})
         button->setProperty("class", QStringLiteral("fixcolor"));
     connect(filter_button_, &QPushButton::clicked, this, &FilterWidget::apply_filter);
@@ -123,6 +123,14 @@ void FilterWidget::_build_expand_button()
         expand_btn->setFont(font);
     }
     connect(expand_btn, &QToolButton::clicked, this, [this](bool checked) { host_.toggle_workarea_expanded(checked); });
+}
+
+void FilterWidget::fill_choice_lists()
+{
+    if (icon_list_->count() > 0)
+        return;
+    _fill_icon_list();
+    _fill_colour_list();
 }
 
 void FilterWidget::_fill_icon_list()

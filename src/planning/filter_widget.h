@@ -5,6 +5,7 @@
 #pragma once
 
 #include "planning/applied_card_filter.h"
+#include "platform/staged_build.h"
 
 #include <QWidget>
 
@@ -24,8 +25,12 @@ public:
     static constexpr int ROW_MAX_HEIGHT = 32;
     static inline const QString NARROW_TOOLTIP = QStringLiteral("Widen the sidebar to show more filter options.");
 
+    // Built in stages, the row leaves its icon and colour choices to fill_choice_lists(): with
+    // their pictures they are most of its making.
     explicit FilterWidget(PlannerHost& host, bool compact = true, bool with_show_tags = false,
-                          QWidget* parent = nullptr);
+                          StagedBuildMode mode = StagedBuildMode::Whole, QWidget* parent = nullptr);
+
+    void fill_choice_lists();
 
     QToolButton* expand_btn;
     QCheckBox* show_summaries_cb = nullptr;  // only with the show-tags switches

@@ -54,9 +54,9 @@ Project& PlannerHost::project() const { return context_.session().project(); }
 
 QUndoStack& PlannerHost::undo_stack() const { return context_.undo_stack(); }
 
-PlannerTab* PlannerHost::make_tab()
+PlannerTab* PlannerHost::make_tab(StagedBuildMode build)
 {
-    tab_ = new PlannerTab(*this);
+    tab_ = new PlannerTab(*this, build);
     // The planner follows the row the outliner shows, whoever picked it.
     connect(&context_.outliner_selection(), &QItemSelectionModel::selectionChanged, tab_,
             [this](const QItemSelection& selected) { _on_outliner_changed_scroll_planner(selected); });

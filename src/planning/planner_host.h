@@ -40,7 +40,7 @@ public:
     QString label(const QString& level) const;
 
     // Builds the Planner tab's page, which the refreshes fill from then on.
-    PlannerTab* make_tab();
+    PlannerTab* make_tab(StagedBuildMode build = StagedBuildMode::Whole);
     PlannerTab* tab() const { return tab_; }
     TimelineContentWidget* flow() const;
 

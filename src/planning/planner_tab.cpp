@@ -34,11 +34,11 @@ void style_scroll_area(QScrollArea& area, const QString& css_class)
 
 }  // namespace
 
-PlannerTab::PlannerTab(PlannerHost& host, QWidget* parent)
-    : QWidget(parent), timeline_filter(new FilterWidget(host, false, true)),
+PlannerTab::PlannerTab(PlannerHost& host, StagedBuildMode build, QWidget* parent)
+    : QWidget(parent), timeline_filter(new FilterWidget(host, false, true, build)),
       planner_splitter(new QSplitter(Qt::Horizontal)), timeline_scroll(new QScrollArea),
       timeline_content(new TimelineContentWidget(host)), work_container(new QWidget),
-      work_filter(new FilterWidget(host, true)), work_scroll(new QScrollArea),
+      work_filter(new FilterWidget(host, true, false, build)), work_scroll(new QScrollArea),
       work_area(new WorkArea(host, *work_filter)), host_(host),
       saved_work_width_(stored_pane_width(PLANNER_WORK_AREA, host.context().settings()))
 {
@@ -64,6 +64,9 @@ PlannerTab::PlannerTab(PlannerHost& host, QWidget* parent)
     planner_splitter->installEventFilter(this);
     schedule_resize();
     QTimer::singleShot(0, this, [this] { _apply_planner_splitter_sizes(); });
+    if (build == StagedBuildMode::InStages)
+        for (FilterWidget* filter : {timeline_filter, work_filter})
+            add_stage([filter] { filter->fill_choice_lists(); });
 }
 
 QWidget* PlannerTab::_build_work_pane()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/story_object.h"
+#include "platform/staged_build.h"
 
 #include <QWidget>
 
@@ -17,12 +18,13 @@ class QSplitter;
 class TimelineContentWidget;
 class WorkArea;
 
-class PlannerTab : public QWidget {
+class PlannerTab : public QWidget, public StagedSteps {
     Q_OBJECT
 public:
     static constexpr int SPLITTER_RETRY_MS = 50;
 
-    explicit PlannerTab(PlannerHost& host, QWidget* parent = nullptr);
+    // Built in stages, the filter rows fill their choice lists one stage each.
+    explicit PlannerTab(PlannerHost& host, StagedBuildMode build = StagedBuildMode::Whole, QWidget* parent = nullptr);
 
     FilterWidget* timeline_filter;
     QSplitter* planner_splitter;

@@ -28,11 +28,6 @@ QHash<FitKey, FittedCardText>& fit_cache()
     return cache;
 }
 
-const CardTheme& theme_of(const Card& card)
-{
-    return card.theme >= 0 && card.theme < int(themes.size()) ? themes[size_t(card.theme)] : themes[0];
-}
-
 void lay_out(QTextDocument& document, const QString& html, int width, const QFont& font)
 {
     document.setDocumentMargin(0);
@@ -145,7 +140,7 @@ bool TimeCardWidget::event(QEvent* event)
 
 void TimeCardWidget::paintEvent(QPaintEvent*)
 {
-    const CardTheme& theme = theme_of(*card);
+    const CardTheme& theme = card_theme(card->theme);
     const QColor text_colour(QLatin1String(theme.text));
     const FittedCardText& fitted = shown_text();
     {

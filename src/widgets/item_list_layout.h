@@ -1,6 +1,7 @@
 // What the wrapping layouts share: their own list of items, growing both ways, a
 // height that follows the width, a minimum size of the largest item enlarged by the margins, and
-// one spacing for both directions. Each places its items its own way.
+// one spacing for both directions unless the lines are given their own. Each places its items its
+// own way.
 #pragma once
 
 #include <QLayout>
@@ -22,9 +23,10 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
     QSize minimumSize() const override;
 
-    // The layout's spacing when it is 0 or more, else 0; the same both ways.
+    // The layout's spacing when it is 0 or more, else 0; between lines too unless they have their own.
     int horizontalSpacing() const { return std::max(0, spacing()); }
-    int verticalSpacing() const { return horizontalSpacing(); }
+    int verticalSpacing() const { return vertical_spacing_ >= 0 ? vertical_spacing_ : horizontalSpacing(); }
+    void set_vertical_spacing(int spacing) { vertical_spacing_ = spacing; }
 
 protected:
     // Places the items in `rect` (or only measures) and returns the height used.
@@ -33,4 +35,5 @@ protected:
 
 private:
     QList<QLayoutItem*> items_;
+    int vertical_spacing_ = -1;  // none of its own
 };

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int GENERIC_SIDE = 140;
-
 bool links_scope(const ordered_json& item, const QSet<QString>& scope)
 {
     for (const QString& link : json_string_list(item, "links"))
@@ -21,17 +19,16 @@ bool links_scope(const ordered_json& item, const QSet<QString>& scope)
     return false;
 }
 
-QPixmap fitted(const QPixmap& picture)
+QPixmap fitted(const QPixmap& picture, QSize bound)
 {
-    if (picture.width() <= SourceTile::THUMB_WIDTH && picture.height() <= SourceTile::THUMB_HEIGHT)
+    if (picture.width() <= bound.width() && picture.height() <= bound.height())
         return picture;
-    return picture.scaled(SourceTile::THUMB_WIDTH, SourceTile::THUMB_HEIGHT, Qt::KeepAspectRatio,
-                          Qt::SmoothTransformation);
+    return picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-}  // namespace
-
-QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& scope)
+// The items of every folder, in folder and item order, that `keep` picks.
+template <typename Keep>
+QList<LinkedSource> sources_where(const Project& project, Keep keep)
 {
     QList<LinkedSource> found;
     const ordered_json& albums = project.gallery_albums.read();
@@ -41,7 +38,7 @@ QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& 
         if (!items.is_array())
             continue;
         for (const ordered_json& item : items)
-            if (item.is_object() && links_scope(item, scope)) {
+            if (item.is_object() && keep(item)) {
                 const QString thumb = json_string(item, "thumb_b64");
                 found.append({QString::fromStdString(album), json_string(item, "id"), json_string(item, "name"),
                               json_string(item, "type"), thumb.isEmpty() ? json_string(item, "b64") : thumb});
@@ -50,9 +47,23 @@ QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& 
     return found;
 }
 
-QPixmap generic_source_tile(const QString& type)
+}  // namespace
+
+QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& scope)
 {
-    QPixmap tile(GENERIC_SIDE, GENERIC_SIDE);
+    return sources_where(project, [&scope](const ordered_json& item) { return links_scope(item, scope); });
+}
+
+QList<LinkedSource> tagged_sources(const Project& project, const QString& tag, const QSet<QString>& scope)
+{
+    return sources_where(project, [&](const ordered_json& item) {
+        return json_string_list(item, "tags").contains(tag) && (scope.isEmpty() || links_scope(item, scope));
+    });
+}
+
+QPixmap generic_source_tile(const QString& type, int side)
+{
+    QPixmap tile(side, side);
     tile.fill(QColor(QStringLiteral("#eeeeee")));
     QPainter painter(&tile);
     painter.setPen(QColor(QStringLiteral("#666666")));
@@ -65,19 +76,19 @@ QPixmap generic_source_tile(const QString& type)
     return tile;
 }
 
-QPixmap source_thumbnail(const LinkedSource& source)
+QPixmap source_thumbnail(const LinkedSource& source, QSize bound)
 {
     if (source.type == QLatin1String("image")) {
         QPixmap picture;
         if (picture.loadFromData(QByteArray::fromBase64(source.thumb_b64.toLatin1())))
-            return fitted(picture);
+            return fitted(picture, bound);
     } else if (source.type == QLatin1String("pdf")) {
         const QPixmap icon(resolve_asset(QStringLiteral("icons/pdf_thumb.png")));
-        return icon.isNull() ? generic_source_tile(QStringLiteral("PDF")) : fitted(icon);
+        return icon.isNull() ? generic_source_tile(QStringLiteral("PDF"), bound.width()) : fitted(icon, bound);
     }
     // Notes, tables and styled boxes are drawn by the Sources tab's renderers, which lie above the
     // boards; they show the generic tile, as anything that cannot be drawn does.
-    return generic_source_tile(source.type);
+    return generic_source_tile(source.type, bound.width());
 }
 
 SourceTile::SourceTile(LinkedSource source, std::function<void(const LinkedSource&)> open, MenuExtension extend_menu,

@@ -23,12 +23,15 @@ struct LinkedSource {
 
 // Every item of every folder whose links share an id with `scope`, in folder and item order.
 QList<LinkedSource> linked_sources(const Project& project, const QSet<QString>& scope);
+// Every item, in folder and item order, whose tags hold `tag` exactly and, unless `scope` is empty,
+// whose links share an id with it.
+QList<LinkedSource> tagged_sources(const Project& project, const QString& tag, const QSet<QString>& scope);
 
-// The tile's picture, fitted into 140 × 350: the image, the PDF icon, or a generic tile naming the
-// type.
-QPixmap source_thumbnail(const LinkedSource& source);
-// 140 × 140 in grey with the first three letters of `type`, in capitals.
-QPixmap generic_source_tile(const QString& type);
+// The tile's picture, fitted into `bound`: the image, the PDF icon, or a generic tile naming the
+// type as wide as the bound.
+QPixmap source_thumbnail(const LinkedSource& source, QSize bound = QSize(140, 350));
+// A grey square `side` pixels wide with the first three letters of `type`, in capitals.
+QPixmap generic_source_tile(const QString& type, int side = 140);
 
 class SourceTile : public QWidget {
     Q_OBJECT

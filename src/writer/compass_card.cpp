@@ -15,11 +15,6 @@ namespace {
 
 constexpr int MIN_POINT_SIZE = 10;
 
-const CardTheme& card_theme(int index)
-{
-    return index >= 0 && index < int(themes.size()) ? themes[size_t(index)] : themes[0];
-}
-
 }  // namespace
 
 CompassCard::CompassCard(std::shared_ptr<Card> card, CompassHost& host, QWidget* parent)
@@ -60,8 +55,8 @@ QWidget* CompassCard::_build_top_row()
         host_.mark_planner_dirty();
         host_.compass_changed_project();
     });
-    editor_->setStyleSheet(
-        QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }").arg(QLatin1String(theme.text)));
+    editor_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }")
+                               .arg(QLatin1String(theme.text)));
     QFont font = editor_->font();
     font.setPointSize(std::max(MIN_POINT_SIZE, font.pointSize()));
     editor_->setFont(font);

@@ -3,11 +3,16 @@
 // project's atlas, follow New, and lead to the Atlas tab, which selects the tag once it is built.
 #include "app/main_window.h"
 #include "atlas/add_item_dialog.h"
+#include "atlas/atlas_fields_panel.h"
 #include "atlas/atlas_model.h"
 #include "atlas/atlas_profile_page.h"
+#include "atlas/atlas_profile_panels.h"
+#include "atlas/atlas_scene_panel.h"
+#include "atlas/atlas_tree.h"
 #include "atlas/inventory_app.h"
 #include "atlas/picture_adjuster.h"
 #include "model/card_container.h"
+#include "model/project_container.h"
 #include "model/source_items.h"
 #include "planning/card_dialog.h"
 #include "planning/plain_text_paste_edit.h"
@@ -23,6 +28,7 @@
 #include "widgets/tag_links.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -41,6 +47,8 @@ private slots:
     void pills_read_the_open_project();
     void tab_edits_survive_save_and_reopen();
     void card_dialog_tags_reach_the_atlas();
+    void custom_field_typed_then_closed_is_saved();
+    void profile_panels_show_in_the_window();
 
 private:
     std::unique_ptr<WindowFixture> fixture_;
@@ -200,6 +208,73 @@ void tst_AtlasWindow::card_dialog_tags_reach_the_atlas()
     window->tabs()->setCurrentWidget(&atlas);
     QVERIFY(atlas.find_item_by_tag("lantern"));
     QVERIFY(!atlas.is_stale());
+}
+
+// A custom field typed into on the profile and the window closed at once: the close asks about the
+// changes, Save writes the words, and the project opened again holds them.
+void tst_AtlasWindow::custom_field_typed_then_closed_is_saved()
+{
+    Project story;
+    story.atlas.category("Location")->template_fields = {{.type = "text", .label = "Climate"}};
+    story.add_or_get_tag("harbour", "Location", QStringLiteral("Harbour"));
+    const QString path = fixture_->program.path("harbour.tvl");
+    write_tvl_dict(path, story.to_dict(), true);
+    auto window = fixture_->make_window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->session().open_project_with_path(path);
+    window->tabs()->setCurrentWidget(window->tab_page("atlas"));
+    QTRY_VERIFY(window->atlas_page());
+    InventoryApp& atlas = *window->atlas_page();
+    QTRY_VERIFY(atlas.select_tag("harbour"));
+    AtlasFieldsPanel* fields = nullptr;
+    for (AtlasPanel* panel : atlas.profile_panels()->panels())
+        if (auto* found = qobject_cast<AtlasFieldsPanel*>(panel))
+            fields = found;
+    QVERIFY(fields);
+    auto* climate = qobject_cast<QLineEdit*>(fields->input_of("Climate"));
+    QVERIFY(climate);
+    climate->setFocus();
+    QTest::keyClicks(climate, "Foggy");
+
+    fixture_->prompts.answers.enqueue(QMessageBox::Save);
+    QVERIFY(window->close());
+    QCOMPARE(fixture_->prompts.titles(), QStringList{"Unsaved changes"});
+    window.reset();
+
+    auto reopened = fixture_->make_window();
+    reopened->session().open_project_with_path(path);
+    const AtlasItem* harbour = reopened->session().project().atlas.items.find("harbour");
+    QVERIFY(harbour);
+    QCOMPARE(json_string(harbour->custom_fields, "Climate"), QStringLiteral("Foggy"));
+}
+
+// The window's own Atlas, as a writer reaches it: an item selected in the tree with Cards and
+// Mentions on shows the scenes that name it and carry its tag, found in the open project.
+void tst_AtlasWindow::profile_panels_show_in_the_window()
+{
+    auto window = fixture_->make_window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->session().new_project();
+    Project& project = window->session().project();
+    const std::shared_ptr<Scene> scene = project.get_flat_scenes().first();
+    scene->book_versions[1] = QStringLiteral("<p>The lamp of Mara Vell burned.</p>");
+    scene->cards = {std::make_shared<Card>("Lamp", QStringList{"mara"})};
+    project.add_or_get_tag("mara", "Character", QStringLiteral("Mara Vell"));
+    AtlasPanelFilters& filters = project.atlas.category_filters("Character");
+    filters.cards = true;
+    filters.mentions = true;
+    window->tabs()->setCurrentWidget(window->tab_page("atlas"));
+    QTRY_VERIFY(window->atlas_page());
+    InventoryApp& atlas = *window->atlas_page();
+    QTRY_VERIFY(atlas.find_item_by_tag("mara"));
+    atlas.tree()->setCurrentItem(atlas.find_item_by_tag("mara"));
+    AtlasScenePanel* activity = nullptr;
+    QTRY_VERIFY((activity = atlas.findChild<AtlasScenePanel*>()) && activity->complete());
+    QCOMPARE(activity->title(), QStringLiteral("Activity"));
+    QCOMPARE(activity->counts(), (QList<int>{1, 1}));
+    QCOMPARE(activity->findChild<QLabel*>("excerpt")->text(), QStringLiteral("The lamp of <b>Mara Vell</b> burned."));
 }
 
 TORVEL_TEST_MAIN(tst_AtlasWindow)

@@ -1,13 +1,16 @@
 // Objective: under both themes every text the studio draws reads at 4.5:1 or better on what lies
 // behind it, placeholders included, and every icon at 3:1: on each tab (the Writer with a scene,
-// with a chapter's and a book's index cards), in the windows that stay open beside it (the Finder,
-// the screenplay importer with its log, the Word importer with its choices disabled, the Jotter)
-// and in the context menus the program fills itself. The project shows what colours rows and
-// cards: scenes of every status with statistics and numbers on, a paratext act, cards of several
-// colours with tags, a comment, a Sources folder.
+// with a chapter's and a book's index cards), on the panels of an Atlas item's profile, in the
+// windows that stay open beside it (the Finder, the screenplay importer with its log, the Word
+// importer with its choices disabled, the Jotter) and in the context menus the program fills
+// itself. The project shows what colours rows and cards: scenes of every status with statistics and numbers on, a
+// paratext act, cards of several colours with tags, a comment, a Sources folder, an Atlas item with custom fields.
 #include "app/main_window.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
+#include "atlas/atlas_profile_page.h"
+#include "atlas/atlas_profile_panels.h"
+#include "atlas/inventory_app.h"
 #include "finder/finder_dialog.h"
 #include "interchange/importer_window.h"
 #include "model/project_container.h"
@@ -40,6 +43,8 @@ private slots:
     void cleanup();
     void every_view_reads_data();
     void every_view_reads();
+    void atlas_panels_read_data();
+    void atlas_panels_read();
     void open_windows_read_data();
     void open_windows_read();
     void context_menus_read_data();
@@ -70,7 +75,8 @@ void add_theme_rows(const QStringList& subjects, const char* column)
 }
 
 // A book whose act holds a scene in every status, each with a card of its own colour, the first
-// scene's second word commented; a paratext act before it; a Sources folder with a note.
+// scene's second word commented; a paratext act before it; a Sources folder with a note; the
+// Atlas's "harbour", a Location with custom fields whose profile shows every panel.
 Project legibility_project()
 {
     Project project;
@@ -90,7 +96,16 @@ Project legibility_project()
     paratext->chapters.append(std::make_shared<Chapter>(QStringLiteral("Front Matter")));
     book->acts.prepend(paratext);
     ordered_json note = new_source_item(SOURCE_NOTE, QStringLiteral("Harbour notes"));
+    note["tags"] = ordered_json::array({"harbour"});
     project.gallery_albums.edit()["Research"] = ordered_json::array({note});
+    chapter->scenes.first()->cards.first()->tags.append(QStringLiteral("harbour"));
+    project.atlas.category("Location")->template_fields = {
+        {.type = "text", .label = "Climate"},
+        {.type = "radio", .label = "Coast", .options = {"North", "South"}},
+        {.type = "rating", .label = "Fame"},
+        {.type = "color", .label = "Flag"}};
+    project.add_or_get_tag("harbour", "Location", QStringLiteral("Harbour")).custom_fields["Climate"] = "Damp";
+    project.atlas.category_filters("Location") = {.fields = true, .cards = true, .mentions = true, .sources = true};
     return project;
 }
 
@@ -196,6 +211,31 @@ void tst_Legibility::every_view_reads()
     show_view(view);
     LegibilityScan scan(*window_);
     verify_legible(scan.scan(), 20);
+}
+
+void tst_Legibility::atlas_panels_read_data() { add_theme_rows({"atlas panels"}, "view"); }
+
+// The panels keep their own paper under either theme: the fields, the activity with an excerpt and
+// a card, and the sources.
+void tst_Legibility::atlas_panels_read()
+{
+    QFETCH(QString, theme);
+    open_window(theme);
+    enter_tab(*window_, QStringLiteral("atlas"));
+    InventoryApp& atlas = *window_->atlas_page();
+    QVERIFY(atlas.select_tag("harbour"));
+    // Folded away, the header and the notes leave the page to the panels.
+    atlas.profile()->set_header_collapsed(true);
+    atlas.profile()->set_notes_open(false);
+    const auto built = [&] {
+        const QList<AtlasPanel*> panels = atlas.profile_panels()->panels();
+        return std::none_of(panels.cbegin(), panels.cend(),
+                            [](const AtlasPanel* panel) { return panel->is_placeholder(); });
+    };
+    QTRY_VERIFY(built());
+    fixture_->let_time_pass(std::chrono::seconds(1));
+    LegibilityScan scan(*window_);
+    verify_legible(scan.scan(atlas.profile()->panels_area()), 15);
 }
 
 void tst_Legibility::open_windows_read_data()

@@ -8,8 +8,10 @@
 #include "app/tool_palette.h"
 #include "session/studio_context.h"
 #include "widgets/tag_pill_bar.h"
+#include "model/card_icons.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
+#include "planning/filter_widget.h"
 #include "planning/planner_tab.h"
 #include "atlas/inventory_app.h"
 #include "publishing/pdf_engine.h"
@@ -24,6 +26,7 @@
 #include "writer/writer_controller.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QSplitter>
@@ -185,6 +188,13 @@ void tst_MainWindow::lazy_tab_built_on_first_show()
     for (QWidget* page : {window.tab_page("atlas"), window.tab_page("timeline"), window.tab_page("bubbles"),
                           window.tab_page("designer"), window.tab_page("settings")})
         QVERIFY(page && !window.is_lazy_placeholder(page));
+    // A page built in stages is whole once in its tab: the Planner's filter rows offer every choice.
+    const QList<FilterWidget*> filters = window.tab_page("planner")->findChildren<FilterWidget*>();
+    QCOMPARE(filters.size(), 2);
+    for (const FilterWidget* filter : filters) {
+        QCOMPARE(filter->icon_list()->count(), CARD_ICON_COUNT + 1);
+        QVERIFY(filter->colour_list()->count() > 1);
+    }
 }
 
 void tst_MainWindow::settings_tab_keeps_the_backup_choices()

@@ -6,7 +6,9 @@
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/styles_editor_host.h"
+#include "atlas/atlas_fields_panel.h"
 #include "atlas/atlas_profile_page.h"
+#include "atlas/atlas_profile_panels.h"
 #include "atlas/gallery_widget.h"
 #include "atlas/inventory_app.h"
 #include "atlas/sources_preview_pane.h"
@@ -58,6 +60,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -73,9 +76,9 @@ const QString WORD = QStringLiteral("tidewater");
 constexpr int WAIT_MS = 5000;
 
 // The story every row starts from: book "Saga", act "A1", chapter "C1" with the scenes "S1"
-// (a summary, notes and the card "a", tagged "fog") and "S2", and the Sources folder "Research"
-// with a note and a table. Fields start with text, as loading text is what may leave a field
-// looking edited.
+// (a summary, notes and the card "a", tagged "fog") and "S2", the Sources folder "Research"
+// with a note and a table, and the Atlas's "fog" a Location with the custom fields "Climate" and
+// "History". Fields start with text, as loading text is what may leave a field looking edited.
 Project walk_story()
 {
     Project project;
@@ -93,6 +96,10 @@ Project walk_story()
     project.gallery_albums.edit()["Research"] =
         ordered_json::array({new_source_item(SOURCE_NOTE, QStringLiteral("Harbour")),
                              new_source_item(SOURCE_TABLE, QStringLiteral("Tides"))});
+    project.atlas.category("Location")->template_fields = {{.type = "text", .label = "Climate"},
+                                                           {.type = "textarea", .label = "History"}};
+    AtlasItem& fog = project.add_or_get_tag("fog", "Location", QStringLiteral("Fog"));
+    fog.custom_fields = {{"Climate", "Damp"}, {"History", "Old."}};
     return project;
 }
 
@@ -398,6 +405,31 @@ QWidget* atlas_item_tag(MainWindow& window)
     return atlas ? focused_at_end(atlas->profile()->tag_field()) : nullptr;
 }
 
+// The input of the custom field on the profile's Profile Details panel.
+QWidget* atlas_custom_field(MainWindow& window, const QString& label)
+{
+    InventoryApp* atlas = atlas_showing_fog(window);
+    if (!atlas)
+        return nullptr;
+    for (AtlasPanel* panel : atlas->profile_panels()->panels())
+        if (auto* fields = qobject_cast<AtlasFieldsPanel*>(panel)) {
+            QWidget* input = fields->input_of(label);
+            if (auto* line = qobject_cast<QLineEdit*>(input))
+                return focused_at_end(line);
+            return focused_at_end(qobject_cast<QPlainTextEdit*>(input));
+        }
+    return nullptr;
+}
+
+QWidget* atlas_custom_line(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("Climate")); }
+QWidget* atlas_custom_text_area(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("History")); }
+
+QString fog_field(const Project& project, const char* label)
+{
+    const AtlasItem* fog = project.atlas.items.find(QStringLiteral("fog"));
+    return fog ? json_string(fog->custom_fields, label) : QString();
+}
+
 QString first_atlas_item_name(const Project& project)
 {
     const QStringList tags = project.atlas.items.keys();
@@ -446,6 +478,10 @@ const QList<DeferredField>& deferred_fields()
         {"sources: item tags", sources_item_tags, WORD,
          [](const Project& p) { return json_string_list(research_item(p, 0), "tags").join(u','); }},
         {"atlas: item name in place", atlas_item_name, " " + WORD, first_atlas_item_name},
+        {"atlas: custom field, one line", atlas_custom_line, " " + WORD,
+         [](const Project& p) { return fog_field(p, "Climate"); }},
+        {"atlas: custom field, text area", atlas_custom_text_area, " " + WORD,
+         [](const Project& p) { return fog_field(p, "History"); }},
         {"atlas: item tag (renames on leaving)", atlas_item_tag, WORD,
          [](const Project& p) { return p.atlas.items.keys().join(u',') + u'|' + first_card(p)->tags.join(u','); }},
         {"sources: table cell", sources_table_cell, WORD,

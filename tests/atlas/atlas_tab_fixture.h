@@ -5,6 +5,7 @@
 #include "atlas/atlas_host.h"
 #include "atlas/inventory_app.h"
 #include "model/app_settings.h"
+#include "model/command_host.h"
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
@@ -13,12 +14,38 @@
 #include <QItemSelectionModel>
 #include <QtTest>
 
-class CountingAtlasHost : public AtlasHost {
+// Also the undo commands' host over the session's project, with no views to refresh.
+class CountingAtlasHost : public AtlasHost, public CommandHost {
 public:
+    explicit CountingAtlasHost(ProjectSession& session) : session_(session) {}
+
     void atlas_tag_renamed() override { ++renames; }
     void atlas_pictures_added() override { ++pictures; }
+    CommandHost& command_host() override { return *this; }
+    void atlas_edit_card(const std::shared_ptr<Card>& card, QWidget*) override
+    {
+        if (edit_card)
+            edit_card(*card);
+    }
+    void atlas_open_source(const QString& folder, const QString& item_id) override
+    {
+        opened_sources << folder + u'/' + item_id;
+    }
+    SourceThumbnailCache* atlas_source_thumbnails() override { return nullptr; }
+
+    Project& command_project() override { return session_.project(); }
+    PlannerRefresh& planner_refresh() override { return refresh_; }
+    OutlineTree* outline_tree() override { return nullptr; }
+    void refresh_card_panel_for(const CardContainer&) override {}
+
     int renames = 0;
     int pictures = 0;
+    std::function<void(Card&)> edit_card;  // what the card editor does to the card; nothing when unset
+    QStringList opened_sources;            // "<folder>/<id>" of each Sources item shown
+
+private:
+    ProjectSession& session_;
+    PlannerRefresh refresh_;
 };
 
 class AtlasTabFixture : public ProgramFixture {
@@ -52,6 +79,6 @@ public:
     OutlinerModel outliner;
     QItemSelectionModel selection{&outliner};
     StudioContext context;
-    CountingAtlasHost host;
+    CountingAtlasHost host{session};
     std::unique_ptr<InventoryApp> tab;
 };

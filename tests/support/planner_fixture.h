@@ -40,7 +40,7 @@ public:
         project().work_boxes = {box};
         project().uncategorized_cards = story_cards({"x", "y"});
         window->resize(1400, 1000);
-        window->tabs()->setCurrentWidget(window->tab_page("planner"));
+        enter_tab(*window, QStringLiteral("planner"));
         reload();
         stack().clear();
     }

@@ -28,6 +28,7 @@ class tst_Widgets : public QObject {
 private slots:
     void flow_layout_data();
     void flow_layout();
+    void flow_layout_lines_apart_and_hidden_items_skipped();
     void pill_icon_size_data();
     void pill_icon_size();
     void wheel_filter_steps_data();
@@ -95,6 +96,27 @@ void tst_Widgets::flow_layout()
         QCOMPARE(items[i]->pos(), places[i]);
     QVERIFY(!layout->takeAt(int(items.size())));
     QCOMPARE(layout->minimumSize(), QSize(*std::max_element(widths.cbegin(), widths.cend()) + 24, 20));
+}
+
+// Lines may stand further apart or closer than items on a line; a hidden widget takes no place.
+void tst_Widgets::flow_layout_lines_apart_and_hidden_items_skipped()
+{
+    QWidget parent;
+    auto* layout = new FlowLayout(&parent, 4, 12, 8);
+    QList<QWidget*> items;
+    for (int i = 0; i < 4; ++i) {
+        auto* item = new QWidget(&parent);
+        item->setFixedSize(50, 20);
+        layout->addWidget(item);
+        items << item;
+    }
+    items[1]->hide();
+    // 4 + 50 + 12 + 50 fits in 128 less the right margin; the fourth item starts a line 8 lower.
+    QCOMPARE(layout->heightForWidth(128), 4 + 20 + 8 + 20 + 4);
+    layout->setGeometry(QRect(0, 0, 128, 56));
+    QCOMPARE(items[0]->pos(), QPoint(4, 4));
+    QCOMPARE(items[2]->pos(), QPoint(66, 4));
+    QCOMPARE(items[3]->pos(), QPoint(4, 32));
 }
 
 void tst_Widgets::pill_icon_size_data()

@@ -1,0 +1,18 @@
+// The page designer's way into the window: the Sources clipboard it pastes from and whether its
+// tab is the one shown.
+#pragma once
+
+#include "designer/designer_host.h"
+
+class MainWindow;
+
+class DesignerAdapter : public DesignerHost {
+public:
+    explicit DesignerAdapter(MainWindow& window) : window_(window) {}
+
+    const QList<SourcesClipboardEntry>& sources_clipboard() const override;
+    bool designer_tab_current() const override;
+
+private:
+    MainWindow& window_;
+};

@@ -1,0 +1,18 @@
+// What the page designer asks of the main window. The services every component shares (the
+// project's session, the undo stack, the settings) come with StudioContext; this is only what the
+// window alone knows.
+#pragma once
+
+#include <QList>
+
+struct SourcesClipboardEntry;
+
+class DesignerHost {
+public:
+    virtual ~DesignerHost() = default;
+
+    // What the Sources tab's Copy put there last: the images and notes the designer pastes.
+    virtual const QList<SourcesClipboardEntry>& sources_clipboard() const = 0;
+    // Whether the Designer tab is the one shown: its dynamic texts follow the outliner only then.
+    virtual bool designer_tab_current() const = 0;
+};

@@ -1,0 +1,40 @@
+#include "designer/item_registry.h"
+
+#include "designer/designer_log.h"
+#include "designer/path_items.h"
+#include "designer/shape_items.h"
+
+namespace {
+
+template <typename Item>
+std::unique_ptr<BaseItem> make_item()
+{
+    return std::make_unique<Item>();
+}
+
+}  // namespace
+
+const QMap<QString, ItemFactory> ITEM_REGISTRY{
+    {QStringLiteral("FilledPathItem"), make_item<FilledPathItem>},
+    {QStringLiteral("PathItem2"), make_item<PathItem>},
+    {QStringLiteral("PathItem"), make_item<PathItem>},
+    {QStringLiteral("RectItem"), make_item<RectItem>},
+    {QStringLiteral("EllipseItem"), make_item<EllipseItem>},
+};
+
+std::unique_ptr<BaseItem> build_item(const DesignerItemRecord& record)
+{
+    const ItemFactory factory = ITEM_REGISTRY.value(record.type);
+    if (!factory) {
+        qCWarning(lcDesigner).noquote() << "Skipping an item of the unknown type" << record.type;
+        return nullptr;
+    }
+    std::unique_ptr<BaseItem> item = factory();
+    try {
+        item->load(record);
+    } catch (const std::exception& e) {
+        qCWarning(lcDesigner).noquote() << "Skipping an item of type" << record.type << ":" << e.what();
+        return nullptr;
+    }
+    return item;
+}

@@ -1,0 +1,49 @@
+#include "platform/sliced_steps.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+SlicedSteps::SlicedSteps(QObject* parent) : QObject(parent) {}
+
+void SlicedSteps::add(std::function<void()> step) { steps_.push_back(std::move(step)); }
+
+void SlicedSteps::start()
+{
+    if (steps_.empty())
+        emit finished();
+    else
+        _run_turn();
+}
+
+void SlicedSteps::finish()
+{
+    if (steps_.empty())
+        return;
+    while (!steps_.empty()) {
+        const std::function<void()> step = std::move(steps_.front());
+        steps_.pop_front();
+        step();
+    }
+    emit finished();
+}
+
+void SlicedSteps::_run_turn()
+{
+    turn_queued_ = false;
+    if (steps_.empty())
+        return;
+    QElapsedTimer turn;
+    turn.start();
+    // At least one step a turn, however long it takes, so the queue always moves on.
+    do {
+        const std::function<void()> step = std::move(steps_.front());
+        steps_.pop_front();
+        step();
+    } while (!steps_.empty() && turn.elapsed() < TURN_BUDGET_MS);
+    if (steps_.empty()) {
+        emit finished();
+    } else if (!turn_queued_) {
+        turn_queued_ = true;
+        QTimer::singleShot(0, this, &SlicedSteps::_run_turn);
+    }
+}
