@@ -113,7 +113,10 @@ int main(int argc, char** argv)
             wizard = std::make_unique<ScrivenerImportWizard>(path, host, &window);
             wizard->show();
         },
-        settle_window);
+        [&] {
+            (void)QTest::qWaitFor([&] { return !wizard->reading(); }, 10000);
+            settle_window();
+        });
     std::printf("Scrivener import, %d documents of %d words, %d pictures\n", CHAPTERS * SCENES_PER_CHAPTER,
                 WORDS_PER_SCENE, PICTURES);
     std::printf("  open the wizard (binder and preview)   %8.1f ms\n", open.total_ms);

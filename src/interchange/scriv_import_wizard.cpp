@@ -4,6 +4,7 @@
 #include "interchange/scriv_package.h"
 #include "interchange/scriv_plan.h"
 #include "model/asset_folders.h"
+#include "platform/sliced_steps.h"
 #include "platform/svg_tint.h"
 
 #include <QComboBox>
@@ -80,14 +81,15 @@ ScrivenerImportWizard::ScrivenerImportWizard(const QString& scriv_path, ScrivImp
     roles_ = std::move(start.proposal.roles);
     for_each_scriv_node(package_->parse().roots, [this](const ScrivNode& node) { nodes_.insert(node.uuid, &node); });
     build_layout();
-    fill_binder_tree();
     progress_timer_.setInterval(PROGRESS_POLL_MS);
     connect(&progress_timer_, &QTimer::timeout, this, &ScrivenerImportWizard::show_conversion_progress);
-    refresh();
+    start_reading();
 }
 
 ScrivenerImportWizard::~ScrivenerImportWizard()
 {
+    if (reading_job_)
+        reading_job_->cancel();
     if (job_) {
         cancel_requested_->store(true);
         job_->cancel();
@@ -231,29 +233,81 @@ QIcon ScrivenerImportWizard::role_icon(ScrivRole role) const
     return icon;
 }
 
-void ScrivenerImportWizard::fill_binder_tree()
+void ScrivenerImportWizard::start_reading()
 {
-    binder_tree_->setUpdatesEnabled(false);
-    add_binder_rows(binder_tree_->invisibleRootItem(), package_->parse().roots);
-    binder_tree_->expandToDepth(1);  // the roots and their children
-    binder_tree_->setUpdatesEnabled(true);
+    reading_parts_left_ = 2;  // the binder's rows and the first outline
+    status_->setText(tr("Reading the Scrivener project…"));
+    progress_->setRange(0, 0);
+    progress_->show();
+    set_editable(false);
+
+    binder_rows_ = new SlicedSteps(this);
+    queue_binder_rows({}, package_->parse().roots);
+    connect(binder_rows_, &SlicedSteps::finished, this, [this] {
+        binder_tree_->expandToDepth(1);  // the roots and their children
+        reading_part_done();
+    });
+
+    // The worker gets its own copy of the roles; the binder is only read from here on.
+    reading_job_ = ImportJob::create(tr("Could not read the Scrivener project"),
+                                     [package = package_, roles = roles_](const ImportLog&) {
+                                         return assemble_plan(package->parse(), roles, *package, false);
+                                     });
+    connect(reading_job_.get(), &ImportJob::finished, this, [this] {
+        first_plan_ = reading_job_->take_result<ImportPlan>();
+        reading_job_.reset();
+        reading_part_done();
+    });
+    connect(reading_job_.get(), &ImportJob::failed, this,
+            [this](const QString&, const QString& error) { reading_failed(error); });
+    reading_job_->start();
+    binder_rows_->start();
 }
 
-void ScrivenerImportWizard::add_binder_rows(QTreeWidgetItem* parent, const QList<ScrivNode>& nodes)
+void ScrivenerImportWizard::queue_binder_rows(const QString& parent_uuid, const QList<ScrivNode>& nodes)
+{
+    // In binder order, so each row's parent is made before it.
+    for (const ScrivNode& node : nodes) {
+        binder_rows_->add([this, parent_uuid, &node] { add_binder_row(parent_uuid, node); });
+        queue_binder_rows(node.uuid, node.children);
+    }
+}
+
+void ScrivenerImportWizard::add_binder_row(const QString& parent_uuid, const ScrivNode& node)
 {
     static const QIcon FOLDER_ICON(tinted_svg_pixmap(resolve_asset(QStringLiteral("icons/folder-outline.svg")),
                                                      QSize(ICON_SIDE, ICON_SIDE), ICON_TINT));
-    for (const ScrivNode& node : nodes) {
-        auto* row = new QTreeWidgetItem(parent);
-        row->setText(ITEM_COLUMN, node.title.isEmpty() ? tr("(untitled)") : node.title);
-        row->setData(ITEM_COLUMN, Qt::UserRole, node.uuid);
-        if (node.is_folder())
-            row->setIcon(ITEM_COLUMN, FOLDER_ICON);
-        if (const QString synopsis = package_->synopsis(node.uuid); !synopsis.isEmpty())
-            row->setToolTip(ITEM_COLUMN, synopsis);
-        rows_.insert(node.uuid, row);
-        add_binder_rows(row, node.children);
-    }
+    QTreeWidgetItem* parent = parent_uuid.isEmpty() ? binder_tree_->invisibleRootItem() : rows_.value(parent_uuid);
+    auto* row = new QTreeWidgetItem(parent);
+    row->setText(ITEM_COLUMN, node.title.isEmpty() ? tr("(untitled)") : node.title);
+    row->setData(ITEM_COLUMN, Qt::UserRole, node.uuid);
+    if (node.is_folder())
+        row->setIcon(ITEM_COLUMN, FOLDER_ICON);
+    if (const QString synopsis = package_->synopsis(node.uuid); !synopsis.isEmpty())
+        row->setToolTip(ITEM_COLUMN, synopsis);
+    rows_.insert(node.uuid, row);
+}
+
+void ScrivenerImportWizard::reading_part_done()
+{
+    if (--reading_parts_left_ > 0)
+        return;
+    reading_ = false;
+    update_becomes_column();
+    rebuild_preview(first_plan_);
+    show_status(first_plan_);
+    first_plan_ = {};
+    set_editable(true);
+}
+
+void ScrivenerImportWizard::reading_failed(const QString& error)
+{
+    reading_job_.reset();
+    binder_rows_->drop();
+    reading_ = false;
+    progress_->hide();
+    qCWarning(lcScrivPackage) << "Scrivener import: the project could not be read:" << error;
+    status_->setText(tr("Could not read the Scrivener project: %1").arg(error));
 }
 
 QList<const ScrivNode*> ScrivenerImportWizard::selected_nodes() const

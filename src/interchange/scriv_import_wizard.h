@@ -2,10 +2,12 @@
 // takes, the outline that will result, the role commands, and the import itself with a progress
 // bar that can be cancelled. The preview is assembled without body text after every change, so
 // it keeps up with large projects; the import converts the text on a worker and adds the result
-// on the GUI thread.
+// on the GUI thread. On opening, the first outline is assembled on a worker (it reads every
+// synopsis) while the binder's rows are made a few at a time, so the window answers meanwhile.
 #pragma once
 
 #include "interchange/scriv_import.h"
+#include "interchange/scriv_plan.h"
 #include "interchange/scriv_roles.h"
 
 #include <QDialog>
@@ -27,12 +29,13 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ScrivPackage;
-struct ImportPlan;
+class SlicedSteps;
 
 class ScrivenerImportWizard : public QDialog {
     Q_OBJECT
 public:
-    // Reads the package's binder at once; throws when it cannot.
+    // Reads the package's binder at once and throws when it cannot; its rows and the preview
+    // follow on later turns.
     ScrivenerImportWizard(const QString& scriv_path, ScrivImportHost& host, QWidget* parent = nullptr);
     ~ScrivenerImportWizard() override;
 
@@ -40,6 +43,8 @@ public:
     std::optional<ScrivImportCounts> import_result() const { return result_; }
     const ScrivRoles& roles() const { return roles_; }
     bool importing() const { return importing_; }
+    // Until the binder's rows and the first preview are in place; the controls wait for them.
+    bool reading() const { return reading_; }
 
     // While the text is converted, only asks the conversion to stop.
     void reject() override;
@@ -47,8 +52,11 @@ public:
 private:
     void build_layout();
     QWidget* build_role_row();
-    void fill_binder_tree();
-    void add_binder_rows(QTreeWidgetItem* parent, const QList<ScrivNode>& nodes);
+    void start_reading();
+    void queue_binder_rows(const QString& parent_uuid, const QList<ScrivNode>& nodes);
+    void add_binder_row(const QString& parent_uuid, const ScrivNode& node);
+    void reading_part_done();
+    void reading_failed(const QString& error);
 
     QString role_label(ScrivRole role) const;
     QIcon role_icon(ScrivRole role) const;
@@ -82,6 +90,12 @@ private:
     QProgressBar* progress_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
     QPushButton* import_button_ = nullptr;
+
+    bool reading_ = true;
+    int reading_parts_left_ = 0;
+    SlicedSteps* binder_rows_ = nullptr;
+    std::shared_ptr<ImportJob> reading_job_;
+    ImportPlan first_plan_;
 
     bool importing_ = false;
     std::shared_ptr<ImportJob> job_;

@@ -1,5 +1,6 @@
 // Objective: the import wizard shows the binder with the role of each item and the outline that
-// will result, follows the role commands, enables Import only with scenes to import, converts on
+// will result once it has read them (the controls wait till then, and a wizard closed meanwhile
+// leaves nothing running), follows the role commands, enables Import only with scenes to import, converts on
 // a worker and adds the books in one go, leaves the project untouched when cancelled, and the
 // File menu's flow shows its messages for a folder without a project, a broken project and a
 // finished import.
@@ -26,6 +27,12 @@ void fill_novel(ScrivFixture& fixture)
     fixture.roots = {fixture.draft({fixture.folder(
         "Act One", {fixture.folder("Chapter A", {fixture.doc("S1"), fixture.doc("S2")}),
                     fixture.folder("Chapter B", {fixture.doc("S3"), fixture.doc("S4"), fixture.doc("S5")})})})};
+}
+
+// Waits for the rows and the first preview the wizard makes after it opens.
+bool read_through(ScrivenerImportWizard& wizard)
+{
+    return QTest::qWaitFor([&] { return !wizard.reading(); }, 10000);
 }
 
 QPushButton* import_button(ScrivenerImportWizard& wizard)
@@ -81,6 +88,8 @@ QStringList preview_rows(ScrivenerImportWizard& wizard)
 class tst_ScrivImportWizard : public QObject {
     Q_OBJECT
 private slots:
+    void reads_the_binder_after_opening();
+    void closing_while_reading();
     void status_line_counts_with_labels_data();
     void status_line_counts_with_labels();
     void ignoring_the_only_folder_disables_import();
@@ -90,6 +99,49 @@ private slots:
     void failure_while_adding_keeps_the_wizard_open();
     void menu_flow_messages();
 };
+
+void tst_ScrivImportWizard::reads_the_binder_after_opening()
+{
+    ScrivFixture fixture;
+    QList<FixtureItem> chapters;
+    for (int c = 0; c < 30; ++c) {
+        QList<FixtureItem> scenes;
+        for (int s = 0; s < 20; ++s)
+            scenes.append(fixture.doc(QStringLiteral("Scene %1.%2").arg(c + 1).arg(s + 1)));
+        chapters.append(fixture.folder(QStringLiteral("Chapter %1").arg(c + 1), scenes));
+    }
+    fixture.roots = {fixture.draft(chapters)};
+    ScrivTestHost host;
+    ScrivenerImportWizard wizard(fixture.write(), host);
+    QVERIFY(wizard.reading());
+    QCOMPARE(status_text(wizard), QString("Reading the Scrivener project…"));
+    QVERIFY(!import_button(wizard)->isEnabled());
+    QVERIFY(!wizard.findChild<QAbstractButton*>("apply_selected")->isEnabled());
+
+    QVERIFY(read_through(wizard));
+    auto* tree = wizard.findChild<QTreeWidget*>("binder_tree");
+    QCOMPARE(tree->findItems("Scene", Qt::MatchStartsWith | Qt::MatchRecursive).size(), 600);
+    QCOMPARE(tree->findItems("Scene 30.20", Qt::MatchExactly | Qt::MatchRecursive).value(0)->parent()->text(0),
+             QString("Chapter 30"));
+    QVERIFY(tree->topLevelItem(0)->child(29)->isExpanded());
+    QCOMPARE(becomes(wizard, "Scene 12.3"), QString("Scene"));
+    QCOMPARE(preview_rows(wizard).size(), 1 + 1 + 30 + 600);
+    QVERIFY(status_text(wizard).endsWith("30 Chapters · 600 Scenes"));
+    QVERIFY(import_button(wizard)->isEnabled());
+    QVERIFY(wizard.findChild<QAbstractButton*>("apply_selected")->isEnabled());
+}
+
+void tst_ScrivImportWizard::closing_while_reading()
+{
+    ScrivFixture fixture;
+    fill_novel(fixture);
+    ScrivTestHost host;
+    auto wizard = std::make_unique<ScrivenerImportWizard>(fixture.write(), host);
+    QVERIFY(wizard->reading());
+    wizard.reset();
+    QTest::qWait(200);  // the worker's answer arrives with no wizard left to take it
+    QCOMPARE(host.commands.project.books.size(), 1);
+}
 
 void tst_ScrivImportWizard::status_line_counts_with_labels_data()
 {
@@ -109,6 +161,7 @@ void tst_ScrivImportWizard::status_line_counts_with_labels()
     if (renamed)
         host.labels = {{"Book", "Novel"}, {"Act", "Part"}, {"Chapter", "Section"}, {"Scene", "Beat"}};
     ScrivenerImportWizard wizard(fixture.write(), host);
+    QVERIFY(read_through(wizard));
     QCOMPARE(status_text(wizard), status);
     QVERIFY(import_button(wizard)->isEnabled());
     QCOMPARE(import_button(wizard)->text(), QString("Import"));
@@ -122,6 +175,7 @@ void tst_ScrivImportWizard::ignoring_the_only_folder_disables_import()
     fill_novel(fixture);
     ScrivTestHost host;
     ScrivenerImportWizard wizard(fixture.write(), host);
+    QVERIFY(read_through(wizard));
     select_rows(wizard, {"Act One"});
     choose_role(wizard, "Ignore");
     click(wizard, "apply_selected");
@@ -142,6 +196,7 @@ void tst_ScrivImportWizard::auto_map_and_promote()
                          "Old Draft", {fixture.folder("Part", {fixture.doc("X"), fixture.doc("Y")})})})};
     ScrivTestHost host;
     ScrivenerImportWizard wizard(fixture.write(), host);
+    QVERIFY(read_through(wizard));
     QCOMPARE(becomes(wizard, "Old Draft"), QString("Source"));
     select_rows(wizard, {"Old Draft"});
     click(wizard, "auto_map");
@@ -169,6 +224,7 @@ void tst_ScrivImportWizard::import_adds_the_books()
     fill_novel(fixture);
     ScrivTestHost host;
     ScrivenerImportWizard wizard(fixture.write(), host);
+    QVERIFY(read_through(wizard));
     QSignalSpy accepted(&wizard, &QDialog::accepted);
     import_button(wizard)->click();
     QVERIFY(wizard.importing());
@@ -187,6 +243,7 @@ void tst_ScrivImportWizard::cancel_changes_nothing()
     fill_novel(fixture);
     ScrivTestHost host;
     ScrivenerImportWizard wizard(fixture.write(), host);
+    QVERIFY(read_through(wizard));
     select_rows(wizard, {"S2"});
     choose_role(wizard, "Card");
     click(wizard, "apply_selected");
@@ -212,6 +269,7 @@ void tst_ScrivImportWizard::failure_while_adding_keeps_the_wizard_open()
     ScrivTestHost host;
     host.refuse_books = true;
     ScrivenerImportWizard wizard(fixture.write(), host);
+    QVERIFY(read_through(wizard));
     QSignalSpy accepted(&wizard, &QDialog::accepted);
     import_button(wizard)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!wizard.importing(), 10000);
@@ -252,6 +310,7 @@ void tst_ScrivImportWizard::menu_flow_messages()
     prompts.file_names.enqueue(fixture.write());
     prompts.dialog_answers.enqueue([](QDialog& dialog) {
         auto& wizard = static_cast<ScrivenerImportWizard&>(dialog);
+        QVERIFY(read_through(wizard));
         QSignalSpy accepted(&wizard, &QDialog::accepted);
         import_button(wizard)->click();
         QVERIFY(accepted.wait(10000));
