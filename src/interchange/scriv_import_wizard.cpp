@@ -285,6 +285,7 @@ void ScrivenerImportWizard::add_binder_row(const QString& parent_uuid, const Scr
         row->setIcon(ITEM_COLUMN, FOLDER_ICON);
     if (const QString synopsis = package_->synopsis(node.uuid); !synopsis.isEmpty())
         row->setToolTip(ITEM_COLUMN, synopsis);
+    show_role(row, roles_.value(node.uuid, ScrivRole::Flatten));
     rows_.insert(node.uuid, row);
 }
 
@@ -293,7 +294,6 @@ void ScrivenerImportWizard::reading_part_done()
     if (--reading_parts_left_ > 0)
         return;
     reading_ = false;
-    update_becomes_column();
     rebuild_preview(first_plan_);
     show_status(first_plan_);
     first_plan_ = {};
@@ -335,16 +335,18 @@ void ScrivenerImportWizard::refresh()
 
 void ScrivenerImportWizard::update_becomes_column()
 {
+    for (auto row = rows_.constBegin(); row != rows_.constEnd(); ++row)
+        show_role(row.value(), roles_.value(row.key(), ScrivRole::Flatten));
+}
+
+void ScrivenerImportWizard::show_role(QTreeWidgetItem* row, ScrivRole role) const
+{
     const bool dark = palette().color(QPalette::Base).lightness() < 128;
     const QColor role_text = dark ? palette().color(QPalette::Text) : ROLE_TEXT;
-    for (auto row = rows_.constBegin(); row != rows_.constEnd(); ++row) {
-        const ScrivRole role = roles_.value(row.key(), ScrivRole::Flatten);
-        QTreeWidgetItem* item = row.value();
-        item->setText(BECOMES_COLUMN, role_label(role));
-        item->setIcon(BECOMES_COLUMN, role_icon(role));
-        item->setForeground(BECOMES_COLUMN, dim_role(role) ? DIM_TEXT : role_text);
-        item->setForeground(ITEM_COLUMN, role == ScrivRole::Ignore ? DIM_TEXT : palette().color(QPalette::Text));
-    }
+    row->setText(BECOMES_COLUMN, role_label(role));
+    row->setIcon(BECOMES_COLUMN, role_icon(role));
+    row->setForeground(BECOMES_COLUMN, dim_role(role) ? DIM_TEXT : role_text);
+    row->setForeground(ITEM_COLUMN, role == ScrivRole::Ignore ? DIM_TEXT : palette().color(QPalette::Text));
 }
 
 void ScrivenerImportWizard::rebuild_preview(const ImportPlan& plan)

@@ -65,6 +65,7 @@ private:
 
     void refresh();
     void update_becomes_column();
+    void show_role(QTreeWidgetItem* row, ScrivRole role) const;
     void rebuild_preview(const ImportPlan& plan);
     void show_status(const ImportPlan& plan);
 
