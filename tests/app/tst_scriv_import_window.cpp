@@ -58,7 +58,10 @@ void tst_ScrivImportWindow::import_from_the_file_menu()
     fixture.prompts.file_names.enqueue(package.write());
     fixture.prompts.dialog_answers.enqueue([](QDialog& dialog) {
         QSignalSpy accepted(&dialog, &QDialog::accepted);
-        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QPushButton* import = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        // Import waits until the wizard has read the package.
+        QVERIFY(QTest::qWaitFor([&] { return import->isEnabled(); }, 10000));
+        import->click();
         QVERIFY(accepted.wait(10000));
     });
     QAction* entry = import_entry(*window, "Scrivener Project…");
