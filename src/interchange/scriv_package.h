@@ -5,7 +5,7 @@
 // caches are locked, so the import may read on a worker while the wizard keeps its binder.
 #pragma once
 
-#include "interchange/scriv_binder.h"
+#include "interchange/scriv_binder_reader.h"
 
 #include <QByteArray>
 #include <QHash>

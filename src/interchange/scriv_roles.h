@@ -2,7 +2,7 @@
 // nothing), the automatic proposal, and the role commands of the import wizard.
 #pragma once
 
-#include "interchange/scriv_binder.h"
+#include "interchange/scriv_binder_reader.h"
 
 #include <QHash>
 #include <QList>

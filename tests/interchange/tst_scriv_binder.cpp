@@ -2,7 +2,7 @@
 // that are no numbers skipped), and a package never leads a read outside itself: an item whose
 // UUID or extension could name another place is refused, and a file linked to a place outside
 // reads as missing.
-#include "interchange/scriv_binder.h"
+#include "interchange/scriv_binder_reader.h"
 #include "interchange/scriv_package.h"
 #include "interchange/scriv_plan.h"
 #include "scriv_fixture.h"

@@ -1,4 +1,4 @@
-#include "interchange/scriv_binder.h"
+#include "interchange/scriv_binder_reader.h"
 
 #include "interchange/scriv_format.h"
 #include "interchange/xml_tree.h"
