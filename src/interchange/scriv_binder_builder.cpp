@@ -204,11 +204,12 @@ BinderItem BinderBuilder::_scene_item(const Scene& scene)
     if (options_.include_snapshots) {
         const int current = is_version_slot(scene.current_version) ? scene.current_version : 1;
         for (int slot = 1; slot <= VERSION_SLOT_COUNT; ++slot) {
-            const QString& prose = scene.book_versions[slot];
-            if (slot == current || !html_has_text(prose))
+            if (slot == current)
                 continue;
-            out.snapshots.append({snapshot_title(scene, slot), _prose_rtf(prose, true)});
-            ++stats_.snapshots;
+            if (auto rtf = _prose_rtf_with_text(scene.book_versions[slot], true)) {
+                out.snapshots.append({snapshot_title(scene, slot), *rtf});
+                ++stats_.snapshots;
+            }
         }
     }
     if (options_.card_mode == CardMode::Children)
@@ -219,7 +220,7 @@ BinderItem BinderBuilder::_scene_item(const Scene& scene)
 
 QByteArray BinderBuilder::_scene_notes(const Scene& scene)
 {
-    Blocks blocks = html_has_text(scene.notes) ? _expanded(scene.notes) : Blocks();
+    Blocks blocks = _expanded_with_text(scene.notes);
     const auto start_section = [&blocks](const QString& heading) {
         if (!blocks.isEmpty())
             blocks.append(paragraph(QString()));
@@ -294,8 +295,9 @@ std::optional<BinderItem> BinderBuilder::_research_folder()
         if (!entry.description.trimmed().isEmpty())
             synopsis.append(entry.description.trimmed());
         text.files[SYNOPSIS_TXT] = utf8(synopsis.join(u'\n'));
-        const QString body = html_has_text(entry.notes) ? entry.notes : plain_text_as_html_paragraph(entry.description);
-        text.files[CONTENT_RTF] = utf8(_prose_rtf(body, true));
+        const std::optional<QString> notes = _prose_rtf_with_text(entry.notes, true);
+        text.files[CONTENT_RTF] =
+            utf8(notes ? *notes : _prose_rtf(plain_text_as_html_paragraph(entry.description), true));
         research.children[folder_of.value(category)].children.append(std::move(text));
         _step();
     }
@@ -354,11 +356,25 @@ BinderItem BinderBuilder::_source_item(const ordered_json& source)
     return text;
 }
 
+std::optional<QString> BinderBuilder::_prose_rtf_with_text(const QString& html, bool indent)
+{
+    // Read once: reading the HTML is most of an export's time.
+    const Blocks blocks = html_to_blocks(html);
+    if (blocks_to_plain(blocks).isEmpty())
+        return std::nullopt;
+    return rtf_document(expand_inserts_in_blocks(blocks, resolver_),
+                        indent && options_.first_line_indent ? options_.indent_twips : 0);
+}
+
 QString BinderBuilder::_prose_rtf(const QString& html, bool indent)
 {
-    if (!html_has_text(html))
-        return rtf_document({});
-    return rtf_document(_expanded(html), indent && options_.first_line_indent ? options_.indent_twips : 0);
+    return _prose_rtf_with_text(html, indent).value_or(rtf_document({}));
+}
+
+Blocks BinderBuilder::_expanded_with_text(const QString& html)
+{
+    const Blocks blocks = html_to_blocks(html);
+    return blocks_to_plain(blocks).isEmpty() ? Blocks() : expand_inserts_in_blocks(blocks, resolver_);
 }
 
 Blocks BinderBuilder::_expanded(const QString& html)

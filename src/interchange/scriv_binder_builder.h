@@ -48,8 +48,13 @@ private:
     BinderItem _source_item(const ordered_json& item);
     QByteArray _scene_notes(const Scene& scene);
     // Prose HTML as RTF with its inserts expanded; `indent` applies the first-line indent option.
+    // None when the HTML has no text (pictures alone count as none).
+    std::optional<QString> _prose_rtf_with_text(const QString& html, bool indent);
+    // The same with the document of an empty text for none.
     QString _prose_rtf(const QString& html, bool indent);
     Blocks _expanded(const QString& html);
+    // No blocks for HTML without text.
+    Blocks _expanded_with_text(const QString& html);
     Blocks _resolve_token(const QString& token) const;
     int _keyword_id(const QString& title);
     void _link_bookmarks(QList<BinderItem>& top);
