@@ -1,17 +1,14 @@
 // Times File > Export > Scrivener Project on the large project (1,000 scenes, 500,000 words) with
-// what a writer of such a book keeps beside it: two cards per scene (2,000), a summary per scene,
-// two older versions on every fifth scene, 50 Sources pictures and notes linked to scenes and
-// chapters, and Atlas entries. Through the window, from the call to the writer's message, once
-// with the cards folded into notes and once as child documents with a ZIP copy; and the GUI
-// thread's longest turn meanwhile, which must stay under 50 ms. The whole export must stay under
-// 10 s.
+// what a writer of such a book keeps beside it (planned_project.h) and two older versions of every
+// fifth scene. Through the window, from the call to the writer's message, once with the cards
+// folded into notes and once as child documents with a ZIP copy; and the GUI thread's longest turn
+// meanwhile, which must stay under 50 ms. The whole export must stay under 10 s.
 #include "bench_prompts.h"
 #include "app/lazy_tabs.h"
 #include "bench_window.h"
-#include "generated_images.h"
-#include "generated_project.h"
+#include "planned_project.h"
 #include "interchange/scriv_export.h"
-#include "model/source_items.h"
+#include "publishing/pdf_engine.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -24,45 +21,17 @@ namespace {
 
 constexpr double TURN_BUDGET_MS = 50.0;
 constexpr double EXPORT_BUDGET_MS = 10'000.0;
-constexpr int TAGS = 40;
 
-QString tag_of(int n) { return QStringLiteral("figure%1").arg(n % TAGS); }
-
-Project planned_project()
+// The planned project, with two older versions of every fifth scene to become snapshots.
+Project exported_project()
 {
-    Project project = generated_project();
-    add_generated_images(project);
-    ordered_json& albums = project.gallery_albums.edit();
-    ordered_json& pictures = albums["Pictures"];
-    ordered_json notes = ordered_json::array();
+    Project project = planned_project();
     int n = 0;
-    int chapter_number = 0;
-    for (const auto& chapter : project.books[0]->acts[0]->chapters) {
-        chapter->summary = QStringLiteral("Where the harbour story turns, part %1.").arg(++chapter_number);
-        pictures[std::size_t(chapter_number - 1) % pictures.size()]["links"].push_back(chapter->id.toStdString());
-        for (const auto& scene : chapter->scenes) {
-            scene->summary = QStringLiteral("Scene %1: Mara meets the keeper.").arg(++n);
-            scene->version_statuses[1] = QStringList{"Idea", "Draft", "Revision", "Final"}[n % 4];
-            if (n % 5 == 0) {
-                scene->book_versions[2] = scene->book_versions[1];
-                scene->book_versions[3] = QStringLiteral("<p>An earlier try at scene %1.</p>").arg(n);
-            }
-            for (int c = 0; c < 2; ++c)
-                scene->cards.append(std::make_shared<Card>(
-                    QStringLiteral("<p>Beat <b>%1.%2</b></p><p>the tide turns</p>").arg(n).arg(c),
-                    QStringList{tag_of(n + c), tag_of(n * 7)}, (n + c) % 10));
-            if (n % 10 == 0) {
-                ordered_json note = new_source_item(QString::fromLatin1(SOURCE_NOTE), QStringLiteral("Note %1").arg(n));
-                note["html"] = "<p>Tide tables for the <b>night</b> crossing.</p>";
-                note["links"].push_back(scene->id.toStdString());
-                notes.push_back(std::move(note));
-            }
+    for (const auto& scene : project.get_flat_scenes())
+        if (++n % 5 == 0) {
+            scene->book_versions[2] = scene->book_versions[1];
+            scene->book_versions[3] = QStringLiteral("<p>An earlier try at scene %1.</p>").arg(n);
         }
-    }
-    albums["Notes"] = std::move(notes);
-    for (int t = 0; t < TAGS; ++t)
-        project.add_or_get_tag(tag_of(t), QStringLiteral("Character"), QStringLiteral("Figure %1").arg(t)).description =
-            QStringLiteral("Someone on the harbour.");
     return project;
 }
 
@@ -89,9 +58,12 @@ int main(int argc, char** argv)
     BenchPrompts& answers = *owned_prompts;
     install_prompts(std::move(owned_prompts));
     QTemporaryDir folder;
+    // The window loads the PDF engine a few seconds after it shows; loaded first, it stays out of
+    // the export's turns.
+    preload();
 
     MainWindow window;
-    Project& project = show_with_project(window, planned_project());
+    Project& project = show_with_project(window, exported_project());
     for (const QPointer<LazyTabPlaceholder>& placeholder : window.lazy_tab_placeholders())
         if (placeholder)
             placeholder->materialize();

@@ -91,7 +91,7 @@ void ScrivenerExport::export_to(const QString& chosen, const scriv::ExportOption
     if (options.skeleton_dir)
         candidates.prepend(*options.skeleton_dir);
     project_serial_ = project->serial();
-    job_ = ScrivExportJob::create(project->detached_copy(), options, scriv::find_skeleton(candidates), dest);
+    job_ = ScrivExportJob::create(export_snapshot(*project), options, scriv::find_skeleton(candidates), dest);
     connect(job_.get(), &ScrivExportJob::progress, this, &ScrivenerExport::_on_progress, Qt::QueuedConnection);
     connect(job_.get(), &ScrivExportJob::written, this, &ScrivenerExport::_on_written, Qt::QueuedConnection);
     connect(job_.get(), &ScrivExportJob::failed, this, &ScrivenerExport::_on_failed, Qt::QueuedConnection);

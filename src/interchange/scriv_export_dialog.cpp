@@ -4,9 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -78,19 +76,6 @@ ScrivExportDialog::ScrivExportDialog(QWidget* parent) : QDialog(parent)
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #777; font-size: 11px;"));
 
-    auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("secondaryBtn"));
-    cancel->setAutoDefault(false);
-    auto* export_button = new QPushButton(tr("Export…"));
-    export_button->setObjectName(QStringLiteral("primaryBtn"));
-    export_button->setDefault(true);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(export_button, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(export_button);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addWidget(choice_group(tr("Cards (scene beats)"), cards_as_notes_, cards_as_children_));
@@ -99,7 +84,7 @@ ScrivExportDialog::ScrivExportDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(include);
     layout->addWidget(formatting);
     layout->addWidget(note);
-    layout->addLayout(buttons);
+    layout->addLayout(dialog_buttons(*this, tr("Export…")));
 }
 
 scriv::ExportOptions ScrivExportDialog::options() const

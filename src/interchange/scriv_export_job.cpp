@@ -4,6 +4,17 @@
 
 #include <QThreadPool>
 
+Project export_snapshot(const Project& project)
+{
+    Project snapshot;
+    snapshot.books = project.detached_books();
+    snapshot.atlas = project.atlas;
+    snapshot.gallery_albums = project.gallery_albums;  // shared until either side changes it
+    if (const ordered_json* ids = json_find(project.publisher_settings, "scriv_export"))
+        snapshot.publisher_settings["scriv_export"] = *ids;
+    return snapshot;
+}
+
 std::shared_ptr<ScrivExportJob> ScrivExportJob::create(Project copy, scriv::ExportOptions options,
                                                        std::optional<scriv::Skeleton> skeleton, QString dest)
 {
@@ -27,7 +38,7 @@ void ScrivExportJob::start()
 void ScrivExportJob::run()
 {
     try {
-        scriv::ScrivenerExporter exporter(project_, options_, skeleton_);
+        scriv::ScrivenerExporter exporter(*project_, options_, skeleton_);
         int shown = -1;
         // Whole percents only: a signal per scene would flood the GUI thread's queue.
         const QString path = exporter.export_package(dest_, [this, &shown](int done, int total) {
@@ -39,8 +50,10 @@ void ScrivExportJob::run()
         });
         ids_ = exporter.id_map();
         stats_ = exporter.stats();
+        project_.reset();
         emit written(path);
     } catch (const std::exception& e) {
+        project_.reset();
         emit failed(QString::fromUtf8(e.what()));
     }
 }

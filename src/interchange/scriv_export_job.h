@@ -13,9 +13,15 @@
 
 #include <memory>
 
+// What an export reads of `project`, sharing no object with it: the books down to their cards, the
+// Atlas, the Sources and the ids of the last export. Made on the GUI thread in a few milliseconds
+// (a whole detached copy takes several times as long).
+Project export_snapshot(const Project& project);
+
 class ScrivExportJob : public QObject, public std::enable_shared_from_this<ScrivExportJob> {
     Q_OBJECT
 public:
+    // `copy` is an export_snapshot of the project.
     static std::shared_ptr<ScrivExportJob> create(Project copy, scriv::ExportOptions options,
                                                   std::optional<scriv::Skeleton> skeleton, QString dest);
     void start();
@@ -33,7 +39,7 @@ private:
     ScrivExportJob(Project copy, scriv::ExportOptions options, std::optional<scriv::Skeleton> skeleton, QString dest);
     void run();
 
-    const Project project_;
+    std::optional<Project> project_;  // let go on the pool thread once written
     const scriv::ExportOptions options_;
     const std::optional<scriv::Skeleton> skeleton_;
     const QString dest_;

@@ -154,6 +154,25 @@ private slots:
         QVERIFY(!flow.progress_dialog());
     }
 
+    // Objective: the ids kept by one export reach the next one's copy of the project, so a second
+    // export gives the manuscript the same UUIDs.
+    void second_export_keeps_the_uuids()
+    {
+        TestHost host;
+        ScrivenerExport flow(host);
+        QSignalSpy finished(&flow, &ScrivenerExport::finished);
+        QStringList uuids;
+        for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+            flow.export_to(folder_->filePath(name), {});
+            QVERIFY(finished.wait(20000));
+            const Package package(folder_->filePath(name + QStringLiteral(".scriv")));
+            uuids.append(package.item(QStringLiteral("Versions")).uuid + u' '
+                         + package.item(QStringLiteral("Novel")).uuid);
+        }
+        QCOMPARE(uuids.at(0), uuids.at(1));
+        QCOMPARE(host.changes, 2);
+    }
+
     // Objective: something at the destination is replaced only after the writer says yes, and
     // stays whole when the answer is no or the new package cannot be written.
     void existing_destination_data()
