@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr double TURN_BUDGET_MS = 50.0;
 constexpr double EXPORT_BUDGET_MS = 10'000.0;
+constexpr int STARTUP_WORK_MS = 12'000;
 
 // The planned project, with two older versions of every fifth scene to become snapshots.
 Project exported_project()
@@ -67,6 +70,11 @@ int main(int argc, char** argv)
     for (const QPointer<LazyTabPlaceholder>& placeholder : window.lazy_tab_placeholders())
         if (placeholder)
             placeholder->materialize();
+    // The window prepares the Styles Editor a few seconds after it shows; that is over first, so
+    // that only the export's own turns are timed.
+    QEventLoop background;
+    QTimer::singleShot(STARTUP_WORK_MS, &background, &QEventLoop::quit);
+    background.exec();
     settle_window();
     std::printf("Scrivener export of %lld scenes, %lld cards, %d pictures\n",
                 qlonglong(project.get_flat_scenes().size()), qlonglong(project.get_all_cards().size()),

@@ -127,11 +127,11 @@ void ScrivenerExport::_close_progress()
 
 void ScrivenerExport::_on_written(const QString& path)
 {
-    const std::shared_ptr<ScrivExportJob> job = std::exchange(job_, nullptr);
+    std::shared_ptr<ScrivExportJob> job = std::exchange(job_, nullptr);
     _close_progress();
     // The project may have been closed or replaced meanwhile; the ids then belong to no one.
     if (Project* project = host_.scrivener_project(); project && project->serial() == project_serial_) {
-        job->id_map().store_into(project->publisher_settings);
+        scriv::store_id_map(project->publisher_settings, job->take_id_map());
         host_.mark_project_changed();
     }
     const scriv::ExportStats& stats = job->stats();

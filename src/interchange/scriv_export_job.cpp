@@ -48,7 +48,7 @@ void ScrivExportJob::run()
                 emit progress(done, total);
             }
         });
-        ids_ = exporter.id_map();
+        ids_ = exporter.id_map().to_json();
         stats_ = exporter.stats();
         project_.reset();
         emit written(path);

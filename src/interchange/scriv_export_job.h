@@ -26,8 +26,9 @@ public:
                                                   std::optional<scriv::Skeleton> skeleton, QString dest);
     void start();
 
-    // Once `written` has come: the ids given and the counts.
-    const scriv::IdMap& id_map() const { return ids_; }
+    // Once `written` has come: the ids given, made ready for the project on the pool thread, and
+    // the counts.
+    ordered_json take_id_map() { return std::move(ids_); }
     const scriv::ExportStats& stats() const { return stats_; }
 
 signals:
@@ -43,6 +44,6 @@ private:
     const scriv::ExportOptions options_;
     const std::optional<scriv::Skeleton> skeleton_;
     const QString dest_;
-    scriv::IdMap ids_;  // written by the work before `written` is sent, read after it arrives
+    ordered_json ids_;  // written by the work before `written` is sent, read after it arrives
     scriv::ExportStats stats_;
 };

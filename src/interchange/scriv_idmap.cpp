@@ -46,20 +46,28 @@ QString IdMap::uuid_for(const QString& object_id)
 
 ordered_json IdMap::to_json() const
 {
+    // Appended without the lookup an ordered object makes for each key, which thousands of
+    // objects would make slow: an id given twice keeps its last UUID.
+    QHash<QString, qsizetype> last;
+    for (qsizetype k = 0; k < given_.size(); ++k)
+        last.insert(given_.at(k).first, k);
     ordered_json map = ordered_json::object();
-    for (const auto& [id, uuid] : given_)
-        map[id.toStdString()] = uuid.toStdString();
+    auto& entries = map.get_ref<ordered_json::object_t&>();
+    entries.reserve(size_t(last.size()));
+    for (qsizetype k = 0; k < given_.size(); ++k)
+        if (last.value(given_.at(k).first) == k)
+            entries.emplace_back(given_.at(k).first.toStdString(), given_.at(k).second.toStdString());
     return map;
 }
 
-void IdMap::store_into(ordered_json& publisher_settings) const
+void store_id_map(ordered_json& publisher_settings, ordered_json map)
 {
     if (!publisher_settings.is_object())
         publisher_settings = ordered_json::object();
     ordered_json& record = publisher_settings[EXPORT_RECORD];
     if (!record.is_object())
         record = ordered_json::object();
-    record[IDMAP_KEY] = to_json();
+    record[IDMAP_KEY] = std::move(map);
 }
 
 }  // namespace scriv

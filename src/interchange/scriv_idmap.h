@@ -18,16 +18,17 @@ public:
     // The UUID for the object with `object_id`: the stored one when it is a canonical UUID not yet
     // given in this export, else a new one. An object without an id gets a new UUID each time.
     QString uuid_for(const QString& object_id);
-    // The map of this export: every object id given a UUID.
+    // The map of this export: every object id given a UUID, in the order given.
     ordered_json to_json() const;
-    // Replaces the stored map in `publisher_settings` by this export's.
-    void store_into(ordered_json& publisher_settings) const;
 
 private:
     QHash<QString, QString> stored_;
     QList<std::pair<QString, QString>> given_;  // in the order given
     QSet<QString> used_;
 };
+
+// Replaces the map kept in `publisher_settings` by `map` (an IdMap's to_json).
+void store_id_map(ordered_json& publisher_settings, ordered_json map);
 
 // Whether `text` is a UUID in its canonical 36-character form (hexadecimal digits in either case).
 bool is_canonical_uuid(const QString& text);

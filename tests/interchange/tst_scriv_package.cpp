@@ -172,7 +172,7 @@ private slots:
     {
         Project project = sample_project();
         const Exported first = export_project(project, folder_->filePath(QStringLiteral("One")), children_mode());
-        first.ids.store_into(project.publisher_settings);
+        scriv::store_id_map(project.publisher_settings, first.ids.to_json());
         const Exported second = export_project(project, folder_->filePath(QStringLiteral("Two")), children_mode());
         const Package a(first.path);
         const Package b(second.path);
