@@ -9,9 +9,8 @@
 #include "bench_prompts.h"
 #include "app/lazy_tabs.h"
 #include "bench_window.h"
-#include "generated_images.h"
 #include "generated_project.h"
-#include "model/source_items.h"
+#include "planned_project.h"
 #include "platform/prompts.h"
 #include "publishing/pdf_engine.h"
 #include "publishing/pdf_pages.h"
@@ -32,49 +31,9 @@
 
 namespace {
 
-constexpr int TAGS = 40;
 constexpr int BUILD_RUNS = 5;
 constexpr double TURN_BUDGET_MS = 50.0;
 constexpr double BUILD_BUDGET_MS = 1000.0;
-
-QString tag_of(int n) { return QStringLiteral("figure%1").arg(n % TAGS); }
-
-// The large project with a second card in every scene, the tags' Atlas items and linked sources.
-Project planned_project()
-{
-    Project project = generated_project();
-    add_generated_images(project);
-    ordered_json& albums = project.gallery_albums.edit();
-    ordered_json& pictures = albums["Pictures"];
-    ordered_json notes = ordered_json::array();
-    int n = 0;
-    int chapter_number = 0;
-    for (const auto& chapter : project.books[0]->acts[0]->chapters) {
-        chapter->summary = QStringLiteral("Where the harbour story turns, part %1.").arg(++chapter_number);
-        pictures[std::size_t(chapter_number - 1) % pictures.size()]["links"].push_back(chapter->id.toStdString());
-        for (const auto& scene : chapter->scenes) {
-            scene->summary = QStringLiteral("Scene %1: Mara meets the keeper,\nand the lamp fails.").arg(++n);
-            scene->version_statuses[1] = QStringList{"Idea", "Draft", "Revision", "Final"}[n % 4];
-            scene->cards.append(
-                std::make_shared<Card>(QStringLiteral("<p>Beat <b>%1</b></p><p>the tide turns</p>").arg(n),
-                                       QStringList{tag_of(n), tag_of(n * 7)}, n % 10, n % 9 + 1));
-            if (n % 10 == 0) {
-                ordered_json note = new_source_item(QString::fromLatin1(SOURCE_NOTE), QStringLiteral("Note %1").arg(n));
-                note["html"] = "<p>Tide tables for the <b>night</b> crossing.</p>";
-                note["links"].push_back(scene->id.toStdString());
-                notes.push_back(std::move(note));
-            }
-        }
-    }
-    albums["Notes"] = std::move(notes);
-    const QStringList categories{"Character", "Location", "Object", "Plot"};
-    for (int t = 0; t <= TAGS; ++t) {
-        const QString tag = t < TAGS ? tag_of(t) : QStringLiteral("hero");
-        AtlasItem& item = project.add_or_get_tag(tag, categories[t % 4], QStringLiteral("Figure %1").arg(t));
-        item.profile_pic_id = QStringLiteral("source-%1").arg(t % GENERATED_IMAGES);
-    }
-    return project;
-}
 
 }  // namespace
 
@@ -104,12 +63,12 @@ int main(int argc, char** argv)
     for (const auto& scene : project.get_flat_scenes())
         cards += int(scene->cards.size());
     std::printf("Treatment of %lld scenes, %d cards, %d tags with pictures\n",
-                qlonglong(project.get_flat_scenes().size()), cards, TAGS + 1);
+                qlonglong(project.get_flat_scenes().size()), cards, PLANNED_TAGS + 1);
 
     // The document alone, from the copy an export takes, its pictures as the export draws them.
     TreatmentPictureInput pictures{{}, find_card_icon_files()};
-    for (int t = 0; t <= TAGS; ++t) {
-        const QString tag = t < TAGS ? tag_of(t) : QStringLiteral("hero");
+    for (int t = 0; t <= PLANNED_TAGS; ++t) {
+        const QString tag = t < PLANNED_TAGS ? planned_tag(t) : QStringLiteral("hero");
         pictures.tag_pictures.insert(tag, tag_links().get_tag_pixmap(tag, 324).toImage());  // the print size
     }
     const std::shared_ptr<const Project> copy = treatment_copy(project);

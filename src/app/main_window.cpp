@@ -16,6 +16,7 @@
 #include "app/pane_width_memory.h"
 #include "app/planner_adapter.h"
 #include "app/publisher_adapter.h"
+#include "app/scriv_export_adapter.h"
 #include "app/styles_editor_host.h"
 #include "app/startup_log.h"
 #include "app/timeline_adapter.h"
@@ -164,6 +165,8 @@ void MainWindow::_create_components()
     designer_adapter_ = std::make_unique<DesignerAdapter>(*this);
     styles_editor_host_ = new StylesEditorHost(*this, *context_);
     treatment_export_ = new TreatmentExport(*publisher_adapter_, this);
+    scriv_export_adapter_ = std::make_unique<ScrivExportAdapter>(*session_, *this);
+    scrivener_export_ = new ScrivenerExport(*scriv_export_adapter_, this);
     card_operations_ = new CardOperations(*planner_host_, this);
     backup_manager_ = new BackupManager(
         settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);

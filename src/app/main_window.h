@@ -32,6 +32,8 @@ class FinderAdapter;
 class GalleryAdapter;
 class ImporterAdapter;
 class ScrivImportAdapter;
+class ScrivExportAdapter;
+class ScrivenerExport;
 class FinderDialog;
 class GalleryWidget;
 class InventoryApp;
@@ -161,6 +163,8 @@ public:
     // File > Export > Treatment (PDF): the project's overview; the export keeps its latest run's
     // reports alive.
     TreatmentExport& treatment_export() const { return *treatment_export_; }
+    // File > Export > Scrivener Project: the whole project as a Scrivener package.
+    ScrivenerExport& scrivener_export() const { return *scrivener_export_; }
 
     // The view state kept in the project file, and the project's choices shown in the window.
     ordered_json get_ui_state() const;
@@ -306,6 +310,8 @@ private:
     std::unique_ptr<PublisherAdapter> publisher_adapter_;
     std::unique_ptr<DesignerAdapter> designer_adapter_;
     TreatmentExport* treatment_export_ = nullptr;  // a child of the window
+    std::unique_ptr<ScrivExportAdapter> scriv_export_adapter_;
+    ScrivenerExport* scrivener_export_ = nullptr;  // a child of the window
     // Made with the outline editor, whose current row the Sources tab follows.
     std::unique_ptr<GalleryAdapter> gallery_adapter_;
     std::unique_ptr<RozodezAdapter> rozodez_adapter_;

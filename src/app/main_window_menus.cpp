@@ -4,6 +4,7 @@
 #include "app/asset_pack_imports.h"
 #include "app/tool_palette.h"
 #include "app/window_key_guard.h"
+#include "interchange/scriv_export.h"
 #include "mindmap/mindmap_tab.h"
 #include "model/asset_folders.h"
 #include "outline/outline_editor.h"
@@ -113,7 +114,8 @@ void MainWindow::setup_menu()
             [asset_packs](bool running) { asset_packs->setEnabled(!running); });
     QMenu* export_menu = file->addMenu(tr("Export"));
     connect(export_menu->addAction(tr("Word Document…")), &QAction::triggered, this, &MainWindow::export_word_document);
-    add_unavailable(export_menu, {tr("Scrivener Project…")});
+    connect(export_menu->addAction(tr("Scrivener Project…")), &QAction::triggered, scrivener_export_,
+            &ScrivenerExport::export_scrivener);
     connect(export_menu->addAction(tr("Final Draft (.fdx)…")), &QAction::triggered, this,
             &MainWindow::export_final_draft);
     export_menu->addSeparator();

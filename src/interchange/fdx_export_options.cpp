@@ -8,10 +8,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,24 +70,11 @@ FdxExportOptions::FdxExportOptions(const QList<std::shared_ptr<Book>>& books, QW
     for (QCheckBox* box : {title_check_, smarttype_check_, number_check_, comments_check_})
         include_layout->addWidget(box);
 
-    auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("secondaryBtn"));
-    cancel->setAutoDefault(false);
-    auto* export_button = new QPushButton(tr("Export…"));
-    export_button->setObjectName(QStringLiteral("primaryBtn"));
-    export_button->setDefault(true);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(export_button, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(export_button);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addWidget(source);
     layout->addWidget(include);
-    layout->addLayout(buttons);
+    layout->addLayout(dialog_buttons(*this, tr("Export…")));
 }
 
 std::shared_ptr<Book> FdxExportOptions::chosen_book() const

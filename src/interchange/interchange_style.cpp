@@ -1,6 +1,9 @@
 #include "interchange/interchange_style.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QPalette>
+#include <QPushButton>
 
 QString shared_qss(const QPalette& palette)
 {
@@ -20,4 +23,21 @@ QString shared_qss(const QPalette& palette)
                "#logBox { font-family: 'Menlo', 'Consolas', monospace; font-size: 11px; }\n"
                "QLabel#sectionHint { color: %1; font-weight: 400; }\n")
         .arg(muted);
+}
+
+QHBoxLayout* dialog_buttons(QDialog& dialog, const QString& accept_text)
+{
+    auto* cancel = new QPushButton(QDialog::tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("secondaryBtn"));
+    cancel->setAutoDefault(false);
+    auto* accept = new QPushButton(accept_text);
+    accept->setObjectName(QStringLiteral("primaryBtn"));
+    accept->setDefault(true);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(accept, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(accept);
+    return buttons;
 }

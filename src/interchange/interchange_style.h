@@ -5,7 +5,12 @@
 
 #include <QString>
 
+class QDialog;
+class QHBoxLayout;
 class QPalette;
 
 // Style sheets cannot name the placeholder-text colour of the palette, so it is filled in here.
 QString shared_qss(const QPalette& palette);
+
+// The row that ends an options dialog: Cancel, and the default button `accept_text` that accepts.
+QHBoxLayout* dialog_buttons(QDialog& dialog, const QString& accept_text);

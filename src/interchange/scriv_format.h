@@ -1,19 +1,34 @@
-// Names of the writing tool's project package and its binder index (".scrivx"), shared by the
-// reader and the writer of the format so that both spell every element the same way.
+// Names of the Scrivener 3 package format that the export writes and the import reads: where an
+// item's files lie, the binder index's elements and attributes, the item types, and the keyword
+// that marks an index card.
 #pragma once
 
 #include <QLatin1StringView>
+#include <QString>
 
 namespace scriv {
 
-// Package layout: "<name>.scriv/<name>.scrivx", item files under "Files/Data/<UUID>", older
-// versions under "Snapshots/<UUID>".
-inline constexpr QLatin1StringView INDEX_SUFFIX{".scrivx"};
-inline constexpr QLatin1StringView DATA_FOLDER{"Files/Data"};
-inline constexpr QLatin1StringView SNAPSHOTS_FOLDER{"Snapshots"};
-inline constexpr QLatin1StringView CONTENT_RTF{"content.rtf"};
-inline constexpr QLatin1StringView NOTES_RTF{"notes.rtf"};
-inline constexpr QLatin1StringView SYNOPSIS_TXT{"synopsis.txt"};
+inline const QString PROJECT_SUFFIX = QStringLiteral(".scriv");
+inline const QString INDEX_SUFFIX = QStringLiteral(".scrivx");
+inline const QString DATA_FOLDER = QStringLiteral("Files/Data");
+inline const QString SNAPSHOTS_FOLDER = QStringLiteral("Snapshots");
+inline const QString SETTINGS_FOLDER = QStringLiteral("Settings");
+inline const QString VERSION_FILE = QStringLiteral("Files/version.txt");
+inline const QString STYLES_FILE = QStringLiteral("Files/styles.xml");
+inline const QString UI_COMMON_FILE = QStringLiteral("Settings/ui-common.xml");
+inline const QString UI_INI_FILE = QStringLiteral("Settings/ui.ini");
+
+inline const QString CONTENT_RTF = QStringLiteral("content.rtf");
+inline const QString NOTES_RTF = QStringLiteral("notes.rtf");
+inline const QString SYNOPSIS_TXT = QStringLiteral("synopsis.txt");
+
+inline const QString TYPE_DRAFT_FOLDER = QStringLiteral("DraftFolder");
+inline const QString TYPE_RESEARCH_FOLDER = QStringLiteral("ResearchFolder");
+inline const QString TYPE_TRASH_FOLDER = QStringLiteral("TrashFolder");
+inline const QString TYPE_FOLDER = QStringLiteral("Folder");
+inline const QString TYPE_TEXT = QStringLiteral("Text");
+inline const QString TYPE_IMAGE = QStringLiteral("Image");
+inline const QString TYPE_PDF = QStringLiteral("PDF");
 
 // Binder elements and attributes.
 inline constexpr QLatin1StringView BINDER{"Binder"};
@@ -45,19 +60,9 @@ inline constexpr QLatin1StringView STATUS_SETTINGS{"StatusSettings"};
 inline constexpr QLatin1StringView STATUS_ITEMS{"StatusItems"};
 inline constexpr QLatin1StringView STATUS{"Status"};
 
-// Binder item types.
-inline constexpr QLatin1StringView TYPE_TEXT{"Text"};
-inline constexpr QLatin1StringView TYPE_DRAFT_FOLDER{"DraftFolder"};
-inline constexpr QLatin1StringView TYPE_FOLDER{"Folder"};
-inline constexpr QLatin1StringView TYPE_RESEARCH_FOLDER{"ResearchFolder"};
-inline constexpr QLatin1StringView TYPE_TRASH_FOLDER{"TrashFolder"};
-inline constexpr QLatin1StringView TYPE_IMAGE{"Image"};
-inline constexpr QLatin1StringView TYPE_PDF{"PDF"};
-
-// The keyword that marks a document as one of our index cards.
-inline constexpr QLatin1StringView CARD_KEYWORD{"torvel:card"};
-
-// Label ids 5 to 14 carry the ten card colour themes.
+// A document with this keyword is one of the program's index cards.
+inline const QString CARD_KEYWORD = QStringLiteral("torvel:card");
+// Labels 5 to 14 stand for the card colour themes 0 to 9.
 inline constexpr int FIRST_THEME_LABEL = 5;
 inline constexpr int THEME_COUNT = 10;
 

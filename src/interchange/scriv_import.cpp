@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 
-Q_DECLARE_LOGGING_CATEGORY(lcScrivPackage)
+Q_DECLARE_LOGGING_CATEGORY(lcScrivImport)
 
 namespace {
 
@@ -77,7 +77,7 @@ QString thumbnail_base64(const QByteArray& bytes, const QString& full_base64)
     try {
         check_picture_data(bytes);
     } catch (const PictureFileError& e) {
-        qCInfo(lcScrivPackage) << "Scrivener import: no thumbnail -" << e.what();
+        qCInfo(lcScrivImport) << "Scrivener import: no thumbnail -" << e.what();
         return full_base64;
     }
     const QImage image = QImage::fromData(bytes);
@@ -176,7 +176,7 @@ BuiltImport build_import(const ImportPlan& plan, ScrivPackage& package)
             if (auto item = source_item_from(record, package))
                 built_album.items.append({std::move(*item), record.uuid, record.bookmarks});
             else
-                qCInfo(lcScrivPackage) << "Scrivener import: skipped a source without its file:" << record.name;
+                qCInfo(lcScrivImport) << "Scrivener import: skipped a source without its file:" << record.name;
         built.albums.append(std::move(built_album));
     }
     return built;
@@ -192,7 +192,7 @@ ScrivImportCounts add_built_import(BuiltImport built, ScrivImportHost& host)
             for (const auto& chapter : act->chapters)
                 counts.scenes += int(chapter->scenes.size());
     }
-    guarded(lcScrivPackage(), "Scrivener import: the Sources could not be added:", [&] {
+    guarded(lcScrivImport(), "Scrivener import: the Sources could not be added:", [&] {
         counts.sources = file_albums(built.albums, built, host);
     });
     host.load_gallery();
@@ -229,7 +229,7 @@ void import_scrivener(QWidget* parent, ScrivImportHost& host)
     try {
         wizard = std::make_unique<ScrivenerImportWizard>(folder, host, parent);
     } catch (const std::exception& e) {
-        qCWarning(lcScrivPackage) << "Scrivener import: the project could not be read:" << e.what();
+        qCWarning(lcScrivImport) << "Scrivener import: the project could not be read:" << e.what();
         prompts().critical(parent, QObject::tr("Import Failed"),
                            QObject::tr("Could not read the Scrivener project:\n\n%1").arg(QString::fromUtf8(e.what())));
         return;

@@ -21,7 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-Q_DECLARE_LOGGING_CATEGORY(lcScrivPackage)
+Q_DECLARE_LOGGING_CATEGORY(lcScrivImport)
 
 namespace {
 
@@ -306,7 +306,7 @@ void ScrivenerImportWizard::reading_failed(const QString& error)
     binder_rows_->drop();
     reading_ = false;
     progress_->hide();
-    qCWarning(lcScrivPackage) << "Scrivener import: the project could not be read:" << error;
+    qCWarning(lcScrivImport) << "Scrivener import: the project could not be read:" << error;
     status_->setText(tr("Could not read the Scrivener project: %1").arg(error));
 }
 
@@ -446,7 +446,7 @@ void ScrivenerImportWizard::start_import()
             throw ConversionCancelled();
         const int without_data = package->items_without_data();
         if (without_data > 0)
-            qCInfo(lcScrivPackage) << "Scrivener import:" << without_data
+            qCInfo(lcScrivImport) << "Scrivener import:" << without_data
                                    << "item(s) without a data folder were read as empty";
         return build_import(plan, *package);
     });
@@ -475,7 +475,7 @@ void ScrivenerImportWizard::conversion_failed(const QString& error)
     if (cancel_requested_->load()) {
         status_->setText(tr("Import cancelled."));
     } else {
-        qCWarning(lcScrivPackage) << "Scrivener import: the conversion failed:" << error;
+        qCWarning(lcScrivImport) << "Scrivener import: the conversion failed:" << error;
         status_->setText(tr("Import failed: %1").arg(error));
     }
     set_editable(true);
@@ -499,7 +499,7 @@ void ScrivenerImportWizard::conversion_finished()
     try {
         result_ = add_built_import(std::move(built), host_);
     } catch (const std::exception& e) {
-        qCWarning(lcScrivPackage) << "Scrivener import: adding failed:" << e.what();
+        qCWarning(lcScrivImport) << "Scrivener import: adding failed:" << e.what();
         importing_ = false;
         status_->setText(tr("Import failed while adding: %1").arg(QString::fromUtf8(e.what())));
         set_editable(true);

@@ -10,7 +10,7 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 
-Q_LOGGING_CATEGORY(lcScrivPackage, "interchange.scrivener")
+Q_LOGGING_CATEGORY(lcScrivImport, "interchange.scrivener")
 
 namespace {
 
@@ -37,7 +37,7 @@ void log_unknown_types(const ScrivBinder& binder)
     int unknown = 0;
     for_each_scriv_node(binder.roots, [&](const ScrivNode& node) { unknown += KNOWN.contains(node.type) ? 0 : 1; });
     if (unknown > 0)
-        qCInfo(lcScrivPackage) << "Scrivener import:" << unknown << "binder item(s) of other types read as documents";
+        qCInfo(lcScrivImport) << "Scrivener import:" << unknown << "binder item(s) of other types read as documents";
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ const ScrivBinder& ScrivPackage::parse()
     binder_ = parse_scrivx(QString::fromUtf8(bytes));
     log_unknown_types(*binder_);
     if (binder_->refused_items > 0)
-        qCWarning(lcScrivPackage) << "Scrivener import:" << binder_->refused_items
+        qCWarning(lcScrivImport) << "Scrivener import:" << binder_->refused_items
                                   << "binder item(s) refused for a UUID or extension that leaves the package";
     return *binder_;
 }
@@ -66,14 +66,14 @@ std::optional<QByteArray> ScrivPackage::read_inside(const QString& relative_path
     if (!QFileInfo(file).isFile())
         return std::nullopt;
     if (!real_path(file).startsWith(real_root_ + QLatin1Char('/'))) {
-        qCWarning(lcScrivPackage) << "Scrivener import: refused a file that leads outside the package:"
+        qCWarning(lcScrivImport) << "Scrivener import: refused a file that leads outside the package:"
                                   << relative_path;
         return std::nullopt;
     }
     try {
         return read_file_capped(file, max_bytes, relative_path);
     } catch (const std::exception& e) {
-        qCWarning(lcScrivPackage) << "Scrivener import: skipped" << relative_path << "-" << e.what();
+        qCWarning(lcScrivImport) << "Scrivener import: skipped" << relative_path << "-" << e.what();
         return std::nullopt;
     }
 }

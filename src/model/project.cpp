@@ -134,13 +134,15 @@ Project Project::detached_copy() const
 {
     Project copy(*this);
     copy.serial_ = next_project_serial();
-    copy.books = copies_of(books);
+    copy.books = detached_books();
     copy.uncategorized_cards = copies_of(uncategorized_cards);
     copy.work_boxes = copies_of(work_boxes);
     // A handful of small records: their own round trip is the copy.
     copy.timelines = TimelineMap::from_dict(timelines.to_dict());
     return copy;
 }
+
+QList<std::shared_ptr<Book>> Project::detached_books() const { return copies_of(books); }
 
 ordered_json Project::to_dict() const&
 {

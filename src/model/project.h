@@ -39,11 +39,14 @@ public:
     // large records until either side changes them, so it is made in a moment and another thread
     // may read it while this one is edited.
     Project detached_copy() const;
+    // Copies of the books down to their scenes' cards, sharing no object with this project: the
+    // part of a detached copy an export of the manuscript needs, in a fraction of its time.
+    QList<std::shared_ptr<Book>> detached_books() const;
 
     QList<std::shared_ptr<Book>> books;
-    QList<std::shared_ptr<Card>> uncategorized_cards;      // the loose cards
-    QList<std::shared_ptr<WorkBox>> work_boxes;            // in work-area order
-    SharedRecord gallery_albums;                           // Sources folder name -> items
+    QList<std::shared_ptr<Card>> uncategorized_cards;  // the loose cards
+    QList<std::shared_ptr<WorkBox>> work_boxes;        // in work-area order
+    SharedRecord gallery_albums;                       // Sources folder name -> items
     TimelineMap timelines;
     AtlasRecord atlas = AtlasRecord::fresh();
     QList<Report> reports;

@@ -11,7 +11,7 @@ namespace {
 template <typename T>
 ordered_json write_slots(const VersionSlots<T>& versions)
 {
-    ordered_json d = ordered_json::object();
+    ordered_json d = record_with_room(VERSION_SLOT_COUNT);
     for (int slot = 1; slot <= VERSION_SLOT_COUNT; ++slot)
         d[std::to_string(slot)] = versions[slot];
     return d;

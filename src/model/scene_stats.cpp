@@ -1,5 +1,7 @@
 #include "model/scene_stats.h"
 
+#include "model/record_room.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -42,11 +44,11 @@ const VersionSlots<VersionStats>& SceneStats::mode(std::string_view mode) const
 
 ordered_json SceneStats::to_json() const
 {
-    ordered_json record = ordered_json::object();
+    ordered_json record = record_with_room(STATS_MODES.size());
     for (std::string_view mode_name : STATS_MODES) {
-        ordered_json& versions = record[std::string(mode_name)] = ordered_json::object();
+        ordered_json& versions = record[std::string(mode_name)] = record_with_room(VERSION_SLOT_COUNT);
         for (int slot = 1; slot <= VERSION_SLOT_COUNT; ++slot) {
-            ordered_json& counters = versions[std::to_string(slot)] = ordered_json::object();
+            ordered_json& counters = versions[std::to_string(slot)] = record_with_room(PER_VERSION_STAT_KEYS.size());
             const VersionStats& stats = mode(mode_name)[slot];
             for (size_t i = 0; i < PER_VERSION_STAT_KEYS.size(); ++i)
                 counters[std::string(PER_VERSION_STAT_KEYS[i])] = stats.counters[i];

@@ -1,6 +1,35 @@
 #include "platform/json.h"
 
+#include <QStringEncoder>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace {
+
+// Longer texts are converted as Qt converts them, so that no thread keeps a buffer the size of
+// the longest text it ever met.
+constexpr qsizetype BUFFERED_TEXT_MAX = 1 << 20;
+
+}  // namespace
+
+std::string utf8_string(QStringView text)
+{
+    // Surrogates, rare in prose, go through Qt's own conversion too: it writes a lone one
+    // otherwise than the encoder does, and the files hold what it writes.
+    if (text.size() > BUFFERED_TEXT_MAX
+        || std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); }))
+        return text.toString().toStdString();
+    // One buffer per thread, of the largest room any text needed so far.
+    thread_local std::vector<char> buffer;
+    QStringEncoder encoder(QStringConverter::Utf8);
+    const auto room = size_t(encoder.requiredSpace(text.size()));
+    if (buffer.size() < room)
+        buffer.resize(room);
+    const char* end = encoder.appendToBuffer(buffer.data(), text);
+    return std::string(buffer.data(), size_t(end - buffer.data()));
+}
 
 const ordered_json* json_find(const ordered_json& d, std::string_view key)
 {

@@ -12,13 +12,18 @@
 
 using ordered_json = nlohmann::ordered_json;
 
+// The UTF-8 form of `text`, as QString::toStdString gives it, made without a QByteArray between: a
+// save converts every scene's text, and a fresh buffer of three bytes a character for each one is
+// memory the system has to supply again and again.
+std::string utf8_string(QStringView text);
+
 namespace nlohmann {
 template <>
 struct adl_serializer<QString> {
     template <typename Json>
     static void to_json(Json& j, const QString& s)
     {
-        j = s.toStdString();
+        j = utf8_string(s);
     }
 };
 
@@ -29,7 +34,7 @@ struct adl_serializer<QStringList> {
     {
         j = Json::array();
         for (const QString& s : list)
-            j.push_back(s.toStdString());
+            j.push_back(utf8_string(s));
     }
 };
 }  // namespace nlohmann

@@ -19,6 +19,8 @@ private slots:
     void lenient_getters();
     void truth_values_data();
     void truth_values();
+    void utf8_form_as_qt_gives_it_data();
+    void utf8_form_as_qt_gives_it();
 };
 
 Q_DECLARE_METATYPE(JsonFormat)
@@ -198,6 +200,26 @@ void tst_JsonText::nesting_limit()
     }
     const ordered_json value = loads(text.toStdString());
     QCOMPARE(dumps(value, COMPACT_JSON), text.toStdString());
+}
+
+void tst_JsonText::utf8_form_as_qt_gives_it_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ascii") << QStringLiteral("<p>plain</p>");
+    QTest::newRow("accents and a pair") << QStringLiteral("Café \u2014 na\u00efve \U0001F600 end");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) + QStringLiteral("x");
+    QTest::newRow("lone low surrogate") << QStringLiteral("x") + QString(QChar(0xDC00));
+    // Longer than any text before it, then shorter again: the buffer is reused, never read past.
+    QTest::newRow("long") << QString(20000, QChar(0x00E9));
+    QTest::newRow("short after long") << QStringLiteral("ab");
+}
+
+void tst_JsonText::utf8_form_as_qt_gives_it()
+{
+    QFETCH(QString, text);
+    QCOMPARE(utf8_string(text), text.toStdString());
+    QCOMPARE(ordered_json(text).get<std::string>(), text.toStdString());
 }
 
 TORVEL_TEST_APPLESS_MAIN(tst_JsonText)
