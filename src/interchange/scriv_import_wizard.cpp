@@ -447,7 +447,7 @@ void ScrivenerImportWizard::start_import()
         const int without_data = package->items_without_data();
         if (without_data > 0)
             qCInfo(lcScrivImport) << "Scrivener import:" << without_data
-                                   << "item(s) without a data folder were read as empty";
+                                  << "item(s) without a data folder were read as empty";
         return build_import(plan, *package);
     });
     connect(job_.get(), &ImportJob::finished, this, &ScrivenerImportWizard::conversion_finished);

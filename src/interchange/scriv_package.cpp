@@ -56,7 +56,7 @@ const ScrivBinder& ScrivPackage::parse()
     log_unknown_types(*binder_);
     if (binder_->refused_items > 0)
         qCWarning(lcScrivImport) << "Scrivener import:" << binder_->refused_items
-                                  << "binder item(s) refused for a UUID or extension that leaves the package";
+                                 << "binder item(s) refused for a UUID or extension that leaves the package";
     return *binder_;
 }
 
@@ -66,8 +66,7 @@ std::optional<QByteArray> ScrivPackage::read_inside(const QString& relative_path
     if (!QFileInfo(file).isFile())
         return std::nullopt;
     if (!real_path(file).startsWith(real_root_ + QLatin1Char('/'))) {
-        qCWarning(lcScrivImport) << "Scrivener import: refused a file that leads outside the package:"
-                                  << relative_path;
+        qCWarning(lcScrivImport) << "Scrivener import: refused a file that leads outside the package:" << relative_path;
         return std::nullopt;
     }
     try {
