@@ -1,7 +1,6 @@
 #include "writer/inline_styled_box.h"
 
 #include "platform/guarded.h"
-#include "platform/html_escape.h"
 #include "writer/block_fragments.h"
 #include "writer/editor_module.h"
 #include "writer/scene_editor.h"
@@ -22,8 +21,6 @@
 Q_LOGGING_CATEGORY(lcStyledBox, "writer.styled_box")
 
 namespace {
-
-constexpr double STYLED_BOX_SPACING_TOLERANCE = 0.01;
 
 bool is_box_text_row(int row) { return row == STYLED_BOX_UPPER || row == STYLED_BOX_LOWER; }
 
@@ -86,14 +83,6 @@ void set_box_table_look(QTextTable* table)
     format.setBottomMargin(STYLED_BOX_BOTTOM_GAP);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     table->setFormat(format);
-}
-
-QString one_line_breaks(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const QChar line_end : {QChar(u'\r'), QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator)})
-        text.replace(line_end, QLatin1Char('\n'));
-    return text;
 }
 
 }  // namespace
@@ -287,55 +276,4 @@ std::optional<QTextCharFormat> body_char_format_for(const QTextEdit& editor)
     if (const SceneEditor* scene_editor = SceneEditor::containing(&editor))
         return scene_editor->_body_char_format();
     return std::nullopt;
-}
-
-// ---- Saved scene HTML ----
-
-QString styled_box_table_attrs()
-{
-    return QStringLiteral("border='1' cellpadding='%1' cellspacing='%2' bgcolor='%3' width='100%'")
-        .arg(STYLED_BOX_CELLPADDING)
-        .arg(STYLED_BOX_CELLSPACING)
-        .arg(QLatin1String(STYLED_BOX_BG));
-}
-
-QString styled_box_attr(const QString& attrs, const QString& name)
-{
-    const QRegularExpression attribute(
-        QStringLiteral("(?:^|[\\s<])%1\\s*=\\s*[\"']?([^\"'\\s>]*)").arg(QRegularExpression::escape(name)),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = attribute.match(attrs);
-    return match.hasMatch() ? match.captured(1).trimmed().toLower() : QString();
-}
-
-bool is_styled_box_table_attrs(const QString& attrs)
-{
-    bool is_number = false;
-    const double spacing = styled_box_attr(attrs, QStringLiteral("cellspacing")).toDouble(&is_number);
-    return is_number && std::abs(spacing - STYLED_BOX_CELLSPACING) <= STYLED_BOX_SPACING_TOLERANCE
-           && styled_box_attr(attrs, QStringLiteral("bgcolor")) == QLatin1String(STYLED_BOX_BG);
-}
-
-QStringList styled_box_cell_lines(const QString& cell_html)
-{
-    static const QRegularExpression line_break(QStringLiteral("<br\\b[^>]*>|</p\\s*>"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression picture(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression any_tag(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression token(QStringLiteral("\\[(?:insert|frame|page):[^\\]]*\\]"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString text = cell_html;
-    text.replace(line_break, QStringLiteral("\n"));
-    text.replace(picture, QString());
-    text.replace(any_tag, QString());
-    text = one_line_breaks(decode_html_entities(text));
-    text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
-    text.replace(token, QString());
-    QStringList lines;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            lines.append(trimmed);
-    }
-    return lines;
 }

@@ -1,8 +1,10 @@
 // The inline styled box: a three-row, one-column table holding an upper line, a message and a
 // lower line, which publishing dresses in the chosen style's box. Here: its look in the editor,
-// its keyboard and paste rules, and how it is told apart from an ordinary table, both in a live
-// document and in saved scene HTML.
+// its keyboard and paste rules, and how it is told apart from an ordinary table in a live
+// document (model/styled_box_html.h tells it apart in saved scene HTML).
 #pragma once
+
+#include "model/styled_box_html.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,6 @@ class QTextEdit;
 class QTextTable;
 class QTextTableCell;
 
-inline constexpr char STYLED_BOX_BG[] = "#f5f5f5";
-// With the background, the cell spacing is what marks a table as a box.
-inline constexpr double STYLED_BOX_CELLSPACING = 3;
-inline constexpr double STYLED_BOX_CELLPADDING = 8;
 inline constexpr double STYLED_BOX_BORDER_WIDTH = 1.5;
 inline constexpr char STYLED_BOX_BORDER_COLOR[] = "#d9d9d9";
 inline constexpr double STYLED_BOX_BOTTOM_GAP = 16;
@@ -69,16 +67,3 @@ bool styled_box_paste(QTextEdit& editor, const QString& plain_text,
 // The format of freshly typed body text in the project's typography of the scene editor that
 // holds `editor`; none outside a scene editor.
 std::optional<QTextCharFormat> body_char_format_for(const QTextEdit& editor);
-
-// ---- Saved scene HTML ----
-
-// The start-tag attributes with which pasted HTML recreates a box through Qt's HTML reader.
-QString styled_box_table_attrs();
-// The value of the first attribute `name` of a start tag's attribute text (any case, quoted or
-// not), trimmed and lower-cased; empty when absent.
-QString styled_box_attr(const QString& attrs, const QString& name);
-// Whether a saved table start tag's attributes are a box's.
-bool is_styled_box_table_attrs(const QString& attrs);
-// The text lines of a saved box cell: tags, pictures and insert tokens dropped, entities decoded,
-// lines trimmed and empty ones left out.
-QStringList styled_box_cell_lines(const QString& cell_html);
