@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,17 @@ class RendererSession;
 class RendererError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The renderer went silent on a document for longer than its allowance and was stopped.
+class RendererTimedOut : public RendererError {
+public:
+    RendererTimedOut(const std::string& what, double seconds) : RendererError(what), seconds_(seconds) {}
+    // How long it was given without a word.
+    double seconds() const { return seconds_; }
+
+private:
+    double seconds_;
 };
 
 // The largest file a document may use (a font, an image): anything larger is refused.
@@ -47,6 +59,17 @@ struct RenderTimeout {
 // what the allowance must cover is its longest silence: 40 s for that book, writing its PDF.
 inline constexpr RenderTimeout DEFAULT_RENDER_TIMEOUT{.base_ms = 180'000, .ms_per_megabyte = 100'000};
 
+// A file handed to the renderer with one document: the document uses it by `address`, which no
+// other document and no other scheme reaches.
+struct InlineFile {
+    QString address;  // RUN_FILE_SCHEME, ":" and a name of letters, digits, "-", "_" and "."
+    QByteArray bytes;
+    bool base64 = false;  // `bytes` are Base64 text, decoded by the renderer
+};
+
+// The scheme of the addresses of inline files.
+inline constexpr char RUN_FILE_SCHEME[] = "torvel-run";
+
 struct RenderRequest {
     QString html;
     QString stylesheet;  // extra CSS applied over the document's own; empty for none
@@ -54,6 +77,8 @@ struct RenderRequest {
     // most `max_file_bytes`. Everything else, and every attachment, is refused.
     QStringList file_folders;
     qint64 max_file_bytes = MAX_RENDER_FILE_BYTES;
+    // Files the document may use besides, sent with it (the pictures a writer took from anywhere).
+    QList<InlineFile> inline_files;
 };
 
 struct RenderReply {

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <optional>
 
 #include <csignal>
 
@@ -36,6 +37,7 @@ private slots:
     void progress_keeps_a_long_render_going();
     void real_worker_reports_progress();
     void files_served_only_from_the_studio_folders();
+    void inline_files_served_to_their_document_only();
 };
 
 namespace {
@@ -181,8 +183,17 @@ void tst_RendererWorker::stuck_render_times_out_and_worker_is_replaced()
     const qint64 stuck = worker.process_id();
     QElapsedTimer timer;
     timer.start();
-    const QString failure = failure_of([&] { worker.render({HTML, QString()}); });
+    std::optional<double> silence;  // what the failure says the renderer was given
+    const QString failure = failure_of([&] {
+        try {
+            worker.render({HTML, QString()});
+        } catch (const RendererTimedOut& e) {
+            silence = e.seconds();
+            throw;
+        }
+    });
     QVERIFY2(failure.startsWith("the renderer did not answer within 1.5 seconds and was stopped"), qPrintable(failure));
+    QCOMPARE(silence, std::optional<double>(1.5));
     QVERIFY(timer.elapsed() < 10'000);
     QTRY_VERIFY(!process_exists(stuck));
     failure_of([&] { worker.render({HTML, QString()}); });
@@ -303,6 +314,30 @@ void tst_RendererWorker::files_served_only_from_the_studio_folders()
     QVERIFY(reply.refused_addresses.contains(big));
     QVERIFY(reply.refused_addresses.contains(inside_then_out));
     QVERIFY(!reply.refused_addresses.contains(own));
+}
+
+// Objective: the files sent with a document are what its own addresses of the run's scheme read,
+// Base64 ones decoded; one that is no Base64, an address no file was sent for, and the files of
+// an earlier document are refused and reported.
+void tst_RendererWorker::inline_files_served_to_their_document_only()
+{
+    const QString css = "p { color: rgb(10, 20, 30) }";
+    RendererWorker worker(PYTHON, real_worker());
+    RenderRequest first{"<link rel=stylesheet href='torvel-run:a.css'><link rel=stylesheet href='torvel-run:b.css'>"
+                        "<link rel=stylesheet href='torvel-run:c.css'><link rel=stylesheet href='torvel-run:none.css'>"
+                        "<p>Hello</p>",
+                        QString(),
+                        {},
+                        1000};
+    first.inline_files = {{"torvel-run:a.css", css.toUtf8(), false},
+                          {"torvel-run:b.css", css.toUtf8().toBase64(), true},
+                          {"torvel-run:c.css", "not*base64", true}};
+    const RenderReply reply = worker.render(first);
+    QVERIFY(reply.pdf.startsWith("%PDF-"));
+    QCOMPARE(reply.refused_addresses, (QStringList{"torvel-run:c.css", "torvel-run:none.css"}));
+    const RenderReply later =
+        worker.render({"<link rel=stylesheet href='torvel-run:a.css'><p>Hello</p>", QString(), {}, 1000});
+    QCOMPARE(later.refused_addresses, QStringList{"torvel-run:a.css"});
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_RendererWorker)
