@@ -5,6 +5,7 @@
 #include "model/model_log.h"
 #include "model/project.h"
 #include "model/style_files.h"
+#include "model/style_lookup.h"
 #include "platform/file_limits.h"
 #include "platform/guarded.h"
 #include "platform/json_text.h"
@@ -18,15 +19,12 @@
 
 namespace {
 
-const QStringList DESIGNED_BOOK_STYLE_KEYS{"P Style",  "H1 Style",    "H2 Style",   "UL Style",
-                                           "OL Style", "Table Style", "Image Style"};
-
 void add_name(QSet<QString>& names, const ordered_json* value)
 {
     if (!value || value->is_null())
         return;
     const QString name = (value->is_string() ? to_qstring(*value) : QString::fromStdString(value->dump())).trimmed();
-    if (!name.isEmpty() && name != QLatin1String("default") && name != QLatin1String("Designer"))
+    if (!name.isEmpty() && name != QLatin1String("default") && name != QLatin1String(DB_STYLE_DESIGNER_SENTINEL))
         names.insert(name);
 }
 
@@ -40,8 +38,8 @@ QSet<QString> _collect_referenced_style_names(const Project& project)
     });
     guarded(lcModel(), "Collecting the designed book's styles failed:", [&] {
         const ordered_json& designed = json_object(project.publisher_settings, "designed_book");
-        for (const QString& key : DESIGNED_BOOK_STYLE_KEYS)
-            add_name(names, json_find(designed, key.toStdString()));
+        for (const DesignedBookStyleKey& key : DB_STYLE_KEYS)
+            add_name(names, json_find(designed, key.settings_key));
     });
     guarded(lcModel(), "Collecting the styles of insert tokens failed:", [&] {
         for (const auto& scene : project.get_flat_scenes())

@@ -16,6 +16,19 @@ using Style = ordered_json;
 // In a loaded style: the name it was loaded under ("default" for the base).
 inline constexpr const char* LOADED_NAME_KEY = "__name__";
 
+// The elements a Designed Book dresses one style each, in order, with the key of the Designed
+// Book settings that names the element's style.
+struct DesignedBookStyleKey {
+    const char* element;
+    const char* settings_key;
+};
+inline constexpr DesignedBookStyleKey DB_STYLE_KEYS[]{
+    {"p", "P Style"},   {"h1", "H1 Style"},       {"h2", "H2 Style"},       {"ul", "UL Style"},
+    {"ol", "OL Style"}, {"table", "Table Style"}, {"image", "Image Style"},
+};
+// The style name that means "derived from the designer's master page", not a style file.
+inline constexpr char DB_STYLE_DESIGNER_SENTINEL[] = "Designer";
+
 // The copy of "default" that serves when no file of it can be read.
 extern const Style _EMBEDDED_DEFAULT_STYLE;
 

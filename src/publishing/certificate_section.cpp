@@ -3,7 +3,7 @@
 #include "model/asset_folders.h"
 #include "platform/html_escape.h"
 #include "publishing/certificate_code.h"
-#include "publishing/png_data_uri.h"
+#include "publishing/picture_data_uri.h"
 #include "publishing/publisher_log.h"
 
 #include <QFile>

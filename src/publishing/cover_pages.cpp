@@ -1,26 +1,14 @@
 #include "publishing/cover_pages.h"
 
-#include "platform/file_limits.h"
-#include "platform/picture_files.h"
-#include "platform/renderer_worker.h"
 #include "publishing/document_frame.h"
+#include "publishing/picture_data_uri.h"
 #include "publishing/publish_fonts.h"
 #include "publishing/publisher_log.h"
-
-#include <QBuffer>
-#include <QFileInfo>
-#include <QHash>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-const QHash<QString, QString> IMAGE_TYPES{
-    {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"png", "image/png"},
-    {"gif", "image/gif"},  {"bmp", "image/bmp"},   {"webp", "image/webp"},
-};
 
 // The subtitle and the author step down from the title, never below a readable size.
 constexpr double SUBTITLE_SCALE = 0.55;
@@ -47,29 +35,12 @@ QString full_page_block(double height_mm, const QString& extra_style, const QStr
         .arg(extra_style.isEmpty() ? QString() : u' ' + extra_style, content);
 }
 
-// Pictures Qt reads are checked before the renderer gets them; a format only the renderer reads
-// (WebP where Qt has no plug-in for it) is the renderer's to judge.
-void check_cover_picture(QByteArray bytes)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    if (!QImageReader::imageFormat(&buffer).isEmpty())
-        check_picture_data(bytes);
-}
-
 }  // namespace
 
 CoverImage _resolve_cover_to_data_uri(const QString& path)
 {
-    if (!QFileInfo(path).isFile()) {
-        qCWarning(lcPublisher).noquote() << "Cover image not found:" << path;
-        return {QString(), cover_problem(path, QObject::tr("The file is not there any more."))};
-    }
     try {
-        const QByteArray bytes = read_file_capped(path, MAX_RENDER_FILE_BYTES, QObject::tr("The cover image"));
-        check_cover_picture(bytes);
-        const QString type = IMAGE_TYPES.value(QFileInfo(path).suffix().toLower(), QStringLiteral("image/png"));
-        return {QStringLiteral("data:%1;base64,").arg(type) + QString::fromLatin1(bytes.toBase64()), QString()};
+        return {picture_file_data_uri(path, QObject::tr("The cover image")), QString()};
     } catch (const std::exception& e) {
         qCWarning(lcPublisher).noquote() << "Cover image could not be read:" << path << e.what();
         return {QString(), cover_problem(path, QString::fromUtf8(e.what()))};

@@ -1,12 +1,12 @@
 #include "publishing/docx_book.h"
 
+#include "platform/html_escape.h"
 #include "publishing/docx_html.h"
 #include "publishing/publish_inserts.h"
 #include "publishing/publishable_story.h"
 #include "publishing/publisher_log.h"
 #include "publishing/scene_html_passes.h"
-
-#include <QRegularExpression>
+#include "publishing/styled_box_conversion.h"
 
 namespace {
 
@@ -16,26 +16,26 @@ constexpr double CHAPTER_SPACE_BEFORE = 0.9;
 constexpr double CHAPTER_SPACE_AFTER = 0.6;
 constexpr double CHAPTER_LINE_SPACING = 1.15;
 
-// An insert the renderer could not draw still stands as its token; Word never shows one.
-const QRegularExpression LEFTOVER_INSERT(QStringLiteral("\\[insert:[^\\]]*\\]"),
-                                         QRegularExpression::CaseInsensitiveOption);
-
-QString drawn_inserts(const QString& body, const Project* project)
+// One line of a box as an indented block; "" for an empty one. The Word reader takes weight from
+// bold elements and alignment from the block's style.
+QString word_block(const QString& text, bool bold = false, const QString& alignment = {})
 {
-    if (!project)
-        return body;
-    try {
-        return process_inline_inserts(body, *project);
-    } catch (const std::exception& e) {
-        qCDebug(lcPublisher) << "Insert rendering for Word failed; going on without it:" << e.what();
-    }
-    return body;
+    if (text.isEmpty())
+        return QString();
+    QString inner = html_escape(text, HtmlEscapeMode::Quotes).replace(u'\n', QLatin1String("<br>"));
+    if (bold)
+        inner = QStringLiteral("<b>") + inner + QStringLiteral("</b>");
+    const QString start = alignment.isEmpty() ? QStringLiteral("<blockquote>")
+                                              : QStringLiteral("<blockquote style=\"text-align: %1\">").arg(alignment);
+    return start + inner + QStringLiteral("</blockquote>");
 }
 
 class DocxBookBuilder {
 public:
     explicit DocxBookBuilder(const DocxBook& job) : job_(job), typography_(job.typography)
     {
+        if (job.project)
+            inserts_.emplace(*job.project);
         document_.section = docx_section(job.page);
         document_.normal = typography_.normal_style();
     }
@@ -126,26 +126,38 @@ private:
     void append_scene(const Scene& scene)
     {
         const QString body = _docx_scene_body(_get_publishable_scene_content(scene, SceneTextKind::Book), typography_,
-                                              job_.project.get());
+                                              inserts_ ? &*inserts_ : nullptr);
         if (!body.isEmpty())
             _append_html_to_docx(document_, body, typography_);
     }
 
     const DocxBook& job_;
     const DocxTypography& typography_;
+    std::optional<InsertRenderer> inserts_;
     DocxDocument document_;
 };
 
 }  // namespace
 
-QString _docx_scene_body(const QString& raw_html, const DocxTypography& typography, const Project* project)
+QString _docx_scene_body(const QString& raw_html, const DocxTypography& typography, InsertRenderer* inserts)
 {
     const QString cleaned = _clean_html_body(raw_html);
     if (cleaned.trimmed().isEmpty())
         return QString();
-    QString body = drawn_inserts(_strip_inline_font_styles(cleaned), project);
-    body = remove_designer_references(body).remove(LEFTOVER_INSERT);
+    QString body = optional_text_pass("Word export: styled boxes failed:", cleaned, _inline_boxes_docx);
+    body = _strip_inline_font_styles(body);
+    if (inserts)
+        body = optional_text_pass("Word export: drawing the inserts failed:", body,
+                                  [&](const QString& text) { return process_inline_inserts(text, *inserts); });
+    body = remove_insert_tokens(remove_designer_references(body));
     return _apply_paragraph_indent(body, typography.tab_em, typography.auto_indent).trimmed();
+}
+
+QString _inline_boxes_docx(const QString& html)
+{
+    return convert_styled_boxes(html, [](const QString& upper, const QString& message, const QString& lower) {
+        return word_block(upper, true) + word_block(message) + word_block(lower, false, QStringLiteral("right"));
+    });
 }
 
 DocxDocument _build_docx(const DocxBook& book) { return DocxBookBuilder(book).build(); }

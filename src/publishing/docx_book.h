@@ -18,10 +18,17 @@ struct DocxBook {
     DocxTypography typography;
 };
 
-// A scene's stored book text prepared for Word: its body, the editor's typography removed,
-// inserts drawn, frame, page and insert tokens dropped, first-line indents set; empty when it
-// holds nothing. A pass that fails is logged and the text goes on without it.
-QString _docx_scene_body(const QString& raw_html, const DocxTypography& typography, const Project* project);
+class InsertRenderer;
+
+// A scene's stored book text prepared for Word: its body, styled boxes as indented blocks, the
+// editor's typography removed, inserts drawn (none without `inserts`), frame, page and insert
+// tokens dropped, first-line indents set; empty when it holds nothing. A pass that fails is
+// logged and the text goes on without it.
+QString _docx_scene_body(const QString& raw_html, const DocxTypography& typography, InsertRenderer* inserts);
+
+// Every inline styled box as up to three indented blocks: the upper line in bold, the message
+// with its line breaks, and the lower line set right; an empty line has no block.
+QString _inline_boxes_docx(const QString& html);
 
 // The whole document, ready to be saved.
 DocxDocument _build_docx(const DocxBook& book);

@@ -167,6 +167,28 @@ std::optional<HtmlTag> next_html_tag(QStringView html, qsizetype from)
     }
 }
 
+qsizetype find_text(QStringView html, QStringView needle, qsizetype from)
+{
+    const QStringView rest = needle.sliced(1);
+    for (qsizetype at = html.indexOf(needle.front(), from); at >= 0; at = html.indexOf(needle.front(), at + 1))
+        if (html.sliced(at + 1).startsWith(rest))
+            return at;
+    return -1;
+}
+
+qsizetype find_start_tag(QStringView html, QLatin1StringView name, qsizetype from)
+{
+    // From one "<" to the next: a search for one character is much faster than one for a word.
+    for (qsizetype at = html.indexOf(u'<', from); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const qsizetype after = at + 1 + name.size();
+        if (after > html.size() || html.sliced(at + 1, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (after == html.size() || !(html[after].isLetterOrNumber() || html[after] == u'-'))
+            return at;
+    }
+    return -1;
+}
+
 std::optional<HtmlParagraph> next_html_paragraph(QStringView html, qsizetype from)
 {
     std::optional<HtmlTag> start = next_html_tag(html, from);

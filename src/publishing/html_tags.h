@@ -40,6 +40,16 @@ struct HtmlTag {
 // tag are passed over as text; a tag that never ends is no tag.
 std::optional<HtmlTag> next_html_tag(QStringView html, qsizetype from);
 
+// Where `needle` stands at or after `from` (case matters), or -1: found from one of its first
+// character to the next, which Qt searches many times faster than a word. For a needle that opens
+// with a character the text seldom holds ("[", "<").
+qsizetype find_text(QStringView html, QStringView needle, qsizetype from = 0);
+
+// Where "<" and `name` (lower case) stand at or after `from`, the name in any case and not the
+// start of a longer name; -1 for nowhere. Much faster than a search that ignores case, for
+// documents of megabytes.
+qsizetype find_start_tag(QStringView html, QLatin1StringView name, qsizetype from = 0);
+
 // A paragraph: its start tag and the first closing paragraph tag after it.
 struct HtmlParagraph {
     HtmlTag start;

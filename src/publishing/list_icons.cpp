@@ -2,7 +2,7 @@
 
 #include "model/asset_folders.h"
 #include "platform/safe_paths.h"
-#include "publishing/png_data_uri.h"
+#include "publishing/picture_data_uri.h"
 
 #include <QDir>
 #include <QFile>

@@ -41,7 +41,7 @@ void PageRenderWorker::run()
             emit carrier_->total_pages_ready(shown);
     } catch (const std::exception& e) {
         qCWarning(lcPublisher) << "Render failed:" << e.what();
-        emit carrier_->error(QString::fromUtf8(e.what()));
+        emit carrier_->error(publish_failure_text(e));
     }
 }
 
@@ -53,7 +53,12 @@ QByteArray PageRenderWorker::_render()
     const QByteArray cover = document.pending_designer_cover.isEmpty() ? QByteArray() : job_.cover_pdf_bytes;
     QElapsedTimer clock;
     clock.start();
-    QByteArray pdf = render_(document.html, document.page_size, {.cover_pdf_bytes = cover, .max_pages = job_.max_pages});
+    RenderedPdf rendered =
+        render_(document.html, document.page_size,
+                {.cover_pdf_bytes = cover, .max_pages = job_.max_pages, .inline_files = document.inline_files()});
     render_seconds_ = double(clock.nsecsElapsed()) / 1e9;
-    return pdf;
+    // The preview shows what it could draw; the publish run tells the writer what was left out.
+    if (!rendered.refused_addresses.isEmpty())
+        qCWarning(lcPublisher).noquote() << "The preview's renderer refused:" << rendered.refused_addresses.join(", ");
+    return std::move(rendered.pdf);
 }

@@ -12,7 +12,7 @@
 #include <utility>
 
 PagedPreview::PagedPreview(PreviewPane& pane, PageNavigation& navigation, JobSource source, QObject* parent)
-    : QObject(parent), pane_(pane), navigation_(navigation), source_(std::move(source)), render_(html_to_pdf_bytes)
+    : QObject(parent), pane_(pane), navigation_(navigation), source_(std::move(source)), render_(html_to_pdf)
 {
     pane_.installEventFilter(this);
     connect(&pane_, &PreviewPane::scale_settled, this, &PagedPreview::_draw_at_shown_scale);

@@ -3,6 +3,7 @@
 #include "model/asset_folders.h"
 #include "platform/guarded.h"
 #include "publishing/pdf_pages.h"
+#include "publishing/style_values.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,15 +30,6 @@ const QHash<QString, QString> NAMED_PAGE_SIZES{
     {"Letter", "Letter"}, {"Legal", "Legal"}, {"Tabloid", "Ledger"},  // "Tabloid" is no CSS size name
     {"6x9", "6in 9in"},
 };
-
-// A length as a decimal number with at least one digit after the point: 129 -> "129.0".
-QString decimal_text(double value)
-{
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains('.'))
-        text += QStringLiteral(".0");
-    return text;
-}
 
 std::optional<double> positive_length(const QString& text)
 {
@@ -93,29 +85,36 @@ QString millimetre_page_size_token(double width_mm, double height_mm)
     return MILLIMETRE_PREFIX + decimal_text(width_mm) + u'x' + decimal_text(height_mm);
 }
 
-RenderReply render_html_document(const QString& html, const QString& page_size, const QStringList& file_folders)
+RenderReply render_html_document(const QString& html, const QString& page_size, const QStringList& file_folders,
+                                 const QList<InlineFile>& inline_files)
 {
     RenderRequest request{html, QString(), render_file_folders() + file_folders};
+    request.inline_files = inline_files;
     // Pins the size only: the margins each mode writes into its own @page rule survive.
     if (!page_size.isEmpty())
         request.stylesheet = QStringLiteral("@page { size: %1 !important; }").arg(page_size_to_css(page_size));
     return pdf_renderer().render(request);
 }
 
-QByteArray html_to_pdf_bytes(const QString& html, const QString& page_size, const PdfOptions& options)
+RenderedPdf html_to_pdf(const QString& html, const QString& page_size, const PdfOptions& options)
 {
+    RenderReply reply = render_html_document(html, page_size, options.file_folders, options.inline_files);
     // Layout always covers the whole document: page counts and cross-references span it.
-    const QByteArray body =
-        pdf_first_pages(render_html_document(html, page_size, options.file_folders).pdf, options.max_pages);
+    const QByteArray body = pdf_first_pages(reply.pdf, options.max_pages);
     if (options.cover_pdf_bytes.isEmpty())
-        return body;
+        return {body, std::move(reply.refused_addresses)};
     try {
-        return pdf_with_front_pages(options.cover_pdf_bytes, body);
+        return {pdf_with_front_pages(options.cover_pdf_bytes, body), std::move(reply.refused_addresses)};
     } catch (const std::exception& e) {
         // A cover that fails never costs the user the document.
         qCWarning(lcPdfEngine) << "cover PDF merge failed; returning body only:" << e.what();
-        return body;
+        return {body, std::move(reply.refused_addresses)};
     }
+}
+
+QByteArray html_to_pdf_bytes(const QString& html, const QString& page_size, const PdfOptions& options)
+{
+    return html_to_pdf(html, page_size, options).pdf;
 }
 
 void preload()

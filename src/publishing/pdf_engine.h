@@ -17,6 +17,7 @@ struct PdfOptions {
     // Folders of files made for this document alone (pictures it shows once however often it
     // names them), which it may use beside the studio's own folders.
     QStringList file_folders;
+    QList<InlineFile> inline_files;  // files the document may use besides the program's
 };
 
 // The CSS page size of a page-size token: "A4", "A5", "A3", "Letter", "Legal", "Tabloid"
@@ -29,13 +30,27 @@ QString millimetre_page_size_token(double width_mm, double height_mm);
 
 // Renders the whole document. A non-empty `page_size` overrides the size of the document's own
 // @page rule and keeps its margins; an empty one leaves the size to the document. The document may
-// use the files of the studio's own folders and of `file_folders`, and nothing else.
+// use the files of the studio's own folders, of `file_folders` and `inline_files`, and nothing else.
 // Throws RendererError when the renderer cannot be started or fails on the document.
 RenderReply render_html_document(const QString& html, const QString& page_size = {},
-                                 const QStringList& file_folders = {});
+                                 const QStringList& file_folders = {}, const QList<InlineFile>& inline_files = {});
+
+// A rendered PDF and the addresses its document named that the renderer refused to read (they
+// are missing from the pages). Made from bytes alone for a render that refused nothing.
+struct RenderedPdf {
+    RenderedPdf(QByteArray pdf_bytes = {}, QStringList refused = {})
+        : pdf(std::move(pdf_bytes)), refused_addresses(std::move(refused))
+    {
+    }
+
+    QByteArray pdf;
+    QStringList refused_addresses;
+};
 
 // HTML in, PDF out, optionally cut to its first pages and with a cover in front. Throws what
 // the render throws; a cover that cannot be read or merged is left out, never an error.
+RenderedPdf html_to_pdf(const QString& html, const QString& page_size = {}, const PdfOptions& options = {});
+// The PDF alone.
 QByteArray html_to_pdf_bytes(const QString& html, const QString& page_size = {}, const PdfOptions& options = {});
 
 // Starts the renderer now, so that the first render does not wait for it. Never throws: a

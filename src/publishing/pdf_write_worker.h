@@ -12,9 +12,10 @@
 #include <memory>
 
 class PublisherSignals;
+class RunPictures;
 
-// Renders a document: html_to_pdf_bytes, or a test's own.
-using PdfRender = std::function<QByteArray(const QString& html, const QString& page_size, const PdfOptions& options)>;
+// Renders a document: html_to_pdf, or a test's own.
+using PdfRender = std::function<RenderedPdf(const QString& html, const QString& page_size, const PdfOptions& options)>;
 // Builds a run's document from copies only: it runs on a pool thread.
 using DocumentBuild = std::function<PublishDocument()>;
 
@@ -40,3 +41,11 @@ private:
 
 // Writes the whole file or nothing, replacing a file that is there; throws with the reason.
 void write_published_file(const QString& path, const QByteArray& pdf);
+
+// Why a run failed, for the writer: a render that went silent too long is told in plain words,
+// anything else with its own reason.
+QString publish_failure_text(const std::exception& failure);
+
+// The addresses the renderer refused, for the writer, each of the run's pictures by what the
+// writer knows it by.
+QString refused_files_note(const QStringList& refused_addresses, const RunPictures* pictures);

@@ -1,9 +1,11 @@
 #include "publishing/publish_document.h"
 
 #include "publishing/document_frame.h"
+#include "publishing/document_pictures.h"
 #include "publishing/publisher_log.h"
 #include "publishing/publisher_settings.h"
 #include "publishing/quick_publish_mode.h"
+#include "publishing/run_pictures.h"
 #include "publishing/scene_html_passes.h"
 #include "publishing/screenplay_mode.h"
 #include "publishing/styled_book_mode.h"
@@ -35,6 +37,16 @@ void write_debug_copy(const QString& html)
         file.write(html.toUtf8());  // a copy for the curious: a failure changes nothing
 }
 
+// The document's HTML with the writer's picture files among the run's pictures, as the renderer
+// gets it.
+void set_document_html(PublishDocument& document, const QString& html)
+{
+    AttachedPictures attached = attach_picture_files(html, *document.pictures);
+    document.html = std::move(attached.html);
+    document.picture_problems = std::move(attached.problems);
+    write_debug_copy(document.html);
+}
+
 // The mode's text of a scene as printed; empty when it prints nothing.
 QString printed_text(PublishMode& mode, const Scene& scene)
 {
@@ -42,9 +54,10 @@ QString printed_text(PublishMode& mode, const Scene& scene)
     return cleaned.trimmed().isEmpty() ? QString() : mode.scene_body(cleaned);
 }
 
-PublishDocument new_document(const PublishRequest& request)
+PublishDocument new_document(const PublishRequest& request, std::shared_ptr<RunPictures> pictures)
 {
     PublishDocument document;
+    document.pictures = std::move(pictures);
     document.render_id = QUuid::createUuid().toString(QUuid::Id128);
     document.page_size = _publish_page_size(PageSetup::from_dict(request.publisher_settings));
     return document;
@@ -54,8 +67,8 @@ PublishDocument new_document(const PublishRequest& request)
 // certificate, cut to the preview slice.
 class DocumentBuilder {
 public:
-    DocumentBuilder(PublishMode& mode, const PublishRequest& request)
-        : mode_(mode), request_(request), book_(book_of(request)),
+    DocumentBuilder(PublishMode& mode, const PublishRequest& request, std::shared_ptr<RunPictures> pictures)
+        : mode_(mode), request_(request), pictures_(std::move(pictures)), book_(book_of(request)),
           slice_(request.preview ? preview_slice(book_, request.selection, request.preview_word_budget,
                                                  mode.paratext_pages().has_value())
                                  : PreviewSlice{}),
@@ -65,7 +78,7 @@ public:
 
     PublishDocument build()
     {
-        PublishDocument document = new_document(request_);
+        PublishDocument document = new_document(request_, pictures_);
         document.preview_words = slice_.preview_words;
         document.total_words = slice_.total_words;
         const PageSetup page = PageSetup::from_dict(request_.publisher_settings);
@@ -95,8 +108,7 @@ public:
                                              .arg(page.margin_bottom)
                                              .arg(page.margin_left)
                                              .arg(page.content_type);
-        document.html = html_document(mode_.style_sheet(), fragments);
-        write_debug_copy(document.html);
+        set_document_html(document, html_document(mode_.style_sheet(), fragments));
         return document;
     }
 
@@ -159,6 +171,7 @@ private:
 
     PublishMode& mode_;
     const PublishRequest& request_;
+    std::shared_ptr<RunPictures> pictures_;
     const Book& book_;
     const PreviewSlice slice_;
     SliceWalk walk_;
@@ -184,6 +197,8 @@ QStringList _build_paratext_html_fragments(const Book& book, ParatextPosition po
     return fragments;
 }
 
+QList<InlineFile> PublishDocument::inline_files() const { return pictures ? pictures->files() : QList<InlineFile>(); }
+
 PublishDocument get_combined_content(const PublishRequest& request)
 {
     const QString content_type = PageSetup::from_dict(request.publisher_settings).content_type;
@@ -198,30 +213,33 @@ PublishDocument get_combined_content(const PublishRequest& request)
 
 PublishDocument get_quick_publish_content(const PublishRequest& request)
 {
-    QuickPublishMode mode(request, book_of(request));
-    return DocumentBuilder(mode, request).build();
+    auto pictures = std::make_shared<RunPictures>();
+    QuickPublishMode mode(request, book_of(request), pictures.get());
+    return DocumentBuilder(mode, request, pictures).build();
 }
 
 PublishDocument get_styled_book_content(const PublishRequest& request)
 {
-    StyledBookMode mode(request, book_of(request));
-    return DocumentBuilder(mode, request).build();
+    auto pictures = std::make_shared<RunPictures>();
+    StyledBookMode mode(request, book_of(request), pictures.get());
+    return DocumentBuilder(mode, request, pictures).build();
 }
 
 PublishDocument get_screenplay_content(const PublishRequest& request)
 {
     ScreenplayMode mode(request);
-    return DocumentBuilder(mode, request).build();
+    return DocumentBuilder(mode, request, std::make_shared<RunPictures>()).build();
 }
 
 PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPublishKind kind)
 {
     const Book& selection = book_of(request);
+    auto pictures = std::make_shared<RunPictures>();
     std::unique_ptr<PublishMode> mode;
     if (kind == QuickPublishKind::Screenplay)
         mode = std::make_unique<ScreenplayMode>(request);
     else
-        mode = std::make_unique<QuickPublishMode>(request, selection);
+        mode = std::make_unique<QuickPublishMode>(request, selection, pictures.get());
     // An act whose scenes print nothing in this kind (a book without script) is left out, so no
     // heading stands over nothing.
     QList<std::pair<const Act*, QStringList>> printed_acts;
@@ -250,8 +268,7 @@ PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPu
         fragments.append(mode->empty_body());
     fragments.append(QStringLiteral("</div>"));
     fragments.removeAll(QString());
-    PublishDocument document = new_document(request);
-    document.html = html_document(mode->selection_style_sheet(), fragments);
-    write_debug_copy(document.html);
+    PublishDocument document = new_document(request, pictures);
+    set_document_html(document, html_document(mode->selection_style_sheet(), fragments));
     return document;
 }

@@ -6,11 +6,14 @@
 #include "model/project.h"
 #include "model/story_object.h"
 #include "publishing/preview_slice.h"
+#include "platform/renderer_worker.h"
 #include "publishing/publish_mode.h"
 
 #include <functional>
 
 #include <QString>
+
+class RunPictures;
 
 struct PublishRequest {
     const Project* project = nullptr;  // read only while the document is built
@@ -31,8 +34,13 @@ struct PublishDocument {
     QString pending_designer_cover;  // a designer page to paint in front of the document
     QString cover_problem;           // why the chosen cover image was left out, for the writer
     QString certificate_problem;     // why the certificate page asked for was left out
+    QStringList picture_problems;    // the writer's pictures left out, and why
     qint64 preview_words = 0;        // words a preview printed
     qint64 total_words = 0;          // words of the whole document
+    // The pictures the HTML names by their run addresses, to hand to the renderer with it.
+    std::shared_ptr<RunPictures> pictures;
+
+    QList<InlineFile> inline_files() const;
 };
 
 // The document of the content type the settings choose. The Designed Book's documents are its

@@ -1,11 +1,272 @@
 #include "publishing/publish_inserts.h"
 
-// Insert tokens are not rendered yet: they stay in the text as typed, and the whole body is the
-// writer's own content.
+#include "model/project.h"
+#include "model/source_items.h"
+#include "platform/html_escape.h"
+#include "publishing/html_tags.h"
+#include "publishing/insert_renderers.h"
+#include "publishing/paragraph_layout.h"
+#include "publishing/publisher_log.h"
+#include "publishing/run_pictures.h"
 
-QString process_inline_inserts(const QString& body, const Project&) { return body; }
+#include <QRegularExpression>
+
+namespace {
+
+constexpr QStringView TOKEN_START(u"[insert:");
+// A rendering is floating when its figure says so; a note or table puts its style block first,
+// which may be long.
+constexpr qsizetype FLOAT_MARK_REACH = 500;
+constexpr QStringView PARAGRAPH_END(u"</p");
+const QRegularExpression ANY_CASE_TOKEN(QStringLiteral("\\[insert:[^\\]]*\\]"),
+                                        QRegularExpression::CaseInsensitiveOption);
+constexpr QStringView INSERT_CLASS_START(u"insert-");
+const QRegularExpression INSERT_WRAPPER_CLASS(QStringLiteral("^insert-(?:note|image|table|styledbox)-[0-9a-f]+$"));
+const QLatin1StringView WRAPPER_TAGS[]{QLatin1StringView("div"), QLatin1StringView("figure"),
+                                       QLatin1StringView("table")};
+
+bool is_floating(const QString& rendering)
+{
+    const QStringView head = QStringView(rendering).left(FLOAT_MARK_REACH);
+    return head.contains(u"data-float=\"left\"") || head.contains(u"data-float=\"right\"");
+}
+
+// Every token of the text, "[insert:" to the next "]" with no tag between; a token inside a tag
+// is none.
+QList<std::pair<qsizetype, qsizetype>> token_spans(const QString& body)
+{
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    for (qsizetype at = find_text(body, TOKEN_START); at >= 0; at = find_text(body, TOKEN_START, at + 1)) {
+        const qsizetype open = body.lastIndexOf(u'<', at);
+        if (open >= 0 && body.lastIndexOf(u'>', at) < open)
+            continue;  // inside a tag that has not ended yet
+        if (open >= 0 && body.lastIndexOf(u'>', at) > open) {
+            // A ">" may stand in a quoted value: ask the tag itself where it ends.
+            const std::optional<HtmlTag> tag = next_html_tag(body, open);
+            if (tag && tag->begin == open && tag->end > at)
+                continue;
+        }
+        const qsizetype close = body.indexOf(u']', at);
+        const qsizetype next_tag = body.indexOf(u'<', at);
+        if (close < 0 || (next_tag >= 0 && next_tag < close))
+            continue;
+        spans.append({at, close + 1});
+        at = close;
+    }
+    return spans;
+}
+
+// The body without the paragraphs that hold nothing but white space.
+QString without_blank_paragraphs(const QString& html)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype close = find_text(html, PARAGRAPH_END); close >= 0;
+         close = find_text(html, PARAGRAPH_END, close + 1)) {
+        qsizetype content = close;
+        while (content > 0 && html[content - 1].isSpace())
+            --content;
+        if (content == 0 || html[content - 1] != u'>')
+            continue;
+        const qsizetype open = html.lastIndexOf(u'<', content - 1);
+        const std::optional<HtmlTag> start = open < copied ? std::nullopt : next_html_tag(html, open);
+        const std::optional<HtmlTag> end = next_html_tag(html, close);
+        if (!start || start->end != content || !start->opens(QLatin1StringView("p")) || !end || end->begin != close
+            || !end->closes(QLatin1StringView("p")))
+            continue;
+        out += QStringView(html).sliced(copied, open - copied);
+        copied = end->end;
+    }
+    return copied == 0 ? html : out + QStringView(html).sliced(copied).toString();
+}
+
+// --- scoping
+
+bool is_insert_wrapper(QStringView body, const HtmlTag& tag)
+{
+    if (tag.closing || std::none_of(std::begin(WRAPPER_TAGS), std::end(WRAPPER_TAGS), [&](QLatin1StringView name) {
+            return tag.is(name);
+        }))
+        return false;
+    const HtmlAttribute* classes = tag.attribute(QLatin1StringView("class"));
+    if (!classes || classes->quote.isNull())
+        return false;
+    const QStringView value = body.sliced(classes->value_begin, classes->value_end - classes->value_begin);
+    return std::ranges::any_of(value.split(u' ', Qt::SkipEmptyParts),
+                               [](QStringView name) { return INSERT_WRAPPER_CLASS.match(name).hasMatch(); });
+}
+
+// Past the tag that closes the wrapper opened by `open`, counting nested tags of its name.
+std::optional<qsizetype> wrapper_end(QStringView body, const HtmlTag& open)
+{
+    int depth = 1;
+    for (std::optional<HtmlTag> tag = next_html_tag(body, open.end); tag; tag = next_html_tag(body, tag->end)) {
+        if (tag->name.compare(open.name, Qt::CaseInsensitive) != 0)
+            continue;
+        depth += tag->closing ? -1 : 1;
+        if (depth == 0)
+            return tag->end;
+    }
+    return std::nullopt;
+}
+
+// Where the insert's span starts: at the style block that stands right before it, if any.
+qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper_begin)
+{
+    const QStringView before = body.sliced(previous_end, wrapper_begin - previous_end);
+    const QStringView trimmed = before.trimmed();
+    if (!trimmed.endsWith(QLatin1StringView("</style>"), Qt::CaseInsensitive))
+        return wrapper_begin;
+    const qsizetype style = before.lastIndexOf(QLatin1StringView("<style"), -1, Qt::CaseInsensitive);
+    return style < 0 ? wrapper_begin : previous_end + style;
+}
+
+}  // namespace
+
+InsertRenderer::InsertRenderer(const Project& project, RunPictures* pictures) : project_(project), pictures_(pictures)
+{
+}
+
+const InsertLook& InsertRenderer::look(const QString& style_name)
+{
+    auto found = looks_.find(style_name);
+    if (found == looks_.end())
+        found = looks_.emplace(style_name, InsertLook(load_style(style_name))).first;
+    return found->second;
+}
+
+const ordered_json* InsertRenderer::source(const QString& id)
+{
+    if (!sources_) {
+        sources_.emplace();
+        const ordered_json& albums = project_.gallery_albums.read();
+        for (const QString& folder : source_folder_names(albums))
+            for (const ordered_json& item : *source_folder(albums, folder))
+                if (item.is_object()) {
+                    const QString id = json_string(item, "id");
+                    if (!sources_->contains(id))
+                        sources_->insert(id, &item);
+                }
+    }
+    return sources_->value(id, nullptr);
+}
+
+QString InsertRenderer::render_insert_html(const InsertToken& token)
+{
+    const QString key = token.to_text();
+    auto found = drawings_.constFind(key);
+    if (found == drawings_.cend())
+        found = drawings_.insert(key, draw(token));
+    return found.value();
+}
+
+QString InsertRenderer::draw(const InsertToken& token)
+{
+    const ordered_json* item = source(token.source_id);
+    if (!item) {
+        qCWarning(lcPublisher).noquote() << "Insert left out: no Sources item has the id" << token.source_id << "("
+                                         << token.to_text() << ")";
+        return QString();
+    }
+    const QString kind = json_string(*item, "type", token.type);
+    const InsertLook& drawn_with = look(token.style);
+    try {
+        if (kind == QLatin1String(SOURCE_IMAGE))
+            return drawn_with.image(*item, picture_address(*item));
+        if (kind == QLatin1String(SOURCE_NOTE))
+            return drawn_with.note(*item);
+        if (kind == QLatin1String(SOURCE_TABLE))
+            return drawn_with.table(*item);
+        if (kind == QLatin1String(SOURCE_STYLED_BOX))
+            return drawn_with.styled_box(*item);
+    } catch (const std::exception& e) {
+        qCDebug(lcPublisher).noquote() << "Insert left out: drawing" << token.to_text() << "failed:" << e.what();
+        return QString();
+    }
+    qCWarning(lcPublisher).noquote() << "Insert left out: a Sources item of the kind" << kind << "cannot be printed ("
+                                     << token.to_text() << ")";
+    return QString();
+}
+
+QString InsertRenderer::picture_address(const ordered_json& source)
+{
+    if (!pictures_)
+        return inline_picture_address(source);
+    const std::string* text = source_picture_text(source);
+    if (!text)
+        return QString();
+    // Megabytes of pictures are handed over without a copy: the run's pictures keep the Sources
+    // record they lie in, which a change of the open project never touches while it is shared.
+    return pictures_->address_of_base64(json_string(source, "id"),
+                                        QByteArray::fromRawData(text->data(), qsizetype(text->size())),
+                                        json_string(source, "name"), project_.gallery_albums.share());
+}
+
+QString InsertRenderer::render_token_text(const QString& token_text)
+{
+    auto found = token_drawings_.constFind(token_text);
+    if (found != token_drawings_.cend())
+        return found.value();
+    // The text run holds the token as HTML writes it: "&amp;" in a style name stands for "&".
+    const std::optional<InsertToken> token = InsertToken::parse(decode_html_entities(token_text));
+    if (!token)
+        qCWarning(lcPublisher).noquote() << "Insert left out: the token" << token_text << "is not understood";
+    return token_drawings_.insert(token_text, token ? render_insert_html(*token) : QString()).value();
+}
+
+QString process_inline_inserts(const QString& body, InsertRenderer& renderer)
+{
+    QList<HtmlPiece> pieces;
+    for (const auto& [begin, end] : token_spans(body)) {
+        QString rendering = renderer.render_token_text(body.sliced(begin, end - begin));
+        const PieceKind kind = is_floating(rendering) ? PieceKind::Float : PieceKind::Block;
+        pieces.append({begin, end, kind, std::move(rendering)});
+    }
+    if (pieces.isEmpty())
+        return body;
+    return without_blank_paragraphs(lay_out_pieces(body, pieces));
+}
+
+QString process_inline_inserts(const QString& body, const Project& project)
+{
+    InsertRenderer renderer(project);
+    return process_inline_inserts(body, renderer);
+}
+
+QString remove_insert_tokens(const QString& html) { return QString(html).remove(ANY_CASE_TOKEN); }
 
 QString wrap_typed_content_for_scope(const QString& body, const QString& scope_class)
 {
-    return QStringLiteral("<div class=\"%1\">%2</div>").arg(scope_class, body);
+    if (body.isEmpty())
+        return body;
+    if (scope_class.isEmpty()) {
+        qCDebug(lcPublisher) << "No scope class to wrap the typed content in; left as it is";
+        return body;
+    }
+    const QString open = QStringLiteral("<div class=\"%1\">").arg(html_escape(scope_class, HtmlEscapeMode::Quotes));
+    const auto wrapped = [&](QStringView stretch) {
+        return stretch.trimmed().isEmpty() ? stretch.toString() : open + stretch.toString() + QStringLiteral("</div>");
+    };
+    QString out;
+    qsizetype copied = 0;
+    // Only a tag whose class names an insert can open one: look there, not at every tag.
+    for (qsizetype at = body.indexOf(INSERT_CLASS_START); at >= 0; at = body.indexOf(INSERT_CLASS_START, at + 1)) {
+        const qsizetype open = body.lastIndexOf(u'<', at);
+        const std::optional<HtmlTag> tag = open < copied ? std::nullopt : next_html_tag(body, open);
+        if (!tag || tag->begin != open || tag->end <= at || !is_insert_wrapper(body, *tag))
+            continue;
+        const std::optional<qsizetype> end = wrapper_end(body, *tag);
+        if (!end) {
+            qCDebug(lcPublisher) << "An insert's element never ends; its content is scoped with the text";
+            continue;
+        }
+        const qsizetype begin = span_start(body, copied, tag->begin);
+        out += wrapped(QStringView(body).sliced(copied, begin - copied));
+        out += QStringView(body).sliced(begin, *end - begin);
+        copied = *end;
+        at = *end - 1;
+    }
+    if (copied == 0)
+        return wrapped(body);
+    return out + wrapped(QStringView(body).sliced(copied));
 }

@@ -1,14 +1,63 @@
-// Insert tokens at publishing time: the Sources items a writer placed into the text, and the
-// scope that keeps body-wide CSS off them.
+// Insert tokens at publishing time: the Sources items a writer placed into the text drawn in the
+// style each token names, laid out in the scene's paragraphs, and the scope that keeps body-wide
+// CSS off them.
 #pragma once
 
+#include "model/insert_token.h"
+#include "model/style_lookup.h"
+#include "publishing/insert_renderers.h"
+
+#include <QHash>
 #include <QString>
 
-class Project;
+#include <optional>
+#include <unordered_map>
 
-// The body with every insert token replaced by the item it names, drawn in the token's style.
+class Project;
+class RunPictures;
+
+// Draws the insert tokens of one document. It remembers the looks of the styles it loaded, the
+// items it found and every drawing it made, so a book that names the same style or item many
+// times reads and works out each once. Keep one per document: it reads the project's Sources folders as they are when
+// first asked, and belongs to the thread that builds the document. Pictures go among the run's `pictures`, or inline as
+// data without them.
+class InsertRenderer {
+public:
+    explicit InsertRenderer(const Project& project, RunPictures* pictures = nullptr);
+
+    // The drawing of one token (insert_renderers.h); "" for an item that is not there, a kind that
+    // cannot be drawn or a drawing that failed, each named in the log.
+    QString render_insert_html(const InsertToken& token);
+    // The same for a token's text as it stands in the HTML; "" for text that is no token.
+    QString render_token_text(const QString& token_text);
+
+private:
+    const InsertLook& look(const QString& style_name);
+    const ordered_json* source(const QString& id);
+    QString draw(const InsertToken& token);
+    QString picture_address(const ordered_json& source);
+
+    const Project& project_;
+    RunPictures* pictures_;
+    std::optional<QHash<QString, const ordered_json*>> sources_;  // by id, the first in folder order
+    std::unordered_map<QString, InsertLook> looks_;               // by style name
+    QHash<QString, QString> drawings_;                            // by the token in its own words
+    QHash<QString, QString> token_drawings_;                      // by the token's text as it stands in the HTML
+};
+
+// The body with every insert token ("[insert:" up to the next "]" in the text, never inside a
+// tag) replaced by its drawing and laid out: a floating picture stands before its paragraph, any
+// other drawing (also one that came out empty) splits the paragraph, and a paragraph left without
+// text goes. A token outside a paragraph is replaced where it stands; paragraphs of white space
+// only are removed. A body without a token comes back unchanged.
+QString process_inline_inserts(const QString& body, InsertRenderer& renderer);
 QString process_inline_inserts(const QString& body, const Project& project);
 
+// The HTML without any insert token ("[insert:" in any case up to the next "]"): for text that no
+// renderer drew, where a token must not be printed as if the writer had typed it.
+QString remove_insert_tokens(const QString& html);
+
 // The body with every run of the writer's own typed content wrapped in a div of `scope_class`;
-// rendered inserts stay outside, so that rules scoped to the class never reach them.
+// drawn inserts (and the style block right before each) stay outside, so that rules scoped to the
+// class never reach them. A body without inserts becomes one div.
 QString wrap_typed_content_for_scope(const QString& body, const QString& scope_class);

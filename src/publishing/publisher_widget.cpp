@@ -91,7 +91,7 @@ ModePanel* new_designed_book_panel()
 }  // namespace
 
 PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent, StagedBuildMode build)
-    : QWidget(parent), window_(window), pdf_render_(html_to_pdf_bytes)
+    : QWidget(parent), window_(window), pdf_render_(html_to_pdf)
 {
     for (const QString& mode : STASHED_MODES)
         stash_[mode.toStdString()] = ordered_json::object();

@@ -17,10 +17,12 @@ constexpr double ACT_HEADING_SCALE = 1.3;
 
 }  // namespace
 
-QuickPublishMode::QuickPublishMode(const PublishRequest& request, const Book& book)
+QuickPublishMode::QuickPublishMode(const PublishRequest& request, const Book& book, RunPictures* pictures)
     : request_(request), book_(book), page_(PageSetup::from_dict(request.publisher_settings)),
       settings_(QuickPublishSettings::from_dict(json_object(request.publisher_settings, "ebook")))
 {
+    if (request.project)
+        inserts_.emplace(*request.project, pictures);
 }
 
 QStringList QuickPublishMode::front_matter(const CoverFragment& cover)
@@ -89,7 +91,7 @@ QString QuickPublishMode::chapter_heading(const Chapter& chapter)
 
 QString QuickPublishMode::scene_body(const QString& cleaned)
 {
-    return quick_publish_body_passes(cleaned, request_.project, settings_.indent);
+    return quick_publish_body_passes(cleaned, inserts_ ? &*inserts_ : nullptr, settings_.indent);
 }
 
 CertificatePage QuickPublishMode::certificate()

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "publishing/publish_document.h"
+#include "publishing/publish_inserts.h"
 #include "publishing/publish_mode.h"
 #include "publishing/publisher_settings.h"
 
 class QuickPublishMode : public PublishMode {
 public:
-    QuickPublishMode(const PublishRequest& request, const Book& book);
+    // Pictures of inserts go among `pictures`.
+    QuickPublishMode(const PublishRequest& request, const Book& book, RunPictures* pictures);
 
     QString cover_reference() const override { return settings_.cover_path; }
     QStringList front_matter(const CoverFragment& cover) override;
@@ -34,6 +36,7 @@ private:
 
     const PublishRequest& request_;
     const Book& book_;
+    std::optional<InsertRenderer> inserts_;  // none without a project
     PageSetup page_;
     QuickPublishSettings settings_;
 };

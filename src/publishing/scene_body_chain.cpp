@@ -1,32 +1,24 @@
 #include "publishing/scene_body_chain.h"
 
-#include "publishing/content_blocks.h"
 #include "publishing/publish_inserts.h"
 #include "publishing/publisher_log.h"
 #include "publishing/scene_html_passes.h"
+#include "publishing/writer_figures.h"
 
 namespace {
 
 const QString TYPED_CONTENT_SCOPE = QStringLiteral("sb-content");
 
-// An optional pass: when it fails the body goes on without it.
-template <typename Pass>
-QString optional_pass(const char* name, const QString& body, Pass&& pass)
+// A token no renderer drew is never printed as the writer's words.
+QString rendered_inserts(const QString& body, InsertRenderer* inserts)
 {
     try {
-        return pass(body);
+        if (inserts)
+            return process_inline_inserts(body, *inserts);
     } catch (const std::exception& e) {
-        qCDebug(lcPublisher) << name << "failed; publishing the text without it:" << e.what();
+        qCWarning(lcPublisher) << "Insert rendering failed; the inserts are left out:" << e.what();
     }
-    return body;
-}
-
-QString rendered_inserts(const QString& body, const Project* project)
-{
-    if (!project)
-        return body;
-    return optional_pass("Insert rendering", body,
-                         [&](const QString& text) { return process_inline_inserts(text, *project); });
+    return remove_insert_tokens(body);
 }
 
 QString finished(const QString& body, const IndentSettings& indent)
@@ -36,19 +28,30 @@ QString finished(const QString& body, const IndentSettings& indent)
 
 }  // namespace
 
-QString quick_publish_body_passes(const QString& cleaned, const Project* project, const IndentSettings& indent)
+QString quick_publish_body_passes(const QString& cleaned, InsertRenderer* inserts, const IndentSettings& indent)
 {
-    const QString typed = _strip_inline_font_styles(_inline_boxes_quick(cleaned));
-    return finished(rendered_inserts(typed, project), indent);
+    const QString boxed =
+        optional_text_pass("Styled boxes failed; publishing the text without them:", cleaned, [](const QString& text) {
+            return strip_phantom_paragraph_before_tables(convert_styled_boxes(text, render_styled_box_plain));
+        });
+    return finished(rendered_inserts(_strip_inline_font_styles(boxed), inserts), indent);
 }
 
-QString styled_book_body_passes(const QString& cleaned, const Project* project, const Style& style,
+StyledBookContent::StyledBookContent(const Style& style)
+    : boxes(render_styled_box_with_style(style)), image_record(json_object(style, "image"))
+{
+}
+
+QString styled_book_body_passes(const QString& cleaned, InsertRenderer* inserts, const StyledBookContent& content,
                                 const IndentSettings& indent)
 {
-    QString body = _strip_inline_font_styles(_inline_boxes_styled(cleaned, style));
-    body = optional_pass("Figure wrapping", body, [&](const QString& text) {
-        return wrap_writer_images_in_figures(text, json_object(style, "image"));
-    });
-    body = wrap_typed_content_for_scope(rendered_inserts(body, project), TYPED_CONTENT_SCOPE);
+    QString body = optional_text_pass("Styled boxes failed; publishing the text without them:", cleaned,
+                                      [&](const QString& text) { return convert_styled_boxes(text, content.boxes); });
+    body = _strip_inline_font_styles(body);
+    body =
+        optional_text_pass("Figure wrapping failed; publishing the text without it:", body, [&](const QString& text) {
+            return wrap_writer_images_in_figures(text, content.image_record);
+        });
+    body = wrap_typed_content_for_scope(rendered_inserts(body, inserts), TYPED_CONTENT_SCOPE);
     return finished(body, indent);
 }

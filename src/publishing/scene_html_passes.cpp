@@ -310,17 +310,21 @@ QString _strip_inline_font_styles(const QString& html)
     });
 }
 
+QString without_style_declarations(const QString& html, const TagFilter& in_tag, const PropertyFilter& removed)
+{
+    return rewrite_tags(html, [&](const HtmlTag& tag) -> std::optional<QString> {
+        if (tag.closing || !tag.attribute(QLatin1StringView("style")) || !in_tag(tag))
+            return std::nullopt;
+        return rewrite_tag_attributes(html, tag,
+                                      [&](QStringView style) { return without_declarations(style, removed, false); });
+    });
+}
+
 QString _strip_font_family_everywhere(const QString& html)
 {
-    const auto font_family = [](QStringView property) {
-        return property.compare("font-family"_L1, Qt::CaseInsensitive) == 0;
-    };
-    return rewrite_tags(html, [&](const HtmlTag& tag) -> std::optional<QString> {
-        if (tag.closing || !tag.attribute(QLatin1StringView("style")))
-            return std::nullopt;
-        return rewrite_tag_attributes(
-            html, tag, [&](QStringView style) { return without_declarations(style, font_family, false); });
-    });
+    return without_style_declarations(
+        html, [](const HtmlTag&) { return true; },
+        [](QStringView property) { return property.compare("font-family"_L1, Qt::CaseInsensitive) == 0; });
 }
 
 QString _apply_paragraph_indent(const QString& html, double tab_em, bool automatic)

@@ -3,7 +3,11 @@
 // own thread, and each is linear in the length of its text.
 #pragma once
 
+#include "publishing/html_tags.h"
+
 #include <QString>
+
+#include <functional>
 
 // The body of an editor document, trimmed: the part between <body ...> and </body>, or, without a
 // complete body, the text without its document type, head and html tags. Every tab becomes
@@ -21,6 +25,12 @@ QString _detab(const QString& text);
 // stay. What is left of an attribute is tidied to "a; b"; an attribute left empty goes, and so do
 // the width and height attributes of images.
 QString _strip_inline_font_styles(const QString& html);
+
+// The declarations whose property `removed` accepts taken out of the style attributes of the
+// start tags `in_tag` accepts; a style attribute left empty goes.
+using TagFilter = std::function<bool(const HtmlTag& tag)>;
+using PropertyFilter = std::function<bool(QStringView property)>;
+QString without_style_declarations(const QString& html, const TagFilter& in_tag, const PropertyFilter& removed);
 
 // Removes every font-family declaration from every style attribute of the fragment.
 QString _strip_font_family_everywhere(const QString& html);

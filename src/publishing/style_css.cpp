@@ -1,12 +1,11 @@
 #include "publishing/style_css.h"
 
+#include "publishing/picture_data_uri.h"
+
 #include <algorithm>
 
 namespace {
 
-const QStringList BORDER_STYLES{"solid", "dashed", "dotted", "double", "groove",
-                                "ridge", "inset",  "outset", "none",   "hidden"};
-const QStringList TEXT_TRANSFORMS{"uppercase", "lowercase", "capitalize"};
 const QString MISSING_TEXT_COLOUR = QStringLiteral("#222");
 const QString MISSING_BORDER_COLOUR = QStringLiteral("#ccc");
 const char* const BORDER_SIDES[] = {"top", "right", "bottom", "left"};
@@ -96,6 +95,27 @@ double clamped_percent(std::optional<double> value, int missing_percent)
 QString centred_width_css(double percent)
 {
     return QStringLiteral("width:%1%;margin-left:auto;margin-right:auto").arg(css_number(percent));
+}
+
+QList<CssProperty> box_background_properties(const StyleValues& box)
+{
+    const QString address = base64_picture_data_uri(box.text("bg_image_b64"));
+    if (address.isEmpty())
+        return {};
+    QList<CssProperty> properties{{QStringLiteral("background-image"), QStringLiteral("url('%1')").arg(address)}};
+    const QString mode = box.text("bg_image_mode");
+    if (mode == QLatin1String("tile-x")) {
+        properties.append({QStringLiteral("background-repeat"), QStringLiteral("repeat-x")});
+    } else if (mode == QLatin1String("tile-y")) {
+        properties.append({QStringLiteral("background-repeat"), QStringLiteral("repeat-y")});
+    } else if (mode == QLatin1String("cover") || mode == QLatin1String("contain")) {
+        properties.append({QStringLiteral("background-repeat"), QStringLiteral("no-repeat")});
+        properties.append({QStringLiteral("background-size"), mode});
+    } else {
+        properties.append({QStringLiteral("background-repeat"), QStringLiteral("repeat")});
+    }
+    properties.append({QStringLiteral("background-position"), QStringLiteral("0 0")});
+    return properties;
 }
 
 QString width_css(const StyleValues& record, int missing_percent)

@@ -3,7 +3,7 @@
 #include "platform/rounding.h"
 #include "publishing/pdf_engine.h"
 #include "publishing/pdf_raster.h"
-#include "publishing/png_data_uri.h"
+#include "publishing/picture_data_uri.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,9 +1,8 @@
 #include "publishing/style_preview_sections.h"
 
-#include "publishing/list_icons.h"
+#include "publishing/list_look.h"
 #include "publishing/style_css.h"
 
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -12,7 +11,8 @@
 namespace {
 
 const QString LIST_CLASS_PREFIX = QStringLiteral("style-preview-list-");
-const QString DEFAULT_MARKER_COLOUR = QStringLiteral("#444");
+// The Styles Editor offers one to three columns.
+constexpr int PREVIEW_MAX_COLUMNS = 3;
 
 QString element(const QString& tag, const QString& css, const QString& inner_html)
 {
@@ -39,45 +39,13 @@ QString background_colour_css(const StyleValues& record, const char* key, const 
 
 // --- lists
 
-struct ListLook {
-    QString type;
-    double indent;
-    double marker_gap;
-    double marker_size;
-    QString marker_colour;
-    QString icon_address;  // "" for the built-in marker
-    int columns;
-    double item_spacing;
-};
-
-ListLook list_look(const QString& tag, const StyleValues& record)
-{
-    const bool bulleted = tag == QLatin1String("ul");
-    ListLook look;
-    look.type = bulleted ? record.keyword("list_style_type", BULLET_TYPES, QStringLiteral("disc"))
-                         : record.keyword("list_style_type", NUMBERING_TYPES, QStringLiteral("decimal"));
-    look.indent = record.number("indent", 24);
-    look.marker_gap = record.number("marker_gap", 8);
-    look.marker_size = record.number("marker_size").value_or(record.number("font_size", 14));
-    look.marker_colour = record.colour("marker_color").value_or(record.colour("color", DEFAULT_MARKER_COLOUR));
-    const QString icon = bulleted ? record.text("marker_icon") : QString();
-    if (!icon.isEmpty())  // an icon that yields no picture falls back to the built-in marker
-        look.icon_address = list_icon_data_uri(icon, look.marker_colour, int(std::lround(look.marker_size)));
-    look.columns = int(std::clamp(record.number("columns", 1), 1.0, 3.0));
-    look.item_spacing = std::max(0.0, record.number("item_spacing", 6));
-    return look;
-}
-
 QString list_css(const StyleValues& record, const ListLook& look)
 {
-    // The marker is never squeezed out of the indent.
-    const double padding_left =
-        std::max(look.indent, look.marker_size + 4) + std::max(0.0, record.number("padding_left", 0));
     QStringList css{typography_css(record), box_css(record), margins_css(record),
-                    QStringLiteral("padding-left:") + css_px(padding_left)};
+                    QStringLiteral("padding-left:") + css_px(look.padding_left)};
     if (record.number("line_height"))
         css.append(line_height_css(record));
-    css.append(QStringLiteral("list-style-type:") + (look.icon_address.isEmpty() ? look.type : QStringLiteral("none")));
+    css.append(QStringLiteral("list-style-type:") + (look.has_icon() ? QStringLiteral("none") : look.type));
     if (look.columns > 1)
         css.append(QStringLiteral("column-count:%1;column-gap:24px;column-fill:balance").arg(look.columns));
     return join_declarations(css);
@@ -88,7 +56,7 @@ QString list_item_css(const ListLook& look)
     const QString half_spacing = css_px(std::floor(look.item_spacing / 2));
     QStringList css{QStringLiteral("padding-top:") + half_spacing, QStringLiteral("padding-bottom:") + half_spacing,
                     QStringLiteral("break-inside:avoid;-webkit-column-break-inside:avoid;page-break-inside:avoid")};
-    if (look.icon_address.isEmpty()) {
+    if (!look.has_icon()) {
         css.append(QStringLiteral("padding-left:") + css_px(look.marker_gap));
     } else {
         // Centred against the text, wherever the line height would put a marker.
@@ -103,37 +71,13 @@ QString list_item_css(const ListLook& look)
 
 // --- styled box
 
-QString image_type_of(const QByteArray& data)
-{
-    if (data.startsWith("\xFF\xD8\xFF"))
-        return QStringLiteral("image/jpeg");
-    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
-        return QStringLiteral("image/gif");
-    return QStringLiteral("image/png");
-}
-
-QString background_fit_css(const QString& mode)
-{
-    if (mode == QLatin1String("tile-x"))
-        return QStringLiteral("background-repeat:repeat-x");
-    if (mode == QLatin1String("tile-y"))
-        return QStringLiteral("background-repeat:repeat-y");
-    if (mode == QLatin1String("cover") || mode == QLatin1String("contain"))
-        return QStringLiteral("background-repeat:no-repeat;background-size:") + mode;
-    return QStringLiteral("background-repeat:repeat");
-}
-
 // The box's own picture, or "" when it has none or its data is no Base64 text.
 QString box_background_css(const StyleValues& box)
 {
-    static const QRegularExpression BLANKS(QStringLiteral("\\s+"));
-    static const QRegularExpression BASE64(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$"));
-    const QString data = box.text("bg_image_b64").remove(BLANKS);
-    if (data.isEmpty() || !BASE64.match(data).hasMatch())
-        return QString();
-    const QByteArray bytes = QByteArray::fromBase64(data.toLatin1());
-    return QStringLiteral("background-image:url('data:%1;base64,%2');%3;background-position:0 0")
-        .arg(image_type_of(bytes), data, background_fit_css(box.text("bg_image_mode")));
+    QStringList css;
+    for (const CssProperty& property : box_background_properties(box))
+        css.append(property.name + u':' + property.value);
+    return join_declarations(css);
 }
 
 QString box_part(const StyleValues& part, const QString& inner_html)
@@ -185,10 +129,10 @@ QString render_block(const QString& tag, const ordered_json& record, const QStri
 QString render_list(const QString& tag, const ordered_json& record, const QStringList& items)
 {
     const StyleValues values(record);
-    const ListLook look = list_look(tag, values);
+    const ListLook look = list_look(tag, values, PREVIEW_MAX_COLUMNS);
     // A class of its own, so that its marker rule reaches no other list.
     const QString list_class = LIST_CLASS_PREFIX + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    const QString marker_rule = look.icon_address.isEmpty()
+    const QString marker_rule = !look.has_icon()
                                     ? QStringLiteral("<style>.%1 li::marker { color: %2; font-size: %3; }</style>")
                                           .arg(list_class, look.marker_colour, css_px(look.marker_size))
                                     : QString();

@@ -1,6 +1,7 @@
 #include "publishing/style_values.h"
 
 #include <QColor>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -103,6 +104,12 @@ bool StyleValues::flag(std::string_view key, bool fallback) const
     return value ? json_truthy(*value) : fallback;
 }
 
+std::optional<bool> StyleValues::boolean(std::string_view key) const
+{
+    const ordered_json* value = find(key);
+    return value && value->is_boolean() ? std::optional<bool>(value->get<bool>()) : std::nullopt;
+}
+
 QString StyleValues::text(std::string_view key) const
 {
     const ordered_json* value = find(key);
@@ -125,6 +132,14 @@ QString css_number(double value)
         text.chop(1);
     if (text.endsWith('.'))
         text.chop(1);
+    return text;
+}
+
+QString decimal_text(double value)
+{
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains('.'))
+        text += QStringLiteral(".0");
     return text;
 }
 

@@ -36,6 +36,8 @@ public:
     QString keyword(std::string_view key, const QStringList& choices, const QString& fallback) const;
     // The truth of whatever the key holds (false, 0, "", [], {} and null are false).
     bool flag(std::string_view key, bool fallback) const;
+    // A JSON true or false; anything else reads as missing.
+    std::optional<bool> boolean(std::string_view key) const;
     // Text for uses other than CSS (file names, image data); callers check it for their use.
     QString text(std::string_view key) const;
     bool has(std::string_view key) const;
@@ -52,5 +54,8 @@ private:
 
 // A number as CSS writes it: "12", "12.5", "-3".
 QString css_number(double value);
+// A number with at least one digit after the point, as short as it reads back exactly: 129 ->
+// "129.0", 15.6 -> "15.6".
+QString decimal_text(double value);
 // "12px".
 QString css_px(double value);

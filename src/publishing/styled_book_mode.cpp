@@ -50,11 +50,13 @@ int primary_size_of(const StyleValues& paragraph)
 
 }  // namespace
 
-StyledBookMode::StyledBookMode(const PublishRequest& request, const Book& book)
+StyledBookMode::StyledBookMode(const PublishRequest& request, const Book& book, RunPictures* pictures)
     : request_(request), book_(book), page_(PageSetup::from_dict(request.publisher_settings)),
       settings_(StyledBookSettings::from_dict(json_object(request.publisher_settings, "styled_book"))),
-      style_(load_style(settings_.style_name))
+      style_(load_style(settings_.style_name)), content_(style_)
 {
+    if (request.project)
+        inserts_.emplace(*request.project, pictures);
     const StyleValues paragraph = StyleValues(style_).part("p");
     primary_font_ = primary_font_of(paragraph);
     primary_size_px_ = primary_size_of(paragraph);
@@ -158,7 +160,7 @@ QString StyledBookMode::scene_title(const Scene& scene)
 
 QString StyledBookMode::scene_body(const QString& cleaned)
 {
-    return styled_book_body_passes(cleaned, request_.project, style_, settings_.indent);
+    return styled_book_body_passes(cleaned, inserts_ ? &*inserts_ : nullptr, content_, settings_.indent);
 }
 
 CertificatePage StyledBookMode::certificate()

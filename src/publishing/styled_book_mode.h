@@ -5,12 +5,15 @@
 
 #include "model/style_lookup.h"
 #include "publishing/publish_document.h"
+#include "publishing/publish_inserts.h"
 #include "publishing/publish_mode.h"
 #include "publishing/publisher_settings.h"
+#include "publishing/scene_body_chain.h"
 
 class StyledBookMode : public PublishMode {
 public:
-    StyledBookMode(const PublishRequest& request, const Book& book);
+    // Pictures of inserts go among `pictures`.
+    StyledBookMode(const PublishRequest& request, const Book& book, RunPictures* pictures);
 
     QString cover_reference() const override { return settings_.cover_path; }
     QStringList front_matter(const CoverFragment& cover) override;
@@ -32,9 +35,11 @@ private:
 
     const PublishRequest& request_;
     const Book& book_;
+    std::optional<InsertRenderer> inserts_;  // none without a project
     PageSetup page_;
     StyledBookSettings settings_;
     Style style_;
+    StyledBookContent content_;
     QString primary_font_;
     int primary_size_px_ = 12;
     QString primary_colour_;

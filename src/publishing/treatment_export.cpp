@@ -65,7 +65,7 @@ QString treatment_file_name(const Project& project)
 }
 
 TreatmentExport::TreatmentExport(PublisherWindow& window, QObject* parent)
-    : QObject(parent), window_(window), render_(html_to_pdf_bytes)
+    : QObject(parent), window_(window), render_(html_to_pdf)
 {
 }
 

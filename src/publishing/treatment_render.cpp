@@ -74,7 +74,7 @@ void TreatmentRender::run()
     }
     try {
         // No page-size token: the document's own page rule sizes its pages.
-        const QByteArray pdf = render_(html, QString(), {.file_folders = {picture_folder.path()}});
+        const QByteArray pdf = render_(html, QString(), {.file_folders = {picture_folder.path()}}).pdf;
         write_published_file(job_.output_path, pdf);
         emit carrier_->pdf_done(job_.output_path, {});
     } catch (const std::exception& e) {

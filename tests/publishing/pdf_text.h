@@ -1,9 +1,10 @@
 // The text of a rendered PDF's pages, read with MuPDF independently of the code under test, line
 // by line in reading order, top to bottom (the renderer draws positioned text, such as numbered
-// scene headings, after the text around it).
+// scene headings, after the text around it); and the pictures placed on each page.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,22 +18,30 @@ struct PdfTextLine {
     float top = 0;
     float left = 0;
     QString text;
+    float bottom = 0;
 };
 
-// The lines of one page of text as MuPDF laid them out, in reading order.
-inline QString page_text_in_reading_order(fz_stext_page* page)
+// The text lines of one page as MuPDF laid them out, in the order it found them.
+inline std::vector<PdfTextLine> page_lines(fz_stext_page* page)
 {
     std::vector<PdfTextLine> lines;
     for (fz_stext_block* block = page->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
         for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
-            PdfTextLine text{line->bbox.y0, line->bbox.x0, QString()};
+            PdfTextLine text{line->bbox.y0, line->bbox.x0, QString(), line->bbox.y1};
             for (fz_stext_char* character = line->first_char; character; character = character->next)
                 text.text += QString::fromUcs4(reinterpret_cast<const char32_t*>(&character->c), 1);
             lines.push_back(text);
         }
     }
+    return lines;
+}
+
+// The lines of one page of text as MuPDF laid them out, in reading order.
+inline QString page_text_in_reading_order(fz_stext_page* page)
+{
+    std::vector<PdfTextLine> lines = page_lines(page);
     std::stable_sort(lines.begin(), lines.end(), [](const PdfTextLine& a, const PdfTextLine& b) {
         return a.top != b.top ? a.top < b.top : a.left < b.left;
     });
@@ -42,14 +51,17 @@ inline QString page_text_in_reading_order(fz_stext_page* page)
     return texts.join(u'\n');
 }
 
-// One text per page, its lines joined by line breaks. Throws when the bytes are no PDF.
-inline QStringList pdf_page_texts(const QByteArray& pdf)
+// Calls `visit` with the structured text of every page in order, read with the `flags` of
+// fz_stext_options. Throws when the bytes are no PDF.
+template <typename Visit>
+void for_each_stext_page(const QByteArray& pdf, int flags, Visit&& visit)
 {
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     if (!ctx)
         throw std::runtime_error("cannot create a MuPDF context");
     fz_register_document_handlers(ctx);
-    QStringList pages;
+    fz_stext_options options{};
+    options.flags = flags;
     fz_buffer* data = nullptr;
     fz_stream* stream = nullptr;
     fz_document* document = nullptr;
@@ -70,8 +82,8 @@ inline QStringList pdf_page_texts(const QByteArray& pdf)
         document = fz_open_document_with_stream(ctx, "application/pdf", stream);
         const int count = fz_count_pages(ctx, document);
         for (int page = 0; page < count; ++page) {
-            text = fz_new_stext_page_from_page_number(ctx, document, page, nullptr);
-            pages.append(page_text_in_reading_order(text));
+            text = fz_new_stext_page_from_page_number(ctx, document, page, &options);
+            visit(text);
             fz_drop_stext_page(ctx, text);
             text = nullptr;
         }
@@ -87,5 +99,33 @@ inline QStringList pdf_page_texts(const QByteArray& pdf)
     fz_drop_context(ctx);
     if (failed)
         throw std::runtime_error("MuPDF could not read the PDF");
+}
+
+// One text per page, its lines joined by line breaks. Throws when the bytes are no PDF.
+inline QStringList pdf_page_texts(const QByteArray& pdf)
+{
+    QStringList pages;
+    for_each_stext_page(pdf, 0, [&](fz_stext_page* page) { pages.append(page_text_in_reading_order(page)); });
     return pages;
+}
+
+// The text lines of every page with where they stand, in points from the page's top left.
+inline QList<std::vector<PdfTextLine>> pdf_page_lines(const QByteArray& pdf)
+{
+    QList<std::vector<PdfTextLine>> pages;
+    for_each_stext_page(pdf, 0, [&](fz_stext_page* page) { pages.append(page_lines(page)); });
+    return pages;
+}
+
+// How many pictures MuPDF finds placed on each page.
+inline QList<int> pdf_page_image_counts(const QByteArray& pdf)
+{
+    QList<int> counts;
+    for_each_stext_page(pdf, FZ_STEXT_PRESERVE_IMAGES, [&](fz_stext_page* page) {
+        int images = 0;
+        for (fz_stext_block* block = page->first_block; block; block = block->next)
+            images += block->type == FZ_STEXT_BLOCK_IMAGE ? 1 : 0;
+        counts.append(images);
+    });
+    return counts;
 }

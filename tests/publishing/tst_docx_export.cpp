@@ -4,6 +4,7 @@
 // the interface font, and writes a whole book that our own Word reader reads back paragraph by
 // paragraph with its text and style.
 #include "platform/docx_reader.h"
+#include "model/styled_box_html.h"
 #include "publishing/docx_book.h"
 #include "publishing/docx_html.h"
 #include "publish_fixture.h"
@@ -25,6 +26,8 @@ private slots:
     void body_alignment_data();
     void body_alignment();
     void scene_body_drops_tokens_and_typography();
+    void styled_boxes_become_indented_blocks_data();
+    void styled_boxes_become_indented_blocks();
     void book_reads_back_paragraph_by_paragraph();
     void contents_can_be_left_out();
 };
@@ -226,6 +229,39 @@ void tst_DocxExport::scene_body_drops_tokens_and_typography()
     DocxDocument blank;
     _append_html_to_docx(blank, _docx_scene_body(book_html({"&nbsp;", " "}), typography, nullptr), typography);
     QVERIFY(blank.paragraphs.isEmpty());
+}
+
+void tst_DocxExport::styled_boxes_become_indented_blocks_data()
+{
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QStringList>("paragraphs");  // as `summary` gives them
+    QTest::newRow("all three lines") << "Notice"
+                                     << QStringList{"Normal|Before.|left|12|0", "Normal|Notice|left|12|18",
+                                                    "Normal|Line one\nLine & two|left|12|18",
+                                                    "Normal|— the keeper|right|12|18"};
+    QTest::newRow("no upper line") << ""
+                                   << QStringList{"Normal|Before.|left|12|0", "Normal|Line one\nLine & two|left|12|18",
+                                                  "Normal|— the keeper|right|12|18"};
+}
+
+// A box of the editor becomes its lines as indented blocks: the upper one bold, the message with
+// its line break, the lower one set right; an ordinary table beside it is no box.
+void tst_DocxExport::styled_boxes_become_indented_blocks()
+{
+    QFETCH(QString, upper);
+    QFETCH(QStringList, paragraphs);
+    QuickPublishSettings settings;
+    settings.text_align = QStringLiteral("left");
+    const DocxTypography typography = _docx_typography(settings, QStringLiteral("serif"));
+    const QString box = QStringLiteral("<table %1><tr><td><p>%2</p></td></tr><tr><td><p>Line one</p><p>Line &amp; "
+                                       "two</p></td></tr><tr><td><p>— the keeper</p></td></tr></table>")
+                            .arg(styled_box_table_attrs(), upper);
+    const QString body =
+        _docx_scene_body(book_html({"Before."}).replace("</body>", box + "</body>"), typography, nullptr);
+    DocxDocument document;
+    _append_html_to_docx(document, body, typography);
+    QCOMPARE(summary(document), paragraphs);
+    QCOMPARE(document.paragraphs[1].runs.first().format.bold, !upper.isEmpty());
 }
 
 void tst_DocxExport::book_reads_back_paragraph_by_paragraph()

@@ -83,6 +83,7 @@ struct FakeRender {
     std::shared_ptr<QStringList> documents = std::make_shared<QStringList>();
     std::shared_ptr<QStringList> page_sizes = std::make_shared<QStringList>();
     QString failure;                   // thrown as the renderer's error when set
+    double silent_seconds = 0;         // when set, the renderer goes silent for this long and is stopped
     std::shared_ptr<QSemaphore> gate;  // when set, each render waits here for one release
 
     QByteArray operator()(const QString& html, const QString& page_size, const PdfOptions&) const
@@ -96,6 +97,8 @@ struct FakeRender {
         }
         if (!failure.isEmpty())
             throw RendererError(failure.toStdString());
+        if (silent_seconds > 0)
+            throw RendererTimedOut("the renderer did not answer", silent_seconds);
         return QByteArrayLiteral("%PDF-made-up");
     }
 };
@@ -306,16 +309,23 @@ void tst_PublishRuns::quick_publish_command_reports_a_failure()
 void tst_PublishRuns::failures_reach_the_writer_data()
 {
     QTest::addColumn<QString>("renderer_failure");
+    QTest::addColumn<double>("silent_seconds");
     QTest::addColumn<QString>("file_name");
     QTest::addColumn<QString>("message_start");
-    QTest::newRow("the renderer fails") << "The renderer stopped on the document." << "book.pdf"
+    QTest::newRow("the renderer fails") << "The renderer stopped on the document." << 0.0 << "book.pdf"
                                         << "The renderer stopped on the document.";
-    QTest::newRow("the file cannot be written") << "" << "no such folder/book.pdf" << "Could not write ";
+    QTest::newRow("the file cannot be written") << "" << 0.0 << "no such folder/book.pdf"
+                                                << "Could not write ";
+    QTest::newRow("the renderer goes silent")
+        << "" << 420.0 << "book.pdf"
+        << "Publishing was stopped: the PDF engine went 7 minutes without getting any further with the book, so "
+           "nothing was written.";
 }
 
 void tst_PublishRuns::failures_reach_the_writer()
 {
     QFETCH(QString, renderer_failure);
+    QFETCH(double, silent_seconds);
     QFETCH(QString, file_name);
     QFETCH(QString, message_start);
     FakePublisherWindow window;
@@ -323,6 +333,7 @@ void tst_PublishRuns::failures_reach_the_writer()
     PublisherWidget publisher(window);
     FakeRender render;
     render.failure = renderer_failure;
+    render.silent_seconds = silent_seconds;
     publisher.set_pdf_render(render);
     const QString path = path_in_temp(file_name);
     prompts_->file_names << path;

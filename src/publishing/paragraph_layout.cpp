@@ -1,0 +1,124 @@
+#include "publishing/paragraph_layout.h"
+
+#include "publishing/html_tags.h"
+
+#include <algorithm>
+
+namespace {
+
+bool shows_text(QStringView html) { return !html_plain_text(html).trimmed().isEmpty(); }
+
+// One paragraph's pieces laid out; `pieces` lie inside its content.
+class ParagraphWalk {
+public:
+    ParagraphWalk(QStringView html, const HtmlParagraph& paragraph)
+        : html_(html), start_tag_(html.sliced(paragraph.start.begin, paragraph.start.end - paragraph.start.begin))
+    {
+    }
+
+    QString walk(const QList<HtmlPiece>::const_iterator first, const QList<HtmlPiece>::const_iterator last,
+                 qsizetype content_begin, qsizetype content_end)
+    {
+        qsizetype at = content_begin;
+        for (auto piece = first; piece != last; ++piece) {
+            pending_text_ += html_.sliced(at, piece->begin - at);
+            at = piece->end;
+            switch (piece->kind) {
+            case PieceKind::Inline:
+                pending_text_ += piece->html;
+                break;
+            case PieceKind::Float:
+                pending_floats_ += piece->html;
+                break;
+            case PieceKind::Block:
+                flush();
+                out_ += piece->html;
+                break;
+            }
+        }
+        pending_text_ += html_.sliced(at, content_end - at);
+        flush();
+        return out_;
+    }
+
+private:
+    void flush()
+    {
+        out_ += pending_floats_;
+        if (shows_text(pending_text_))
+            out_ += start_tag_.toString() + pending_text_ + QStringLiteral("</p>");
+        pending_floats_.clear();
+        pending_text_.clear();
+    }
+
+    QStringView html_;
+    QStringView start_tag_;
+    QString pending_text_;
+    QString pending_floats_;
+    QString out_;
+};
+
+// The last paragraph start tag (as the editor writes it, in lower case) before `before`; -1 for
+// none.
+qsizetype last_paragraph_start(QStringView html, qsizetype before)
+{
+    for (qsizetype at = html.lastIndexOf(u"<p", before); at >= 0; at = at > 0 ? html.lastIndexOf(u"<p", at - 1) : -1) {
+        const qsizetype after = at + 2;
+        if (after < html.size() && (html[after] == u'>' || html[after] == u'/' || html[after].isSpace()))
+            return at;
+    }
+    return -1;
+}
+
+// html[from, to) with the pieces in it replaced where they stand.
+void append_in_place(QString& out, QStringView html, qsizetype from, qsizetype to,
+                     QList<HtmlPiece>::const_iterator first, QList<HtmlPiece>::const_iterator last)
+{
+    for (auto piece = first; piece != last; ++piece) {
+        out += html.sliced(from, piece->begin - from);
+        out += piece->html;
+        from = piece->end;
+    }
+    out += html.sliced(from, to - from);
+}
+
+}  // namespace
+
+QString lay_out_pieces(const QString& html, const QList<HtmlPiece>& pieces)
+{
+    if (pieces.isEmpty())
+        return html;
+    QString out;
+    out.reserve(html.size() + html.size() / 4);
+    qsizetype copied = 0;
+    auto piece = pieces.cbegin();
+    qsizetype from = 0;
+    while (piece != pieces.cend()) {
+        // The paragraphs before the one the next piece may stand in need no look.
+        from = std::max(from, last_paragraph_start(html, piece->begin));
+        const std::optional<HtmlParagraph> paragraph = next_html_paragraph(html, from);
+        if (!paragraph)
+            break;
+        from = paragraph->end.end;
+        // Pieces before the paragraph stand outside any.
+        auto first = piece;
+        while (piece != pieces.cend() && piece->begin < paragraph->start.begin)
+            ++piece;
+        append_in_place(out, html, copied, paragraph->start.begin, first, piece);
+        copied = paragraph->start.begin;
+        first = piece;
+        const qsizetype content_begin = paragraph->start.end;
+        const qsizetype content_end = paragraph->end.begin;
+        while (piece != pieces.cend() && piece->end <= content_end)
+            ++piece;
+        if (first == piece)
+            continue;
+        if (std::all_of(first, piece, [](const HtmlPiece& p) { return p.kind == PieceKind::Inline; }))
+            append_in_place(out, html, copied, from, first, piece);
+        else
+            out += ParagraphWalk(html, *paragraph).walk(first, piece, content_begin, content_end);
+        copied = from;
+    }
+    append_in_place(out, html, copied, html.size(), piece, pieces.cend());
+    return out;
+}

@@ -1,0 +1,38 @@
+// Pictures handed to the renderer inline, as "data:" addresses. The renderer reads files only
+// from the program's own folders, so a picture from anywhere else travels inside the document.
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+#include <QStringView>
+
+// "data:image/png;base64," followed by the picture as PNG in Base64.
+QString png_data_uri(const QImage& image);
+
+// The type the picture's first bytes tell: "image/jpeg", "image/gif", else "image/png".
+QString sniffed_picture_type(QByteArrayView head);
+
+// The text without its white space when what is left is Base64 (letters, digits, "+", "/" and
+// at most two "=" at the end), else "". Only such text may stand in an address in HTML or CSS.
+QByteArray checked_base64(QByteArrayView text);
+QString checked_base64(QStringView text);
+
+// The type of a picture given as Base64 text, read from its first bytes.
+QString base64_picture_type(QByteArrayView base64);
+
+// "data:<type>;base64,<data>" for Base64 picture data, its type read from its first bytes; ""
+// when the text is empty or no Base64.
+QString base64_picture_data_uri(QStringView base64);
+
+// The bytes of a picture file for the renderer. A picture Qt can read is checked whole first.
+// Throws std::runtime_error saying why in a writer's words when the file is missing, larger than
+// the renderer takes, unreadable or damaged. `what` names the file in the messages ("The cover
+// image").
+QByteArray read_picture_file_checked(const QString& path, const QString& what);
+// The type of a picture file: from its extension when that names a picture type, else from its
+// first bytes.
+QString picture_file_type(const QString& path, QByteArrayView head);
+
+// The picture file as a data address, read as read_picture_file_checked reads it.
+QString picture_file_data_uri(const QString& path, const QString& what);
