@@ -1,0 +1,169 @@
+// Times what drawing inserts and content blocks adds to building the Publisher's documents of the
+// large project (1,000 scenes holding 500,000 words): the same book built without inserts and
+// with 500 of them (images, notes, tables and styled boxes from the Sources, a picture of about
+// 200 KB each) plus 100 inline styled boxes typed in the text. Prints the median of several
+// builds of each mode's whole document, and the time of the passes that draw the boxes, figures
+// and inserts alone, run over the same scene texts, as a share of the whole build.
+#include "editor_project.h"
+#include "generated_images.h"
+#include "model/styled_box_html.h"
+#include "publishing/document_pictures.h"
+#include "publishing/publish_document.h"
+#include "publishing/publish_inserts.h"
+#include "publishing/run_pictures.h"
+#include "publishing/scene_body_chain.h"
+#include "publishing/scene_html_passes.h"
+#include "publishing/styled_box_conversion.h"
+#include "publishing/writer_figures.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int RUNS = 9;
+constexpr int INSERTS = 500;
+constexpr int TYPED_BOXES = 100;
+constexpr int ITEMS_PER_KIND = 25;
+
+// Notes, tables and styled boxes beside the generated pictures.
+void add_text_sources(Project& project)
+{
+    ordered_json& albums = project.gallery_albums.edit();
+    ordered_json notes = ordered_json::array();
+    ordered_json tables = ordered_json::array();
+    ordered_json boxes = ordered_json::array();
+    for (int i = 0; i < ITEMS_PER_KIND; ++i) {
+        const std::string n = std::to_string(i);
+        notes.push_back(
+            {{"id", "note-" + n},
+             {"type", "note"},
+             {"name", "Note " + n},
+             {"html", "<html><body><p>The tide tables for week " + n
+                          + ".</p><ul><li>High water at six.</li><li>Low water at noon.</li></ul></body></html>"}});
+        tables.push_back({{"id", "table-" + n},
+                          {"type", "table"},
+                          {"name", "Table " + n},
+                          {"rows", {{"Day", "High", "Low"}, {"Mon", "06:10", "12:24"}, {"Tue", "06:52", "13:05"}}}});
+        boxes.push_back({{"id", "box-" + n},
+                         {"type", "styled_box"},
+                         {"name", "Box " + n},
+                         {"upper_text", "NOTICE"},
+                         {"message_text", "The quay closes at dusk.\nNo boats after ten."},
+                         {"lower_text", "— harbour master"}});
+    }
+    albums["Notes"] = std::move(notes);
+    albums["Tables"] = std::move(tables);
+    albums["Boxes"] = std::move(boxes);
+}
+
+QString token(int i)
+{
+    const int item = i / 4 % ITEMS_PER_KIND;
+    switch (i % 4) {
+    case 0:
+        return QStringLiteral("[insert:image|source-%1|default]").arg(i / 4 % GENERATED_IMAGES);
+    case 1:
+        return QStringLiteral("[insert:note|note-%1|default]").arg(item);
+    case 2:
+        return QStringLiteral("[insert:table|table-%1|default]").arg(item);
+    default:
+        return QStringLiteral("[insert:styled_box|box-%1|default]").arg(item);
+    }
+}
+
+QString typed_box()
+{
+    return QStringLiteral("<table %1><tr><td><p>NOTICE</p></td></tr><tr><td><p>The quay closes at dusk.</p></td></tr>"
+                          "<tr><td><p>— harbour master</p></td></tr></table>")
+        .arg(styled_box_table_attrs());
+}
+
+// Every second scene gets a token in its second paragraph; every tenth a typed box at its end.
+void add_inserts(Project& project)
+{
+    const auto scenes = project.get_flat_scenes();
+    for (int i = 0; i < INSERTS; ++i) {
+        QString& text = scenes[2 * i]->book_versions[1];
+        const qsizetype second = text.indexOf(QLatin1String("</p>"), text.indexOf(QLatin1String("</p>")) + 1);
+        text.insert(second, u' ' + token(i) + u' ');
+    }
+    for (int i = 0; i < TYPED_BOXES; ++i) {
+        QString& text = scenes[10 * i + 1]->book_versions[1];
+        text.insert(text.lastIndexOf(QLatin1String("</body>")), typed_box());
+    }
+}
+
+// The passes of `mode` that draw boxes, figures and inserts, over every scene's cleaned text, and
+// the picture attachment over the whole document: what the build spends on them.
+double passes_ms(const Project& project, const QString& mode, const QString& document)
+{
+    const bool styled = mode == QLatin1String("Styled Book");
+    const Style style = load_style(QStringLiteral("default"));
+    const StyledBookContent content(style);
+    QStringList texts;
+    for (const auto& scene : project.get_flat_scenes())
+        texts.append(_clean_html_body(scene->book_versions[1]));
+    return median_ms(RUNS, [&] {
+        RunPictures pictures;
+        InsertRenderer inserts(project, &pictures);
+        for (const QString& text : texts) {
+            QString body =
+                styled ? convert_styled_boxes(text, content.boxes)
+                       : strip_phantom_paragraph_before_tables(convert_styled_boxes(text, render_styled_box_plain));
+            if (styled)
+                body = wrap_writer_images_in_figures(body, content.image_record);
+            body = process_inline_inserts(body, inserts);
+            if (styled)
+                body = wrap_typed_content_for_scope(body, QStringLiteral("sb-content"));
+        }
+        attach_picture_files(document, pictures);
+    });
+}
+
+PublishRequest whole_book(const Project& project, const char* mode)
+{
+    PublishRequest request;
+    request.project = &project;
+    request.book = project.books.first();
+    request.publisher_settings = {{"content_type", mode}};
+    return request;
+}
+
+double whole_book_ms(const Project& project, const char* mode, qsizetype& size)
+{
+    const PublishRequest request = whole_book(project, mode);
+    return median_ms(RUNS, [&] { size = get_combined_content(request).html.size(); });
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("publishing.publisher.info=false"));
+
+    const Project plain = editor_project();
+    Project with_inserts = editor_project();
+    add_generated_images(with_inserts);
+    add_text_sources(with_inserts);
+    add_inserts(with_inserts);
+    std::printf("project: %d scenes, %d words; %d inserts of %d Sources items, %d typed styled boxes\n",
+                GENERATED_SCENES, GENERATED_WORDS, INSERTS, GENERATED_IMAGES + 3 * ITEMS_PER_KIND, TYPED_BOXES);
+    for (const char* mode : {"Quick Publish", "Styled Book"}) {
+        qsizetype plain_size = 0;
+        qsizetype inserts_size = 0;
+        const double plain_ms = whole_book_ms(plain, mode, plain_size);
+        const double inserts_ms = whole_book_ms(with_inserts, mode, inserts_size);
+        const QString document = get_combined_content(whole_book(with_inserts, mode)).html;
+        const double own_ms = passes_ms(with_inserts, QLatin1String(mode), document);
+        std::printf("%-14s without %6.1f ms (%4.1f M chars), with inserts %6.1f ms (%4.1f M chars); "
+                    "the passes alone %5.1f ms, %4.1f %% of the build\n",
+                    mode, plain_ms, double(plain_size) / 1e6, inserts_ms, double(inserts_size) / 1e6, own_ms,
+                    100.0 * own_ms / inserts_ms);
+    }
+    return 0;
+}
