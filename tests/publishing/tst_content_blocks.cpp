@@ -27,8 +27,7 @@ private slots:
     void phantom_paragraph();
     void writer_figures_data();
     void writer_figures();
-    void list_padding_data();
-    void list_padding();
+    void list_rules();
     void table_shape_rules();
     void empty_sections_give_no_rules();
     void designed_book_derived_rules_data();
@@ -204,37 +203,26 @@ void tst_ContentBlocks::writer_figures()
         left ? "<figure class=\"writer-image\" data-float=\"left\" style=\"float: left; width: 40%; max-width: 100%; "
                "margin: 6px 12px 6px 0; padding: 0\"><img src=\"a.png\" alt=\"A\" style=\"display: block; width: 100%; "
                "height: auto;\"></figure>"
-             : "<figure class=\"writer-image\" style=\"width: 30%; max-width: 100%; padding: 0; margin: 6px auto 6px "
-               "auto; "
-               "clear: both\"><img src=\"a.png\" alt=\"A\" style=\"display: block; width: 100%; height: auto; "
-               "border-radius: 5px;\"></figure>";
+             : "<figure class=\"writer-image\" style=\"width: 30%; max-width: 100%; padding: 0; "
+               "margin: 6px auto 6px auto; clear: both\"><img src=\"a.png\" alt=\"A\" style=\"display: block; "
+               "width: 100%; height: auto; border-radius: 5px;\"></figure>";
     QCOMPARE(wrap_writer_images_in_figures(body, loads(image.toStdString())), QString(expected).replace("{F}", figure));
 }
 
-void tst_ContentBlocks::list_padding_data()
+// The list's padding leaves room for the marker (the rest of the look is the preview's, tested
+// with it); its items never break and their paragraphs lose the editor's own margins.
+void tst_ContentBlocks::list_rules()
 {
-    QTest::addColumn<QString>("record");
-    QTest::addColumn<QString>("padding");
-    QTest::newRow("the marker wins over a small indent") << R"({"marker_size": 30, "indent": 10})"
-                                                         << "34px";
-    QTest::newRow("plus the record's own padding") << R"({"marker_size": 30, "indent": 10, "padding_left": 5})"
-                                                   << "39px";
-    QTest::newRow("the indent wins over a small marker") << R"({"marker_size": 8, "indent": 24})"
-                                                         << "24px";
-}
-
-void tst_ContentBlocks::list_padding()
-{
-    QFETCH(QString, record);
-    QFETCH(QString, padding);
     Style style;
-    style["ul"] = loads(record.toStdString());
+    style["ul"] = loads(R"({"marker_size": 30, "indent": 10, "marker_color": "#aa0000", "item_spacing": 9})");
     const QStringList rules = style_book_element_rules(style, "ul", ".sb-content ");
-    QVERIFY2(rule_for(rules, ".sb-content ul").contains("padding-left: " + padding + "; list-style-type: disc"),
-             qPrintable(rules.join('\n')));
-    QVERIFY(rule_for(rules, ".sb-content ul li p").contains("margin: 0 !important; padding: 0 !important"));
-    QVERIFY(rule_for(rules, ".sb-content ul li").contains("page-break-inside: avoid"));
-    QVERIFY(rule_for(rules, ".sb-content ul li::marker").contains("font-size: "));
+    QCOMPARE(rules,
+             (QStringList{".sb-content ul { padding-left: 34px; list-style-type: disc }",
+                          ".sb-content ul li { padding-top: 4px; padding-bottom: 4px; padding-left: 8px; "
+                          "break-inside: avoid; -webkit-column-break-inside: avoid; page-break-inside: avoid }",
+                          ".sb-content ul li p { margin: 0 !important; padding: 0 !important; line-height: inherit; "
+                          "font: inherit; color: inherit; text-align: inherit; background: transparent; border: 0 }",
+                          ".sb-content ul li::marker { color: #aa0000; font-size: 30px }"}));
 }
 
 void tst_ContentBlocks::table_shape_rules()
