@@ -7,25 +7,20 @@ Protocol (one request at a time, each answered before the next is read):
   start-up   worker -> {"ready": true, "version": "<renderer version>"}
              or {"ready": false, "error": "<text>"}, after which it exits
   request    studio -> {"html_bytes": N, "stylesheet": "<css, may be empty>",
-                        "file_folders": ["<folder>", ...], "max_file_bytes": M,
-                        "inline_files": [{"address": "torvel-run:<name>", "bytes": K,
-                                          "base64": <bool>}, ...]}
-                        + N bytes of UTF-8 HTML + the K bytes of each inline file in order
+                        "file_folders": ["<folder>", ...], "max_file_bytes": M}
+                        + N bytes of UTF-8 HTML
   progress   worker -> {"progress": "<step>"}, any number of them before the reply, at most a
                         few a second, while the renderer gets on (it reports every page it lays out)
   reply      worker -> {"ok": true, "pdf_bytes": M, "refused": [<addresses>]} + M bytes of PDF
              or {"ok": false, "error": "<text>"}
 Headers are JSON on one line. Log lines go to standard error as "<LEVEL> <logger>: <message>".
 
-The worker never touches the network: only data: addresses, the request's own inline files (the
-pictures a writer took from anywhere, sent with the document; Base64 ones decoded here) and file:
-addresses of regular files of at most max_file_bytes inside the request's file_folders are
-fetched (the folders the studio renders from: its resources, fonts and images); every other
-address is refused and reported back. Documents never carry file attachments into the PDF.
+The worker never touches the network: only data: addresses and file: addresses of regular files
+of at most max_file_bytes inside the request's file_folders are fetched (the folders the studio
+renders from: its resources, fonts and images); every other address is refused and reported
+back. Documents never carry file attachments into the PDF.
 """
 
-import base64
-import binascii
 import json
 import logging
 import mimetypes
@@ -80,44 +75,25 @@ def read_allowed_file(url, folders, max_bytes):
     return data if len(data) <= max_bytes else None
 
 
-def read_inline_files(stream, entries, max_bytes):
-    """The request's inline files by address; None for one that is too large or no Base64."""
-    files = {}
-    for entry in entries:
-        data = read_exactly(stream, int(entry["bytes"]))
-        if entry.get("base64"):
-            try:
-                data = base64.b64decode(b"".join(data.split()), validate=True)
-            except (binascii.Error, ValueError):
-                data = None
-        files[str(entry["address"])] = data if data is not None and len(data) <= max_bytes else None
-    return files
-
-
-def make_fetcher(weasyprint, refused, folders, max_bytes, inline_files):
+def make_fetcher(weasyprint, refused, folders, max_bytes):
     def fetch(url, *args, **kwargs):
         scheme = urlsplit(url).scheme.lower()
         if scheme == "data":
             return weasyprint.default_url_fetcher(url, *args, **kwargs)
-        if scheme == "file":
-            data = read_allowed_file(url, folders, max_bytes)
-        else:
-            data = inline_files.get(url)
+        data = read_allowed_file(url, folders, max_bytes) if scheme == "file" else None
         if data is None:
             refused.append(url)
-            raise ValueError("only data: addresses, the document's own files and files of the studio's "
-                             "own folders are fetched")
+            raise ValueError("only data: addresses and files of the studio's own folders are fetched")
         mime_type, _ = mimetypes.guess_type(url)
         return {"string": data, "mime_type": mime_type, "redirected_url": url}
 
     return fetch
 
 
-def render(weasyprint, html, stylesheet, folders, max_bytes, inline_files):
+def render(weasyprint, html, stylesheet, folders, max_bytes):
     refused = []
-    fetch = make_fetcher(weasyprint, refused, folders, max_bytes, inline_files)
-    # No base address: every resource in the studio's HTML is a data:, an inline file's or an
-    # absolute file: address.
+    fetch = make_fetcher(weasyprint, refused, folders, max_bytes)
+    # No base address: every resource in the studio's HTML is a data: or absolute file: address.
     stylesheets = [weasyprint.CSS(string=stylesheet, url_fetcher=fetch)] if stylesheet else []
     document = weasyprint.HTML(string=html, url_fetcher=fetch).render(stylesheets=stylesheets)
     # A document never carries files into the PDF, neither whole-document nor per link.
@@ -134,13 +110,11 @@ def serve(weasyprint, requests, replies, progress):
             return
         request = json.loads(line)
         html = read_exactly(requests, int(request["html_bytes"])).decode("utf-8")
-        max_bytes = int(request.get("max_file_bytes", 0))
-        inline_files = read_inline_files(requests, request.get("inline_files", []), max_bytes)
         folders = [os.path.realpath(folder) for folder in request.get("file_folders", []) if folder]
         progress.start_render()
         try:
-            pdf, refused = render(weasyprint, html, request.get("stylesheet", ""), folders, max_bytes,
-                                  inline_files)
+            pdf, refused = render(weasyprint, html, request.get("stylesheet", ""), folders,
+                                  int(request.get("max_file_bytes", 0)))
         except Exception as error:  # the studio reports it; the worker stays up for the next one
             LOG.exception("render failed")
             send(replies, {"ok": False, "error": f"{type(error).__name__}: {error}"})

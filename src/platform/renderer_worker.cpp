@@ -112,11 +112,7 @@ private:
     RenderReply _exchange(const RenderRequest& request)
     {
         const QByteArray html = request.html.toUtf8();
-        qint64 inline_bytes = 0;
-        for (const InlineFile& file : request.inline_files)
-            inline_bytes += file.bytes.size();
-        // Pictures take their share of the time: decoding, placing and compressing them.
-        _start_waiting(timeout_.for_html_bytes(html.size() + inline_bytes));
+        _start_waiting(timeout_.for_html_bytes(html.size()));
         _send(request, html);
         const nlohmann::json reply = _read_header();
         if (!reply.value("ok", false))
@@ -133,19 +129,12 @@ private:
         nlohmann::json folders = nlohmann::json::array();
         for (const QString& folder : request.file_folders)
             folders.push_back(folder.toStdString());
-        nlohmann::json inline_files = nlohmann::json::array();
-        for (const InlineFile& file : request.inline_files)
-            inline_files.push_back(
-                {{"address", file.address.toStdString()}, {"bytes", file.bytes.size()}, {"base64", file.base64}});
         const nlohmann::json header{{"html_bytes", html.size()},
                                     {"stylesheet", request.stylesheet.toStdString()},
                                     {"file_folders", std::move(folders)},
-                                    {"max_file_bytes", request.max_file_bytes},
-                                    {"inline_files", std::move(inline_files)}};
+                                    {"max_file_bytes", request.max_file_bytes}};
         process_->write(QByteArray::fromStdString(header.dump()) + '\n');
         process_->write(html);
-        for (const InlineFile& file : request.inline_files)
-            process_->write(file.bytes);
         while (process_->bytesToWrite() > 0) {
             if (process_->waitForBytesWritten(int(deadline_.remainingTime())))
                 continue;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -59,17 +58,6 @@ struct RenderTimeout {
 // what the allowance must cover is its longest silence: 40 s for that book, writing its PDF.
 inline constexpr RenderTimeout DEFAULT_RENDER_TIMEOUT{.base_ms = 180'000, .ms_per_megabyte = 100'000};
 
-// A file handed to the renderer with one document: the document uses it by `address`, which no
-// other document and no other scheme reaches.
-struct InlineFile {
-    QString address;  // RUN_FILE_SCHEME, ":" and a name of letters, digits, "-", "_" and "."
-    QByteArray bytes;
-    bool base64 = false;  // `bytes` are Base64 text, decoded by the renderer
-};
-
-// The scheme of the addresses of inline files.
-inline constexpr char RUN_FILE_SCHEME[] = "torvel-run";
-
 struct RenderRequest {
     QString html;
     QString stylesheet;  // extra CSS applied over the document's own; empty for none
@@ -77,8 +65,6 @@ struct RenderRequest {
     // most `max_file_bytes`. Everything else, and every attachment, is refused.
     QStringList file_folders;
     qint64 max_file_bytes = MAX_RENDER_FILE_BYTES;
-    // Files the document may use besides, sent with it (the pictures a writer took from anywhere).
-    QList<InlineFile> inline_files;
 };
 
 struct RenderReply {

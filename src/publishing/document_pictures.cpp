@@ -3,11 +3,8 @@
 #include "platform/html_escape.h"
 #include "publishing/html_tags.h"
 #include "publishing/run_pictures.h"
-#include "publishing/publisher_log.h"
 
 #include <QDir>
-#include <QHash>
-#include <QObject>
 #include <QUrl>
 
 namespace {
@@ -22,25 +19,11 @@ QString local_file(const QString& source)
     return QDir::isAbsolutePath(source) && !source.contains(QLatin1StringView("://")) ? source : QString();
 }
 
-// The file's address among the run's pictures; "" when it cannot be read, the problem noted.
-QString copied_address(const QString& path, RunPictures& pictures, QStringList& problems)
-{
-    try {
-        return pictures.address_of_file(path);
-    } catch (const std::exception& e) {
-        qCWarning(lcPublisher).noquote() << "Picture left out:" << path << e.what();
-        problems.append(QObject::tr("A picture could not be read, so it is missing from the PDF:") + u'\n' + path
-                        + u'\n' + QString::fromUtf8(e.what()));
-    }
-    return QString();
-}
-
 }  // namespace
 
-AttachedPictures attach_picture_files(const QString& html, RunPictures& pictures)
+QString attach_picture_files(const QString& html, RunPictures& pictures)
 {
-    AttachedPictures result;
-    QHash<QString, QString> addresses;  // "" for a file that could not be read
+    QString result;
     qsizetype copied = 0;
     for (qsizetype at = find_start_tag(html, PICTURE_TAG); at >= 0; at = find_start_tag(html, PICTURE_TAG, at + 1)) {
         const std::optional<HtmlTag> tag = next_html_tag(html, at);
@@ -53,20 +36,17 @@ AttachedPictures attach_picture_files(const QString& html, RunPictures& pictures
             decode_html_entities(html.sliced(source->value_begin, source->value_end - source->value_begin).trimmed()));
         if (path.isEmpty())
             continue;
-        auto address = addresses.constFind(path);
-        if (address == addresses.cend())
-            address = addresses.insert(path, copied_address(path, pictures, result.problems));
-        result.html += QStringView(html).sliced(copied, tag->begin - copied);
-        if (!address->isEmpty())  // an unreadable picture goes with its element
-            result.html += html.sliced(tag->begin, source->value_begin - tag->begin) + *address
-                           + html.sliced(source->value_end, tag->end - source->value_end);
+        const QString address = pictures.address_of_file(path);
+        result += QStringView(html).sliced(copied, tag->begin - copied);
+        if (!address.isEmpty())  // an unreadable picture goes with its element
+            result += html.sliced(tag->begin, source->value_begin - tag->begin)
+                      + html_escape(address, HtmlEscapeMode::Quotes)
+                      + html.sliced(source->value_end, tag->end - source->value_end);
         copied = tag->end;
         at = tag->end - 1;
     }
-    if (copied == 0) {
-        result.html = html;
-        return result;
-    }
-    result.html += QStringView(html).sliced(copied);
+    if (copied == 0)
+        return html;
+    result += QStringView(html).sliced(copied);
     return result;
 }

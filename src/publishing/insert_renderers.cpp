@@ -278,7 +278,7 @@ QString InsertLook::image(const ordered_json& source, const QString& address) co
         return QString();
     const QString name = json_string(source, "name");
     QString content =
-        QStringLiteral("<img src=\"%1\" alt=\"%2\" style=\"%3\">").arg(address, escaped(name), picture_css_);
+        QStringLiteral("<img src=\"%1\" alt=\"%2\" style=\"%3\">").arg(escaped(address), escaped(name), picture_css_);
     if (labelled_ && !name.isEmpty())
         content = label_above_ ? image_label(name) + content : content + image_label(name);
     return QStringLiteral("<figure class=\"%1\"%2 style=\"%3\">%4</figure>")

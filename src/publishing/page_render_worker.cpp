@@ -55,7 +55,7 @@ QByteArray PageRenderWorker::_render()
     clock.start();
     RenderedPdf rendered =
         render_(document.html, document.page_size,
-                {.cover_pdf_bytes = cover, .max_pages = job_.max_pages, .inline_files = document.inline_files()});
+                {.cover_pdf_bytes = cover, .max_pages = job_.max_pages, .file_folders = document.file_folders()});
     render_seconds_ = double(clock.nsecsElapsed()) / 1e9;
     // The preview shows what it could draw; the publish run tells the writer what was left out.
     if (!rendered.refused_addresses.isEmpty())

@@ -85,11 +85,9 @@ QString millimetre_page_size_token(double width_mm, double height_mm)
     return MILLIMETRE_PREFIX + decimal_text(width_mm) + u'x' + decimal_text(height_mm);
 }
 
-RenderReply render_html_document(const QString& html, const QString& page_size, const QStringList& file_folders,
-                                 const QList<InlineFile>& inline_files)
+RenderReply render_html_document(const QString& html, const QString& page_size, const QStringList& file_folders)
 {
     RenderRequest request{html, QString(), render_file_folders() + file_folders};
-    request.inline_files = inline_files;
     // Pins the size only: the margins each mode writes into its own @page rule survive.
     if (!page_size.isEmpty())
         request.stylesheet = QStringLiteral("@page { size: %1 !important; }").arg(page_size_to_css(page_size));
@@ -98,7 +96,7 @@ RenderReply render_html_document(const QString& html, const QString& page_size, 
 
 RenderedPdf html_to_pdf(const QString& html, const QString& page_size, const PdfOptions& options)
 {
-    RenderReply reply = render_html_document(html, page_size, options.file_folders, options.inline_files);
+    RenderReply reply = render_html_document(html, page_size, options.file_folders);
     // Layout always covers the whole document: page counts and cross-references span it.
     const QByteArray body = pdf_first_pages(reply.pdf, options.max_pages);
     if (options.cover_pdf_bytes.isEmpty())

@@ -17,7 +17,6 @@ struct PdfOptions {
     // Folders of files made for this document alone (pictures it shows once however often it
     // names them), which it may use beside the studio's own folders.
     QStringList file_folders;
-    QList<InlineFile> inline_files;  // files the document may use besides the program's
 };
 
 // The CSS page size of a page-size token: "A4", "A5", "A3", "Letter", "Legal", "Tabloid"
@@ -30,10 +29,10 @@ QString millimetre_page_size_token(double width_mm, double height_mm);
 
 // Renders the whole document. A non-empty `page_size` overrides the size of the document's own
 // @page rule and keeps its margins; an empty one leaves the size to the document. The document may
-// use the files of the studio's own folders, of `file_folders` and `inline_files`, and nothing else.
+// use the files of the studio's own folders and of `file_folders`, and nothing else.
 // Throws RendererError when the renderer cannot be started or fails on the document.
 RenderReply render_html_document(const QString& html, const QString& page_size = {},
-                                 const QStringList& file_folders = {}, const QList<InlineFile>& inline_files = {});
+                                 const QStringList& file_folders = {});
 
 // A rendered PDF and the addresses its document named that the renderer refused to read (they
 // are missing from the pages). Made from bytes alone for a render that refused nothing.

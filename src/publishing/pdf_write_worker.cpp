@@ -25,7 +25,7 @@ void PdfWriteWorker::run()
         job_.notes += document.picture_problems;
         const RenderedPdf rendered =
             render_(document.html, document.page_size,
-                    {.cover_pdf_bytes = job_.cover_pdf_bytes, .inline_files = document.inline_files()});
+                    {.cover_pdf_bytes = job_.cover_pdf_bytes, .file_folders = document.file_folders()});
         if (!rendered.refused_addresses.isEmpty())
             job_.notes.append(refused_files_note(rendered.refused_addresses, document.pictures.get()));
         write_published_file(job_.output_path, rendered.pdf);
@@ -51,7 +51,7 @@ QString publish_failure_text(const std::exception& failure)
 
 QString refused_files_note(const QStringList& refused_addresses, const RunPictures* pictures)
 {
-    constexpr qsizetype SHOWN_LENGTH = 200;  // an address can be a whole inline picture
+    constexpr qsizetype SHOWN_LENGTH = 200;  // a web address can run long
     QStringList shown;
     for (const QString& address : refused_addresses) {
         const QString label = pictures ? pictures->label(address) : address;

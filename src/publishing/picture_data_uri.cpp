@@ -64,6 +64,8 @@ QString sniffed_picture_type(QByteArrayView head)
         return QStringLiteral("image/jpeg");
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
         return QStringLiteral("image/gif");
+    if (head.startsWith("RIFF") && head.sliced(std::min<qsizetype>(8, head.size())).startsWith("WEBP"))
+        return QStringLiteral("image/webp");
     return QStringLiteral("image/png");
 }
 
@@ -113,11 +115,16 @@ QString base64_picture_data_uri(QStringView base64)
     return QStringLiteral("data:%1;base64,").arg(base64_picture_type(data.toLatin1())) + data;
 }
 
-QByteArray read_picture_file_checked(const QString& path, const QString& what)
+QByteArray read_picture_file_bytes(const QString& path, const QString& what)
 {
     if (!QFileInfo(path).isFile())
         throw std::runtime_error(QObject::tr("The file is not there any more.").toStdString());
-    const QByteArray bytes = read_file_capped(path, MAX_RENDER_FILE_BYTES, what);
+    return read_file_capped(path, MAX_RENDER_FILE_BYTES, what);
+}
+
+QByteArray read_picture_file_checked(const QString& path, const QString& what)
+{
+    const QByteArray bytes = read_picture_file_bytes(path, what);
     check_readable_picture(bytes);
     return bytes;
 }

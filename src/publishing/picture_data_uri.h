@@ -1,5 +1,5 @@
-// Pictures handed to the renderer inline, as "data:" addresses. The renderer reads files only
-// from the program's own folders, so a picture from anywhere else travels inside the document.
+// Pictures handed to the renderer inline, as "data:" addresses, for the few a document shows
+// once (a cover, a code); and the checks of picture data and files before the renderer gets them.
 #pragma once
 
 #include <QByteArrayView>
@@ -10,7 +10,8 @@
 // "data:image/png;base64," followed by the picture as PNG in Base64.
 QString png_data_uri(const QImage& image);
 
-// The type the picture's first bytes tell: "image/jpeg", "image/gif", else "image/png".
+// The type the picture's first bytes tell: "image/jpeg", "image/gif", "image/webp", else
+// "image/png".
 QString sniffed_picture_type(QByteArrayView head);
 
 // The text without its white space when what is left is Base64 (letters, digits, "+", "/" and
@@ -25,6 +26,9 @@ QString base64_picture_type(QByteArrayView base64);
 // when the text is empty or no Base64.
 QString base64_picture_data_uri(QStringView base64);
 
+// The bytes of a picture file, unchecked. Throws std::runtime_error saying why in a writer's words
+// when the file is missing, larger than the renderer takes or unreadable.
+QByteArray read_picture_file_bytes(const QString& path, const QString& what);
 // The bytes of a picture file for the renderer. A picture Qt can read is checked whole first.
 // Throws std::runtime_error saying why in a writer's words when the file is missing, larger than
 // the renderer takes, unreadable or damaged. `what` names the file in the messages ("The cover

@@ -41,9 +41,8 @@ void write_debug_copy(const QString& html)
 // gets it.
 void set_document_html(PublishDocument& document, const QString& html)
 {
-    AttachedPictures attached = attach_picture_files(html, *document.pictures);
-    document.html = std::move(attached.html);
-    document.picture_problems = std::move(attached.problems);
+    document.html = attach_picture_files(html, *document.pictures);
+    document.picture_problems = document.pictures->problems();
     write_debug_copy(document.html);
 }
 
@@ -197,7 +196,7 @@ QStringList _build_paratext_html_fragments(const Book& book, ParatextPosition po
     return fragments;
 }
 
-QList<InlineFile> PublishDocument::inline_files() const { return pictures ? pictures->files() : QList<InlineFile>(); }
+QStringList PublishDocument::file_folders() const { return pictures ? pictures->folders() : QStringList(); }
 
 PublishDocument get_combined_content(const PublishRequest& request)
 {

@@ -6,7 +6,6 @@
 #include "model/project.h"
 #include "model/story_object.h"
 #include "publishing/preview_slice.h"
-#include "platform/renderer_worker.h"
 #include "publishing/publish_mode.h"
 
 #include <functional>
@@ -37,10 +36,11 @@ struct PublishDocument {
     QStringList picture_problems;    // the writer's pictures left out, and why
     qint64 preview_words = 0;        // words a preview printed
     qint64 total_words = 0;          // words of the whole document
-    // The pictures the HTML names by their run addresses, to hand to the renderer with it.
+    // The pictures the HTML names in the run's own folder, which lives as long as the document.
     std::shared_ptr<RunPictures> pictures;
 
-    QList<InlineFile> inline_files() const;
+    // The folders the renderer is let into for this document.
+    QStringList file_folders() const;
 };
 
 // The document of the content type the settings choose. The Designed Book's documents are its

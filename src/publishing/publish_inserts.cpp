@@ -195,11 +195,9 @@ QString InsertRenderer::picture_address(const ordered_json& source)
     const std::string* text = source_picture_text(source);
     if (!text)
         return QString();
-    // Megabytes of pictures are handed over without a copy: the run's pictures keep the Sources
-    // record they lie in, which a change of the open project never touches while it is shared.
-    return pictures_->address_of_base64(json_string(source, "id"),
-                                        QByteArray::fromRawData(text->data(), qsizetype(text->size())),
-                                        json_string(source, "name"), project_.gallery_albums.share());
+    return pictures_->address_of_base64(QStringLiteral("source:") + json_string(source, "id"),
+                                        QByteArrayView(text->data(), qsizetype(text->size())),
+                                        json_string(source, "name"));
 }
 
 QString InsertRenderer::render_token_text(const QString& token_text)

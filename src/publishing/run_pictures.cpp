@@ -1,50 +1,106 @@
 #include "publishing/run_pictures.h"
 
+#include "platform/picture_files.h"
+#include "platform/renderer_worker.h"
 #include "publishing/picture_data_uri.h"
+#include "publishing/publisher_log.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
 #include <QObject>
+#include <QTemporaryDir>
+#include <QUrl>
 
-#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
-QString suffix_of_type(const QString& type) { return type.mid(type.indexOf(u'/') + 1); }
+const QString WEBP_TYPE = QStringLiteral("image/webp");
+
+// The ending of a picture's file name ("png", "jpeg", ...), which tells the renderer its type,
+// once the picture has passed the picture checks. WebP is the renderer's to judge where Qt has no
+// plug-in for it; anything else Qt cannot read is no picture. Throws with the reason.
+QString checked_picture_suffix(const QByteArray& data)
+{
+    if (data.size() > MAX_RENDER_FILE_BYTES)
+        throw std::runtime_error(QObject::tr("The picture is larger than the PDF engine takes.").toStdString());
+    QByteArray bytes = QByteArray::fromRawData(data.constData(), data.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty() && sniffed_picture_type(data) == WEBP_TYPE)
+        return QStringLiteral("webp");
+    check_picture_data(data);
+    return QString::fromLatin1(format);
+}
 
 }  // namespace
 
-QString RunPictures::address_of_base64(const QString& key, const QByteArray& base64, const QString& label,
-                                       std::shared_ptr<const void> keeper)
+RunPictures::RunPictures() = default;
+
+RunPictures::RunPictures(QString folder) : folder_(std::move(folder)) {}
+
+RunPictures::~RunPictures() = default;
+
+QString RunPictures::address(const QString& key, const std::function<QByteArray()>& bytes, const QString& label)
 {
-    auto found = addresses_.constFind(key);
-    if (found != addresses_.cend())
-        return found.value();
-    if (keeper && std::find(keepers_.cbegin(), keepers_.cend(), keeper) == keepers_.cend())
-        keepers_.push_back(std::move(keeper));
-    return addresses_
-        .insert(key, add({QString(), base64, true}, base64_picture_type(base64),
-                         QObject::tr("the picture of the Sources item \"%1\"").arg(label)))
-        .value();
+    if (const auto known = addresses_.constFind(key); known != addresses_.cend())
+        return *known;
+    QString& address = addresses_[key];
+    try {
+        address = _write(bytes());
+        labels_.insert(address, label);
+    } catch (const std::exception& e) {
+        qCWarning(lcPublisher).noquote() << "Picture left out:" << label << e.what();
+        problems_.append(QObject::tr("A picture could not be read, so it is missing from the PDF:") + u'\n' + label
+                         + u'\n' + QString::fromUtf8(e.what()));
+    }
+    return address;
+}
+
+QString RunPictures::address_of_base64(const QString& key, QByteArrayView base64, const QString& item_name)
+{
+    return address(
+        key,
+        [base64] {
+            const auto result =
+                QByteArray::fromBase64Encoding(checked_base64(base64), QByteArray::AbortOnBase64DecodingErrors);
+            if (!result || result.decoded.isEmpty())
+                throw std::runtime_error(QObject::tr("Its data is damaged.").toStdString());
+            return result.decoded;
+        },
+        QObject::tr("the picture of the Sources item \"%1\"").arg(item_name));
 }
 
 QString RunPictures::address_of_file(const QString& path)
 {
-    auto found = addresses_.constFind(path);
-    if (found != addresses_.cend())
-        return found.value();
-    const QByteArray bytes = read_picture_file_checked(path, QObject::tr("The picture"));
-    return addresses_.insert(path, add({QString(), bytes, false}, picture_file_type(path, bytes), path)).value();
+    // A picture of the run's own, named again by the document.
+    if (const QString own = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()); labels_.contains(own))
+        return own;
+    return address(
+        QStringLiteral("file:") + path, [&path] { return read_picture_file_bytes(path, QObject::tr("The picture")); },
+        path);
 }
+
+QStringList RunPictures::folders() const { return folder_.isEmpty() ? QStringList() : QStringList{folder_}; }
 
 QString RunPictures::label(const QString& address) const { return labels_.value(address, address); }
 
-QString RunPictures::add(InlineFile file, const QString& type, const QString& label)
+QString RunPictures::_write(const QByteArray& data)
 {
-    // Numbered, so no name from outside reaches the address.
-    file.address = QStringLiteral("%1:picture-%2.%3")
-                       .arg(QLatin1String(RUN_FILE_SCHEME))
-                       .arg(files_.size() + 1)
-                       .arg(suffix_of_type(type));
-    files_.append(file);
-    labels_.insert(file.address, label);
-    return file.address;
+    const QString suffix = checked_picture_suffix(data);
+    if (folder_.isEmpty()) {
+        own_folder_ = std::make_unique<QTemporaryDir>();
+        if (!own_folder_->isValid())
+            throw std::runtime_error(own_folder_->errorString().toStdString());
+        folder_ = own_folder_->path();
+    }
+    // Named by number, never by a name from the project or the writer's disk.
+    const QString path = QDir(folder_).filePath(QStringLiteral("picture-%1.%2").arg(labels_.size() + 1).arg(suffix));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        throw std::runtime_error(file.errorString().toStdString());
+    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
 }

@@ -1,43 +1,55 @@
-// The pictures of one publishing run, handed to the renderer with the document as files of its
-// own (InlineFile): the document names each by a short address. Inline as data, a book's pictures
-// would make its HTML many times larger and double the renderer's work (it parses every copy of
-// an address, and caches pictures by address); as the writer's own files they would be refused,
-// since the renderer reads only the program's folders. Used by the thread that builds the
-// document; its files go to the render on any thread.
+// The pictures of one render, each written once into a folder of that render's own, which the
+// renderer is let into for that render alone (PdfOptions::file_folders); the document names them
+// by their file addresses, however often it shows them. Inline as data, a book's pictures would
+// make its HTML many times larger and double the renderer's work (it parses every copy of an
+// address); named where they lie, the writer's own files would be refused, since the renderer
+// reads only the program's folders. Used by one thread at a time; the files go with the object.
 #pragma once
 
-#include "platform/renderer_worker.h"
-
+#include <QByteArrayView>
 #include <QHash>
-#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
-#include <vector>
+
+class QTemporaryDir;
 
 class RunPictures {
 public:
-    // The address of a picture given as Base64 text, sent as it is: the renderer decodes it and
-    // refuses text that is no Base64. `key` names the picture, and a key is sent once; `label`
-    // names it for the writer. `keeper` keeps the text alive when it is raw data of another's.
-    QString address_of_base64(const QString& key, const QByteArray& base64, const QString& label,
-                              std::shared_ptr<const void> keeper = {});
-    // The address of the picture file at `path`, read now and checked as a cover is (see
-    // read_picture_file_checked); each path is read once. Throws std::runtime_error saying why
-    // in a writer's words.
+    // Writes into a temporary folder of its own, made with the first picture.
+    RunPictures();
+    // Writes into `folder`, which exists and is the render's alone.
+    explicit RunPictures(QString folder);
+    ~RunPictures();
+    RunPictures(const RunPictures&) = delete;
+    RunPictures& operator=(const RunPictures&) = delete;
+
+    // The address of the picture remembered under `key`, else of the picture `bytes` gives,
+    // checked and written now. "" when there is none to show: why is logged and told in
+    // problems() with `label`, what the writer knows the picture by, and the key is not tried again.
+    QString address(const QString& key, const std::function<QByteArray()>& bytes, const QString& label);
+    // The picture of a Sources item given as Base64 text, which is checked before it is decoded.
+    QString address_of_base64(const QString& key, QByteArrayView base64, const QString& item_name);
+    // The picture file at `path` (at most what the renderer takes); each path is read once.
     QString address_of_file(const QString& path);
 
-    // Every picture to hand to the renderer, in the order they were added.
-    const QList<InlineFile>& files() const { return files_; }
-    // What a writer knows the picture of an address by: the Sources item's name or the file's
+    // The folders the renderer must be let into: none while no picture was written.
+    QStringList folders() const;
+    // What the writer knows the picture of an address by: the Sources item's name or the file's
     // path; the address itself for any other.
     QString label(const QString& address) const;
+    // Each picture left out, and why, in a writer's words.
+    const QStringList& problems() const { return problems_; }
 
 private:
-    QString add(InlineFile file, const QString& type, const QString& label);
+    // The file address of `data` written under a new numbered name. Throws with the reason.
+    QString _write(const QByteArray& data);
 
-    QList<InlineFile> files_;
-    QHash<QString, QString> addresses_;  // by the key or path
-    QHash<QString, QString> labels_;     // by the address
-    std::vector<std::shared_ptr<const void>> keepers_;
+    std::unique_ptr<QTemporaryDir> own_folder_;  // made by the first write when no folder was given
+    QString folder_;
+    QHash<QString, QString> addresses_;  // by key; "" for a picture left out
+    QHash<QString, QString> labels_;     // by address
+    QStringList problems_;
 };

@@ -3,16 +3,12 @@
 #include "model/asset_folders.h"
 #include "model/card_icons.h"
 #include "platform/file_limits.h"
-#include "platform/picture_files.h"
 #include "platform/renderer_worker.h"
-#include "publishing/publisher_log.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QUrl>
+#include <QObject>
 
 namespace {
 
@@ -27,14 +23,6 @@ QByteArray treatment_png_bytes(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG", TREATMENT_PNG_QUALITY);
     return png;
-}
-
-// "png", "jpeg", ... as Qt reads the data's header; empty for data that is no picture.
-QByteArray treatment_picture_format(QByteArray bytes)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader::imageFormat(&buffer);
 }
 
 }  // namespace
@@ -53,7 +41,7 @@ QHash<int, QString> find_card_icon_files(const QString& resource_dir)
 }
 
 TreatmentPictureFolder::TreatmentPictureFolder(QString folder, TreatmentPictureInput input)
-    : folder_(std::move(folder)), input_(std::move(input))
+    : pictures_(std::move(folder)), input_(std::move(input))
 {
 }
 
@@ -62,7 +50,9 @@ QString TreatmentPictureFolder::tag_picture(const QString& tag)
     const QImage picture = input_.tag_pictures.value(tag);
     if (picture.isNull())
         return {};
-    return _address(QStringLiteral("tag:") + tag, [&picture] { return treatment_png_bytes(picture); });
+    return pictures_.address(
+        QStringLiteral("tag:") + tag, [&picture] { return treatment_png_bytes(picture); },
+        QObject::tr("the picture of the tag \"%1\"").arg(tag));
 }
 
 QString TreatmentPictureFolder::card_icon(int number)
@@ -70,8 +60,9 @@ QString TreatmentPictureFolder::card_icon(int number)
     const QString path = input_.card_icon_files.value(number);
     if (path.isEmpty())
         return {};
-    return _address(QStringLiteral("icon:%1").arg(number),
-                    [&path] { return read_file_capped(path, MAX_RENDER_FILE_BYTES, QStringLiteral("The card icon")); });
+    return pictures_.address(
+        QStringLiteral("icon:%1").arg(number),
+        [&path] { return read_file_capped(path, MAX_RENDER_FILE_BYTES, QStringLiteral("The card icon")); }, path);
 }
 
 QString TreatmentPictureFolder::source_picture(const ordered_json& item)
@@ -82,28 +73,6 @@ QString TreatmentPictureFolder::source_picture(const ordered_json& item)
     if (text.isEmpty())
         return {};
     // By the item itself: ids of older or damaged files need not be unique.
-    return _address(QStringLiteral("source:%1").arg(quintptr(&item)),
-                    [&text] { return QByteArray::fromBase64(text.toLatin1()); });
-}
-
-QString TreatmentPictureFolder::_address(const QString& key, const std::function<QByteArray()>& bytes)
-{
-    if (const auto known = addresses_.constFind(key); known != addresses_.cend())
-        return *known;
-    QString& address = addresses_[key];
-    try {
-        const QByteArray data = bytes();
-        check_picture_data(data);
-        // Named by number, never by a tag or a name from the project.
-        const QString path = QDir(folder_).filePath(QStringLiteral("picture-%1.%2")
-                                                        .arg(addresses_.size())
-                                                        .arg(QString::fromLatin1(treatment_picture_format(data))));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-            throw std::runtime_error(file.errorString().toStdString());
-        address = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
-    } catch (const std::exception& e) {
-        qCWarning(lcPublisher).noquote() << "Treatment: a picture is left out:" << key << e.what();
-    }
-    return address;
+    return pictures_.address_of_base64(QStringLiteral("source:%1").arg(quintptr(&item)), text.toLatin1(),
+                                       json_string(item, "name"));
 }

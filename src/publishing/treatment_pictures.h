@@ -5,12 +5,11 @@
 #pragma once
 
 #include "platform/json.h"
+#include "publishing/run_pictures.h"
 
 #include <QHash>
 #include <QImage>
 #include <QString>
-
-#include <functional>
 
 // What the GUI thread hands over: the tags' pictures, drawn through the Atlas, and the card icon
 // files by number.
@@ -23,8 +22,9 @@ struct TreatmentPictureInput {
 // from the asset tree (the user's copy first). Reads the folder settings: GUI thread.
 QHash<int, QString> find_card_icon_files(const QString& resource_dir = {});
 
-// Writes pictures on request and answers with their file addresses; an empty address for
-// anything without a readable picture. One per document build, on any one thread.
+// Writes the treatment's pictures on request among the run's pictures and answers with their file
+// addresses; an empty address for anything without a readable picture. One per document build, on
+// any one thread.
 class TreatmentPictureFolder {
 public:
     // `folder` exists and is the document's alone.
@@ -35,14 +35,7 @@ public:
     // The item's thumbnail (`thumb_b64`), else its picture (`b64`).
     QString source_picture(const ordered_json& item);
 
-    const QString& folder() const { return folder_; }
-
 private:
-    // The address remembered under `key`, else that of `bytes` written now: a picture within the
-    // picture limits, or no address.
-    QString _address(const QString& key, const std::function<QByteArray()>& bytes);
-
-    QString folder_;
+    RunPictures pictures_;
     TreatmentPictureInput input_;
-    QHash<QString, QString> addresses_;  // failures are remembered as empty addresses
 };

@@ -37,7 +37,6 @@ private slots:
     void progress_keeps_a_long_render_going();
     void real_worker_reports_progress();
     void files_served_only_from_the_studio_folders();
-    void inline_files_served_to_their_document_only();
 };
 
 namespace {
@@ -314,30 +313,6 @@ void tst_RendererWorker::files_served_only_from_the_studio_folders()
     QVERIFY(reply.refused_addresses.contains(big));
     QVERIFY(reply.refused_addresses.contains(inside_then_out));
     QVERIFY(!reply.refused_addresses.contains(own));
-}
-
-// Objective: the files sent with a document are what its own addresses of the run's scheme read,
-// Base64 ones decoded; one that is no Base64, an address no file was sent for, and the files of
-// an earlier document are refused and reported.
-void tst_RendererWorker::inline_files_served_to_their_document_only()
-{
-    const QString css = "p { color: rgb(10, 20, 30) }";
-    RendererWorker worker(PYTHON, real_worker());
-    RenderRequest first{"<link rel=stylesheet href='torvel-run:a.css'><link rel=stylesheet href='torvel-run:b.css'>"
-                        "<link rel=stylesheet href='torvel-run:c.css'><link rel=stylesheet href='torvel-run:none.css'>"
-                        "<p>Hello</p>",
-                        QString(),
-                        {},
-                        1000};
-    first.inline_files = {{"torvel-run:a.css", css.toUtf8(), false},
-                          {"torvel-run:b.css", css.toUtf8().toBase64(), true},
-                          {"torvel-run:c.css", "not*base64", true}};
-    const RenderReply reply = worker.render(first);
-    QVERIFY(reply.pdf.startsWith("%PDF-"));
-    QCOMPARE(reply.refused_addresses, (QStringList{"torvel-run:c.css", "torvel-run:none.css"}));
-    const RenderReply later =
-        worker.render({"<link rel=stylesheet href='torvel-run:a.css'><p>Hello</p>", QString(), {}, 1000});
-    QCOMPARE(later.refused_addresses, QStringList{"torvel-run:a.css"});
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_RendererWorker)

@@ -204,8 +204,8 @@ void tst_PublishInsertsRender::damaged_sources_picture_is_named()
     QVERIFY(!published(window).isEmpty());
     const ShownPrompt& result = prompts_->shown.last();
     QCOMPARE(result.kind, QString("warning"));
-    QVERIFY2(result.text.contains("These files could not be used, so they are missing from the PDF:\n"
-                                  "the picture of the Sources item \"A gull\""),
+    QVERIFY2(result.text.contains("A picture could not be read, so it is missing from the PDF:\n"
+                                  "the picture of the Sources item \"A gull\"\nIts data is damaged."),
              qPrintable(result.text));
 }
 

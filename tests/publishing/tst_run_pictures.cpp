@@ -1,77 +1,128 @@
-// Objective: a run's pictures reach the renderer as files of the document's own: each key or file
-// is handed over once, under a numbered address of the run's scheme whose ending tells the
-// picture's type, Base64 text as it is and a file's bytes as read; a file that cannot be read is
-// refused with the writer's reason and adds nothing.
+// Objective: a run's pictures reach the renderer as files in a folder of the run's own: each key or
+// file is written once, under a numbered name whose ending tells the picture's type, and named by
+// its file address; Base64 is checked before it is decoded; a picture that cannot be read or is no
+// picture is left out with the writer's reason; the folder goes with the run.
 #include "publishing/run_pictures.h"
 #include "support/picture_bytes.h"
 #include "support/test_main.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 class tst_RunPictures : public QObject {
     Q_OBJECT
 private slots:
-    void each_key_handed_over_once();
+    void each_key_written_once();
     void file_read_once_with_its_type();
-    void unreadable_file_refused();
+    void unreadable_picture_left_out_data();
+    void unreadable_picture_left_out();
+    void own_folder_goes_with_the_run();
 };
 
-void tst_RunPictures::each_key_handed_over_once()
+namespace {
+
+QByteArray file_bytes(const QString& address)
 {
-    RunPictures pictures;
-    const QByteArray png = encoded_picture(QSize(5, 4), "png").toBase64();
-    const QString first = pictures.address_of_base64("a|b64", png, "Harbour");
-    QCOMPARE(first, QString("torvel-run:picture-1.png"));
-    QCOMPARE(pictures.address_of_base64("a|b64", png, "Harbour"), first);
-    QCOMPARE(pictures.address_of_base64("b|b64", encoded_picture(QSize(4, 5), "jpg").toBase64(), "Quay"),
-             QString("torvel-run:picture-2.jpeg"));
-    QCOMPARE(pictures.files().size(), 2);
-    QCOMPARE(pictures.files().first().address, first);
-    QCOMPARE(pictures.files().first().bytes, png);
-    QVERIFY(pictures.files().first().base64);
+    QFile file(QUrl(address).toLocalFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+void tst_RunPictures::each_key_written_once()
+{
+    QTemporaryDir folder;
+    RunPictures pictures(folder.path());
+    const QByteArray png = encoded_picture(QSize(5, 4), "png");
+    const QString first = pictures.address_of_base64("a", "\n" + png.toBase64() + "\n", "Harbour");
+    QCOMPARE(first, QUrl::fromLocalFile(folder.filePath("picture-1.png")).toString());
+    QCOMPARE(pictures.address_of_base64("a", png.toBase64(), "Harbour"), first);
+    const QByteArray jpeg = encoded_picture(QSize(4, 5), "jpg");
+    const QString second = pictures.address_of_base64("b", jpeg.toBase64(), "Quay");
+    QCOMPARE(second, QUrl::fromLocalFile(folder.filePath("picture-2.jpeg")).toString());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(file_bytes(first), png);
+    QCOMPARE(file_bytes(second), jpeg);
+    QCOMPARE(pictures.folders(), QStringList{folder.path()});
     QCOMPARE(pictures.label(first), QString("the picture of the Sources item \"Harbour\""));
     QCOMPARE(pictures.label("https://example.invalid/a.png"), QString("https://example.invalid/a.png"));
+    QVERIFY(pictures.problems().isEmpty());
 }
 
 void tst_RunPictures::file_read_once_with_its_type()
 {
     QTemporaryDir elsewhere;
-    const QString source = elsewhere.filePath("Photo of the quay.JPG");
+    const QString source = elsewhere.filePath("Photo of the 'quay'.JPG");
     const QByteArray jpeg = encoded_picture(QSize(6, 6), "jpg");
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(jpeg);
-    file.close();
+    write_file(source, jpeg);
     RunPictures pictures;
+    QVERIFY(pictures.folders().isEmpty());  // no folder for a run without pictures
     const QString address = pictures.address_of_file(source);
-    QCOMPARE(address, QString("torvel-run:picture-1.jpeg"));  // no name from outside in the address
+    QCOMPARE(QFileInfo(QUrl(address).toLocalFile()).fileName(), QString("picture-1.jpeg"));  // no outside name
+    QCOMPARE(pictures.folders(), QStringList{QFileInfo(QUrl(address).toLocalFile()).path()});
     QVERIFY(QFile::remove(source));
     QCOMPARE(pictures.address_of_file(source), address);
-    QCOMPARE(pictures.files().size(), 1);
-    QCOMPARE(pictures.files().first().bytes, jpeg);
-    QVERIFY(!pictures.files().first().base64);
+    QCOMPARE(file_bytes(address), jpeg);
     QCOMPARE(pictures.label(address), source);
+    // The document naming the run's own picture again keeps it as it is.
+    QCOMPARE(pictures.address_of_file(QUrl(address).toLocalFile()), address);
+    QCOMPARE(QDir(pictures.folders().first()).entryList(QDir::Files).size(), 1);
 }
 
-void tst_RunPictures::unreadable_file_refused()
+void tst_RunPictures::unreadable_picture_left_out_data()
 {
+    QTest::addColumn<QByteArray>("bytes");  // empty: the file is not there
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("gone") << QByteArray() << "The file is not there any more.";
+    QTest::newRow("cut short") << encoded_picture(QSize(90, 120), "jpg").chopped(200)
+                               << "The picture is damaged: its data ends before the picture does";
+    QTest::newRow("no picture") << QByteArray("plain words, no picture") << "";
+}
+
+void tst_RunPictures::unreadable_picture_left_out()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     QTemporaryDir elsewhere;
-    const QString damaged = elsewhere.filePath("cut.png");
-    QFile file(damaged);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(encoded_picture(QSize(40, 40), "png").left(60));
-    file.close();
+    const QString path = elsewhere.filePath("harbour.png");
+    if (!bytes.isEmpty())
+        write_file(path, bytes);
     RunPictures pictures;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, pictures.address_of_file(damaged));
-    try {
-        pictures.address_of_file(elsewhere.filePath("gone.png"));
-        QFAIL("a missing file was read");
-    } catch (const std::runtime_error& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QString("The file is not there any more."));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Picture left out"));
+    QCOMPARE(pictures.address_of_file(path), QString());
+    QCOMPARE(pictures.address_of_file(path), QString());  // tried once, told once
+    QCOMPARE(pictures.problems().size(), 1);
+    QVERIFY2(pictures.problems().first().startsWith("A picture could not be read, so it is missing from the PDF:\n"
+                                                    + path + "\n" + reason),
+             qPrintable(pictures.problems().first()));
+    QVERIFY(pictures.folders().isEmpty() || QDir(pictures.folders().first()).isEmpty());
+}
+
+void tst_RunPictures::own_folder_goes_with_the_run()
+{
+    QString folder;
+    {
+        RunPictures pictures;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Picture left out"));
+        QCOMPARE(pictures.address_of_base64("bad", "not*base64", "A gull"), QString());
+        QCOMPARE(pictures.problems(), QStringList{"A picture could not be read, so it is missing from the PDF:\n"
+                                                  "the picture of the Sources item \"A gull\"\nIts data is damaged."});
+        QVERIFY(
+            !pictures.address_of_base64("good", encoded_picture(QSize(3, 3), "png").toBase64(), "A tern").isEmpty());
+        folder = pictures.folders().value(0);
+        QVERIFY(QDir(folder).exists());
     }
-    QVERIFY(pictures.files().isEmpty());
+    QVERIFY(!QDir(folder).exists());
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_RunPictures)
