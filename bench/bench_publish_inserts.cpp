@@ -98,8 +98,8 @@ void add_inserts(Project& project)
 }
 
 // The passes of `mode` that draw boxes, figures and inserts, over every scene's cleaned text, and
-// the picture attachment over the whole document: what the build spends on them.
-double passes_ms(const Project& project, const QString& mode, const QString& document)
+// the writer's pictures taken among the run's over what they made: what the build spends on them.
+double passes_ms(const Project& project, const QString& mode)
 {
     const bool styled = mode == QLatin1String("Styled Book");
     const Style style = load_style(QStringLiteral("default"));
@@ -110,6 +110,7 @@ double passes_ms(const Project& project, const QString& mode, const QString& doc
     return median_ms(RUNS, [&] {
         RunPictures pictures;
         InsertRenderer inserts(project, &pictures);
+        QString bodies;
         for (const QString& text : texts) {
             QString body =
                 styled ? convert_styled_boxes(text, content.boxes)
@@ -119,8 +120,20 @@ double passes_ms(const Project& project, const QString& mode, const QString& doc
             body = process_inline_inserts(body, inserts);
             if (styled)
                 body = wrap_typed_content_for_scope(body, QStringLiteral("sb-content"));
+            bodies += body;
         }
-        attach_picture_files(document, pictures);
+        attach_picture_files(bodies, pictures);
+    });
+}
+
+// Of that, the Sources pictures written among the run's pictures: decoded, checked and written once.
+double pictures_ms(const Project& project)
+{
+    return median_ms(RUNS, [&] {
+        RunPictures pictures;
+        InsertRenderer inserts(project, &pictures);
+        for (int i = 0; i < GENERATED_IMAGES; ++i)
+            inserts.render_token_text(QStringLiteral("[insert:image|source-%1|default]").arg(i));
     });
 }
 
@@ -158,12 +171,13 @@ int main(int argc, char* argv[])
         qsizetype inserts_size = 0;
         const double plain_ms = whole_book_ms(plain, mode, plain_size);
         const double inserts_ms = whole_book_ms(with_inserts, mode, inserts_size);
-        const QString document = get_combined_content(whole_book(with_inserts, mode)).html;
-        const double own_ms = passes_ms(with_inserts, QLatin1String(mode), document);
+        const double own_ms = passes_ms(with_inserts, QLatin1String(mode));
         std::printf("%-14s without %6.1f ms (%4.1f M chars), with inserts %6.1f ms (%4.1f M chars); "
                     "the passes alone %5.1f ms, %4.1f %% of the build\n",
                     mode, plain_ms, double(plain_size) / 1e6, inserts_ms, double(inserts_size) / 1e6, own_ms,
                     100.0 * own_ms / inserts_ms);
     }
+    std::printf("of the passes, the %d Sources pictures written for the run: %5.1f ms\n", GENERATED_IMAGES,
+                pictures_ms(with_inserts));
     return 0;
 }

@@ -32,16 +32,22 @@ QString attach_picture_files(const QString& html, RunPictures& pictures)
         const HtmlAttribute* source = tag->attribute(QLatin1StringView("src"));
         if (!source || !source->has_value)
             continue;
-        const QString path = local_file(
-            decode_html_entities(html.sliced(source->value_begin, source->value_end - source->value_begin).trimmed()));
+        const QStringView value =
+            QStringView(html).sliced(source->value_begin, source->value_end - source->value_begin);
+        const QString path = local_file(decode_html_entities(value.trimmed().toString()));
         if (path.isEmpty())
             continue;
-        const QString address = pictures.address_of_file(path);
+        const QString address = html_escape(pictures.address_of_file(path), HtmlEscapeMode::Quotes);
+        if (address == value)
+            continue;  // one of the run's own pictures
+        if (copied == 0)
+            result.reserve(html.size() + html.size() / 16);
         result += QStringView(html).sliced(copied, tag->begin - copied);
-        if (!address.isEmpty())  // an unreadable picture goes with its element
-            result += html.sliced(tag->begin, source->value_begin - tag->begin)
-                      + html_escape(address, HtmlEscapeMode::Quotes)
-                      + html.sliced(source->value_end, tag->end - source->value_end);
+        if (!address.isEmpty()) {  // an unreadable picture goes with its element
+            result += QStringView(html).sliced(tag->begin, source->value_begin - tag->begin);
+            result += address;
+            result += QStringView(html).sliced(source->value_end, tag->end - source->value_end);
+        }
         copied = tag->end;
         at = tag->end - 1;
     }

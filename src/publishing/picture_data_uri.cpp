@@ -25,15 +25,20 @@ const QHash<QString, QString> IMAGE_TYPES{
 // Enough Base64 characters for the longest signature read (6 bytes).
 constexpr qsizetype SIGNATURE_CHARACTERS = 16;
 
-// The characters of Base64 but its padding, as a table: pictures run to megabytes of them.
-constexpr std::array<bool, 256> BASE64_CHARACTERS = [] {
-    std::array<bool, 256> table{};
-    for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
-        table[static_cast<unsigned char>(c)] = true;
+// The value of each character of Base64 but its padding, -1 for any other, as a table: pictures
+// run to megabytes of them.
+constexpr std::array<signed char, 256> BASE64_VALUES = [] {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    const std::string_view alphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    for (std::size_t value = 0; value < alphabet.size(); ++value)
+        table[static_cast<unsigned char>(alphabet[value])] = static_cast<signed char>(value);
     return table;
 }();
 
-bool is_base64_character(char c) { return BASE64_CHARACTERS[static_cast<unsigned char>(c)]; }
+int base64_value(char c) { return BASE64_VALUES[static_cast<unsigned char>(c)]; }
+
+bool is_base64_character(char c) { return base64_value(c) >= 0; }
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -90,6 +95,52 @@ QByteArray checked_base64(QByteArrayView text)
     for (const char c : text)
         if (!is_blank(c))
             data += c;
+    return data;
+}
+
+QByteArray decoded_base64(QByteArrayView text)
+{
+    QByteArray data(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+    char* out = data.data();
+    quint32 bits = 0;
+    int bit_count = 0;
+    qsizetype characters = 0;  // of data, not padding
+    qsizetype padding = 0;
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size;) {
+        if (bit_count == 0 && padding == 0 && at + 4 <= size) {
+            // Four characters of data make three bytes at once: nearly all of a picture.
+            const int group = base64_value(text[at]) << 18 | base64_value(text[at + 1]) << 12
+                              | base64_value(text[at + 2]) << 6 | base64_value(text[at + 3]);
+            if (group >= 0) {
+                *out++ = char(group >> 16);
+                *out++ = char(group >> 8);
+                *out++ = char(group);
+                characters += 4;
+                at += 4;
+                continue;
+            }
+        }
+        const char c = text[at++];
+        const int value = base64_value(c);
+        if (value >= 0 && padding == 0) {
+            bits = (bits << 6) | quint32(value);
+            bit_count += 6;
+            ++characters;
+            if (bit_count >= 8) {
+                bit_count -= 8;
+                *out++ = char(bits >> bit_count);
+            }
+        } else if (c == '=') {
+            ++padding;
+        } else if (!is_blank(c)) {
+            return QByteArray();  // a character after the padding, or one Base64 does not use
+        }
+    }
+    // One character alone cannot make a byte; padding only fills the last group.
+    if (characters == 0 || characters % 4 == 1 || padding > 2 || (padding > 0 && (characters + padding) % 4 != 0))
+        return QByteArray();
+    data.truncate(out - data.constData());
     return data;
 }
 

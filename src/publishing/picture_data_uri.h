@@ -18,6 +18,9 @@ QString sniffed_picture_type(QByteArrayView head);
 // at most two "=" at the end), else "". Only such text may stand in an address in HTML or CSS.
 QByteArray checked_base64(QByteArrayView text);
 QString checked_base64(QStringView text);
+// The bytes Base64 text stands for, its white space ignored; "" when the text is no Base64 as
+// checked_base64 tells it. One pass, without a copy of the text.
+QByteArray decoded_base64(QByteArrayView text);
 
 // The type of a picture given as Base64 text, read from its first bytes.
 QString base64_picture_type(QByteArrayView base64);

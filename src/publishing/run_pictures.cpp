@@ -65,11 +65,10 @@ QString RunPictures::address_of_base64(const QString& key, QByteArrayView base64
     return address(
         key,
         [base64] {
-            const auto result =
-                QByteArray::fromBase64Encoding(checked_base64(base64), QByteArray::AbortOnBase64DecodingErrors);
-            if (!result || result.decoded.isEmpty())
+            QByteArray decoded = decoded_base64(base64);
+            if (decoded.isEmpty())
                 throw std::runtime_error(QObject::tr("Its data is damaged.").toStdString());
-            return result.decoded;
+            return decoded;
         },
         QObject::tr("the picture of the Sources item \"%1\"").arg(item_name));
 }
