@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtConcurrentRun>
 
 #include <stdexcept>
 
@@ -42,7 +43,7 @@ RunPictures::RunPictures() = default;
 
 RunPictures::RunPictures(QString folder) : folder_(std::move(folder)) {}
 
-RunPictures::~RunPictures() = default;
+RunPictures::~RunPictures() { _finish_writes(); }
 
 QString RunPictures::address(const QString& key, const std::function<QByteArray()>& bytes, const QString& label)
 {
@@ -50,14 +51,33 @@ QString RunPictures::address(const QString& key, const std::function<QByteArray(
         return *known;
     QString& address = addresses_[key];
     try {
-        address = _write(bytes());
+        address = _write(bytes(), label);
         labels_.insert(address, label);
     } catch (const std::exception& e) {
-        qCWarning(lcPublisher).noquote() << "Picture left out:" << label << e.what();
-        problems_.append(QObject::tr("A picture could not be read, so it is missing from the PDF:") + u'\n' + label
-                         + u'\n' + QString::fromUtf8(e.what()));
+        _add_problem(label, QString::fromUtf8(e.what()));
     }
     return address;
+}
+
+const QStringList& RunPictures::problems()
+{
+    _finish_writes();
+    return problems_;
+}
+
+void RunPictures::_finish_writes()
+{
+    for (PendingWrite& write : writes_)
+        if (const QString error = write.error.result(); !error.isEmpty())
+            _add_problem(write.label, error);
+    writes_.clear();
+}
+
+void RunPictures::_add_problem(const QString& label, const QString& reason)
+{
+    qCWarning(lcPublisher).noquote() << "Picture left out:" << label << reason;
+    problems_.append(QObject::tr("A picture could not be read, so it is missing from the PDF:") + u'\n' + label
+                     + u'\n' + reason);
 }
 
 QString RunPictures::address_of_base64(const QString& key, QByteArrayView base64, const QString& item_name)
@@ -87,7 +107,7 @@ QStringList RunPictures::folders() const { return folder_.isEmpty() ? QStringLis
 
 QString RunPictures::label(const QString& address) const { return labels_.value(address, address); }
 
-QString RunPictures::_write(const QByteArray& data)
+QString RunPictures::_write(const QByteArray& data, const QString& label)
 {
     const QString suffix = checked_picture_suffix(data);
     if (folder_.isEmpty()) {
@@ -98,8 +118,12 @@ QString RunPictures::_write(const QByteArray& data)
     }
     // Named by number, never by a name from the project or the writer's disk.
     const QString path = QDir(folder_).filePath(QStringLiteral("picture-%1.%2").arg(labels_.size() + 1).arg(suffix));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        throw std::runtime_error(file.errorString().toStdString());
+    // The writing is no part of the document's text: it goes on while the text is built.
+    writes_.append({label, QtConcurrent::run([path, data] {
+                        QFile file(path);
+                        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+                            return file.errorString();
+                        return QString();
+                    })});
     return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
 }

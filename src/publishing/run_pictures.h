@@ -4,9 +4,12 @@
 // make its HTML many times larger and double the renderer's work (it parses every copy of an
 // address); named where they lie, the writer's own files would be refused, since the renderer
 // reads only the program's folders. Used by one thread at a time; the files go with the object.
+// A picture is checked when asked for, and its file written on the thread pool meanwhile: every
+// file is complete once problems() has answered or the object is gone.
 #pragma once
 
 #include <QByteArrayView>
+#include <QFuture>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -40,16 +43,25 @@ public:
     // What the writer knows the picture of an address by: the Sources item's name or the file's
     // path; the address itself for any other.
     QString label(const QString& address) const;
-    // Each picture left out, and why, in a writer's words.
-    const QStringList& problems() const { return problems_; }
+    // Each picture left out, and why, in a writer's words; waits for the files still being written.
+    const QStringList& problems();
 
 private:
-    // The file address of `data` written under a new numbered name. Throws with the reason.
-    QString _write(const QByteArray& data);
+    // The file address of `data` checked and written under a new numbered name. Throws with the
+    // reason the picture is no picture.
+    QString _write(const QByteArray& data, const QString& label);
+    void _finish_writes();
+    void _add_problem(const QString& label, const QString& reason);
+
+    struct PendingWrite {
+        QString label;
+        QFuture<QString> error;  // empty when the file was written
+    };
 
     std::unique_ptr<QTemporaryDir> own_folder_;  // made by the first write when no folder was given
     QString folder_;
     QHash<QString, QString> addresses_;  // by key; "" for a picture left out
     QHash<QString, QString> labels_;     // by address
     QStringList problems_;
+    QList<PendingWrite> writes_;
 };

@@ -24,7 +24,7 @@ QHash<int, QString> find_card_icon_files(const QString& resource_dir = {});
 
 // Writes the treatment's pictures on request among the run's pictures and answers with their file
 // addresses; an empty address for anything without a readable picture. One per document build, on
-// any one thread.
+// any one thread; the files are complete once it is gone.
 class TreatmentPictureFolder {
 public:
     // `folder` exists and is the document's alone.

@@ -32,9 +32,12 @@ inline BuiltTreatment built_treatment(const Project& project, const TreatmentOpt
                                       TreatmentPictureInput pictures = {}, const TreatmentLabels& labels = {})
 {
     QTemporaryDir folder;
-    TreatmentPictureFolder picture_folder(folder.path(), std::move(pictures));
     BuiltTreatment built;
-    built.html = build_treatment_html(project, labels, options, QDate(2026, 3, 5), picture_folder);
+    {
+        // Its files are complete once it is gone, as they are before the render.
+        TreatmentPictureFolder picture_folder(folder.path(), std::move(pictures));
+        built.html = build_treatment_html(project, labels, options, QDate(2026, 3, 5), picture_folder);
+    }
     built.picture_files = QDir(folder.path()).entryList(QDir::Files);
     return built;
 }

@@ -20,6 +20,7 @@ private slots:
     void unreadable_picture_left_out_data();
     void unreadable_picture_left_out();
     void own_folder_goes_with_the_run();
+    void file_not_written_is_told();
 };
 
 namespace {
@@ -50,6 +51,7 @@ void tst_RunPictures::each_key_written_once()
     const QByteArray jpeg = encoded_picture(QSize(4, 5), "jpg");
     const QString second = pictures.address_of_base64("b", jpeg.toBase64(), "Quay");
     QCOMPARE(second, QUrl::fromLocalFile(folder.filePath("picture-2.jpeg")).toString());
+    QVERIFY(pictures.problems().isEmpty());  // every file complete from here on
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
     QCOMPARE(file_bytes(first), png);
     QCOMPARE(file_bytes(second), jpeg);
@@ -72,6 +74,7 @@ void tst_RunPictures::file_read_once_with_its_type()
     QCOMPARE(pictures.folders(), QStringList{QFileInfo(QUrl(address).toLocalFile()).path()});
     QVERIFY(QFile::remove(source));
     QCOMPARE(pictures.address_of_file(source), address);
+    QVERIFY(pictures.problems().isEmpty());
     QCOMPARE(file_bytes(address), jpeg);
     QCOMPARE(pictures.label(address), source);
     // The document naming the run's own picture again keeps it as it is.
@@ -123,6 +126,21 @@ void tst_RunPictures::own_folder_goes_with_the_run()
         QVERIFY(QDir(folder).exists());
     }
     QVERIFY(!QDir(folder).exists());
+}
+
+void tst_RunPictures::file_not_written_is_told()
+{
+    QTemporaryDir parent;
+    RunPictures pictures(QDir(parent.path()).filePath("gone"));  // not there: no file can be written
+    const QByteArray png = encoded_picture(QSize(3, 3), "png");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Picture left out"));
+    QVERIFY(!pictures.address_of_base64("a", png.toBase64(), "Harbour").isEmpty());
+    const QStringList problems = pictures.problems();
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.first().startsWith("A picture could not be read, so it is missing from the PDF:\n"
+                                         "the picture of the Sources item \"Harbour\"\n"),
+             qPrintable(problems.first()));
+    QCOMPARE(pictures.problems().size(), 1);  // told once
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_RunPictures)
