@@ -7,6 +7,7 @@
 #include "app/lazy_tabs.h"
 #include "bench_window.h"
 #include "planned_project.h"
+#include "app/scrivener_exchange.h"
 #include "interchange/scriv_export.h"
 #include "publishing/pdf_engine.h"
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
                 qlonglong(project.get_flat_scenes().size()), qlonglong(project.get_all_cards().size()),
                 GENERATED_IMAGES);
 
-    ScrivenerExport& exporter = window.scrivener_export();
+    ScrivenerExport& exporter = window.scrivener_exchange().exporter();
     const struct {
         const char* name;
         scriv::CardMode cards;

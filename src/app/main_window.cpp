@@ -8,7 +8,6 @@
 #include "app/finder_adapter.h"
 #include "app/gallery_adapter.h"
 #include "app/importer_adapter.h"
-#include "app/scriv_import_adapter.h"
 #include "app/interface_fonts.h"
 #include "app/lazy_tabs.h"
 #include "app/mindmap_follower.h"
@@ -16,7 +15,7 @@
 #include "app/pane_width_memory.h"
 #include "app/planner_adapter.h"
 #include "app/publisher_adapter.h"
-#include "app/scriv_export_adapter.h"
+#include "app/scrivener_exchange.h"
 #include "app/styles_editor_host.h"
 #include "app/startup_log.h"
 #include "app/timeline_adapter.h"
@@ -157,7 +156,6 @@ void MainWindow::_create_components()
     install_tag_links(atlas_links_.get());
     writer_ = new WriterController(*context_, *writer_adapter_, this);
     importer_adapter_ = std::make_unique<ImporterAdapter>(*context_, *writer_, *this);
-    scriv_import_adapter_ = std::make_unique<ScrivImportAdapter>(*this, *context_);
     planner_host_ = std::make_unique<PlannerHost>(*context_, *planner_adapter_);
     compass_adapter_ = std::make_unique<CompassAdapter>(*planner_host_, *this);
     compass_ = new CompassController(*writer_, *context_, *compass_adapter_, this);
@@ -165,8 +163,7 @@ void MainWindow::_create_components()
     designer_adapter_ = std::make_unique<DesignerAdapter>(*this);
     styles_editor_host_ = new StylesEditorHost(*this, *context_);
     treatment_export_ = new TreatmentExport(*publisher_adapter_, this);
-    scriv_export_adapter_ = std::make_unique<ScrivExportAdapter>(*session_, *this);
-    scrivener_export_ = new ScrivenerExport(*scriv_export_adapter_, this);
+    scrivener_exchange_ = new ScrivenerExchange(*this, *context_, *session_);
     card_operations_ = new CardOperations(*planner_host_, this);
     backup_manager_ = new BackupManager(
         settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);

@@ -31,9 +31,7 @@ class FilterWidget;
 class FinderAdapter;
 class GalleryAdapter;
 class ImporterAdapter;
-class ScrivImportAdapter;
-class ScrivExportAdapter;
-class ScrivenerExport;
+class ScrivenerExchange;
 class FinderDialog;
 class GalleryWidget;
 class InventoryApp;
@@ -155,7 +153,6 @@ public:
     void launch_word_importer();
     void launch_fountain_importer();
     void launch_fdx_importer();
-    void import_scrivener_project();
     // One undo step named `undo_text`; a null book is reported, not added.
     void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text);
     // File > Export > Final Draft: the project as it stands, waiting edits included.
@@ -163,8 +160,8 @@ public:
     // File > Export > Treatment (PDF): the project's overview; the export keeps its latest run's
     // reports alive.
     TreatmentExport& treatment_export() const { return *treatment_export_; }
-    // File > Export > Scrivener Project: the whole project as a Scrivener package.
-    ScrivenerExport& scrivener_export() const { return *scrivener_export_; }
+    // File > Import and Export > Scrivener Project.
+    ScrivenerExchange& scrivener_exchange() const { return *scrivener_exchange_; }
 
     // The view state kept in the project file, and the project's choices shown in the window.
     ordered_json get_ui_state() const;
@@ -305,13 +302,11 @@ private:
     std::unique_ptr<AtlasLinks> atlas_links_;  // every tag pill's pictures and jumps
     std::unique_ptr<AtlasAdapter> atlas_adapter_;
     std::unique_ptr<ImporterAdapter> importer_adapter_;
-    std::unique_ptr<ScrivImportAdapter> scriv_import_adapter_;
     std::unique_ptr<CompassAdapter> compass_adapter_;
     std::unique_ptr<PublisherAdapter> publisher_adapter_;
     std::unique_ptr<DesignerAdapter> designer_adapter_;
     TreatmentExport* treatment_export_ = nullptr;  // a child of the window
-    std::unique_ptr<ScrivExportAdapter> scriv_export_adapter_;
-    ScrivenerExport* scrivener_export_ = nullptr;  // a child of the window
+    ScrivenerExchange* scrivener_exchange_ = nullptr;  // a child of the window
     // Made with the outline editor, whose current row the Sources tab follows.
     std::unique_ptr<GalleryAdapter> gallery_adapter_;
     std::unique_ptr<RozodezAdapter> rozodez_adapter_;

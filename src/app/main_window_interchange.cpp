@@ -3,12 +3,10 @@
 #include "app/main_window.h"
 
 #include "app/importer_adapter.h"
-#include "app/scriv_import_adapter.h"
 #include "app/window_chrome.h"
 #include "interchange/fdx_export.h"
 #include "interchange/fdx_importer.h"
 #include "interchange/fountain_importer.h"
-#include "interchange/scriv_import.h"
 #include "interchange/word_importer.h"
 #include "model/imported_book_command.h"
 #include "platform/prompts.h"
@@ -39,12 +37,6 @@ void MainWindow::launch_word_importer() { launch_importer(new WordImporter(this)
 void MainWindow::launch_fountain_importer() { launch_importer(new FountainImporter(this)); }
 
 void MainWindow::launch_fdx_importer() { launch_importer(new FinalDraftImporter(this)); }
-
-void MainWindow::import_scrivener_project()
-{
-    session_->commit_pending_edits();
-    import_scrivener(this, *scriv_import_adapter_);
-}
 
 void MainWindow::add_imported_book(std::shared_ptr<Book> book, const QString& undo_text)
 {

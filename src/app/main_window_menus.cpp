@@ -4,6 +4,7 @@
 #include "app/asset_pack_imports.h"
 #include "app/tool_palette.h"
 #include "app/window_key_guard.h"
+#include "app/scrivener_exchange.h"
 #include "interchange/scriv_export.h"
 #include "mindmap/mindmap_tab.h"
 #include "model/asset_folders.h"
@@ -104,8 +105,8 @@ void MainWindow::setup_menu()
     connect(import->addAction(tr("Word Document…")), &QAction::triggered, this, &MainWindow::launch_word_importer);
     connect(import->addAction(tr("Fountain Script…")), &QAction::triggered, this, &MainWindow::launch_fountain_importer);
     connect(import->addAction(tr("Final Draft Script…")), &QAction::triggered, this, &MainWindow::launch_fdx_importer);
-    connect(import->addAction(tr("Scrivener Project…")), &QAction::triggered, this,
-            &MainWindow::import_scrivener_project);
+    connect(import->addAction(tr("Scrivener Project…")), &QAction::triggered, scrivener_exchange_,
+            &ScrivenerExchange::import_project);
     import->addSeparator();
     add_unavailable(import, {tr("Designer Template…")});
     QAction* asset_packs = import->addAction(tr("Torvel Assets…"));
@@ -114,8 +115,8 @@ void MainWindow::setup_menu()
             [asset_packs](bool running) { asset_packs->setEnabled(!running); });
     QMenu* export_menu = file->addMenu(tr("Export"));
     connect(export_menu->addAction(tr("Word Document…")), &QAction::triggered, this, &MainWindow::export_word_document);
-    connect(export_menu->addAction(tr("Scrivener Project…")), &QAction::triggered, scrivener_export_,
-            &ScrivenerExport::export_scrivener);
+    connect(export_menu->addAction(tr("Scrivener Project…")), &QAction::triggered,
+            &scrivener_exchange_->exporter(), &ScrivenerExport::export_scrivener);
     connect(export_menu->addAction(tr("Final Draft (.fdx)…")), &QAction::triggered, this,
             &MainWindow::export_final_draft);
     export_menu->addSeparator();
