@@ -138,6 +138,42 @@ private:
     size_t held_bytes_ = 0;
 };
 
+// The image entries known in this run to hold the image their name claims, by the checksum and
+// size of their bytes: bytes made from the project's own text, found equal to it in a file being
+// replaced, or read from a file as it opened and found to be their name's image. A save over a file
+// holding such an entry copies it without reading it first to compare, which on a project with many
+// pictures costs more than the rest of the save; the copy still checks the bytes against their
+// checksum on the way. Shared by every thread that saves or opens, hence the lock.
+class CheckedImageEntries {
+public:
+    static CheckedImageEntries& instance()
+    {
+        static CheckedImageEntries entries;
+        return entries;
+    }
+
+    void remember(const std::string& hash, const QByteArray& bytes)
+    {
+        std::lock_guard lock(mutex_);
+        stamps_.insert_or_assign(hash, Stamp{zip_checksum(bytes), bytes.size()});
+    }
+
+    bool holds(const std::string& hash, const ZipEntryInfo& entry)
+    {
+        std::lock_guard lock(mutex_);
+        const auto known = stamps_.find(hash);
+        return known != stamps_.end() && entry.crc == known->second.crc && entry.size == known->second.size;
+    }
+
+private:
+    struct Stamp {
+        quint32 crc;
+        qint64 size;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Stamp> stamps_;
+};
+
 // The canonical texts of the story's scenes from the last save, each with the fingerprint of the
 // scene record it was made from: a save writes anew only the scenes that changed since, which
 // after a one-word edit of a long novel is one scene instead of all of them. A text is reused only
@@ -551,13 +587,18 @@ private:
     // or, for a marker without its text, bytes whose Base64 text has the SHA-256 `hash`.
     bool holds_image(const std::string& name, const std::string& hash, const std::string* text, qint64 max_image_bytes)
     {
+        const ZipEntryInfo* entry = archive_.entry(name);
+        if (entry && CheckedImageEntries::instance().holds(hash, *entry))
+            return true;
         try {
             const std::optional<QByteArray> bytes = archive_.read(name, max_image_bytes, QString::fromStdString(name));
             if (!bytes)
                 return false;
             QByteArray image;
-            if (text ? read_base64(*text, &image) && image == *bytes : sha256_hex(as_view(bytes->toBase64())) == hash)
+            if (text ? read_base64(*text, &image) && image == *bytes : sha256_hex(as_view(bytes->toBase64())) == hash) {
+                CheckedImageEntries::instance().remember(hash, *bytes);
                 return true;
+            }
             qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: its bytes are not the image its "
                                                                "name claims")
                                                     .arg(QString::fromStdString(name));
@@ -601,6 +642,7 @@ void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<
                        .arg(QString::fromStdString(hash));
             continue;
         }
+        CheckedImageEntries::instance().remember(hash, *bytes);
         zip.add(ASSET_FOLDER + hash, *bytes);
     }
 }
@@ -910,9 +952,13 @@ void learn_story_text(const QByteArray& story_text)
 void learn_image_texts(ImageTexts texts)
 {
     for (auto& [hash, text] : texts) {
-        if (sha256_hex(text) == hash)
+        if (sha256_hex(text) == hash) {
+            // The text was made from the entry's bytes as the file opened.
+            QByteArray bytes;
+            read_base64(text, &bytes);
+            CheckedImageEntries::instance().remember(hash, bytes);
             ImageHashCache::instance().insert(std::move(text), hash);
-        else
+        } else
             qCDebug(lcContainer).noquote()
                 << "tvl: image" << QString::fromStdString(hash) << "not learnt: its name is not its hash";
     }

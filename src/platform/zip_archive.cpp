@@ -179,7 +179,7 @@ public:
     std::vector<std::string> unsafe_names_;
 
 private:
-    void add_entry(std::string name, qint64 size)
+    void add_entry(std::string name, qint64 size, std::optional<quint32> crc)
     {
         if (!is_safe_entry_name(name)) {
             qCWarning(lcZip).noquote() << QStringLiteral("%1: ignoring the entry with the unsafe name \"%2\"")
@@ -188,7 +188,7 @@ private:
             return;
         }
         if (index_.emplace(name, entries_.size()).second)
-            entries_.push_back({std::move(name), size});
+            entries_.push_back({std::move(name), size, crc});
     }
 
     void list_directory()
@@ -200,7 +200,8 @@ private:
             if (zip_stat_index(archive_.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
                 continue;
             const size_t before = entries_.size();
-            add_entry(stat.name, (stat.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(stat.size, INT64_MAX)) : 0);
+            add_entry(stat.name, (stat.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(stat.size, INT64_MAX)) : 0,
+                      (stat.valid & ZIP_STAT_CRC) ? std::optional(quint32(stat.crc)) : std::nullopt);
             if (entries_.size() > before)
                 directory_index_.push_back(zip_uint64_t(i));
         }
@@ -235,7 +236,7 @@ private:
             entry.cut_off = entry.data_offset + entry.compressed_size > file_size;
             if (!(flags & FLAG_ENCRYPTED)) {
                 const size_t before = entries_.size();
-                add_entry(name, entry.size);
+                add_entry(name, entry.size, entry.crc);
                 if (entries_.size() > before)
                     local_.push_back(entry);
             }
@@ -290,7 +291,7 @@ private:
         QByteArray bytes = entry.method == METHOD_STORED ? data : inflated(data, max_bytes, name);
         if (bytes.size() > max_bytes)
             throw_too_large(what, -1, max_bytes);
-        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+        const quint32 crc = zip_checksum(bytes);
         if (bytes.size() != entry.size || crc != entry.crc)
             throw_damaged(name, "its checksum does not match");
         return bytes;
@@ -312,6 +313,17 @@ const std::vector<ZipEntryInfo>& ZipReader::entries() const { return impl_->entr
 const std::vector<std::string>& ZipReader::unsafe_names() const { return impl_->unsafe_names_; }
 
 bool ZipReader::contains(const std::string& name) const { return impl_->index_.count(name) != 0; }
+
+quint32 zip_checksum(QByteArrayView bytes)
+{
+    return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), z_size_t(bytes.size())));
+}
+
+const ZipEntryInfo* ZipReader::entry(const std::string& name) const
+{
+    const auto found = impl_->index_.find(name);
+    return found == impl_->index_.end() ? nullptr : &impl_->entries_[found->second];
+}
 
 bool ZipReader::salvaged() const { return impl_->salvaged(); }
 

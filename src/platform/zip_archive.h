@@ -30,7 +30,13 @@ public:
 struct ZipEntryInfo {
     std::string name;
     qint64 size = 0;  // as the archive declares it; reading checks the real size too
+    // The checksum of the entry's bytes as the archive declares it; reading and copying check the
+    // bytes against it. None when the archive does not say.
+    std::optional<quint32> crc;
 };
+
+// The checksum (CRC-32) an archive declares for an entry holding `bytes`.
+quint32 zip_checksum(QByteArrayView bytes);
 
 // A relative entry name that stays inside the folder it would be unpacked into: no absolute or
 // drive-rooted path, no "." or ".." segment, no backslash, no control character.
@@ -52,6 +58,8 @@ public:
     // The names of the entries left out as unsafe, in archive order, so callers can report them.
     const std::vector<std::string>& unsafe_names() const;
     bool contains(const std::string& name) const;
+    // The entry `name`; nullptr when there is none.
+    const ZipEntryInfo* entry(const std::string& name) const;
     bool salvaged() const;
 
     // The entry's bytes, or no value when there is no such entry. Throws TooLargeError when the

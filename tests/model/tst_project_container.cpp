@@ -42,6 +42,7 @@ private slots:
     void parts_larger_than_the_reader_takes_refused();
     void marker_bytes_come_from_previous_archive();
     void damaged_previous_entries_written_afresh();
+    void checked_image_damaged_under_its_checksum_written_afresh();
     void unusable_previous_file_data();
     void unusable_previous_file();
     void missing_asset_keeps_marker();
@@ -681,6 +682,22 @@ void tst_ProjectContainer::damaged_previous_entries_written_afresh()
     const QByteArray archive = write_bytes(record, previous);
     QCOMPARE(log.messages_starting("debug:"), QStringList{reuse_line(3)});
     QCOMPARE(log.messages_starting("warning: tvl: writing writing/books.json afresh").size(), 1);
+    QCOMPARE(archive, fresh);
+}
+
+// Objective: an image entry this run has already found to be its image is copied on the checksum
+// its archive declares, without being read first; bytes damaged under that checksum are still
+// caught as they are copied, and the image is written afresh from the project's text.
+void tst_ProjectContainer::checked_image_damaged_under_its_checksum_written_afresh()
+{
+    const ordered_json record = record_with_images(IMAGE_A, IMAGE_B);
+    const QByteArray fresh = write_bytes(record);  // made from the project's texts: checked
+    const QString previous = save("damaged.tvl", with_flipped_byte(fresh, decoded(IMAGE_A).right(40)));
+
+    LogCapture log;
+    const QByteArray archive = write_bytes(record, previous);
+    QCOMPARE(log.messages_starting("warning: tvl: not reusing").size(), 0);
+    QCOMPARE(log.messages_starting("warning: tvl: writing " + asset_entry(IMAGE_A) + " afresh").size(), 1);
     QCOMPARE(archive, fresh);
 }
 
