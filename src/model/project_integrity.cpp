@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,28 +37,9 @@ void apply_payload(Project& project, const ordered_json& payload)
     }
 }
 
-}  // namespace
-
-ordered_json integrity_payload(const Project& project)
+// The payload around its scene counters, in the order the payload's keys are written.
+ordered_json payload_with(const Project& project, ordered_json scene_stats)
 {
-    // Appended rather than looked up key by key, which would take time growing with the square of
-    // the number of scenes; a second scene with one id (a damaged file) still replaces the first.
-    ordered_json scene_stats = ordered_json::object();
-    ordered_json::object_t& stats_by_id = scene_stats.get_ref<ordered_json::object_t&>();
-    std::unordered_map<std::string, size_t> position_of;
-    const auto scenes = project.get_flat_scenes();
-    // Room for all at once: growing copies every record made so far, its key being const.
-    stats_by_id.reserve(scenes.size());
-    position_of.reserve(scenes.size());
-    for (const auto& scene : scenes) {
-        std::string id = scene->id.toStdString();
-        const auto [known, fresh] = position_of.try_emplace(id, stats_by_id.size());
-        if (fresh)
-            stats_by_id.emplace_back(std::move(id), scene->version_stats.to_json());
-        else
-            std::next(stats_by_id.begin(), std::ptrdiff_t(known->second))->second = scene->version_stats.to_json();
-    }
-
     ordered_json payload;
     payload["schema"] = PAYLOAD_SCHEMA;
     payload["created_at"] = project.created_at;
@@ -68,11 +50,93 @@ ordered_json integrity_payload(const Project& project)
     return payload;
 }
 
+// The scene counters by id, in the order each id first appears; a second scene with one id (a
+// damaged file) replaces the first's counters in its place. Appended rather than looked up key by
+// key, which would take time growing with the square of the number of scenes.
+template <typename MakeValue>
+ordered_json scene_stats_by_id(const Project& project, MakeValue make_value)
+{
+    ordered_json scene_stats = ordered_json::object();
+    ordered_json::object_t& stats_by_id = scene_stats.get_ref<ordered_json::object_t&>();
+    std::unordered_map<std::string, size_t> position_of;
+    const auto scenes = project.get_flat_scenes();
+    // Room for all at once: growing copies every record made so far, its key being const.
+    stats_by_id.reserve(scenes.size());
+    position_of.reserve(scenes.size());
+    for (const auto& scene : scenes) {
+        std::string id = scene->id.toStdString();
+        ordered_json value = make_value(id, scene->version_stats);
+        const auto [known, fresh] = position_of.try_emplace(id, stats_by_id.size());
+        if (fresh)
+            stats_by_id.emplace_back(std::move(id), std::move(value));
+        else
+            std::next(stats_by_id.begin(), std::ptrdiff_t(known->second))->second = std::move(value);
+    }
+    return scene_stats;
+}
+
+// The compact text of each scene's counters from the last payload made, with the counters it was
+// made from: after typing in one scene, a save writes that scene's counters anew instead of every
+// scene's. Shared by every thread that saves, hence the lock.
+class SceneStatsTexts {
+public:
+    static SceneStatsTexts& instance()
+    {
+        static SceneStatsTexts texts;
+        return texts;
+    }
+
+    std::string payload_text(const Project& project)
+    {
+        std::lock_guard lock(mutex_);
+        std::unordered_map<std::string, Made> made;
+        // Each scene's place holds an empty object that stands for its text while the payload is
+        // written.
+        const ordered_json payload =
+            payload_with(project, scene_stats_by_id(project, [&](const std::string& id, const SceneStats& stats) {
+                             const auto before = by_id_.find(id);
+                             made.insert_or_assign(id, before != by_id_.end() && before->second.stats == stats
+                                                           ? before->second
+                                                           : Made{stats, dumps(stats.to_json(), COMPACT_JSON)});
+                             return ordered_json::object();
+                         }));
+        std::unordered_map<const ordered_json*, const std::string*> text_at;
+        text_at.reserve(made.size());
+        for (const auto& [id, place] : payload.at("scene_stats").items())
+            text_at.emplace(&place, &made.at(id).text);
+        std::string text = dumps(payload, COMPACT_JSON, [&](const ordered_json& object) -> const std::string* {
+            const auto found = text_at.find(&object);
+            return found == text_at.end() ? nullptr : found->second;
+        });
+        by_id_ = std::move(made);
+        return text;
+    }
+
+private:
+    struct Made {
+        SceneStats stats;
+        std::string text;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Made> by_id_;
+};
+
+}  // namespace
+
+ordered_json integrity_payload(const Project& project)
+{
+    return payload_with(project, scene_stats_by_id(project, [](const std::string&, const SceneStats& stats) {
+                            return stats.to_json();
+                        }));
+}
+
+std::string integrity_payload_text(const Project& project) { return SceneStatsTexts::instance().payload_text(project); }
+
 QString seal_integrity(const Project& project)
 {
     if (!torvel_core::is_configured())
         return project.unopened_integrity_blob.value_or(QString());
-    const std::string text = dumps(integrity_payload(project), COMPACT_JSON);
+    const std::string text = integrity_payload_text(project);
     return torvel_core::encrypt_integrity_payload(QString::fromStdString(text), project.get_fingerprint());
 }
 

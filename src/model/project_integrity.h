@@ -7,11 +7,16 @@
 
 #include <QString>
 
+#include <string>
+
 class Project;
 
 // The payload record: schema, created_at, the tarnish state, the writing time and the
 // counters of every scene in reading order.
 ordered_json integrity_payload(const Project& project);
+// The payload's compact text: the same bytes as dumps(integrity_payload(project), COMPACT_JSON),
+// with each scene's counters written anew only when they changed since the last payload made.
+std::string integrity_payload_text(const Project& project);
 
 // A fresh seal of the project's payload; differs from call to call. Without an integrity key the
 // blob the file was opened with comes back unchanged (empty for a new project).

@@ -25,6 +25,7 @@ private slots:
     void first_tarnish_reason_kept();
     void payload_form();
     void payload_has_one_entry_per_scene_id();
+    void payload_text_follows_every_change();
 };
 
 namespace {
@@ -230,6 +231,33 @@ void tst_ProjectIntegrity::payload_has_one_entry_per_scene_id()
         ids.append(QString::fromStdString(it.key()));
     QCOMPARE(ids, QStringList({scenes[0]->id, scenes[1]->id, scenes[2]->id}));
     QCOMPARE(stats[scenes[1]->id.toStdString()]["book"]["1"]["keystrokes"], 3);
+}
+
+// Objective: the payload text, which reuses each scene's counters text while they are unchanged,
+// is the payload record's text after every kind of change between saves: counters, order, a
+// shared id, a scene gone, another project.
+void tst_ProjectIntegrity::payload_text_follows_every_change()
+{
+    Project project;
+    auto& scenes = project.books[0]->acts[0]->chapters[0]->scenes;
+    for (const char* name : {"Two", "Three", "Four"})
+        scenes.append(std::make_shared<Scene>(name));
+    const auto text_matches_record = [](const Project& p) {
+        return integrity_payload_text(p) == dumps(integrity_payload(p), COMPACT_JSON);
+    };
+    QVERIFY(text_matches_record(project));
+    scenes[2]->version_stats.screenplay[4]["pasted_words"] = 12;
+    QVERIFY(text_matches_record(project));
+    scenes.swapItemsAt(0, 3);
+    QVERIFY(text_matches_record(project));
+    scenes[3]->id = scenes[1]->id;
+    scenes[3]->version_stats.book[2]["keystrokes"] = 7;
+    QVERIFY(text_matches_record(project));
+    scenes.removeAt(1);
+    project.runtime_minutes = 3.5;
+    QVERIFY(text_matches_record(project));
+    QVERIFY(text_matches_record(Project()));
+    QVERIFY(integrity_payload_text(project) != integrity_payload_text(Project()));
 }
 
 TORVEL_TEST_APPLESS_MAIN(tst_ProjectIntegrity)
