@@ -62,3 +62,13 @@ QStringList _merged_glob(const QString& path, const QString& pattern)
             by_name.insert(file.fileName(), file.absoluteFilePath());
     return by_name.values();
 }
+
+QStringList _merged_glob_by_name(const QString& path, const QString& pattern)
+{
+    QStringList files = _merged_glob(path, pattern);
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        const int folded = QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return files;
+}

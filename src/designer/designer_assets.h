@@ -20,3 +20,5 @@ QStringList _merged_subdirs(const QString& path);
 // The files matching `pattern` over all copies, the user's file replacing a shipped file of the
 // same name; in no defined order.
 QStringList _merged_glob(const QString& path, const QString& pattern);
+// The same files sorted by file name, ignoring case.
+QStringList _merged_glob_by_name(const QString& path, const QString& pattern);
