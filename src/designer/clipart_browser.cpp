@@ -89,6 +89,8 @@ ClipartBrowser::ClipartBrowser(QWidget* parent, const QString& clipart_dir)
     folder_list_->setMaximumSize(400, 200);
     layout->addWidget(folder_list_);
     layout->addWidget(_flip_row());
+    // Two threads: enough to fill the grid quickly, few enough to leave the GUI thread a core.
+    render_pool_.setMaxThreadCount(2);
     grid_->setSpacing(GRID_SPACING);
     grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* scroll = new QScrollArea(this);
@@ -216,6 +218,10 @@ void ClipartBrowser::_add_thumbnail(const QString& path, int index)
     button->setProperty(THUMBNAIL_PATH_PROPERTY, path);
     connect(button, &QToolButton::clicked, this, [this, path] { _choose_thumbnail(path); });
     grid_->addWidget(button, index / COLUMNS, index % COLUMNS);
+    // Shown within this step: left to the layout, every button made so far would be shown
+    // together in one later turn.
+    if (grid_host_->isVisible())
+        button->show();
     buttons_by_path_.insert(path, button);
     if (early_icons_.contains(path))
         button->setIcon(QIcon(QPixmap::fromImage(early_icons_.take(path))));
@@ -227,7 +233,7 @@ void ClipartBrowser::_render_icons(const QStringList& paths, quint64 generation)
     auto guard = std::make_shared<QPointer<ClipartBrowser>>(this);
     for (qsizetype first = 0; first < paths.size(); first += FILES_PER_RENDER_JOB) {
         const QStringList chunk = paths.mid(first, FILES_PER_RENDER_JOB);
-        QThreadPool::globalInstance()->start([guard, chunk, generation] {
+        render_pool_.start([guard, chunk, generation] {
             QList<QImage> icons;
             for (const QString& path : chunk)
                 icons.append(clipart_thumbnail(path));

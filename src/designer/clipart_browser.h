@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QWidget>
 
 class QGridLayout;
@@ -89,6 +90,7 @@ private:
     QWidget* grid_host_;
     QGridLayout* grid_;
     QPointer<SlicedSteps> button_steps_;
+    QThreadPool render_pool_;  // waits for its running job when the browser goes
     QHash<QString, QToolButton*> buttons_by_path_;
     QHash<QString, QImage> early_icons_;  // rendered before their buttons were made
 };

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,7 +38,8 @@ void set_highlighted(QPushButton& button, bool on)
 {
     button.setProperty(HIGHLIGHTED_PROPERTY, on);
     // A property selector is matched when the style is applied, so apply it again.
-    button.setStyleSheet(button.styleSheet());
+    button.style()->unpolish(&button);
+    button.style()->polish(&button);
 }
 
 }  // namespace
@@ -89,11 +91,13 @@ FontsBrowser::FontsBrowser(QWidget* parent, const QString& root)
     title->setFont(bold);
     layout->addWidget(title);
     column_->setSpacing(ENTRY_SPACING);
+    // One sheet for every button: parsed once, not once per button.
+    column_host_->setStyleSheet(BUTTON_STYLE);
     column_->setAlignment(Qt::AlignTop);
     scroll_->setWidgetResizable(true);
     scroll_->setMaximumHeight(450);
     scroll_->setWidget(column_host_);
-    layout->addWidget(scroll_);
+    layout->addWidget(scroll_, 1);  // grows to its 450 pixels before the space below does
     layout->addStretch();
 
     connect(category_list_, &QListWidget::itemClicked, this,
@@ -109,13 +113,16 @@ void FontsBrowser::showEvent(QShowEvent* event)
 
 void FontsBrowser::ensure_buttons()
 {
-    if (built_)
-        return;
-    // The glob finds the user's copy in place of the shipped one.
-    for (const QString& path : _merged_glob(QDir(root_).filePath(DEFAULT_FONT_CATEGORY), DEFAULT_FONT_FILE))
-        if (font_browser_family(path))
-            last_chosen_ = path;
-    _rebuild_entries();
+    if (!default_font_done_) {
+        default_font_done_ = true;
+        // The glob finds the user's copy in place of the shipped one.
+        for (const QString& path : _merged_glob(QDir(root_).filePath(DEFAULT_FONT_CATEGORY), DEFAULT_FONT_FILE))
+            if (font_browser_family(path))
+                last_chosen_ = path;
+    }
+    // A highlight asked for by the canvas may have built a category already.
+    if (!built_)
+        _rebuild_entries();
 }
 
 void FontsBrowser::_rebuild_category_list()
@@ -178,16 +185,21 @@ void FontsBrowser::_add_entry(const QString& path)
             QStringLiteral("QLabel { color: orange; background: #fff3cd; border: 1px dashed orange; }"));
         label->setProperty(FONT_PATH_PROPERTY, path);
         column_->addWidget(label);
+        if (column_host_->isVisible())
+            label->show();
         return;
     }
     auto* button = new QPushButton(*family, column_host_);
     button->setFixedSize(BUTTON_WIDTH, BUTTON_HEIGHT);
     button->setFont(QFont(*family, 18));
-    button->setStyleSheet(BUTTON_STYLE);
     button->setToolTip(QStringLiteral("%1 (%2)\nClick to apply to selected text").arg(*family, file_name));
     button->setProperty(FONT_PATH_PROPERTY, path);
     connect(button, &QPushButton::clicked, this, [this, path, family = *family] { _choose_font(path, family); });
     column_->addWidget(button);
+    // Shown and styled within this step: left to the layout, every button made so far would be
+    // shown and styled together in one later turn.
+    if (column_host_->isVisible())
+        button->show();
     buttons_.insert(family->toLower(), button);
 }
 

@@ -87,6 +87,7 @@ private:
     QString pending_highlight_;  // asked for while the entries were still being made
     QString found_family_;       // found in another category by a search: marked once its entries are made
     bool built_ = false;
+    bool default_font_done_ = false;
     QListWidget* category_list_;
     QScrollArea* scroll_;
     QWidget* column_host_;
