@@ -1,8 +1,12 @@
 #include "designer/item_registry.h"
 
+#include "designer/connection_line.h"
 #include "designer/designer_log.h"
+#include "designer/image_item.h"
+#include "designer/mind_map_items.h"
 #include "designer/path_items.h"
 #include "designer/shape_items.h"
+#include "designer/svg_item.h"
 
 namespace {
 
@@ -20,6 +24,10 @@ const QMap<QString, ItemFactory> ITEM_REGISTRY{
     {QStringLiteral("PathItem"), make_item<PathItem>},
     {QStringLiteral("RectItem"), make_item<RectItem>},
     {QStringLiteral("EllipseItem"), make_item<EllipseItem>},
+    {QStringLiteral("PixmapItem"), make_item<PixmapItem>},
+    {QStringLiteral("MindMapNode"), make_item<MindMapNode>},
+    {QStringLiteral("ConnectionLine"), make_item<ConnectionLine>},
+    {QStringLiteral("SvgItem"), make_item<SvgItem>},
 };
 
 std::unique_ptr<BaseItem> build_item(const DesignerItemRecord& record)

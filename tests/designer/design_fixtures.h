@@ -77,3 +77,11 @@ inline bool same_outline(const QList<QPolygonF>& a, const QList<QPolygonF>& b)
     }
     return true;
 }
+
+// The item's record as saved, written out as JSON text and read back, as a reopened design has it.
+inline DesignerItemRecord record_round_trip(const BaseItem& item)
+{
+    DesignerItemRecord record;
+    item.save(record);
+    return DesignerItemRecord::from_dict(ordered_json::parse(record.to_dict().dump()));
+}
