@@ -97,7 +97,7 @@ int main(int argc, char* argv[])
         ImageAdjustmentChange change;
         change.image_hue = i * 4 - 80;
         item->set_image_adjustments(change);
-        picture_view.viewport()->repaint();
+        Q_UNUSED(picture_view.viewport()->grab());
     });
     item->end_image_proxy();
     item->finish_rendering();
@@ -143,11 +143,11 @@ int main(int argc, char* argv[])
     QGraphicsView clipart_view(&clipart_scene);
     clipart_view.resize(1600, 1000);
     clipart_view.show();
-    clipart_view.viewport()->repaint();  // the first paint fills the items' caches
-    const Worst repaint = timed_steps(REPAINTS, [&](int) { clipart_view.viewport()->repaint(); });
+    Q_UNUSED(clipart_view.viewport()->grab());  // the first paint fills the items' caches
+    const Worst repaint = timed_steps(REPAINTS, [&](int) { Q_UNUSED(clipart_view.viewport()->grab()); });
     const Worst moved = timed_steps(REPAINTS, [&](int i) {
         clipart_scene.items().first()->setPos(i * 3, i * 2);
-        clipart_view.viewport()->repaint();
+        Q_UNUSED(clipart_view.viewport()->grab());
     });
 
     std::printf("picture %dx%d, proxy %dx%d\n", PICTURE_SIZE.width(), PICTURE_SIZE.height(),

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -46,11 +46,11 @@ void shift_hue_saturation(int& r, int& g, int& b, int hue_shift, double saturati
             h = 60.0 * (b - r) / delta + 120.0;
         else
             h = 60.0 * (r - g) / delta + 240.0;
-        hue = int(std::lround(h)) % 360;
+        hue = int(h + 0.5) % 360;  // h lies in -60..360
         if (hue < 0)
             hue += 360;
     }
-    const int saturation = high == 0 ? 0 : int(std::lround(255.0 * delta / high));
+    const int saturation = high == 0 ? 0 : (510 * delta + high) / (2 * high);  // rounded 255 × delta / high
     hue = (hue + hue_shift) % 360;
     if (hue < 0)
         hue += 360;
@@ -59,11 +59,12 @@ void shift_hue_saturation(int& r, int& g, int& b, int hue_shift, double saturati
 
     // Back to RGB with the value kept as the largest channel.
     const double chroma = value * new_saturation / 255.0;
-    const double sector = hue / 60.0;
-    const double second = chroma * (1.0 - std::abs(std::fmod(sector, 2.0) - 1.0));
+    const int sector = hue / 60;
+    const double within = (hue - 60 * sector) / 60.0;  // 0..1 through the sector
+    const double second = chroma * (sector % 2 ? 1.0 - within : within);
     const double base = value - chroma;
     double rf = 0, gf = 0, bf = 0;
-    switch (int(sector)) {
+    switch (sector) {
     case 0:
         rf = chroma, gf = second;
         break;
@@ -83,9 +84,9 @@ void shift_hue_saturation(int& r, int& g, int& b, int hue_shift, double saturati
         rf = chroma, bf = second;
         break;
     }
-    r = clamp_byte(int(std::lround(rf + base)));
-    g = clamp_byte(int(std::lround(gf + base)));
-    b = clamp_byte(int(std::lround(bf + base)));
+    r = clamp_byte(int(rf + base + 0.5));
+    g = clamp_byte(int(gf + base + 0.5));
+    b = clamp_byte(int(bf + base + 0.5));
 }
 
 // One pass over a run of pixels, set up once per picture.
@@ -177,7 +178,11 @@ QImage image_proxy(const QImage& source, int largest_side)
     const double scale = double(largest_side) / larger;
     const QSize size(std::max(1, int(std::lround(source.width() * scale))),
                      std::max(1, int(std::lround(source.height() * scale))));
-    return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Smoothing every source pixel of a large photograph takes longer than a drag may wait: a
+    // quick sample to twice the size first, smoothed from there, looks the same at this size.
+    const QImage sampled =
+        larger > 4 * largest_side ? source.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation) : source;
+    return sampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage adjusted_image(const QImage& source, const ImageAdjustments& adjustments)
@@ -186,21 +191,24 @@ QImage adjusted_image(const QImage& source, const ImageAdjustments& adjustments)
     if (image.isNull() || !adjustments.changes_pixels())
         return image;
     const AdjustmentPass pass(adjustments);
+    // Rows are reached through one pointer taken here: asking the image for each row would
+    // touch its shared state from every thread.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     const int width = image.width();
+    const int height = image.height();
     const auto run_rows = [&](int first_row) {
-        const int end_row = std::min(first_row + BAND_ROWS, image.height());
+        const int end_row = std::min(first_row + BAND_ROWS, height);
         for (int y = first_row; y < end_row; ++y)
-            pass.run(reinterpret_cast<QRgb*>(image.scanLine(y)), width);
+            pass.run(reinterpret_cast<QRgb*>(bits + y * stride), width);
     };
-    if (image.height() <= BAND_ROWS) {
+    if (height <= BAND_ROWS) {
         run_rows(0);
         return image;
     }
-    // Detached once here, so that the bands may write their rows at the same time.
-    image.bits();
-    std::vector<int> bands((image.height() + BAND_ROWS - 1) / BAND_ROWS);
-    std::iota(bands.begin(), bands.end(), 0);
-    std::for_each(bands.begin(), bands.end(), [](int& band) { band *= BAND_ROWS; });
+    std::vector<int> bands;
+    for (int first_row = 0; first_row < height; first_row += BAND_ROWS)
+        bands.push_back(first_row);
     QtConcurrent::blockingMap(bands, [&](const int& first_row) { run_rows(first_row); });
     return image;
 }

@@ -127,6 +127,7 @@ void PixmapItem::set_original_pixmap(const QImage& image)
 void PixmapItem::_set_source(const QImage& image)
 {
     original_ = image;
+    original_shown_ = QPixmap();
     proxy_ = proxy_active_ ? image_proxy(original_) : QImage();
     _apply_image_adjustments();
 }
@@ -170,7 +171,7 @@ void PixmapItem::_apply_image_adjustments()
     setOpacity(adjustments_.image_opacity / 100.0);
     full_render_.reset();
     if (!adjustments_.changes_pixels())
-        _show(original_);
+        _show_original();
     else if (proxy_active_)
         _show(adjusted_image(proxy_, adjustments_));
     else if (qint64(original_.width()) * original_.height() <= IMMEDIATE_RENDER_PIXELS)
@@ -181,27 +182,41 @@ void PixmapItem::_apply_image_adjustments()
 
 // A proxy's result is drawn at the source's size: its pixel ratio below 1 makes the painter
 // scale it up smoothly, rather than a full-size copy being made on every slider step.
-void PixmapItem::_show(const QImage& image)
+void PixmapItem::_show(QImage image)
 {
-    QPixmap shown = QPixmap::fromImage(image);
-    if (image.width() != original_.width())
-        shown.setDevicePixelRatio(double(image.width()) / original_.width());
+    const int width = image.width();
+    QPixmap shown = QPixmap::fromImage(std::move(image));
+    if (width != original_.width())
+        shown.setDevicePixelRatio(double(width) / original_.width());
     setPixmap(shown);
+}
+
+// The unadjusted picture is converted for the screen once per source, not on every reset.
+void PixmapItem::_show_original()
+{
+    if (original_shown_.isNull())
+        original_shown_ = QPixmap::fromImage(original_);
+    setPixmap(original_shown_);
 }
 
 void PixmapItem::_start_full_render()
 {
-    // The result comes back premultiplied, the form the screen takes without another conversion.
     full_render_ = std::make_unique<QFutureWatcher<QImage>>();
     QFutureWatcher<QImage>* watcher = full_render_.get();
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher] {
         if (full_render_.get() != watcher)
             return;
-        _show(watcher->result());
-        full_render_.reset();
+        // Taken, not copied, so that the screen's copy is made in place; the watcher is still
+        // busy telling of its end, so it goes later.
+        QImage image = watcher->future().takeResult();
+        full_render_.release()->deleteLater();
+        _show(std::move(image));
     });
+    // The result comes back in the form the screen takes without another pass over its pixels.
     watcher->setFuture(QtConcurrent::run([source = original_, adjustments = adjustments_] {
-        return adjusted_image(source, adjustments).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage::Format screen_format =
+            source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        return adjusted_image(source, adjustments).convertToFormat(screen_format);
     }));
 }
 
@@ -210,8 +225,9 @@ void PixmapItem::finish_rendering()
     if (!full_render_)
         return;
     full_render_->waitForFinished();
-    _show(full_render_->result());
+    QImage image = full_render_->future().takeResult();
     full_render_.reset();
+    _show(std::move(image));
 }
 
 bool PixmapItem::rendering() const { return full_render_ != nullptr; }

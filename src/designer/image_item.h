@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QGraphicsPixmapItem>
 #include <QImage>
+#include <QPixmap>
 #include <QSize>
 
 #include <memory>
@@ -84,12 +85,14 @@ protected:
 
 private:
     void _apply_image_adjustments();
-    void _show(const QImage& image);
+    void _show(QImage image);
+    void _show_original();
     void _start_full_render();
     // Takes a new source, keeping the saved text as it is.
     void _set_source(const QImage& image);
 
     QImage original_;
+    QPixmap original_shown_;  // made on first use for each source
     ImageAdjustments adjustments_;
     bool proxy_active_ = false;
     QImage proxy_;
