@@ -12,10 +12,10 @@ public:
     AddImportedBookCommand(CommandHost& host, std::shared_ptr<Book> book, const QString& undo_text,
                            QUndoCommand* parent = nullptr);
 
-    // Appends the book at the end of the project's books, then rebuilds the outliner and
-    // refreshes the planner.
+    // Appends the book at the end of the project's books; the outliner and the planner add its
+    // rows alone, the rest of their rows stay as they were.
     void redo() override;
-    // Takes that same book out again, wherever it now stands.
+    // Takes that same book out again, wherever it now stands, and its rows with it.
     void undo() override;
 
 private:

@@ -1,5 +1,6 @@
 // What the commands need of the outliner's item tree: the tree items of story objects, a full
-// rebuild, a rename of one row, and the switch that holds the tree's deferred project sync off.
+// rebuild, the items of one object's subtree, a rename of one row, and the switch that holds the
+// tree's deferred project sync off.
 // The outliner's model implements it.
 #pragma once
 
@@ -16,11 +17,17 @@ public:
     // The first item (depth first, from the root) whose object is `object`, or nullptr.
     virtual QStandardItem* _find_item_for_obj(const OutlineObject& object) = 0;
     virtual void build_tree() = 0;
+    // A new item for the object with items for everything under it, as `build_tree` makes them;
+    // the caller places it.
+    virtual QStandardItem* make_item_tree(const OutlineObject& object) const = 0;
     // Sets the row text of the object's item to its name and marks the planner stale.
     virtual void update_item_name(const OutlineObject& object) = 0;
     virtual bool sync_suspended() const = 0;
     virtual void set_sync_suspended(bool suspended) = 0;
 };
+
+// The row among the item's direct children that holds `object`, or -1.
+int outline_child_row(const QStandardItem& item, const OutlineObject& object);
 
 // Holds the deferred sync off for a scope and restores the previous state, also on failure.
 class SuspendOutlineSync {

@@ -57,6 +57,15 @@ void PlannerRefresh::refresh_planner_for_chapters(const QList<std::shared_ptr<Ch
         refresh_planner();  // a planner that cannot replace single chapters rebuilds everything
 }
 
+void PlannerRefresh::refresh_planner_for_book(const std::shared_ptr<Book>& book)
+{
+    if (is_suspended() || !handlers_.book) {
+        refresh_planner();
+        return;
+    }
+    handlers_.book(book);
+}
+
 void PlannerRefresh::refresh_planner_for_card(const std::shared_ptr<Card>& card)
 {
     std::optional<CardContainer> container;

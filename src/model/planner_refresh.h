@@ -18,6 +18,8 @@ public:
         std::function<void()> full;
         std::function<void(const QList<CardContainer>&)> containers;
         std::function<void(const QList<std::shared_ptr<Chapter>>&)> chapters;
+        // A book came into the project's books or left them.
+        std::function<void(const std::shared_ptr<Book>&)> book;
         // The container of a card, looked up by the card's id; no value when it is nowhere.
         std::function<std::optional<CardContainer>(const std::shared_ptr<Card>&)> container_of;
     };
@@ -28,10 +30,13 @@ public:
     void refresh_planner_for_containers(const QList<CardContainer>& containers);
     void refresh_planner_for_chapters(const QList<std::shared_ptr<Chapter>>& chapters);
     void refresh_planner_for_card(const std::shared_ptr<Card>& card);
+    // A whole book was added to the project's books or taken out of them: a planner that can
+    // take in or drop one book's rows does so, any other rebuilds everything.
+    void refresh_planner_for_book(const std::shared_ptr<Book>& book);
 
-    // While a scope lives the four calls above only record what they would do; when the
+    // While a scope lives the five calls above only record what they would do; when the
     // outermost scope ends, also by an exception, exactly one refresh runs: a full one when a
-    // full or chapter refresh was asked for, else one targeted refresh of the distinct
+    // full, chapter or book refresh was asked for, else one targeted refresh of the distinct
     // containers in first-seen order.
     class Scope {
     public:

@@ -11,16 +11,6 @@ namespace {
 QList<std::shared_ptr<Scene>>& story_children(Chapter& chapter) { return chapter.scenes; }
 QList<std::shared_ptr<Chapter>>& story_children(Act& act) { return act.chapters; }
 
-// The row among the item's direct children that holds `object`, or -1.
-int outline_child_row(const QStandardItem& item, const OutlineObject& object)
-{
-    for (int row = 0; row < item.rowCount(); ++row)
-        if (const QStandardItem* child = item.child(row);
-            child && same_object(child->data(Qt::UserRole).value<OutlineObject>(), object))
-            return row;
-    return -1;
-}
-
 // Moves the row of `moved` from the item of `from` into the item of `to` at `destination`. When
 // any of the items cannot be found the tree is rebuilt from the project instead, which already
 // holds the move.

@@ -29,10 +29,7 @@ OutlineObject object_at_index(const QModelIndex& index) { return OutlinerModel::
 // The item with its subtree, built from the object.
 QList<QStandardItem*> new_row_for(OutlinerModel& model, const OutlineObject& object)
 {
-    QStandardItem* item = model.create_item(object);
-    for (const OutlineObject& child : outline_children(object))
-        item->appendRow(new_row_for(model, child));
-    return {item};
+    return {model.make_item_tree(object)};
 }
 
 void delete_row(QList<QStandardItem*>& row)

@@ -158,13 +158,17 @@ QStandardItem* OutlinerModel::create_item(const OutlineObject& object) const
     return item;
 }
 
+QStandardItem* OutlinerModel::make_item_tree(const OutlineObject& object) const
+{
+    QStandardItem* item = create_item(object);
+    _populate_item_children(item, object);
+    return item;
+}
+
 void OutlinerModel::_populate_item_children(QStandardItem* item, const OutlineObject& object) const
 {
-    for (const OutlineObject& child : outline_children(object)) {
-        QStandardItem* child_item = create_item(child);
-        _populate_item_children(child_item, child);
-        item->appendRow(child_item);
-    }
+    for (const OutlineObject& child : outline_children(object))
+        item->appendRow(make_item_tree(child));
 }
 
 void OutlinerModel::build_tree()
@@ -174,11 +178,8 @@ void OutlinerModel::build_tree()
     setHorizontalHeaderLabels({tr("Outliner")});
     if (!project)
         return;
-    for (const auto& book : project->books) {
-        QStandardItem* item = create_item(book);
-        _populate_item_children(item, book);
-        appendRow(item);
-    }
+    for (const auto& book : project->books)
+        appendRow(make_item_tree(book));
 }
 
 QStandardItem* OutlinerModel::_find_item_for_obj(const OutlineObject& object)
@@ -285,9 +286,7 @@ void OutlinerModel::add_child(const OutlineObject& parent, const OutlineObject& 
         QList<OutlineObject> children = outline_children(parent);
         children.append(child);
         assign_children(parent, children);
-        QStandardItem* item = create_item(child);
-        _populate_item_children(item, child);
-        parent_item->appendRow(item);
+        parent_item->appendRow(make_item_tree(child));
     }
     if (main_window) {
         main_window->refresh_current_index_cards();

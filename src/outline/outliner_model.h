@@ -62,6 +62,7 @@ public:
     void run_pending_sync();
     void build_tree() override;
     QStandardItem* create_item(const OutlineObject& object) const;
+    QStandardItem* make_item_tree(const OutlineObject& object) const override;
     QStandardItem* _find_item_for_obj(const OutlineObject& object) override;
     // The first index (pre-order) under `parent` whose object is `object`, or an invalid index.
     QModelIndex _find_index(const OutlineObject& object, const QModelIndex& parent = {}) const;

@@ -79,23 +79,32 @@ QList<QWidget*> TimelineContentWidget::rows() const
 
 void TimelineContentWidget::clear_rows() { clear_layout(*timeline_layout); }
 
-void TimelineContentWidget::add_row(QWidget* row)
+void TimelineContentWidget::add_row(QWidget* row, int index)
 {
-    timeline_layout->addWidget(row);
+    timeline_layout->insertWidget(index, row);
     // Shown now rather than at the next turn of the event loop, so the flow can be measured at once.
     row->show();
+}
+
+void TimelineContentWidget::remove_row(QWidget* row)
+{
+    timeline_layout->removeWidget(row);
+    row->hide();
+    row->deleteLater();
 }
 
 void TimelineContentWidget::replace_row(QWidget* row, QWidget* replacement)
 {
     setUpdatesEnabled(false);
     const int index = timeline_layout->indexOf(row);
-    timeline_layout->insertWidget(index < 0 ? timeline_layout->count() : index, replacement);
-    replacement->show();
-    timeline_layout->removeWidget(row);
-    row->hide();
-    row->deleteLater();
+    add_row(replacement, index < 0 ? timeline_layout->count() : index);
+    remove_row(row);
     setUpdatesEnabled(true);
+}
+
+bool TimelineContentWidget::is_summary_note(const QWidget* row)
+{
+    return row && row->property(INJECTED_NOTE_PROPERTY).toBool();
 }
 
 // ---- Summary notes ----
@@ -104,7 +113,7 @@ QList<SummaryBox*> TimelineContentWidget::summary_notes() const
 {
     QList<SummaryBox*> notes;
     for (QWidget* row : rows())
-        if (row->property(INJECTED_NOTE_PROPERTY).toBool())
+        if (is_summary_note(row))
             notes.append(static_cast<SummaryBox*>(row));
     return notes;
 }

@@ -32,9 +32,14 @@ public:
     QList<QWidget*> rows() const;
     // Takes every row out and deletes it once the current event is over.
     void clear_rows();
-    void add_row(QWidget* row);
+    // Puts the row at `index` of the rows (-1: after the last) and shows it.
+    void add_row(QWidget* row, int index = -1);
+    // Takes the row out and deletes it once the current event is over.
+    void remove_row(QWidget* row);
     // Puts `replacement` where `row` is and deletes `row` once the current event is over.
     void replace_row(QWidget* row, QWidget* replacement);
+    // Whether the row is one of the summary notes the flow puts under headings itself.
+    static bool is_summary_note(const QWidget* row);
 
     // Rebuilds the act and chapter notes now; the "Show summaries" switch calls it.
     void sync_summary_boxes();

@@ -36,6 +36,7 @@ PlannerHost::PlannerHost(StudioContext& context, PlannerWindow& window, QObject*
         .full = [this] { _refresh_full(); },
         .containers = [this](const QList<CardContainer>& containers) { _refresh_containers(containers); },
         .chapters = [this](const QList<std::shared_ptr<Chapter>>& chapters) { _refresh_chapters(chapters); },
+        .book = [this](const std::shared_ptr<Book>& book) { _refresh_book(book); },
         .container_of = [this](const std::shared_ptr<Card>& card) -> std::optional<CardContainer> {
             if (const FoundCard found = find_card_by_id(project(), card->id))
                 return found.container;
@@ -242,6 +243,12 @@ bool PlannerHost::_board_waits_for_show() const { return board_stale_ && tab_ &&
 
 void PlannerHost::_refresh_full()
 {
+    _refresh_around_board([this] { _rebuild_board(); });
+    qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
+}
+
+void PlannerHost::_refresh_around_board(const std::function<void()>& board_step)
+{
     const Project& current = project();
     selection_.prune([&](const StoryObject& object) { return is_in_project(current, object); });
     // First, so that the flow is built with filter rows that offer the project's tags.
@@ -251,10 +258,9 @@ void PlannerHost::_refresh_full()
     if (tab_ && tab_->isHidden())
         board_stale_ = true;
     else
-        _rebuild_board();
+        board_step();
     window_.planner_refreshed();
     window_._mark_bubbles_changed();
-    qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
 }
 
 void PlannerHost::_rebuild_board()
@@ -272,23 +278,35 @@ void PlannerHost::_rebuild_flow()
     TimelineContentWidget* board = flow();
     if (!board)
         return;
+    _drop_waiting_book_rows();
     // The rows now, the scene boxes near the view on the next turn; the flow shows what it showed
     // until they are in.
     tab_->reveal_after_next_resize();
     board->clear_rows();
     const LayoutHold hold(board->layout());
-    for_each_act(project().books, [this, board](const auto& book, const auto& act) {
-        board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(*book, *act), board));
-        for (const auto& chapter : act->chapters) {
-            board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name, board));
-            ShownScenes shown = shown_scenes_of(*chapter);
-            if (!chapter_shows_scenes(*chapter, shown))
-                continue;
-            auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
-            board->add_row(scenes);
-            scenes->setVisible(!chapter->collapsed);
-        }
+    for_each_act(project().books, [this](const auto& book, const auto& act) {
+        _place_act_heading(*book, act, -1);
+        for (const auto& chapter : act->chapters)
+            _place_chapter_rows(chapter, -1);
     });
+}
+
+void PlannerHost::_place_act_heading(const Book& book, const std::shared_ptr<Act>& act, int index)
+{
+    TimelineContentWidget* board = flow();
+    board->add_row(new PlannerHeadingRow(*this, act, act_heading_title(book, *act), board), index);
+}
+
+void PlannerHost::_place_chapter_rows(const std::shared_ptr<Chapter>& chapter, int index)
+{
+    TimelineContentWidget* board = flow();
+    board->add_row(new PlannerHeadingRow(*this, chapter, chapter->name, board), index);
+    ShownScenes shown = shown_scenes_of(*chapter);
+    if (!chapter_shows_scenes(*chapter, shown))
+        return;
+    auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
+    board->add_row(scenes, index < 0 ? index : index + 1);
+    scenes->setVisible(!chapter->collapsed);
 }
 
 void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)

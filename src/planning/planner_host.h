@@ -11,6 +11,7 @@
 #include "planning/planner_window.h"
 #include "planning/stack_cards.h"
 
+#include <QHash>
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
@@ -23,6 +24,7 @@ class QItemSelection;
 class QMimeData;
 class QUndoStack;
 class SceneBox;
+class SlicedSteps;
 class StudioContext;
 
 class PlannerHost : public QObject {
@@ -136,8 +138,28 @@ private:
     void _apply(const SelectionChange& change);
     void _sync_outliner_selection_from_planner(const StoryObject& object);
     void _refresh_full();
+    // The steps of every refresh of the whole story around the board's own: the selection, the
+    // filter rows' tags, the views that follow the planner. The board's step is skipped while its
+    // tab is hidden; it is built again when shown.
+    void _refresh_around_board(const std::function<void()>& board_step);
     void _rebuild_board();
     void _rebuild_flow();
+    // The rows of an act heading, or of a chapter (its heading and its scene flow when it shows
+    // one), put into the flow from `index` (-1: after the last row).
+    void _place_act_heading(const Book& book, const std::shared_ptr<Act>& act, int index);
+    void _place_chapter_rows(const std::shared_ptr<Chapter>& chapter, int index);
+    // A book came into the project's books or left them (planner_book_rows.cpp).
+    void _refresh_book(const std::shared_ptr<Book>& book);
+    // The rows of a book the project has just gained, an act heading or a chapter at a time over
+    // as many turns as they take, before the rows of the books after it.
+    void _add_book_rows(const std::shared_ptr<Book>& book);
+    // Takes every row of a book the project no longer holds out of the flow, with the rows still
+    // waiting to be added for it.
+    void _remove_book_rows(const Book& book);
+    // Where the rows of a book go: before the first row of a book after it, else at the end.
+    int _flow_index_for_book(const Book& book) const;
+    // Forgets the rows still to be added for the book, or for every book when none is named.
+    void _drop_waiting_book_rows(const Book* book = nullptr);
     // Whether the board is stale and its tab hidden, so showing the tab rebuilds it whole.
     bool _board_waits_for_show() const;
     void _refresh_containers(const QList<CardContainer>& containers);
@@ -155,4 +177,6 @@ private:
     QPointer<PlannerTab> tab_;
     // The board does not show the project as it is; the window starts with an empty one.
     bool board_stale_ = true;
+    // Per book still coming in, the steps that add its rows.
+    QHash<const Book*, QPointer<SlicedSteps>> waiting_book_rows_;
 };

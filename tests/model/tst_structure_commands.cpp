@@ -2,8 +2,9 @@
 // (clamped to the target list), carry the outliner row along with the project sync held off, fall
 // back to a rebuild of the tree when an item is missing, and ask the planner for the refresh their
 // level needs; renames change the object and its row and refresh nothing; an imported book comes
-// and goes as one undo step, the same object each time, with the outliner rebuilt and the planner
-// refreshed.
+// and goes as one undo step, the same object each time, with its outliner row alone added or taken
+// (the tree built again only when it no longer mirrored the project) and the planner told of that
+// book, which inside a suspension scope becomes one full refresh.
 #include "model/imported_book_command.h"
 #include "model/structure_commands.h"
 #include "support/command_test_host.h"
@@ -24,6 +25,7 @@ private slots:
     void rename_data();
     void rename();
     void imported_book_is_one_undo_step();
+    void book_refresh_falls_back_to_a_full_one();
 };
 
 namespace {
@@ -336,22 +338,51 @@ void tst_StructureCommands::imported_book_is_one_undo_step()
     QCOMPARE(stack.undoText(), QString("Import Fountain Script"));
     QCOMPARE(host.project.books, (QList<std::shared_ptr<Book>>{original, imported}));
     QCOMPARE(tree.mismatch(), QString());
-    QCOMPARE(host.log, QStringList{"full"});
+    QCOMPARE(host.log, QStringList{"book: Imported"});
+    // The book's row alone came, with the project sync held off.
+    QCOMPARE(tree.builds, 0);
+    QCOMPARE(tree.row_changes_suspended, QList<bool>{true});
 
-    // Another book placed after it meanwhile: undo takes out the imported one, not the last one.
+    stack.undo();
+    QCOMPARE(host.project.books, QList<std::shared_ptr<Book>>{original});
+    QCOMPARE(tree.mismatch(), QString());
+    QCOMPARE(tree.builds, 0);
+    QCOMPARE(tree.row_changes_suspended, (QList<bool>{true, true}));
+    stack.redo();
+
+    // Another book placed after it behind the tree's back: undo takes out the imported one, not
+    // the last one, and builds the tree again, which no longer mirrored the project.
     auto later = std::make_shared<Book>(QStringLiteral("Later"));
     host.project.books.append(later);
     stack.undo();
     QCOMPARE(host.project.books, (QList<std::shared_ptr<Book>>{original, later}));
     QCOMPARE(tree.mismatch(), QString());
-    QCOMPARE(host.log, (QStringList{"full", "full"}));
-    QCOMPARE(tree.builds, 2);
+    QCOMPARE(host.log, (QStringList{"book: Imported", "book: Imported", "book: Imported", "book: Imported"}));
+    QCOMPARE(tree.builds, 1);
 
     host.project.books.removeLast();
     stack.redo();
     QCOMPARE(host.project.books, (QList<std::shared_ptr<Book>>{original, imported}));
     QCOMPARE(host.project.books.last()->acts.first()->chapters.first()->scenes.size(), 2);
     QCOMPARE(tree.mismatch(), QString());
+}
+
+// Objective: a book refresh inside a suspension scope becomes the one full refresh at its end,
+// and without a book handler the planner rebuilds everything.
+void tst_StructureCommands::book_refresh_falls_back_to_a_full_one()
+{
+    CommandTestHost host;
+    const std::shared_ptr<Book> book = host.project.books.first();
+    {
+        const PlannerRefresh::Scope scope(host.refresh);
+        host.refresh.refresh_planner_for_book(book);
+        host.refresh.refresh_planner_for_book(book);
+        QCOMPARE(host.log, QStringList{});
+    }
+    QCOMPARE(host.log, QStringList{"full"});
+    host.refresh.set_handlers({.full = [&] { host.log << QStringLiteral("full without book handler"); }});
+    host.refresh.refresh_planner_for_book(book);
+    QCOMPARE(host.log, (QStringList{"full", "full without book handler"}));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_StructureCommands)

@@ -3,8 +3,11 @@
 // as one undo step (also through a drag in the view, which never removes the moved row), and
 // shows in stats mode a scene's words, a chapter's pages and an act's pages and words, numbers
 // published scenes within their chapter and chapters across books (the paratext act uncounted),
-// and tints the paratext act with its front and back matter.
+// and tints the paratext act with its front and back matter. An imported book's undo step adds
+// and takes out that book's rows alone, leaving the tree as a fresh build would make it.
+#include "model/imported_book_command.h"
 #include "outline/outliner_tree_view.h"
+#include "support/command_test_host.h"
 #include "support/fake_outliner_host.h"
 #include "support/test_main.h"
 
@@ -31,6 +34,8 @@ private slots:
     void children_of_the_wrong_kind_are_refused();
     void structure_labels();
     void rebuild_names_each_chapters_scenes();
+    void imported_book_rows_data();
+    void imported_book_rows();
 };
 
 namespace {
@@ -144,6 +149,31 @@ QString html_of_words(int words)
     for (int i = 0; i < words; ++i)
         html += "word ";
     return html + "</p>";
+}
+
+// Each row, pre-order, as what the writer sees of it and the object it holds.
+QStringList row_dump(const QStandardItemModel& model, const QModelIndex& parent = {}, int depth = 0)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        rows.append(QStringLiteral("%1%2 | %3 | icon %4 | flags %5")
+                        .arg(QString(depth * 2, ' '), index.data().toString())
+                        .arg(quintptr(identity(OutlinerModel::object_at(index))))
+                        .arg(index.data(Qt::DecorationRole).value<QIcon>().cacheKey())
+                        .arg(int(model.flags(index))));
+        rows.append(row_dump(model, index, depth + 1));
+    }
+    return rows;
+}
+
+// A book of two acts as an import builds it.
+std::shared_ptr<Book> imported_book(const QString& name)
+{
+    auto book = std::make_shared<Book>(name);
+    book->acts = {story_act("Part One", {story_chapter("Arrival", {"Dock", "Inn"}), story_chapter("Night", {})}),
+                  story_act("Part Two", {story_chapter("Storm", {"Cliff"})})};
+    return book;
 }
 
 }  // namespace
@@ -524,6 +554,53 @@ void tst_OutlinerModel::rebuild_names_each_chapters_scenes()
     model.rebuild_project_from_tree();
     QLoggingCategory::setFilterRules(QString());
     QCOMPARE(names(project.books[0]->acts[0]->chapters[0]->scenes), QStringList({"S1", "S2", "S3"}));
+}
+
+void tst_OutlinerModel::imported_book_rows_data()
+{
+    // Steps: "import NAME", "undo" or "redo" on one undo stack.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("books");
+    QTest::newRow("import") << QStringList{"import I1"} << QStringList{"B1", "I1"};
+    QTest::newRow("import, undo") << QStringList{"import I1", "undo"} << QStringList{"B1"};
+    QTest::newRow("import, undo, redo") << QStringList{"import I1", "undo", "redo"} << QStringList{"B1", "I1"};
+    QTest::newRow("two imports, both undone, one redone")
+        << QStringList{"import I1", "import I2", "undo", "undo", "redo"} << QStringList{"B1", "I1"};
+    QTest::newRow("two imports, the second undone and redone")
+        << QStringList{"import I1", "import I2", "undo", "redo"} << QStringList{"B1", "I1", "I2"};
+}
+
+void tst_OutlinerModel::imported_book_rows()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, books);
+    CommandTestHost commands;
+    OutlinerModel model(&commands.project);
+    commands.outliner = &model;
+    FakeOutlinerHost window(model);
+    const QModelIndex act = model._find_index(commands.act("A1"));
+    window.view.expand(act.parent());
+    window.view.expand(act);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QUndoStack stack;
+
+    for (const QString& step : std::as_const(steps)) {
+        if (step.startsWith(QLatin1String("import ")))
+            stack.push(new AddImportedBookCommand(commands, imported_book(step.mid(7)), QStringLiteral("Import")));
+        else if (step == QLatin1String("undo"))
+            stack.undo();
+        else
+            stack.redo();
+        OutlinerModel fresh(&commands.project);
+        QCOMPARE(row_dump(model), row_dump(fresh));
+    }
+    QCOMPARE(book_names(commands.project), books);
+    // Only the imported book's rows came and went: nothing was rebuilt, the rows the writer had
+    // opened stay open, and the project's lists were not synced back from the tree.
+    QCOMPARE(resets.count(), 0);
+    QVERIFY(window.view.isExpanded(model._find_index(commands.act("A1"))));
+    QCoreApplication::processEvents();
+    QCOMPARE(window.syncs, 0);
 }
 
 TORVEL_TEST_MAIN(tst_OutlinerModel)

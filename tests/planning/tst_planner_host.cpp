@@ -3,8 +3,12 @@
 // for cards) — the real board follows the refresh protocol (inside nested scopes nothing is
 // rebuilt, at the outermost end exactly one refresh, targeted unless a structural change asked
 // for a full one), and the selection is mirrored into the outliner without loading the Writer.
+// An imported book and its undo add and take out that book's rows alone, in the board's order,
+// ending with the rows a full rebuild makes.
 #include "model/card_commands.h"
+#include "model/imported_book_command.h"
 #include "model/structure_commands.h"
+#include "platform/sliced_steps.h"
 #include "support/core_keys.h"
 #include "support/planner_fixture.h"
 #include "support/test_main.h"
@@ -32,6 +36,8 @@ private slots:
     void selection_mirrors_into_outliner();
     void full_refresh_prunes_selection();
     void added_scene_is_named_in_place();
+    void imported_book_rows_data();
+    void imported_book_rows();
 
 private:
     std::unique_ptr<PlannerFixture> planner_;
@@ -66,6 +72,43 @@ private:
 };
 
 QList<CardWidget*> widgets_of(SceneBox* box) { return box ? box->card_widgets() : QList<CardWidget*>(); }
+
+// The flow's rows top down as the writer reads them: headings and scene flows with what they
+// stand for, and whether each shows.
+QStringList flow_rows(const TimelineContentWidget& flow)
+{
+    QStringList rows;
+    for (const QWidget* row : flow.rows()) {
+        if (TimelineContentWidget::is_summary_note(row))
+            continue;
+        const QString shown = row->isHidden() ? QStringLiteral(" (hidden)") : QString();
+        if (const auto* heading = qobject_cast<const PlannerHeadingRow*>(row))
+            rows.append(heading->_planner_item_type + QStringLiteral(" heading ") + heading->title_label()->text()
+                        + shown);
+        else if (const auto* scenes = qobject_cast<const ChapterScenesContainer*>(row))
+            rows.append(QStringLiteral("scenes of ") + scenes->chapter->name + shown);
+        else
+            rows.append(QString::fromLatin1(row->metaObject()->className()) + shown);
+    }
+    return rows;
+}
+
+// A book as an import builds it: `chapters` chapters of two scenes in one act, the second chapter
+// folded, and an act without chapters.
+std::shared_ptr<Book> imported_book(const QString& name, int chapters)
+{
+    auto book = std::make_shared<Book>(name);
+    auto act = std::make_shared<Act>(name + QStringLiteral(" part"));
+    for (int i = 1; i <= chapters; ++i) {
+        auto chapter = std::make_shared<Chapter>(QStringLiteral("%1 chapter %2").arg(name).arg(i));
+        chapter->scenes = {std::make_shared<Scene>(QStringLiteral("%1 scene %2a").arg(name).arg(i)),
+                           std::make_shared<Scene>(QStringLiteral("%1 scene %2b").arg(name).arg(i))};
+        chapter->collapsed = i == 2;
+        act->chapters.append(chapter);
+    }
+    book->acts = {act, std::make_shared<Act>(name + QStringLiteral(" epilogue"))};
+    return book;
+}
 
 }  // namespace
 
@@ -348,6 +391,52 @@ void tst_PlannerHost::added_scene_is_named_in_place()
     p.stack().undo();
     PlannerFixture::settle();
     QCOMPARE(p.scene_names("C2"), QStringList{"T1"});
+}
+
+void tst_PlannerHost::imported_book_rows_data()
+{
+    // Steps on the window's undo stack: "import NAME" (a book of 40 chapters, more than one turn
+    // takes), "undo", "redo", and "settle" to let the deferred rows come in.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("books");
+    QTest::newRow("import") << QStringList{"import I1", "settle"} << QStringList{"Saga", "I1"};
+    QTest::newRow("import, undo") << QStringList{"import I1", "settle", "undo", "settle"} << QStringList{"Saga"};
+    QTest::newRow("import, undo, redo") << QStringList{"import I1", "settle", "undo", "redo", "settle"}
+                                        << QStringList{"Saga", "I1"};
+    QTest::newRow("undo before the rows are in") << QStringList{"import I1", "undo", "settle"} << QStringList{"Saga"};
+    QTest::newRow("two imports in one turn")
+        << QStringList{"import I1", "import I2", "settle"} << QStringList{"Saga", "I1", "I2"};
+    QTest::newRow("two imports, the later undone before its rows are in")
+        << QStringList{"import I1", "import I2", "undo", "settle"} << QStringList{"Saga", "I1"};
+}
+
+void tst_PlannerHost::imported_book_rows()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, books);
+    PlannerFixture& p = *planner_;
+    FullRefreshCounter full_refreshes;
+    for (const QString& step : std::as_const(steps)) {
+        if (step.startsWith(QLatin1String("import ")))
+            p.stack().push(new AddImportedBookCommand(p.commands(), imported_book(step.mid(7), 40), "Import"));
+        else if (step == QLatin1String("undo"))
+            p.stack().undo();
+        else if (step == QLatin1String("redo"))
+            p.stack().redo();
+        else
+            QTRY_VERIFY(p.flow()->findChildren<SlicedSteps*>().isEmpty());
+        p.settle();
+    }
+    QStringList names;
+    for (const auto& book : p.project().books)
+        names.append(book->name);
+    QCOMPARE(names, books);
+    QCOMPARE(full_refreshes.count(), 0);
+    const QStringList rows = flow_rows(*p.flow());
+
+    p.commands().planner_refresh().refresh_planner();
+    p.settle();
+    QCOMPARE(rows, flow_rows(*p.flow()));
 }
 
 TORVEL_TEST_MAIN(tst_PlannerHost)

@@ -73,6 +73,7 @@ public:
         ++builds;
         _fill();
     }
+    QStandardItem* make_item_tree(const OutlineObject& object) const override { return _item_for(object); }
     void update_item_name(const OutlineObject& object) override
     {
         renames_suspended.append(suspended_);
@@ -150,6 +151,7 @@ public:
                 [this](const QList<std::shared_ptr<Chapter>>& chapters) {
                     log << QStringLiteral("chapters: ") + names_of(chapters).join(QStringLiteral(", "));
                 },
+            .book = [this](const std::shared_ptr<Book>& book) { log << QStringLiteral("book: ") + book->name; },
             .container_of = [this](const std::shared_ptr<Card>& card) { return find_card_container(project, card); },
         });
     }

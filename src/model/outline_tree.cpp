@@ -1,0 +1,12 @@
+#include "model/outline_tree.h"
+
+#include <QStandardItem>
+
+int outline_child_row(const QStandardItem& item, const OutlineObject& object)
+{
+    for (int row = 0; row < item.rowCount(); ++row)
+        if (const QStandardItem* child = item.child(row);
+            child && same_object(child->data(Qt::UserRole).value<OutlineObject>(), object))
+            return row;
+    return -1;
+}
