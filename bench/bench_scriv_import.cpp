@@ -2,8 +2,8 @@
 // words each, with synopses, notes, two older versions and a Research folder of pictures) into
 // the 1,000-scene project: opening the wizard with its binder and preview, a role change with the
 // preview rebuilt, and the import from the click to the books in the outliner, each with the
-// longest turn the GUI thread was kept from its events. With a folder argument the package is
-// kept there.
+// longest turn the GUI thread was kept from its events, timed once the window's first tab is
+// built. With a folder argument the package is kept there.
 #include "app/scriv_import_adapter.h"
 #include "bench_window.h"
 #include "generated_project.h"
@@ -104,6 +104,10 @@ int main(int argc, char** argv)
 
     MainWindow window;
     show_with_project(window, generated_project());
+    // The Planner tab the window opens on is built over the turns after the first show; the timings
+    // start once it is in, so that its build is not counted as the wizard's.
+    (void)QTest::qWaitFor([&] { return !window.is_lazy_placeholder(window.tab_page(QStringLiteral("planner"))); },
+                          30000);
     settle_window();
     TimedHost host(window, window.context());
 

@@ -233,10 +233,12 @@ void PlannerHost::_sync_outliner_selection_from_planner(const StoryObject& objec
 
 // ---- Refreshes ----
 
-void PlannerHost::rebuild_stale_board()
+bool PlannerHost::rebuild_stale_board()
 {
-    if (board_stale_)
-        _refresh_full();
+    if (!board_stale_)
+        return false;
+    _refresh_full();
+    return true;
 }
 
 bool PlannerHost::_board_waits_for_show() const { return board_stale_ && tab_ && tab_->isHidden(); }

@@ -81,8 +81,8 @@ public:
     // next time its tab is shown.
     void mark_board_stale() { board_stale_ = true; }
     // A stale board is built again (with the rest of a full refresh); its tab calls this when
-    // shown.
-    void rebuild_stale_board();
+    // shown. True when it was stale.
+    bool rebuild_stale_board();
     // Sizes the flow to its viewport once the current burst of layout changes is over.
     void _resize_timeline_content();
     void _toggle_chapter_visibility(const PlannerHeadingRow& heading_row, bool hide);

@@ -199,9 +199,12 @@ void PlannerTab::_apply_planner_splitter_sizes(bool force)
 void PlannerTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Before the first paint, so the writer never sees the board of an earlier state.
-    host_.rebuild_stale_board();
-    _reveal_near_view();
+    // Before the first paint, so the writer never sees the board of an earlier state. A board built
+    // here brings in its scene boxes on the next turn, as after any rebuild, and paints nothing
+    // meanwhile: the rows and the boxes of a large project in one turn kept the window from
+    // answering when the tab was first shown.
+    if (!host_.rebuild_stale_board())
+        _reveal_near_view();
     // Entering the tab: the splitter may only now have its real width.
     QTimer::singleShot(0, this, [this] { _apply_planner_splitter_sizes(); });
     ClockTimer::single_shot(SPLITTER_RETRY_MS, this, [this] { _apply_planner_splitter_sizes(); });
