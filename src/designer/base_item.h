@@ -102,6 +102,9 @@ public:
     // Gives every attached connector the outline's pen and lets it re-route.
     void update_connectors();
 
+    // The name layouts refer to kinds that carry one (pages, frames, text) by; empty otherwise.
+    virtual QString item_name() const { return {}; }
+
 protected:
     // Maps the geometry the item keeps (a rectangle, a path) by the transform.
     virtual void _transform_geometry(const QTransform& trans) = 0;

@@ -2,8 +2,10 @@
 
 #include "designer/connection_line.h"
 #include "designer/designer_log.h"
+#include "designer/frame_item.h"
 #include "designer/image_item.h"
 #include "designer/mind_map_items.h"
+#include "designer/page_item.h"
 #include "designer/path_items.h"
 #include "designer/shape_items.h"
 #include "designer/svg_item.h"
@@ -28,6 +30,8 @@ const QMap<QString, ItemFactory> ITEM_REGISTRY{
     {QStringLiteral("MindMapNode"), make_item<MindMapNode>},
     {QStringLiteral("ConnectionLine"), make_item<ConnectionLine>},
     {QStringLiteral("SvgItem"), make_item<SvgItem>},
+    {QStringLiteral("PageItem"), make_item<PageItem>},
+    {QStringLiteral("FrameItem"), make_item<FrameItem>},
 };
 
 std::unique_ptr<BaseItem> build_item(const DesignerItemRecord& record)
