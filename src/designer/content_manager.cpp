@@ -18,7 +18,7 @@ namespace {
 BaseItem* content_design_item(QGraphicsItem* item) { return dynamic_cast<BaseItem*>(item); }
 
 // Pages and frames belong to layouts, never to contents.
-bool is_page_or_frame(const QGraphicsItem& item)
+bool owned_by_layouts(const QGraphicsItem& item)
 {
     return item.type() == PAGE_ITEM_TYPE || item.type() == FRAME_ITEM_TYPE;
 }
@@ -154,7 +154,7 @@ void ContentManager::switch_content(const std::optional<QString>& content_id)
 void ContentManager::add_managed_item(QGraphicsItem* item, const std::optional<QString>& layer_id)
 {
     BaseItem* design = content_design_item(item);
-    if (!design || is_page_or_frame(*item))
+    if (!design || owned_by_layouts(*item))
         return;
     if (design->id.isEmpty())
         design->id = new_uuid();
@@ -233,7 +233,7 @@ double ContentManager::_highest_design_z() const
 {
     std::optional<double> highest;
     for (QGraphicsItem* item : scene_.items(Qt::AscendingOrder))
-        if (content_design_item(item) && !is_page_or_frame(*item))
+        if (content_design_item(item) && !owned_by_layouts(*item))
             highest = std::max(highest.value_or(item->zValue()), item->zValue());
     return highest.value_or(0.0);
 }
@@ -288,7 +288,7 @@ void ContentManager::_update_visibility()
             continue;
         }
         // Layouts show their own pages, frames and texts.
-        if (is_page_or_frame(*item) || design->mode == LAYOUT_MODE)
+        if (owned_by_layouts(*item) || design->mode == LAYOUT_MODE)
             continue;
         const std::optional<ContentTag> tag = content_tag(*item);
         bool shown = content && tag && tag->content_id == content->id && !hidden_layers.contains(tag->layer_id);
@@ -336,7 +336,7 @@ QString unique_page_or_frame_name(const QGraphicsScene* scene, const QString& de
     QSet<QString> taken = also_taken;
     if (scene) {
         for (QGraphicsItem* item : scene->items(Qt::AscendingOrder))
-            if (item != exclude && is_page_or_frame(*item))
+            if (item != exclude && owned_by_layouts(*item))
                 if (const BaseItem* design = content_design_item(item))
                     taken.insert(design->item_name());
     }

@@ -14,7 +14,7 @@ constexpr double FRAME_BORDER_DISTANCE = 8.0;  // the dashed border stands this 
 constexpr double FRAME_BORDER_WIDTH = 1.5;
 constexpr int FRAME_LABEL_POINT_SIZE = 12;
 
-QColor record_color(const ordered_json& d, std::string_view key, const QColor& fallback)
+QColor frame_record_color(const ordered_json& d, std::string_view key, const QColor& fallback)
 {
     const ordered_json* value = json_find(d, key);
     return value ? color_from_record(*value).value_or(fallback) : fallback;
@@ -34,8 +34,8 @@ FrameRecord FrameRecord::from_record(const DesignerItemRecord& record)
     frame.order_num = int(json_int(d, "order_num", frame.order_num));
     frame.ignore_blanks = json_truthy(d, "ignore_blanks");
     frame.label_text = json_string(d, "label_text");
-    frame.label_color = record_color(d, "label_color", FRAME_LABEL_COLOR);
-    frame.label_bg_color = record_color(d, "label_bg_color", FRAME_LABEL_BG_COLOR);
+    frame.label_color = frame_record_color(d, "label_color", FRAME_LABEL_COLOR);
+    frame.label_bg_color = frame_record_color(d, "label_bg_color", FRAME_LABEL_BG_COLOR);
     return frame;
 }
 

@@ -16,7 +16,7 @@ const QString SPREAD_REF = QStringLiteral("spread");
 const QString FRAME_REF = QStringLiteral("frame");
 const QString TEXT_REF = QStringLiteral("text");
 
-bool is_layout_text(const QGraphicsItem& item)
+bool holds_layout_text(const QGraphicsItem& item)
 {
     return item.type() == TEXT_ITEM_TYPE || item.type() == LIST_ITEM_TYPE;
 }
@@ -36,7 +36,7 @@ public:
                 _keep_first(pages_, design->item_name(), item);
             else if (item->type() == FRAME_ITEM_TYPE)
                 _keep_first(frames_, design->item_name(), item);
-            else if (is_layout_text(*item))
+            else if (holds_layout_text(*item))
                 _keep_first(texts_, design->item_name(), item);
         }
     }
@@ -76,7 +76,7 @@ QString layout_ref_type(const QGraphicsItem& item)
         return page->is_spread ? SPREAD_REF : PAGE_REF;
     if (item.type() == FRAME_ITEM_TYPE)
         return FRAME_REF;
-    if (is_layout_text(item))
+    if (holds_layout_text(item))
         return TEXT_REF;
     return {};
 }

@@ -16,6 +16,14 @@ QColor margin_guide_color(const PageItem& page)
     return page.is_left ? QColor(10, 100, 80) : QColor(200, 160, 80);
 }
 
+void copy_page_size(const PageItem& from, PageItem& to)
+{
+    to.logical_width = from.logical_width;
+    to.logical_height = from.logical_height;
+    to.unit = from.unit;
+    to.dpi = from.dpi;
+}
+
 }  // namespace
 
 PageRecord PageRecord::from_record(const DesignerItemRecord& record)
@@ -117,17 +125,13 @@ void PageItem::update_logical_margins(const PageMargins& new_margins, const QStr
                                   in_page_unit(new_margins.left), in_page_unit(new_margins.right)};
     if (is_spread) {
         _capture_spread_sides();
-        if (_partner_free()) {
-            PageItem& partner = *paired_with;
-            syncing_ = true;
+        _change_partner([this](PageItem& partner) {
             partner.logical_margins.top = logical_margins.top;
             partner.logical_margins.bottom = logical_margins.bottom;
             partner.logical_inner_margin = logical_inner_margin;
             partner.logical_outer_margin = logical_outer_margin;
             partner._derive_spread_sides();
-            partner._apply_logical_geometry();
-            syncing_ = false;
-        }
+        });
     }
     _apply_logical_geometry();
 }
@@ -155,18 +159,13 @@ void PageItem::sync_to_paired()
 {
     if (!_partner_free())
         return;
-    PageItem& partner = *paired_with;
-    syncing_ = true;
-    partner.logical_width = logical_width;
-    partner.logical_height = logical_height;
-    partner.unit = unit;
-    partner.dpi = dpi;
-    partner.logical_margins =
-        PageMargins{logical_margins.top, logical_margins.bottom, logical_margins.right, logical_margins.left};
-    partner.logical_inner_margin = logical_inner_margin;
-    partner.logical_outer_margin = logical_outer_margin;
-    partner._apply_logical_geometry();
-    syncing_ = false;
+    _change_partner([this](PageItem& partner) {
+        copy_page_size(*this, partner);
+        partner.logical_margins =
+            PageMargins{logical_margins.top, logical_margins.bottom, logical_margins.right, logical_margins.left};
+        partner.logical_inner_margin = logical_inner_margin;
+        partner.logical_outer_margin = logical_outer_margin;
+    });
     maintain_gap();
 }
 
@@ -200,15 +199,16 @@ bool PageItem::_partner_free() const { return paired_with && !syncing_ && !paire
 
 void PageItem::_give_partner_size()
 {
+    _change_partner([this](PageItem& partner) { copy_page_size(*this, partner); });
+}
+
+void PageItem::_change_partner(const std::function<void(PageItem&)>& change)
+{
     if (!_partner_free())
         return;
-    PageItem& partner = *paired_with;
     syncing_ = true;
-    partner.logical_width = logical_width;
-    partner.logical_height = logical_height;
-    partner.unit = unit;
-    partner.dpi = dpi;
-    partner._apply_logical_geometry();
+    change(*paired_with);
+    paired_with->_apply_logical_geometry();
     syncing_ = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "designer/shape_items.h"
 
+#include <functional>
 #include <memory>
 
 struct PageMargins {
@@ -109,6 +110,10 @@ private:
     void _capture_spread_sides();
     // The partner takes this page's logical size, unless either page is synchronising.
     void _give_partner_size();
+    // Changes the partner's logical values and then its geometry, this page marked as
+    // synchronising so that the partner's reactions do not come back; nothing while either page
+    // synchronises already.
+    void _change_partner(const std::function<void(PageItem&)>& change);
     // After a move, the other page of the spread follows, whichever side moved.
     void _keep_gap_after_move();
     void _place(const QPointF& pos);
