@@ -3,18 +3,18 @@
 // with 500 of them (images, notes, tables and styled boxes from the Sources, a picture of about
 // 200 KB each) plus 100 inline styled boxes typed in the text. Prints the median of several
 // builds of each mode's whole document, and the time of the passes that draw the boxes, figures
-// and inserts alone, run over the same scene texts, as a share of the whole build.
+// and inserts alone, run over the same scene texts, as a share of the whole build: for the runs
+// of a Publisher after its first, which name the picture files the first wrote, and for a first.
 #include "editor_project.h"
 #include "generated_images.h"
 #include "model/styled_box_html.h"
 #include "publishing/document_pictures.h"
+#include "publishing/picture_store.h"
 #include "publishing/publish_document.h"
 #include "publishing/publish_inserts.h"
 #include "publishing/run_pictures.h"
 #include "publishing/scene_body_chain.h"
 #include "publishing/scene_html_passes.h"
-#include "publishing/styled_box_conversion.h"
-#include "publishing/writer_figures.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -99,7 +99,9 @@ void add_inserts(Project& project)
 
 // The passes of `mode` that draw boxes, figures and inserts, over every scene's cleaned text, and
 // the writer's pictures taken among the run's over what they made: what the build spends on them.
-double passes_ms(const Project& project, const QString& mode)
+// With a `store` shared by the runs, as the Publisher shares one, every run after the first names
+// the files the first wrote; without one, each run writes its pictures anew, as a first run does.
+double passes_ms(const Project& project, const QString& mode, const std::shared_ptr<PictureStore>& store)
 {
     const bool styled = mode == QLatin1String("Styled Book");
     const Style style = load_style(QStringLiteral("default"));
@@ -108,29 +110,22 @@ double passes_ms(const Project& project, const QString& mode)
     for (const auto& scene : project.get_flat_scenes())
         texts.append(_clean_html_body(scene->book_versions[1]));
     return median_ms(RUNS, [&] {
-        RunPictures pictures;
+        RunPictures pictures(store);
         InsertRenderer inserts(project, &pictures);
+        for (const QString& text : texts)
+            inserts.foresee_pictures(text);
         QString bodies;
-        for (const QString& text : texts) {
-            QString body =
-                styled ? convert_styled_boxes(text, content.boxes)
-                       : strip_phantom_paragraph_before_tables(convert_styled_boxes(text, render_styled_box_plain));
-            if (styled)
-                body = wrap_writer_images_in_figures(body, content.image_record);
-            body = process_inline_inserts(body, inserts);
-            if (styled)
-                body = wrap_typed_content_for_scope(body, QStringLiteral("sb-content"));
-            bodies += body;
-        }
+        for (const QString& text : texts)
+            bodies += styled ? styled_book_drawings(text, &inserts, content) : quick_publish_drawings(text, &inserts);
         attach_picture_files(bodies, pictures);
     });
 }
 
 // Of that, the Sources pictures written among the run's pictures: decoded, checked and written once.
-double pictures_ms(const Project& project)
+double pictures_ms(const Project& project, const std::shared_ptr<PictureStore>& store)
 {
     return median_ms(RUNS, [&] {
-        RunPictures pictures;
+        RunPictures pictures(store);
         InsertRenderer inserts(project, &pictures);
         for (int i = 0; i < GENERATED_IMAGES; ++i)
             inserts.render_token_text(QStringLiteral("[insert:image|source-%1|default]").arg(i));
@@ -140,6 +135,7 @@ double pictures_ms(const Project& project)
 PublishRequest whole_book(const Project& project, const char* mode)
 {
     PublishRequest request;
+    request.picture_store = std::make_shared<PictureStore>();  // the Publisher's, kept between its runs
     request.project = &project;
     request.book = project.books.first();
     request.publisher_settings = {{"content_type", mode}};
@@ -171,13 +167,16 @@ int main(int argc, char* argv[])
         qsizetype inserts_size = 0;
         const double plain_ms = whole_book_ms(plain, mode, plain_size);
         const double inserts_ms = whole_book_ms(with_inserts, mode, inserts_size);
-        const double own_ms = passes_ms(with_inserts, QLatin1String(mode));
+        const double first_ms = passes_ms(with_inserts, QLatin1String(mode), nullptr);
+        const double again_ms = passes_ms(with_inserts, QLatin1String(mode), std::make_shared<PictureStore>());
         std::printf("%-14s without %6.1f ms (%4.1f M chars), with inserts %6.1f ms (%4.1f M chars); "
-                    "the passes alone %5.1f ms, %4.1f %% of the build\n",
-                    mode, plain_ms, double(plain_size) / 1e6, inserts_ms, double(inserts_size) / 1e6, own_ms,
-                    100.0 * own_ms / inserts_ms);
+                    "the passes alone %5.1f ms, %4.1f %% of the build (a first run: %5.1f ms, %4.1f %%)\n",
+                    mode, plain_ms, double(plain_size) / 1e6, inserts_ms, double(inserts_size) / 1e6, again_ms,
+                    100.0 * again_ms / inserts_ms, first_ms, 100.0 * first_ms / inserts_ms);
     }
-    std::printf("of the passes, the %d Sources pictures written for the run: %5.1f ms\n", GENERATED_IMAGES,
-                pictures_ms(with_inserts));
+    std::printf("of the passes, the %d Sources pictures written for a first run: %5.1f ms, named again by a later "
+                "one: %5.1f ms\n",
+                GENERATED_IMAGES, pictures_ms(with_inserts, nullptr),
+                pictures_ms(with_inserts, std::make_shared<PictureStore>()));
     return 0;
 }

@@ -88,6 +88,8 @@ public:
             document.cover_problem = cover.problem;
             fragments += mode_.front_matter(cover);
         }
+        if (!request_.preview)
+            foresee();
         fragments += paratext(ParatextPosition::Front);
         fragments.removeAll(QString());
         const bool content_before_body = !fragments.isEmpty() || !document.pending_designer_cover.isEmpty();
@@ -112,6 +114,25 @@ public:
     }
 
 private:
+    // Every scene the whole book prints, told to the mode before the walk. A preview's slice ends
+    // where the walk finds its words, so it foresees nothing and takes its pictures as it meets them.
+    void foresee()
+    {
+        const auto foresee_scene = [this](const Scene& scene) {
+            mode_.foresee(_get_publishable_scene_content(scene, mode_.text_kind()));
+        };
+        if (mode_.paratext_pages())
+            for (const auto& scene : _paratext_scenes(book_, ParatextPosition::Front))
+                foresee_scene(*scene);
+        for (const auto& act : _iter_body_acts(&book_))
+            for (const auto& chapter : act->chapters)
+                for (const auto& scene : _publishable_scenes(*chapter))
+                    foresee_scene(*scene);
+        if (mode_.paratext_pages())
+            for (const auto& scene : _paratext_scenes(book_, ParatextPosition::Back))
+                foresee_scene(*scene);
+    }
+
     QStringList paratext(ParatextPosition position)
     {
         const std::optional<ParatextPages> pages = mode_.paratext_pages();
@@ -212,14 +233,14 @@ PublishDocument get_combined_content(const PublishRequest& request)
 
 PublishDocument get_quick_publish_content(const PublishRequest& request)
 {
-    auto pictures = std::make_shared<RunPictures>();
+    auto pictures = std::make_shared<RunPictures>(request.picture_store);
     QuickPublishMode mode(request, book_of(request), pictures.get());
     return DocumentBuilder(mode, request, pictures).build();
 }
 
 PublishDocument get_styled_book_content(const PublishRequest& request)
 {
-    auto pictures = std::make_shared<RunPictures>();
+    auto pictures = std::make_shared<RunPictures>(request.picture_store);
     StyledBookMode mode(request, book_of(request), pictures.get());
     return DocumentBuilder(mode, request, pictures).build();
 }
@@ -227,18 +248,22 @@ PublishDocument get_styled_book_content(const PublishRequest& request)
 PublishDocument get_screenplay_content(const PublishRequest& request)
 {
     ScreenplayMode mode(request);
-    return DocumentBuilder(mode, request, std::make_shared<RunPictures>()).build();
+    return DocumentBuilder(mode, request, std::make_shared<RunPictures>(request.picture_store)).build();
 }
 
 PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPublishKind kind)
 {
     const Book& selection = book_of(request);
-    auto pictures = std::make_shared<RunPictures>();
+    auto pictures = std::make_shared<RunPictures>(request.picture_store);
     std::unique_ptr<PublishMode> mode;
     if (kind == QuickPublishKind::Screenplay)
         mode = std::make_unique<ScreenplayMode>(request);
     else
         mode = std::make_unique<QuickPublishMode>(request, selection, pictures.get());
+    for (const auto& act : selection.acts)
+        for (const auto& chapter : act->chapters)
+            for (const auto& scene : chapter->scenes)
+                mode->foresee(_get_publishable_scene_content(*scene, mode->text_kind()));
     // An act whose scenes print nothing in this kind (a book without script) is left out, so no
     // heading stands over nothing.
     QList<std::pair<const Act*, QStringList>> printed_acts;

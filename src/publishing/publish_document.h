@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class PictureStore;
 class RunPictures;
 
 struct PublishRequest {
@@ -24,6 +25,9 @@ struct PublishRequest {
     QString chapter_label = QStringLiteral("Chapter");  // the writer's word for a chapter
     // What the certificate page reads of the whole project; none when no page is asked for.
     std::shared_ptr<const CertificateSource> certificate_source;
+    // Where the run's pictures are filed: shared with earlier runs, whose files it names again
+    // rather than writing them anew; none gives the run a folder of its own.
+    std::shared_ptr<PictureStore> picture_store;
 };
 
 struct PublishDocument {

@@ -25,6 +25,9 @@ const QRegularExpression INSERT_WRAPPER_CLASS(QStringLiteral("^insert-(?:note|im
 const QLatin1StringView WRAPPER_TAGS[]{QLatin1StringView("div"), QLatin1StringView("figure"),
                                        QLatin1StringView("table")};
 
+// What the run's pictures know a Sources item's picture by.
+QString picture_key(const ordered_json& source) { return QStringLiteral("source:") + json_string(source, "id"); }
+
 bool is_floating(const QString& rendering)
 {
     const QStringView head = QStringView(rendering).left(FLOAT_MARK_REACH);
@@ -195,9 +198,26 @@ QString InsertRenderer::picture_address(const ordered_json& source)
     const std::string* text = source_picture_text(source);
     if (!text)
         return QString();
-    return pictures_->address_of_base64(QStringLiteral("source:") + json_string(source, "id"),
-                                        QByteArrayView(text->data(), qsizetype(text->size())),
+    return pictures_->address_of_base64(picture_key(source), QByteArrayView(text->data(), qsizetype(text->size())),
                                         json_string(source, "name"));
+}
+
+void InsertRenderer::foresee_pictures(const QString& html)
+{
+    if (!pictures_)
+        return;
+    for (qsizetype at = find_text(html, TOKEN_START); at >= 0; at = find_text(html, TOKEN_START, at + 1)) {
+        const qsizetype close = html.indexOf(u']', at);
+        if (close < 0)
+            return;
+        const std::optional<InsertToken> token =
+            InsertToken::parse(decode_html_entities(html.sliced(at, close + 1 - at)));
+        const ordered_json* item = token ? source(token->source_id) : nullptr;
+        if (!item || json_string(*item, "type", token->type) != QLatin1String(SOURCE_IMAGE))
+            continue;
+        if (const std::string* text = source_picture_text(*item))
+            pictures_->foresee_base64(picture_key(*item), QByteArrayView(text->data(), qsizetype(text->size())));
+    }
 }
 
 QString InsertRenderer::render_token_text(const QString& token_text)
@@ -233,6 +253,15 @@ QString process_inline_inserts(const QString& body, const Project& project)
 
 QString remove_insert_tokens(const QString& html) { return QString(html).remove(ANY_CASE_TOKEN); }
 
+QString wrap_in_scope(QStringView body, const QString& scope_class)
+{
+    if (body.trimmed().isEmpty())
+        return body.toString();
+    QString wrapped = QStringLiteral("<div class=\"%1\">").arg(html_escape(scope_class, HtmlEscapeMode::Quotes));
+    wrapped += body;
+    return wrapped + QStringLiteral("</div>");
+}
+
 QString wrap_typed_content_for_scope(const QString& body, const QString& scope_class)
 {
     if (body.isEmpty())
@@ -241,10 +270,6 @@ QString wrap_typed_content_for_scope(const QString& body, const QString& scope_c
         qCDebug(lcPublisher) << "No scope class to wrap the typed content in; left as it is";
         return body;
     }
-    const QString open = QStringLiteral("<div class=\"%1\">").arg(html_escape(scope_class, HtmlEscapeMode::Quotes));
-    const auto wrapped = [&](QStringView stretch) {
-        return stretch.trimmed().isEmpty() ? stretch.toString() : open + stretch.toString() + QStringLiteral("</div>");
-    };
     QString out;
     qsizetype copied = 0;
     // Only a tag whose class names an insert can open one: look there, not at every tag.
@@ -259,12 +284,12 @@ QString wrap_typed_content_for_scope(const QString& body, const QString& scope_c
             continue;
         }
         const qsizetype begin = span_start(body, copied, tag->begin);
-        out += wrapped(QStringView(body).sliced(copied, begin - copied));
+        out += wrap_in_scope(QStringView(body).sliced(copied, begin - copied), scope_class);
         out += QStringView(body).sliced(begin, *end - begin);
         copied = *end;
         at = *end - 1;
     }
     if (copied == 0)
-        return wrapped(body);
-    return out + wrapped(QStringView(body).sliced(copied));
+        return wrap_in_scope(body, scope_class);
+    return out + wrap_in_scope(QStringView(body).sliced(copied), scope_class);
 }

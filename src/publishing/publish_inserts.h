@@ -30,6 +30,9 @@ public:
     QString render_insert_html(const InsertToken& token);
     // The same for a token's text as it stands in the HTML; "" for text that is no token.
     QString render_token_text(const QString& token_text);
+    // Starts decoding, on the thread pool, the Sources pictures that the tokens of `html` draw,
+    // so that they are ready when the tokens are drawn.
+    void foresee_pictures(const QString& html);
 
 private:
     const InsertLook& look(const QString& style_name);
@@ -61,3 +64,6 @@ QString remove_insert_tokens(const QString& html);
 // drawn inserts (and the style block right before each) stay outside, so that rules scoped to the
 // class never reach them. A body without inserts becomes one div.
 QString wrap_typed_content_for_scope(const QString& body, const QString& scope_class);
+// The whole body as the writer's own content: one div of `scope_class`; white space alone stays
+// as it is.
+QString wrap_in_scope(QStringView body, const QString& scope_class);

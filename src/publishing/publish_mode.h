@@ -37,6 +37,9 @@ public:
     virtual SceneTextKind text_kind() const { return SceneTextKind::Book; }
     // A scene's text, cleaned and not blank, as printed.
     virtual QString scene_body(const QString& cleaned) = 0;
+    // A scene's text, as stored, that the document will print: what it needs may be made ready
+    // ahead, on the thread pool, while earlier scenes are printed.
+    virtual void foresee(const QString& /*text*/) {}
     // A blank paragraph between two scenes of a chapter, unless the first ends with one.
     virtual bool separates_scenes() const { return true; }
     // What the body holds when no scene printed any text.

@@ -11,6 +11,7 @@
 #include "platform/staged_build.h"
 #include "publishing/file_export_worker.h"
 #include "publishing/pdf_write_worker.h"
+#include "publishing/picture_store.h"
 #include "publishing/preview_limits.h"
 #include "publishing/preview_slice.h"
 #include "publishing/publish_estimate.h"
@@ -242,4 +243,6 @@ private:
     std::shared_ptr<PublisherSignals> quick_signals_;
     std::shared_ptr<PublisherSignals> export_signals_;
     QString last_publish_folder_;
+    // The pictures of every run, so that a preview built anew writes none the last one wrote.
+    std::shared_ptr<PictureStore> picture_store_ = std::make_shared<PictureStore>();
 };

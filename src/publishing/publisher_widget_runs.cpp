@@ -149,8 +149,10 @@ QString PublisherWidget::_ask_output_path(const QString& caption, const QString&
 
 PublishSnapshot PublisherWidget::_snapshot(std::shared_ptr<Book> book)
 {
-    return publish_snapshot(window_.publisher_project(), std::move(book), collect_settings_dict(),
-                            window_.get_structure_label(QStringLiteral("Chapter")));
+    PublishSnapshot snapshot = publish_snapshot(window_.publisher_project(), std::move(book), collect_settings_dict(),
+                                                window_.get_structure_label(QStringLiteral("Chapter")));
+    snapshot.request.picture_store = picture_store_;
+    return snapshot;
 }
 
 QByteArray PublisherWidget::_designer_cover_pdf(const QString& reference, QStringList& notes)

@@ -25,6 +25,12 @@ QuickPublishMode::QuickPublishMode(const PublishRequest& request, const Book& bo
         inserts_.emplace(*request.project, pictures);
 }
 
+void QuickPublishMode::foresee(const QString& text)
+{
+    if (inserts_)
+        inserts_->foresee_pictures(text);
+}
+
 QStringList QuickPublishMode::front_matter(const CoverFragment& cover)
 {
     QString front = _text_title_page_html(settings_.title_page, book_.name, page_area_height_mm(page_));

@@ -18,6 +18,7 @@ public:
     QString body_start(bool content_before_body) override;
     QString chapter_heading(const Chapter& chapter) override;
     QString scene_body(const QString& cleaned) override;
+    void foresee(const QString& text) override;
     CertificatePage certificate() override;
     QString style_sheet() override;
     QString act_heading(const Act& act) override;

@@ -1,12 +1,15 @@
-// The pictures of one render, each written once into a folder of that render's own, which the
-// renderer is let into for that render alone (PdfOptions::file_folders); the document names them
-// by their file addresses, however often it shows them. Inline as data, a book's pictures would
-// make its HTML many times larger and double the renderer's work (it parses every copy of an
-// address); named where they lie, the writer's own files would be refused, since the renderer
-// reads only the program's folders. Used by one thread at a time; the files go with the object.
-// A picture is checked when asked for, and its file written on the thread pool meanwhile: every
-// file is complete once problems() has answered or the object is gone.
+// The pictures of one render, each named by the address of a file in a folder of pictures that
+// the renderer is let into (PdfOptions::file_folders); the document names them by those
+// addresses, however often it shows them. Inline as data, a book's pictures would make its HTML
+// many times larger and double the renderer's work (it parses every copy of an address); named
+// where they lie, the writer's own files would be refused, since the renderer reads only the
+// program's folders. The files come from a PictureStore: the run's own, or one shared with the
+// runs before it, which then name again the files those wrote. Used by one thread at a time; the
+// files stay while the object does. A picture is checked when asked for, and its file written on
+// the thread pool meanwhile: every file is complete once problems() has answered.
 #pragma once
+
+#include "publishing/picture_store.h"
 
 #include <QByteArrayView>
 #include <QFuture>
@@ -17,14 +20,14 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryDir;
-
 class RunPictures {
 public:
     // Writes into a temporary folder of its own, made with the first picture.
     RunPictures();
     // Writes into `folder`, which exists and is the render's alone.
     explicit RunPictures(QString folder);
+    // Takes its files from `store`, shared with other runs; a store of its own when null.
+    explicit RunPictures(std::shared_ptr<PictureStore> store);
     ~RunPictures();
     RunPictures(const RunPictures&) = delete;
     RunPictures& operator=(const RunPictures&) = delete;
@@ -37,6 +40,9 @@ public:
     QString address_of_base64(const QString& key, QByteArrayView base64, const QString& item_name);
     // The picture file at `path` (at most what the renderer takes); each path is read once.
     QString address_of_file(const QString& path);
+    // Starts decoding on the thread pool the picture address_of_base64() will be asked for under
+    // `key`, unless the store holds it already; the text is read once either way.
+    void foresee_base64(const QString& key, QByteArrayView base64);
 
     // The folders the renderer must be let into: none while no picture was written.
     QStringList folders() const;
@@ -47,21 +53,26 @@ public:
     const QStringList& problems();
 
 private:
-    // The file address of `data` checked and written under a new numbered name. Throws with the
-    // reason the picture is no picture.
-    QString _write(const QByteArray& data, const QString& label);
+    // The address of a picture the store answered with, remembered under `key`.
+    QString _taken(const QString& key, const PictureStore::Held& picture, const QString& label);
     void _finish_writes();
     void _add_problem(const QString& label, const QString& reason);
 
+    struct Foreseen {
+        PictureStore::Fingerprint text;
+        QFuture<CheckedPicture> decoded;  // none when the store knew the text
+    };
     struct PendingWrite {
         QString label;
-        QFuture<QString> error;  // empty when the file was written
+        PictureStore::Held picture;
     };
 
-    std::unique_ptr<QTemporaryDir> own_folder_;  // made by the first write when no folder was given
-    QString folder_;
+    std::shared_ptr<PictureStore> store_;
+    quint64 run_;
+    bool wrote_ = false;
     QHash<QString, QString> addresses_;  // by key; "" for a picture left out
     QHash<QString, QString> labels_;     // by address
+    QHash<QString, Foreseen> foreseen_;  // by key
     QStringList problems_;
     QList<PendingWrite> writes_;
 };

@@ -3,6 +3,7 @@
 #include "publishing/publish_inserts.h"
 #include "publishing/publisher_log.h"
 #include "publishing/scene_html_passes.h"
+#include "publishing/scene_markup.h"
 #include "publishing/writer_figures.h"
 
 namespace {
@@ -28,13 +29,22 @@ QString finished(const QString& body, const IndentSettings& indent)
 
 }  // namespace
 
+QString quick_publish_drawings(const QString& text, InsertRenderer* inserts)
+{
+    const SceneMarkup markup = SceneMarkup::of(text);
+    QString body = text;
+    if (markup.tables)
+        body =
+            optional_text_pass("Styled boxes failed; publishing the text without them:", body, [](const QString& text) {
+                return strip_phantom_paragraph_before_tables(convert_styled_boxes(text, render_styled_box_plain));
+            });
+    return markup.tokens ? rendered_inserts(body, inserts) : body;
+}
+
+// The editor's typography goes first: it never reaches a drawn box, whose rows are divisions.
 QString quick_publish_body_passes(const QString& cleaned, InsertRenderer* inserts, const IndentSettings& indent)
 {
-    const QString boxed =
-        optional_text_pass("Styled boxes failed; publishing the text without them:", cleaned, [](const QString& text) {
-            return strip_phantom_paragraph_before_tables(convert_styled_boxes(text, render_styled_box_plain));
-        });
-    return finished(rendered_inserts(_strip_inline_font_styles(boxed), inserts), indent);
+    return finished(quick_publish_drawings(_strip_inline_font_styles(cleaned), inserts), indent);
 }
 
 StyledBookContent::StyledBookContent(const Style& style)
@@ -42,16 +52,28 @@ StyledBookContent::StyledBookContent(const Style& style)
 {
 }
 
+QString styled_book_drawings(const QString& text, InsertRenderer* inserts, const StyledBookContent& content)
+{
+    const SceneMarkup markup = SceneMarkup::of(text);
+    QString body = text;
+    if (markup.tables)
+        body = optional_text_pass("Styled boxes failed; publishing the text without them:", body,
+                                  [&](const QString& text) { return convert_styled_boxes(text, content.boxes); });
+    if (markup.pictures)
+        body = optional_text_pass(
+            "Figure wrapping failed; publishing the text without it:", body,
+            [&](const QString& text) { return wrap_writer_images_in_figures(text, content.image_record); });
+    // Only a drawn box or insert stands apart from the writer's text, which the editor writes
+    // without classes: without either, the whole text is the writer's.
+    if (!markup.tables && !markup.tokens)
+        return wrap_in_scope(body, TYPED_CONTENT_SCOPE);
+    if (markup.tokens)
+        body = rendered_inserts(body, inserts);
+    return wrap_typed_content_for_scope(body, TYPED_CONTENT_SCOPE);
+}
+
 QString styled_book_body_passes(const QString& cleaned, InsertRenderer* inserts, const StyledBookContent& content,
                                 const IndentSettings& indent)
 {
-    QString body = optional_text_pass("Styled boxes failed; publishing the text without them:", cleaned,
-                                      [&](const QString& text) { return convert_styled_boxes(text, content.boxes); });
-    body = _strip_inline_font_styles(body);
-    body =
-        optional_text_pass("Figure wrapping failed; publishing the text without it:", body, [&](const QString& text) {
-            return wrap_writer_images_in_figures(text, content.image_record);
-        });
-    body = wrap_typed_content_for_scope(rendered_inserts(body, inserts), TYPED_CONTENT_SCOPE);
-    return finished(body, indent);
+    return finished(styled_book_drawings(_strip_inline_font_styles(cleaned), inserts, content), indent);
 }

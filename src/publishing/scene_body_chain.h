@@ -14,6 +14,10 @@ class InsertRenderer;
 
 QString quick_publish_body_passes(const QString& cleaned, InsertRenderer* inserts, const IndentSettings& indent);
 
+// Of those, the passes that draw Quick Publish's styled boxes and the inserts, over a scene's text
+// without the editor's typography; only the passes the text holds anything for run.
+QString quick_publish_drawings(const QString& text, InsertRenderer* inserts);
+
 // What Styled Book draws the writer's boxes and pictures with, worked out once per document.
 struct StyledBookContent {
     explicit StyledBookContent(const Style& style);
@@ -26,3 +30,7 @@ struct StyledBookContent {
 // by "sb-content", so that the style's rules reach it and never an insert.
 QString styled_book_body_passes(const QString& cleaned, InsertRenderer* inserts, const StyledBookContent& content,
                                 const IndentSettings& indent);
+
+// Of those, the passes that draw the style's boxes, the writer's pictures as figures and the
+// inserts, and scope the writer's own text; only the passes the text holds anything for run.
+QString styled_book_drawings(const QString& text, InsertRenderer* inserts, const StyledBookContent& content);

@@ -158,6 +158,12 @@ QString StyledBookMode::scene_title(const Scene& scene)
     return QStringLiteral("<div class=\"sb-content\"><h2>%1</h2></div>").arg(document_text(scene.name));
 }
 
+void StyledBookMode::foresee(const QString& text)
+{
+    if (inserts_)
+        inserts_->foresee_pictures(text);
+}
+
 QString StyledBookMode::scene_body(const QString& cleaned)
 {
     return styled_book_body_passes(cleaned, inserts_ ? &*inserts_ : nullptr, content_, settings_.indent);

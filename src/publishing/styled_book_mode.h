@@ -22,6 +22,7 @@ public:
     QString chapter_heading(const Chapter& chapter) override;
     QString scene_title(const Scene& scene) override;
     QString scene_body(const QString& cleaned) override;
+    void foresee(const QString& text) override;
     CertificatePage certificate() override;
     QString style_sheet() override;
 

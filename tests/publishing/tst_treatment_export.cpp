@@ -78,7 +78,8 @@ struct RecordingRender {
 };
 
 // The Atlas's pictures: a picture for each tag named, drawn after a pause as long as a large
-// picture takes; a tag named "broken" fails.
+// picture takes, each in a shade of its own (pictures of the same bytes share one file); a tag
+// named "broken" fails.
 class FakeTagLinks : public TagLinks {
 public:
     QStringList pictured;
@@ -97,7 +98,7 @@ public:
     {
         sizes.append(size);
         QThread::msleep(drawing_ms);
-        return QPixmap::fromImage(flat_picture(Qt::darkCyan, size));
+        return QPixmap::fromImage(flat_picture(QColor(0, 139, 139 - int(sizes.size())), size));
     }
 };
 
