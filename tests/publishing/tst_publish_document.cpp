@@ -9,13 +9,18 @@
 #include "model/style_lookup.h"
 #include "platform/json_text.h"
 #include "publishing/font_face_css.h"
+#include "publishing/picture_store.h"
 #include "publishing/publisher_settings.h"
+#include "support/picture_bytes.h"
 #include "support/staged_program.h"
 #include "support/temp_program.h"
 #include "support/test_main.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 class tst_PublishDocument : public QObject {
@@ -42,6 +47,8 @@ private slots:
     void settings_records_read_leniently();
     void combined_content_follows_the_content_type();
     void debug_copy_written();
+    void later_build_names_the_pictures_again_data();
+    void later_build_names_the_pictures_again();
 };
 
 namespace {
@@ -429,6 +436,63 @@ void tst_PublishDocument::debug_copy_written()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), html);
+}
+
+void tst_PublishDocument::later_build_names_the_pictures_again_data()
+{
+    QTest::addColumn<QString>("content_type");
+    QTest::addColumn<bool>("preview");  // a whole book's pictures are decoded ahead, a preview's as met
+    QTest::newRow("Quick Publish") << "Quick Publish" << false;
+    QTest::newRow("Styled Book") << "Styled Book" << false;
+    QTest::newRow("Styled Book preview") << "Styled Book" << true;
+}
+
+// The Publisher's runs share a store: the second build names the file the first wrote and
+// writes none, however the picture reached the document.
+void tst_PublishDocument::later_build_names_the_pictures_again()
+{
+    QFETCH(QString, content_type);
+    QFETCH(bool, preview);
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QByteArray png = encoded_picture(QSize(6, 4), "png");
+    const QString writer_file = elsewhere.filePath("gull.png");
+    {
+        QFile file(writer_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encoded_picture(QSize(3, 5), "jpg"));
+    }
+    Project project = lighthouse_project();
+    project.gallery_albums = ordered_json{
+        {"Pictures", {{{"id", "img1"}, {"type", "image"}, {"name", "Quay"}, {"b64", png.toBase64().toStdString()}}}}};
+    find_scene(project, "Quay")
+        ->store_text(SceneTextKind::Book, 1,
+                     book_html({"She stepped [insert:image|img1|] onto the quay.",
+                                QStringLiteral("<img src=\"%1\">").arg(QUrl::fromLocalFile(writer_file).toString())}));
+    PublishRequest request = request_for(project, {{"content_type", content_type}});
+    request.preview = preview;
+    request.picture_store = std::make_shared<PictureStore>(folder.path());
+
+    const PublishDocument first = get_combined_content(request);
+    QVERIFY(first.picture_problems.isEmpty());
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, QStringList({"picture-1.png", "picture-2.jpeg"}));
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));  // marked, to show whether the next build writes it again
+        file.write("marked");
+    }
+    const PublishDocument second = get_combined_content(request);
+    QVERIFY(second.picture_problems.isEmpty());
+    QCOMPARE(second.file_folders(), QStringList{folder.path()});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), files);
+    for (const QString& name : files) {
+        const QString address = QUrl::fromLocalFile(folder.filePath(name)).toString();
+        QVERIFY2(first.html.contains(address) && second.html.contains(address), qPrintable(name));
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("marked"));
+    }
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_PublishDocument)
