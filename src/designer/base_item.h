@@ -104,6 +104,9 @@ public:
 
     // The name layouts refer to kinds that carry one (pages, frames, text) by; empty otherwise.
     virtual QString item_name() const { return {}; }
+    // Items that leave the scene with this one and come back with it (a page's spread partner,
+    // a mind-map node's connectors).
+    virtual QList<QGraphicsItem*> removal_companions() const { return {}; }
 
 protected:
     // Maps the geometry the item keeps (a rectangle, a path) by the transform.

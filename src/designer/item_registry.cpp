@@ -7,6 +7,7 @@
 #include "designer/mind_map_items.h"
 #include "designer/page_item.h"
 #include "designer/path_items.h"
+#include "designer/polygon_item.h"
 #include "designer/shape_items.h"
 #include "designer/svg_item.h"
 
@@ -32,6 +33,7 @@ const QMap<QString, ItemFactory> ITEM_REGISTRY{
     {QStringLiteral("SvgItem"), make_item<SvgItem>},
     {QStringLiteral("PageItem"), make_item<PageItem>},
     {QStringLiteral("FrameItem"), make_item<FrameItem>},
+    {QStringLiteral("PolygonItem"), make_item<PolygonItem>},
 };
 
 std::unique_ptr<BaseItem> build_item(const DesignerItemRecord& record)

@@ -34,10 +34,10 @@ void refresh_group_bounds(QGraphicsItemGroup* group)
         first->stackBefore(children[1]);
 }
 
-void bake_group(QGraphicsItemGroup* group)
+void bake_group(QGraphicsItemGroup* group, const RetiredItemSink& retire)
 {
     for (QGraphicsItem* child : group->childItems())
-        bake_transform(child);
+        bake_transform(child, retire);
     const QTransform own = group->transform();
     if (own.isIdentity()) {
         group->resetTransform();
@@ -70,8 +70,8 @@ QPainterPath outline_of(const QGraphicsItem* item)
 }
 
 // Puts `replacement` where `item` stands: same parent or scene, position, stacking and
-// selection; hands over the connectors; deletes `item`.
-FilledPathItem* replace_by_filled_path(QGraphicsItem* item, BaseItem& design)
+// selection; hands over the connectors; deletes `item` or hands it to `retire`.
+FilledPathItem* replace_by_filled_path(QGraphicsItem* item, BaseItem& design, const RetiredItemSink& retire)
 {
     auto* replacement = new FilledPathItem(item->transform().map(outline_of(item)));
     replacement->set_fill_color(design.fill_color);
@@ -93,7 +93,15 @@ FilledPathItem* replace_by_filled_path(QGraphicsItem* item, BaseItem& design)
     for (ItemConnector* connector : std::as_const(replacement->connections))
         connector->replace_end(&design, replacement);
     const bool selected = item->isSelected();
-    delete item;
+    if (retire) {
+        item->setSelected(false);
+        item->setParentItem(nullptr);
+        if (item->scene())
+            item->scene()->removeItem(item);
+        retire(item);
+    } else {
+        delete item;
+    }
     replacement->setSelected(selected);
     replacement->update_connectors();
     replacement->update_paint();
@@ -109,20 +117,20 @@ QTransform create_linear_transform(const QTransform& trans)
     return QTransform(trans.m11(), trans.m12(), trans.m21(), trans.m22(), 0, 0);
 }
 
-QGraphicsItem* bake_transform(QGraphicsItem* item)
+QGraphicsItem* bake_transform(QGraphicsItem* item, const RetiredItemSink& retire)
 {
     auto* design = dynamic_cast<BaseItem*>(item);
     if ((design && !design->bakes_transform()) || item->transform().isIdentity())
         return item;
     // By class, not by type(): design groups answer a type of their own.
     if (auto* group = dynamic_cast<QGraphicsItemGroup*>(item)) {
-        bake_group(group);
+        bake_group(group, retire);
         return item;
     }
     if (!design)
         return item;
     if (is_rect_or_ellipse(item) && has_rotation(item->transform()))
-        return replace_by_filled_path(item, *design);
+        return replace_by_filled_path(item, *design, retire);
     design->bake_local_transform();
     return item;
 }

@@ -6,7 +6,13 @@
 
 #include <QTransform>
 
+#include <functional>
+
 class QGraphicsItem;
+
+// Takes an item that baking replaced, already out of its group and scene, instead of deleting it:
+// an undo step that must bring the item back keeps it.
+using RetiredItemSink = std::function<void(QGraphicsItem* replaced)>;
 
 // Whether the transform rotates or shears.
 bool has_rotation(const QTransform& trans);
@@ -15,9 +21,9 @@ QTransform create_linear_transform(const QTransform& trans);
 
 // Bakes the item's transform and returns the item that now stands in its place: the same item,
 // or for a rotated rectangle or ellipse a new filled path that took its place, stacking,
-// selection and connectors in its group or scene, the old item being deleted. An item in no scene
-// and no group leaves the new one to the caller.
-QGraphicsItem* bake_transform(QGraphicsItem* item);
+// selection and connectors in its group or scene, the old item being deleted, or handed to
+// `retire` when one is given. An item in no scene and no group leaves the new one to the caller.
+QGraphicsItem* bake_transform(QGraphicsItem* item, const RetiredItemSink& retire = {});
 
 // Applies a linear transform to the item's geometry and to every child of a group, moving the
 // children to their mapped positions; the item's own position stays.
