@@ -1,0 +1,397 @@
+#include "designer/selection_handler.h"
+
+#include "designer/base_item.h"
+#include "designer/designer_commands.h"
+#include "designer/designer_item_types.h"
+#include "designer/item_transforms.h"
+
+#include <QBrush>
+#include <QGraphicsItemGroup>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QPen>
+#include <QUndoStack>
+#include <QtMath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double GRIP_PIXELS = 8.0;
+constexpr double ROTATE_GRIP_FACTOR = 1.5;
+constexpr double MIN_EXTENT = 1e-6;
+constexpr double DRIFT_LIMIT = 2.0;  // scene units, Manhattan
+constexpr double ROTATION_STEP = 15.0;
+const QColor GRIP_GREY(153, 153, 153);
+const QColor ROTATE_GREEN(12, 99, 79);
+const QStringList RESIZE_GRIPS{"nw", "n", "ne", "w", "e", "sw", "s", "se"};
+const HandleType ROTATE = QStringLiteral("rotate");
+
+constexpr auto DESIGN_FLAGS =
+    QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemSendsGeometryChanges;
+
+bool is_group(const QGraphicsItem* item) { return dynamic_cast<const QGraphicsItemGroup*>(item) != nullptr; }
+
+// The item and everything below it, parents first.
+void collect_subtree(QGraphicsItem* item, QList<QGraphicsItem*>& out)
+{
+    out.append(item);
+    if (is_group(item))
+        for (QGraphicsItem* child : item->childItems())
+            collect_subtree(child, out);
+}
+
+QList<QGraphicsItem*> subtrees(const QList<QGraphicsItem*>& items)
+{
+    QList<QGraphicsItem*> all;
+    for (QGraphicsItem* item : items)
+        collect_subtree(item, all);
+    return all;
+}
+
+bool any_in_subtrees(const QList<QGraphicsItem*>& items, const std::function<bool(const QGraphicsItem*)>& test)
+{
+    const QList<QGraphicsItem*> all = subtrees(items);
+    return std::any_of(all.cbegin(), all.cend(), test);
+}
+
+double manhattan_length(const QPointF& v) { return std::abs(v.x()) + std::abs(v.y()); }
+
+double pointer_angle(const QPointF& pivot, const QPointF& pos)
+{
+    return qRadiansToDegrees(std::atan2(pos.y() - pivot.y(), pos.x() - pivot.x()));
+}
+
+double snap_to(double value, double step) { return std::round(value / step) * step; }
+
+// The point of `bounds` that stays put while the grip is dragged.
+QPointF opposite_point(const QRectF& bounds, const HandleType& grip)
+{
+    double x = bounds.center().x();
+    if (grip.contains('w'))
+        x = bounds.right();
+    else if (grip.contains('e'))
+        x = bounds.left();
+    double y = bounds.center().y();
+    if (grip.contains('n'))
+        y = bounds.bottom();
+    else if (grip.contains('s'))
+        y = bounds.top();
+    return {x, y};
+}
+
+}  // namespace
+
+TransformHandle::TransformHandle(SelectionHandler& owner, const HandleType& handle_type, double size)
+    : owner_(owner), handle_type_(handle_type)
+{
+    setRect(-size / 2, -size / 2, size, size);
+    setBrush(GRIP_GREY);
+    setPen(Qt::NoPen);
+    setAcceptHoverEvents(true);
+}
+
+void TransformHandle::place(const QPointF& centre) { setPos(centre); }
+
+void TransformHandle::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QGraphicsRectItem::mousePressEvent(event);
+    owner_.start_transform(event->scenePos(), handle_type_, event->modifiers());
+    event->accept();
+}
+
+void TransformHandle::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        owner_.do_transform(event->scenePos());
+}
+
+void TransformHandle::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        owner_.end_transform(event->scenePos());
+}
+
+RotateHandle::RotateHandle(SelectionHandler& owner, double size) : TransformHandle(owner, ROTATE, size)
+{
+    setBrush(ROTATE_GREEN);
+}
+
+// ---- the handler
+
+SelectionHandler::SelectionHandler(QGraphicsScene& scene, const QList<QGraphicsItem*>& selected_items,
+                                   QUndoStack& undo_stack, QGraphicsView* view)
+    : scene_(scene), view_(view), undo_stack_(undo_stack), selected_items_(selected_items)
+{
+    update_handles();
+}
+
+SelectionHandler::~SelectionHandler() { _remove_handles(); }
+
+void SelectionHandler::set_snapping(bool snapping, double grid_size)
+{
+    snapping_ = snapping;
+    grid_size_ = grid_size > 0 ? grid_size : grid_size_;
+}
+
+QRectF SelectionHandler::update_bounding() const
+{
+    QRectF bounds;
+    for (QGraphicsItem* item : subtrees(selected_items_))
+        if (!is_group(item))
+            bounds = bounds.united(item->sceneBoundingRect());
+    return bounds;
+}
+
+bool SelectionHandler::_selection_locked() const
+{
+    return any_in_subtrees(selected_items_, [](const QGraphicsItem* item) {
+        const auto* design = dynamic_cast<const BaseItem*>(item);
+        return design && design->locked;
+    });
+}
+
+bool SelectionHandler::_allows_rotation() const
+{
+    return !any_in_subtrees(selected_items_, [](const QGraphicsItem* item) {
+        const int type = item->type();
+        return type == PAGE_ITEM_TYPE || type == FRAME_ITEM_TYPE || type == DYNAMIC_TEXT_ITEM_TYPE
+               || type == MIND_MAP_NODE_TYPE;
+    });
+}
+
+double SelectionHandler::_grip_size() const
+{
+    const double scale = view_ ? view_->transform().m11() : 1.0;
+    return GRIP_PIXELS / (scale == 0.0 ? 1.0 : std::abs(scale));
+}
+
+QList<QPointF> SelectionHandler::_grip_points(const QRectF& b) const
+{
+    QList<QPointF> points{b.topLeft(),
+                          {b.center().x(), b.top()},
+                          b.topRight(),
+                          {b.left(), b.center().y()},
+                          {b.right(), b.center().y()},
+                          b.bottomLeft(),
+                          {b.center().x(), b.bottom()},
+                          b.bottomRight()};
+    points.append({b.center().x(), b.top() - ROTATE_GRIP_FACTOR * _grip_size()});
+    return points;
+}
+
+void SelectionHandler::_remove_handles()
+{
+    qDeleteAll(handles_);
+    handles_.clear();
+}
+
+void SelectionHandler::update_handles()
+{
+    _remove_handles();
+    const QRectF bounds = update_bounding();
+    if (bounds.isEmpty() || _selection_locked())
+        return;
+    double top_z = 0.0;
+    for (const QGraphicsItem* item : scene_.items())
+        top_z = std::max(top_z, item->zValue());
+    const double size = _grip_size();
+    for (const HandleType& grip : RESIZE_GRIPS)
+        handles_.append(new TransformHandle(*this, grip, size));
+    if (_allows_rotation())
+        handles_.append(new RotateHandle(*this, size * ROTATE_GRIP_FACTOR));
+    for (TransformHandle* handle : std::as_const(handles_)) {
+        handle->setZValue(top_z + (handle->handle_type() == ROTATE ? 2 : 1));
+        scene_.addItem(handle);
+    }
+    reposition_handles();
+}
+
+void SelectionHandler::reposition_handles()
+{
+    const QList<QPointF> points = _grip_points(update_bounding());
+    for (qsizetype i = 0; i < handles_.size() && i < points.size(); ++i)
+        handles_[i]->place(points[i]);
+}
+
+void SelectionHandler::start_transform(const QPointF& scene_pos, const HandleType& handle_type,
+                                       Qt::KeyboardModifiers modifiers)
+{
+    if (_selection_locked() || selected_items_.isEmpty())
+        return;
+    start_pos_ = scene_pos;
+    dragging_handle_type_ = handle_type;
+    constrained_ = modifiers & Qt::ControlModifier;
+    original_items_.clear();
+    for (QGraphicsItem* item : scene_.items(Qt::DescendingOrder))
+        if (!item->parentItem() && selected_items_.contains(item))
+            original_items_.append(item);
+    step_ = std::make_unique<TransformCommand>(subtrees(original_items_), scene_);
+    if (selected_items_.size() > 1)
+        _build_temp_group();
+    target_ = temp_group_ ? temp_group_ : selected_items_.first();
+    initial_bounds_ = update_bounding();
+    if (handle_type == ROTATE) {
+        pivot_ = initial_bounds_.center();
+        initial_angle_ = pointer_angle(pivot_, scene_pos);
+    } else {
+        pivot_ = opposite_point(initial_bounds_, handle_type);
+    }
+    initial_transform_ = target_->transform();
+    initial_local_pivot_ = target_->mapFromScene(pivot_);
+    is_transforming_ = true;
+}
+
+void SelectionHandler::_build_temp_group()
+{
+    if (set_selection_handling)
+        set_selection_handling(false);
+    double top_z = original_items_.first()->zValue();
+    for (const QGraphicsItem* item : std::as_const(original_items_))
+        top_z = std::max(top_z, item->zValue());
+    temp_group_ = new QGraphicsItemGroup;
+    temp_group_->setZValue(top_z);
+    scene_.addItem(temp_group_);
+    for (auto it = original_items_.crbegin(); it != original_items_.crend(); ++it)
+        temp_group_->addToGroup(*it);
+    scene_.clearSelection();
+    temp_group_->setFlags(DESIGN_FLAGS);
+    temp_group_->setSelected(true);
+    selected_items_ = {temp_group_};
+    reposition_handles();
+}
+
+QTransform SelectionHandler::_changed_transform(const QTransform& change) const
+{
+    // The change acts in the parent's coordinates, where the item's position is the origin of
+    // its transform.
+    const QPointF pos = target_->pos();
+    return initial_transform_ * QTransform::fromTranslate(pos.x(), pos.y()) * change
+           * QTransform::fromTranslate(-pos.x(), -pos.y());
+}
+
+void SelectionHandler::_apply_guarded(const QTransform& transform)
+{
+    // Accumulated rounding must never move the fixed side; images and polygons are not checked.
+    const QPointF pivot_after = transform.map(initial_local_pivot_) + target_->pos();
+    const int type = target_->type();
+    if (manhattan_length(pivot_after - pivot_) > DRIFT_LIMIT && type != PIXMAP_ITEM_TYPE && type != POLYGON_ITEM_TYPE) {
+        if (!is_group(target_))
+            scene_.clearSelection();
+        return;
+    }
+    target_->setTransform(transform);
+    target_->update();
+    reposition_handles();
+}
+
+void SelectionHandler::do_transform(const QPointF& scene_pos)
+{
+    if (!is_transforming_)
+        return;
+    if (dragging_handle_type_ == ROTATE)
+        _rotate(scene_pos);
+    else
+        _resize(scene_pos);
+}
+
+void SelectionHandler::_resize(const QPointF& scene_pos)
+{
+    if (initial_bounds_.width() == 0 || initial_bounds_.height() == 0)
+        return;
+    QPointF p = scene_pos;
+    if (snapping_)
+        p = {snap_to(p.x(), grid_size_), snap_to(p.y(), grid_size_)};
+    const HandleType& grip = dragging_handle_type_;
+    QRectF b = initial_bounds_;
+    if (grip.contains('w'))
+        b.setLeft(std::min(p.x(), b.right() - MIN_EXTENT));
+    if (grip.contains('e'))
+        b.setRight(std::max(p.x(), b.left() + MIN_EXTENT));
+    if (grip.contains('n'))
+        b.setTop(std::min(p.y(), b.bottom() - MIN_EXTENT));
+    if (grip.contains('s'))
+        b.setBottom(std::max(p.y(), b.top() + MIN_EXTENT));
+    if (snapping_) {
+        b = QRectF(QPointF(snap_to(b.left(), grid_size_), snap_to(b.top(), grid_size_)),
+                   QPointF(snap_to(b.right(), grid_size_), snap_to(b.bottom(), grid_size_)));
+        b.setWidth(std::max(b.width(), MIN_EXTENT));
+        b.setHeight(std::max(b.height(), MIN_EXTENT));
+    }
+    double sx = b.width() / initial_bounds_.width();
+    double sy = b.height() / initial_bounds_.height();
+    if (constrained_) {
+        const bool corner = grip.size() == 2;
+        if (corner)
+            sx = sy = std::min(sx, sy);
+        else if (grip == QLatin1String("w") || grip == QLatin1String("e"))
+            sy = sx;
+        else
+            sx = sy;
+    }
+    const QTransform about_pivot = QTransform::fromTranslate(-pivot_.x(), -pivot_.y()) * QTransform::fromScale(sx, sy)
+                                   * QTransform::fromTranslate(pivot_.x(), pivot_.y());
+    _apply_guarded(_changed_transform(about_pivot));
+}
+
+void SelectionHandler::_rotate(const QPointF& scene_pos)
+{
+    double delta = pointer_angle(pivot_, scene_pos) - initial_angle_;
+    if (snapping_ || constrained_)
+        delta = snap_to(delta, ROTATION_STEP);
+    QTransform turn;
+    turn.rotate(delta);
+    const QTransform about_pivot =
+        QTransform::fromTranslate(-pivot_.x(), -pivot_.y()) * turn * QTransform::fromTranslate(pivot_.x(), pivot_.y());
+    target_->setTransform(_changed_transform(about_pivot));
+    target_->update();
+    reposition_handles();
+}
+
+void SelectionHandler::end_transform(const QPointF&)
+{
+    if (!is_transforming_)
+        return;
+    is_transforming_ = false;
+    if (temp_group_)
+        _dissolve_temp_group();
+    else
+        _bake_selection();
+    const QList<QGraphicsItem*> after = subtrees(selected_items_);
+    step_->capture_after(after);
+    if (step_->is_meaningful())
+        undo_stack_.push(new FirstPushNoOpCommand(std::move(step_)));
+    step_.reset();
+    target_ = nullptr;
+    update_handles();
+}
+
+void SelectionHandler::_bake_selection()
+{
+    // Items that baking replaces stay with the undo step, which can bring them back.
+    const RetiredItemSink keep = [](QGraphicsItem*) {};
+    for (QGraphicsItem*& item : selected_items_)
+        item = bake_transform(item, keep);
+}
+
+void SelectionHandler::_dissolve_temp_group()
+{
+    if (set_selection_handling)
+        set_selection_handling(false);
+    const RetiredItemSink keep = [](QGraphicsItem*) {};
+    bake_transform(temp_group_, keep);
+    const QList<QGraphicsItem*> children = temp_group_->childItems();
+    scene_.destroyItemGroup(temp_group_);
+    temp_group_ = nullptr;
+    selected_items_.clear();
+    for (QGraphicsItem* child : children) {
+        child->setFlags(child->flags() | DESIGN_FLAGS | QGraphicsItem::ItemIsFocusable);
+        child->update();
+        child->setSelected(true);
+        selected_items_.append(child);
+    }
+    if (set_selection_handling)
+        set_selection_handling(true);
+}

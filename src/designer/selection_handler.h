@@ -1,0 +1,113 @@
+// The selection box of the designer canvas: eight resize grips around the selected items and,
+// for most selections, a rotate grip above them. Dragging a grip resizes or rotates the whole
+// selection about a fixed point (several items through a temporary group), folds the result into
+// the items' geometry and records it as one undo step.
+#pragma once
+
+#include <QGraphicsEllipseItem>
+#include <QGraphicsRectItem>
+#include <QObject>
+#include <QPointer>
+#include <QTransform>
+
+#include <functional>
+#include <memory>
+
+class QGraphicsItemGroup;
+class QGraphicsScene;
+class QGraphicsView;
+class QUndoStack;
+class SelectionHandler;
+class TransformCommand;
+
+// "nw", "n", "ne", "w", "e", "sw", "s", "se" or "rotate".
+using HandleType = QString;
+
+// A square resize grip, 8 pixels across on screen.
+class TransformHandle : public QGraphicsRectItem {
+public:
+    TransformHandle(SelectionHandler& owner, const HandleType& handle_type, double size);
+    const HandleType& handle_type() const { return handle_type_; }
+    void place(const QPointF& centre);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    SelectionHandler& owner_;
+    HandleType handle_type_;
+};
+
+// The round rotate grip, one and a half grips across.
+class RotateHandle : public TransformHandle {
+public:
+    RotateHandle(SelectionHandler& owner, double size);
+};
+
+class SelectionHandler : public QObject {
+    Q_OBJECT
+public:
+    // Builds the grips at once. `view` gives the zoom the grips keep their size at.
+    SelectionHandler(QGraphicsScene& scene, const QList<QGraphicsItem*>& selected_items, QUndoStack& undo_stack,
+                     QGraphicsView* view = nullptr);
+    ~SelectionHandler() override;
+
+    // Rounds resize pointers and edges to the grid and rotations to 15 degrees.
+    void set_snapping(bool snapping, double grid_size);
+    // The canvas's selection handling, switched off while the handler regroups items.
+    std::function<void(bool on)> set_selection_handling;
+
+    // The union of the selected items' scene bounds, a group counting by its non-group
+    // descendants; empty for an empty selection.
+    QRectF update_bounding() const;
+    void update_handles();
+    void reposition_handles();
+    const QList<TransformHandle*>& handles() const { return handles_; }
+
+    void start_transform(const QPointF& scene_pos, const HandleType& handle_type, Qt::KeyboardModifiers modifiers);
+    void do_transform(const QPointF& scene_pos);
+    void end_transform(const QPointF& scene_pos);
+    bool is_transforming() const { return is_transforming_; }
+    const QList<QGraphicsItem*>& selected_items() const { return selected_items_; }
+
+private:
+    bool _selection_locked() const;
+    bool _allows_rotation() const;
+    double _grip_size() const;
+    QList<QPointF> _grip_points(const QRectF& bounds) const;
+    void _remove_handles();
+    void _build_temp_group();
+    void _dissolve_temp_group();
+    void _resize(const QPointF& scene_pos);
+    void _rotate(const QPointF& scene_pos);
+    // The transform that applies `change` (in scene coordinates) after what the item had at the
+    // start of the drag.
+    QTransform _changed_transform(const QTransform& change) const;
+    // Applies the transform unless the pivot would drift by more than 2 scene units.
+    void _apply_guarded(const QTransform& transform);
+    void _bake_selection();
+
+    QGraphicsScene& scene_;
+    QPointer<QGraphicsView> view_;
+    QUndoStack& undo_stack_;
+    QList<QGraphicsItem*> selected_items_;
+    QList<TransformHandle*> handles_;
+    bool snapping_ = false;
+    double grid_size_ = 10.0;
+
+    HandleType dragging_handle_type_;
+    bool constrained_ = false;
+    QPointF start_pos_;
+    QRectF initial_bounds_;
+    QPointF pivot_;
+    QList<QGraphicsItem*> original_items_;  // the dragged top-level items, topmost first
+    QGraphicsItem* target_ = nullptr;       // what the drag transforms: the item, or the temporary group
+    QTransform initial_transform_;
+    QPointF initial_local_pivot_;
+    double initial_angle_ = 0.0;
+    QGraphicsItemGroup* temp_group_ = nullptr;
+    bool is_transforming_ = false;
+    std::unique_ptr<TransformCommand> step_;
+};
