@@ -131,7 +131,7 @@ double time_glue()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    for (const QString grip : {QStringLiteral("se"), QStringLiteral("rotate")}) {
+    for (const QString& grip : {QStringLiteral("se"), QStringLiteral("rotate")}) {
         const DragTimes t = time_drag(grip);
         std::printf("%-6s %d items: longest frame %6.2f ms (%d moves), release %6.2f ms, undo %6.2f ms, redo %6.2f ms "
                     "(medians of %d)\n",
