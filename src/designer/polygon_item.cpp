@@ -9,10 +9,8 @@
 #include <QGraphicsView>
 #include <QPen>
 #include <QTimer>
-#include <QUndoStack>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 

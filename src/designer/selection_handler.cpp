@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QPen>
 #include <QUndoStack>
 #include <QtMath>
@@ -117,6 +118,20 @@ void TransformHandle::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 RotateHandle::RotateHandle(SelectionHandler& owner, double size) : TransformHandle(owner, ROTATE, size)
 {
     setBrush(ROTATE_GREEN);
+}
+
+QPainterPath RotateHandle::shape() const
+{
+    QPainterPath circle;
+    circle.addEllipse(rect());
+    return circle;
+}
+
+void RotateHandle::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush());
+    painter->drawEllipse(rect());
 }
 
 // ---- the handler

@@ -4,7 +4,6 @@
 // the items' geometry and records it as one undo step.
 #pragma once
 
-#include <QGraphicsEllipseItem>
 #include <QGraphicsRectItem>
 #include <QObject>
 #include <QPointer>
@@ -44,6 +43,8 @@ private:
 class RotateHandle : public TransformHandle {
 public:
     RotateHandle(SelectionHandler& owner, double size);
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 };
 
 class SelectionHandler : public QObject {

@@ -132,6 +132,10 @@ void tst_SelectionHandler::grips_keep_screen_size()
     SelectionHandler handler(desk.scene, {rect}, desk.stack, &view);
     QCOMPARE(handler.handles()[0]->rect().width(), 2.0);
     QCOMPARE(handler.handles()[8]->rect().width(), 3.0);
+    // The rotate grip is round: its box's corner is not part of it.
+    const QPointF grip_centre = handler.handles()[8]->pos();
+    QVERIFY(handler.handles()[8]->contains({0, 0}));
+    QVERIFY(!handler.handles()[8]->contains(handler.handles()[8]->mapFromScene(grip_centre + QPointF(1.4, 1.4))));
 }
 
 void tst_SelectionHandler::resize_factor_data()
