@@ -150,6 +150,14 @@ QList<ConnectionLine*> MindMapNode::connector_lines() const
     return lines;
 }
 
+QList<QGraphicsItem*> MindMapNode::removal_companions() const
+{
+    QList<QGraphicsItem*> companions;
+    for (ConnectionLine* line : connector_lines())
+        companions.append(line);
+    return companions;
+}
+
 void MindMapNode::scale_font_to_fit()
 {
     const QString text = _one_line_text();

@@ -43,6 +43,8 @@ public:
 
     // The connectors attached to the node, to the parent and to each child.
     QList<ConnectionLine*> connector_lines() const;
+    // A node leaves the scene with its connectors.
+    QList<QGraphicsItem*> removal_companions() const override;
 
     // A new child in the widest free gap around the node, joined by a connector in this node's
     // outline, selected, its text taking the focus. Not an undo step.

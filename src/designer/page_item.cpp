@@ -346,3 +346,8 @@ QVariant PageItem::itemChange(GraphicsItemChange change, const QVariant& value)
     }
     return RectItem::itemChange(change, value);
 }
+
+QList<QGraphicsItem*> PageItem::removal_companions() const
+{
+    return paired_with ? QList<QGraphicsItem*>{paired_with} : QList<QGraphicsItem*>{};
+}

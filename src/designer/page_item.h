@@ -72,6 +72,7 @@ public:
     QString item_name() const override { return name; }
     // The other page of the spread, which goes wherever this page goes.
     PageItem* spread_partner() const { return paired_with; }
+    QList<QGraphicsItem*> removal_companions() const override;
 
     // Makes this page and `partner` one spread, this page's side kept and the partner on the
     // other; the partner takes this page's size and mirrored margins.

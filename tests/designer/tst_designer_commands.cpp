@@ -4,7 +4,10 @@
 // them back; Glue and Slice turn outlines into polygons with the right styles, stacking and
 // layers, and undo brings the sources back.
 #include "design_fixtures.h"
+#include "designer/connection_line.h"
 #include "designer/designer_commands.h"
+#include "designer/mind_map_items.h"
+#include "designer/page_item.h"
 #include "designer/path_boolean.h"
 #include "designer/polygon_item.h"
 #include "designer/shape_items.h"
@@ -77,6 +80,7 @@ private slots:
     void ninth_step_evicts_first();
     void removal_takes_companions_and_relinks_data();
     void removal_takes_companions_and_relinks();
+    void spread_pages_and_mind_map_nodes_leave_together();
     void move_of_group_and_child_records_group();
     void add_push_changes_nothing();
     void cut_hides_and_leaves_content();
@@ -310,6 +314,31 @@ void tst_DesignerCommands::removal_takes_companions_and_relinks()
     QVERIFY(link->updates > updates);
     board.stack.redo();
     QVERIFY(!link->scene());
+}
+
+// Objective: the kinds that have companions name them: a spread page leaves the scene with its
+// partner, a mind-map child with its connector, and undo brings every one back.
+void tst_DesignerCommands::spread_pages_and_mind_map_nodes_leave_together()
+{
+    Board board;
+    auto* left = new PageItem;
+    auto* right = new PageItem;
+    auto* root = new MindMapNode;
+    for (QGraphicsItem* item : QList<QGraphicsItem*>{left, right, root})
+        board.scene.addItem(item);
+    left->join_spread(*right);
+    MindMapNode* child = root->add_child();
+    const QList<ConnectionLine*> lines = child->connector_lines();
+    QCOMPARE(lines.size(), 1);
+
+    board.stack.push(new RemoveCommand({left, child}, board.scene));
+    for (QGraphicsItem* item : QList<QGraphicsItem*>{left, right, child, lines[0]})
+        QVERIFY(!item->scene());
+    QCOMPARE(root->scene(), &board.scene);
+    board.stack.undo();
+    for (QGraphicsItem* item : QList<QGraphicsItem*>{left, right, child, lines[0]})
+        QCOMPARE(item->scene(), &board.scene);
+    QCOMPARE(left->spread_partner(), right);
 }
 
 void tst_DesignerCommands::move_of_group_and_child_records_group()
