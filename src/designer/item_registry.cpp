@@ -2,6 +2,7 @@
 
 #include "designer/connection_line.h"
 #include "designer/designer_log.h"
+#include "designer/dynamic_text_item.h"
 #include "designer/frame_item.h"
 #include "designer/image_item.h"
 #include "designer/mind_map_items.h"
@@ -10,6 +11,7 @@
 #include "designer/polygon_item.h"
 #include "designer/shape_items.h"
 #include "designer/svg_item.h"
+#include "designer/text_items.h"
 
 namespace {
 
@@ -34,6 +36,9 @@ const QMap<QString, ItemFactory> ITEM_REGISTRY{
     {QStringLiteral("PageItem"), make_item<PageItem>},
     {QStringLiteral("FrameItem"), make_item<FrameItem>},
     {QStringLiteral("PolygonItem"), make_item<PolygonItem>},
+    {QStringLiteral("TextItem"), make_item<TextItem>},
+    {QStringLiteral("ListItem"), make_item<ListItem>},
+    {QStringLiteral("DynamicTextItem"), make_item<DynamicTextItem>},
 };
 
 std::unique_ptr<BaseItem> build_item(const DesignerItemRecord& record)

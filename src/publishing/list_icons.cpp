@@ -1,6 +1,7 @@
 #include "publishing/list_icons.h"
 
 #include "model/asset_folders.h"
+#include "model/svg_recolour.h"
 #include "platform/safe_paths.h"
 #include "publishing/picture_data_uri.h"
 
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QMutex>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -51,32 +51,6 @@ RecolouredIconCache& icon_cache()
 {
     static RecolouredIconCache cache;
     return cache;
-}
-
-// Every fill and stroke, as attributes or as properties in style text, takes the colour; "none"
-// stays, so outlines and holes keep their shape.
-QString recoloured_svg(QString svg, const QString& colour)
-{
-    static const QRegularExpression ATTRIBUTE(QStringLiteral(R"((?<![\w-])(fill|stroke)(\s*=\s*)(["'])(.*?)\3)"));
-    static const QRegularExpression PROPERTY(QStringLiteral(R"((?<![\w-])(fill|stroke)(\s*:\s*)([^;"'}<>]+))"));
-    const auto recolour = [&](const QRegularExpression& pattern, int value_group, const auto& rebuild) {
-        QString result;
-        qsizetype last = 0;
-        for (auto it = pattern.globalMatch(svg); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            result += svg.mid(last, match.capturedStart() - last);
-            const bool keep =
-                match.captured(value_group).trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
-            result += keep ? match.captured(0) : rebuild(match);
-            last = match.capturedEnd();
-        }
-        svg = result + svg.mid(last);
-    };
-    recolour(ATTRIBUTE, 4, [&](const QRegularExpressionMatch& m) {
-        return m.captured(1) + m.captured(2) + m.captured(3) + colour + m.captured(3);
-    });
-    recolour(PROPERTY, 3, [&](const QRegularExpressionMatch& m) { return m.captured(1) + m.captured(2) + colour; });
-    return svg;
 }
 
 QString draw_icon(const QString& file_name, const QString& colour, int size)

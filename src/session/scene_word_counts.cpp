@@ -35,3 +35,14 @@ qint64 SceneWordCounts::total(const QList<SceneText>& scenes)
     by_scene_ = std::move(counted);
     return words;
 }
+
+std::optional<int> SceneWordCounts::known_words(const SceneText& scene)
+{
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return std::nullopt;
+    const auto known = by_scene_.constFind(scene.scene_id);
+    if (known == by_scene_.cend() || known->text != scene.text)
+        return std::nullopt;
+    return known->words;
+}

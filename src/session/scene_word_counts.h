@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // A scene's text as the counts take it: the string is shared with the scene, so taking it costs no
 // copy, and it may be counted on another thread while the writer edits the scene.
@@ -28,6 +29,9 @@ public:
     static QList<SceneText> texts_of(const QList<std::shared_ptr<Scene>>& scenes);
     // The words of every text. Forgets scenes that are no longer among `scenes`.
     qint64 total(const QList<SceneText>& scenes);
+    // The words of one scene's text when the counts hold that very text; none when they do not,
+    // or while a save is counting: the window asks and never waits for a save.
+    std::optional<int> known_words(const SceneText& scene);
 
 private:
     struct Counted {

@@ -15,6 +15,7 @@ class tst_SceneWordCounts : public QObject {
 private slots:
     void total_follows_every_change_data();
     void total_follows_every_change();
+    void known_words_only_for_the_counted_text();
 };
 
 namespace {
@@ -76,6 +77,18 @@ void tst_SceneWordCounts::total_follows_every_change()
     QCOMPARE(counts.total(SceneWordCounts::texts_of(scenes)), expected);
     // and again from what the second count kept
     QCOMPARE(counts.total(SceneWordCounts::texts_of(scenes)), expected);
+}
+
+// What a count kept answers for the very text it counted, and for nothing else.
+void tst_SceneWordCounts::known_words_only_for_the_counted_text()
+{
+    SceneWordCounts counts;
+    Scenes scenes = three_scenes();
+    QCOMPARE(counts.known_words({"a", "<p>One two three</p>"}), std::nullopt);
+    counts.total(SceneWordCounts::texts_of(scenes));
+    QCOMPARE(counts.known_words({"c", "<p>six</p><p>seven eight nine</p>"}), std::optional<int>(4));
+    QCOMPARE(counts.known_words({"c", "<p>six</p>"}), std::nullopt);
+    QCOMPARE(counts.known_words({"z", "<p>six</p><p>seven eight nine</p>"}), std::nullopt);
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_SceneWordCounts)
