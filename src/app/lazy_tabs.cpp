@@ -206,6 +206,7 @@ void LazyTabPrewarmScheduler::_step()
     if (!current_) {
         if (queue_.isEmpty()) {
             running_ = false;
+            emit finished();
             return;
         }
         current_ = queue_.takeFirst();

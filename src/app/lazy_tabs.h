@@ -79,6 +79,8 @@ public:
 signals:
     // After each slice, with the time the slice held the event loop.
     void slice_built(const QString& label, double milliseconds);
+    // Every placeholder is built, by the trickle or on its first show.
+    void finished();
 
 private:
     void _step();

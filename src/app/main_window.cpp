@@ -306,6 +306,8 @@ void MainWindow::_start_lazy_tab_prewarm()
             QStringLiteral("[PREWARM] starting lazy-tab trickle (%1 placeholders)").arg(lazy_tab_placeholders_.size()));
         lazy_prewarm_ =
             new LazyTabPrewarmScheduler(lazy_tab_placeholders_, LazyTabPrewarmScheduler::DEFAULT_GAP_MS, this);
+        // The views just built took the memory the open set aside for the first save.
+        connect(lazy_prewarm_, &LazyTabPrewarmScheduler::finished, &session(), &ProjectSession::prepare_save_memory);
         lazy_prewarm_->start();
     });
 }

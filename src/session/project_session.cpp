@@ -178,6 +178,7 @@ void ProjectSession::_install_project(std::unique_ptr<Project> built)
     wait_for_save();
     damaged_original_.reset();
     opened_file_.reset();
+    save_memory_bytes_ = 0;
     // The views let go of the previous project's objects before it is gone.
     const std::unique_ptr<Project> previous = std::exchange(project_, std::move(built));
     emit project_replaced();
@@ -282,6 +283,7 @@ void ProjectSession::_open_path(const QString& path)
         refuse(tr("Torvel could not finish opening the project."), QString::fromUtf8(e.what()));
         return;
     }
+    save_memory_bytes_ = SAVE_MEMORY_PER_STORY_BYTE * size_t(read.story_text.size());
     opened_file_ = OpenedFileTexts{std::move(read.story_text), std::move(read.image_texts)};
     ClockTimer::single_shot(OPEN_LEARNING_DELAY_MS, this, [this] { _learn_opened_file(); });
 }
@@ -301,8 +303,14 @@ void ProjectSession::_learn_opened_file()
             learn_story_text(opened.story_text);
         learn_image_texts(std::move(opened.image_texts));
         SceneWordCounts::instance().total(scene_texts);
-        reserve_heap_memory(SAVE_MEMORY_PER_STORY_BYTE * size_t(opened.story_text.size()));
     });
+    prepare_save_memory();
+}
+
+void ProjectSession::prepare_save_memory()
+{
+    if (save_memory_bytes_ > 0)
+        save_pool_.start([bytes = save_memory_bytes_] { reserve_heap_memory(bytes); });
 }
 
 void ProjectSession::_open_built_project(std::unique_ptr<Project> built, const ordered_json& record,

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,11 @@ public:
     // Save As. Asked while a save runs, it saves again after it, the project as it then stands.
     void request_save();
     bool save_running() const { return running_save_.has_value(); }
+    // Makes ready, on the save thread, the memory the next save of the open project builds its
+    // record in. The open reserves it too, but the window's own work after an open (its lazy
+    // views) takes that memory, and the first save then waits on the system for fresh pages:
+    // the window asks again once that work is done.
+    void prepare_save_memory();
     // Finishes every save asked for, with what each announces, before returning.
     void wait_for_save();
     // Writes the project to `path`; true when the file was written whole. Marks nothing clean.
@@ -179,6 +185,8 @@ private:
         ImageTexts image_texts;
     };
     std::optional<OpenedFileTexts> opened_file_;
+    // What a save of the file last opened builds beside the project, in bytes; 0 for a new project.
+    std::size_t save_memory_bytes_ = 0;
     bool project_changed_ = false;
     quint64 change_generation_ = 0;
     // Every edit, typing in the editors included: a background save marks clean only when none

@@ -118,11 +118,13 @@ void tst_LazyTabs::trickle_returns_to_the_event_loop_between_slices()
         fired_before_slice.append(zero_timers_fired);
         QTimer::singleShot(0, this, [&] { ++zero_timers_fired; });
     });
+    QSignalSpy finished(&trickle, &LazyTabPrewarmScheduler::finished);
     trickle.start();
     QTRY_VERIFY(!trickle.is_running());
     // The factory, each stage and the swap into the tab: every one in a turn of its own, after the
-    // zero-delay timer the one before it left.
+    // zero-delay timer the one before it left; then the trickle says it is done, once.
     QCOMPARE(fired_before_slice, QList<int>({0, 1, 2, 3, 4}));
+    QCOMPARE(finished.count(), 1);
     QVERIFY(fixture.page());
     QCOMPARE(fixture.page()->stages(), STAGE_COUNT);
     QCOMPARE(fixture.factory_calls, 1);
