@@ -48,12 +48,13 @@ void bake_group(QGraphicsItemGroup* group, const RetiredItemSink& retire)
     for (QGraphicsItem* child : group->childItems()) {
         const QPointF old_pos = child->pos();
         const auto* design = dynamic_cast<BaseItem*>(child);
+        QGraphicsItem* placed = child;
         if (design && design->holds_transform())
             // The child's own transform first, then the group's: the composition the group drew.
             child->setTransform(child->transform() * linear);
         else
-            apply_linear_transform_to_subtree_except_root_pos(child, linear);
-        child->setPos(linear.map(old_pos) + translation);
+            placed = apply_linear_transform_to_subtree_except_root_pos(child, linear, retire);
+        placed->setPos(linear.map(old_pos) + translation);
     }
     group->resetTransform();
     refresh_group_bounds(group);
@@ -135,19 +136,28 @@ QGraphicsItem* bake_transform(QGraphicsItem* item, const RetiredItemSink& retire
     return item;
 }
 
-void apply_linear_transform_to_subtree_except_root_pos(QGraphicsItem* item, const QTransform& linear)
+QGraphicsItem* apply_linear_transform_to_subtree_except_root_pos(QGraphicsItem* item, const QTransform& linear,
+                                                                 const RetiredItemSink& retire)
 {
     if (linear.isIdentity())
-        return;
+        return item;
     auto* group = dynamic_cast<QGraphicsItemGroup*>(item);
     if (!group) {
-        if (auto* design = dynamic_cast<BaseItem*>(item))
-            design->apply_transform(linear);
-        return;
+        auto* design = dynamic_cast<BaseItem*>(item);
+        if (!design)
+            return item;
+        // A rectangle or ellipse keeps only upright geometry: turned, it becomes the path it draws.
+        if (is_rect_or_ellipse(item) && has_rotation(linear)) {
+            FilledPathItem* path = replace_by_filled_path(item, *design, retire);
+            path->apply_transform(linear);
+            return path;
+        }
+        design->apply_transform(linear);
+        return item;
     }
     for (QGraphicsItem* child : group->childItems()) {
         const QPointF old_pos = child->pos();
-        apply_linear_transform_to_subtree_except_root_pos(child, linear);
-        child->setPos(linear.map(old_pos));
+        apply_linear_transform_to_subtree_except_root_pos(child, linear, retire)->setPos(linear.map(old_pos));
     }
+    return item;
 }

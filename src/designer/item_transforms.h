@@ -26,5 +26,8 @@ QTransform create_linear_transform(const QTransform& trans);
 QGraphicsItem* bake_transform(QGraphicsItem* item, const RetiredItemSink& retire = {});
 
 // Applies a linear transform to the item's geometry and to every child of a group, moving the
-// children to their mapped positions; the item's own position stays.
-void apply_linear_transform_to_subtree_except_root_pos(QGraphicsItem* item, const QTransform& linear);
+// children to their mapped positions; the item's own position stays. Returns the item that now
+// stands in its place: a rectangle or ellipse the transform turns is replaced by a filled path, as
+// bake_transform does.
+QGraphicsItem* apply_linear_transform_to_subtree_except_root_pos(QGraphicsItem* item, const QTransform& linear,
+                                                                 const RetiredItemSink& retire = {});

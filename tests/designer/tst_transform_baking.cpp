@@ -27,6 +27,7 @@ private slots:
     void content_scale_threshold();
     void rotation_keeps_text_transform();
     void group_passes_scale_to_children();
+    void turned_group_keeps_its_rectangles_turned();
     void freehand_stroke_keeps_transform();
     void rotation_test_data();
     void rotation_test();
@@ -209,6 +210,29 @@ void tst_TransformBaking::group_passes_scale_to_children()
     QCOMPARE(text->pos(), QPointF(66, 8));
     QCOMPARE(group->pos(), QPointF(100, 100));
     QVERIFY(group->boundingRect().contains(rect->mapRectToParent(rect->rect())));
+}
+
+// Objective: a rectangle inside a turned group stays turned when the group is baked: it becomes
+// the filled path it was drawn as, in its place, instead of its upright bounding box.
+void tst_TransformBaking::turned_group_keeps_its_rectangles_turned()
+{
+    QGraphicsScene scene;
+    auto* group = new QGraphicsItemGroup;
+    scene.addItem(group);
+    auto* rect = new RectItem(QRectF(0, 0, 60, 20));
+    rect->setPos(30, 10);
+    group->addToGroup(rect);
+    group->setTransform(QTransform().rotate(30));
+    QPainterPath local;
+    local.addRect(rect->rect());
+    const QList<QPolygonF> seen_before = scene_outline(*rect, local);
+
+    QCOMPARE(bake_transform(group), group);
+    QVERIFY(group->transform().isIdentity());
+    QCOMPARE(group->childItems().size(), 1);
+    QGraphicsItem* baked = group->childItems().first();
+    QCOMPARE(baked->type(), int(FILLED_PATH_ITEM_TYPE));
+    QVERIFY(same_outline(scene_outline(*baked, static_cast<FilledPathItem*>(baked)->path()), seen_before));
 }
 
 void tst_TransformBaking::freehand_stroke_keeps_transform()
