@@ -16,7 +16,8 @@ namespace {
 
 QColor last_color(const QSignalSpy& spy) { return spy.last().at(0).value<QColor>(); }
 
-// Colours compared component by component, alpha included (QColor's == also compares the spec).
+// Colours compared component by component, alpha included: QColor's == also compares whether a colour
+// is held as RGB, HSV or HSL.
 bool same_rgba(const QColor& a, const QColor& b) { return a.rgba() == b.rgba(); }
 
 }  // namespace
