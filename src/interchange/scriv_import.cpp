@@ -225,17 +225,15 @@ void import_scrivener(QWidget* parent, ScrivImportHost& host)
                                       "Contents, then pick that folder.)"));
         return;
     }
-    std::unique_ptr<ScrivenerImportWizard> wizard;
-    try {
-        wizard = std::make_unique<ScrivenerImportWizard>(folder, host, parent);
-    } catch (const std::exception& e) {
-        qCWarning(lcScrivImport) << "Scrivener import: the project could not be read:" << e.what();
+    ScrivenerImportWizard wizard(folder, host, parent);
+    prompts().exec_dialog(wizard);
+    if (const std::optional<QString> error = wizard.binder_error()) {
+        qCWarning(lcScrivImport) << "Scrivener import: the project could not be read:" << *error;
         prompts().critical(parent, QObject::tr("Import Failed"),
-                           QObject::tr("Could not read the Scrivener project:\n\n%1").arg(QString::fromUtf8(e.what())));
+                           QObject::tr("Could not read the Scrivener project:\n\n%1").arg(*error));
         return;
     }
-    prompts().exec_dialog(*wizard);
-    const std::optional<ScrivImportCounts> result = wizard->import_result();
+    const std::optional<ScrivImportCounts> result = wizard.import_result();
     if (!result)
         return;
     QString message =

@@ -76,14 +76,10 @@ QFrame* separator()
 ScrivenerImportWizard::ScrivenerImportWizard(const QString& scriv_path, ScrivImportHost& host, QWidget* parent)
     : QDialog(parent), host_(host)
 {
-    ScrivWizardStart start = load_for_wizard(scriv_path);
-    package_ = std::move(start.package);
-    roles_ = std::move(start.proposal.roles);
-    for_each_scriv_node(package_->parse().roots, [this](const ScrivNode& node) { nodes_.insert(node.uuid, &node); });
     build_layout();
     progress_timer_.setInterval(PROGRESS_POLL_MS);
     connect(&progress_timer_, &QTimer::timeout, this, &ScrivenerImportWizard::show_conversion_progress);
-    start_reading();
+    start_reading(scriv_path);
 }
 
 ScrivenerImportWizard::~ScrivenerImportWizard()
@@ -233,13 +229,29 @@ QIcon ScrivenerImportWizard::role_icon(ScrivRole role) const
     return icon;
 }
 
-void ScrivenerImportWizard::start_reading()
+void ScrivenerImportWizard::start_reading(const QString& scriv_path)
 {
-    reading_parts_left_ = 2;  // the binder's rows and the first outline
     status_->setText(tr("Reading the Scrivener project…"));
     progress_->setRange(0, 0);
     progress_->show();
     set_editable(false);
+
+    // A large binder takes longer to read than a turn of the event loop may last.
+    reading_job_ = ImportJob::create(tr("Could not read the Scrivener project"),
+                                     [scriv_path](const ImportLog&) { return load_for_wizard(scriv_path); });
+    connect(reading_job_.get(), &ImportJob::finished, this,
+            [this] { binder_read(reading_job_->take_result<ScrivWizardStart>()); });
+    connect(reading_job_.get(), &ImportJob::failed, this,
+            [this](const QString&, const QString& error) { binder_failed(error); });
+    reading_job_->start();
+}
+
+void ScrivenerImportWizard::binder_read(ScrivWizardStart start)
+{
+    package_ = std::move(start.package);
+    roles_ = std::move(start.proposal.roles);
+    for_each_scriv_node(package_->parse().roots, [this](const ScrivNode& node) { nodes_.insert(node.uuid, &node); });
+    reading_parts_left_ = 2;  // the binder's rows and the first outline
 
     binder_rows_ = new SlicedSteps(this);
     queue_binder_rows({}, package_->parse().roots);
@@ -262,6 +274,14 @@ void ScrivenerImportWizard::start_reading()
             [this](const QString&, const QString& error) { reading_failed(error); });
     reading_job_->start();
     binder_rows_->start();
+}
+
+void ScrivenerImportWizard::binder_failed(const QString& error)
+{
+    reading_job_.reset();
+    reading_ = false;
+    binder_error_ = error;
+    QDialog::reject();
 }
 
 void ScrivenerImportWizard::queue_binder_rows(const QString& parent_uuid, const QList<ScrivNode>& nodes)
@@ -335,12 +355,18 @@ void ScrivenerImportWizard::refresh()
 
 void ScrivenerImportWizard::update_becomes_column()
 {
-    for (auto row = rows_.constBegin(); row != rows_.constEnd(); ++row)
-        show_role(row.value(), roles_.value(row.key(), ScrivRole::Flatten));
+    // A role command changes a few rows; restyling every row of a large binder took longer than
+    // a turn may last.
+    for (auto row = rows_.constBegin(); row != rows_.constEnd(); ++row) {
+        const ScrivRole role = roles_.value(row.key(), ScrivRole::Flatten);
+        if (row.value()->data(BECOMES_COLUMN, Qt::UserRole) != QVariant(int(role)))
+            show_role(row.value(), role);
+    }
 }
 
 void ScrivenerImportWizard::show_role(QTreeWidgetItem* row, ScrivRole role) const
 {
+    row->setData(BECOMES_COLUMN, Qt::UserRole, int(role));
     const bool dark = palette().color(QPalette::Base).lightness() < 128;
     const QColor role_text = dark ? palette().color(QPalette::Text) : ROLE_TEXT;
     row->setText(BECOMES_COLUMN, role_label(role));

@@ -2,8 +2,9 @@
 // takes, the outline that will result, the role commands, and the import itself with a progress
 // bar that can be cancelled. The preview is assembled without body text after every change, so
 // it keeps up with large projects; the import converts the text on a worker and adds the result
-// on the GUI thread. On opening, the first outline is assembled on a worker (it reads every
-// synopsis) while the binder's rows are made a few at a time, so the window answers meanwhile.
+// on the GUI thread. On opening, the binder is read on a worker; then the first outline is
+// assembled on a worker (it reads every synopsis) while the binder's rows are made a few at a
+// time, so the window answers meanwhile.
 #pragma once
 
 #include "interchange/scriv_import.h"
@@ -34,8 +35,8 @@ class SlicedSteps;
 class ScrivenerImportWizard : public QDialog {
     Q_OBJECT
 public:
-    // Reads the package's binder at once and throws when it cannot; its rows and the preview
-    // follow on later turns.
+    // Starts reading the package's binder; its rows and the preview follow on later turns. A
+    // binder that cannot be read closes the wizard, rejected, with `binder_error()` set.
     ScrivenerImportWizard(const QString& scriv_path, ScrivImportHost& host, QWidget* parent = nullptr);
     ~ScrivenerImportWizard() override;
 
@@ -45,6 +46,8 @@ public:
     bool importing() const { return importing_; }
     // Until the binder's rows and the first preview are in place; the controls wait for them.
     bool reading() const { return reading_; }
+    // Why the package's binder could not be read, once the wizard has closed for it.
+    std::optional<QString> binder_error() const { return binder_error_; }
 
     // While the text is converted, only asks the conversion to stop.
     void reject() override;
@@ -52,7 +55,9 @@ public:
 private:
     void build_layout();
     QWidget* build_role_row();
-    void start_reading();
+    void start_reading(const QString& scriv_path);
+    void binder_read(ScrivWizardStart start);
+    void binder_failed(const QString& error);
     void queue_binder_rows(const QString& parent_uuid, const QList<ScrivNode>& nodes);
     void add_binder_row(const QString& parent_uuid, const ScrivNode& node);
     void reading_part_done();
@@ -97,6 +102,7 @@ private:
     SlicedSteps* binder_rows_ = nullptr;
     std::shared_ptr<ImportJob> reading_job_;
     ImportPlan first_plan_;
+    std::optional<QString> binder_error_;
 
     bool importing_ = false;
     std::shared_ptr<ImportJob> job_;

@@ -114,6 +114,7 @@ void tst_ScrivImportWizard::reads_the_binder_after_opening()
     ScrivTestHost host;
     ScrivenerImportWizard wizard(fixture.write(), host);
     QVERIFY(wizard.reading());
+    QVERIFY(wizard.roles().isEmpty());  // the binder itself is read on a worker
     QCOMPARE(status_text(wizard), QString("Reading the Scrivener project…"));
     QVERIFY(!import_button(wizard)->isEnabled());
     QVERIFY(!wizard.findChild<QAbstractButton*>("apply_selected")->isEnabled());
@@ -298,6 +299,11 @@ void tst_ScrivImportWizard::menu_flow_messages()
     write_fixture_file(plain.filePath("Broken.scrivx"), "<ScrivenerProject><Binder>");
     prompts.shown.clear();
     prompts.file_names.enqueue(plain.path());
+    prompts.dialog_answers.enqueue([](QDialog& dialog) {
+        // The binder is read on a worker: the wizard closes itself when it cannot be.
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        QVERIFY(rejected.wait(10000));
+    });
     import_scrivener(nullptr, host);
     QCOMPARE(prompts.shown.last().kind, QString("critical"));
     QCOMPARE(prompts.shown.last().title, QString("Import Failed"));
