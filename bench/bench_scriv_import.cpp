@@ -129,7 +129,6 @@ int main(int argc, char** argv)
     if (argc > 1)
         for (const char* theme : {"Dark", "Light"}) {
             apply_theme(app, QString::fromLatin1(theme), QStringLiteral("serif"), 10);
-            wizard->findChild<QAbstractButton*>("reset_roles")->click();  // the Becomes colours follow the theme
             settle_window();
             wizard->grab().save(
                 QStringLiteral("%1/scriv_wizard_%2.png").arg(folder, QString::fromLatin1(theme).toLower()));
@@ -158,5 +157,9 @@ int main(int argc, char** argv)
     std::printf("  imported %d scenes in %d book(s), %d source items\n", counts ? counts->scenes : 0,
                 counts ? counts->books : 0, counts ? counts->sources : 0);
     report_interaction("Scrivener import: import 1,000 documents", import);
+    if (argc > 1) {  // the imported book in the window, 1366 px wide
+        settle_window();
+        window.grab().save(QStringLiteral("%1/scriv_imported.png").arg(folder));
+    }
     return counts && counts->scenes == CHAPTERS * SCENES_PER_CHAPTER ? 0 : 1;
 }

@@ -353,13 +353,20 @@ void ScrivenerImportWizard::refresh()
     show_status(plan);
 }
 
-void ScrivenerImportWizard::update_becomes_column()
+void ScrivenerImportWizard::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)  // the role colours follow the theme
+        update_becomes_column(true);
+}
+
+void ScrivenerImportWizard::update_becomes_column(bool every_row)
 {
     // A role command changes a few rows; restyling every row of a large binder took longer than
     // a turn may last.
     for (auto row = rows_.constBegin(); row != rows_.constEnd(); ++row) {
         const ScrivRole role = roles_.value(row.key(), ScrivRole::Flatten);
-        if (row.value()->data(BECOMES_COLUMN, Qt::UserRole) != QVariant(int(role)))
+        if (every_row || row.value()->data(BECOMES_COLUMN, Qt::UserRole) != QVariant(int(role)))
             show_role(row.value(), role);
     }
 }

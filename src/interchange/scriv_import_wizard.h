@@ -52,6 +52,9 @@ public:
     // While the text is converted, only asks the conversion to stop.
     void reject() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void build_layout();
     QWidget* build_role_row();
@@ -69,7 +72,8 @@ private:
     void change_roles(const std::function<void(const QList<const ScrivNode*>&)>& change);
 
     void refresh();
-    void update_becomes_column();
+    // Restyles the rows whose role changed, or every row.
+    void update_becomes_column(bool every_row = false);
     void show_role(QTreeWidgetItem* row, ScrivRole role) const;
     void rebuild_preview(const ImportPlan& plan);
     void show_status(const ImportPlan& plan);

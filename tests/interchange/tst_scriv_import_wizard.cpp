@@ -217,6 +217,16 @@ void tst_ScrivImportWizard::auto_map_and_promote()
     QCOMPARE(becomes(wizard, "Y"), QString("Card"));
     QCOMPARE(preview_rows(wizard), (QStringList{"Imported Book", "  Act 1", "    Chapter 1", "      Prologue",
                                                 "  Old Draft", "    Chapter 1", "      Part", "        2 cards"}));
+
+    // Rows a command left alone still follow a change of theme.
+    QPalette dark = wizard.palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    wizard.setPalette(dark);
+    const QTreeWidgetItem* prologue =
+        wizard.findChild<QTreeWidget*>("binder_tree")->findItems("Prologue", Qt::MatchExactly | Qt::MatchRecursive)[0];
+    QCOMPARE(prologue->foreground(0).color(), QColor(0xee, 0xee, 0xee));
+    QCOMPARE(prologue->foreground(1).color(), QColor(0xee, 0xee, 0xee));
 }
 
 void tst_ScrivImportWizard::import_adds_the_books()
