@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,7 +24,12 @@ bool is_pen_style(int style) { return style >= Qt::NoPen && style <= Qt::CustomD
 
 BaseItem::BaseItem() : id(new_uuid()) {}
 
-BaseItem::~BaseItem() = default;
+BaseItem::~BaseItem()
+{
+    // A connector outliving one of its ends must not keep pointing at it.
+    for (ItemConnector* connector : std::exchange(connections, {}))
+        connector->replace_end(this, nullptr);
+}
 
 const QGraphicsItem* BaseItem::graphics_item() const { return const_cast<BaseItem*>(this)->graphics_item(); }
 

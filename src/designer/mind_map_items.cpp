@@ -110,9 +110,6 @@ MindMapNode::MindMapNode(const QString& text, const QRectF& rect, QGraphicsItem*
 MindMapNode::~MindMapNode()
 {
     QObject::disconnect(text_item->document(), nullptr, text_item, nullptr);
-    // A connector outliving the node must not keep pointing at it.
-    for (ItemConnector* connector : QList<ItemConnector*>(connections))
-        connector->replace_end(this, nullptr);
     if (parent_node)
         parent_node->children.removeAll(this);
     for (MindMapNode* child : std::as_const(children))

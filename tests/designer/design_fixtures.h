@@ -14,6 +14,12 @@
 class RecordingConnector : public ItemConnector {
 public:
     explicit RecordingConnector(BaseItem* end) : end(end) {}
+    // Like a real connector, it leaves the end it still has.
+    ~RecordingConnector() override
+    {
+        if (end)
+            end->connections.removeAll(this);
+    }
 
     void set_connector_pen(const QPen& given) override { pen = given; }
     void replace_end(BaseItem* old_end, BaseItem* new_end) override

@@ -17,6 +17,7 @@ class tst_ConnectionLine : public QObject {
 private slots:
     void path_between_centres();
     void click_passes_through_a_joined_connector();
+    void a_deleted_end_of_any_kind_is_let_go();
     void flags_refused_while_joined();
     void z_below_the_lowest_node_data();
     void z_below_the_lowest_node();
@@ -65,6 +66,21 @@ void tst_ConnectionLine::click_passes_through_a_joined_connector()
     delete right;  // the connector is loose now, and an ordinary line
     QVERIFY(!line->joined());
     QVERIFY(line->flags() & QGraphicsItem::ItemIsSelectable);
+}
+
+void tst_ConnectionLine::a_deleted_end_of_any_kind_is_let_go()
+{
+    QGraphicsScene scene;
+    auto* node = new MindMapNode();
+    auto* shape = new RectItem(QRectF(0, 0, 40, 40));
+    scene.addItem(node);
+    scene.addItem(shape);
+    auto* line = new ConnectionLine(node, shape, &scene);
+    delete shape;
+    QCOMPARE(line->item2, nullptr);
+    QVERIFY(!line->joined());
+    delete line;  // leaves the end that is still there, and only that one
+    QVERIFY(node->connections.isEmpty());
 }
 
 void tst_ConnectionLine::flags_refused_while_joined()
