@@ -3,6 +3,7 @@
 #include "app/startup_log.h"
 #include "model/asset_folders.h"
 #include "platform/clock.h"
+#include "platform/prompts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -150,16 +151,17 @@ void report_unhandled_exception(const QString& what)
     }
     last_dialog_ms = current_clock().monotonic_ms();
     QTimer::singleShot(0, [what] {
-        QMessageBox box(QMessageBox::Warning, QObject::tr("Unexpected error"), QString(), QMessageBox::Ok);
         const QString folder = crash_log_dir();
-        box.setText(
+        const QString text =
             QObject::tr("Something went wrong, but the app is still running.") + "\n\n"
             + (folder.isEmpty()
                    ? QObject::tr("If this keeps happening, please copy the details below and send them to "
                                  "support.")
-                   : QObject::tr("If this keeps happening, please send us your crash log from:") + '\n' + folder));
-        box.setDetailedText(what);
-        box.exec();
+                   : QObject::tr("If this keeps happening, please send us your crash log from:") + '\n' + folder);
+        const std::unique_ptr<QMessageBox> box =
+            plain_message_box(QMessageBox::Warning, QObject::tr("Unexpected error"), text, QMessageBox::Ok);
+        box->setDetailedText(what);
+        box->exec();
     });
     active = false;
 }

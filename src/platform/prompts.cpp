@@ -39,7 +39,25 @@ std::unique_ptr<Prompts>& installed()
     return prompts;
 }
 
+QMessageBox::StandardButton answer_of(QMessageBox& box)
+{
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
 }  // namespace
+
+std::unique_ptr<QMessageBox> plain_message_box(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                               QMessageBox::StandardButtons buttons, QWidget* parent,
+                                               const QString& informative)
+{
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
+    box->setInformativeText(informative);
+    for (QLabel* label : box->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return box;
+}
 
 void Prompts::critical(QWidget* parent, const QString& title, const QString& text, const QString& informative)
 {
@@ -47,9 +65,7 @@ void Prompts::critical(QWidget* parent, const QString& title, const QString& tex
         echo("critical", title, informative.isEmpty() ? text : text + "\n" + informative);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
-    box.setInformativeText(informative);
-    box.exec();
+    plain_message_box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent, informative)->exec();
 }
 
 void Prompts::warning(QWidget* parent, const QString& title, const QString& text)
@@ -57,7 +73,7 @@ void Prompts::warning(QWidget* parent, const QString& title, const QString& text
     if (nobody_can_answer())
         echo("warning", title, text);
     else
-        QMessageBox::warning(parent, title, text);
+        plain_message_box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent)->exec();
 }
 
 void Prompts::information(QWidget* parent, const QString& title, const QString& text)
@@ -65,7 +81,7 @@ void Prompts::information(QWidget* parent, const QString& title, const QString& 
     if (nobody_can_answer())
         echo("information", title, text);
     else
-        QMessageBox::information(parent, title, text);
+        plain_message_box(QMessageBox::Information, title, text, QMessageBox::Ok, parent)->exec();
 }
 
 QMessageBox::StandardButton Prompts::question(QWidget* parent, const QString& title, const QString& text,
@@ -76,7 +92,9 @@ QMessageBox::StandardButton Prompts::question(QWidget* parent, const QString& ti
         unanswerable("question", title, text);
         return default_button;
     }
-    return QMessageBox::question(parent, title, text, buttons, default_button);
+    const std::unique_ptr<QMessageBox> box = plain_message_box(QMessageBox::Question, title, text, buttons, parent);
+    box->setDefaultButton(default_button);
+    return answer_of(*box);
 }
 
 QMessageBox::StandardButton Prompts::warning_question(QWidget* parent, const QString& title, const QString& text,
@@ -87,7 +105,9 @@ QMessageBox::StandardButton Prompts::warning_question(QWidget* parent, const QSt
         unanswerable("warning question", title, text);
         return default_button;
     }
-    return QMessageBox::warning(parent, title, text, buttons, default_button);
+    const std::unique_ptr<QMessageBox> box = plain_message_box(QMessageBox::Warning, title, text, buttons, parent);
+    box->setDefaultButton(default_button);
+    return answer_of(*box);
 }
 
 bool Prompts::warning_proceed(QWidget* parent, const QString& title, const QString& text, const QString& proceed_text)
@@ -96,13 +116,14 @@ bool Prompts::warning_proceed(QWidget* parent, const QString& title, const QStri
         unanswerable("warning question", title, text);
         return false;
     }
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
-    QPushButton* proceed = box.addButton(proceed_text, QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == proceed;
+    const std::unique_ptr<QMessageBox> box =
+        plain_message_box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton* proceed = box->addButton(proceed_text, QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->exec();
+    return box->clickedButton() == proceed;
 }
 
 QStringList Prompts::open_file_names(QWidget* parent, const QString& caption, const QString& folder,

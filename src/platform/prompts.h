@@ -17,6 +17,12 @@
 class QDialog;
 class QWidget;
 
+// A message box that shows its texts as they are, never as markup: they carry file names, titles
+// and reasons from outside, and "<b>" in a chapter's name is what the writer typed.
+std::unique_ptr<QMessageBox> plain_message_box(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                               QMessageBox::StandardButtons buttons, QWidget* parent = nullptr,
+                                               const QString& informative = {});
+
 class Prompts {
 public:
     virtual ~Prompts() = default;

@@ -8,6 +8,7 @@
 #include "support/test_main.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QtTest>
 
@@ -74,6 +75,7 @@ private slots:
     void unanswered_prompt_under_the_test_runner();
     void unscripted_prompt_fails_the_test();
     void scripted_answers_are_handed_out_in_order();
+    void message_texts_show_as_typed();
 };
 
 void tst_Prompts::unanswered_prompt_under_the_test_runner_data()
@@ -135,6 +137,23 @@ void tst_Prompts::scripted_answers_are_handed_out_in_order()
     QCOMPARE(prompts().int_input(nullptr, "Split", "Parts:", 2, 2, 5), std::nullopt);
     prompts().warning(nullptr, "Note", "Only shown.");
     QCOMPARE(scripted.titles(), (QStringList{"Q", "Open", "Save As", "Rename", "Rename", "Split", "Split", "Note"}));
+}
+
+void tst_Prompts::message_texts_show_as_typed()
+{
+    // Names and reasons come from outside: markup in them is what the writer typed.
+    const std::unique_ptr<QMessageBox> box =
+        plain_message_box(QMessageBox::Warning, "Open", "<b>Draft</b> could not be read", QMessageBox::Ok, nullptr,
+                          "<a href=\"file:///etc\">why</a>");
+    QStringList shown;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;  // the icon
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        shown.append(label->text());
+    }
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown.contains("<b>Draft</b> could not be read"));
 }
 
 static int prompts_main(int argc, char* argv[])
