@@ -36,8 +36,6 @@ void AtlasAdapter::atlas_edit_card(const std::shared_ptr<Card>& card, QWidget* a
 void AtlasAdapter::atlas_open_source(const QString& folder, const QString& item_id)
 {
     window_.open_source_item(folder, item_id);
-    if (GalleryWidget* gallery = window_.gallery_page())
-        gallery->select_source_item(folder, item_id);
 }
 
 SourceThumbnailCache* AtlasAdapter::atlas_source_thumbnails()

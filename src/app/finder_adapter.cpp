@@ -1,28 +1,15 @@
 #include "app/finder_adapter.h"
 
-#include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "outline/outliner_tree_view.h"
 #include "timeline/timeline_widget.h"
 
 #include <QComboBox>
-#include <QTabWidget>
 
 QTreeView* FinderAdapter::outliner_view() { return window_.outliner(); }
 
-bool FinderAdapter::show_finder_tab(const QString& key)
-{
-    QWidget* page = window_.tab_page(key);
-    // A tab built on demand is built before the Finder shows its result in it.
-    if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(page)) {
-        placeholder->materialize();
-        page = window_.tab_page(key);
-    }
-    if (!page || window_.tabs()->indexOf(page) < 0)
-        return false;
-    window_.tabs()->setCurrentWidget(page);
-    return true;
-}
+// A tab built on demand is built before the Finder shows its result in it.
+bool FinderAdapter::show_finder_tab(const QString& key) { return window_.show_built_tab(key); }
 
 void FinderAdapter::choose_timeline(const QString& name)
 {

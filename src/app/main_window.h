@@ -110,6 +110,9 @@ public:
     // The page of a canonical tab key ("writer", "planner", ...); a lazily built tab gives its
     // placeholder until it is built. Throws for an unknown key.
     QWidget* tab_page(const QString& key) const;
+    // Makes the tab of `key` the current one, building it first when it is built on demand; false
+    // when it could not be built or is not in the tab bar.
+    bool show_built_tab(const QString& key);
     // The Styles Editor, which the Publisher shows as its Style Editor page.
     StylesEditorHost& styles_editor_host() const { return *styles_editor_host_; }
     // The Publisher and Timeline pages once their lazy tabs are built; none before.
@@ -118,8 +121,8 @@ public:
     // The mind map's tab once built; none before.
     MindmapTab* mindmap_page() const;
 
-    // Shows the Sources tab at the item of the folder; the planner, the mind map and the compass
-    // ask for it.
+    // Shows the Sources tab at the item of the folder; the planner, the mind map, the compass and
+    // the Atlas ask for it.
     void open_source_item(const QString& album, const QString& item_id);
 
     // Starts the PDF engine in the background, once: on the first show, on the Publisher tab, on

@@ -221,6 +221,19 @@ QPointer<QWidget>& MainWindow::_page_for_key(const QString& key) { return this->
 
 QWidget* MainWindow::tab_page(const QString& key) const { return this->*_page_member(key); }
 
+bool MainWindow::show_built_tab(const QString& key)
+{
+    QWidget* page = tab_page(key);
+    if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(page)) {
+        placeholder->materialize();
+        page = tab_page(key);
+    }
+    if (!page || tabs_->indexOf(page) < 0)
+        return false;
+    tabs_->setCurrentWidget(page);
+    return true;
+}
+
 bool MainWindow::is_lazy_placeholder(QWidget* widget) const
 {
     const auto* placeholder = qobject_cast<LazyTabPlaceholder*>(widget);

@@ -37,10 +37,10 @@ GalleryWidget* MainWindow::_make_sources()
 
 void MainWindow::open_source_item(const QString& album, const QString& item_id)
 {
-    tabs_->setCurrentWidget(tab_page(QStringLiteral("sources")));
-    // Choosing the folder and the item is the Sources tab's own; until it offers that, the jump
-    // ends at the tab.
-    qCDebug(lcWindowSources) << "Sources tab shown for" << album << item_id;
+    if (!show_built_tab(QStringLiteral("sources")))
+        return;
+    if (GalleryWidget* gallery = gallery_page(); gallery && !gallery->select_source_item(album, item_id))
+        qCDebug(lcWindowSources) << "The Sources tab holds no item" << item_id << "in" << album;
 }
 
 void MainWindow::open_rozodez()

@@ -1,10 +1,10 @@
-// Objective: the window reaches the Publisher, the Timeline, the Word import and the Final Draft
-// export as a writer does: the Publisher's settings travel with the project file, Quick Publish
+// Objective: the window reaches the Publisher, the Timeline, the Sources, the imports and the
+// exports as a writer does: the Publisher's settings travel with the project file, Quick Publish
 // runs from its button and its key, the zoom keys and Ctrl+wheel zoom the Publisher's preview
-// while its tab shows and leave the Writer's zoom alone, the Timeline shows the open project after Open, a tab built
-// after Open shows what one built before it shows, an imported book is one undo step, the
-// and treatment exports start from the File menu, and asset packs import on a worker while the status bar
-// shows how far.
+// while its tab shows and leave the Writer's zoom alone, the Timeline shows the open project after
+// Open, a tab built after Open shows what one built before it shows, a Sources item opens from
+// other tabs, an imported book is one undo step, the Word, Final Draft and treatment exports start
+// from the File menu, and asset packs import on a worker while the status bar shows how far.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/tool_palette.h"
@@ -53,6 +53,7 @@ private slots:
     void timeline_follows_open();
     void late_built_tab_shows_the_opened_project_data();
     void late_built_tab_shows_the_opened_project();
+    void source_item_opened_from_another_tab();
     void imported_book_is_one_undo_step();
     void null_imported_book_is_reported();
     void final_draft_export_starts_from_the_menu();
@@ -290,6 +291,23 @@ void tst_ComponentPages::late_built_tab_shows_the_opened_project()
     const QStringList shown = shown_content(*late, key);
     QVERIFY2(shown.contains(from_the_file), qPrintable(shown.join(u'|')));
     QCOMPARE(shown_content(*early, key), shown);
+}
+
+// Objective: the planner, the mind map, the compass and the Atlas open a Sources item through the
+// window: the tab is built when it is not yet, and the item is the one selected.
+void tst_ComponentPages::source_item_opened_from_another_tab()
+{
+    auto window = shown_window();
+    const ordered_json wanted = new_source_item(SOURCE_NOTE, QStringLiteral("Lantern notes"));
+    const QString id = json_string(wanted, "id");
+    window->session().project().gallery_albums.edit()["Research"] =
+        ordered_json::array({new_source_item(SOURCE_NOTE, QStringLiteral("Harbour notes")), wanted});
+    QVERIFY(window->is_lazy_placeholder(window->tab_page("sources")));
+    window->open_source_item(QStringLiteral("Research"), id);
+    QVERIFY(window->gallery_page());
+    QCOMPARE(window->tabs()->currentWidget(), window->gallery_page());
+    QCOMPARE(window->gallery_page()->get_current_album(), std::optional<QString>(QStringLiteral("Research")));
+    QCOMPARE(window->gallery_page()->selected_ids(), QStringList{id});
 }
 
 void tst_ComponentPages::imported_book_is_one_undo_step()
