@@ -34,6 +34,14 @@ constexpr const char* NOTES_FILL_THE_PAGE =
 
 QString plain(const QString& html) { return html_as_plain_text(html).trimmed(); }
 
+// A field filled from the record shows the start of its text, as a writer reads it; setting the
+// text alone leaves the caret at its end and a long text scrolled to show only its end.
+void show_from_start(QLineEdit& field, const QString& text)
+{
+    field.setText(text);
+    field.setCursorPosition(0);
+}
+
 }  // namespace
 
 void InventoryApp::_connect_profile()
@@ -153,9 +161,9 @@ void InventoryApp::_populate_profile()
         const QSignalBlocker quiet_description(page.description());
         const QSignalBlocker quiet_notes(page.notes());
         page.end_name_edit();
-        page.name_editor()->setText(plain(item->name));
-        page.tag_field()->setText(*current_tag_);
-        page.nicknames_field()->setText(item->nicknames);
+        show_from_start(*page.name_editor(), plain(item->name));
+        show_from_start(*page.tag_field(), *current_tag_);
+        show_from_start(*page.nicknames_field(), item->nicknames);
         page.description()->setPlainText(item->description);
         page.description()->setPlaceholderText(description_placeholder(item->name, item->category));
         page.notes()->setHtml(item->notes);

@@ -30,6 +30,7 @@ private slots:
     void description_placeholder_data();
     void description_placeholder();
     void tag_field_renames_everywhere();
+    void profile_fields_show_their_start();
 
 private:
     // Characters: ann, bo; Locations: port; uncategorised: fog (on a card).
@@ -282,6 +283,21 @@ void tst_AtlasTab::tag_field_renames_everywhere()
     QCOMPARE(fixture_->prompts.titles(), QStringList{"Duplicate Tag"});
     QCOMPARE(field.text(), "annemarie");
     QCOMPARE(fixture_->host.renames, 1);
+}
+
+// A long name or list of other names shows its beginning, not its end, when the profile opens.
+void tst_AtlasTab::profile_fields_show_their_start()
+{
+    AtlasItem& harbour = fixture_->project().add_or_get_tag(
+        "harbour", "Location", QStringLiteral("The Old Harbour below the Lighthouse at Saltwater Quay"));
+    harbour.nicknames = QStringLiteral("the landing, Fisher's Steps, the long mole, the quay, the old pier");
+    fixture_->project().uncategorized_cards = {std::make_shared<Card>("c", QStringList{"harbour"})};
+    InventoryApp& tab = fixture_->show_tab();
+    QVERIFY(tab.select_tag("harbour"));
+    const AtlasProfilePage& page = *tab.profile();
+    for (const QLineEdit* field : {page.name_editor(), page.tag_field(), page.nicknames_field()})
+        QCOMPARE(field->cursorPosition(), 0);
+    QCOMPARE(page.nicknames_field()->text(), harbour.nicknames);
 }
 
 TORVEL_TEST_MAIN(tst_AtlasTab)
