@@ -3,6 +3,7 @@
 #include "interchange/import_job.h"
 #include "interchange/importer_host.h"
 #include "interchange/interchange_style.h"
+#include "platform/dialog_folders.h"
 #include "platform/prompts.h"
 
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -131,8 +131,7 @@ QWidget* ImporterWindow::build_footer()
 
 void ImporterWindow::browse()
 {
-    const QString folder = path_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                           : QFileInfo(path_).absolutePath();
+    const QString folder = path_.isEmpty() ? documents_folder() : QFileInfo(path_).absolutePath();
     const QString chosen = prompts().open_file_name(this, texts_.open_caption, folder, texts_.open_filters);
     if (!chosen.isEmpty())
         choose_file(chosen);

@@ -7,6 +7,7 @@
 #include "model/project_template.h"
 #include "model/recent_projects.h"
 #include "platform/clock.h"
+#include "platform/dialog_folders.h"
 #include "platform/file_faults.h"
 #include "platform/file_limits.h"
 #include "platform/guarded.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPromise>
-#include <QStandardPaths>
 #include <QTextDocument>
 #include <QUndoStack>
 
@@ -538,8 +538,7 @@ QString ProjectSession::_dialog_start_folder() const
     const QStringList recent = recent_projects();
     if (!recent.isEmpty())
         return QFileInfo(recent.first()).absolutePath();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return documents_folder();
 }
 
 bool ProjectSession::_is_program_resource(const QString& path)
