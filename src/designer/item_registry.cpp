@@ -1,6 +1,7 @@
 #include "designer/item_registry.h"
 
 #include "designer/connection_line.h"
+#include "designer/custom_group.h"
 #include "designer/designer_log.h"
 #include "designer/dynamic_text_item.h"
 #include "designer/frame_item.h"
@@ -35,6 +36,7 @@ const QMap<QString, ItemFactory> ITEM_REGISTRY{
     {QStringLiteral("SvgItem"), make_item<SvgItem>},
     {QStringLiteral("PageItem"), make_item<PageItem>},
     {QStringLiteral("FrameItem"), make_item<FrameItem>},
+    {QStringLiteral("CustomGroup"), make_item<CustomGroup>},
     {QStringLiteral("PolygonItem"), make_item<PolygonItem>},
     {QStringLiteral("TextItem"), make_item<TextItem>},
     {QStringLiteral("ListItem"), make_item<ListItem>},

@@ -1,9 +1,12 @@
 #include "designer/selection_handler.h"
 
 #include "designer/base_item.h"
+#include "designer/custom_group.h"
+#include "designer/designer_assets.h"
 #include "designer/designer_commands.h"
 #include "designer/designer_item_types.h"
 #include "designer/item_transforms.h"
+#include "designer/page_item.h"
 
 #include <QBrush>
 #include <QGraphicsItemGroup>
@@ -21,6 +24,7 @@ namespace {
 
 constexpr double GRIP_PIXELS = 8.0;
 constexpr double ROTATE_GRIP_FACTOR = 1.5;
+constexpr double CURSOR_PICTURE_PIXELS = 24.0;
 constexpr double MIN_EXTENT = 1e-6;
 constexpr double DRIFT_LIMIT = 2.0;  // scene units, Manhattan
 constexpr double ROTATION_STEP = 15.0;
@@ -66,6 +70,34 @@ double pointer_angle(const QPointF& pivot, const QPointF& pos)
 
 double snap_to(double value, double step) { return std::round(value / step) * step; }
 
+// The picture a grip shows under the pointer, in the resource folder's cursors.
+QString cursor_picture_file(const HandleType& grip)
+{
+    if (grip == QLatin1String("nw") || grip == QLatin1String("se"))
+        return QStringLiteral("resize1.png");
+    if (grip == QLatin1String("ne") || grip == QLatin1String("sw"))
+        return QStringLiteral("resize2.png");
+    if (grip == QLatin1String("w") || grip == QLatin1String("e"))
+        return QStringLiteral("resize3.png");
+    if (grip == QLatin1String("n") || grip == QLatin1String("s"))
+        return QStringLiteral("resize4.png");
+    return QStringLiteral("rotate.png");
+}
+
+// The two dragged items when they are the two pages of one spread, the left one first.
+std::optional<std::pair<PageItem*, PageItem*>> spread_pair_of(const QList<QGraphicsItem*>& items)
+{
+    if (items.size() != 2 || items[0]->type() != PAGE_ITEM_TYPE || items[1]->type() != PAGE_ITEM_TYPE)
+        return std::nullopt;
+    auto* first = static_cast<PageItem*>(items[0]);
+    auto* second = static_cast<PageItem*>(items[1]);
+    if (first->spread_partner() != second)
+        return std::nullopt;
+    if (second->scenePos().x() < first->scenePos().x())
+        std::swap(first, second);
+    return std::pair{first, second};
+}
+
 // The point of `bounds` that stays put while the grip is dragged.
 QPointF opposite_point(const QRectF& bounds, const HandleType& grip)
 {
@@ -84,9 +116,16 @@ QPointF opposite_point(const QRectF& bounds, const HandleType& grip)
 
 }  // namespace
 
-TransformHandle::TransformHandle(SelectionHandler& owner, const HandleType& handle_type, double size)
-    : owner_(owner), handle_type_(handle_type)
+TransformHandle::TransformHandle(SelectionHandler& owner, const HandleType& handle_type, double pixel)
+    : TransformHandle(owner, handle_type, pixel, GRIP_PIXELS)
 {
+}
+
+TransformHandle::TransformHandle(SelectionHandler& owner, const HandleType& handle_type, double pixel,
+                                 double side_pixels)
+    : owner_(owner), handle_type_(handle_type), pixel_(pixel)
+{
+    const double size = side_pixels * pixel;
     setRect(-size / 2, -size / 2, size, size);
     setBrush(GRIP_GREY);
     setPen(Qt::NoPen);
@@ -94,6 +133,48 @@ TransformHandle::TransformHandle(SelectionHandler& owner, const HandleType& hand
 }
 
 void TransformHandle::place(const QPointF& centre) { setPos(centre); }
+
+QRectF TransformHandle::boundingRect() const
+{
+    // Room for the hover picture, which keeps its screen size at any zoom.
+    const double half = CURSOR_PICTURE_PIXELS / 2 * pixel_;
+    return QGraphicsRectItem::boundingRect().united(QRectF(-half, -half, 2 * half, 2 * half));
+}
+
+void TransformHandle::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    QGraphicsRectItem::paint(painter, option, widget);
+    _paint_cursor_picture(painter);
+}
+
+void TransformHandle::_paint_cursor_picture(QPainter* painter) const
+{
+    if (!hovered_ || cursor_picture_.isNull())
+        return;
+    const QPointF centre = painter->worldTransform().map(QPointF(0, 0));
+    painter->save();
+    painter->resetTransform();
+    const double half = CURSOR_PICTURE_PIXELS / 2;
+    painter->drawPixmap(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half), cursor_picture_,
+                        QRectF(cursor_picture_.rect()));
+    painter->restore();
+}
+
+void TransformHandle::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (cursor_picture_.isNull())
+        cursor_picture_ = QPixmap(_resource({QStringLiteral("cursors"), cursor_picture_file(handle_type_)}));
+    hovered_ = true;
+    update();
+    QGraphicsRectItem::hoverEnterEvent(event);
+}
+
+void TransformHandle::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    hovered_ = false;
+    update();
+    QGraphicsRectItem::hoverLeaveEvent(event);
+}
 
 void TransformHandle::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
@@ -115,7 +196,8 @@ void TransformHandle::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         owner_.end_transform(event->scenePos());
 }
 
-RotateHandle::RotateHandle(SelectionHandler& owner, double size) : TransformHandle(owner, ROTATE, size)
+RotateHandle::RotateHandle(SelectionHandler& owner, double pixel)
+    : TransformHandle(owner, ROTATE, pixel, GRIP_PIXELS * ROTATE_GRIP_FACTOR)
 {
     setBrush(ROTATE_GREEN);
 }
@@ -132,6 +214,7 @@ void RotateHandle::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     painter->setPen(Qt::NoPen);
     painter->setBrush(brush());
     painter->drawEllipse(rect());
+    _paint_cursor_picture(painter);
 }
 
 // ---- the handler
@@ -177,10 +260,10 @@ bool SelectionHandler::_allows_rotation() const
     });
 }
 
-double SelectionHandler::_grip_size() const
+double SelectionHandler::_pixel() const
 {
     const double scale = view_ ? view_->transform().m11() : 1.0;
-    return GRIP_PIXELS / (scale == 0.0 ? 1.0 : std::abs(scale));
+    return 1.0 / (scale == 0.0 ? 1.0 : std::abs(scale));
 }
 
 QList<QPointF> SelectionHandler::_grip_points(const QRectF& b) const
@@ -193,7 +276,7 @@ QList<QPointF> SelectionHandler::_grip_points(const QRectF& b) const
                           b.bottomLeft(),
                           {b.center().x(), b.bottom()},
                           b.bottomRight()};
-    points.append({b.center().x(), b.top() - ROTATE_GRIP_FACTOR * _grip_size()});
+    points.append({b.center().x(), b.top() - ROTATE_GRIP_FACTOR * GRIP_PIXELS * _pixel()});
     return points;
 }
 
@@ -212,11 +295,11 @@ void SelectionHandler::update_handles()
     double top_z = 0.0;
     for (const QGraphicsItem* item : scene_.items())
         top_z = std::max(top_z, item->zValue());
-    const double size = _grip_size();
+    const double pixel = _pixel();
     for (const HandleType& grip : RESIZE_GRIPS)
-        handles_.append(new TransformHandle(*this, grip, size));
+        handles_.append(new TransformHandle(*this, grip, pixel));
     if (_allows_rotation())
-        handles_.append(new RotateHandle(*this, size * ROTATE_GRIP_FACTOR));
+        handles_.append(new RotateHandle(*this, pixel));
     for (TransformHandle* handle : std::as_const(handles_)) {
         handle->setZValue(top_z + (handle->handle_type() == ROTATE ? 2 : 1));
         scene_.addItem(handle);
@@ -244,6 +327,7 @@ void SelectionHandler::start_transform(const QPointF& scene_pos, const HandleTyp
         if (!item->parentItem() && selected_items_.contains(item))
             original_items_.append(item);
     step_ = std::make_unique<TransformCommand>(subtrees(original_items_), scene_);
+    _begin_page_gesture();
     if (selected_items_.size() > 1)
         _build_temp_group();
     target_ = temp_group_ ? temp_group_ : selected_items_.first();
@@ -254,9 +338,32 @@ void SelectionHandler::start_transform(const QPointF& scene_pos, const HandleTyp
     } else {
         pivot_ = opposite_point(initial_bounds_, handle_type);
     }
+    initial_pos_ = target_->pos();
     initial_transform_ = target_->transform();
     initial_local_pivot_ = target_->mapFromScene(pivot_);
+    if (target_->type() == PAGE_ITEM_TYPE) {
+        const QRectF page_rect = target_->mapRectToScene(static_cast<PageItem*>(target_)->rect());
+        page_insets_ =
+            QMarginsF(page_rect.left() - initial_bounds_.left(), page_rect.top() - initial_bounds_.top(),
+                      initial_bounds_.right() - page_rect.right(), initial_bounds_.bottom() - page_rect.bottom());
+    }
     is_transforming_ = true;
+}
+
+void SelectionHandler::_begin_page_gesture()
+{
+    gesture_pages_.clear();
+    for (QGraphicsItem* item : subtrees(original_items_))
+        if (item->type() == PAGE_ITEM_TYPE)
+            gesture_pages_.append(static_cast<PageItem*>(item));
+    // Baking moves and reshapes the pages piece by piece; they follow up once at the end.
+    for (PageItem* page : std::as_const(gesture_pages_))
+        page->set_transform_gesture(true);
+    spread_.reset();
+    if (const auto pair = spread_pair_of(original_items_)) {
+        const auto [left, right] = *pair;
+        spread_ = SpreadPair{left, right, left->pos(), right->pos().x() - (left->pos().x() + left->rect().width())};
+    }
 }
 
 void SelectionHandler::_build_temp_group()
@@ -266,13 +373,12 @@ void SelectionHandler::_build_temp_group()
     double top_z = original_items_.first()->zValue();
     for (const QGraphicsItem* item : std::as_const(original_items_))
         top_z = std::max(top_z, item->zValue());
-    temp_group_ = new QGraphicsItemGroup;
+    temp_group_ = new CustomGroup;
     temp_group_->setZValue(top_z);
     scene_.addItem(temp_group_);
     for (auto it = original_items_.crbegin(); it != original_items_.crend(); ++it)
         temp_group_->addToGroup(*it);
     scene_.clearSelection();
-    temp_group_->setFlags(DESIGN_FLAGS);
     temp_group_->setSelected(true);
     selected_items_ = {temp_group_};
     reposition_handles();
@@ -282,7 +388,7 @@ QTransform SelectionHandler::_changed_transform(const QTransform& change) const
 {
     // The change acts in the parent's coordinates, where the item's position is the origin of
     // its transform.
-    const QPointF pos = target_->pos();
+    const QPointF pos = initial_pos_;
     return initial_transform_ * QTransform::fromTranslate(pos.x(), pos.y()) * change
            * QTransform::fromTranslate(-pos.x(), -pos.y());
 }
@@ -290,16 +396,27 @@ QTransform SelectionHandler::_changed_transform(const QTransform& change) const
 void SelectionHandler::_apply_guarded(const QTransform& transform)
 {
     // Accumulated rounding must never move the fixed side; images and polygons are not checked.
-    const QPointF pivot_after = transform.map(initial_local_pivot_) + target_->pos();
+    const QPointF pivot_after = transform.map(initial_local_pivot_) + initial_pos_;
     const int type = target_->type();
-    if (manhattan_length(pivot_after - pivot_) > DRIFT_LIMIT && type != PIXMAP_ITEM_TYPE && type != POLYGON_ITEM_TYPE) {
+    const bool image = type == PIXMAP_ITEM_TYPE;
+    if (manhattan_length(pivot_after - pivot_) > DRIFT_LIMIT && !image && type != POLYGON_ITEM_TYPE) {
         if (!is_group(target_))
             scene_.clearSelection();
         return;
     }
     target_->setTransform(transform);
-    target_->update();
+    if (image)
+        _keep_pivot();
+    for (QGraphicsItem* item : subtrees({target_}))
+        item->update();
     reposition_handles();
+}
+
+void SelectionHandler::_keep_pivot()
+{
+    // The transform alone misses what the item's own scale, rotation or origin add.
+    target_->setPos(initial_pos_);
+    target_->setPos(initial_pos_ + pivot_ - target_->mapToScene(initial_local_pivot_));
 }
 
 void SelectionHandler::do_transform(const QPointF& scene_pos)
@@ -335,6 +452,8 @@ void SelectionHandler::_resize(const QPointF& scene_pos)
         b.setWidth(std::max(b.width(), MIN_EXTENT));
         b.setHeight(std::max(b.height(), MIN_EXTENT));
     }
+    if (target_->type() == PAGE_ITEM_TYPE)
+        return _resize_page(*static_cast<PageItem*>(target_), b);
     double sx = b.width() / initial_bounds_.width();
     double sy = b.height() / initial_bounds_.height();
     if (constrained_) {
@@ -351,6 +470,20 @@ void SelectionHandler::_resize(const QPointF& scene_pos)
     _apply_guarded(_changed_transform(about_pivot));
 }
 
+void SelectionHandler::_resize_page(PageItem& page, const QRectF& bounds)
+{
+    if (manhattan_length(opposite_point(bounds, dragging_handle_type_) - pivot_) > DRIFT_LIMIT)
+        return;
+    // The outline stands beyond the rectangle: the rectangle takes the bounds less that border,
+    // so that repeated resizes do not grow the page by it.
+    const QRectF inner = bounds.marginsRemoved(page_insets_);
+    page.setRect(0, 0, std::max(inner.width(), MIN_EXTENT), std::max(inner.height(), MIN_EXTENT));
+    page.setPos(page.parentItem() ? page.parentItem()->mapFromScene(inner.topLeft()) : inner.topLeft());
+    page.set_logical_from_current();
+    page.update();
+    reposition_handles();
+}
+
 void SelectionHandler::_rotate(const QPointF& scene_pos)
 {
     double delta = pointer_angle(pivot_, scene_pos) - initial_angle_;
@@ -361,7 +494,9 @@ void SelectionHandler::_rotate(const QPointF& scene_pos)
     const QTransform about_pivot =
         QTransform::fromTranslate(-pivot_.x(), -pivot_.y()) * turn * QTransform::fromTranslate(pivot_.x(), pivot_.y());
     target_->setTransform(_changed_transform(about_pivot));
-    target_->update();
+    _keep_pivot();
+    for (QGraphicsItem* item : subtrees({target_}))
+        item->update();
     reposition_handles();
 }
 
@@ -370,10 +505,14 @@ void SelectionHandler::end_transform(const QPointF&)
     if (!is_transforming_)
         return;
     is_transforming_ = false;
-    if (temp_group_)
+    if (temp_group_) {
         _dissolve_temp_group();
-    else
+    } else if (selected_items_.size() == 1 && selected_items_.first()->type() == CUSTOM_GROUP_TYPE) {
+        _rebuild_user_group(*static_cast<CustomGroup*>(selected_items_.first()));
+    } else {
         _bake_selection();
+    }
+    _finish_page_gesture();
     const QList<QGraphicsItem*> after = subtrees(selected_items_);
     step_->capture_after(after);
     if (step_->is_meaningful())
@@ -381,6 +520,59 @@ void SelectionHandler::end_transform(const QPointF&)
     step_.reset();
     target_ = nullptr;
     update_handles();
+}
+
+void SelectionHandler::_finish_page_gesture()
+{
+    if (spread_) {
+        // Sizes first: the left page's size goes to its partner, which the pair then places by
+        // the gap it had, not by the usual one.
+        spread_->left->set_logical_from_current();
+        spread_->left->setPos(spread_->left_pos);
+        spread_->right->setPos(spread_->left_pos + QPointF(spread_->left->rect().width() + spread_->gap, 0.0));
+    } else {
+        for (PageItem* page : std::as_const(gesture_pages_))
+            page->set_logical_from_current();
+    }
+    for (PageItem* page : std::as_const(gesture_pages_))
+        page->set_transform_gesture(false);
+    gesture_pages_.clear();
+    spread_.reset();
+}
+
+void SelectionHandler::_rebuild_user_group(CustomGroup& group)
+{
+    if (set_selection_handling)
+        set_selection_handling(false);
+    // The old group leaves the scene without being deleted: the undo step brings it back.
+    const RetiredItemSink keep = [](QGraphicsItem*) {};
+    bake_transform(&group, keep);
+    const QList<QGraphicsItem*> children = group.childItems();
+    group.setSelected(false);
+    for (QGraphicsItem* child : children)
+        group.removeFromGroup(child);
+    scene_.removeItem(&group);
+    QList<QGraphicsItem*> baked;
+    for (QGraphicsItem* child : children)
+        baked.append(bake_transform(child, keep));
+
+    auto* rebuilt = new CustomGroup;
+    rebuilt->name_after_id();
+    rebuilt->mode = group.mode;
+    rebuilt->link_id = group.link_id;
+    rebuilt->setZValue(group.zValue());
+    set_content_tag(*rebuilt, content_tag(group));
+    scene_.addItem(rebuilt);
+    for (auto it = baked.crbegin(); it != baked.crend(); ++it) {
+        (*it)->setFlags((*it)->flags() | DESIGN_FLAGS);
+        rebuilt->addToGroup(*it);
+    }
+    rebuilt->setSelected(true);
+    selected_items_ = {rebuilt};
+    if (group_rebuilt)
+        group_rebuilt(group, *rebuilt);
+    if (set_selection_handling)
+        set_selection_handling(true);
 }
 
 void SelectionHandler::_bake_selection()

@@ -5,14 +5,18 @@
 #pragma once
 
 #include <QGraphicsRectItem>
+#include <QMarginsF>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QTransform>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QGraphicsItemGroup;
+class CustomGroup;
+class PageItem;
 class QGraphicsScene;
 class QGraphicsView;
 class QUndoStack;
@@ -22,27 +26,39 @@ class TransformCommand;
 // "nw", "n", "ne", "w", "e", "sw", "s", "se" or "rotate".
 using HandleType = QString;
 
-// A square resize grip, 8 pixels across on screen.
+// A square resize grip, 8 pixels across on screen. While the pointer is over it, the grip shows
+// the picture of its gesture from the resource folder's cursors, 24 pixels across at any zoom.
 class TransformHandle : public QGraphicsRectItem {
 public:
-    TransformHandle(SelectionHandler& owner, const HandleType& handle_type, double size);
+    // `pixel` is the length of one screen pixel in scene units.
+    TransformHandle(SelectionHandler& owner, const HandleType& handle_type, double pixel);
     const HandleType& handle_type() const { return handle_type_; }
     void place(const QPointF& centre);
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
+    TransformHandle(SelectionHandler& owner, const HandleType& handle_type, double pixel, double side_pixels);
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    // The gesture's picture centred on the grip, in screen pixels; nothing when it is missing.
+    void _paint_cursor_picture(QPainter* painter) const;
 
 private:
     SelectionHandler& owner_;
     HandleType handle_type_;
+    double pixel_;
+    bool hovered_ = false;
+    QPixmap cursor_picture_;  // loaded on the first hover
 };
 
 // The round rotate grip, one and a half grips across.
 class RotateHandle : public TransformHandle {
 public:
-    RotateHandle(SelectionHandler& owner, double size);
+    RotateHandle(SelectionHandler& owner, double pixel);
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 };
@@ -59,6 +75,9 @@ public:
     void set_snapping(bool snapping, double grid_size);
     // The canvas's selection handling, switched off while the handler regroups items.
     std::function<void(bool on)> set_selection_handling;
+    // Told when a resized user group was made again around its children under a new id, so that
+    // the canvas can put the new group where the old one was registered.
+    std::function<void(CustomGroup& old_group, CustomGroup& new_group)> group_rebuilt;
 
     // The union of the selected items' scene bounds, a group counting by its non-group
     // descendants; empty for an empty selection.
@@ -76,19 +95,30 @@ public:
 private:
     bool _selection_locked() const;
     bool _allows_rotation() const;
-    double _grip_size() const;
+    // One screen pixel in scene units.
+    double _pixel() const;
     QList<QPointF> _grip_points(const QRectF& bounds) const;
     void _remove_handles();
     void _build_temp_group();
     void _dissolve_temp_group();
     void _resize(const QPointF& scene_pos);
+    // A page alone takes the new bounds as its rectangle rather than as a transform.
+    void _resize_page(PageItem& page, const QRectF& bounds);
     void _rotate(const QPointF& scene_pos);
+    // Moves the target so that its local pivot lies on the pivot again.
+    void _keep_pivot();
     // The transform that applies `change` (in scene coordinates) after what the item had at the
     // start of the drag.
     QTransform _changed_transform(const QTransform& change) const;
     // Applies the transform unless the pivot would drift by more than 2 scene units.
     void _apply_guarded(const QTransform& transform);
     void _bake_selection();
+    void _begin_page_gesture();
+    // Pages take their logical sizes from their rectangles; a spread pair keeps its left page's
+    // place and the gap it had.
+    void _finish_page_gesture();
+    // A user group is made again around its baked children under a new id and name.
+    void _rebuild_user_group(CustomGroup& group);
 
     QGraphicsScene& scene_;
     QPointer<QGraphicsView> view_;
@@ -105,10 +135,20 @@ private:
     QPointF pivot_;
     QList<QGraphicsItem*> original_items_;  // the dragged top-level items, topmost first
     QGraphicsItem* target_ = nullptr;       // what the drag transforms: the item, or the temporary group
+    QPointF initial_pos_;
     QTransform initial_transform_;
     QPointF initial_local_pivot_;
     double initial_angle_ = 0.0;
-    QGraphicsItemGroup* temp_group_ = nullptr;
+    CustomGroup* temp_group_ = nullptr;
+    QList<PageItem*> gesture_pages_;  // pages among the dragged items, their own reactions held
+    struct SpreadPair {
+        PageItem* left = nullptr;
+        PageItem* right = nullptr;
+        QPointF left_pos;
+        double gap = 0.0;
+    };
+    std::optional<SpreadPair> spread_;  // set when the dragged items are the two pages of a spread
+    QMarginsF page_insets_;             // a resized page's outline beyond its rectangle
     bool is_transforming_ = false;
     std::unique_ptr<TransformCommand> step_;
 };

@@ -37,6 +37,8 @@ void tst_ItemRegistry::builds_by_type_data()
     QTest::newRow("stroke") << QByteArray(R"({"type": "PathItem", "id": "p", "zValue": 1})") << int(PATH_ITEM_TYPE);
     QTest::newRow("older stroke") << QByteArray(R"({"type": "PathItem2", "id": "p", "zValue": 1})")
                                   << int(PATH_ITEM_TYPE);
+    QTest::newRow("group") << QByteArray(R"({"type": "CustomGroup", "id": "g", "zValue": 1, "child_ids": ["r"]})")
+                           << int(CUSTOM_GROUP_TYPE);
     QTest::newRow("unknown type") << QByteArray(R"({"type": "HTMLBoxItem", "id": "h", "zValue": 1})") << 0;
     QTest::newRow("no type") << QByteArray(R"({"id": "h", "zValue": 1})") << 0;
     QTest::newRow("no id") << QByteArray(R"({"type": "RectItem", "zValue": 1})") << 0;

@@ -1,17 +1,26 @@
 // Objective: the selection box shows its grips only where they may be used, resizes about the
 // side opposite the grip (Ctrl keeping proportions by the smaller factor), rotates in 15-degree
 // steps with snapping, and records each drag as one undo step that brings back the exact
-// geometry baking folded into the items, even an item baking replaced.
+// geometry baking folded into the items, even an item baking replaced. A page alone is resized by
+// its rectangle and a spread pair keeps its left page and its gap; pictures keep the pivot in
+// place; a user group comes back as a new group around the same children; a grip under the
+// pointer shows its gesture's picture at screen size.
+#include "designer/custom_group.h"
+#include "designer/image_item.h"
+#include "designer/page_item.h"
 #include "designer/path_items.h"
 #include "designer/polygon_item.h"
 #include "designer/selection_handler.h"
 #include "designer/shape_items.h"
+#include "support/temp_program.h"
 #include "support/test_main.h"
 
 #include <QGraphicsItemGroup>
 #include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
 #include <QUndoStack>
+#include <QBuffer>
 #include <QtTest>
 
 #include <cmath>
@@ -51,6 +60,16 @@ void drag(SelectionHandler& handler, const QString& grip, const QPointF& from, c
     handler.end_transform(to);
 }
 
+TransformHandle* grip_of(const SelectionHandler& handler, const QString& type)
+{
+    for (TransformHandle* handle : handler.handles())
+        if (handle->handle_type() == type)
+            return handle;
+    return nullptr;
+}
+
+bool near(const QPointF& a, const QPointF& b) { return QLineF(a, b).length() < 1e-6; }
+
 double turned_degrees(const QTransform& t) { return qRadiansToDegrees(std::atan2(t.m12(), t.m11())); }
 
 }  // namespace selection_tests
@@ -71,6 +90,14 @@ private slots:
     void rotate_and_bake_undo_restores_exact_path();
     void replaced_item_comes_back_on_undo();
     void locked_selection_does_not_drag();
+    void single_page_resized_by_rectangle_data();
+    void single_page_resized_by_rectangle();
+    void spread_pair_keeps_left_page_and_gap_data();
+    void spread_pair_keeps_left_page_and_gap();
+    void image_keeps_pivot_data();
+    void image_keeps_pivot();
+    void user_group_rebuilt_with_new_id();
+    void hovered_grip_shows_cursor_picture();
 };
 
 void tst_SelectionHandler::grips_data()
@@ -313,6 +340,210 @@ void tst_SelectionHandler::locked_selection_does_not_drag()
     drag(handler, "se", {80, 40}, {160, 80});
     QCOMPARE(rect->rect(), QRectF(0, 0, 80, 40));
     QCOMPARE(desk.stack.count(), 0);
+}
+
+void tst_SelectionHandler::single_page_resized_by_rectangle_data()
+{
+    QTest::addColumn<QString>("grip");
+    QTest::addColumn<QPointF>("offset");  // of the pointer from the grip
+    QTest::addColumn<QRectF>("page");     // the page's scene rectangle afterwards
+    QTest::newRow("se grows") << "se" << QPointF(50, 20) << QRectF(0, 0, 150, 70);
+    QTest::newRow("nw moves the origin") << "nw" << QPointF(10, 5) << QRectF(10, 5, 90, 45);
+    QTest::newRow("e keeps the height") << "e" << QPointF(-40, 30) << QRectF(0, 0, 60, 50);
+}
+
+void tst_SelectionHandler::single_page_resized_by_rectangle()
+{
+    QFETCH(QString, grip);
+    QFETCH(QPointF, offset);
+    QFETCH(QRectF, page);
+    Desk desk;
+    auto* sheet = new PageItem(100, 50, {}, QStringLiteral("pt"));
+    desk.scene.addItem(sheet);
+    SelectionHandler handler(desk.scene, {sheet}, desk.stack);
+    const QPointF from = grip_of(handler, grip)->pos();
+    drag(handler, grip, from, from + offset);
+    // Rectangle at the origin, no transform, the logical size following: repeated drags do not
+    // grow the page by its outline.
+    QCOMPARE(sheet->rect(), QRectF(QPointF(0, 0), page.size()));
+    QCOMPARE(sheet->pos(), page.topLeft());
+    QVERIFY(sheet->transform().isIdentity());
+    QCOMPARE(sheet->logical_width, page.width());
+    QCOMPARE(sheet->logical_height, page.height());
+    QCOMPARE(desk.stack.count(), 1);
+    desk.stack.undo();
+    QCOMPARE(sheet->rect(), QRectF(0, 0, 100, 50));
+    QCOMPARE(sheet->pos(), QPointF(0, 0));
+    QCOMPARE(sheet->logical_width, 100.0);
+}
+
+void tst_SelectionHandler::spread_pair_keeps_left_page_and_gap_data()
+{
+    QTest::addColumn<QString>("grip");
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<double>("width");  // of each page afterwards
+    QTest::newRow("se") << "se" << QPointF(225.5, 0) << 200.0;
+    QTest::newRow("nw: the left page stays put") << "nw" << QPointF(-225.5, 0) << 200.0;
+}
+
+void tst_SelectionHandler::spread_pair_keeps_left_page_and_gap()
+{
+    QFETCH(QString, grip);
+    QFETCH(QPointF, offset);
+    QFETCH(double, width);
+    Desk desk;
+    auto* left = new PageItem(100, 100, {}, QStringLiteral("pt"), 72, QStringLiteral("left"));
+    auto* right = new PageItem(100, 100, {}, QStringLiteral("pt"), 72, QStringLiteral("right"));
+    desk.scene.addItem(left);
+    desk.scene.addItem(right);
+    left->is_left = true;
+    left->join_spread(*right);
+    // A pair saved with a gap of its own.
+    for (PageItem* page : {left, right})
+        page->set_transform_gesture(true);
+    left->setPos(40, 30);
+    right->setPos(40 + 100 + 25, 30);
+    for (PageItem* page : {left, right})
+        page->set_transform_gesture(false);
+
+    SelectionHandler handler(desk.scene, {right, left}, desk.stack);
+    const QPointF from = grip_of(handler, grip)->pos();
+    drag(handler, grip, from, from + offset);
+    QCOMPARE(left->pos(), QPointF(40, 30));
+    QVERIFY(std::abs(left->rect().width() - width) < 0.01);
+    QCOMPARE(right->rect().size(), left->rect().size());
+    QVERIFY(std::abs(right->pos().x() - (40 + left->rect().width() + 25)) < 1e-9);
+    QCOMPARE(right->pos().y(), 30.0);
+    QVERIFY(std::abs(left->logical_width - left->rect().width()) < 1e-9);
+    QVERIFY(std::abs(right->logical_width - left->rect().width()) < 1e-9);
+    QVERIFY(left->transform().isIdentity() && right->transform().isIdentity());
+}
+
+void tst_SelectionHandler::image_keeps_pivot_data()
+{
+    QTest::addColumn<QString>("grip");
+    QTest::newRow("resized from se") << "se";
+    QTest::newRow("turned") << "rotate";
+}
+
+void tst_SelectionHandler::image_keeps_pivot()
+{
+    QFETCH(QString, grip);
+    Desk desk;
+    QImage picture(100, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    auto* image = new PixmapItem(picture);
+    // Its own scale, beside the transform the drag changes.
+    image->setScale(0.5);
+    image->setPos(20, 20);
+    desk.scene.addItem(image);
+    SelectionHandler handler(desk.scene, {image}, desk.stack);
+    // The pivot is a corner or the centre of the bounds, smooth edges included.
+    const QRectF before = image->sceneBoundingRect();
+    if (grip == QLatin1String("se")) {
+        handler.start_transform(before.bottomRight(), grip, Qt::NoModifier);
+        handler.do_transform(before.bottomRight() + QPointF(25, 25));
+        handler.do_transform(before.bottomRight() + QPointF(50, 50));
+        QVERIFY(near(image->sceneBoundingRect().topLeft(), before.topLeft()));
+        QVERIFY(near(image->sceneBoundingRect().bottomRight(), before.bottomRight() + QPointF(50, 50)));
+    } else {
+        const QPointF centre = before.center();
+        handler.start_transform(centre + QPointF(40, 0), grip, Qt::NoModifier);
+        handler.do_transform(centre + QPointF(0, 40));
+        QVERIFY(near(image->sceneBoundingRect().center(), centre));
+        QVERIFY(std::abs(turned_degrees(image->sceneTransform()) - 90) < 1e-6);
+    }
+    handler.end_transform({});
+}
+
+void tst_SelectionHandler::user_group_rebuilt_with_new_id()
+{
+    Desk desk;
+    RectItem* first = desk.rect({0, 0, 40, 40});
+    RectItem* second = desk.rect({0, 0, 20, 20}, {60, 0});
+    auto* group = new CustomGroup;
+    group->id = QStringLiteral("g1");
+    group->name_after_id();
+    group->link_id = QStringLiteral("scene-1");
+    group->setZValue(4);
+    desk.scene.addItem(group);
+    group->addToGroup(first);
+    group->addToGroup(second);
+    group->setSelected(true);
+    SelectionHandler handler(desk.scene, {group}, desk.stack);
+    CustomGroup* told_old = nullptr;
+    CustomGroup* told_new = nullptr;
+    handler.group_rebuilt = [&](CustomGroup& old_group, CustomGroup& new_group) {
+        told_old = &old_group;
+        told_new = &new_group;
+    };
+    const QRectF bounds = handler.update_bounding();
+    drag(handler, "se", bounds.bottomRight(), bounds.topLeft() + 2 * (bounds.bottomRight() - bounds.topLeft()));
+
+    QCOMPARE(handler.selected_items().size(), 1);
+    auto* rebuilt = dynamic_cast<CustomGroup*>(handler.selected_items().first());
+    QVERIFY(rebuilt && rebuilt != group);
+    QVERIFY(rebuilt->id != QStringLiteral("g1"));
+    QCOMPARE(rebuilt->name, QStringLiteral("group_") + rebuilt->id.left(8));
+    QCOMPARE(rebuilt->link_id, group->link_id);
+    QCOMPARE(rebuilt->zValue(), 4.0);
+    QVERIFY(rebuilt->isSelected());
+    QCOMPARE(QSet<QGraphicsItem*>(rebuilt->childItems().cbegin(), rebuilt->childItems().cend()),
+             QSet<QGraphicsItem*>({first, second}));
+    QVERIFY(rebuilt->transform().isIdentity() && first->transform().isIdentity());
+    QVERIFY(!group->scene());
+    QCOMPARE(told_old, group);
+    QCOMPARE(told_new, rebuilt);
+    QCOMPARE(second->rect().size(), QSizeF(40, 40));  // doubled into the geometry
+    const QRectF grown = first->sceneBoundingRect();
+
+    QCOMPARE(desk.stack.count(), 1);
+    desk.stack.undo();
+    QCOMPARE(group->scene(), &desk.scene);
+    QVERIFY(!rebuilt->scene());
+    QCOMPARE(first->parentItem(), group);
+    QCOMPARE(second->parentItem(), group);
+    QCOMPARE(first->sceneBoundingRect(), QRectF(-1, -1, 42, 42));
+    desk.stack.redo();
+    QVERIFY(!group->scene());
+    QCOMPARE(first->parentItem(), rebuilt);
+    QCOMPARE(second->parentItem(), rebuilt);
+    QCOMPARE(first->sceneBoundingRect(), grown);
+}
+
+void tst_SelectionHandler::hovered_grip_shows_cursor_picture()
+{
+    TempProgram program;
+    QImage red(24, 24, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    red.save(&png, "PNG");
+    program.write(QStringLiteral("program/cursors/resize1.png"), png.data());  // nw and se; n has none
+
+    Desk desk;
+    desk.scene.setSceneRect(-50, -50, 300, 300);
+    QGraphicsView view(&desk.scene);
+    view.resize(700, 700);
+    view.scale(2, 2);  // the picture keeps 24 pixels at any zoom
+    RectItem* rect = desk.rect({0, 0, 100, 100});
+    SelectionHandler handler(desk.scene, {rect}, desk.stack, &view);
+    const auto pixel_beside = [&](const QString& grip, int dx) {
+        const QPoint centre = view.mapFromScene(grip_of(handler, grip)->scenePos());
+        return view.viewport()->grab().toImage().pixelColor(centre + QPoint(dx, 0));
+    };
+    const auto hover = [&](const QString& grip, QEvent::Type type) {
+        QGraphicsSceneHoverEvent event(type);
+        desk.scene.sendEvent(grip_of(handler, grip), &event);
+    };
+    QVERIFY(pixel_beside("se", 10) != QColor(Qt::red));
+    hover("se", QEvent::GraphicsSceneHoverEnter);
+    QCOMPARE(pixel_beside("se", 10), QColor(Qt::red));
+    QVERIFY(pixel_beside("se", 14) != QColor(Qt::red));
+    hover("se", QEvent::GraphicsSceneHoverLeave);
+    QVERIFY(pixel_beside("se", 10) != QColor(Qt::red));
+    hover("n", QEvent::GraphicsSceneHoverEnter);  // no picture: nothing beside the grip
+    QVERIFY(pixel_beside("n", 10) != QColor(Qt::red));
 }
 
 TORVEL_TEST_MAIN(tst_SelectionHandler)
