@@ -281,6 +281,8 @@ void ContentManager::_update_visibility()
     for (QGraphicsItem* item : scene_.items(Qt::AscendingOrder)) {
         if (item->parentItem())
             continue;  // grouped children keep their own state; their group is decided whole
+        if (item->type() == CUSTOM_GROUP_TYPE)
+            continue;  // the designer's groups are shown by the full filter, by their own tag
         BaseItem* design = content_design_item(item);
         if (!design) {
             if (item->type() == QGraphicsItemGroup::Type)

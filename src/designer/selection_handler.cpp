@@ -398,25 +398,17 @@ void SelectionHandler::_apply_guarded(const QTransform& transform)
     // Accumulated rounding must never move the fixed side; images and polygons are not checked.
     const QPointF pivot_after = transform.map(initial_local_pivot_) + initial_pos_;
     const int type = target_->type();
-    const bool image = type == PIXMAP_ITEM_TYPE;
-    if (manhattan_length(pivot_after - pivot_) > DRIFT_LIMIT && !image && type != POLYGON_ITEM_TYPE) {
+    if (manhattan_length(pivot_after - pivot_) > DRIFT_LIMIT && type != PIXMAP_ITEM_TYPE && type != POLYGON_ITEM_TYPE) {
         if (!is_group(target_))
             scene_.clearSelection();
         return;
     }
+    // The change is composed about the pivot in the parent's coordinates, after the item's own
+    // scale and rotation: the pivot stays where it was, pictures included, without a correcting move.
     target_->setTransform(transform);
-    if (image)
-        _keep_pivot();
     for (QGraphicsItem* item : subtrees({target_}))
         item->update();
     reposition_handles();
-}
-
-void SelectionHandler::_keep_pivot()
-{
-    // The transform alone misses what the item's own scale, rotation or origin add.
-    target_->setPos(initial_pos_);
-    target_->setPos(initial_pos_ + pivot_ - target_->mapToScene(initial_local_pivot_));
 }
 
 void SelectionHandler::do_transform(const QPointF& scene_pos)
@@ -494,7 +486,6 @@ void SelectionHandler::_rotate(const QPointF& scene_pos)
     const QTransform about_pivot =
         QTransform::fromTranslate(-pivot_.x(), -pivot_.y()) * turn * QTransform::fromTranslate(pivot_.x(), pivot_.y());
     target_->setTransform(_changed_transform(about_pivot));
-    _keep_pivot();
     for (QGraphicsItem* item : subtrees({target_}))
         item->update();
     reposition_handles();

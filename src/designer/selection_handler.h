@@ -105,8 +105,6 @@ private:
     // A page alone takes the new bounds as its rectangle rather than as a transform.
     void _resize_page(PageItem& page, const QRectF& bounds);
     void _rotate(const QPointF& scene_pos);
-    // Moves the target so that its local pivot lies on the pivot again.
-    void _keep_pivot();
     // The transform that applies `change` (in scene coordinates) after what the item had at the
     // start of the drag.
     QTransform _changed_transform(const QTransform& change) const;

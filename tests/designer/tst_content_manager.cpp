@@ -2,9 +2,11 @@
 // the next stacking value and moves an item's reference to the content it joins, and the
 // visibility pass shows exactly the current content's items on visible layers: locked layers
 // keep items visible but unselectable (a loose connector excepted), the outline link filters,
-// and a plain group follows its children. Page and frame names stay unique in the scene.
+// a plain group follows its children, and a designer group is left as it is. Page and frame names stay unique in the
+// scene.
 #include "content_fixtures.h"
 #include "designer/content_manager.h"
+#include "designer/custom_group.h"
 #include "designer/frame_item.h"
 #include "designer/layout_manager.h"
 #include "designer/page_item.h"
@@ -34,6 +36,7 @@ private slots:
     void outline_link_filter();
     void plain_group_follows_children_data();
     void plain_group_follows_children();
+    void designer_group_left_alone();
     void registration_moves_reference_between_contents();
     void registration_falls_back_to_a_layer_of_the_content();
     void registration_without_contents_makes_one();
@@ -335,6 +338,22 @@ void tst_ContentManager::plain_group_follows_children()
     // The pass leaves grouped children as they were.
     for (qsizetype i = 0; i < children_shown.size(); ++i)
         QCOMPARE(group->childItems().at(i)->isVisibleTo(group), children_shown[i]);
+}
+
+void tst_ContentManager::designer_group_left_alone()
+{
+    QGraphicsScene scene;
+    ContentManager contents(scene);
+    // Neither the group nor its child carries a tag of the current content: a design item would
+    // be hidden, a plain group would follow its hidden child.
+    auto* group = new CustomGroup;
+    scene.addItem(group);
+    auto* child = new RectItem(QRectF(0, 0, 5, 5), group);
+    child->setVisible(false);
+    contents._update_visibility();
+    QVERIFY(group->isVisible());
+    QVERIFY(group->flags() & QGraphicsItem::ItemIsSelectable);
+    QVERIFY(!child->isVisibleTo(group));
 }
 
 void tst_ContentManager::registration_moves_reference_between_contents()
