@@ -403,8 +403,8 @@ void SelectionHandler::_apply_guarded(const QTransform& transform)
             scene_.clearSelection();
         return;
     }
-    // The change is composed about the pivot in the parent's coordinates, after the item's own
-    // scale and rotation: the pivot stays where it was, pictures included, without a correcting move.
+    // Qt applies an item's own scale and rotation before its transform, so a change composed in
+    // the parent's coordinates keeps the pivot in place for pictures scaled that way too.
     target_->setTransform(transform);
     for (QGraphicsItem* item : subtrees({target_}))
         item->update();
