@@ -460,6 +460,16 @@ void SelectionHandler::_resize(const QPointF& scene_pos)
     const QTransform about_pivot = QTransform::fromTranslate(-pivot_.x(), -pivot_.y()) * QTransform::fromScale(sx, sy)
                                    * QTransform::fromTranslate(pivot_.x(), pivot_.y());
     _apply_guarded(_changed_transform(about_pivot));
+    _report_page_size();
+}
+
+void SelectionHandler::_report_page_size() const
+{
+    const PageItem* page = spread_ ? spread_->left : nullptr;
+    if (!page && target_->type() == PAGE_ITEM_TYPE)
+        page = static_cast<const PageItem*>(target_);
+    if (page && page_resizing)
+        page_resizing(*page, page->mapRectToScene(page->rect()).size());
 }
 
 void SelectionHandler::_resize_page(PageItem& page, const QRectF& bounds)
@@ -474,6 +484,7 @@ void SelectionHandler::_resize_page(PageItem& page, const QRectF& bounds)
     page.set_logical_from_current();
     page.update();
     reposition_handles();
+    _report_page_size();
 }
 
 void SelectionHandler::_rotate(const QPointF& scene_pos)

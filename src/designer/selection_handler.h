@@ -78,6 +78,9 @@ public:
     // Told when a resized user group was made again around its children under a new id, so that
     // the canvas can put the new group where the old one was registered.
     std::function<void(CustomGroup& old_group, CustomGroup& new_group)> group_rebuilt;
+    // Told the scene size of the page while one page or a spread pair is resized, for the
+    // sidebar's page fields.
+    std::function<void(const PageItem& page, const QSizeF& scene_size)> page_resizing;
 
     // The union of the selected items' scene bounds, a group counting by its non-group
     // descendants; empty for an empty selection.
@@ -112,6 +115,7 @@ private:
     void _apply_guarded(const QTransform& transform);
     void _bake_selection();
     void _begin_page_gesture();
+    void _report_page_size() const;
     // Pages take their logical sizes from their rectangles; a spread pair keeps its left page's
     // place and the gap it had.
     void _finish_page_gesture();

@@ -361,8 +361,11 @@ void tst_SelectionHandler::single_page_resized_by_rectangle()
     auto* sheet = new PageItem(100, 50, {}, QStringLiteral("pt"));
     desk.scene.addItem(sheet);
     SelectionHandler handler(desk.scene, {sheet}, desk.stack);
+    QSizeF shown;
+    handler.page_resizing = [&](const PageItem&, const QSizeF& size) { shown = size; };
     const QPointF from = grip_of(handler, grip)->pos();
     drag(handler, grip, from, from + offset);
+    QCOMPARE(shown, page.size());
     // Rectangle at the origin, no transform, the logical size following: repeated drags do not
     // grow the page by its outline.
     QCOMPARE(sheet->rect(), QRectF(QPointF(0, 0), page.size()));
@@ -407,8 +410,16 @@ void tst_SelectionHandler::spread_pair_keeps_left_page_and_gap()
         page->set_transform_gesture(false);
 
     SelectionHandler handler(desk.scene, {right, left}, desk.stack);
+    QList<QSizeF> shown;  // what the sidebar's page fields would show during the drag
+    handler.page_resizing = [&](const PageItem& page, const QSizeF& size) {
+        QCOMPARE(&page, left);
+        shown.append(size);
+    };
     const QPointF from = grip_of(handler, grip)->pos();
     drag(handler, grip, from, from + offset);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(std::abs(shown.last().width() - width) < 0.01);
+    QVERIFY(std::abs(shown.last().height() - 100) < 1e-9);
     QCOMPARE(left->pos(), QPointF(40, 30));
     QVERIFY(std::abs(left->rect().width() - width) < 0.01);
     QCOMPARE(right->rect().size(), left->rect().size());
