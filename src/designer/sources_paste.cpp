@@ -61,9 +61,9 @@ std::unique_ptr<DynamicTextItem> pasted_note(const SourcesClipboardEntry& entry)
     return note;
 }
 
-// Whether the note's whole template, laid out in `family` at a font size and a width, is no
-// taller than the width. The template is read once; each answer is remembered, since every
-// layout of a long note costs a pass over all of it.
+// The height of the note's whole template laid out in `family` at a font size and a width. The
+// template is read once and each height remembered: every layout of a long note is a pass over
+// all of it.
 class NoteMeasure {
 public:
     NoteMeasure(const QString& html, const QString& family)
@@ -74,10 +74,10 @@ public:
         document_.setHtml(html);
     }
 
-    bool fits(double side, double font_size)
+    double height(double side, double font_size)
     {
-        const auto known = answers_.find({side, font_size});
-        if (known != answers_.end())
+        const auto known = heights_.find({side, font_size});
+        if (known != heights_.end())
             return known->second;
         if (font_.pointSizeF() != font_size) {
             // Sizes the HTML does not set follow the default font, so the parsed text is reused.
@@ -85,15 +85,17 @@ public:
             document_.setDefaultFont(font_);
         }
         document_.setTextWidth(side);
-        const bool fit = document_.size().height() <= side + FIT_TOLERANCE;
-        answers_.emplace(std::pair{side, font_size}, fit);
-        return fit;
+        const double laid_out = document_.size().height();
+        heights_.emplace(std::pair{side, font_size}, laid_out);
+        return laid_out;
     }
+
+    bool fits(double side, double font_size) { return height(side, font_size) <= side + FIT_TOLERANCE; }
 
 private:
     QTextDocument document_;
     QFont font_;
-    std::map<std::pair<double, double>, bool> answers_;
+    std::map<std::pair<double, double>, double> heights_;
 };
 
 // The smallest side that fits, found by growing up to the cap and halving back; the cap when
@@ -120,23 +122,24 @@ double fitting_side(NoteMeasure& measure, double side, double font_size)
     return grown;
 }
 
-// The largest of the sizes 8.0, 7.5, ... 4.5 at which the text fits, 4.5 when none does. A
-// smaller font never makes the text taller, so halving the range finds it in three layouts
-// rather than up to eight.
+// The largest of the sizes 8.0, 7.5, ... 4.5 at which the text fits, 4.5 when none does. Lines
+// get shorter and lower with the font, so the height goes roughly with the square of the size:
+// the first guess from the height at 8.0 is usually right or one step off, and walking from it
+// takes two layouts where trying the sizes in turn takes up to eight.
 double largest_fitting_font_size(NoteMeasure& measure, double side)
 {
     const int steps = int(std::lround((NOTE_FONT_SIZE - SMALLEST_FONT_SIZE) / FONT_SIZE_STEP));
     const auto size_at = [](int step) { return NOTE_FONT_SIZE - step * FONT_SIZE_STEP; };
-    int first = 0;  // the first step that may fit
-    int last = steps;
-    while (first < last) {
-        const int middle = (first + last) / 2;
-        if (measure.fits(side, size_at(middle)))
-            last = middle;
-        else
-            first = middle + 1;
+    const double guess = NOTE_FONT_SIZE * std::sqrt(side / measure.height(side, NOTE_FONT_SIZE));
+    int step = std::clamp(int(std::ceil((NOTE_FONT_SIZE - guess) / FONT_SIZE_STEP)), 1, steps);
+    if (measure.fits(side, size_at(step))) {
+        while (step > 0 && measure.fits(side, size_at(step - 1)))
+            --step;
+    } else {
+        while (step < steps && !measure.fits(side, size_at(step)))
+            ++step;
     }
-    return size_at(first);
+    return size_at(step);
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ private slots:
     void side_estimate();
     void short_note_keeps_its_square();
     void note_grows_to_smallest_fitting_square();
+    void overlong_note_keeps_cap_and_takes_smaller_font_data();
     void overlong_note_keeps_cap_and_takes_smaller_font();
 };
 
@@ -235,9 +236,18 @@ void tst_SourcesPaste::note_grows_to_smallest_fitting_square()
     QCOMPARE(note.font_size, 8.0);
 }
 
+void tst_SourcesPaste::overlong_note_keeps_cap_and_takes_smaller_font_data()
+{
+    QTest::addColumn<int>("word_count");
+    QTest::newRow("a little too long") << 6000;
+    QTest::newRow("far too long") << 15000;
+    QTest::newRow("too long at any size") << 30000;
+}
+
 void tst_SourcesPaste::overlong_note_keeps_cap_and_takes_smaller_font()
 {
-    const QString html = words(15000);
+    QFETCH(int, word_count);
+    const QString html = words(word_count);
     const PastedSources pasted = build_sources_paste_items({note_entry(html)});
     DynamicTextItem& note = *pasted.notes.first();
     QCOMPARE(note.rect().width(), 1512.0);
@@ -248,6 +258,10 @@ void tst_SourcesPaste::overlong_note_keeps_cap_and_takes_smaller_font()
     QCOMPARE(note.rect(), QRectF(0, 0, 1512, 1512));
     QVERIFY(note.font_size < 8.0);
     QVERIFY(note.font_size >= 4.5);
+    if (!fits_square(html, 1512, 4.5)) {
+        QCOMPARE(note.font_size, 4.5);  // the smallest when none fits
+        return;
+    }
     QVERIFY(fits_square(html, 1512, note.font_size));
     QVERIFY(!fits_square(html, 1512, note.font_size + 0.5));  // the largest size that fits
 }
