@@ -105,10 +105,8 @@ int main(int argc, char* argv[])
     // The full-size adjustment: its time on the pool, and what the GUI thread spends asking for it
     // and taking its result.
     const ImageAdjustments full_settings = ImageAdjustmentChange{0, 60, 20, 30, 100, std::nullopt, 25}.applied_to({});
-    const double pool_ms = median_ms(FULL_RUNS, [&] {
-        const QImage result = adjusted_image(item->original_pixmap(), full_settings);
-        Q_UNUSED(result.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    });
+    const double pool_ms =
+        median_ms(FULL_RUNS, [&] { Q_UNUSED(adjusted_screen_image(item->original_pixmap(), full_settings)); });
     std::vector<double> wall_times;
     double longest_gui_ms = 0.0;
     for (int run = 0; run < FULL_RUNS; ++run) {

@@ -173,19 +173,21 @@ void PixmapItem::_apply_image_adjustments()
     if (!adjustments_.changes_pixels())
         _show_original();
     else if (proxy_active_)
-        _show(adjusted_image(proxy_, adjustments_));
+        _show(adjusted_screen_image(proxy_, adjustments_));
     else if (qint64(original_.width()) * original_.height() <= IMMEDIATE_RENDER_PIXELS)
-        _show(adjusted_image(original_, adjustments_));
+        _show(adjusted_screen_image(original_, adjustments_));
     else
         _start_full_render();
 }
 
 // A proxy's result is drawn at the source's size: its pixel ratio below 1 makes the painter
-// scale it up smoothly, rather than a full-size copy being made on every slider step.
+// scale it up smoothly, rather than a full-size copy being made on every slider step. The image
+// comes in the screen's own format, so the pixmap takes its pixels as they are, without looking
+// through them for transparency or converting them on this thread.
 void PixmapItem::_show(QImage image)
 {
     const int width = image.width();
-    QPixmap shown = QPixmap::fromImage(std::move(image));
+    QPixmap shown = QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection);
     if (width != original_.width())
         shown.setDevicePixelRatio(double(width) / original_.width());
     setPixmap(shown);
@@ -206,18 +208,14 @@ void PixmapItem::_start_full_render()
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher] {
         if (full_render_.get() != watcher)
             return;
-        // Taken, not copied, so that the screen's copy is made in place; the watcher is still
+        // Taken, not copied, so that the pixmap takes the pixels in place; the watcher is still
         // busy telling of its end, so it goes later.
         QImage image = watcher->future().takeResult();
         full_render_.release()->deleteLater();
         _show(std::move(image));
     });
-    // The result comes back in the form the screen takes without another pass over its pixels.
-    watcher->setFuture(QtConcurrent::run([source = original_, adjustments = adjustments_] {
-        const QImage::Format screen_format =
-            source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-        return adjusted_image(source, adjustments).convertToFormat(screen_format);
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [source = original_, adjustments = adjustments_] { return adjusted_screen_image(source, adjustments); }));
 }
 
 void PixmapItem::finish_rendering()
