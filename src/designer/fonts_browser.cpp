@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -167,17 +168,23 @@ void FontsBrowser::_rebuild_entries()
         delete item;
     }
     // Registering a font file can take a few milliseconds: one file per step, a few per turn.
+    // Every file is registered before any entry is made: registering and looking fonts up by
+    // turns (each new button looks its family up) took twice as long as registering them all
+    // first, since a registration after a look-up has the font database rebuild its lists.
     entry_steps_ = new SlicedSteps(this);
-    for (const QString& path : _font_files(current_category_))
-        entry_steps_->add([this, path] { _add_entry(path); });
+    const QStringList files = _font_files(current_category_);
+    const auto families = std::make_shared<QList<std::optional<QString>>>(files.size());
+    for (qsizetype i = 0; i < files.size(); ++i)
+        entry_steps_->add([families, i, path = files[i]] { (*families)[i] = font_browser_family(path); });
+    for (qsizetype i = 0; i < files.size(); ++i)
+        entry_steps_->add([this, families, i, path = files[i]] { _add_entry(path, (*families)[i]); });
     connect(entry_steps_, &SlicedSteps::finished, this, &FontsBrowser::_after_step);
     entry_steps_->start();
 }
 
-void FontsBrowser::_add_entry(const QString& path)
+void FontsBrowser::_add_entry(const QString& path, const std::optional<QString>& family)
 {
     const QString file_name = QFileInfo(path).fileName();
-    const std::optional<QString> family = font_browser_family(path);
     if (!family) {
         auto* label = new QLabel(QStringLiteral("\u2753\n") + file_name, column_host_);
         label->setFixedSize(200, 40);

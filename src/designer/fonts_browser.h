@@ -73,7 +73,8 @@ private:
     void _rebuild_category_list();
     void _rebuild_entries();
     QStringList _font_files(const QString& category) const;
-    void _add_entry(const QString& path);
+    // The entry of a registered file: its family's button, or a label when it has none.
+    void _add_entry(const QString& path, const std::optional<QString>& family);
     void _choose_font(const QString& path, const QString& family);
     void _clear_highlight();
     void _mark(QPushButton* button);

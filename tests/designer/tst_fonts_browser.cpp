@@ -88,6 +88,7 @@ private slots:
     void clicking_applies_and_highlights();
     void selected_text_font_found_in_other_category();
     void unknown_or_empty_family_clears_highlight();
+    void category_chosen_while_listing_shows_only_its_own();
 
 private:
     QString lora_family_;
@@ -253,6 +254,26 @@ void tst_FontsBrowser::unknown_or_empty_family_clears_highlight()
     wait_until_settled(browser);
     browser.highlight_family(QString());
     QVERIFY(browser.highlighted_family().isEmpty());
+}
+
+// A category chosen while another is still being listed (its files registered first, its
+// entries made after) replaces it: nothing of the first is made or left.
+void tst_FontsBrowser::category_chosen_while_listing_shows_only_its_own()
+{
+    TempProgram program(TempProgram::Layout::MacBundle);
+    const QByteArray cabin = shipped_font("Cabin/cabin.regular.ttf");
+    for (int i = 0; i < 40; ++i)
+        program.write(FONTS_SHIPPED + QStringLiteral("Sans/cabin-%1.ttf").arg(i, 2, 10, QLatin1Char('0')), cabin);
+    program.write(FONTS_SHIPPED + "Serif/lora.regular.ttf", shipped_font("Lora/lora.regular.ttf"));
+    program.write(FONTS_SHIPPED + "Serif/broken.ttf", "not a font at all");
+    FontsBrowser browser;
+    browser.show();
+    QVERIFY(!browser.settled());  // forty files take more than one turn
+    browser.choose_category(QStringLiteral("Serif"));
+    wait_until_settled(browser);
+    QTest::qWait(300);  // time enough for steps of the first category, were any left, to run
+    QCOMPARE(entry_texts(browser), QStringList({QStringLiteral("\u2753\nbroken.ttf"), lora_family_}));
+    QVERIFY(!browser.button_for("Cabin"));
 }
 
 TORVEL_TEST_MAIN(tst_FontsBrowser)
