@@ -1,13 +1,16 @@
 // Times the designer's text items on the generated 1,000-scene project: every dynamic text of a
 // 50-page design resolved against the live project (a running head with the book's title, the
 // chapter's name and number, the page number, and on every fifth page a box of the scene's own
-// text cut to fit), the first time with every scene's words still to count and then as every
-// later refresh finds them (and as it finds them after a project opened, whose scenes the save
-// thread counts); and each key typed into a centred text box of 40 lines, with the
-// deferred line format it brings. Prints medians and the slowest key.
+// text cut to fit), the first time with every scene's words still to count (they are counted on
+// the pool, and the texts resolved again when they arrive) and then as every later refresh finds
+// them (and as it finds them after a project opened, whose scenes the save thread counts); and
+// each key typed into a centred text box of 40 lines, with the deferred line format it brings.
+// Prints medians and the slowest key.
 #include "generated_project.h"
+#include "interaction_table.h"
 
 #include "designer/dynamic_text_item.h"
+#include "designer/outline_record.h"
 #include "designer/text_items.h"
 #include "model/asset_folders.h"
 #include "session/scene_word_counts.h"
@@ -125,7 +128,7 @@ std::pair<double, double> typing_ms()
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     // A program folder of its own, whose settings file holds the words per page as the studio's does.
     QTemporaryDir program;
     QFile settings(program.filePath(QStringLiteral("app_settings.json")));
@@ -137,7 +140,23 @@ int main(int argc, char* argv[])
     QGraphicsScene canvas;
     const std::vector<DynamicTextItem*> texts = design(canvas, project);
 
-    const double first_ms = refresh_ms(texts);
+    // Until the counts have arrived and every text waiting for them has been resolved again.
+    const auto settle = [] {
+        while (SceneWordCounter::instance().counting() || DynamicTextItem::resolving())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    double first_ms = 0.0;
+    const InteractionTiming first = time_interaction([&] { first_ms = refresh_ms(texts); }, settle);
+    // The same as the window resolves a design: a few texts per turn.
+    const Project fresh = generated_project();
+    QGraphicsScene fresh_canvas;
+    const std::vector<DynamicTextItem*> fresh_texts = design(fresh_canvas, fresh);
+    const InteractionTiming first_in_turns = time_interaction(
+        [&] { DynamicTextItem::update_all_in_turns(QList<DynamicTextItem*>(fresh_texts.begin(), fresh_texts.end())); },
+        settle);
+    const InteractionTiming in_turns = median_interaction(
+        RUNS, [&] { DynamicTextItem::update_all_in_turns(QList<DynamicTextItem*>(texts.begin(), texts.end())); },
+        settle);
     // A project that was opened or saved has its scenes counted on the save thread; the designer
     // takes those counts instead of counting on the GUI thread.
     const Project opened = generated_project();
@@ -164,14 +183,22 @@ int main(int argc, char* argv[])
 
     std::printf("project: %d scenes, %d words; design: %d pages, %zu dynamic texts (%d cut to fit)\n", GENERATED_SCENES,
                 GENERATED_WORDS, PAGES, texts.size(), clipped);
-    std::printf("resolve all, words uncounted: %7.1f ms\n", first_ms);
+    std::printf("resolve all, words uncounted: %7.1f ms; counted on the pool and shown after %.1f ms, longest turn "
+                "%.1f ms\n",
+                first_ms, first.total_ms, first.longest_turn_ms);
+    std::printf("the same in turns:           longest turn %.1f ms, all shown after %.1f ms\n",
+                first_in_turns.longest_turn_ms, first_in_turns.total_ms);
     std::printf("resolve all after the open's count: %7.1f ms\n", first_opened_ms);
     std::printf("resolve all:                 %7.1f ms (median of %d; %.1f ms of CPU time on average)\n",
                 refresh_median_ms, RUNS, refresh_cpu_ms);
+    std::printf("resolve all in turns:        longest turn %.1f ms, all shown after %.1f ms (median of %d)\n",
+                in_turns.longest_turn_ms, in_turns.total_ms, RUNS);
     std::printf("  of which %zu running heads: %7.1f ms, %zu scene texts: %7.1f ms\n", heads.size(), heads_ms,
                 bodies.size(), bodies_ms);
     std::printf("resolve one running head:    %7.2f ms (median of %d)\n", one_ms, RUNS);
     std::printf("key in a centred box of %d lines: %.2f ms median, %.2f ms slowest of %d\n", TYPED_LINES, median_key_ms,
                 slowest_key_ms, TYPED_KEYS);
+    report_interaction("designer: first resolve of a design's dynamic texts, words counted", first_in_turns);
+    report_interaction("designer: resolve a design's dynamic texts", in_turns);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "designer/outline_record.h"
 #include "designer/text_item_records.h"
 #include "platform/html_escape.h"
+#include "platform/sliced_steps.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsSceneMouseEvent>
@@ -11,7 +12,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <QSet>
+
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -20,6 +24,47 @@ constexpr double FIT_TOLERANCE = 0.5;
 const QString ELLIPSIS = QStringLiteral("…");
 const QColor FRAME_COLOR(0x80, 0x80, 0x80);
 constexpr double FRAME_DASH = 5.0;
+
+// One record of each project, made when a text of that project first needs it.
+using ProjectRecords = std::map<const Project*, OutlineRecord>;
+
+void update_with(DynamicTextItem& text, ProjectRecords& records)
+{
+    if (!text.project) {
+        text.update_content();
+        return;
+    }
+    auto known = records.find(text.project);
+    if (known == records.end())
+        known = records.emplace(text.project, OutlineRecord::of(*text.project)).first;
+    text.update_content(known->second);
+}
+
+// The texts resolved while scene words were being counted, to resolve again when the counts
+// arrive. A text leaves the set when it is resolved against a record with every word, or deleted.
+QSet<DynamicTextItem*>& texts_awaiting_words()
+{
+    static QSet<DynamicTextItem*> texts;
+    return texts;
+}
+
+// The texts waiting for their turn to be resolved; a deleted text leaves it.
+QSet<DynamicTextItem*>& texts_queued()
+{
+    static QSet<DynamicTextItem*> texts;
+    return texts;
+}
+
+void await_words(DynamicTextItem* text)
+{
+    static const bool connected = [] {
+        QObject::connect(&SceneWordCounter::instance(), &SceneWordCounter::words_counted,
+                         [] { DynamicTextItem::update_all_in_turns(texts_awaiting_words().values()); });
+        return true;
+    }();
+    Q_UNUSED(connected);
+    texts_awaiting_words().insert(text);
+}
 
 }  // namespace
 
@@ -38,6 +83,17 @@ DynamicTextItem::DynamicTextItem(const QRectF& rect, QGraphicsItem* parent) : QG
     initial.setPointSizeF(font_size);
     text_item->setFont(initial);
     update_style();
+}
+
+DynamicTextItem::~DynamicTextItem()
+{
+    texts_awaiting_words().remove(this);
+    texts_queued().remove(this);
+}
+
+bool DynamicTextItem::awaiting_words() const
+{
+    return texts_awaiting_words().contains(const_cast<DynamicTextItem*>(this));
 }
 
 std::function<QColor()>& DynamicTextItem::panel_fill_color()
@@ -143,6 +199,7 @@ QColor DynamicTextItem::_text_color() const
 
 void DynamicTextItem::_show_empty()
 {
+    texts_awaiting_words().remove(this);
     clipped_ = false;
     last_html_.clear();
     text_item->setHtml(QString());
@@ -150,18 +207,28 @@ void DynamicTextItem::_show_empty()
 
 void DynamicTextItem::update_all(const QList<DynamicTextItem*>& texts)
 {
-    std::map<const Project*, OutlineRecord> records;
-    for (DynamicTextItem* text : texts) {
-        if (!text->project) {
-            text->update_content();
-            continue;
-        }
-        auto known = records.find(text->project);
-        if (known == records.end())
-            known = records.emplace(text->project, OutlineRecord::of(*text->project)).first;
-        text->update_content(known->second);
-    }
+    ProjectRecords records;
+    for (DynamicTextItem* text : texts)
+        update_with(*text, records);
 }
+
+void DynamicTextItem::update_all_in_turns(const QList<DynamicTextItem*>& texts)
+{
+    auto* steps = new SlicedSteps(&SceneWordCounter::instance());
+    QObject::connect(steps, &SlicedSteps::finished, steps, &QObject::deleteLater);
+    // Made on the first turn and kept for the later ones: a moment's picture of the project.
+    const auto records = std::make_shared<ProjectRecords>();
+    for (DynamicTextItem* text : texts) {
+        texts_queued().insert(text);
+        steps->add([text, records] {
+            if (texts_queued().remove(text))  // else deleted meanwhile, or resolved by a later call
+                update_with(*text, *records);
+        });
+    }
+    steps->start();
+}
+
+bool DynamicTextItem::resolving() { return !texts_queued().isEmpty(); }
 
 void DynamicTextItem::update_content()
 {
@@ -183,6 +250,10 @@ void DynamicTextItem::update_content(const OutlineRecord& record)
         _show_empty();
         return;
     }
+    if (record.words_pending)
+        await_words(this);
+    else
+        texts_awaiting_words().remove(this);
     const QString resolved = resolve_template(templ, record, *context);
     // The alpha is left out: the default fill, transparent black, shows black text.
     const QString color = _text_color().name(QColor::HexRgb);

@@ -19,6 +19,7 @@ class Project;
 class DynamicTextItem : public QGraphicsRectItem, public BaseItem {
 public:
     explicit DynamicTextItem(const QRectF& rect = QRectF(0, 0, 200, 100), QGraphicsItem* parent = nullptr);
+    ~DynamicTextItem() override;
 
     int type() const override { return DYNAMIC_TEXT_ITEM_TYPE; }
     QGraphicsItem* graphics_item() override { return this; }
@@ -59,6 +60,14 @@ public:
     void update_content(const OutlineRecord& record);
     // Every text resolved against one record of its project.
     static void update_all(const QList<DynamicTextItem*>& texts);
+    // The same a few texts per turn of the event loop, so that a design of many pages does not
+    // hold the window while every text lays itself out; a text deleted meanwhile is skipped.
+    static void update_all_in_turns(const QList<DynamicTextItem*>& texts);
+    // Whether texts are still waiting for their turn.
+    static bool resolving();
+    // Whether the text was last resolved while some scene's words were still being counted; it is
+    // resolved again when they are known.
+    bool awaiting_words() const;
     void update_alignment();
     void update_clipping();
     void update_style();

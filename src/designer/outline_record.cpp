@@ -5,32 +5,61 @@
 #include "model/text_statistics.h"
 #include "session/scene_word_counts.h"
 
+#include <QtConcurrentRun>
+
+#include <algorithm>
 #include <array>
 
 namespace {
+
+// New texts up to this many characters in one record are counted at once: about a millisecond,
+// less than the trip to the pool and back.
+constexpr qsizetype COUNT_AT_ONCE_CHARACTERS = 64 * 1024;
 
 // The words of each scene's text, kept with the text they were counted from: a record is made on
 // every update of every dynamic text, and counting a long book each time would hold the window.
 // A text the saves have counted (on their worker, also right after a project opens) is taken from
 // their counts; the window's own are kept here, apart from the lock a save holds while it counts.
+// GUI thread only: counts made on the pool are brought here by the GUI thread.
 class SceneWordMemo {
 public:
-    int words(const QString& scene_id, const QString& text)
+    enum class State { Known, Counting, Unknown };
+
+    // The words of the text when they are known; whether they are being counted otherwise.
+    State look_up(const QString& scene_id, const QString& text, int& words)
     {
-        Counted& known = by_scene_[scene_id];
-        // The same storage is the same text, found without comparing a long scene.
-        const bool same = known.text.constData() == text.constData() && known.text.size() == text.size();
-        if (!same || known.words < 0) {
-            const std::optional<int> saved = SceneWordCounts::instance().known_words({scene_id, text});
-            known = {text, saved ? *saved : count_words_in_html(text)};
+        const auto found = by_scene_.find(scene_id);
+        if (found != by_scene_.end() && _same(found->text, text)) {
+            words = found->words;
+            return found->words >= 0 ? State::Known : State::Counting;
         }
-        return known.words;
+        if (const std::optional<int> saved = SceneWordCounts::instance().known_words({scene_id, text})) {
+            remember(scene_id, text, *saved);
+            words = *saved;
+            return State::Known;
+        }
+        return State::Unknown;
+    }
+    void remember(const QString& scene_id, const QString& text, int words) { by_scene_[scene_id] = {text, words}; }
+    void mark_counting(const QString& scene_id, const QString& text) { by_scene_[scene_id] = {text, -1}; }
+    // Takes a count made on the pool, unless the scene holds another text by now.
+    void take(const QString& scene_id, const QString& text, int words)
+    {
+        const auto found = by_scene_.find(scene_id);
+        if (found != by_scene_.end() && _same(found->text, text))
+            found->words = words;
     }
 
 private:
+    // The same storage is the same text, found without comparing a long scene.
+    static bool _same(const QString& a, const QString& b)
+    {
+        return a.constData() == b.constData() && a.size() == b.size();
+    }
+
     struct Counted {
         QString text;
-        int words = -1;
+        int words = -1;  // -1 while being counted
     };
     QHash<QString, Counted> by_scene_;
 };
@@ -56,7 +85,6 @@ OutlineEntry scene_entry(const Scene& scene)
     OutlineEntry entry = entry_of(OutlineLevel::Scene, scene.id, scene.name, scene.summary);
     entry.content = scene.current_version_text(SceneTextKind::Book);
     entry.screenplay_content = scene.current_version_text(SceneTextKind::Screenplay);
-    entry.words = scene_word_memo().words(scene.id, entry.content);
     entry.cards.reserve(scene.cards.size());
     for (const std::shared_ptr<Card>& card : scene.cards)
         entry.cards.append({card->text, card->tags});
@@ -76,6 +104,24 @@ OutlineRecord OutlineRecord::of(const Project& project)
 {
     OutlineRecord record;
     record.words_per_page = get_words_per_page();
+    QList<int> uncounted;  // scene entries whose texts are new
+    qsizetype uncounted_characters = 0;
+    const auto add_scene = [&](const Scene& scene, int parent) {
+        const int index = record.append(scene_entry(scene), parent);
+        OutlineEntry& entry = record.entries[index];
+        switch (scene_word_memo().look_up(entry.id, entry.content, entry.words)) {
+        case SceneWordMemo::State::Known:
+            break;
+        case SceneWordMemo::State::Counting:
+            entry.words = 0;
+            record.words_pending = true;
+            break;
+        case SceneWordMemo::State::Unknown:
+            uncounted.append(index);
+            uncounted_characters += entry.content.size();
+            break;
+        }
+    };
     for (const std::shared_ptr<Book>& book : project.books) {
         const int b = record.append(entry_of(OutlineLevel::Book, book->id, book->name, book->summary));
         for (const std::shared_ptr<Act>& act : book->acts) {
@@ -84,9 +130,27 @@ OutlineRecord OutlineRecord::of(const Project& project)
                 const int c =
                     record.append(entry_of(OutlineLevel::Chapter, chapter->id, chapter->name, chapter->summary), a);
                 for (const std::shared_ptr<Scene>& scene : chapter->scenes)
-                    record.append(scene_entry(*scene), c);
+                    add_scene(*scene, c);
             }
         }
+    }
+    if (uncounted_characters <= COUNT_AT_ONCE_CHARACTERS) {
+        for (int index : std::as_const(uncounted)) {
+            OutlineEntry& entry = record.entries[index];
+            entry.words = count_words_in_html(entry.content);
+            scene_word_memo().remember(entry.id, entry.content, entry.words);
+        }
+    } else {
+        QList<SceneWordCounter::Text> texts;
+        texts.reserve(uncounted.size());
+        for (int index : std::as_const(uncounted)) {
+            OutlineEntry& entry = record.entries[index];
+            entry.words = 0;
+            scene_word_memo().mark_counting(entry.id, entry.content);
+            texts.append({entry.id, entry.content});
+        }
+        record.words_pending = true;
+        SceneWordCounter::instance()._count(std::move(texts));
     }
     return record;
 }
@@ -141,4 +205,43 @@ QList<OutlineCard> OutlineRecord::get_aggregate_cards(const OutlineEntry& entry)
     for (int i = index_of(entry); i < entry.subtree_end; ++i)
         cards.append(entries[i].cards);
     return cards;
+}
+
+SceneWordCounter& SceneWordCounter::instance()
+{
+    static SceneWordCounter counter;
+    return counter;
+}
+
+void SceneWordCounter::_count(QList<Text> texts)
+{
+    auto& job = jobs_.emplace_back();
+    job.texts = texts;
+    job.watcher = std::make_unique<QFutureWatcher<QList<int>>>();
+    QFutureWatcher<QList<int>>* watcher = job.watcher.get();
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        _take(watcher);
+        emit words_counted();
+    });
+    // The texts are shared with the scenes, not copied; a scene edited meanwhile holds a new text.
+    watcher->setFuture(QtConcurrent::run([texts = std::move(texts)] {
+        QList<int> words;
+        words.reserve(texts.size());
+        for (const Text& text : texts)
+            words.append(count_words_in_html(text.text));
+        return words;
+    }));
+}
+
+void SceneWordCounter::_take(QFutureWatcher<QList<int>>* watcher)
+{
+    const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.watcher.get() == watcher; });
+    if (job == jobs_.end())
+        return;
+    const QList<int> words = watcher->future().result();
+    for (qsizetype i = 0; i < job->texts.size(); ++i)
+        scene_word_memo().take(job->texts[i].scene_id, job->texts[i].text, words[i]);
+    // The watcher is still telling of its end: it goes later.
+    job->watcher.release()->deleteLater();
+    jobs_.erase(job);
 }

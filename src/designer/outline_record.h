@@ -1,15 +1,21 @@
 // The project's outline as the dynamic texts read it: books, acts, chapters and scenes with their
 // names, ids, summaries, scene texts, cards and word counts, taken from the live project in a
 // moment without building, sealing or saving the project dictionary. The texts share the
-// project's storage, so a record is cheap to make on every update.
+// project's storage, so a record is cheap to make on every update. Words of texts met for the
+// first time are counted on the pool when there are many of them; a record made meanwhile says
+// so, and `SceneWordCounter` tells when a new record would have them.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <list>
+#include <memory>
 #include <optional>
 
 class Project;
@@ -36,7 +42,7 @@ struct OutlineEntry {
     QList<OutlineCard> cards;       // scenes only: the project keeps its cards on scenes
     QString author_name;            // books; the project's books name no author
     std::optional<int> page_start;  // a known first page, which then replaces the estimate
-    int words = 0;                  // scenes: the words of `content`
+    int words = 0;                  // scenes: the words of `content`; 0 while they are being counted
 
     int parent = -1;      // index of the parent entry; -1 for a book
     int position = 0;     // 0-based among its siblings (a book among the books)
@@ -47,11 +53,13 @@ struct OutlineEntry {
 class OutlineRecord {
 public:
     // The outline of `project`; scene words are counted once per text and remembered by scene.
-    // GUI thread only.
+    // A few new texts are counted at once, many on the pool. GUI thread only.
     static OutlineRecord of(const Project& project);
 
     // Words per page of the page estimate; below 1 reads as the default.
     int words_per_page = 250;
+    // Some scene's words were still being counted: they read as 0 here.
+    bool words_pending = false;
 
     QList<OutlineEntry> entries;
 
@@ -75,4 +83,34 @@ private:
     QList<int> child_counts_;  // by entry
     int books_ = 0;
     std::array<int, 4> level_counts_{};  // by level
+};
+
+// The counting of scene words on the pool for the records: a record that meets many new texts
+// hands them here rather than holding the window while it counts them.
+class SceneWordCounter : public QObject {
+    Q_OBJECT
+public:
+    static SceneWordCounter& instance();
+
+    bool counting() const { return !jobs_.empty(); }
+
+signals:
+    // Words counted on the pool are known now: a record made from here on has them.
+    void words_counted();
+
+private:
+    friend class OutlineRecord;
+    struct Text {
+        QString scene_id;
+        QString text;
+    };
+    struct Job {
+        std::unique_ptr<QFutureWatcher<QList<int>>> watcher;
+        QList<Text> texts;
+    };
+    void _count(QList<Text> texts);
+    // Brings the words of a finished job to the records' memory.
+    void _take(QFutureWatcher<QList<int>>* watcher);
+
+    std::list<Job> jobs_;
 };

@@ -10,6 +10,7 @@
 #include "designer/path_items.h"
 #include "designer/text_item_records.h"
 #include "designer/dynamic_text_item.h"
+#include "designer/outline_record.h"
 #include "designer/text_items.h"
 #include "model/project.h"
 #include "support/temp_program.h"
@@ -77,6 +78,8 @@ private slots:
     void dynamic_text_shows_nothing_unbound();
     void dynamic_text_resolves_in_black_by_default();
     void overflow_is_cut_until_the_box_grows();
+    void page_numbers_follow_words_counted_on_the_pool();
+    void texts_resolve_in_turns();
     void records_round_trip();
 
 private:
@@ -445,6 +448,72 @@ void tst_TextItems::overflow_is_cut_until_the_box_grows()
     QTextCursor cursor(text->text_item->document());
     cursor.movePosition(QTextCursor::NextCharacter);
     QVERIFY(cursor.charFormat().fontItalic());
+}
+
+// A design on a long book shows its texts at once with the words known so far: the new scene
+// texts are counted on the pool, and the pages follow when the counts arrive. A text deleted
+// meanwhile is forgotten, and a scene edited meanwhile is counted again from its new text.
+void tst_TextItems::page_numbers_follow_words_counted_on_the_pool()
+{
+    const auto words = [](int count) {
+        return QStringLiteral("<p>") + QStringLiteral("word ").repeated(count).trimmed() + QStringLiteral("</p>");
+    };
+    Project project;
+    const std::shared_ptr<Chapter>& chapter = project.books[0]->acts[0]->chapters[0];
+    for (int i = 0; i < 40; ++i) {  // 100,000 characters: more than are counted at once
+        auto scene = std::make_shared<Scene>(QStringLiteral("Scene %1").arg(i));
+        scene->book_versions[1] = words(500);
+        chapter->scenes.append(scene);
+    }
+    QGraphicsScene canvas;
+    auto* page = new DynamicTextItem(QRectF(0, 0, 100, 20));
+    auto* gone = new DynamicTextItem(QRectF(0, 0, 100, 20));
+    for (DynamicTextItem* text : {page, gone}) {
+        canvas.addItem(text);
+        text->templ = QStringLiteral("[Page0]");
+        text->item_id = chapter->scenes.last()->id;
+        text->project = &project;
+    }
+    DynamicTextItem::update_all({page, gone});
+    QVERIFY(SceneWordCounter::instance().counting());
+    QVERIFY(page->awaiting_words());
+    QCOMPARE(page->text_item->toPlainText(), QStringLiteral("1"));  // no words known yet
+    delete gone;
+    chapter->scenes.first()->book_versions[1] = words(1000);
+
+    QTRY_VERIFY(!page->awaiting_words());
+    QVERIFY(!SceneWordCounter::instance().counting());
+    QCOMPARE(page->text_item->toPlainText(), QString::number((1000 + 39 * 500) / 250 + 1));
+    // The words are remembered: the next record counts nothing.
+    DynamicTextItem::update_all({page});
+    QVERIFY(!SceneWordCounter::instance().counting());
+    QVERIFY(!page->awaiting_words());
+}
+
+// Texts resolved a few per turn show what they show when resolved at once; one deleted before its
+// turn is skipped.
+void tst_TextItems::texts_resolve_in_turns()
+{
+    Project project;
+    const std::shared_ptr<Scene> scene = project.books[0]->acts[0]->chapters[0]->scenes[0];
+    scene->summary = QStringLiteral("Salt & iron");
+    QGraphicsScene canvas;
+    QList<DynamicTextItem*> texts;
+    for (int i = 0; i < 1000; ++i) {
+        auto* text = new DynamicTextItem(QRectF(0, 0, 200, 40));
+        canvas.addItem(text);
+        text->project = &project;
+        text->item_id = scene->id;
+        text->templ = QStringLiteral("[SceneSummary] %1").arg(i);
+        texts.append(text);
+    }
+    DynamicTextItem::update_all_in_turns(texts);
+    QVERIFY(DynamicTextItem::resolving());  // a thousand texts take more than one turn
+    QVERIFY(texts.last()->text_item->toPlainText().isEmpty());
+    delete texts.takeLast();
+    QTRY_VERIFY(!DynamicTextItem::resolving());
+    for (int i = 0; i < int(texts.size()); ++i)
+        QCOMPARE(texts[i]->text_item->toPlainText(), QStringLiteral("Salt & iron %1").arg(i));
 }
 
 void tst_TextItems::records_round_trip()
