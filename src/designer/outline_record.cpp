@@ -141,7 +141,7 @@ OutlineRecord OutlineRecord::of(const Project& project)
             scene_word_memo().remember(entry.id, entry.content, entry.words);
         }
     } else {
-        QList<SceneWordCounter::Text> texts;
+        QList<SceneText> texts;
         texts.reserve(uncounted.size());
         for (int index : std::as_const(uncounted)) {
             OutlineEntry& entry = record.entries[index];
@@ -213,7 +213,7 @@ SceneWordCounter& SceneWordCounter::instance()
     return counter;
 }
 
-void SceneWordCounter::_count(QList<Text> texts)
+void SceneWordCounter::_count(QList<SceneText> texts)
 {
     auto& job = jobs_.emplace_back();
     job.texts = texts;
@@ -227,7 +227,7 @@ void SceneWordCounter::_count(QList<Text> texts)
     watcher->setFuture(QtConcurrent::run([texts = std::move(texts)] {
         QList<int> words;
         words.reserve(texts.size());
-        for (const Text& text : texts)
+        for (const SceneText& text : texts)
             words.append(count_words_in_html(text.text));
         return words;
     }));

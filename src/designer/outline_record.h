@@ -6,6 +6,8 @@
 // so, and `SceneWordCounter` tells when a new record would have them.
 #pragma once
 
+#include "session/scene_word_counts.h"
+
 #include <QFutureWatcher>
 #include <QHash>
 #include <QList>
@@ -100,15 +102,11 @@ signals:
 
 private:
     friend class OutlineRecord;
-    struct Text {
-        QString scene_id;
-        QString text;
-    };
     struct Job {
         std::unique_ptr<QFutureWatcher<QList<int>>> watcher;
-        QList<Text> texts;
+        QList<SceneText> texts;
     };
-    void _count(QList<Text> texts);
+    void _count(QList<SceneText> texts);
     // Brings the words of a finished job to the records' memory.
     void _take(QFutureWatcher<QList<int>>* watcher);
 
