@@ -1,7 +1,7 @@
-// Times the designer's pictures: slider steps on a 4,000 × 3,000 picture through the 220-pixel
-// proxy (the adjustment and the repaint of a view of it), the full-size adjustment after the drag
-// (its time on the pool and the GUI thread's share), and the repaint of a page of 200 clipart
-// items from the shipped drawings; prints medians and worst cases.
+// Times the designer's pictures: placing a 4,000 × 3,000 picture, slider steps on a 4,000 × 3,000 picture through the
+// 220-pixel proxy (the adjustment and the repaint of a view of it), the full-size adjustment after the drag (its time
+// on the pool and the GUI thread's share), and the repaint of a page of 200 clipart items from the shipped drawings;
+// prints medians and worst cases.
 #include "generated_project.h"
 
 #include "designer/image_item.h"
@@ -57,6 +57,19 @@ Worst timed_steps(int count, Step step)
     return {times[times.size() / 2], times.back()};
 }
 
+// Turns the event loop until the item's full-size picture is shown; returns the longest turn.
+double longest_turn_until_shown(const PixmapItem& item)
+{
+    double longest_ms = 0.0;
+    while (item.rendering()) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        longest_ms = std::max(longest_ms, double(turn.nsecsElapsed()) / 1e6);
+    }
+    return longest_ms;
+}
+
 QStringList clipart_files()
 {
     QStringList files;
@@ -75,12 +88,20 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
 
     QGraphicsScene picture_scene;
-    auto* item = new PixmapItem(photo());
-    picture_scene.addItem(item);
     QGraphicsView picture_view(&picture_scene);
     picture_view.resize(1280, 800);
-    picture_view.fitInView(item, Qt::KeepAspectRatio);
     picture_view.show();
+    QCoreApplication::processEvents();  // the view's own first paint is not the picture's
+    // Placing the picture: its proxy stands in at once, its full size is made ready on the pool.
+    const QImage picture = photo();
+    QElapsedTimer place_timer;
+    place_timer.start();
+    auto* item = new PixmapItem(picture);
+    picture_scene.addItem(item);
+    picture_view.fitInView(item, Qt::KeepAspectRatio);
+    const double place_ms = double(place_timer.nsecsElapsed()) / 1e6;
+    const double place_turn_ms = std::max(place_ms, longest_turn_until_shown(*item));
+    const double placed_ms = double(place_timer.nsecsElapsed()) / 1e6;
     QCoreApplication::processEvents();
 
     QElapsedTimer begin_timer;
@@ -116,13 +137,7 @@ int main(int argc, char* argv[])
         change.image_brightness = run * 10 - 20;
         change.image_saturation = 60;
         item->set_image_adjustments(change);
-        longest_gui_ms = std::max(longest_gui_ms, double(wall.nsecsElapsed()) / 1e6);
-        while (item->rendering()) {
-            QElapsedTimer turn;
-            turn.start();
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            longest_gui_ms = std::max(longest_gui_ms, double(turn.nsecsElapsed()) / 1e6);
-        }
+        longest_gui_ms = std::max({longest_gui_ms, double(wall.nsecsElapsed()) / 1e6, longest_turn_until_shown(*item)});
         wall_times.push_back(double(wall.nsecsElapsed()) / 1e6);
     }
     std::sort(wall_times.begin(), wall_times.end());
@@ -150,6 +165,8 @@ int main(int argc, char* argv[])
 
     std::printf("picture %dx%d, proxy %dx%d\n", PICTURE_SIZE.width(), PICTURE_SIZE.height(),
                 image_proxy(item->original_pixmap()).width(), image_proxy(item->original_pixmap()).height());
+    std::printf("picture placed:      %8.1f ms until shown at full size; GUI thread at most %.1f ms at once\n",
+                placed_ms, place_turn_ms);
     std::printf("proxy begins:        %8.1f ms (once per drag)\n", begin_ms);
     std::printf("proxy step:          %8.1f ms median, %.1f ms worst of %d\n", adjust.median, adjust.worst,
                 SLIDER_STEPS);

@@ -1,5 +1,7 @@
 #include "designer/image_adjust.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrentMap>
 
 #include <algorithm>
@@ -196,9 +198,23 @@ private:
     std::array<std::array<double, 256>, 3> tint_by_luma_{};  // the tint's part of each channel, by luma
 };
 
-// Rows per band when a large picture is shared among the pool's threads: small enough that a busy
-// core holding one band does not keep the others waiting long.
+// Rows per band when a large picture is shared among threads: small enough that a busy core
+// holding one band does not keep the others waiting long.
 constexpr int BAND_ROWS = 64;
+
+// The threads that share a large picture's bands with the thread asking for it: together one
+// fewer than the cores. With every core on the bands, the GUI thread waited for a core for tens
+// of milliseconds at a time while a picture was adjusted.
+QThreadPool* band_pool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 2));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return &pool;
+}
 
 // A new 32-bit image for a result. A large one asks for memory the system may map in 2 MB pages:
 // a fresh buffer is otherwise mapped 4 KB at a time on first touch, and on a virtual machine the
@@ -263,7 +279,7 @@ QImage adjusted_pixels(const QImage& source, const ImageAdjustments& adjustments
         std::vector<int> bands;
         for (int first_row = 0; first_row < height; first_row += BAND_ROWS)
             bands.push_back(first_row);
-        QtConcurrent::blockingMap(bands, [&](const int& first_row) { run_rows(first_row); });
+        QtConcurrent::blockingMap(band_pool(), bands, [&](const int& first_row) { run_rows(first_row); });
     }
     translucent = any_translucent;
     return output;
@@ -323,9 +339,10 @@ QImage adjusted_image(const QImage& source, const ImageAdjustments& adjustments)
 
 QImage adjusted_screen_image(const QImage& source, const ImageAdjustments& adjustments)
 {
-    if (source.isNull() || !adjustments.changes_pixels())
-        return source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                               : QImage::Format_RGB32);
+    if (source.isNull())
+        return {};
+    // Unadjusted pixels take the same pass: it finds whether any is translucent while it copies
+    // them, so that an opaque picture with an alpha channel still comes out as RGB32.
     bool translucent = false;
     QImage image = adjusted_pixels(source, adjustments, true, translucent);
     // Opaque premultiplied pixels are RGB32's already: relabelled, not converted.

@@ -49,5 +49,6 @@ QImage image_proxy(const QImage& source, int largest_side = IMAGE_PROXY_SIDE);
 // they are. Safe on any thread.
 QImage adjusted_image(const QImage& source, const ImageAdjustments& adjustments);
 // The same pixels in the form the screen draws without converting them again: premultiplied, or
-// RGB32 when every pixel is opaque, so that a pixmap takes the image as it is. Safe on any thread.
+// RGB32 when every pixel is opaque, so that a pixmap takes the image as it is. Made from the
+// source also without adjustments. Safe on any thread.
 QImage adjusted_screen_image(const QImage& source, const ImageAdjustments& adjustments);

@@ -124,10 +124,10 @@ void PixmapItem::set_original_pixmap(const QImage& image)
     _set_source(image);
 }
 
-void PixmapItem::_set_source(const QImage& image)
+void PixmapItem::_set_source(const QImage& image, const QPixmap& shown)
 {
     original_ = image;
-    original_shown_ = QPixmap();
+    original_shown_ = shown;
     proxy_ = proxy_active_ ? image_proxy(original_) : QImage();
     _apply_image_adjustments();
 }
@@ -170,8 +170,8 @@ void PixmapItem::_apply_image_adjustments()
         return;
     setOpacity(adjustments_.image_opacity / 100.0);
     full_render_.reset();
-    if (!adjustments_.changes_pixels())
-        _show_original();
+    if (!adjustments_.changes_pixels() && !original_shown_.isNull())
+        setPixmap(original_shown_);
     else if (proxy_active_)
         _show(adjusted_screen_image(proxy_, adjustments_));
     else if (qint64(original_.width()) * original_.height() <= IMMEDIATE_RENDER_PIXELS)
@@ -180,29 +180,34 @@ void PixmapItem::_apply_image_adjustments()
         _start_full_render();
 }
 
+// Until the full-size result lands, a picture that shows nothing of its size yet (a new source)
+// shows its proxy adjusted, drawn at full size: whoever places, frames or fits it meanwhile sees
+// its true bounds.
+void PixmapItem::_show_preview()
+{
+    if (pixmap().deviceIndependentSize() != QSizeF(original_.size()))
+        _show(adjusted_screen_image(proxy_.isNull() ? image_proxy(original_) : proxy_, adjustments_));
+}
+
 // A proxy's result is drawn at the source's size: its pixel ratio below 1 makes the painter
 // scale it up smoothly, rather than a full-size copy being made on every slider step. The image
 // comes in the screen's own format, so the pixmap takes its pixels as they are, without looking
-// through them for transparency or converting them on this thread.
+// through them for transparency or converting them on this thread. The unadjusted picture is
+// kept once made, so that a reset shows it again at once.
 void PixmapItem::_show(QImage image)
 {
     const int width = image.width();
     QPixmap shown = QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection);
     if (width != original_.width())
         shown.setDevicePixelRatio(double(width) / original_.width());
+    else if (!adjustments_.changes_pixels())
+        original_shown_ = shown;
     setPixmap(shown);
-}
-
-// The unadjusted picture is converted for the screen once per source, not on every reset.
-void PixmapItem::_show_original()
-{
-    if (original_shown_.isNull())
-        original_shown_ = QPixmap::fromImage(original_);
-    setPixmap(original_shown_);
 }
 
 void PixmapItem::_start_full_render()
 {
+    _show_preview();
     full_render_ = std::make_unique<QFutureWatcher<QImage>>();
     QFutureWatcher<QImage>* watcher = full_render_.get();
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher] {
@@ -257,7 +262,7 @@ std::unique_ptr<BaseItem> PixmapItem::clone() const
     // The same picture: its text, made or being made, is shared rather than encoded again.
     copy->png_text_ = png_text_;
     copy->png_job_ = png_job_;
-    copy->_set_source(original_);
+    copy->_set_source(original_, original_shown_);
     return copy;
 }
 

@@ -1,6 +1,7 @@
 // A picture placed in a design. The source stays untouched: hue, saturation, brightness,
 // contrast, tint and opacity are applied to a copy, on a small proxy while a slider is dragged and
-// at full size off the GUI thread after. The source's PNG text is made once and reused by every
+// at full size off the GUI thread after; a large source is made ready for the screen there too,
+// and kept for the resets. The source's PNG text is made once and reused by every
 // save, so the project container stores one asset per picture and never encodes it again.
 #pragma once
 
@@ -86,13 +87,13 @@ protected:
 private:
     void _apply_image_adjustments();
     void _show(QImage image);
-    void _show_original();
+    void _show_preview();
     void _start_full_render();
-    // Takes a new source, keeping the saved text as it is.
-    void _set_source(const QImage& image);
+    // Takes a new source, keeping the saved text as it is; `shown` is its screen form when known.
+    void _set_source(const QImage& image, const QPixmap& shown = {});
 
     QImage original_;
-    QPixmap original_shown_;  // made on first use for each source
+    QPixmap original_shown_;  // the unadjusted picture's screen form, once made for the source
     ImageAdjustments adjustments_;
     bool proxy_active_ = false;
     QImage proxy_;

@@ -272,6 +272,13 @@ void tst_ImageAdjust::screen_form_is_the_premultiplied_result()
     QCOMPARE(opaque.format(), QImage::Format_RGB32);
     QCOMPARE(opaque, adjusted_image(opaque_source, adjustments).convertToFormat(QImage::Format_RGB32));
 
+    // Without adjustments an opaque picture with an alpha channel still comes out as RGB32.
+    const QImage unadjusted = adjusted_screen_image(opaque_source, ImageAdjustments{});
+    QCOMPARE(unadjusted.format(), QImage::Format_RGB32);
+    QCOMPARE(unadjusted, opaque_source.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(adjusted_screen_image(source, ImageAdjustments{}),
+             source.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
     // An RGB32 source is read as it is; an indexed one is converted first.
     const QImage rgb_source = opaque_source.convertToFormat(QImage::Format_RGB32);
     QCOMPARE(adjusted_screen_image(rgb_source, adjustments), opaque);

@@ -36,6 +36,7 @@ private slots:
     void opacity_alone_keeps_the_pixels();
     void proxy_processes_small_and_shows_full_size();
     void large_picture_adjusts_off_the_gui_thread();
+    void large_picture_is_made_ready_off_the_gui_thread();
     void newer_adjustment_wins();
     void reopened_item_resets_to_the_original();
     void record_needs_the_original_size();
@@ -93,6 +94,34 @@ void tst_ImageItem::large_picture_adjusts_off_the_gui_thread()
     QTRY_VERIFY(!item.rendering());
     QCOMPARE(qBlue(shown_image(item).pixel(10, 10)), 90 + 51);
     QCOMPARE(qBlue(item.original_pixmap().pixel(10, 10)), 90);
+}
+
+// A large picture is made ready for the screen on the pool, its proxy standing in at its size
+// meanwhile; it shows its own pixels, and is kept: a reset after an adjustment shows it again at
+// once.
+void tst_ImageItem::large_picture_is_made_ready_off_the_gui_thread()
+{
+    const QImage source = gradient_picture({1200, 900});
+    PixmapItem item(source);
+    QVERIFY(item.rendering());
+    // Meanwhile the proxy stands in for it, at its full size.
+    QCOMPARE(item.pixmap().size(), QSize(220, 165));
+    QCOMPARE(item.pixmap().deviceIndependentSize(), QSizeF(1200, 900));
+    const QRectF bounds = item.boundingRect();
+    QTRY_VERIFY(!item.rendering());
+    QCOMPARE(item.pixmap().size(), QSize(1200, 900));
+    QCOMPARE(item.boundingRect(), bounds);
+    QCOMPARE(shown_image(item), source);
+    QVERIFY(!item.pixmap().hasAlpha());  // opaque: drawn without blending
+
+    ImageAdjustmentChange change;
+    change.image_contrast = 30;
+    item.set_image_adjustments(change);
+    item.finish_rendering();
+    QVERIFY(shown_image(item) != source);
+    item.reset_image_adjustments();
+    QVERIFY(!item.rendering());
+    QCOMPARE(shown_image(item), source);
 }
 
 // A result that arrives after a newer change is dropped: the picture shows the last change.
