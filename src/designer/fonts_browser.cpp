@@ -170,7 +170,7 @@ void FontsBrowser::_rebuild_entries()
     // Registering a font file can take a few milliseconds: one file per step, a few per turn.
     // Every file is registered before any entry is made: registering and looking fonts up by
     // turns (each new button looks its family up) took twice as long as registering them all
-    // first, since a registration after a look-up has the font database rebuild its lists.
+    // first.
     entry_steps_ = new SlicedSteps(this);
     const QStringList files = _font_files(current_category_);
     const auto families = std::make_shared<QList<std::optional<QString>>>(files.size());
