@@ -647,26 +647,36 @@ void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<
     }
 }
 
-// A JSON entry of at most `max_bytes`; no value when the archive has no such entry. `text`, when
-// given, keeps the entry's bytes. Throws ContainerError or TooLargeError naming the entry.
-std::optional<ordered_json> read_json_entry(ZipReader& archive, const std::string& name, qint64 max_bytes,
-                                            const QString& what, QByteArray* text = nullptr)
+// The bytes of an entry of at most `max_bytes`; none when the archive has no such entry. Throws
+// ContainerError or TooLargeError naming the entry.
+std::optional<QByteArray> read_entry_bytes(ZipReader& archive, const std::string& name, qint64 max_bytes,
+                                           const QString& what)
 {
-    std::optional<QByteArray> bytes;
     try {
-        bytes = archive.read(name, max_bytes, what);
+        return archive.read(name, max_bytes, what);
     } catch (const ZipError& e) {
         throw ContainerError("Malformed .tvl container: " + std::string(e.what()));
     }
-    if (!bytes)
-        return std::nullopt;
-    if (text)
-        *text = *bytes;
+}
+
+// Throws ContainerError naming the entry.
+ordered_json parse_entry(const QByteArray& bytes, const std::string& name)
+{
     try {
-        return loads(as_view(*bytes));
+        return loads(as_view(bytes));
     } catch (const JsonError& e) {
         throw ContainerError("Malformed .tvl container: " + name + " is not valid JSON (" + e.what() + ")");
     }
+}
+
+// A JSON entry of at most `max_bytes`; no value when the archive has no such entry.
+std::optional<ordered_json> read_json_entry(ZipReader& archive, const std::string& name, qint64 max_bytes,
+                                            const QString& what)
+{
+    const std::optional<QByteArray> bytes = read_entry_bytes(archive, name, max_bytes, what);
+    if (!bytes)
+        return std::nullopt;
+    return parse_entry(*bytes, name);
 }
 
 // The layout is fixed, so the manifest only tells whether a newer program wrote the file, and
@@ -758,20 +768,23 @@ void check_section_sizes(const MadeSections& made, qint64 max_section_bytes)
             throw_too_large(section_what(SECTIONS[i]), size, max_section_bytes);
 }
 
+[[noreturn]] void throw_missing(const Section& section)
+{
+    throw ContainerError("Malformed .tvl container: " + std::string(section.entry) + " is missing from the file");
+}
+
 // A section of the archive; no value when it has none. One the story needs throws when it cannot
 // be read; any other is noted in `damage` and reads as empty. `lost_if_missing`: the archive was
-// written with the section, so its absence is damage rather than an older layout. `text`, when
-// given, keeps the section's bytes.
+// written with the section, so its absence is damage rather than an older layout.
 std::optional<ordered_json> read_section(ZipReader& archive, const Section& section, bool lost_if_missing,
-                                         QStringList& damage, QByteArray* text = nullptr)
+                                         QStringList& damage)
 {
     const QString what = section_what(section);
     std::optional<ordered_json> value;
     try {
-        value = read_json_entry(archive, section.entry, MAX_SECTION_BYTES, what, text);
+        value = read_json_entry(archive, section.entry, MAX_SECTION_BYTES, what);
         if (!value && lost_if_missing)
-            throw ContainerError("Malformed .tvl container: " + std::string(section.entry)
-                                 + " is missing from the file");
+            throw_missing(section);
     } catch (const std::runtime_error& e) {
         if (section.needed_for_story)
             throw;
@@ -781,6 +794,36 @@ std::optional<ordered_json> read_section(ZipReader& archive, const Section& sect
     }
     return value;
 }
+
+// The story section, by far the largest: read at once and parsed on a thread of its own while the
+// other sections are read. It is needed for the story, so whatever fails throws.
+class StoryReading {
+public:
+    explicit StoryReading(ZipReader& archive)
+        : bytes_(read_entry_bytes(archive, STORY_SECTION.entry, MAX_SECTION_BYTES, section_what(STORY_SECTION))),
+          parsed_(std::async(std::launch::async, [this]() -> std::optional<ordered_json> {
+              if (!bytes_)
+                  return std::nullopt;
+              return parse_entry(*bytes_, STORY_SECTION.entry);
+          }))
+    {
+    }
+
+    std::optional<ordered_json> section(bool lost_if_missing)
+    {
+        std::optional<ordered_json> value = parsed_.get();
+        if (!value && lost_if_missing)
+            throw_missing(STORY_SECTION);
+        return value;
+    }
+
+    // The section's bytes, once `section` has been taken; empty when the archive has none.
+    QByteArray take_text() { return bytes_ ? std::move(*bytes_) : QByteArray(); }
+
+private:
+    std::optional<QByteArray> bytes_;
+    std::future<std::optional<ordered_json>> parsed_;  // declared after bytes_, so it ends first
+};
 
 ProjectRead read_archive(const QString& path)
 {
@@ -793,6 +836,7 @@ ProjectRead read_archive(const QString& path)
     ZipReader& archive = *opened;
     const std::set<std::string> listed = check_manifest(archive);
     ProjectRead read;
+    StoryReading story(archive);
     std::optional<ordered_json> record = read_section(archive, PROJECT_SECTION, false, read.damage);
     if (!record)
         throw ContainerError("Malformed .tvl container: missing " + std::string(PROJECT_SECTION.entry));
@@ -809,8 +853,9 @@ ProjectRead read_archive(const QString& path)
         // it inline as older versions did, says it was written and lost.
         const bool lost_if_missing =
             listed.count(section.entry) || (archive.salvaged() && !record->contains(section.record_key));
-        std::optional<ordered_json> stored = read_section(archive, section, lost_if_missing, read.damage,
-                                                          &section == &STORY_SECTION ? &read.story_text : nullptr);
+        std::optional<ordered_json> stored = &section == &STORY_SECTION
+                                                 ? story.section(lost_if_missing)
+                                                 : read_section(archive, section, lost_if_missing, read.damage);
         ordered_json value = stored ? std::move(*stored) : section_value(*record, section);
         record->erase(section.record_key);
         const auto resolve = [&](const ordered_json& field) { return assets.resolved(field, section); };
@@ -818,6 +863,7 @@ ProjectRead read_archive(const QString& path)
             section.images ? with_images_replaced(value, *section.images, resolve) : std::move(value);
     }
     read.record = std::move(*record);
+    read.story_text = story.take_text();
     read.image_texts = assets.take_texts();
     return read;
 }
