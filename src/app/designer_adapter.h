@@ -1,5 +1,5 @@
-// The page designer's way into the window: the Sources clipboard it pastes from and whether its
-// tab is the one shown.
+// The page designer's way into the window: the Sources clipboard it pastes from, whether its tab
+// is the one shown, and the project and outliner object its dynamic texts show.
 #pragma once
 
 #include "designer/designer_host.h"
@@ -12,6 +12,8 @@ public:
 
     const QList<SourcesClipboardEntry>& sources_clipboard() const override;
     bool designer_tab_current() const override;
+    const Project* current_project() const override;
+    OutlineObject current_outline_object() const override;
 
 private:
     MainWindow& window_;

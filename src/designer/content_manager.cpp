@@ -251,6 +251,18 @@ void ContentManager::remove_managed_item(QGraphicsItem* item)
     set_content_tag(*item, std::nullopt);
 }
 
+void ContentManager::register_item(QGraphicsItem& item, const ContentTag& tag)
+{
+    BaseItem* design = content_design_item(&item);
+    if (!design || !get_content_by_id(tag.content_id))
+        return;
+    update_or_add_item_ref(design->id, tag.content_id, tag.layer_id);
+    managed_items.insert(design->id);
+    set_content_tag(item, tag);
+}
+
+void ContentManager::unregister_item(QGraphicsItem& item) { remove_managed_item(&item); }
+
 void ContentManager::update_or_add_item_ref(const QString& item_id, const QString& content_id, const QString& layer_id)
 {
     ContentRecord* content = get_content_by_id(content_id);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "designer/content_records.h"
+#include "designer/designer_commands.h"
 
 #include <QList>
 #include <QObject>
@@ -25,7 +26,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class ContentManager : public QObject {
+class ContentManager : public QObject, public ContentRegister {
     Q_OBJECT
 public:
     // Starts with the default content and its layer, both current. New contents are drawn on the
@@ -60,6 +61,9 @@ public:
     // ContentRegistrationError when no layer of the content can be given.
     void add_managed_item(QGraphicsItem* item, const std::optional<QString>& layer_id = std::nullopt);
     void remove_managed_item(QGraphicsItem* item);
+    // The undo commands' way in: the item joins the tag's content on its layer, or leaves its own.
+    void register_item(QGraphicsItem& item, const ContentTag& tag) override;
+    void unregister_item(QGraphicsItem& item) override;
     void update_or_add_item_ref(const QString& item_id, const QString& content_id, const QString& layer_id);
     // The stacking value the next new item will get; the counter stays.
     double peek_next_z() const;

@@ -3,8 +3,11 @@
 // window alone knows.
 #pragma once
 
+#include "model/outline_object.h"
+
 #include <QList>
 
+class Project;
 struct SourcesClipboardEntry;
 
 class DesignerHost {
@@ -15,4 +18,8 @@ public:
     virtual const QList<SourcesClipboardEntry>& sources_clipboard() const = 0;
     // Whether the Designer tab is the one shown: its dynamic texts follow the outliner only then.
     virtual bool designer_tab_current() const = 0;
+    // The open project, which dynamic texts read their values from.
+    virtual const Project* current_project() const = 0;
+    // The object current in the outliner, which dynamic texts show; no object when none is.
+    virtual OutlineObject current_outline_object() const = 0;
 };

@@ -1,0 +1,249 @@
+// Times the designer window on a generated design of 50 pages and 2,000 mixed items (rectangles,
+// ellipses, polygons, text boxes and small images) in a shown canvas of 1366 x 768: import_state
+// into a fresh window, export_state, every frame of a drag of 100 selected items (the move and a
+// forced repaint), and every frame of a middle-button pan and of a Ctrl+wheel zoom. Medians and
+// worst cases. With `--grab <folder>` it also writes the window in the light and dark themes as
+// PNG files, to be looked at.
+#include "bench_window.h"
+
+#include "designer/canvas_view.h"
+#include "designer/content_manager.h"
+#include "designer/designer_host.h"
+#include "designer/draw_main_window.h"
+#include "designer/image_item.h"
+#include "designer/layout_manager.h"
+#include "designer/page_item.h"
+#include "designer/polygon_item.h"
+#include "designer/shape_items.h"
+#include "designer/text_items.h"
+#include "model/source_items.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QUndoStack>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int RUNS = 7;
+constexpr int PAGES = 50;
+constexpr int ITEMS = 2000;
+constexpr int DRAGGED = 100;
+constexpr int FRAMES = 60;
+
+class BenchHost : public DesignerHost {
+public:
+    const QList<SourcesClipboardEntry>& sources_clipboard() const override { return sources_; }
+    bool designer_tab_current() const override { return true; }
+    const Project* current_project() const override { return nullptr; }
+    OutlineObject current_outline_object() const override { return {}; }
+
+private:
+    QList<SourcesClipboardEntry> sources_;
+};
+
+struct ShownDesigner {
+    QUndoStack stack;
+    BenchHost host;
+    std::unique_ptr<DrawMainWindow> window = std::make_unique<DrawMainWindow>();
+    QWidget* tab;
+
+    ShownDesigner()
+    {
+        window->set_undo_stack(&stack);
+        tab = window->setup_draw_app(host);
+        tab->resize(1366, 768);
+        tab->show();
+        settle_window();
+    }
+};
+
+BaseItem* make_item(int i)
+{
+    switch (i % 5) {
+    case 0:
+        return new RectItem(QRectF(0, 0, 40, 30));
+    case 1:
+        return new EllipseItem(QRectF(0, 0, 36, 36));
+    case 2:
+        return new PolygonItem({QPointF(0, 0), QPointF(40, 0), QPointF(44, 30), QPointF(5, 35)});
+    case 3:
+        return new TextItem(QStringLiteral("Item %1").arg(i));
+    default: {
+        QImage image(24, 24, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(i % 360, 160, 200));
+        return new PixmapItem(image);
+    }
+    }
+}
+
+// The design as a writer would save it: pages in the default layout, items in the default content.
+ordered_json generated_state()
+{
+    ShownDesigner designer;
+    DrawMainWindow& window = *designer.window;
+    window.set_mode(LAYOUT_MODE);
+    for (int p = 0; p < PAGES; ++p) {
+        auto* page =
+            new PageItem(148, 210, PageMargins{}, QStringLiteral("mm"), 72, QStringLiteral("page%1").arg(p + 1));
+        page->mode = LAYOUT_MODE;
+        page->setPos(460.0 * (p % 10), 640.0 * (p / 10));
+        window.scene->addItem(page);
+        window.on_page_or_frame_created(page);
+    }
+    window.set_mode(DESIGNER_MODE);
+    for (int i = 0; i < ITEMS; ++i) {
+        BaseItem* item = make_item(i);
+        item->graphics_item()->setPos(20 + 46.0 * (i % 90), 20 + 60.0 * (i / 90));
+        window.scene->addItem(item->graphics_item());
+        window.content_manager->add_managed_item(item->graphics_item());
+    }
+    return window.export_state();
+}
+
+struct Figures {
+    double median = 0;
+    double worst = 0;
+};
+
+Figures figures_of(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+template <typename Work>
+Figures timed_runs(int runs, Work work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return figures_of(times);
+}
+
+void send_mouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// Each frame: one mouse move and the repaint it causes, timed together.
+Figures time_gesture(CanvasView& canvas, const QPoint& start, Qt::MouseButton button, const QPoint& step)
+{
+    QWidget* viewport = canvas.viewport();
+    send_mouse(viewport, QEvent::MouseButtonPress, start, button, button);
+    std::vector<double> frames;
+    QPoint pos = start;
+    for (int i = 0; i < FRAMES; ++i) {
+        pos += step;
+        QElapsedTimer timer;
+        timer.start();
+        send_mouse(viewport, QEvent::MouseMove, pos, Qt::NoButton, button);
+        QCoreApplication::processEvents();
+        viewport->repaint();
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    send_mouse(viewport, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+    return figures_of(frames);
+}
+
+Figures time_zoom(CanvasView& canvas)
+{
+    QWidget* viewport = canvas.viewport();
+    const QPoint centre = viewport->rect().center();
+    std::vector<double> frames;
+    for (int i = 0; i < FRAMES; ++i) {
+        const int delta = i < FRAMES / 2 ? 120 : -120;
+        QElapsedTimer timer;
+        timer.start();
+        QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        viewport->repaint();
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return figures_of(frames);
+}
+
+void grab_window(const ordered_json& state, QApplication& app, const QString& folder)
+{
+    for (const QString theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        apply_theme(app, theme, QStringLiteral("serif"), 10);
+        ShownDesigner designer;
+        designer.window->import_state(state);
+        settle_window();
+        designer.window->show_grid = true;
+        designer.window->canvas->centerOn(300, 250);
+        designer.window->scene->items().constFirst()->setSelected(true);
+        settle_window();
+        const QString path = folder + QStringLiteral("/designer_window_%1.png").arg(theme.toLower());
+        designer.tab->grab().save(path);
+        std::printf("wrote %s\n", qPrintable(path));
+    }
+}
+
+void print(const char* what, const Figures& figures)
+{
+    std::printf("%-34s median %8.2f ms, worst %8.2f ms\n", what, figures.median, figures.worst);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    use_offscreen_unless_named();
+    QApplication app(argc, argv);
+    use_program_look(app);
+    const ordered_json state = generated_state();
+
+    const QStringList args = app.arguments();
+    if (const qsizetype grab = args.indexOf(QStringLiteral("--grab")); grab > 0 && grab + 1 < args.size()) {
+        grab_window(state, app, args.at(grab + 1));
+        return 0;
+    }
+
+    std::vector<double> imports;
+    for (int run = 0; run < RUNS; ++run) {
+        ShownDesigner designer;
+        QElapsedTimer timer;
+        timer.start();
+        designer.window->import_state(state);
+        imports.push_back(double(timer.nsecsElapsed()) / 1e6);
+        settle_window();
+    }
+    print("import_state (50 pages, 2000 items)", figures_of(imports));
+
+    ShownDesigner designer;
+    designer.window->import_state(state);
+    settle_window();
+    print("export_state", timed_runs(RUNS, [&] { (void)designer.window->export_state(); }));
+
+    CanvasView& canvas = *designer.window->canvas;
+    canvas.centerOn(400, 300);
+    settle_window();
+    int selected = 0;
+    QGraphicsItem* grabbed = nullptr;
+    for (QGraphicsItem* item :
+         designer.window->scene->items(canvas.mapToScene(canvas.viewport()->rect()).boundingRect())) {
+        if (selected == DRAGGED)
+            break;
+        if (item->type() == RECT_ITEM_TYPE && (item->flags() & QGraphicsItem::ItemIsSelectable) && item->isVisible()) {
+            item->setSelected(true);
+            grabbed = item;
+            ++selected;
+        }
+    }
+    settle_window();
+    const QPoint grip = canvas.mapFromScene(grabbed->sceneBoundingRect().center());
+    std::printf("dragging %d selected items\n", selected);
+    print("drag frame (move + repaint)", time_gesture(canvas, grip, Qt::LeftButton, QPoint(3, 2)));
+    print("pan frame (move + repaint)",
+          time_gesture(canvas, canvas.viewport()->rect().center(), Qt::MiddleButton, QPoint(-4, -3)));
+    print("zoom frame (wheel + repaint)", time_zoom(canvas));
+    return 0;
+}

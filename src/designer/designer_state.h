@@ -1,0 +1,51 @@
+// The designer's saved state: the whole scene as one flat list of item records (a group after
+// its children), the contents with their layers and the layouts with their pages and frames,
+// written to the project under the key `designer` and read back into a fresh scene. The reader is
+// lenient: records it cannot build are logged and left out, and the rest of the design loads.
+#pragma once
+
+#include "platform/json.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class BaseItem;
+class ContentManager;
+class LayoutManager;
+class QGraphicsScene;
+struct DesignerItemRecord;
+
+// What the state is read into and written from.
+struct DesignerParts {
+    QGraphicsScene& scene;
+    ContentManager& contents;
+    LayoutManager& layouts;
+};
+
+// The item one record describes, not yet in a scene; none, logged, for an unknown type or a
+// record the class cannot read.
+std::unique_ptr<BaseItem> deserialize_item(const DesignerItemRecord& record);
+
+// The state of the scene, the managers (deep copies of their records) and the window's mode.
+ordered_json export_state(const DesignerParts& parts, const QString& mode);
+
+// What an import built, for the steps the window runs after it.
+struct ImportedDesign {
+    QList<BaseItem*> items;  // in the order of the state's `items`
+    QHash<QString, BaseItem*> by_id;
+    QString mode;                // the state's mode, "designer" when it names none
+    bool had_items = false;      // the state's `items` was not empty
+    int missing_references = 0;  // content and layout references whose item was not loaded
+};
+
+// Rebuilds the design from a state: the scene's rectangle and items, the managers' records (read
+// from the state, which stays the caller's), the groups, the content tags, the spreads, unique
+// page and frame names and the layouts' managed items. The scene must already be empty. Mind maps
+// and connectors are left for rebuild_connections, which needs every item in place.
+ImportedDesign import_state(const ordered_json& state, const DesignerParts& parts);
+
+// Joins loaded mind-map nodes and connectors and registers connectors with the content manager.
+void rebuild_connections(const ImportedDesign& design, ContentManager& contents);

@@ -1,0 +1,164 @@
+// Objective: the designer window's modes show and lock the right items, the default page is added
+// once and joins the current layout in either mode, a font file that does not load says so in
+// "Font Error", and a font applied to mixed text items takes the first item's size.
+#include "designer_window_fixture.h"
+
+#include "designer/dynamic_text_item.h"
+#include "designer/layout_manager.h"
+#include "designer/page_item.h"
+#include "designer/text_items.h"
+#include "support/scripted_prompts.h"
+#include "support/staged_program.h"
+#include "support/test_main.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_DrawMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { use_staged_program_folder(); }
+    void init() { prompts_ = &ScriptedPrompts::install(); }
+    void modes_show_and_lock_data();
+    void modes_show_and_lock();
+    void default_page_added_once_into_layout_data();
+    void default_page_added_once_into_layout();
+    void unloadable_font_reports_font_error();
+    void applied_font_takes_first_items_size();
+    void sidebar_toggles();
+
+private:
+    ScriptedPrompts* prompts_ = nullptr;
+};
+
+void tst_DrawMainWindow::modes_show_and_lock_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("design_visible");
+    QTest::addColumn<bool>("design_selectable");
+    QTest::addColumn<bool>("page_visible");
+    QTest::addColumn<bool>("page_selectable");
+    QTest::addColumn<bool>("page_movable");
+    QTest::newRow("layout hides design items") << LAYOUT_MODE << false << true << true << true << true;
+    QTest::newRow("designer freezes pages") << DESIGNER_MODE << true << true << true << false << false;
+}
+
+void tst_DrawMainWindow::modes_show_and_lock()
+{
+    QFETCH(QString, mode);
+    DesignerWindowFixture f;
+    RectItem* shape = f.add_rect(QPointF(10, 10));
+    f.window->add_default_page();
+    PageItem* page = f.window->page_item;
+    QVERIFY(page);
+
+    // Round trip through the other mode first, so the checks see a switch, not the start state.
+    f.window->set_mode(mode == LAYOUT_MODE ? DESIGNER_MODE : LAYOUT_MODE);
+    f.window->set_mode(mode);
+    QCOMPARE(f.window->mode, mode);
+    QTEST(shape->isVisible(), "design_visible");
+    if (shape->isVisible())
+        QTEST(bool(shape->flags() & QGraphicsItem::ItemIsSelectable), "design_selectable");
+    QTEST(page->isVisible(), "page_visible");
+    QTEST(bool(page->flags() & QGraphicsItem::ItemIsSelectable), "page_selectable");
+    QTEST(bool(page->flags() & QGraphicsItem::ItemIsMovable), "page_movable");
+    QVERIFY(f.scene().selectedItems().isEmpty());
+}
+
+void tst_DrawMainWindow::default_page_added_once_into_layout_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("designer mode") << DESIGNER_MODE;
+    QTest::newRow("layout mode") << LAYOUT_MODE;
+}
+
+void tst_DrawMainWindow::default_page_added_once_into_layout()
+{
+    QFETCH(QString, mode);
+    DesignerWindowFixture f;
+    f.window->set_mode(mode);
+    f.window->add_default_page();
+    PageItem* page = f.window->page_item;
+    QVERIFY(page);
+    QCOMPARE(page->name, QStringLiteral("page1"));
+    QCOMPARE(page->mode, LAYOUT_MODE);
+    QCOMPARE(page->sceneBoundingRect().center(), f.scene().sceneRect().center());
+    const LayoutRecord* layout = f.window->layout_manager->current_layout();
+    QVERIFY(layout);
+    QCOMPARE(layout->items.size(), 1);
+    QCOMPARE(layout->items[0].item_id, QStringLiteral("page1"));
+    QVERIFY(!f.window->content_manager->managed_items.contains(page->id));
+    QCOMPARE(f.undo_stack.count(), 1);
+
+    f.window->add_default_page_called = true;
+    f.window->add_default_page();
+    QCOMPARE(f.window->page_item, page);
+    QCOMPARE(f.undo_stack.count(), 1);
+}
+
+void tst_DrawMainWindow::unloadable_font_reports_font_error()
+{
+    DesignerWindowFixture f;
+    auto* text = new TextItem(QStringLiteral("Hello"));
+    f.scene().addItem(text);
+    f.window->content_manager->add_managed_item(text);
+    text->setSelected(true);
+    const QString family_before = text->font().family();
+
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("broken.ttf"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a font");
+    file.close();
+    f.window->apply_selected_font(broken);
+
+    QCOMPARE(prompts_->shown.size(), 1);
+    QCOMPARE(prompts_->shown[0].title, QStringLiteral("Font Error"));
+    QCOMPARE(prompts_->shown[0].text, QStringLiteral("Failed to load font: broken.ttf"));
+    QCOMPARE(text->font().family(), family_before);
+    QVERIFY(f.window->last_font_path != broken);
+}
+
+void tst_DrawMainWindow::applied_font_takes_first_items_size()
+{
+    DesignerWindowFixture f;
+    auto* dynamic = new DynamicTextItem(QRectF(0, 0, 200, 100));
+    dynamic->set_font(QStringLiteral("Arial"), 18);
+    f.scene().addItem(dynamic);
+    dynamic->setZValue(10);  // listed first
+    auto* text = new TextItem(QStringLiteral("Hello"));
+    QFont small = text->font();
+    small.setPointSize(10);
+    text->setFont(small);
+    f.scene().addItem(text);
+    for (QGraphicsItem* item : {static_cast<QGraphicsItem*>(dynamic), static_cast<QGraphicsItem*>(text)}) {
+        item->setFlag(QGraphicsItem::ItemIsSelectable);
+        item->setSelected(true);
+    }
+    QCOMPARE(f.scene().selectedItems().first(), dynamic);
+
+    QVERIFY2(f.window->last_font_path, "the shipped serif font");
+    const QString serif = *f.window->last_font_path;
+    f.window->apply_selected_font(serif);
+    QVERIFY(prompts_->shown.isEmpty());
+    QCOMPARE(dynamic->font_size, 18.0);
+    QCOMPARE(text->font().pointSize(), 18);
+    QCOMPARE(text->font().family(), dynamic->font_family);
+    QCOMPARE(f.window->get_current_font().family(), dynamic->font_family);
+}
+
+void tst_DrawMainWindow::sidebar_toggles()
+{
+    DesignerWindowFixture f;
+    QVERIFY(f.window->sidebar_container->isVisible());
+    f.window->toggle_sidebar();
+    QVERIFY(!f.window->sidebar_container->isVisible());
+    f.window->toggle_sidebar(false);
+    QVERIFY(!f.window->sidebar_container->isVisible());
+    f.window->toggle_sidebar();
+    QVERIFY(f.window->sidebar_container->isVisible());
+}
+
+TORVEL_TEST_MAIN(tst_DrawMainWindow)
+#include "tst_draw_main_window.moc"
