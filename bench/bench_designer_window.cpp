@@ -147,6 +147,8 @@ Figures time_gesture(CanvasView& canvas, const QPoint& start, Qt::MouseButton bu
         QCoreApplication::processEvents();
         viewport->repaint();
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (qEnvironmentVariableIsSet("BENCH_FRAMES"))
+            std::printf("%.1f ", frames.back());
     }
     send_mouse(viewport, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
     return figures_of(frames);
@@ -172,7 +174,7 @@ Figures time_zoom(CanvasView& canvas)
 
 void grab_window(const ordered_json& state, QApplication& app, const QString& folder)
 {
-    for (const QString theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+    for (const QString& theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
         apply_theme(app, theme, QStringLiteral("serif"), 10);
         ShownDesigner designer;
         designer.window->import_state(state);
@@ -224,20 +226,18 @@ int main(int argc, char* argv[])
     print("export_state", timed_runs(RUNS, [&] { (void)designer.window->export_state(); }));
 
     CanvasView& canvas = *designer.window->canvas;
-    canvas.centerOn(400, 300);
-    settle_window();
     int selected = 0;
     QGraphicsItem* grabbed = nullptr;
-    for (QGraphicsItem* item :
-         designer.window->scene->items(canvas.mapToScene(canvas.viewport()->rect()).boundingRect())) {
+    for (QGraphicsItem* item : designer.window->scene->items(Qt::AscendingOrder)) {
         if (selected == DRAGGED)
             break;
         if (item->type() == RECT_ITEM_TYPE && (item->flags() & QGraphicsItem::ItemIsSelectable) && item->isVisible()) {
             item->setSelected(true);
-            grabbed = item;
+            grabbed = grabbed ? grabbed : item;
             ++selected;
         }
     }
+    canvas.centerOn(grabbed);
     settle_window();
     const QPoint grip = canvas.mapFromScene(grabbed->sceneBoundingRect().center());
     std::printf("dragging %d selected items\n", selected);
