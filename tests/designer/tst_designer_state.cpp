@@ -5,7 +5,9 @@
 #include "designer_window_fixture.h"
 
 #include "designer/designer_state.h"
+#include "designer/connection_line.h"
 #include "designer/frame_item.h"
+#include "designer/mind_map_items.h"
 #include "designer/item_registry.h"
 #include "designer/layout_manager.h"
 #include "designer/page_item.h"
@@ -92,6 +94,7 @@ private slots:
     void duplicate_page_names_across_layouts();
     void spread_takes_size_of_first_page();
     void groups_follow_their_children();
+    void mind_map_links_come_back();
 };
 
 // A design with a shape, a polygon, a text, a page and a frame in two contents and two layouts.
@@ -248,6 +251,34 @@ void tst_DesignerState::groups_follow_their_children()
     QVERIFY(index_of.value("c") < group_index);
     QCOMPARE(items[group_index]["child_ids"], ordered_json({"a", "c"}));
     QCOMPARE(items[index_of.value("a")]["pos"], ordered_json({10.0, 10.0}));
+}
+
+void tst_DesignerState::mind_map_links_come_back()
+{
+    DesignerWindowFixture first;
+    auto* root = new MindMapNode(QStringLiteral("Root"));
+    first.scene().addItem(root);
+    first.window->content_manager->add_managed_item(root);
+    MindMapNode* child = root->add_child(QStringLiteral("Leaf"));
+    first.window->content_manager->add_managed_item(child);
+    QVERIFY(child->connection);
+    const ordered_json exported = first.window->export_state();
+
+    DesignerWindowFixture second;
+    second.window->import_state(exported);
+    QTest::qWait(10);  // the connectors are joined once every item stands
+    const QList<MindMapNode*> nodes = items_of<MindMapNode>(second.scene());
+    QCOMPARE(nodes.size(), 2);
+    MindMapNode* loaded_root = nodes[0]->parent_node ? nodes[1] : nodes[0];
+    MindMapNode* loaded_child = nodes[0]->parent_node ? nodes[0] : nodes[1];
+    QCOMPARE(loaded_child->parent_node, loaded_root);
+    QCOMPARE(loaded_root->children, QList<MindMapNode*>{loaded_child});
+    const QList<ConnectionLine*> lines = items_of<ConnectionLine>(second.scene());
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(loaded_child->connection, lines[0]);
+    QVERIFY(lines[0]->joined());
+    QVERIFY(lines[0]->isVisible());
+    QVERIFY(second.window->content_manager->managed_items.contains(lines[0]->id));
 }
 
 TORVEL_TEST_MAIN(tst_DesignerState)
