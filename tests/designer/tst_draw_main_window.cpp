@@ -26,6 +26,8 @@ private slots:
     void unloadable_font_reports_font_error();
     void applied_font_takes_first_items_size();
     void sidebar_toggles();
+    void removed_layout_takes_its_page_undoably();
+    void baking_folds_a_selected_turn_into_geometry();
 
 private:
     ScriptedPrompts* prompts_ = nullptr;
@@ -158,6 +160,35 @@ void tst_DrawMainWindow::sidebar_toggles()
     QVERIFY(!f.window->sidebar_container->isVisible());
     f.window->toggle_sidebar();
     QVERIFY(f.window->sidebar_container->isVisible());
+}
+
+void tst_DrawMainWindow::removed_layout_takes_its_page_undoably()
+{
+    DesignerWindowFixture f;
+    f.window->set_mode(LAYOUT_MODE);
+    f.window->layout_manager->add_layout(QStringLiteral("Spare"));
+    f.window->layout_manager->mark_layout_used();
+    f.window->add_default_page();
+    PageItem* page = f.window->page_item;
+    const QString spare = *f.window->layout_manager->current_layout_id;
+    f.undo_stack.clear();
+
+    f.window->layout_manager->remove_layout(spare);
+    QCOMPARE(f.undo_stack.count(), 1);
+    QVERIFY(page->scene() != &f.scene());
+    f.undo_stack.undo();
+    QCOMPARE(page->scene(), &f.scene());
+}
+
+void tst_DrawMainWindow::baking_folds_a_selected_turn_into_geometry()
+{
+    DesignerWindowFixture f;
+    RectItem* item = f.add_rect(QPointF(100, 100), QSizeF(80, 40));
+    item->setTransform(QTransform::fromScale(2, 1));
+    item->setSelected(true);
+    f.window->bake_all_transforms();
+    QVERIFY(item->transform().isIdentity());
+    QCOMPARE(item->rect().width(), 160.0);
 }
 
 TORVEL_TEST_MAIN(tst_DrawMainWindow)
