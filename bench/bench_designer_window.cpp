@@ -2,8 +2,8 @@
 // ellipses, polygons, text boxes and small images) in a shown canvas of 1366 x 768: import_state
 // into a fresh window, export_state, every frame of a drag of 100 selected items (the move and a
 // forced repaint), and every frame of a middle-button pan and of a Ctrl+wheel zoom. Medians and
-// worst cases. With `--grab <folder>` it also writes the window in the light and dark themes as
-// PNG files, to be looked at.
+// worst cases; with BENCH_FRAMES set, every run and frame too. With `--grab <folder>` it writes
+// the window in the light and dark themes as PNG files instead, to be looked at.
 #include "bench_window.h"
 
 #include "designer/canvas_view.h"
@@ -122,6 +122,8 @@ Figures timed_runs(int runs, Work work)
         timer.start();
         work();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (qEnvironmentVariableIsSet("BENCH_FRAMES"))
+            std::printf("%.1f ", times.back());
     }
     return figures_of(times);
 }
@@ -168,6 +170,8 @@ Figures time_zoom(CanvasView& canvas)
         QCoreApplication::sendEvent(viewport, &wheel);
         viewport->repaint();
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (qEnvironmentVariableIsSet("BENCH_FRAMES"))
+            std::printf("%.1f ", frames.back());
     }
     return figures_of(frames);
 }
@@ -181,7 +185,9 @@ void grab_window(const ordered_json& state, QApplication& app, const QString& fo
         settle_window();
         designer.window->show_grid = true;
         designer.window->canvas->centerOn(300, 250);
-        designer.window->scene->items().constFirst()->setSelected(true);
+        for (QGraphicsItem* item : designer.window->scene->items(QRectF(120, 100, 220, 120)))
+            if (item->type() != PAGE_ITEM_TYPE && (item->flags() & QGraphicsItem::ItemIsSelectable))
+                item->setSelected(true);
         settle_window();
         const QString path = folder + QStringLiteral("/designer_window_%1.png").arg(theme.toLower());
         designer.tab->grab().save(path);
