@@ -9,8 +9,6 @@
 
 #include <QColor>
 #include <QGraphicsView>
-#include <QHash>
-#include <QPointer>
 #include <QSet>
 
 #include <memory>

@@ -218,7 +218,11 @@ void DrawMainWindow::import_state(const ordered_json& state)
         ::import_state(state, DesignerParts{*scene, *content_manager, *layout_manager}));
     if (design->had_items)
         add_default_page_called = true;
-    QTimer::singleShot(0, this, [this, design] { _rebuild_mindmap_and_connections(*design); });
+    const int import = ++imports_;
+    QTimer::singleShot(0, this, [this, design, import] {
+        if (import == imports_)
+            _rebuild_mindmap_and_connections(*design);
+    });
     set_mode(design->mode);
     if (layout_manager->current_layout_id)
         layout_manager->switch_layout(layout_manager->current_layout_id);

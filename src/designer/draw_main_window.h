@@ -98,4 +98,5 @@ private:
     QList<QGraphicsItem*> _selected_text_items() const;
 
     QUndoStack* undo_stack_ = nullptr;
+    int imports_ = 0;  // a deferred step of an import that another import replaced does nothing
 };

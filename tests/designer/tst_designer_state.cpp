@@ -95,6 +95,7 @@ private slots:
     void spread_takes_size_of_first_page();
     void groups_follow_their_children();
     void mind_map_links_come_back();
+    void second_import_before_the_first_settles();
 };
 
 // A design with a shape, a polygon, a text, a page and a frame in two contents and two layouts.
@@ -279,6 +280,25 @@ void tst_DesignerState::mind_map_links_come_back()
     QVERIFY(lines[0]->joined());
     QVERIFY(lines[0]->isVisible());
     QVERIFY(second.window->content_manager->managed_items.contains(lines[0]->id));
+}
+
+void tst_DesignerState::second_import_before_the_first_settles()
+{
+    // The first import's items are gone when its deferred connector step would run.
+    DesignerWindowFixture first;
+    auto* root = new MindMapNode(QStringLiteral("Root"));
+    first.scene().addItem(root);
+    first.window->content_manager->add_managed_item(root);
+    root->add_child(QStringLiteral("Leaf"));
+    const ordered_json with_map = first.window->export_state();
+
+    DesignerWindowFixture second;
+    second.window->import_state(with_map);
+    second.window->import_state(with_map);
+    QTest::qWait(10);
+    const QList<ConnectionLine*> lines = items_of<ConnectionLine>(second.scene());
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines[0]->joined());
 }
 
 TORVEL_TEST_MAIN(tst_DesignerState)
