@@ -381,10 +381,16 @@ void DrawMainWindow::toggle_sidebar(std::optional<bool> visible)
 
 // --- fonts -------------------------------------------------------------------------------------
 
+// Topmost first: the scene's own list of selected items has no stable order, and the first of
+// them gives its size to the others.
 QList<QGraphicsItem*> DrawMainWindow::_selected_text_items() const
 {
-    QList<QGraphicsItem*> texts = scene->selectedItems();
-    texts.removeIf([](const QGraphicsItem* item) { return !is_text_like(*item); });
+    QList<QGraphicsItem*> texts;
+    if (scene->selectedItems().isEmpty())
+        return texts;
+    for (QGraphicsItem* item : scene->items())
+        if (item->isSelected() && is_text_like(*item))
+            texts.append(item);
     return texts;
 }
 

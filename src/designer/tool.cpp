@@ -30,4 +30,9 @@ QCursor select_cursor()
 
 }  // namespace
 
-void SelectTool::mouseMove(CanvasView& view, QMouseEvent* /*event*/) { view.viewport()->setCursor(select_cursor()); }
+// Only while hovering: a drag keeps the closed hand the canvas shows.
+void SelectTool::mouseMove(CanvasView& view, QMouseEvent* event)
+{
+    if (event->buttons() == Qt::NoButton)
+        view.viewport()->setCursor(select_cursor());
+}

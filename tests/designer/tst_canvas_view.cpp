@@ -56,6 +56,7 @@ private slots:
     void alt_click_cycles_through_stack();
     void drag_is_one_move_step_data();
     void drag_is_one_move_step();
+    void drag_shows_closed_hand();
     void locked_item_is_not_dragged();
     void delete_leaves_locked_items_data();
     void delete_leaves_locked_items();
@@ -126,6 +127,21 @@ void tst_CanvasView::drag_is_one_move_step()
     f.undo_stack.undo();
     QCOMPARE(first->pos(), QPointF(100, 100));
     QCOMPARE(second->pos(), QPointF(300, 100));
+}
+
+void tst_CanvasView::drag_shows_closed_hand()
+{
+    DesignerWindowFixture f;
+    RectItem* item = f.add_rect(QPointF(100, 100));
+    item->setSelected(true);
+    QTest::mousePress(f.canvas().viewport(), Qt::LeftButton, {}, view_point(f.canvas(), QPointF(150, 150)));
+    QMouseEvent move(QEvent::MouseMove, view_point(f.canvas(), QPointF(170, 150)),
+                     f.canvas().viewport()->mapToGlobal(view_point(f.canvas(), QPointF(170, 150))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.canvas().viewport(), &move);
+    QCOMPARE(f.canvas().viewport()->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseRelease(f.canvas().viewport(), Qt::LeftButton, {}, view_point(f.canvas(), QPointF(170, 150)));
+    QVERIFY(f.canvas().viewport()->cursor().shape() != Qt::ClosedHandCursor);
 }
 
 void tst_CanvasView::locked_item_is_not_dragged()

@@ -24,6 +24,7 @@ private slots:
     void default_page_added_once_into_layout_data();
     void default_page_added_once_into_layout();
     void unloadable_font_reports_font_error();
+    void applied_font_takes_first_items_size_data();
     void applied_font_takes_first_items_size();
     void sidebar_toggles();
     void removed_layout_takes_its_page_undoably();
@@ -122,13 +123,23 @@ void tst_DrawMainWindow::unloadable_font_reports_font_error()
     QVERIFY(f.window->last_font_path != broken);
 }
 
+void tst_DrawMainWindow::applied_font_takes_first_items_size_data()
+{
+    QTest::addColumn<bool>("dynamic_on_top");
+    QTest::addColumn<double>("size");
+    QTest::newRow("dynamic text of 18 on top") << true << 18.0;
+    QTest::newRow("text box of 10 on top") << false << 10.0;
+}
+
 void tst_DrawMainWindow::applied_font_takes_first_items_size()
 {
+    QFETCH(bool, dynamic_on_top);
+    QFETCH(double, size);
     DesignerWindowFixture f;
     auto* dynamic = new DynamicTextItem(QRectF(0, 0, 200, 100));
     dynamic->set_font(QStringLiteral("Arial"), 18);
     f.scene().addItem(dynamic);
-    dynamic->setZValue(10);  // listed first
+    dynamic->setZValue(dynamic_on_top ? 10 : -10);  // the topmost selected item is the first
     auto* text = new TextItem(QStringLiteral("Hello"));
     QFont small = text->font();
     small.setPointSize(10);
@@ -138,14 +149,13 @@ void tst_DrawMainWindow::applied_font_takes_first_items_size()
         item->setFlag(QGraphicsItem::ItemIsSelectable);
         item->setSelected(true);
     }
-    QCOMPARE(f.scene().selectedItems().first(), dynamic);
 
     QVERIFY2(f.window->last_font_path, "the shipped serif font");
     const QString serif = *f.window->last_font_path;
     f.window->apply_selected_font(serif);
     QVERIFY(prompts_->shown.isEmpty());
-    QCOMPARE(dynamic->font_size, 18.0);
-    QCOMPARE(text->font().pointSize(), 18);
+    QCOMPARE(dynamic->font_size, size);
+    QCOMPARE(text->font().pointSize(), int(size));
     QCOMPARE(text->font().family(), dynamic->font_family);
     QCOMPARE(f.window->get_current_font().family(), dynamic->font_family);
 }
