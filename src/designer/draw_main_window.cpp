@@ -35,7 +35,9 @@
 
 namespace {
 
-const QString LABEL_FONT_FILE = QStringLiteral("nunito-sans.semibold.ttf");
+// The semibold cut when a font pack brings it, else the regular one the program ships.
+const QStringList LABEL_FONT_FILES{QStringLiteral("nunito-sans.semibold.ttf"),
+                                   QStringLiteral("nunito-sans.regular.ttf")};
 const QString FALLBACK_TEXT_FAMILY = QStringLiteral("Playfair Display");
 constexpr int TEXT_POINT_SIZE = 12;
 
@@ -113,7 +115,12 @@ void DrawMainWindow::_register_fonts()
     const QString serif = general_font(DEFAULT_FONT_CATEGORY, DEFAULT_FONT_FILE);
     if (QFileInfo::exists(serif) && font_browser_family(serif))
         last_font_path = serif;
-    const std::optional<QString> label_family = font_browser_family(general_font(FIRST_FONT_CATEGORY, LABEL_FONT_FILE));
+    std::optional<QString> label_family;
+    for (const QString& file : LABEL_FONT_FILES) {
+        const QString path = general_font(FIRST_FONT_CATEGORY, file);
+        if (QFileInfo::exists(path) && (label_family = font_browser_family(path)))
+            break;
+    }
     nunito_font = QFont(label_family.value_or(QStringLiteral("sans-serif")), TEXT_POINT_SIZE);
 }
 

@@ -4,6 +4,7 @@
 #include "designer_window_fixture.h"
 
 #include "designer/dynamic_text_item.h"
+#include "designer/frame_item.h"
 #include "designer/layout_manager.h"
 #include "designer/page_item.h"
 #include "designer/text_items.h"
@@ -29,6 +30,7 @@ private slots:
     void sidebar_toggles();
     void removed_layout_takes_its_page_undoably();
     void baking_folds_a_selected_turn_into_geometry();
+    void frame_labels_use_the_label_font();
 
 private:
     ScriptedPrompts* prompts_ = nullptr;
@@ -199,6 +201,21 @@ void tst_DrawMainWindow::baking_folds_a_selected_turn_into_geometry()
     f.window->bake_all_transforms();
     QVERIFY(item->transform().isIdentity());
     QCOMPARE(item->rect().width(), 160.0);
+}
+
+void tst_DrawMainWindow::frame_labels_use_the_label_font()
+{
+    DesignerWindowFixture f;
+    QCOMPARE(f.window->nunito_font.family(), QStringLiteral("Nunito Sans"));
+    f.window->set_mode(LAYOUT_MODE);
+    auto* frame = new FrameItem(QStringLiteral("body"));
+    frame->setRect(0, 0, 300, 200);
+    f.scene().addItem(frame);
+    f.window->on_page_or_frame_created(frame);
+    frame->update_label();
+    const auto* text = dynamic_cast<const QGraphicsSimpleTextItem*>(frame->label()->childItems().value(0));
+    QVERIFY(text);
+    QCOMPARE(text->font().family(), QStringLiteral("Nunito Sans"));
 }
 
 TORVEL_TEST_MAIN(tst_DrawMainWindow)
