@@ -14,6 +14,7 @@
 
 #include <QMenu>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QtTest>
 
 namespace {

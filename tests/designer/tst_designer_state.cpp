@@ -236,8 +236,6 @@ void tst_DesignerState::spread_takes_size_of_first_page()
 
 void tst_DesignerState::groups_follow_their_children()
 {
-    if (!ITEM_REGISTRY.contains(QStringLiteral("CustomGroup")))
-        QSKIP("The group class is not in the registry");
     DesignerWindowFixture f;
     ordered_json group = {{"type", "CustomGroup"}, {"id", "g"},          {"pos", {100, 100}},
                           {"zValue", 3.0},         {"mode", "designer"}, {"child_ids", {"a", "c"}}};
