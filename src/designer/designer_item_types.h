@@ -22,4 +22,5 @@ enum DesignerItemType : int {
     FRAME_ITEM_TYPE,
     CUSTOM_GROUP_TYPE,
     ANCHOR_ITEM_TYPE,
+    PAGE_CONTENT_OVERLAY_TYPE,
 };

@@ -15,6 +15,7 @@ const QString PAGE_REF = QStringLiteral("page");
 const QString SPREAD_REF = QStringLiteral("spread");
 const QString FRAME_REF = QStringLiteral("frame");
 const QString TEXT_REF = QStringLiteral("text");
+constexpr char LAYOUT_MANAGER_LINK[] = "torvel_layout_manager";
 
 bool holds_layout_text(const QGraphicsItem& item)
 {
@@ -83,7 +84,18 @@ QString layout_ref_type(const QGraphicsItem& item)
 
 LayoutManager::LayoutManager(QGraphicsScene& scene, QObject* parent) : QObject(parent), scene_(scene)
 {
+    // Items find the layouts they belong to through their scene.
+    scene.setProperty(LAYOUT_MANAGER_LINK, QVariant::fromValue<QObject*>(this));
+    connect(this, &QObject::destroyed, &scene, [&scene, this] {
+        if (scene.property(LAYOUT_MANAGER_LINK).value<QObject*>() == this)
+            scene.setProperty(LAYOUT_MANAGER_LINK, {});
+    });
     add_default_layout();
+}
+
+const LayoutManager* scene_layout_manager(const QGraphicsScene* scene)
+{
+    return scene ? qobject_cast<const LayoutManager*>(scene->property(LAYOUT_MANAGER_LINK).value<QObject*>()) : nullptr;
 }
 
 void LayoutManager::add_default_layout()

@@ -66,6 +66,9 @@ private:
     int id_counter_ = 1;
 };
 
+// The layout manager made on that scene, the last one while several live; none without one.
+const LayoutManager* scene_layout_manager(const QGraphicsScene* scene);
+
 // The kind a layout refers to the item as ("page", "spread", "frame", "text"); empty for items
 // layouts do not hold.
 QString layout_ref_type(const QGraphicsItem& item);

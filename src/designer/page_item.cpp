@@ -2,6 +2,7 @@
 
 #include "designer/content_manager.h"
 #include "designer/designer_units.h"
+#include "designer/page_content_overlay.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -94,6 +95,7 @@ PageItem::PageItem(double logical_width, double logical_height, const PageMargin
 
 PageItem::~PageItem()
 {
+    delete content_overlay_;
     if (paired_with)
         paired_with->paired_with = nullptr;
 }
@@ -220,6 +222,7 @@ void PageItem::_apply_logical_geometry()
                           _to_px(logical_margins.left, unit, dpi), _to_px(logical_margins.right, unit, dpi)};
     updating_ = false;
     update();
+    PageContentOverlay::follow_page(*this, ItemTransformHasChanged);  // the rectangle changed
 }
 
 void PageItem::_derive_spread_sides()
@@ -344,6 +347,7 @@ QVariant PageItem::itemChange(GraphicsItemChange change, const QVariant& value)
     default:
         break;
     }
+    PageContentOverlay::follow_page(*this, change);
     return RectItem::itemChange(change, value);
 }
 

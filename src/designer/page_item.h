@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class PageContentOverlay;
+
 struct PageMargins {
     double top = 20.0;
     double bottom = 20.0;
@@ -92,6 +94,8 @@ public:
     void maintain_gap();
     // Set while a transform gesture runs, whose end does the geometry update once.
     void set_transform_gesture(bool active) { transforming_ = active; }
+    // The item that draws the page's sample text above the design while the page is in a scene.
+    PageContentOverlay* content_overlay() const { return content_overlay_; }
 
     // A single page with a unique name; the copy of a spread page brings a copy of its partner,
     // which joins the scene with it, so that no half spread is left.
@@ -104,6 +108,8 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
+    friend class PageContentOverlay;
+
     // Rectangle and scene-unit margins from the logical values.
     void _apply_logical_geometry();
     // Left and right margins from the inner and outer ones by the page's side, and back.
@@ -126,4 +132,5 @@ private:
     bool updating_ = false;                   // its own update runs
     bool syncing_ = false;                    // partner synchronisation runs
     bool transforming_ = false;               // a transform gesture runs
+    PageContentOverlay* content_overlay_ = nullptr;
 };

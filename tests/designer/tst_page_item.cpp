@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
+
 class tst_PageItem : public QObject {
     Q_OBJECT
 private slots:
@@ -210,7 +212,10 @@ void tst_PageItem::duplicating_a_spread_page_gives_a_whole_spread()
     auto* copy = static_cast<PageItem*>(cloned.release());
     // As the duplicate command does: add what the clone gave, nothing more.
     scene.addItem(copy);
-    QCOMPARE(scene.items().size(), 4);
+    const QList<QGraphicsItem*> items = scene.items();
+    QCOMPARE(std::count_if(items.cbegin(), items.cend(),
+                           [](const QGraphicsItem* item) { return item->type() == PAGE_ITEM_TYPE; }),
+             4);
     PageItem* partner = copy->spread_partner();
     QVERIFY(partner);
     QCOMPARE(partner->scene(), &scene);
