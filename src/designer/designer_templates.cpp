@@ -3,6 +3,7 @@
 #include "designer/designer_log.h"
 #include "model/asset_folders.h"
 #include "model/project.h"
+#include "model/story_walk.h"
 #include "platform/file_limits.h"
 #include "platform/html_escape.h"
 
@@ -52,23 +53,17 @@ std::optional<DesignerTemplate> read_template(const QFileInfo& tdt)
     return t;
 }
 
-int scene_count(const Book& book)
+// The scenes of a book and the length of their stored book text, in one walk.
+std::pair<int, qsizetype> book_size(const std::shared_ptr<Book>& book)
 {
-    int count = 0;
-    for (const auto& act : book.acts)
-        for (const auto& chapter : act->chapters)
-            count += int(chapter->scenes.size());
-    return count;
-}
-
-qsizetype book_text_length(const Book& book)
-{
-    qsizetype length = 0;
-    for (const auto& act : book.acts)
-        for (const auto& chapter : act->chapters)
-            for (const auto& scene : chapter->scenes)
-                length += scene->current_version_text(SceneTextKind::Book).size();
-    return length;
+    std::pair<int, qsizetype> size{0, 0};
+    for_each_chapter(QList<std::shared_ptr<Book>>{book}, [&size](const auto&, const auto&, const auto& chapter) {
+        for (const std::shared_ptr<Scene>& scene : chapter->scenes) {
+            ++size.first;
+            size.second += scene->current_version_text(SceneTextKind::Book).size();
+        }
+    });
+    return size;
 }
 
 }  // namespace
@@ -143,23 +138,19 @@ bool is_openable_template_link(const QUrl& url)
 
 std::optional<QString> pick_largest_user_book_id(const Project& project)
 {
-    const Book* largest = nullptr;
-    int largest_scenes = -1;
-    qsizetype largest_text = -1;
+    std::optional<QString> largest;
+    std::pair<int, qsizetype> largest_size{-1, -1};
     for (const std::shared_ptr<Book>& book : project.books) {
         if (book->name == DESIGNER_TEMPLATE_BOOK || book->id.isEmpty())
             continue;
-        const int scenes = scene_count(*book);
-        if (scenes < largest_scenes)
-            continue;
-        const qsizetype text = book_text_length(*book);
-        if (scenes > largest_scenes || text > largest_text) {  // equal counts and text: the earlier book
-            largest = book.get();
-            largest_scenes = scenes;
-            largest_text = text;
+        // More scenes win, then more text; on a full tie the earlier book stays.
+        const std::pair<int, qsizetype> size = book_size(book);
+        if (size > largest_size) {
+            largest = book->id;
+            largest_size = size;
         }
     }
-    return largest ? std::optional<QString>(largest->id) : std::nullopt;
+    return largest;
 }
 
 AppliedDesignerTemplate apply_designer_template(Project& project, const QString& tdt_path)

@@ -9,13 +9,14 @@
 #include "designer/item_registry.h"
 #include "model/project.h"
 #include "platform/json_text.h"
+#include "support/fixture_file.h"
+#include "support/picture_bytes.h"
 #include "support/scripted_prompts.h"
 #include "support/staged_program.h"
 #include "support/story_builders.h"
 #include "support/temp_program.h"
 #include "support/test_main.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -31,16 +32,7 @@ const QString USER = QStringLiteral("home/Library/Application Support/Torvel/des
 
 QByteArray json_bytes(const ordered_json& value) { return QByteArray::fromStdString(dumps(value)); }
 
-QByteArray tiny_png()
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray tiny_png() { return encoded_picture(QSize(4, 4), "png"); }
 
 // Writes the siblings named in `parts` ("tdt", "json", "png") of NAME into `folder`.
 void write_template(const TempProgram& program, const QString& folder, const QString& name,
@@ -330,13 +322,10 @@ void tst_DesignerTemplates::apply_replaces_scaffolding_book_and_targets_largest_
     QTemporaryDir dir;
     const QString path = dir.filePath("t.tdt");
     const ordered_json publisher{{"ebook", {{"title", "From template"}}}, {"designed_book", {{"trim", "A5"}}}};
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(json_bytes({{"designer", TEMPLATE_DESIGN},
-                           {"books", {Book("Other").to_dict(), scaffolding_book("new-scaffold")}},
-                           {"publisher_settings", publisher},
-                           {"unknown", 1}}));
-    file.close();
+    write_fixture_file(path, json_bytes({{"designer", TEMPLATE_DESIGN},
+                                         {"books", {Book("Other").to_dict(), scaffolding_book("new-scaffold")}},
+                                         {"publisher_settings", publisher},
+                                         {"unknown", 1}}));
 
     Project project;
     project.books.clear();
@@ -365,10 +354,8 @@ void tst_DesignerTemplates::apply_without_book_or_settings_keeps_them()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("t.tdt");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(json_bytes({{"designer", TEMPLATE_DESIGN}, {"publisher_settings", ordered_json::object()}}));
-    file.close();
+    write_fixture_file(path,
+                       json_bytes({{"designer", TEMPLATE_DESIGN}, {"publisher_settings", ordered_json::object()}}));
 
     Project project;
     project.books.clear();  // no user book: the contents keep the template's book
@@ -400,11 +387,8 @@ void tst_DesignerTemplates::unreadable_template_changes_nothing()
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.filePath("t.tdt");
-    if (!content.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    if (!content.isEmpty())
+        write_fixture_file(path, content);
     Project project;
     project.publisher_settings = {{"ebook", {{"title", "Mine"}}}};
     const ordered_json before = project.to_dict();

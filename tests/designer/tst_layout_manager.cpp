@@ -4,6 +4,7 @@
 // remover the window gives; new layouts number their ids and names without clashes.
 #include "designer/frame_item.h"
 #include "designer/layout_manager.h"
+#include "designer/page_content_overlay.h"
 #include "designer/page_item.h"
 #include "support/test_main.h"
 
@@ -197,7 +198,9 @@ void tst_LayoutManager::removing_a_layout()
     QCOMPARE(layouts.current_layout_id, std::nullopt);
     QCOMPARE(layouts._find_item_by_ref("page", "page1") != nullptr, page_kept);
     QCOMPARE(layouts._find_item_by_ref("frame", "frame1"), nullptr);
-    QCOMPARE(scene.items().size(), page_kept ? 1 : 0);
+    // Only the kept page stays, with the overlay that draws its sample text.
+    const QList<QGraphicsItem*> left = scene.items(Qt::AscendingOrder);
+    QCOMPARE(left, page_kept ? QList<QGraphicsItem*>({page, page->content_overlay()}) : QList<QGraphicsItem*>());
 }
 
 void tst_LayoutManager::removal_goes_through_the_remover()
