@@ -178,3 +178,34 @@ void DesignerTemplatePickerDialog::_open_link(const QString& link)
     }
     QDesktopServices::openUrl(url);
 }
+
+std::optional<AppliedDesignerTemplate> import_designer_template(QWidget* parent, Project* project)
+{
+    if (!project) {
+        prompts().warning(parent, QStringLiteral("No Project"),
+                          QStringLiteral("Open or create a project before importing a Designer Template."));
+        return std::nullopt;
+    }
+    DesignerTemplatePickerDialog picker(designer_template_folders(), parent);
+    if (prompts().exec_dialog(picker) != QDialog::Accepted || picker.selected_tdt_path.isEmpty())
+        return std::nullopt;
+    const QString title = QStringLiteral("Load Designer Template");
+    if (prompts().question(parent, title,
+                           QStringLiteral("Loading a designer template replaces content in the designer and all "
+                                          "previous template data. Are you sure?"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes) {
+        return std::nullopt;
+    }
+    try {
+        return apply_designer_template(*project, picker.selected_tdt_path);
+    } catch (const DesignerTemplateError& error) {
+        prompts().warning(parent, QStringLiteral("Error"),
+                          QStringLiteral("Failed to read template: ") + QString::fromUtf8(error.what()));
+    } catch (const std::exception& error) {
+        qCWarning(lcDesigner).noquote() << "Designer template import failed:" << error.what();
+        prompts().warning(parent, QStringLiteral("Error"),
+                          QStringLiteral("Failed to import template: ") + QString::fromUtf8(error.what()));
+    }
+    return std::nullopt;
+}

@@ -7,9 +7,13 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include <optional>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
+
+class Project;
 
 class DesignerTemplatePickerDialog : public QDialog {
     Q_OBJECT
@@ -51,3 +55,10 @@ private:
     QPushButton* delete_button_;
     QPushButton* use_button_;
 };
+
+// File > Import > "Designer Template…" up to the project: asks for an open project, lets the user
+// pick a template from the merged template folders, asks before replacing the design, and applies
+// it. What the template did comes back for the host to finish (import the design or keep it
+// pending, choose the book, reload the publisher); none when the user stopped or it failed, which
+// a warning has then told.
+std::optional<AppliedDesignerTemplate> import_designer_template(QWidget* parent, Project* project);

@@ -113,6 +113,8 @@ private slots:
     void apply_without_book_or_settings_keeps_them();
     void unreadable_template_changes_nothing_data();
     void unreadable_template_changes_nothing();
+    void import_asks_then_applies_data();
+    void import_asks_then_applies();
     void shipped_templates_are_complete_designs();
 };
 
@@ -242,8 +244,7 @@ void tst_DesignerTemplates::picker_deletes_after_asking()
     TempProgram program(TempProgram::Layout::MacBundle);
     write_template(program, USER, "A", {{"name", "First"}});
     write_template(program, USER, "B", {{"name", "Second <b>"}});
-    auto* scripted = new ScriptedPrompts;
-    install_prompts(std::unique_ptr<Prompts>(scripted));
+    ScriptedPrompts* scripted = &ScriptedPrompts::install();
     DesignerTemplatePickerDialog picker(designer_template_folders());
     picker.template_list()->setCurrentRow(1);
 
@@ -400,6 +401,65 @@ void tst_DesignerTemplates::unreadable_template_changes_nothing()
     ordered_json expected = before;
     expected.erase("integrity");
     QCOMPARE(after, expected);
+}
+
+void tst_DesignerTemplates::import_asks_then_applies_data()
+{
+    QTest::addColumn<bool>("has_project");
+    QTest::addColumn<bool>("picks");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("design");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QStringList>("shown");  // "kind: title: text" of every prompt, in order
+    const QByteArray good = json_bytes({{"designer", TEMPLATE_DESIGN}});
+    const QString question = "question: Load Designer Template: Loading a designer template replaces content in "
+                             "the designer and all previous template data. Are you sure?";
+    const QString picker = "dialog: Load Designer Template: ";
+    QTest::newRow("no project") << false << true << int(QMessageBox::Yes) << good << false
+                                << QStringList{"warning: No Project: Open or create a project before importing a "
+                                               "Designer Template."};
+    QTest::newRow("picker cancelled") << true << false << int(QMessageBox::Yes) << good << false << QStringList{picker};
+    QTest::newRow("question declined") << true << true << int(QMessageBox::No) << good << false
+                                       << QStringList{picker, question};
+    QTest::newRow("accepted") << true << true << int(QMessageBox::Yes) << good << true << QStringList{picker, question};
+    QTest::newRow("unreadable design") << true << true << int(QMessageBox::Yes) << QByteArray("{\"designer\"") << false
+                                       << QStringList{picker, question, "warning: Error: Failed to read template: "};
+}
+
+void tst_DesignerTemplates::import_asks_then_applies()
+{
+    QFETCH(bool, has_project);
+    QFETCH(bool, picks);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, design);
+    QFETCH(bool, applied);
+    QFETCH(QStringList, shown);
+    TempProgram program(TempProgram::Layout::MacBundle);
+    write_template(program, USER, "Mine");
+    write_fixture_file(program.path(USER + "Mine.tdt"), design);
+    ScriptedPrompts& scripted = ScriptedPrompts::install();
+    scripted.dialog_answers.enqueue([picks](QDialog& dialog) {
+        if (picks)
+            static_cast<DesignerTemplatePickerDialog&>(dialog).use_button()->click();
+        else
+            dialog.reject();
+    });
+    scripted.answers.enqueue(QMessageBox::StandardButton(answer));
+    Project project;
+    const std::optional<AppliedDesignerTemplate> result =
+        import_designer_template(nullptr, has_project ? &project : nullptr);
+
+    QCOMPARE(result.has_value(), applied);
+    QCOMPARE(project.designer_state_cached.has_value(), applied);
+    if (applied)
+        QCOMPARE(project.designer_state_cached->read(), result->designer);
+    QCOMPARE(scripted.shown.size(), shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const ShownPrompt& prompt = scripted.shown.at(i);
+        const QString seen = prompt.kind + ": " + prompt.title + ": " + prompt.text;
+        QVERIFY2(seen.startsWith(shown.at(i)), qPrintable(seen));
+    }
+    install_prompts(nullptr);
 }
 
 void tst_DesignerTemplates::shipped_templates_are_complete_designs()
