@@ -8,6 +8,7 @@
 #include "platform/json_text.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGraphicsScene>
@@ -465,17 +466,29 @@ bool shows_book_text(const PageItem& page)
     return page.page_type == PAGE_TYPE_MAIN_CONTENT || page.page_type == PAGE_TYPE_PARATEXT;
 }
 
+// The compositions in use, by typography and room; the pages of a layout share one.
+QCache<QString, PreviewDrawing>& preview_drawings()
+{
+    static QCache<QString, PreviewDrawing> CACHE(32);
+    // Glyph runs hold font engines, which must go while the application still lives.
+    [[maybe_unused]] static const bool emptied_at_exit = [] {
+        qAddPostRoutine([] { CACHE.clear(); });
+        return true;
+    }();
+    return CACHE;
+}
+
 // The composition of these settings in a room of this size, made at most once while it is in use.
 template <typename Composer, typename Settings>
 const PreviewDrawing& cached_drawing(const Composer& composer, const Settings& settings, double dpi, const QSizeF& room)
 {
-    static QCache<QString, PreviewDrawing> CACHE(32);
+    QCache<QString, PreviewDrawing>& cache = preview_drawings();
     const QString key = QString::fromStdString(dumps(settings.to_dict())) + composer.font_key()
                         + QStringLiteral("|%1|%2|%3").arg(dpi).arg(room.width()).arg(room.height());
-    if (const PreviewDrawing* drawing = CACHE.object(key))
+    if (const PreviewDrawing* drawing = cache.object(key))
         return *drawing;
     auto* drawing = new PreviewDrawing(composer.compose(QRectF(QPointF(), room)));
-    CACHE.insert(key, drawing);
+    cache.insert(key, drawing);
     return *drawing;
 }
 
