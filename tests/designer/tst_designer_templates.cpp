@@ -105,6 +105,7 @@ private slots:
     void muted_lines_readable_on_the_window();
     void picker_without_templates_says_so();
     void picker_deletes_after_asking();
+    void failed_deletion_listed_in_one_warning();
     void only_web_links_open_data();
     void only_web_links_open();
     void largest_book_data();
@@ -267,6 +268,29 @@ void tst_DesignerTemplates::picker_deletes_after_asking()
     QCOMPARE(picker.template_list()->count(), 0);
     QVERIFY(plain_text_of(picker.details_label()->text()).contains(QStringLiteral("No Designer Templates")));
     QCOMPARE(scripted->shown.size(), 3);  // no failure to report
+    install_prompts(nullptr);
+}
+
+void tst_DesignerTemplates::failed_deletion_listed_in_one_warning()
+{
+    TempProgram program(TempProgram::Layout::MacBundle);
+    write_template(program, USER, "Stuck");
+    DesignerTemplatePickerDialog picker(designer_template_folders());
+    // The picture turns into a folder behind the picker's back: it cannot be removed as a file.
+    QVERIFY(QFile::remove(program.path(USER + "Stuck.png")));
+    program.write(USER + "Stuck.png/inside.txt", "x");
+    ScriptedPrompts& scripted = ScriptedPrompts::install();
+    scripted.answers.enqueue(QMessageBox::Yes);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not delete template file Stuck.png: .+"));
+    picker.delete_selected_template();
+    QVERIFY(!QFileInfo::exists(program.path(USER + "Stuck.tdt")));
+    QVERIFY(!QFileInfo::exists(program.path(USER + "Stuck.json")));
+    QCOMPARE(scripted.shown.size(), 2);
+    QCOMPARE(scripted.shown.last().kind, QStringLiteral("warning"));
+    QCOMPARE(scripted.shown.last().title, QStringLiteral("Delete Template"));
+    QVERIFY2(scripted.shown.last().text.startsWith(QStringLiteral("Some files could not be deleted:\n\nStuck.png: ")),
+             qPrintable(scripted.shown.last().text));
+    QCOMPARE(picker.template_list()->count(), 0);
     install_prompts(nullptr);
 }
 
