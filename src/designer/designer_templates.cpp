@@ -6,6 +6,7 @@
 #include "model/story_walk.h"
 #include "platform/file_limits.h"
 #include "platform/html_escape.h"
+#include "platform/json_text.h"
 
 #include <QDir>
 #include <QFile>
