@@ -10,6 +10,10 @@
 #include <zip.h>
 #include <zlib.h>
 
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <unordered_map>
@@ -334,6 +338,17 @@ std::optional<QByteArray> ZipReader::read(const std::string& name, qint64 max_by
 
 namespace zip_internal {
 
+// Asks the system to start writing what `file` holds so far to the disk, without waiting for it.
+void start_writeback(QFileDevice& file)
+{
+    if (!file.flush())
+        return;  // the write that failed is reported where it happened
+#if defined(Q_OS_LINUX)
+    if (const int handle = file.handle(); handle >= 0)
+        (void)sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 // Where libzip writes an archive: straight into a device (the save file itself, or a buffer), so
 // the archive is never held whole in memory. libzip writes each entry's header again once the
 // entry's data is written, so the device must be able to seek back.
@@ -374,6 +389,12 @@ private:
         case ZIP_SOURCE_WRITE:
             if (out_.write(static_cast<const char*>(data), qint64(length)) != qint64(length))
                 return device_failed(ZIP_ER_WRITE);
+            written_since_writeback_ += qint64(length);
+            if (written_since_writeback_ >= WRITEBACK_STEP_BYTES) {
+                written_since_writeback_ = 0;
+                if (auto* file = qobject_cast<QFileDevice*>(&out_))
+                    start_writeback(*file);
+            }
             return zip_int64_t(length);
         case ZIP_SOURCE_TELL_WRITE:
             return out_.pos() - start_;
@@ -412,8 +433,13 @@ private:
         return -1;
     }
 
+    // A large archive goes to the disk while it is still being written, so that the sync that
+    // ends a save waits only for its last part.
+    static constexpr qint64 WRITEBACK_STEP_BYTES = 4 << 20;
+
     QIODevice& out_;
     const qint64 start_;
+    qint64 written_since_writeback_ = 0;
     zip_error_t error_;
     QString device_error_;
 };
