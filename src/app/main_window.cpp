@@ -5,6 +5,7 @@
 #include "app/atlas_links_adapter.h"
 #include "app/compass_adapter.h"
 #include "app/designer_adapter.h"
+#include "app/designer_tab_host.h"
 #include "app/finder_adapter.h"
 #include "app/gallery_adapter.h"
 #include "app/importer_adapter.h"
@@ -15,6 +16,7 @@
 #include "app/pane_width_memory.h"
 #include "app/planner_adapter.h"
 #include "app/publisher_adapter.h"
+#include "app/rozodez_adapter.h"
 #include "app/scrivener_exchange.h"
 #include "app/styles_editor_host.h"
 #include "app/startup_log.h"
@@ -161,6 +163,7 @@ void MainWindow::_create_components()
     compass_ = new CompassController(*writer_, *context_, *compass_adapter_, this);
     publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
     designer_adapter_ = std::make_unique<DesignerAdapter>(*this);
+    designer_tab_host_ = new DesignerTabHost(*session_, *designer_adapter_, this);
     styles_editor_host_ = new StylesEditorHost(*this, *context_);
     treatment_export_ = new TreatmentExport(*publisher_adapter_, this);
     scrivener_exchange_ = new ScrivenerExchange(*this, *context_, *session_);

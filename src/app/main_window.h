@@ -49,6 +49,7 @@ class PlannerHost;
 class PlannerTab;
 class PublisherAdapter;
 class DesignerAdapter;
+class DesignerTabHost;
 class DesignerHost;
 class ProjectSession;
 class PublisherWidget;
@@ -156,6 +157,9 @@ public:
     void launch_word_importer();
     void launch_fountain_importer();
     void launch_fdx_importer();
+    // File > Import > Designer Template: the template the writer picks replaces the design (now,
+    // or when the Designer tab is first built) and may bring its book and publishing settings.
+    void import_designer_template();
     // One undo step named `undo_text`; a null book is reported, not added.
     void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text);
     // File > Export > Final Draft: the project as it stands, waiting edits included.
@@ -308,6 +312,7 @@ private:
     std::unique_ptr<CompassAdapter> compass_adapter_;
     std::unique_ptr<PublisherAdapter> publisher_adapter_;
     std::unique_ptr<DesignerAdapter> designer_adapter_;
+    DesignerTabHost* designer_tab_host_ = nullptr;  // a child of the window
     TreatmentExport* treatment_export_ = nullptr;  // a child of the window
     ScrivenerExchange* scrivener_exchange_ = nullptr;  // a child of the window
     // Made with the outline editor, whose current row the Sources tab follows.

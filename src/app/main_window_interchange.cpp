@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/importer_adapter.h"
+#include "app/outline_adapter.h"
 #include "app/window_chrome.h"
 #include "interchange/fdx_export.h"
 #include "interchange/fdx_importer.h"

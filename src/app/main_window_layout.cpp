@@ -1,16 +1,19 @@
 // The window's layout: tool palette, outliner pane, tabs and their lazy pages, tab layout.
 #include "app/main_window.h"
 
+#include "app/designer_tab_host.h"
+#include "app/designer_widget.h"
 #include "app/gallery_adapter.h"
 #include "app/rozodez_adapter.h"
 #include "app/lazy_tabs.h"
+#include "app/mindmap_follower.h"
+#include "app/outline_adapter.h"
 #include "app/pane_width_memory.h"
 #include "app/settings_widget.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
 #include "atlas/gallery_widget.h"
 #include "atlas/inventory_app.h"
-#include "designer/designer_placeholder.h"
 #include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
@@ -163,7 +166,7 @@ void MainWindow::_build_tabs()
     _add_lazy_tab(gallery_widget_, tr("Sources"), [this] { return _make_sources(); });
     _add_lazy_tab(timeline_widget_, tr("Timeline"), [this] { return _make_timeline(); });
     _add_lazy_tab(mindmap_tab_, tr("Bubbles"), [this] { return _make_mindmap_tab(); });
-    _add_lazy_tab(designer_tab_, tr("Designer"), [] { return new_designer_placeholder(); });
+    _add_lazy_tab(designer_tab_, tr("Designer"), [this] { return designer_tab_host_->make_widget(); });
     _add_lazy_tab(publisher_widget_, tr("Publisher"), [this] { return _make_publisher(); });
     _add_lazy_tab(settings_widget_, tr("Settings"), [this] { return new SettingsWidget(*this); });
 
@@ -196,6 +199,8 @@ void MainWindow::_add_lazy_tab(QPointer<QWidget>& page, const QString& label, co
         page = built;
         if (auto* atlas = qobject_cast<InventoryApp*>(built))
             guarded(lcWindow(), "Atlas: on_ready load_data failed", [atlas] { atlas->load_data(); });
+        if (auto* designer = qobject_cast<DesignerWidget*>(built))
+            designer_tab_host_->on_built(*designer);
         _set_sidebar_visible(built, tool_palette_->workarea_btn->isChecked());
     });
     page = placeholder;
@@ -323,6 +328,8 @@ void MainWindow::on_tab_changed(int index)
             timeline->_clear_sticky_lanes();
             timeline->refresh_from_project();
         });
+    } else if (auto* designer = qobject_cast<DesignerWidget*>(page)) {
+        designer_tab_host_->on_entered(*designer);
     } else if (auto* atlas = qobject_cast<InventoryApp*>(page)) {
         guarded(lcWindow(), "Atlas: load_data on entering failed:", [atlas] { atlas->load_data(); });
     } else if (page == publisher_widget_) {

@@ -51,13 +51,6 @@ namespace {
 // The first tabs of the Module menu are chosen with F1, F2 and on.
 constexpr int MODULE_FUNCTION_KEYS = 9;
 
-// Entries whose features are not built yet keep their final names and stay disabled.
-void add_unavailable(QMenu* menu, const QStringList& entries)
-{
-    for (const QString& entry : entries)
-        menu->addAction(entry)->setEnabled(false);
-}
-
 enum class HistoryStep { Undo, Redo };
 
 template <typename Field>
@@ -108,7 +101,8 @@ void MainWindow::setup_menu()
     connect(import->addAction(tr("Scrivener Project…")), &QAction::triggered, scrivener_exchange_,
             &ScrivenerExchange::import_project);
     import->addSeparator();
-    add_unavailable(import, {tr("Designer Template…")});
+    connect(import->addAction(tr("Designer Template…")), &QAction::triggered, this,
+            &MainWindow::import_designer_template);
     QAction* asset_packs = import->addAction(tr("Torvel Assets…"));
     connect(asset_packs, &QAction::triggered, asset_packs_, &AssetPackImports::launch);
     connect(asset_packs_, &AssetPackImports::running_changed, asset_packs,

@@ -93,8 +93,7 @@ ModePanel* new_designed_book_panel()
 PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent, StagedBuildMode build)
     : QWidget(parent), window_(window), pdf_render_(html_to_pdf)
 {
-    for (const QString& mode : STASHED_MODES)
-        stash_[mode.toStdString()] = ordered_json::object();
+    forget_stashed_panels();
     preview_timer_.set_single_shot(true);
     preview_timer_.set_interval(PREVIEW_DEBOUNCE_MS);
     connect(&preview_timer_, &ClockTimer::timeout, this, &PublisherWidget::refresh_preview);
@@ -554,6 +553,12 @@ void PublisherWidget::_reset_preview_state()
 }
 
 // ---- Stash ----
+
+void PublisherWidget::forget_stashed_panels()
+{
+    for (const QString& mode : STASHED_MODES)
+        stash_[mode.toStdString()] = ordered_json::object();
+}
 
 void PublisherWidget::_stash_current_panel_settings()
 {

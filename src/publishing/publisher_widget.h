@@ -83,6 +83,9 @@ public:
     void apply_settings_dict(const ordered_json& record);
     // After New and Open: the new project's record, when it has one; false when it has none.
     bool load_settings_from_project();
+    // The project's settings were replaced: the panels switched away from let go of what they held,
+    // so that they show the project's when switched to.
+    void forget_stashed_panels();
 
     // A setting changed: with Live Preview on, the preview follows after the debounce.
     void update_preview();

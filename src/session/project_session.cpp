@@ -184,7 +184,7 @@ void ProjectSession::_install_project(std::unique_ptr<Project> built)
     emit project_replaced();
 }
 
-void ProjectSession::_hold_designer_state_for_designer()
+void ProjectSession::hold_designer_state_for_designer()
 {
     if (!project_->designer_state_cached)
         project_->designer_state_cached = ordered_json::object();
@@ -214,7 +214,7 @@ void ProjectSession::new_project()
     guarded(lcSession(), "New project: clearing the undo history failed:", [this] { undo_stack_->clear(); });
     _install_project(std::make_unique<Project>(new_project_from_template(settings_)));
     update_window_title();
-    _hold_designer_state_for_designer();
+    hold_designer_state_for_designer();
     _apply_starting_preferences();
     emit project_created();
     start_clean("Could not reset project state after new_project");
@@ -322,9 +322,10 @@ void ProjectSession::_open_built_project(std::unique_ptr<Project> built, const o
     const QString path = *built->file_path;
     _install_project(std::move(built));
     damaged_original_ = damage.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    // Before the views follow the file, so that the Designer tab finds the file's design waiting.
+    hold_designer_state_for_designer();
     emit project_opened(record);
     update_window_title();
-    _hold_designer_state_for_designer();
 
     QCoreApplication::processEvents();
     save_recent_file(path);
@@ -469,7 +470,8 @@ void ProjectSession::_prepare_project_for_save()
     if (!project_->user_usage)
         project_->user_usage = UserUsage{.runtime_minutes = project_->runtime_minutes};
     emit about_to_save();
-    // The designer is not built here, so the state it was handed is the designer's state.
+    // The Designer tab, once built, stored its design with the pending edits; a project that never
+    // had one writes an empty state.
     if (!project_->designer_state_cached)
         project_->designer_state_cached = ordered_json::object();
 }

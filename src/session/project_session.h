@@ -100,7 +100,12 @@ public:
     }
 
     // Whether the project's designer state waits for the Designer tab to be built and import it.
+    // While it waits, a save writes it as it is.
     bool designer_state_pending() const { return designer_state_pending_; }
+    // The project's designer state, an empty one when it has none, waits for the Designer tab.
+    void hold_designer_state_for_designer();
+    // The Designer tab imported the waiting state: from now on it holds the design.
+    void designer_state_imported() { designer_state_pending_ = false; }
 
     // Recent projects.
     QString recent_projects_file() const { return recent_projects_file_; }
@@ -146,8 +151,6 @@ private:
     // Tells the writer what did not open and how the damaged original is kept.
     void _report_open_problems(const QString& path, const QStringList& damage, const QStringList& refused_styles);
     void _install_project(std::unique_ptr<Project> built);
-    // The project's designer state, an empty one when it has none, waits for the Designer tab.
-    void _hold_designer_state_for_designer();
     // A new project takes the starting preferences of the settings.
     void _apply_starting_preferences();
     void _prepare_project_for_save();

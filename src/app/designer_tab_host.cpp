@@ -1,0 +1,121 @@
+#include "app/designer_tab_host.h"
+
+#include "app/designer_widget.h"
+#include "designer/canvas_view.h"
+#include "designer/content_manager.h"
+#include "designer/draw_main_window.h"
+#include "designer/layout_manager.h"
+#include "model/project.h"
+#include "platform/clock.h"
+#include "platform/guarded.h"
+#include "session/project_session.h"
+
+#include <QLoggingCategory>
+#include <QUndoStack>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWindow)
+
+DesignerTabHost::DesignerTabHost(ProjectSession& session, DesignerHost& host, QObject* parent)
+    : QObject(parent), session_(session), host_(host)
+{
+    connect(&session_, &ProjectSession::project_created, this, [this] { _on_project_replaced(true); });
+    connect(&session_, &ProjectSession::project_opened, this, [this] { _on_project_replaced(false); });
+    // Contents, layers, layouts and page settings change outside the undo history, so every save
+    // takes the whole design afresh.
+    session_.register_pending_edit_flush([this] { _store_for_save(); });
+}
+
+DesignerWidget* DesignerTabHost::make_widget() { return new DesignerWidget(host_, session_.undo_stack()); }
+
+void DesignerTabHost::on_built(DesignerWidget& widget)
+{
+    widget_ = &widget;
+    if (session_.designer_state_pending())
+        _import_pending_later(widget);
+}
+
+void DesignerTabHost::_import_pending_later(DesignerWidget& widget)
+{
+    ClockTimer::single_shot(PENDING_IMPORT_DELAY_MS, &widget, [this] { import_pending_state(); });
+}
+
+bool DesignerTabHost::import_pending_state()
+{
+    if (!widget_ || !session_.designer_state_pending())
+        return false;
+    const Project& project = session_.project();
+    const ordered_json state = project.designer_state_cached ? project.designer_state_cached->read() : ordered_json();
+    const bool imported = guarded(lcWindow(), "Designer: importing the waiting design failed:", [&] {
+        _show_design(state);
+        session_.designer_state_imported();
+    });
+    return imported;
+}
+
+void DesignerTabHost::take_template_design()
+{
+    session_.hold_designer_state_for_designer();
+    if (widget_)
+        _import_pending_later(*widget_);
+}
+
+void DesignerTabHost::_on_project_replaced(bool new_project)
+{
+    default_page_wanted_ = new_project;
+    import_pending_state();
+}
+
+// The import empties the one undo history: work that was unsaved only by its undo steps must stay
+// unsaved once they are gone.
+void DesignerTabHost::_show_design(const ordered_json& state)
+{
+    const bool unsaved = session_._is_project_dirty();
+    DrawMainWindow& draw_main = widget_->draw_main();
+    widget_->show_design(state);
+    if (std::exchange(default_page_wanted_, false)) {
+        draw_main.add_default_page();
+        // The first page is where a new design starts, not a step to undo.
+        session_.undo_stack().clear();
+    }
+    if (unsaved)
+        session_.mark_project_changed();
+}
+
+void DesignerTabHost::_store_for_save()
+{
+    // While a design waits, the project's record is the design; the page's is not yet.
+    if (!widget_ || session_.designer_state_pending())
+        return;
+    session_.project().designer_state_cached = widget_->draw_main().export_state();
+}
+
+void DesignerTabHost::on_entered(DesignerWidget& widget)
+{
+    DrawMainWindow& draw_main = widget.draw_main();
+    guarded(lcWindow(), "Designer: entering the tab failed:", [&] {
+        draw_main.canvas->setFocus();
+        draw_main.set_mode(QStringLiteral("designer"));
+        ContentManager& contents = *draw_main.content_manager;
+        LayoutManager& layouts = *draw_main.layout_manager;
+        const ContentRecord* target = contents.current_content();
+        if (!target && !contents.contents.isEmpty())
+            target = &contents.contents.first();
+        if (!target) {
+            contents._update_visibility();
+            if (const std::optional<QString> first = layouts.first_layout_id())
+                layouts.switch_layout(first);
+            return;
+        }
+        std::optional<QString> layout_id = target->layout_id;
+        if (!layout_id)
+            layout_id = layouts.current_layout_id ? layouts.current_layout_id : layouts.first_layout_id();
+        // Entered afresh, the content starts on its first layer.
+        const QString content_id = target->id;
+        contents.current_content_id.reset();
+        contents.switch_content(content_id);
+        layouts.switch_layout(layout_id);
+        draw_main.force_full_visibility_filter();
+    });
+    guarded(lcWindow(),
+            "Designer: refreshing dynamic texts on entering failed:", [&] { draw_main.refresh_dynamic_text(); });
+}

@@ -1,0 +1,51 @@
+// The main window's side of the Designer tab: builds the tab's page when the lazy tab asks, keeps
+// the design and the project in line (a waiting design is imported once the page exists, New and
+// Open replace it, every save stores it) and runs the work of each visit to the tab.
+#pragma once
+
+#include "app/designer_widget.h"
+#include "platform/json.h"
+
+#include <QObject>
+#include <QPointer>
+
+class DesignerHost;
+class ProjectSession;
+class QUndoStack;
+
+class DesignerTabHost : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int PENDING_IMPORT_DELAY_MS = 100;
+
+    DesignerTabHost(ProjectSession& session, DesignerHost& host, QObject* parent = nullptr);
+
+    // The lazy tab's factory.
+    DesignerWidget* make_widget();
+    // The page is in its tab: the design waiting for it comes in a little later.
+    void on_built(DesignerWidget& widget);
+    // The page, once built.
+    DesignerWidget* widget() const { return widget_; }
+
+    // Imports the project's waiting design into the built page; the design stays waiting, for the
+    // save to write, unless the import succeeded. False when nothing was imported.
+    bool import_pending_state();
+    // The project's design was replaced by a template's: it waits, for the built page to import a
+    // little later or for the page to be built.
+    void take_template_design();
+    // Each entry into the tab: the canvas takes the focus, the content shown is drawn on its
+    // layout with every layer's visibility applied, and dynamic texts follow the project.
+    void on_entered(DesignerWidget& widget);
+
+private:
+    void _on_project_replaced(bool new_project);
+    void _store_for_save();
+    void _show_design(const ordered_json& state);
+    void _import_pending_later(DesignerWidget& widget);
+
+    ProjectSession& session_;
+    DesignerHost& host_;
+    QPointer<DesignerWidget> widget_;
+    // A New project's design gets its first page when it is imported.
+    bool default_page_wanted_ = false;
+};

@@ -1,0 +1,24 @@
+#include "app/designer_widget.h"
+
+#include "designer/draw_main_window.h"
+
+#include <QVBoxLayout>
+
+DesignerWidget::DesignerWidget(DesignerHost& host, QUndoStack& undo_stack, QWidget* parent)
+    : QWidget(parent), draw_main_(std::make_unique<DrawMainWindow>())
+{
+    blank_state_ = draw_main_->export_state();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(draw_main_->setup_draw_app(host));
+    draw_main_->set_undo_stack(&undo_stack);
+}
+
+// The window deletes the widgets it built, which sit in this page: it goes while they still exist.
+DesignerWidget::~DesignerWidget() { draw_main_.reset(); }
+
+void DesignerWidget::show_design(const ordered_json& state)
+{
+    draw_main_->add_default_page_called = false;
+    draw_main_->import_state(state.is_object() && !state.empty() ? state : blank_state_);
+}

@@ -1,0 +1,209 @@
+// Objective: the Designer tab holds the open project's design. A design drawn in the tab reaches
+// the file on save and comes back when the file is opened again, even when the file is opened
+// before the tab was ever entered or saved before the tab took the design in; New leaves one
+// empty page; taking a design in keeps unsaved work unsaved.
+#include "app/designer_widget.h"
+#include "app/main_window.h"
+#include "designer/canvas_view.h"
+#include "designer/content_manager.h"
+#include "designer/draw_main_window.h"
+#include "designer/shape_items.h"
+#include "session/project_session.h"
+#include "support/test_main.h"
+#include "support/window_fixture.h"
+
+#include <QGraphicsScene>
+#include <QTabWidget>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Long enough for the tab's deferred import of a waiting design.
+constexpr auto IMPORT_WAIT = 150ms;
+
+// What a design holds, in the order it holds it: each item's type and name, then the contents and
+// the layouts by name.
+QStringList design_summary(const ordered_json& state)
+{
+    QStringList summary;
+    for (const ordered_json& item : json_array(state, "items"))
+        summary << json_string(item, "type") + ":" + json_string(item, "name");
+    for (const ordered_json& content : json_array(json_object(state, "content_manager"), "contents"))
+        summary << "content:" + json_string(content, "name");
+    for (const ordered_json& layout : json_array(json_object(state, "layout_manager"), "layouts"))
+        summary << "layout:" + json_string(layout, "name");
+    return summary;
+}
+
+int count_of_type(const ordered_json& state, const QString& type)
+{
+    const ordered_json& items = json_array(state, "items");
+    return int(std::count_if(items.begin(), items.end(),
+                             [&](const ordered_json& item) { return json_string(item, "type") == type; }));
+}
+
+}  // namespace
+
+class tst_DesignerTab : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { fixture_ = std::make_unique<WindowFixture>(); }
+    void cleanup() { fixture_.reset(); }
+    void the_tab_embeds_the_designer_on_the_shared_undo_history();
+    void a_drawn_design_comes_back_after_save_and_reopen();
+    void a_file_opened_before_the_tab_is_built_shows_its_design_on_entry();
+    void a_save_before_the_tab_took_the_design_in_keeps_it();
+    void new_leaves_one_empty_page_data();
+    void new_leaves_one_empty_page();
+    void taking_a_design_in_keeps_unsaved_work_unsaved();
+
+private:
+    // The Designer page, entered as the writer enters it, with the waiting design taken in.
+    DesignerWidget* enter_designer(MainWindow& window);
+    // A new project with a cover content holding a rectangle beside its first page, saved as
+    // "drawn.tvl" with the Writer shown; returns the design as saved.
+    ordered_json save_drawn_design(MainWindow& window);
+
+    std::unique_ptr<WindowFixture> fixture_;
+};
+
+DesignerWidget* tst_DesignerTab::enter_designer(MainWindow& window)
+{
+    enter_tab(window, QStringLiteral("designer"));
+    fixture_->let_time_pass(IMPORT_WAIT);
+    return qobject_cast<DesignerWidget*>(window.tab_page(QStringLiteral("designer")));
+}
+
+ordered_json tst_DesignerTab::save_drawn_design(MainWindow& window)
+{
+    window.session().new_project();
+    DesignerWidget* page = enter_designer(window);
+    if (!page)
+        return {};
+    DrawMainWindow& draw = page->draw_main();
+    draw.content_manager->add_content(QStringLiteral("Cover"));
+    auto* rect = new RectItem(QRectF(0, 0, 80, 40));
+    rect->setPos(300, 200);
+    draw.scene->addItem(rect);
+    draw.content_manager->add_managed_item(rect);
+    // The file opens on the Writer, so that opening it builds no Designer page.
+    enter_tab(window, QStringLiteral("writer"));
+    fixture_->prompts.file_names.enqueue(fixture_->program.path("drawn"));
+    if (!window.session().save_project())
+        return {};
+    return draw.export_state();
+}
+
+void tst_DesignerTab::the_tab_embeds_the_designer_on_the_shared_undo_history()
+{
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    QCOMPARE(window->tabs()->currentWidget(), page);
+    DrawMainWindow& draw = page->draw_main();
+    QCOMPARE(draw.undo_stack(), &window->session().undo_stack());
+    QVERIFY(draw.canvas->isVisible());
+    QVERIFY(page->isAncestorOf(draw.canvas));
+}
+
+void tst_DesignerTab::a_drawn_design_comes_back_after_save_and_reopen()
+{
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    const ordered_json drawn = save_drawn_design(*window);
+    QCOMPARE(count_of_type(drawn, "RectItem"), 1);
+    QCOMPARE(count_of_type(drawn, "PageItem"), 1);
+
+    const std::unique_ptr<MainWindow> reopened = fixture_->make_window();
+    enter_designer(*reopened);
+    reopened->session().open_project_with_path(fixture_->program.path("drawn.tvl"));
+    auto* page = qobject_cast<DesignerWidget*>(reopened->tab_page(QStringLiteral("designer")));
+    QVERIFY(page);
+    QCOMPARE(design_summary(page->draw_main().export_state()), design_summary(drawn));
+    QVERIFY(!reopened->session().designer_state_pending());
+}
+
+void tst_DesignerTab::a_file_opened_before_the_tab_is_built_shows_its_design_on_entry()
+{
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    const ordered_json drawn = save_drawn_design(*window);
+
+    const std::unique_ptr<MainWindow> reopened = fixture_->make_window();
+    reopened->session().open_project_with_path(fixture_->program.path("drawn.tvl"));
+    QVERIFY(reopened->is_lazy_placeholder(reopened->tab_page(QStringLiteral("designer"))));
+    DesignerWidget* page = enter_designer(*reopened);
+    QVERIFY(page);
+    QCOMPARE(design_summary(page->draw_main().export_state()), design_summary(drawn));
+}
+
+void tst_DesignerTab::a_save_before_the_tab_took_the_design_in_keeps_it()
+{
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    const ordered_json drawn = save_drawn_design(*window);
+
+    const std::unique_ptr<MainWindow> reopened = fixture_->make_window();
+    const QString path = fixture_->program.path("drawn.tvl");
+    reopened->session().open_project_with_path(path);
+    QVERIFY(built_tab_page(*reopened, QStringLiteral("designer")));
+    // The page is built but has not taken the file's design in yet: the save keeps the file's.
+    QVERIFY(reopened->session().designer_state_pending());
+    reopened->session().mark_project_changed();
+    QVERIFY(reopened->session().save_project());
+
+    const std::unique_ptr<MainWindow> third = fixture_->make_window();
+    third->session().open_project_with_path(path);
+    DesignerWidget* page = enter_designer(*third);
+    QVERIFY(page);
+    QCOMPARE(design_summary(page->draw_main().export_state()), design_summary(drawn));
+}
+
+void tst_DesignerTab::new_leaves_one_empty_page_data()
+{
+    QTest::addColumn<bool>("entered_before_new");
+    QTest::newRow("tab built before New") << true;
+    QTest::newRow("tab first built after New") << false;
+}
+
+void tst_DesignerTab::new_leaves_one_empty_page()
+{
+    QFETCH(bool, entered_before_new);
+    const std::unique_ptr<MainWindow> drawing = fixture_->make_window();
+    save_drawn_design(*drawing);
+
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    window->session().open_project_with_path(fixture_->program.path("drawn.tvl"));
+    if (entered_before_new)
+        QVERIFY(enter_designer(*window));
+    window->session().new_project();
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    const ordered_json state = page->draw_main().export_state();
+    QCOMPARE(json_array(state, "items").size(), std::size_t(1));
+    QCOMPARE(count_of_type(state, "PageItem"), 1);
+    QCOMPARE(design_summary(state).filter(QStringLiteral("content:")), QStringList{"content:Default"});
+    QVERIFY(!window->session()._is_project_dirty());
+}
+
+void tst_DesignerTab::taking_a_design_in_keeps_unsaved_work_unsaved()
+{
+    const std::unique_ptr<MainWindow> drawing = fixture_->make_window();
+    save_drawn_design(*drawing);
+
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    window->session().open_project_with_path(fixture_->program.path("drawn.tvl"));
+    fixture_->let_time_pass(5s);  // the open's late clean
+    QVERIFY(!window->session()._is_project_dirty());
+    // An edit that is unsaved only by its undo step, as a rename in the outliner is.
+    auto* edit = new QUndoCommand(QStringLiteral("Rename"));
+    window->session().undo_stack().push(edit);
+    QVERIFY(window->session()._is_project_dirty());
+    QVERIFY(enter_designer(*window));
+    QVERIFY(!window->session().designer_state_pending());
+    QCOMPARE(window->session().undo_stack().count(), 0);
+    QVERIFY(window->session()._is_project_dirty());
+}
+
+TORVEL_TEST_MAIN(tst_DesignerTab)
+#include "tst_designer_tab.moc"
