@@ -10,14 +10,17 @@
 #include "platform/guarded.h"
 #include "session/project_session.h"
 
+#include <QItemSelectionModel>
 #include <QLoggingCategory>
 #include <QUndoStack>
 
 Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
-DesignerTabHost::DesignerTabHost(ProjectSession& session, DesignerHost& host, QObject* parent)
+DesignerTabHost::DesignerTabHost(ProjectSession& session, DesignerHost& host, QItemSelectionModel& outliner_selection,
+                                 QObject* parent)
     : QObject(parent), session_(session), host_(host)
 {
+    connect(&outliner_selection, &QItemSelectionModel::currentChanged, this, &DesignerTabHost::refresh_dynamic_texts);
     connect(&session_, &ProjectSession::project_created, this, [this] { _on_project_replaced(true); });
     connect(&session_, &ProjectSession::project_opened, this, [this] { _on_project_replaced(false); });
     // Contents, layers, layouts and page settings change outside the undo history, so every save
@@ -79,6 +82,14 @@ void DesignerTabHost::_show_design(const ordered_json& state)
     }
     if (unsaved)
         session_.mark_project_changed();
+    stored_design_.reset();
+    ClockTimer::single_shot(SETTLED_DESIGN_DELAY_MS, widget_, [this] { _note_settled_design(); });
+}
+
+void DesignerTabHost::_note_settled_design()
+{
+    if (widget_ && !session_.designer_state_pending())
+        stored_design_ = widget_->draw_main().export_state();
 }
 
 void DesignerTabHost::_store_for_save()
@@ -86,7 +97,12 @@ void DesignerTabHost::_store_for_save()
     // While a design waits, the project's record is the design; the page's is not yet.
     if (!widget_ || session_.designer_state_pending())
         return;
-    session_.project().designer_state_cached = widget_->draw_main().export_state();
+    ordered_json design = widget_->draw_main().export_state();
+    // A design changed since it was last stored is unsaved work, which Close and Open ask about.
+    if (stored_design_ && *stored_design_ != design)
+        session_.mark_project_changed();
+    stored_design_ = design;
+    session_.project().designer_state_cached = std::move(design);
 }
 
 void DesignerTabHost::on_entered(DesignerWidget& widget)
@@ -118,4 +134,12 @@ void DesignerTabHost::on_entered(DesignerWidget& widget)
     });
     guarded(lcWindow(),
             "Designer: refreshing dynamic texts on entering failed:", [&] { draw_main.refresh_dynamic_text(); });
+}
+
+void DesignerTabHost::refresh_dynamic_texts()
+{
+    if (!widget_ || !host_.designer_tab_current())
+        return;
+    guarded(lcWindow(),
+            "Designer: refreshing dynamic texts failed:", [this] { widget_->draw_main().refresh_dynamic_text(); });
 }

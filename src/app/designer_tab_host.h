@@ -9,16 +9,22 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class DesignerHost;
 class ProjectSession;
+class QItemSelectionModel;
 class QUndoStack;
 
 class DesignerTabHost : public QObject {
     Q_OBJECT
 public:
     static constexpr int PENDING_IMPORT_DELAY_MS = 100;
+    // After the steps an import defers (connectors at once, frame labels after 100 ms).
+    static constexpr int SETTLED_DESIGN_DELAY_MS = 150;
 
-    DesignerTabHost(ProjectSession& session, DesignerHost& host, QObject* parent = nullptr);
+    DesignerTabHost(ProjectSession& session, DesignerHost& host, QItemSelectionModel& outliner_selection,
+                    QObject* parent = nullptr);
 
     // The lazy tab's factory.
     DesignerWidget* make_widget();
@@ -36,16 +42,23 @@ public:
     // Each entry into the tab: the canvas takes the focus, the content shown is drawn on its
     // layout with every layer's visibility applied, and dynamic texts follow the project.
     void on_entered(DesignerWidget& widget);
+    // Dynamic texts show the object current in the outliner; while the tab is hidden they wait
+    // for the next entry.
+    void refresh_dynamic_texts();
 
 private:
     void _on_project_replaced(bool new_project);
     void _store_for_save();
     void _show_design(const ordered_json& state);
     void _import_pending_later(DesignerWidget& widget);
+    void _note_settled_design();
 
     ProjectSession& session_;
     DesignerHost& host_;
     QPointer<DesignerWidget> widget_;
     // A New project's design gets its first page when it is imported.
     bool default_page_wanted_ = false;
+    // The design as last imported and settled or stored: drawing is no undo step, so a design that
+    // differs from it is what tells that the design changed. None while an import settles.
+    std::optional<ordered_json> stored_design_;
 };

@@ -163,7 +163,7 @@ void MainWindow::_create_components()
     compass_ = new CompassController(*writer_, *context_, *compass_adapter_, this);
     publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
     designer_adapter_ = std::make_unique<DesignerAdapter>(*this);
-    designer_tab_host_ = new DesignerTabHost(*session_, *designer_adapter_, this);
+    designer_tab_host_ = new DesignerTabHost(*session_, *designer_adapter_, *outliner_selection_, this);
     styles_editor_host_ = new StylesEditorHost(*this, *context_);
     treatment_export_ = new TreatmentExport(*publisher_adapter_, this);
     scrivener_exchange_ = new ScrivenerExchange(*this, *context_, *session_);

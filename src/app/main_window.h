@@ -157,6 +157,8 @@ public:
     void launch_word_importer();
     void launch_fountain_importer();
     void launch_fdx_importer();
+    // The Designer's dynamic texts follow the outliner's current object and the story's changes.
+    void refresh_current_dynamic_texts();
     // File > Import > Designer Template: the template the writer picks replaces the design (now,
     // or when the Designer tab is first built) and may bring its book and publishing settings.
     void import_designer_template();

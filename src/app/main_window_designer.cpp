@@ -38,3 +38,5 @@ void MainWindow::import_designer_template()
     session_->mark_project_changed();
     statusBar()->showMessage(tr("Designer Template imported."), TEMPLATE_MESSAGE_MS);
 }
+
+void MainWindow::refresh_current_dynamic_texts() { designer_tab_host_->refresh_dynamic_texts(); }

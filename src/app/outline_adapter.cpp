@@ -36,6 +36,8 @@ void OutlineAdapter::sync_after_outliner_move()
     mindmap_.mark_stale();
 }
 
+void OutlineAdapter::refresh_current_dynamic_texts() { window_.refresh_current_dynamic_texts(); }
+
 void OutlineAdapter::refresh_current_index_cards() { window_.components().writer.refresh_current_index_cards(); }
 
 void OutlineAdapter::mark_planner_dirty() { window_.components().planner.mark_board_stale(); }

@@ -31,7 +31,7 @@ public:
     // Rebuilds the project's lists from the outliner's tree, refreshes the planner, marks the
     // mind map stale.
     void sync_after_outliner_move() override;
-    void refresh_current_dynamic_texts() override {}  // the designer's dynamic texts, when the designer exists
+    void refresh_current_dynamic_texts() override;
     void refresh_current_index_cards() override;
     void refresh_planner() override { planner_refresh_.refresh_planner(); }
     void mark_planner_dirty() override;

@@ -13,6 +13,7 @@
 #include "support/window_fixture.h"
 
 #include <QGraphicsScene>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QUndoStack>
 #include <QtTest>
@@ -59,6 +60,8 @@ private slots:
     void new_leaves_one_empty_page_data();
     void new_leaves_one_empty_page();
     void taking_a_design_in_keeps_unsaved_work_unsaved();
+    void drawing_since_the_save_is_unsaved_work_data();
+    void drawing_since_the_save_is_unsaved_work();
 
 private:
     // The Designer page, entered as the writer enters it, with the waiting design taken in.
@@ -92,7 +95,7 @@ ordered_json tst_DesignerTab::save_drawn_design(MainWindow& window)
     // The file opens on the Writer, so that opening it builds no Designer page.
     enter_tab(window, QStringLiteral("writer"));
     fixture_->prompts.file_names.enqueue(fixture_->program.path("drawn"));
-    if (!window.session().save_project())
+    if (!window.session().save_project() || window.session()._is_project_dirty())
         return {};
     return draw.export_state();
 }
@@ -203,6 +206,29 @@ void tst_DesignerTab::taking_a_design_in_keeps_unsaved_work_unsaved()
     QVERIFY(!window->session().designer_state_pending());
     QCOMPARE(window->session().undo_stack().count(), 0);
     QVERIFY(window->session()._is_project_dirty());
+}
+
+void tst_DesignerTab::drawing_since_the_save_is_unsaved_work_data()
+{
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("a content added after the save") << true;
+    QTest::newRow("nothing drawn after the save") << false;
+}
+
+void tst_DesignerTab::drawing_since_the_save_is_unsaved_work()
+{
+    QFETCH(bool, drawn);
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    save_drawn_design(*window);
+    fixture_->let_time_pass(5s);  // the save's late steps and the design settling
+    QVERIFY(!window->session()._is_project_dirty());
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    if (drawn)
+        page->draw_main().content_manager->add_content(QStringLiteral("Chapter Opener"));
+    fixture_->prompts.answers.enqueue(QMessageBox::Discard);
+    QVERIFY(window->session().confirm_save());
+    QCOMPARE(fixture_->prompts.titles().contains(QStringLiteral("Unsaved changes")), drawn);
 }
 
 TORVEL_TEST_MAIN(tst_DesignerTab)
