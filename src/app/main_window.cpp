@@ -6,6 +6,7 @@
 #include "app/compass_adapter.h"
 #include "app/designer_adapter.h"
 #include "app/designer_tab_host.h"
+#include "designer/draw_main_window.h"
 #include "app/finder_adapter.h"
 #include "app/gallery_adapter.h"
 #include "app/importer_adapter.h"
@@ -35,7 +36,6 @@
 #include "planning/card_operations.h"
 #include "planning/planner_host.h"
 #include "timeline/timeline_widget.h"
-#include "widgets/feature_placeholder.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/prompts.h"
@@ -255,8 +255,8 @@ void MainWindow::toggle_outliner(bool checked)
 
 void MainWindow::_set_sidebar_visible(QWidget* page, bool visible)
 {
-    if (auto* placeholder = qobject_cast<FeaturePlaceholder*>(page))
-        placeholder->set_sidebar_visible(visible);
+    if (auto* designer = qobject_cast<DesignerWidget*>(page))
+        designer->draw_main().toggle_sidebar(visible);
     else if (auto* planner = qobject_cast<PlannerTab*>(page))
         planner->set_sidebar_visible(visible);
     else if (auto* mindmap = qobject_cast<MindmapTab*>(page))

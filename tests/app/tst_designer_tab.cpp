@@ -54,6 +54,7 @@ private slots:
     void init() { fixture_ = std::make_unique<WindowFixture>(); }
     void cleanup() { fixture_.reset(); }
     void the_tab_embeds_the_designer_on_the_shared_undo_history();
+    void the_sidebar_button_hides_and_shows_the_designer_sidebar();
     void a_drawn_design_comes_back_after_save_and_reopen();
     void a_file_opened_before_the_tab_is_built_shows_its_design_on_entry();
     void a_save_before_the_tab_took_the_design_in_keeps_it();
@@ -110,6 +111,21 @@ void tst_DesignerTab::the_tab_embeds_the_designer_on_the_shared_undo_history()
     QCOMPARE(draw.undo_stack(), &window->session().undo_stack());
     QVERIFY(draw.canvas->isVisible());
     QVERIFY(page->isAncestorOf(draw.canvas));
+}
+
+void tst_DesignerTab::the_sidebar_button_hides_and_shows_the_designer_sidebar()
+{
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    window->resize(1366, 768);
+    window->show();
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    QWidget* sidebar = page->draw_main().sidebar_container;
+    QVERIFY(sidebar && sidebar->isVisible());
+    window->toggle_workarea(false);
+    QVERIFY(!sidebar->isVisible());
+    window->toggle_workarea(true);
+    QVERIFY(sidebar->isVisible());
 }
 
 void tst_DesignerTab::a_drawn_design_comes_back_after_save_and_reopen()
