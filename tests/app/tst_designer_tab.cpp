@@ -1,7 +1,8 @@
 // Objective: the Designer tab holds the open project's design. A design drawn in the tab reaches
 // the file on save and comes back when the file is opened again, even when the file is opened
 // before the tab was ever entered or saved before the tab took the design in; New leaves one
-// empty page; taking a design in keeps unsaved work unsaved.
+// empty page; a template from the File menu replaces the design, built or not; taking a design in
+// keeps unsaved work unsaved, and drawing counts as unsaved work.
 #include "app/designer_widget.h"
 #include "app/main_window.h"
 #include "designer/canvas_view.h"
@@ -13,7 +14,10 @@
 #include "support/window_fixture.h"
 
 #include <QGraphicsScene>
+#include <QImage>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QUndoStack>
 #include <QtTest>
@@ -61,6 +65,8 @@ private slots:
     void new_leaves_one_empty_page_data();
     void new_leaves_one_empty_page();
     void taking_a_design_in_keeps_unsaved_work_unsaved();
+    void a_template_replaces_the_design_data();
+    void a_template_replaces_the_design();
     void drawing_since_the_save_is_unsaved_work_data();
     void drawing_since_the_save_is_unsaved_work();
 
@@ -222,6 +228,49 @@ void tst_DesignerTab::taking_a_design_in_keeps_unsaved_work_unsaved()
     QVERIFY(!window->session().designer_state_pending());
     QCOMPARE(window->session().undo_stack().count(), 0);
     QVERIFY(window->session()._is_project_dirty());
+}
+
+void tst_DesignerTab::a_template_replaces_the_design_data()
+{
+    QTest::addColumn<bool>("entered_before");
+    QTest::newRow("tab never entered") << false;
+    QTest::newRow("tab entered before") << true;
+}
+
+void tst_DesignerTab::a_template_replaces_the_design()
+{
+    QFETCH(bool, entered_before);
+    const std::unique_ptr<MainWindow> drawing = fixture_->make_window();
+    const ordered_json drawn = save_drawn_design(*drawing);
+    const QString folder = QStringLiteral("program/designer_templates/");
+    fixture_->program.write(folder + "Drawn.tdt", QByteArray::fromStdString(dumps(ordered_json{{"designer", drawn}})));
+    fixture_->program.write(folder + "Drawn.json", QByteArray::fromStdString(dumps(ordered_json{{"name", "Drawn"}})));
+    QImage preview(4, 4, QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    preview.save(fixture_->program.path(folder + "Drawn.png"));
+
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    window->session().new_project();
+    if (entered_before)
+        QVERIFY(enter_designer(*window));
+    fixture_->prompts.dialog_answers.enqueue([](QDialog& picker) {
+        const QList<QPushButton*> buttons = picker.findChildren<QPushButton*>();
+        const auto use = std::find_if(buttons.begin(), buttons.end(),
+                                      [](QPushButton* button) { return button->text() == "Use Template"; });
+        if (use != buttons.end())
+            (*use)->click();
+    });
+    fixture_->prompts.answers.enqueue(QMessageBox::Yes);
+    window->import_designer_template();
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Designer Template imported."));
+    QVERIFY(window->session()._is_project_dirty());
+    QCOMPARE(window->is_lazy_placeholder(window->tab_page(QStringLiteral("designer"))), !entered_before);
+    // A save before the design is taken in writes the template's.
+    QCOMPARE(design_summary(window->session().project().designer_state_cached->read()), design_summary(drawn));
+
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    QCOMPARE(design_summary(page->draw_main().export_state()), design_summary(drawn));
 }
 
 void tst_DesignerTab::drawing_since_the_save_is_unsaved_work_data()
