@@ -47,12 +47,10 @@ bool DesignerTabHost::import_pending_state()
     if (!widget_ || !session_.designer_state_pending())
         return false;
     const Project& project = session_.project();
-    const ordered_json state = project.designer_state_cached ? project.designer_state_cached->read() : ordered_json();
-    const bool imported = guarded(lcWindow(), "Designer: importing the waiting design failed:", [&] {
-        _show_design(state);
+    return guarded(lcWindow(), "Designer: importing the waiting design failed:", [&] {
+        _show_design(project.designer_state_cached ? project.designer_state_cached->read() : ordered_json::object());
         session_.designer_state_imported();
     });
-    return imported;
 }
 
 void DesignerTabHost::take_template_design()

@@ -333,6 +333,8 @@ void tst_Startup::studio_opens_a_relative_path_from_its_start_folder()
                              30000);
     studio.kill();
     studio.waitForFinished();
+    // What the studio wrote before it was stopped, the polls above may not have read yet.
+    errors += QString::fromUtf8(studio.readAllStandardError());
     QVERIFY2(errors.contains("Loading project from command line: " + QDir(work).filePath("novel.tvl")),
              qPrintable(errors));
     QVERIFY2(!errors.contains("Failed to open"), qPrintable(errors));
