@@ -14,8 +14,9 @@ DesignerWidget::DesignerWidget(DesignerHost& host, QUndoStack& undo_stack, QWidg
     draw_main_->set_undo_stack(&undo_stack);
 }
 
-// The window deletes the widgets it built, which sit in this page: it goes while they still exist.
-DesignerWidget::~DesignerWidget() { draw_main_.reset(); }
+// The window goes with the members, before the page's children: it deletes the widgets it built,
+// which sit in this page, while they still exist.
+DesignerWidget::~DesignerWidget() = default;
 
 void DesignerWidget::show_design(const ordered_json& state)
 {
