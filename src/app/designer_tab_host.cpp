@@ -11,6 +11,7 @@
 #include "session/project_session.h"
 
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QUndoStack>
 
@@ -39,7 +40,24 @@ void DesignerTabHost::on_built(DesignerWidget& widget)
 
 void DesignerTabHost::_import_pending_later(DesignerWidget& widget)
 {
-    ClockTimer::single_shot(PENDING_IMPORT_DELAY_MS, &widget, [this] { import_pending_state(); });
+    ClockTimer::single_shot(PENDING_IMPORT_DELAY_MS, &widget, [this] { _build_pending_slice(); });
+}
+
+// A large design would hold the window while its items are built: they are built a slice per turn
+// first, afresh when the waiting design is replaced meanwhile, and the import only places them.
+void DesignerTabHost::_build_pending_slice()
+{
+    const std::optional<SharedRecord>& record = session_.project().designer_state_cached;
+    if (!widget_ || !session_.designer_state_pending() || !record) {
+        import_pending_state();
+        return;
+    }
+    if (!prebuilt_ || &prebuilt_->state() != &record->read())
+        prebuilt_ = std::make_unique<PrebuiltItems>(record->share());
+    if (prebuilt_->build_for(BUILD_SLICE_MS))
+        QTimer::singleShot(0, widget_, [this] { _build_pending_slice(); });
+    else
+        import_pending_state();
 }
 
 bool DesignerTabHost::import_pending_state()
@@ -47,8 +65,11 @@ bool DesignerTabHost::import_pending_state()
     if (!widget_ || !session_.designer_state_pending())
         return false;
     const Project& project = session_.project();
+    const std::unique_ptr<PrebuiltItems> prebuilt = std::move(prebuilt_);
     return guarded(lcWindow(), "Designer: importing the waiting design failed:", [&] {
-        _show_design(project.designer_state_cached ? project.designer_state_cached->read() : ordered_json::object());
+        static const ordered_json NO_DESIGN = ordered_json::object();
+        const ordered_json& state = project.designer_state_cached ? project.designer_state_cached->read() : NO_DESIGN;
+        _show_design(state, prebuilt && &prebuilt->state() == &state ? prebuilt.get() : nullptr);
         session_.designer_state_imported();
     });
 }
@@ -68,11 +89,11 @@ void DesignerTabHost::_on_project_replaced(bool new_project)
 
 // The import empties the one undo history: work that was unsaved only by its undo steps must stay
 // unsaved once they are gone.
-void DesignerTabHost::_show_design(const ordered_json& state)
+void DesignerTabHost::_show_design(const ordered_json& state, PrebuiltItems* prebuilt)
 {
     const bool unsaved = session_._is_project_dirty();
     DrawMainWindow& draw_main = widget_->draw_main();
-    widget_->show_design(state);
+    widget_->show_design(state, prebuilt);
     if (std::exchange(default_page_wanted_, false)) {
         draw_main.add_default_page();
         // The first page is where a new design starts, not a step to undo.

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "app/designer_widget.h"
+#include "designer/designer_state.h"
 #include "platform/json.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class DesignerHost;
@@ -22,6 +24,8 @@ public:
     static constexpr int PENDING_IMPORT_DELAY_MS = 100;
     // After the steps an import defers (connectors at once, frame labels after 100 ms).
     static constexpr int SETTLED_DESIGN_DELAY_MS = 150;
+    // The share of one event-loop turn that building a waiting design's items may take.
+    static constexpr double BUILD_SLICE_MS = 20;
 
     DesignerTabHost(ProjectSession& session, DesignerHost& host, QItemSelectionModel& outliner_selection,
                     QObject* parent = nullptr);
@@ -49,8 +53,9 @@ public:
 private:
     void _on_project_replaced(bool new_project);
     void _store_for_save();
-    void _show_design(const ordered_json& state);
+    void _show_design(const ordered_json& state, PrebuiltItems* prebuilt = nullptr);
     void _import_pending_later(DesignerWidget& widget);
+    void _build_pending_slice();
     void _note_settled_design();
 
     ProjectSession& session_;
@@ -61,4 +66,6 @@ private:
     // The design as last imported and settled or stored: drawing is no undo step, so a design that
     // differs from it is what tells that the design changed. None while an import settles.
     std::optional<ordered_json> stored_design_;
+    // The waiting design's items, built a slice per turn before the import places them.
+    std::unique_ptr<PrebuiltItems> prebuilt_;
 };

@@ -18,8 +18,11 @@ DesignerWidget::DesignerWidget(DesignerHost& host, QUndoStack& undo_stack, QWidg
 // which sit in this page, while they still exist.
 DesignerWidget::~DesignerWidget() = default;
 
-void DesignerWidget::show_design(const ordered_json& state)
+void DesignerWidget::show_design(const ordered_json& state, PrebuiltItems* prebuilt)
 {
     draw_main_->add_default_page_called = false;
-    draw_main_->import_state(state.is_object() && !state.empty() ? state : blank_state_);
+    if (state.is_object() && !state.empty())
+        draw_main_->import_state(state, prebuilt);
+    else
+        draw_main_->import_state(blank_state_);
 }

@@ -10,6 +10,7 @@
 
 class DesignerHost;
 class DrawMainWindow;
+class PrebuiltItems;
 class QUndoStack;
 
 class DesignerWidget : public QWidget {
@@ -22,7 +23,7 @@ public:
 
     // Replaces the design with `state`; an empty state brings back the start of every design: the
     // default content and layout and nothing drawn, so that a default page may be added.
-    void show_design(const ordered_json& state);
+    void show_design(const ordered_json& state, PrebuiltItems* prebuilt = nullptr);
 
 private:
     // Never shown itself: only the widget tree it builds sits in the tab.

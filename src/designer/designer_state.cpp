@@ -12,6 +12,7 @@
 #include "designer/page_item.h"
 
 #include <QGraphicsItemGroup>
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QSet>
 
@@ -100,11 +101,12 @@ void read_managers(const ordered_json& state, const DesignerParts& parts)
 }
 
 void build_items(const ordered_json& records, QGraphicsScene& scene, ImportedDesign& design,
-                 QList<std::pair<QGraphicsItemGroup*, ordered_json>>& groups)
+                 QList<std::pair<QGraphicsItemGroup*, ordered_json>>& groups, PrebuiltItems* prebuilt)
 {
-    for (const ordered_json& json : records) {
-        const DesignerItemRecord record = DesignerItemRecord::from_dict(json);
-        std::unique_ptr<BaseItem> built = deserialize_item(record);
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        const ordered_json& json = records[index];
+        std::unique_ptr<BaseItem> built =
+            prebuilt ? prebuilt->take(index) : deserialize_item(DesignerItemRecord::from_dict(json));
         if (!built)
             continue;
         BaseItem* item = built.release();
@@ -112,7 +114,7 @@ void build_items(const ordered_json& records, QGraphicsScene& scene, ImportedDes
         set_content_tag(*graphics, std::nullopt);
         design.items.append(item);
         design.by_id.insert(item->id, item);
-        if (record.type == CUSTOM_GROUP)
+        if (json_string(json, "type") == CUSTOM_GROUP)
             if (auto* group = dynamic_cast<QGraphicsItemGroup*>(graphics))
                 groups.append({group, json});
     }
@@ -292,6 +294,30 @@ void register_layout_items(LayoutManager& layouts, ImportedDesign& design)
 
 }  // namespace
 
+PrebuiltItems::PrebuiltItems(std::shared_ptr<const ordered_json> state) : state_(std::move(state)) {}
+
+PrebuiltItems::~PrebuiltItems() = default;
+
+bool PrebuiltItems::build_for(double budget_ms)
+{
+    const ordered_json& records = json_array(*state_, "items");
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        if (built_.size() == records.size())
+            return false;
+        built_.push_back(deserialize_item(DesignerItemRecord::from_dict(records[built_.size()])));
+    } while (double(timer.nsecsElapsed()) / 1e6 < budget_ms);
+    return built_.size() < records.size();
+}
+
+std::unique_ptr<BaseItem> PrebuiltItems::take(std::size_t index)
+{
+    if (index < built_.size())
+        return std::move(built_[index]);
+    return deserialize_item(DesignerItemRecord::from_dict(json_array(*state_, "items")[index]));
+}
+
 std::unique_ptr<BaseItem> deserialize_item(const DesignerItemRecord& record)
 {
     if (!ITEM_REGISTRY.contains(record.type)) {
@@ -332,7 +358,7 @@ ordered_json export_state(const DesignerParts& parts, const QString& mode)
     return state;
 }
 
-ImportedDesign import_state(const ordered_json& state, const DesignerParts& parts)
+ImportedDesign import_state(const ordered_json& state, const DesignerParts& parts, PrebuiltItems* prebuilt)
 {
     ImportedDesign design;
     const ordered_json& records = json_array(state, "items");
@@ -342,7 +368,7 @@ ImportedDesign import_state(const ordered_json& state, const DesignerParts& part
     read_managers(state, parts);
 
     QList<std::pair<QGraphicsItemGroup*, ordered_json>> groups;
-    build_items(records, parts.scene, design, groups);
+    build_items(records, parts.scene, design, groups, prebuilt);
     for (const auto& [group, record] : std::as_const(groups))
         assemble_group(*group, record, design);
     tag_from_contents(parts.contents, design);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class BaseItem;
 class ContentManager;
@@ -29,6 +30,25 @@ struct DesignerParts {
 // record the class cannot read.
 std::unique_ptr<BaseItem> deserialize_item(const DesignerItemRecord& record);
 
+// A state's items built ahead of its import, a few records at a time, so that no one turn of the
+// event loop builds them all; the import then only places them. It shares the state it reads, so
+// the state outlives any change of the record it came from.
+class PrebuiltItems {
+public:
+    explicit PrebuiltItems(std::shared_ptr<const ordered_json> state);
+    ~PrebuiltItems();
+
+    const ordered_json& state() const { return *state_; }
+    // Builds records until `budget_ms` has passed (at least one); true while some remain.
+    bool build_for(double budget_ms);
+    // The item of the record at `index`, once; none for a record that could not be built.
+    std::unique_ptr<BaseItem> take(std::size_t index);
+
+private:
+    std::shared_ptr<const ordered_json> state_;
+    std::vector<std::unique_ptr<BaseItem>> built_;
+};
+
 // The state of the scene, the managers (deep copies of their records) and the window's mode.
 ordered_json export_state(const DesignerParts& parts, const QString& mode);
 
@@ -44,8 +64,9 @@ struct ImportedDesign {
 // Rebuilds the design from a state: the scene's rectangle and items, the managers' records (read
 // from the state, which stays the caller's), the groups, the content tags, the spreads, unique
 // page and frame names and the layouts' managed items. The scene must already be empty. Mind maps
-// and connectors are left for rebuild_connections, which needs every item in place.
-ImportedDesign import_state(const ordered_json& state, const DesignerParts& parts);
+// and connectors are left for rebuild_connections, which needs every item in place. Items already
+// built from the state's records are taken from `prebuilt`.
+ImportedDesign import_state(const ordered_json& state, const DesignerParts& parts, PrebuiltItems* prebuilt = nullptr);
 
 // Joins loaded mind-map nodes and connectors and registers connectors with the content manager.
 void rebuild_connections(const ImportedDesign& design, ContentManager& contents);

@@ -211,7 +211,7 @@ ordered_json DrawMainWindow::export_state() const
     return ::export_state(DesignerParts{*scene, *content_manager, *layout_manager}, mode);
 }
 
-void DrawMainWindow::import_state(const ordered_json& state)
+void DrawMainWindow::import_state(const ordered_json& state, PrebuiltItems* prebuilt)
 {
     if (!state.is_object() || state.empty())
         return;
@@ -222,7 +222,7 @@ void DrawMainWindow::import_state(const ordered_json& state)
     page_item = nullptr;
 
     auto design = std::make_shared<ImportedDesign>(
-        ::import_state(state, DesignerParts{*scene, *content_manager, *layout_manager}));
+        ::import_state(state, DesignerParts{*scene, *content_manager, *layout_manager}, prebuilt));
     if (design->had_items)
         add_default_page_called = true;
     const int import = ++imports_;

@@ -22,6 +22,7 @@ class LayoutManager;
 class LeftToolBar;
 class ObjectManager;
 class PageItem;
+class PrebuiltItems;
 class QGraphicsItem;
 class QGraphicsScene;
 class QUndoStack;
@@ -68,8 +69,8 @@ public:
     void set_mode(const QString& new_mode);
     ordered_json export_state() const;
     // Replaces the design, the contents and the layouts; clears the whole undo history. The
-    // state is read, never kept.
-    void import_state(const ordered_json& state);
+    // state is read, never kept; items built ahead from its records come from `prebuilt`.
+    void import_state(const ordered_json& state, PrebuiltItems* prebuilt = nullptr);
 
     void add_default_page();
     // Registers a new page, frame or text with the current layout (layout mode) or content.

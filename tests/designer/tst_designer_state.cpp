@@ -88,6 +88,8 @@ class tst_DesignerState : public QObject {
 private slots:
     void initTestCase() { use_staged_program_folder(); }
     void export_import_export_is_stable();
+    void items_built_ahead_import_alike_data();
+    void items_built_ahead_import_alike();
     void import_restores_items_contents_and_layouts();
     void import_clears_the_undo_history();
     void unknown_type_is_skipped();
@@ -182,6 +184,34 @@ void tst_DesignerState::import_clears_the_undo_history()
     QCOMPARE(f.undo_stack.count(), 0);
     QCOMPARE(items_of<RectItem>(f.scene()).size(), 1);
     QVERIFY(f.window->add_default_page_called);
+}
+
+void tst_DesignerState::items_built_ahead_import_alike_data()
+{
+    QTest::addColumn<int>("slices");  // the slices built before the import; 0 for all of them
+    QTest::newRow("every item built ahead") << 0;
+    QTest::newRow("import before the building finished") << 2;
+}
+
+void tst_DesignerState::items_built_ahead_import_alike()
+{
+    QFETCH(int, slices);
+    DesignerWindowFixture first;
+    build_design(first);
+    const auto exported = std::make_shared<const ordered_json>(first.window->export_state());
+
+    PrebuiltItems prebuilt(exported);
+    int built = 1;
+    // A budget of nothing builds one record a slice.
+    while (prebuilt.build_for(0) && built != slices)
+        ++built;
+    QCOMPARE(built, slices == 0 ? int(json_array(*exported, "items").size()) : slices);
+    DesignerWindowFixture second;
+    second.window->import_state(prebuilt.state(), &prebuilt);
+    // The import placed the items built ahead rather than building its own.
+    QVERIFY(!prebuilt.take(0));
+    QTest::qWait(150);  // the deferred rebuild and label refresh
+    QCOMPARE(QString::fromStdString(second.window->export_state().dump(1)), QString::fromStdString(exported->dump(1)));
 }
 
 void tst_DesignerState::unknown_type_is_skipped()
