@@ -34,6 +34,7 @@ DesignerWidget* DesignerTabHost::make_widget() { return new DesignerWidget(host_
 void DesignerTabHost::on_built(DesignerWidget& widget)
 {
     widget_ = &widget;
+    connect(&widget.draw_main(), &DrawMainWindow::text_typed, &session_, &ProjectSession::mark_project_changed);
     if (session_.designer_state_pending())
         _import_pending_later(widget);
 }

@@ -25,8 +25,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHBoxLayout>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -95,8 +97,19 @@ DrawMainWindow::DrawMainWindow(QWidget* parent)
         else
             delete item;
     });
+    connect(scene, &QGraphicsScene::focusItemChanged, this,
+            [this](QGraphicsItem* focused, QGraphicsItem*, Qt::FocusReason) { _follow_typing(focused); });
     // Registering every preview family at once would hold the window; they come in small turns.
     QTimer::singleShot(PREVIEW_FONTS_DELAY_MS, this, [] { load_preview_fonts_chunked(2, 30); });
+}
+
+// Only a text with the focus can be typed into: its document is followed while it has it.
+void DrawMainWindow::_follow_typing(QGraphicsItem* focused)
+{
+    disconnect(typing_);
+    QGraphicsObject* object = focused ? focused->toGraphicsObject() : nullptr;
+    if (auto* text = qobject_cast<QGraphicsTextItem*>(object))
+        typing_ = connect(text->document(), &QTextDocument::contentsChanged, this, &DrawMainWindow::text_typed);
 }
 
 // The undo history holds items of this scene: it goes before the scene deletes them. The tab's

@@ -93,11 +93,18 @@ public:
     void bake_all_transforms();
     void bake_all_but_groups();
 
+signals:
+    // The writer typed into a text of the design: typing is no undo step, yet it is unsaved work.
+    void text_typed();
+
 private:
     void _register_fonts();
     void _rebuild_mindmap_and_connections(const ImportedDesign& design);
     QList<QGraphicsItem*> _selected_text_items() const;
 
+    void _follow_typing(QGraphicsItem* focused);
+
     QUndoStack* undo_stack_ = nullptr;
+    QMetaObject::Connection typing_;  // to the document of the text that has the focus
     int imports_ = 0;  // a deferred step of an import that another import replaced does nothing
 };

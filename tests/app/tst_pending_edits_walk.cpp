@@ -3,6 +3,8 @@
 // real window on a small project opened from its file and types into it: a real Ctrl+S with the
 // focus still in the field writes the words into the file, read back as a project; while the words
 // wait the project counts as unsaved, and closing the window instead asks about the changes.
+#include "app/designer_tab_host.h"
+#include "app/designer_widget.h"
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/styles_editor_host.h"
@@ -13,11 +15,17 @@
 #include "atlas/inventory_app.h"
 #include "atlas/sources_preview_pane.h"
 #include "atlas/table_preview_page.h"
+#include "designer/canvas_view.h"
+#include "designer/content_manager.h"
+#include "designer/draw_main_window.h"
+#include "designer/text_items.h"
 #include "finder/finder_dialog.h"
 #include "model/compass_sections.h"
 #include "model/project_container.h"
 #include "model/source_items.h"
 #include "model/style_files.h"
+#include "platform/clock.h"
+#include "platform/json_text.h"
 #include "model/story_object.h"
 #include "outline/index_card_view.h"
 #include "outline/limited_text_edits.h"
@@ -39,6 +47,7 @@
 #include "mindmap/auto_grow_summary_edit.h"
 #include "session/project_session.h"
 #include "support/core_keys.h"
+#include "support/manual_clock.h"
 #include "support/story_builders.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -65,6 +74,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QtTest>
 
@@ -424,6 +434,35 @@ QWidget* atlas_custom_field(MainWindow& window, const QString& label)
 QWidget* atlas_custom_line(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("Climate")); }
 QWidget* atlas_custom_text_area(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("History")); }
 
+// A text box of the design, being edited as after a double click; the keys go to the canvas.
+QWidget* designer_text_box(MainWindow& window)
+{
+    auto* page = qobject_cast<DesignerWidget*>(show_tab(window, QStringLiteral("designer")));
+    // The project's design is taken in a moment after the tab is built: the box goes into it.
+    if (auto* clock = dynamic_cast<ManualClock*>(&current_clock()))
+        clock->advance(std::chrono::milliseconds(DesignerTabHost::PENDING_IMPORT_DELAY_MS));
+    if (!page || !wait_for([&] { return !window.session().designer_state_pending(); }))
+        return nullptr;
+    DrawMainWindow& designer = page->draw_main();
+    auto* box = new TextItem(QStringLiteral("Harbour"));
+    designer.scene->addItem(box);
+    designer.content_manager->add_managed_item(box);
+    if (!focused(designer.canvas))
+        return nullptr;
+    box->setTextInteractionFlags(Qt::TextEditorInteraction);
+    box->setFocus();
+    QTextCursor end = box->textCursor();
+    end.movePosition(QTextCursor::End);
+    box->setTextCursor(end);
+    return wait_for([&] { return designer.scene->focusItem() == box; }) ? designer.canvas : nullptr;
+}
+
+QString designer_texts(const Project& project)
+{
+    return project.designer_state_cached ? QString::fromStdString(dumps(project.designer_state_cached->read()))
+                                         : QString();
+}
+
 QString fog_field(const Project& project, const char* label)
 {
     const AtlasItem* fog = project.atlas.items.find(QStringLiteral("fog"));
@@ -484,6 +523,7 @@ const QList<DeferredField>& deferred_fields()
          [](const Project& p) { return fog_field(p, "History"); }},
         {"atlas: item tag (renames on leaving)", atlas_item_tag, WORD,
          [](const Project& p) { return p.atlas.items.keys().join(u',') + u'|' + first_card(p)->tags.join(u','); }},
+        {"designer: text box", designer_text_box, " " + WORD, designer_texts},
         {"sources: table cell", sources_table_cell, WORD,
          [](const Project& p) {
              const ordered_json& rows = json_array(research_item(p, 1), "rows");
