@@ -6,7 +6,7 @@
 #include "app/compass_adapter.h"
 #include "app/designer_adapter.h"
 #include "app/designer_tab_host.h"
-#include "designer/draw_main_window.h"
+#include "app/designer_template_import.h"
 #include "app/finder_adapter.h"
 #include "app/gallery_adapter.h"
 #include "app/importer_adapter.h"
@@ -28,6 +28,7 @@
 #include "atlas/atlas_links.h"
 #include "atlas/gallery_widget.h"
 #include "atlas/inventory_app.h"
+#include "designer/draw_main_window.h"
 #include "outline/outline_editor.h"
 #include "widgets/tag_pill_bar.h"
 #include "outline/outliner_model.h"
@@ -164,6 +165,7 @@ void MainWindow::_create_components()
     publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
     designer_adapter_ = std::make_unique<DesignerAdapter>(*this);
     designer_tab_host_ = new DesignerTabHost(*session_, *designer_adapter_, *outliner_selection_, this);
+    designer_template_import_ = new DesignerTemplateImport(*this, *context_, *designer_tab_host_);
     styles_editor_host_ = new StylesEditorHost(*this, *context_);
     treatment_export_ = new TreatmentExport(*publisher_adapter_, this);
     scrivener_exchange_ = new ScrivenerExchange(*this, *context_, *session_);
@@ -351,5 +353,7 @@ void MainWindow::show_welcome_dialog()
 }
 
 DesignerHost& MainWindow::designer_host() const { return *designer_adapter_; }
+
+void MainWindow::refresh_current_dynamic_texts() { designer_tab_host_->refresh_dynamic_texts(); }
 
 #include "moc_main_window.cpp"

@@ -50,6 +50,7 @@ class PlannerTab;
 class PublisherAdapter;
 class DesignerAdapter;
 class DesignerTabHost;
+class DesignerTemplateImport;
 class DesignerHost;
 class ProjectSession;
 class PublisherWidget;
@@ -159,9 +160,6 @@ public:
     void launch_fdx_importer();
     // The Designer's dynamic texts follow the outliner's current object and the story's changes.
     void refresh_current_dynamic_texts();
-    // File > Import > Designer Template: the template the writer picks replaces the design (now,
-    // or when the Designer tab is first built) and may bring its book and publishing settings.
-    void import_designer_template();
     // One undo step named `undo_text`; a null book is reported, not added.
     void add_imported_book(std::shared_ptr<Book> book, const QString& undo_text);
     // File > Export > Final Draft: the project as it stands, waiting edits included.
@@ -171,6 +169,7 @@ public:
     TreatmentExport& treatment_export() const { return *treatment_export_; }
     // File > Import and Export > Scrivener Project.
     ScrivenerExchange& scrivener_exchange() const { return *scrivener_exchange_; }
+    DesignerTemplateImport& designer_template_import() const { return *designer_template_import_; }
 
     // The view state kept in the project file, and the project's choices shown in the window.
     ordered_json get_ui_state() const;
@@ -315,6 +314,7 @@ private:
     std::unique_ptr<PublisherAdapter> publisher_adapter_;
     std::unique_ptr<DesignerAdapter> designer_adapter_;
     DesignerTabHost* designer_tab_host_ = nullptr;  // a child of the window
+    DesignerTemplateImport* designer_template_import_ = nullptr;  // a child of the window
     TreatmentExport* treatment_export_ = nullptr;  // a child of the window
     ScrivenerExchange* scrivener_exchange_ = nullptr;  // a child of the window
     // Made with the outline editor, whose current row the Sources tab follows.

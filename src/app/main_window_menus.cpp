@@ -4,6 +4,7 @@
 #include "app/asset_pack_imports.h"
 #include "app/tool_palette.h"
 #include "app/window_key_guard.h"
+#include "app/designer_template_import.h"
 #include "app/scrivener_exchange.h"
 #include "interchange/scriv_export.h"
 #include "mindmap/mindmap_tab.h"
@@ -101,8 +102,8 @@ void MainWindow::setup_menu()
     connect(import->addAction(tr("Scrivener Project…")), &QAction::triggered, scrivener_exchange_,
             &ScrivenerExchange::import_project);
     import->addSeparator();
-    connect(import->addAction(tr("Designer Template…")), &QAction::triggered, this,
-            &MainWindow::import_designer_template);
+    connect(import->addAction(tr("Designer Template…")), &QAction::triggered, designer_template_import_,
+            &DesignerTemplateImport::import_template);
     QAction* asset_packs = import->addAction(tr("Torvel Assets…"));
     connect(asset_packs, &QAction::triggered, asset_packs_, &AssetPackImports::launch);
     connect(asset_packs_, &AssetPackImports::running_changed, asset_packs,

@@ -4,6 +4,7 @@
 // empty page; a template from the File menu replaces the design, built or not; taking a design in
 // keeps unsaved work unsaved, and drawing counts as unsaved work.
 #include "app/designer_widget.h"
+#include "app/designer_template_import.h"
 #include "app/main_window.h"
 #include "designer/canvas_view.h"
 #include "designer/content_manager.h"
@@ -261,7 +262,7 @@ void tst_DesignerTab::a_template_replaces_the_design()
             (*use)->click();
     });
     fixture_->prompts.answers.enqueue(QMessageBox::Yes);
-    window->import_designer_template();
+    window->designer_template_import().import_template();
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Designer Template imported."));
     QVERIFY(window->session()._is_project_dirty());
     QCOMPARE(window->is_lazy_placeholder(window->tab_page(QStringLiteral("designer"))), !entered_before);
