@@ -14,6 +14,7 @@
 #include "designer/page_item.h"
 #include "designer/polygon_item.h"
 #include "designer/selection_handler.h"
+#include "designer/tool_factory.h"
 #include "platform/prompts.h"
 
 #include <QGraphicsTextItem>
@@ -103,9 +104,13 @@ void CanvasView::set_tool(std::unique_ptr<Tool> tool)
 
 void CanvasView::set_tool_by_class(const QString& tool_class)
 {
-    if (tool_class != QStringLiteral("SelectTool"))
-        qCInfo(lcDesigner).noquote() << "The tool" << tool_class << "is not available yet; Select stays";
-    set_tool(std::make_unique<SelectTool>());
+    std::unique_ptr<Tool> tool = make_tool(tool_class, *this);
+    if (!tool) {
+        qCWarning(lcDesigner).noquote()
+            << QStringLiteral("No designer tool is called %1; Select is current").arg(tool_class);
+        tool = std::make_unique<SelectTool>();
+    }
+    set_tool(std::move(tool));
 }
 
 void CanvasView::toggle_snap(bool enabled)

@@ -1,0 +1,29 @@
+// What every tool that creates an item does the same way: the cursor it shows, the item added on
+// the press above all content with one "Add Item" step, the layer it joins on the release, the
+// hand-over to the Select tool, and a cancelled creation undone.
+#pragma once
+
+#include <QCursor>
+#include <QString>
+
+class CanvasView;
+class QGraphicsItem;
+
+// The tool's cursor from the shipped "cursors" folder; the cross when the file is missing.
+QCursor tool_cursor(const QString& file_name, int hot_x, int hot_y);
+
+// Gives the item the window's mode, adds it to the scene and pushes its "Add Item" step. While it
+// is dragged out it stays above every content item unless `stack_on_top` is false.
+void begin_creation(CanvasView& view, QGraphicsItem& item, bool stack_on_top = true);
+
+// Registers the item with the current content: on the sidebar's layer when that layer is one of
+// the content's, else on the content's first layer. Without a current content it stays
+// unregistered.
+void register_on_release_layer(CanvasView& view, QGraphicsItem& item);
+
+// Makes the item visible and selectable, the Select tool current and the item the whole
+// selection, and lets the canvas's selection handling fill the sidebar.
+void hand_over_to_select(CanvasView& view, QGraphicsItem& item);
+
+// A creation the writer called off: the item leaves the scene and its "Add Item" step is undone.
+void cancel_creation(CanvasView& view, QGraphicsItem& item);
