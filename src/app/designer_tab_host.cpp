@@ -5,11 +5,14 @@
 #include "designer/content_manager.h"
 #include "designer/draw_main_window.h"
 #include "designer/layout_manager.h"
+#include "designer/preview_fonts.h"
+#include "outline/outliner_model.h"
 #include "model/project.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
 #include "session/project_session.h"
 
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <QLoggingCategory>
@@ -19,9 +22,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 DesignerTabHost::DesignerTabHost(ProjectSession& session, DesignerHost& host, QItemSelectionModel& outliner_selection,
                                  QObject* parent)
-    : QObject(parent), session_(session), host_(host)
+    : QObject(parent), session_(session), host_(host), outliner_selection_(outliner_selection)
 {
     connect(&outliner_selection, &QItemSelectionModel::currentChanged, this, &DesignerTabHost::refresh_dynamic_texts);
+    connect(&outliner_selection, &QItemSelectionModel::selectionChanged, this,
+            &DesignerTabHost::_update_linked_objects);
+    ClockTimer::single_shot(PREVIEW_FONTS_PRELOAD_MS, this, [] { load_preview_fonts_chunked(); });
     connect(&session_, &ProjectSession::project_created, this, [this] { _on_project_replaced(true); });
     connect(&session_, &ProjectSession::project_opened, this, [this] { _on_project_replaced(false); });
     // Contents, layers, layouts and page settings change outside the undo history, so every save
@@ -34,7 +40,10 @@ DesignerWidget* DesignerTabHost::make_widget() { return new DesignerWidget(host_
 void DesignerTabHost::on_built(DesignerWidget& widget)
 {
     widget_ = &widget;
-    connect(&widget.draw_main(), &DrawMainWindow::text_typed, &session_, &ProjectSession::mark_project_changed);
+    ensure_preview_fonts_flushed();
+    DrawMainWindow& draw_main = widget.draw_main();
+    connect(&draw_main, &DrawMainWindow::text_typed, &session_, &ProjectSession::mark_project_changed);
+    draw_main.content_manager->set_link_candidates([this] { return _outline_link_candidates(); });
     if (session_.designer_state_pending())
         _import_pending_later(widget);
 }
@@ -154,6 +163,45 @@ void DesignerTabHost::on_entered(DesignerWidget& widget)
     });
     guarded(lcWindow(),
             "Designer: refreshing dynamic texts on entering failed:", [&] { draw_main.refresh_dynamic_text(); });
+}
+
+void DesignerTabHost::ensure_preview_fonts_flushed()
+{
+    if (preview_fonts_flushed_)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    preview_fonts_flushed_ =
+        guarded(lcWindow(), "Designer: flushing the preview fonts failed:", [] { ensure_preview_fonts_loaded(); });
+    if (preview_fonts_flushed_)
+        qCInfo(lcWindow).noquote() << QStringLiteral("preview fonts flushed in %1ms (synchronous catch-up)")
+                                          .arg(double(timer.nsecsElapsed()) / 1e6, 0, 'f', 0);
+}
+
+void DesignerTabHost::_update_linked_objects()
+{
+    if (!widget_ || !host_.designer_tab_current())
+        return;
+    guarded(lcWindow(), "Designer: following the outliner selection failed:", [this] {
+        DrawMainWindow& draw_main = widget_->draw_main();
+        draw_main.content_manager->_update_visibility();
+        draw_main.update_link_button_from_selection();
+    });
+}
+
+// The selected row's object and its ancestors; none without a selected row.
+std::optional<QSet<QString>> DesignerTabHost::_outline_link_candidates() const
+{
+    const QModelIndexList rows = outliner_selection_.selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    QSet<QString> ids;
+    for (QModelIndex row = rows.first(); row.isValid(); row = row.parent())
+        if (const QString id = outline_id(OutlinerModel::object_at(row)); !id.isEmpty())
+            ids.insert(id);
+    if (ids.isEmpty())
+        return std::nullopt;
+    return ids;
 }
 
 void DesignerTabHost::refresh_dynamic_texts()

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ public:
     static constexpr int SETTLED_DESIGN_DELAY_MS = 150;
     // The share of one event-loop turn that building a waiting design's items may take.
     static constexpr double BUILD_SLICE_MS = 20;
+    // The page previews' fonts are registered a few per turn from then on, so that the flush on
+    // entering the Designer or the Publisher rarely has any left to do at once.
+    static constexpr int PREVIEW_FONTS_PRELOAD_MS = 3000;
 
     DesignerTabHost(ProjectSession& session, DesignerHost& host, QItemSelectionModel& outliner_selection,
                     QObject* parent = nullptr);
@@ -49,6 +53,9 @@ public:
     // Dynamic texts show the object current in the outliner; while the tab is hidden they wait
     // for the next entry.
     void refresh_dynamic_texts();
+    // Once per window: registers every preview font still missing, now. The Designer's page,
+    // the Publisher and Quick Publish draw with them.
+    void ensure_preview_fonts_flushed();
 
 private:
     void _on_project_replaced(bool new_project);
@@ -57,9 +64,14 @@ private:
     void _import_pending_later(DesignerWidget& widget);
     void _build_pending_slice();
     void _note_settled_design();
+    // While the tab is shown, the design items linked to the outline follow its selection.
+    void _update_linked_objects();
+    std::optional<QSet<QString>> _outline_link_candidates() const;
 
     ProjectSession& session_;
     DesignerHost& host_;
+    QItemSelectionModel& outliner_selection_;
+    bool preview_fonts_flushed_ = false;
     QPointer<DesignerWidget> widget_;
     // A New project's design gets its first page when it is imported.
     bool default_page_wanted_ = false;

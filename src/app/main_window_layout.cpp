@@ -322,6 +322,7 @@ void MainWindow::on_tab_changed(int index)
         guarded(lcWindow(), "Compass: rebuild on entering failed:", [this] { compass_->rebuild(); });
     } else if (auto* publisher = qobject_cast<PublisherWidget*>(page)) {
         start_pdf_engine_preload();
+        designer_tab_host_->ensure_preview_fonts_flushed();
         QTimer::singleShot(0, publisher, &PublisherWidget::update_preview);
     } else if (auto* timeline = qobject_cast<TimelineWidget*>(page)) {
         guarded(lcWindow(), "Timeline: refresh on entering failed:", [timeline] {

@@ -1,6 +1,7 @@
 // The window's side of the Publisher: its page and Quick Publish from anywhere in the window.
 #include "app/main_window.h"
 
+#include "app/designer_tab_host.h"
 #include "app/lazy_tabs.h"
 #include "app/publisher_adapter.h"
 #include "publishing/publisher_commands.h"
@@ -24,6 +25,10 @@ PublisherWidget* MainWindow::_built_publisher_page()
     return publisher_page();
 }
 
-void MainWindow::run_quick_publish() { quick_publish(*publisher_adapter_, _built_publisher_page()); }
+void MainWindow::run_quick_publish()
+{
+    designer_tab_host_->ensure_preview_fonts_flushed();
+    quick_publish(*publisher_adapter_, _built_publisher_page());
+}
 
 void MainWindow::export_word_document() { ::export_word_document(*publisher_adapter_, _built_publisher_page()); }

@@ -2,7 +2,8 @@
 // the file on save and comes back when the file is opened again, even when the file is opened
 // before the tab was ever entered or saved before the tab took the design in; New leaves one
 // empty page; a template from the File menu replaces the design, built or not; taking a design in
-// keeps unsaved work unsaved, and drawing counts as unsaved work.
+// keeps unsaved work unsaved, and drawing counts as unsaved work. Items linked to the outline
+// show while the outliner's selection is their object or below it.
 #include "app/designer_widget.h"
 #include "app/designer_template_import.h"
 #include "app/main_window.h"
@@ -10,7 +11,9 @@
 #include "designer/content_manager.h"
 #include "designer/draw_main_window.h"
 #include "designer/shape_items.h"
+#include "outline/outliner_model.h"
 #include "session/project_session.h"
+#include "session/studio_context.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 
@@ -70,6 +73,7 @@ private slots:
     void a_template_replaces_the_design();
     void drawing_since_the_save_is_unsaved_work_data();
     void drawing_since_the_save_is_unsaved_work();
+    void linked_items_follow_the_outliner_selection();
 
 private:
     // The Designer page, entered as the writer enters it, with the waiting design taken in.
@@ -295,6 +299,39 @@ void tst_DesignerTab::drawing_since_the_save_is_unsaved_work()
     fixture_->prompts.answers.enqueue(QMessageBox::Discard);
     QVERIFY(window->session().confirm_save());
     QCOMPARE(fixture_->prompts.titles().contains(QStringLiteral("Unsaved changes")), drawn);
+}
+
+void tst_DesignerTab::linked_items_follow_the_outliner_selection()
+{
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    window->session().new_project();
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    DrawMainWindow& draw = page->draw_main();
+    const std::shared_ptr<Book> book = window->session().project().books.first();
+    const std::shared_ptr<Scene> scene = window->session().project().get_flat_scenes().first();
+    auto* linked = new RectItem(QRectF(0, 0, 80, 40));
+    linked->link_id = scene->id;
+    draw.scene->addItem(linked);
+    draw.content_manager->add_managed_item(linked);
+
+    StudioContext& context = window->context();
+    const auto select = [&](const OutlineObject& object) {
+        context.outliner_selection().select(context.outliner_model()._find_index(object),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    select(scene);
+    QVERIFY(linked->isVisible());
+    select(book);  // an ancestor alone does not show what is linked below it
+    QVERIFY(!linked->isVisible());
+    context.outliner_selection().clearSelection();
+    QVERIFY(linked->isVisible());
+
+    // Away from the tab the selection is followed on the next entry, not at once.
+    select(book);
+    enter_tab(*window, QStringLiteral("writer"));
+    context.outliner_selection().clearSelection();
+    QVERIFY(!linked->isVisible());
 }
 
 TORVEL_TEST_MAIN(tst_DesignerTab)
