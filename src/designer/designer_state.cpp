@@ -274,9 +274,11 @@ void register_layout_items(LayoutManager& layouts, ImportedDesign& design)
             by_name.insert(name, item);
     }
     layouts.managed_items.clear();
-    for (const LayoutRecord& layout : std::as_const(layouts.layouts))
-        for (const LayoutItemRef& ref : layout.items) {
-            QGraphicsItem* found = layouts._find_item_by_ref(ref.type, ref.item_id);
+    for (const LayoutRecord& layout : std::as_const(layouts.layouts)) {
+        const QList<QGraphicsItem*> items = layouts._find_items_by_refs(layout.items);
+        for (qsizetype i = 0; i < layout.items.size(); ++i) {
+            const LayoutItemRef& ref = layout.items.at(i);
+            QGraphicsItem* found = items.at(i);
             if (!found)
                 if (BaseItem* named = by_name.value(ref.item_id))
                     found = named->graphics_item();
@@ -290,6 +292,7 @@ void register_layout_items(LayoutManager& layouts, ImportedDesign& design)
             layouts.managed_items.insert(design_item->id);
             design_item->mode = LAYOUT_MODE;
         }
+    }
 }
 
 }  // namespace

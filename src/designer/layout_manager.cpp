@@ -241,3 +241,13 @@ QGraphicsItem* LayoutManager::_find_item_by_ref(const QString& item_type, const 
 {
     return LayoutItemIndex(scene_).find(item_type, name);
 }
+
+QList<QGraphicsItem*> LayoutManager::_find_items_by_refs(const QList<LayoutItemRef>& refs) const
+{
+    const LayoutItemIndex index(scene_);
+    QList<QGraphicsItem*> found;
+    found.reserve(refs.size());
+    for (const LayoutItemRef& ref : refs)
+        found.append(index.find(ref.type, ref.item_id));
+    return found;
+}

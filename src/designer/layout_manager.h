@@ -53,6 +53,8 @@ public:
     void add_managed_item(QGraphicsItem* item);
     // A page for "page" and "spread", a frame for "frame", a layout text for "text", by name.
     QGraphicsItem* _find_item_by_ref(const QString& item_type, const QString& name) const;
+    // The items of many references, found with one walk of the scene; null where none is.
+    QList<QGraphicsItem*> _find_items_by_refs(const QList<LayoutItemRef>& refs) const;
 
 signals:
     // The shown layout changed: the canvas repaints.
