@@ -56,6 +56,13 @@ ordered_json Card::to_dict() const
     return d;
 }
 
+bool Card::same_record_as(const Card& other) const
+{
+    return same_text(text, other.text) && tags == other.tags && theme == other.theme && icon == other.icon
+           && same_text(id, other.id) && same_text(image_b64, other.image_b64)
+           && same_text(image_name, other.image_name) && same_text(thumb_b64, other.thumb_b64);
+}
+
 std::shared_ptr<Card> Card::from_dict(const ordered_json& d)
 {
     require_key(d, "text", "card");

@@ -34,4 +34,7 @@ struct Card {
 
     ordered_json to_dict() const;
     static std::shared_ptr<Card> from_dict(const ordered_json& d);
+    // Whether both would write the same record: texts still shared with the other card's (as
+    // between a card and its copy until one is edited) compare without reading them.
+    bool same_record_as(const Card& other) const;
 };

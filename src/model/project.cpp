@@ -4,6 +4,7 @@
 #include "model/model_log.h"
 #include "model/project_integrity.h"
 #include "model/record_room.h"
+#include "model/scene_text_cache.h"
 #include "model/story_walk.h"
 #include "platform/torvel_core.h"
 
@@ -144,6 +145,14 @@ Project Project::detached_copy() const
 
 QList<std::shared_ptr<Book>> Project::detached_books() const { return copies_of(books); }
 
+QList<std::shared_ptr<const Scene>> Project::detached_scenes() const
+{
+    QList<std::shared_ptr<const Scene>> copies;
+    for (const std::shared_ptr<Scene>& scene : get_flat_scenes())
+        copies.append(copy_of(*scene));
+    return copies;
+}
+
 ordered_json Project::to_dict() const&
 {
     return _dict_with(gallery_albums.read(),
@@ -156,7 +165,7 @@ ordered_json Project::to_dict() &&
     return _dict_with(std::move(gallery_albums).take(), std::move(designer));
 }
 
-ordered_json Project::to_save_dict() const { return _dict_with(std::nullopt, std::nullopt); }
+ordered_json Project::to_save_dict(StoryReuse* story) const { return _dict_with(std::nullopt, std::nullopt, story); }
 
 RecordsAside Project::shared_records() const
 {
@@ -165,10 +174,13 @@ RecordsAside Project::shared_records() const
                                                : std::make_shared<const ordered_json>(ordered_json::object())}};
 }
 
-ordered_json Project::_dict_with(std::optional<ordered_json> sources, std::optional<ordered_json> designer) const
+ordered_json Project::_dict_with(std::optional<ordered_json> sources, std::optional<ordered_json> designer,
+                                 StoryReuse* story) const
 {
     ordered_json d = record_with_room(25);  // the model's 23 keys and the two a save adds
-    d["books"] = write_shared_records(books);
+    d["books"] =
+        story ? books_record(books, [story](const std::shared_ptr<Scene>& scene) { return story->record_of(scene); })
+              : write_shared_records(books);
     d["uncategorized_cards"] = write_shared_records(uncategorized_cards);
     d["work_boxes"] = write_shared_records(work_boxes);
     if (sources)

@@ -15,6 +15,8 @@
 #include <optional>
 
 // Running totals of one session, rebuilt on every read and always written as an empty object.
+class StoryReuse;
+
 struct UserUsage {
     qint64 book_pasted_words = 0;
     qint64 book_deleted_words = 0;
@@ -42,6 +44,8 @@ public:
     // Copies of the books down to their scenes' cards, sharing no object with this project: the
     // part of a detached copy an export of the manuscript needs, in a fraction of its time.
     QList<std::shared_ptr<Book>> detached_books() const;
+    // Copies of every scene with its cards, in story order, for another thread to read.
+    QList<std::shared_ptr<const Scene>> detached_scenes() const;
 
     QList<std::shared_ptr<Book>> books;
     QList<std::shared_ptr<Card>> uncategorized_cards;  // the loose cards
@@ -102,8 +106,9 @@ public:
     // project's images are moved into the dictionary rather than copied.
     ordered_json to_dict() &&;
     // The dictionary a save writes, without the records held in shared storage (the Sources'
-    // folders and the designer state): shared_records() hands those over by their keys.
-    ordered_json to_save_dict() const;
+    // folders and the designer state): shared_records() hands those over by their keys. With
+    // `story`, the scenes unchanged since the last save are stand-ins.
+    ordered_json to_save_dict(StoryReuse* story = nullptr) const;
     RecordsAside shared_records() const;
     // Throws ModelReadError when the record is not an object or a record in it lacks a required
     // key; a bad seal only tarnishes.
@@ -122,7 +127,8 @@ private:
 
     // The dictionary around the Sources and designer records the caller hands over, without them
     // when it hands none; reads neither of its own, which the moving to_dict has already emptied.
-    ordered_json _dict_with(std::optional<ordered_json> sources, std::optional<ordered_json> designer) const;
+    ordered_json _dict_with(std::optional<ordered_json> sources, std::optional<ordered_json> designer,
+                            StoryReuse* story = nullptr) const;
     void _read_cards_sources_and_reports(const ordered_json& d);
     void _read_editor_preferences(const ordered_json& d);
     void _reset_user_usage();

@@ -1,8 +1,8 @@
 #include "model/project_container.h"
 
+#include "model/scene_text_cache.h"
 #include "platform/digest.h"
 #include "platform/file_limits.h"
-#include "platform/json_fingerprint.h"
 #include "platform/json_text.h"
 #include "platform/zip_archive.h"
 
@@ -35,9 +35,6 @@ const std::string ASSET_FOLDER = "assets/";
 const std::string ASSET_MARKER_PREFIX = "asset:";
 constexpr size_t SHA256_HEX_DIGITS = 64;
 
-// Sorted keys and no blanks: equal content is equal bytes, which is how a save recognises an
-// unchanged section by its hash.
-const JsonFormat CANONICAL_JSON{.item_separator = ",", .key_separator = ":", .ensure_ascii = false, .sort_keys = true};
 const JsonFormat PLAIN_JSON{.indent = 2};
 
 // Where a section keeps images: in the object items of its lists (the list under `list_key`, or
@@ -172,53 +169,6 @@ private:
     };
     std::mutex mutex_;
     std::unordered_map<std::string, Stamp> stamps_;
-};
-
-// The canonical texts of the story's scenes from the last save, each with the fingerprint of the
-// scene record it was made from: a save writes anew only the scenes that changed since, which
-// after a one-word edit of a long novel is one scene instead of all of them. A text is reused only
-// for a record with the same fingerprint, which counts every value and its type but not the order
-// of keys (the canonical text sorts them, so a record read from a file matches the same record as
-// the model writes it). Keeping fingerprints rather than copies of the records keeps the cache to
-// the texts alone. Holds the scenes of the last story written; shared by every thread that saves,
-// hence the lock.
-class SceneTextCache {
-public:
-    static SceneTextCache& instance()
-    {
-        static SceneTextCache cache;
-        return cache;
-    }
-
-    std::string story_text(const ordered_json& books)
-    {
-        std::lock_guard lock(mutex_);
-        std::unordered_map<std::string, Made> made;
-        const KnownObjectText known = [&](const ordered_json& object) -> const std::string* {
-            // Scenes are the story's objects that hold versions of their text.
-            const ordered_json* id = object.contains("book_versions") ? json_find(object, "id") : nullptr;
-            if (!id || !id->is_string() || made.count(id->get_ref<const std::string&>()))
-                return nullptr;  // a second scene with one id (a damaged file) is written as usual
-            const std::string& key = id->get_ref<const std::string&>();
-            const JsonFingerprint fingerprint = json_fingerprint(object);
-            const auto before = by_id_.find(key);
-            Made scene = before != by_id_.end() && before->second.fingerprint == fingerprint
-                             ? std::move(before->second)
-                             : Made{fingerprint, dumps(object, CANONICAL_JSON)};
-            return &made.emplace(key, std::move(scene)).first->second.text;
-        };
-        std::string text = dumps(books, CANONICAL_JSON, known);
-        by_id_ = std::move(made);
-        return text;
-    }
-
-private:
-    struct Made {
-        JsonFingerprint fingerprint;
-        std::string text;
-    };
-    std::mutex mutex_;
-    std::unordered_map<std::string, Made> by_id_;
 };
 
 std::string_view as_view(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
@@ -719,7 +669,7 @@ std::string section_text(const RecordToWrite& data, const Section& section, Refe
     if (!section.record_key)
         return dumps(project_section(data.dict), CANONICAL_JSON);
     if (&section == &STORY_SECTION)
-        return SceneTextCache::instance().story_text(section_value(data, section));
+        return SceneTextCache::instance().story_text(section_value(data, section), data.story.get());
     if (!section.images)
         return dumps(section_value(data, section), CANONICAL_JSON);
     return dumps(with_images_replaced(section_value(data, section), *section.images,
@@ -982,7 +932,7 @@ ProjectRead read_project_file(const QString& path)
 
 ordered_json read_tvl_dict(const QString& path) { return read_project_file(path).record; }
 
-void learn_story_text(const QByteArray& story_text)
+void learn_story_text(const QByteArray& story_text, const QList<std::shared_ptr<const Scene>>& scenes)
 {
     ordered_json books;
     try {
@@ -991,8 +941,7 @@ void learn_story_text(const QByteArray& story_text)
         qCDebug(lcContainer) << "tvl: story text not learnt:" << e.what();
         return;
     }
-    // Making the text once is what fills the memory; the text itself is not needed here.
-    (void)SceneTextCache::instance().story_text(books);
+    SceneTextCache::instance().learn(books, scenes);
 }
 
 void learn_image_texts(ImageTexts texts)

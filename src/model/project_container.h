@@ -9,14 +9,19 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+class StoryReuse;
+struct Scene;
 
 // A project file or record the container cannot read or write. The message is shown to the user
 // after "Failed to open: ".
@@ -61,10 +66,15 @@ struct ProjectRead {
 // the open project rather than copying them in) written as if the dictionary held them.
 struct RecordToWrite {
     // Not explicit: a dictionary is a record with nothing beside it.
-    RecordToWrite(const ordered_json& dict, RecordsAside aside = {}) : dict(dict), aside(std::move(aside)) {}
+    RecordToWrite(const ordered_json& dict, RecordsAside aside = {}, std::shared_ptr<const StoryReuse> story = {})
+        : dict(dict), aside(std::move(aside)), story(std::move(story))
+    {
+    }
 
     const ordered_json& dict;
     RecordsAside aside;  // only the keys of the archive's own sections
+    // The scenes the dictionary's books hold as stand-ins, when it was made for a save that way.
+    std::shared_ptr<const StoryReuse> story;
 };
 
 // The bytes of a complete archive holding `data` (a whole project record). `previous_path`
@@ -91,8 +101,10 @@ ProjectRead read_project_file(const QString& path);
 // Learns the scenes' texts from a story section as a file held it (ProjectRead::story_text), so that
 // the first save after an open writes anew only the scenes changed since, as later saves do. Texts
 // are reused only for scene records equal to the ones they were made from, so learning from any
-// file is safe, never stale. Parses the whole section: run it off the GUI thread.
-void learn_story_text(const QByteArray& story_text);
+// file is safe, never stale. `scenes`, copies of the open project's scenes, become the scenes the
+// first save compares with where their records are the file's. Parses the whole section and makes
+// every scene's record: run it off the GUI thread.
+void learn_story_text(const QByteArray& story_text, const QList<std::shared_ptr<const Scene>>& scenes = {});
 
 // Learns the hashes of the images of a file just read (ProjectRead::image_texts), so that the first
 // save after an open hashes none of them again, as later saves do. A text is learnt only when its

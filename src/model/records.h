@@ -7,11 +7,23 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 // A new random version-4 UUID in its 36-character lowercase form with hyphens.
 QString new_uuid();
+
+// Whether two texts are equal. Texts that still share their data, as a record's and its copy's do
+// until one of them is edited, are equal without being read.
+inline bool same_text(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+inline bool same_text(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || same_text(*a, *b));
+}
 
 // A record lacks a key it cannot do without; the whole read fails.
 class ModelReadError : public std::runtime_error {
@@ -37,11 +49,18 @@ QList<std::shared_ptr<T>> read_shared_records(const ordered_json& d, std::string
     return list;
 }
 
-template <typename T>
-ordered_json write_shared_records(const QList<std::shared_ptr<T>>& list)
+// The records `write` makes of every item of the list, in order.
+template <typename T, typename Write>
+ordered_json write_shared_records(const QList<std::shared_ptr<T>>& list, const Write& write)
 {
     ordered_json array = ordered_json::array();
     for (const auto& item : list)
-        array.push_back(item->to_dict());
+        array.push_back(write(item));
     return array;
+}
+
+template <typename T>
+ordered_json write_shared_records(const QList<std::shared_ptr<T>>& list)
+{
+    return write_shared_records(list, [](const std::shared_ptr<T>& item) { return item->to_dict(); });
 }

@@ -2,6 +2,7 @@
 
 #include "model/record_room.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -41,6 +42,18 @@ void fill_blank_first_version(VersionSlots<QString>& versions, const QString& mi
 {
     if (versions[1].trimmed().isEmpty() && !mirror.isEmpty())
         versions[1] = mirror;
+}
+
+bool same_texts(const VersionSlots<QString>& a, const VersionSlots<QString>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const QString& x, const QString& y) { return same_text(x, y); });
+}
+
+bool same_cards(const QList<std::shared_ptr<Card>>& a, const QList<std::shared_ptr<Card>>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x->same_record_as(*y); });
 }
 
 }  // namespace
@@ -146,6 +159,15 @@ ordered_json Scene::to_dict() const
     d["publish"] = publish;
     d["comments"] = comments.to_dict();
     return d;
+}
+
+bool Scene::same_record_as(const Scene& other) const
+{
+    return same_text(id, other.id) && same_text(name, other.name) && same_text(summary, other.summary)
+           && same_text(notes, other.notes) && same_texts(book_versions, other.book_versions)
+           && same_texts(screenplay_versions, other.screenplay_versions)
+           && same_texts(version_statuses, other.version_statuses) && current_version == other.current_version
+           && publish == other.publish && comments == other.comments && same_cards(cards, other.cards);
 }
 
 std::shared_ptr<Scene> Scene::from_dict(const ordered_json& d)

@@ -25,6 +25,8 @@ public:
     // Slots whose key is a whole number; values that are not arrays read empty.
     static CommentSlots from_dict(const ordered_json& d);
 
+    bool operator==(const CommentSlots&) const = default;
+
 private:
     std::map<int, ordered_json> slots_{
         {1, ordered_json::array()}, {2, ordered_json::array()}, {3, ordered_json::array()}, {4, ordered_json::array()}};
@@ -38,6 +40,8 @@ struct SceneComments {
     ordered_json to_dict() const;
     // A value that is not an object gives empty comments; slots that are not arrays read empty.
     static SceneComments from_dict(const ordered_json& d);
+
+    bool operator==(const SceneComments&) const = default;
 };
 
 enum class SceneTextKind { Book, Screenplay };
@@ -82,4 +86,8 @@ struct Scene {
 
     ordered_json to_dict() const;
     static std::shared_ptr<Scene> from_dict(const ordered_json& d);
+    // Whether both would write the same record, cards included. A scene and its copy compare
+    // without reading their texts until one of them is edited, so a save tells the scenes changed
+    // since the last one from the others at a glance.
+    bool same_record_as(const Scene& other) const;
 };

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <functional>
+
 struct Chapter {
     QString name;
     QString id = new_uuid();
@@ -43,3 +45,7 @@ struct Book {
     ordered_json to_dict() const;
     static std::shared_ptr<Book> from_dict(const ordered_json& d);
 };
+
+// The records of the books as their to_dict writes them, each scene's made by `scene_record`.
+using SceneRecord = std::function<ordered_json(const std::shared_ptr<Scene>& scene)>;
+ordered_json books_record(const QList<std::shared_ptr<Book>>& books, const SceneRecord& scene_record);

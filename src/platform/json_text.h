@@ -20,6 +20,10 @@ struct JsonFormat {
 
 // No blanks after "," and ":"; the form of sealed payloads and canonical sections.
 inline const JsonFormat COMPACT_JSON{.item_separator = ",", .key_separator = ":"};
+// Sorted keys and no blanks: equal content is equal bytes, which is how a save recognises an
+// unchanged section of a project file by its hash.
+inline const JsonFormat CANONICAL_JSON{
+    .item_separator = ",", .key_separator = ":", .ensure_ascii = false, .sort_keys = true};
 
 std::string dumps(const ordered_json& value, const JsonFormat& format = {});
 

@@ -298,9 +298,10 @@ void ProjectSession::_learn_opened_file()
     // series, so it waits until the window has settled after the open: started at once, it slowed
     // the window's first turns, which share the one memory area with it.
     save_pool_.start([opened = *std::exchange(opened_file_, std::nullopt),
-                      scene_texts = SceneWordCounts::texts_of(project_->get_flat_scenes())]() mutable {
+                      scene_texts = SceneWordCounts::texts_of(project_->get_flat_scenes()),
+                      scenes = project_->detached_scenes()]() mutable {
         if (!opened.story_text.isEmpty())
-            learn_story_text(opened.story_text);
+            learn_story_text(opened.story_text, scenes);
         learn_image_texts(std::move(opened.image_texts));
         SceneWordCounts::instance().total(scene_texts);
     });

@@ -2,6 +2,7 @@
 
 #include "model/embedded_styles.h"
 #include "model/project_file.h"
+#include "model/scene_text_cache.h"
 #include "platform/guarded.h"
 #include "session/scene_word_counts.h"
 
@@ -23,7 +24,8 @@ ordered_json record_of(SaveSnapshot& snapshot, SaveOutcome& outcome)
         embedded_styles = _collect_embedded_styles_for_save(project);
     });
     // The images stay in the records the snapshot shares with the open project.
-    ordered_json record = project.to_save_dict();
+    snapshot.story = SceneTextCache::instance().begin_save();
+    ordered_json record = project.to_save_dict(snapshot.story.get());
     record["ui_state"] = snapshot.ui_state;
     record["embedded_styles"] = std::move(embedded_styles);
     return record;
@@ -41,10 +43,11 @@ SaveOutcome write_snapshot(SaveSnapshot& snapshot)
             qCWarning(lcSaveJob).noquote() << "Kept the damaged original as" << kept;
             outcome.damaged_original_kept = true;
         }
-        write_project_file(snapshot.path, {snapshot.record, snapshot.project.shared_records()}, snapshot.limits, [&] {
-            if (snapshot.companion)
-                snapshot.companion->on_save_replacing(snapshot.path);
-        });
+        write_project_file(snapshot.path, {snapshot.record, snapshot.project.shared_records(), snapshot.story},
+                           snapshot.limits, [&] {
+                               if (snapshot.companion)
+                                   snapshot.companion->on_save_replacing(snapshot.path);
+                           });
         qCDebug(lcSaveJob).noquote() << "Successfully saved project to: " + snapshot.path;
         if (snapshot.companion)
             snapshot.companion->on_save_completed(snapshot.path);

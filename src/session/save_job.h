@@ -37,6 +37,8 @@ struct SaveSnapshot {
     // the open project (its shared_records()). Kept with the snapshot rather than freed
     // before the save reports back: freeing a large project's record takes milliseconds.
     ordered_json record;
+    // The scenes the record holds as stand-ins, unchanged since the last save.
+    std::shared_ptr<StoryReuse> story;
 };
 
 struct SaveOutcome {

@@ -1,5 +1,6 @@
 // Objective: the project model writes every record in the file's key order, reads it back
-// unchanged, reads older and damaged files leniently, and builds projects from templates.
+// unchanged, reads older and damaged files leniently, and builds projects from templates. A scene
+// compares as unchanged with another only when both write the same record, whatever key differs.
 #include "model/compass_sections.h"
 #include "model/project.h"
 #include "platform/json_text.h"
@@ -37,6 +38,7 @@ private slots:
     void template_gives_new_story_ids();
     void template_without_books_keeps_fresh_book();
     void thumbnail_made_once_and_kept();
+    void scene_records_differ_whatever_key_changes();
 };
 
 namespace {
@@ -224,7 +226,8 @@ void tst_ProjectModel::taking_the_record_moves_only_the_image_records()
     ordered_json rest = written;
     rest["gallery_albums"] = ordered_json::object();
     rest["designer"] = ordered_json::object();
-    QCOMPARE(QByteArray::fromStdString(dumps(taken, COMPACT_JSON)), QByteArray::fromStdString(dumps(rest, COMPACT_JSON)));
+    QCOMPARE(QByteArray::fromStdString(dumps(taken, COMPACT_JSON)),
+             QByteArray::fromStdString(dumps(rest, COMPACT_JSON)));
 }
 
 void tst_ProjectModel::detached_copy_shares_no_object()
@@ -405,8 +408,13 @@ void tst_ProjectModel::lenient_scene_keys_data()
                                       << "card"
                                       << R"({"text":"t","tags":[],"theme":0,"icon":null,"image_b64":null})";
     // A card's icon names a picture file: only 1 to 9 are icons.
-    for (const auto& [icon, kept] : {std::pair{"1", "1"}, {"9", "9"}, {"0", "null"}, {"10", "null"}, {"-3", "null"},
-                                     {"4.0", "4"}, {"4.5", "null"}}) {
+    for (const auto& [icon, kept] : {std::pair{"1", "1"},
+                                     {"9", "9"},
+                                     {"0", "null"},
+                                     {"10", "null"},
+                                     {"-3", "null"},
+                                     {"4.0", "4"},
+                                     {"4.5", "null"}}) {
         QTest::addRow("card icon %s", icon)
             << QByteArray(R"({"name": "s", "cards": [{"text": "t", "icon": )") + icon + "}]}"
             << "card" << QStringLiteral(R"({"text":"t","tags":[],"theme":0,"icon":%1,"image_b64":null})").arg(kept);
@@ -713,6 +721,67 @@ void tst_ProjectModel::thumbnail_made_once_and_kept()
     Card plain("no image");
     QVERIFY(plain.get_thumb_pixmap().isNull());
     QVERIFY(!plain.thumb_b64.has_value());
+}
+
+namespace {
+
+// The value with its first leaf changed: a text gains a letter, a flag flips, a number grows, a
+// missing value becomes a text; lists and objects change their first member. False when there is
+// no leaf to change (an empty list or object).
+bool change_first_leaf(ordered_json& value)
+{
+    if (value.is_string())
+        value = value.get<std::string>() + "x";
+    else if (value.is_boolean())
+        value = !value.get<bool>();
+    else if (value.is_number_integer())
+        value = value.get<qint64>() + 1;
+    else if (value.is_null())
+        value = "x";
+    else if (value.is_array() || value.is_object())
+        return !value.empty() && change_first_leaf(value.begin().value());
+    return true;
+}
+
+}  // namespace
+
+void tst_ProjectModel::scene_records_differ_whatever_key_changes()
+{
+    Scene scene(QStringLiteral("Arrival"));
+    scene.summary = QStringLiteral("She comes home.");
+    scene.notes = QStringLiteral("<p>Rain.</p>");
+    scene.book_versions[1] = QStringLiteral("<p>The door was open.</p>");
+    scene.screenplay_versions[1] = QStringLiteral("INT. HALL - NIGHT");
+    scene.comments.book[1].push_back(ordered_json{{"id", "c1"}, {"text", "Too short"}});
+    auto card = std::make_shared<Card>(QStringLiteral("<p>Key</p>"), QStringList{QStringLiteral("clue")}, 1, 2,
+                                       png_base64(4, 4), QStringLiteral("key.png"), png_base64(2, 2));
+    scene.cards.append(card);
+    const ordered_json record = scene.to_dict();
+
+    // Every stored key, and every key of a card, in turn: a change that reaches the record
+    // makes the scenes differ, and a copy of the scene compares as the same.
+    QVERIFY(Scene(scene).same_record_as(scene));
+    std::vector<std::pair<std::string, ordered_json>> changed;
+    for (const auto& [key, value] : record.items()) {
+        ordered_json other = record;
+        if (change_first_leaf(other[key]))
+            changed.emplace_back(key, other);
+    }
+    for (const auto& [key, value] : record["cards"][0].items()) {
+        ordered_json other = record;
+        if (change_first_leaf(other["cards"][0][key]))
+            changed.emplace_back("cards/" + key, other);
+    }
+    int differing = 0;
+    for (const auto& [key, other] : changed) {
+        const std::shared_ptr<Scene> read = Scene::from_dict(other);
+        if (read->to_dict() == record)
+            continue;  // a key the reader derives from others, such as the current text's mirror
+        ++differing;
+        QVERIFY2(!read->same_record_as(scene), key.c_str());
+        QVERIFY2(!scene.same_record_as(*read), key.c_str());
+    }
+    QVERIFY2(differing >= int(changed.size()) - 2, qPrintable(QString::number(differing)));
 }
 
 TORVEL_TEST_MAIN(tst_ProjectModel)

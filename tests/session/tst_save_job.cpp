@@ -1,9 +1,12 @@
 // Objective: a save that would write a part larger than the reader takes back fails with the
 // reason in the writer's words before the old file is replaced: the file, its previous save, its
 // numbered backups and their state stay byte for byte as they were, no temporary file is left,
-// and the file still opens with every Sources item it held.
+// and the file still opens with every Sources item it held. A save after a save, or after an open,
+// makes again only the scenes changed since, and the file holds every change.
 #include "model/project.h"
 #include "model/project_container.h"
+#include "model/scene_text_cache.h"
+#include "platform/json_text.h"
 #include "platform/file_limits.h"
 #include "session/backup_files.h"
 #include "session/save_job.h"
@@ -24,6 +27,8 @@ private slots:
     void oversized_save_leaves_file_and_backups_data();
     void oversized_save_leaves_file_and_backups();
     void save_writes_the_snapshots_shared_records();
+    void a_save_writes_every_change_since_the_last_data();
+    void a_save_writes_every_change_since_the_last();
 };
 
 namespace {
@@ -148,6 +153,106 @@ void tst_SaveJob::save_writes_the_snapshots_shared_records()
     QCOMPARE(project.gallery_albums.read()["Places"].size(), std::size_t(2));
     QCOMPARE(project.gallery_albums.read()["Places"][0]["name"], "Old Harbour");
     QCOMPARE(project.designer_state_cached->read()["mode"], "spread");
+}
+
+using ProjectChange = std::function<void(Project&)>;
+Q_DECLARE_METATYPE(ProjectChange)
+
+namespace {
+
+// One book of two chapters of three scenes; the first scene holds a card and a comment.
+Project six_scene_project()
+{
+    Project project;
+    const std::shared_ptr<Act> act = project.books[0]->acts[0];
+    act->chapters.append(std::make_shared<Chapter>(QStringLiteral("Chapter 2")));
+    act->chapters[0]->scenes.clear();
+    for (int i = 0; i < 6; ++i) {
+        auto scene = std::make_shared<Scene>(QStringLiteral("Scene %1").arg(i + 1));
+        scene->book_versions[1] = QStringLiteral("<p>Words of scene %1.</p>").arg(i + 1);
+        act->chapters[i / 3]->scenes.append(scene);
+    }
+    const std::shared_ptr<Scene> first = act->chapters[0]->scenes[0];
+    first->cards.append(std::make_shared<Card>(QStringLiteral("<p>A clue</p>")));
+    first->comments.book[1].push_back(ordered_json{{"id", "c1"}, {"text", "Tighten"}});
+    return project;
+}
+
+std::shared_ptr<Scene> scene_at(const Project& project, int index) { return project.get_flat_scenes()[index]; }
+
+int stand_ins_in(const ordered_json& books)
+{
+    int count = 0;
+    for (const ordered_json& book : books)
+        for (const ordered_json& act : book["acts"])
+            for (const ordered_json& chapter : act["chapters"])
+                for (const ordered_json& scene : chapter["scenes"])
+                    count += scene.contains(SCENE_STAND_IN_KEY) ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+void tst_SaveJob::a_save_writes_every_change_since_the_last_data()
+{
+    QTest::addColumn<ProjectChange>("change");
+    QTest::addColumn<int>("stand_ins");
+    const std::vector<std::tuple<const char*, ProjectChange, int>> changes{
+        {"nothing", [](Project&) {}, 6},
+        {"a word typed", [](Project& p) { scene_at(p, 4)->book_versions[1] += QStringLiteral("More."); }, 5},
+        {"a later version written", [](Project& p) { scene_at(p, 4)->book_versions[3] = QStringLiteral("<p>V3</p>"); },
+         5},
+        {"the current version", [](Project& p) { scene_at(p, 1)->current_version = 2; }, 5},
+        {"a version's status", [](Project& p) { scene_at(p, 1)->version_statuses[1] = QStringLiteral("Draft"); }, 5},
+        {"a scene renamed", [](Project& p) { scene_at(p, 5)->name = QStringLiteral("Departure"); }, 5},
+        {"left out of publishing", [](Project& p) { scene_at(p, 5)->publish = false; }, 5},
+        {"a card's text", [](Project& p) { scene_at(p, 0)->cards[0]->text = QStringLiteral("<p>Two clues</p>"); }, 5},
+        {"a card added",
+         [](Project& p) { scene_at(p, 3)->cards.append(std::make_shared<Card>(QStringLiteral("New"))); }, 5},
+        {"a comment added",
+         [](Project& p) {
+             scene_at(p, 2)->comments.book[1].push_back(ordered_json{{"id", "c2"}});
+         },
+         5},
+        {"a scene moved to the other chapter",
+         [](Project& p) {
+             const std::shared_ptr<Act> act = p.books[0]->acts[0];
+             act->chapters[1]->scenes.prepend(act->chapters[0]->scenes.takeFirst());
+         },
+         6},
+        {"a scene given another scene's id", [](Project& p) { scene_at(p, 5)->id = scene_at(p, 0)->id; }, 5},
+    };
+    for (const bool opened : {false, true})
+        for (const auto& [name, change, stand_ins] : changes)
+            QTest::addRow("%s, %s", opened ? "after an open" : "after a save", name) << change << stand_ins;
+}
+
+// Stand-ins take the place of the unchanged scenes in the save's record, never of a changed one,
+// and the file holds the project as it is, whether the scenes were last written by a save or
+// learnt from the file just opened.
+void tst_SaveJob::a_save_writes_every_change_since_the_last()
+{
+    QFETCH(ProjectChange, change);
+    QFETCH(int, stand_ins);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("novel.tvl");
+    Project project = six_scene_project();
+    SaveSnapshot first{.project = project.detached_copy(), .path = path};
+    QVERIFY(write_snapshot(first).written());
+    if (QString(QTest::currentDataTag()).startsWith(QLatin1String("after an open"))) {
+        write_tvl_dict(dir.filePath("other.tvl"), Project().to_dict(), true);  // another project's save
+        const ProjectRead read = read_project_file(path);
+        project = Project::from_dict(read.record);
+        learn_story_text(read.story_text, project.detached_scenes());
+    }
+
+    change(project);
+    SaveSnapshot second{.project = project.detached_copy(), .path = path};
+    QVERIFY(write_snapshot(second).written());
+
+    QCOMPARE(stand_ins_in(second.record["books"]), stand_ins);
+    const ordered_json written = read_tvl_dict(path);
+    QCOMPARE(dumps(written["books"], CANONICAL_JSON), dumps(project.to_dict()["books"], CANONICAL_JSON));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_SaveJob)
