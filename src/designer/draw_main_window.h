@@ -28,6 +28,13 @@ class QGraphicsScene;
 class QUndoStack;
 struct ImportedDesign;
 
+// The drawing the clipart tool places next, as chosen in the Clipart tab.
+struct ClipartChoice {
+    QString path;
+    bool flip_h = false;
+    bool flip_v = false;
+};
+
 class DrawMainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -58,7 +65,7 @@ public:
     bool add_default_page_called = false;
     QPointer<QWidget> sidebar_container;
     QPointer<QWidget> draw_container;
-    QString selected_clipart_path;
+    std::optional<ClipartChoice> selected_clipart_path;
 
     // The widget tree of the Designer tab: palette, object bar over the canvas, sidebar.
     QWidget* setup_draw_app(DesignerHost& host);

@@ -10,7 +10,9 @@
 #include "designer/draw_main_window.h"
 
 #include <QGraphicsScene>
+#include <QMainWindow>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -72,4 +74,11 @@ void cancel_creation(CanvasView& view, QGraphicsItem& item)
         stack->undo();  // the step holds the item from here on
     else
         delete &item;
+}
+
+void show_tool_status(CanvasView& view, const QString& text, int timeout_ms)
+{
+    auto* shown_window = qobject_cast<QMainWindow*>(view.window());
+    QMainWindow& target = shown_window ? *shown_window : static_cast<QMainWindow&>(view.designer_window());
+    target.statusBar()->showMessage(text, timeout_ms);
 }

@@ -27,3 +27,7 @@ void hand_over_to_select(CanvasView& view, QGraphicsItem& item);
 
 // A creation the writer called off: the item leaves the scene and its "Add Item" step is undone.
 void cancel_creation(CanvasView& view, QGraphicsItem& item);
+
+// A passing message of a tool, for `timeout_ms`: on the program's status bar when the designer sits
+// in the main window's tab, else on the designer window's own.
+void show_tool_status(CanvasView& view, const QString& text, int timeout_ms);

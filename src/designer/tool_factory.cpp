@@ -1,6 +1,7 @@
 #include "designer/tool_factory.h"
 
 #include "designer/tool.h"
+#include "designer/tools_basic.h"
 
 #include <QHash>
 
@@ -14,6 +15,13 @@ const QHash<QString, ToolMaker>& tool_makers()
 {
     static const QHash<QString, ToolMaker> makers{
         {QStringLiteral("SelectTool"), [](CanvasView&) { return std::make_unique<SelectTool>(); }},
+        {QStringLiteral("ZoomTool"), [](CanvasView&) { return std::make_unique<ZoomTool>(); }},
+        {QStringLiteral("EyedropperTool"), [](CanvasView&) { return std::make_unique<EyedropperTool>(); }},
+        {QStringLiteral("TextTool"), [](CanvasView&) { return std::make_unique<TextTool>(); }},
+        {QStringLiteral("ListTool"), [](CanvasView&) { return std::make_unique<ListTool>(); }},
+        {QStringLiteral("DynamicTextTool"), [](CanvasView&) { return std::make_unique<DynamicTextTool>(); }},
+        {QStringLiteral("ImageTool"), [](CanvasView&) { return std::make_unique<ImageTool>(); }},
+        {QStringLiteral("ClipartTool"), [](CanvasView& view) { return std::make_unique<ClipartTool>(view); }},
     };
     return makers;
 }
