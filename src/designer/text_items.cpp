@@ -394,6 +394,8 @@ void TextItem::_show_anchor()
     anchor_->setSelected(true);
 }
 
+// The anchor leaves the scene but lives on with the box: a scene clearing its selection still
+// holds it in the list it walks, after deselecting the box has retired it.
 void TextItem::_retire_anchor()
 {
     if (!anchor_)
@@ -401,7 +403,6 @@ void TextItem::_retire_anchor()
     anchor_->setParentItem(nullptr);
     if (QGraphicsScene* holder = anchor_->scene())
         holder->removeItem(anchor_.get());
-    anchor_.reset();
 }
 
 // While editing the anchor waits outside the scene, hidden and deselected.

@@ -119,6 +119,7 @@ private slots:
     void zoom_band_must_exceed_five_units_data();
     void zoom_band_must_exceed_five_units();
     void eyedropper_refuses_without_selection();
+    void eyedropper_from_a_text_box_picks_the_clicked_item();
     void eyedropper_recolours_data();
     void eyedropper_recolours();
     void clipart_drag_sets_scale_data();
@@ -560,6 +561,32 @@ void tst_ToolsBasic::eyedropper_refuses_without_selection()
     QCOMPARE(prompts_->shown.first().kind, QStringLiteral("warning"));
     QCOMPARE(prompts_->shown.first().title, QStringLiteral("Eyedropper Tool"));
     QCOMPARE(prompts_->shown.first().text, QStringLiteral("Select something to re-color first."));
+}
+
+// The pick ends on Select, which takes the clicked item in place of the recoloured text box; the
+// box's selection anchor must survive the scene clearing the selection, whatever order the scene
+// walks its selected items in, so the gesture is repeated.
+void tst_ToolsBasic::eyedropper_from_a_text_box_picks_the_clicked_item()
+{
+    for (int round = 0; round < 12; ++round) {
+        DesignerWindowFixture f;
+        const QPointF shown_centre = f.canvas().mapToScene(f.canvas().viewport()->rect().center());
+        RectItem* sample = f.add_rect(shown_centre - QPointF(60, 60), QSizeF(120, 120));
+        sample->set_fill_color(QColor(20, 120, 60));
+        auto* text = new TextItem();
+        text->setPos(shown_centre - QPointF(300, 0));
+        f.scene().addItem(text);
+        f.window->content_manager->add_managed_item(text);
+        tool_click(f.canvas(), tool_view_point(f.canvas(), text->sceneBoundingRect().center()));
+        QVERIFY(text->isSelected());
+        QVERIFY(text->anchor());
+
+        f.canvas().set_tool_by_class(QStringLiteral("EyedropperTool"));
+        tool_click(f.canvas(), tool_view_point(f.canvas(), shown_centre));
+        QCOMPARE(text->fill_color, QColor(20, 120, 60));
+        QCOMPARE(f.scene().selectedItems(), QList<QGraphicsItem*>{sample});
+        QVERIFY(!text->anchor());
+    }
 }
 
 void tst_ToolsBasic::eyedropper_recolours_data()
