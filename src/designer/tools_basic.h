@@ -95,23 +95,40 @@ private:
 // for a zero side.
 double scale_drag_factor(const QPointF& press, const QPointF& pointer, const QSizeF& natural);
 
-// A text box ("Text") or a list ("• Item") pulled out from the press point: the drag sets its
-// scale against its natural size. A click without a drag leaves it at its natural size.
-class ScaleDragTextTool : public Tool {
+// Creation by scale-drag: the new item stands at the press point and the drag sets its scale
+// against its natural size. A click without a drag, or one up or to the left, leaves it at its
+// natural size rather than invisible. A right release calls the creation off.
+class ScaleDragTool : public Tool {
 public:
     void mousePress(CanvasView& view, QMouseEvent* event) override;
     void mouseMove(CanvasView& view, QMouseEvent* event) override;
     void mouseRelease(CanvasView& view, QMouseEvent* event) override;
 
 protected:
-    ScaleDragTextTool(const QString& name, const QString& cursor_file, bool list);
+    ScaleDragTool(const QString& name, const QCursor& cursor) : Tool(name), cursor_(cursor) {}
+    // The new item, not yet in any scene; none to create nothing, and then the tool may no
+    // longer exist (it made another current).
+    virtual QGraphicsItem* _make_item(CanvasView& view) = 0;
+    // The release: the item at its final scale goes to its layer and the Select tool takes over,
+    // which ends this tool.
+    virtual void _finish(CanvasView& view, QGraphicsItem& item) = 0;
 
 private:
     QCursor cursor_;
-    bool list_;
     QGraphicsItem* item_ = nullptr;
     QPointF press_;
     QSizeF natural_size_;
+};
+
+// A text box ("Text") or a list ("• Item"); it takes the keyboard focus once placed.
+class ScaleDragTextTool : public ScaleDragTool {
+protected:
+    ScaleDragTextTool(const QString& name, const QString& cursor_file, bool list);
+    QGraphicsItem* _make_item(CanvasView& view) override;
+    void _finish(CanvasView& view, QGraphicsItem& item) override;
+
+private:
+    bool list_;
 };
 
 class TextTool : public ScaleDragTextTool {
@@ -141,24 +158,23 @@ private:
     QPointF press_;
 };
 
-// Asks for a picture file when it becomes current, then places the picture scale-dragged like a
-// text box. Without a picture the next press only returns to Select.
-class ImageTool : public Tool {
+// Asks for a picture file when it becomes current, then places the picture by scale-drag.
+// Without a picture the next press only returns to Select.
+class ImageTool : public ScaleDragTool {
 public:
     inline static const QString FILTER = QStringLiteral("Images (*.png *.jpg *.bmp *.jpeg *.gif *.svg)");
 
-    ImageTool() : Tool(QStringLiteral("Image")) {}
+    ImageTool();
 
     bool activate(CanvasView& view) override;
-    void mousePress(CanvasView& view, QMouseEvent* event) override;
-    void mouseMove(CanvasView& view, QMouseEvent* event) override;
-    void mouseRelease(CanvasView& view, QMouseEvent* event) override;
+
+protected:
+    QGraphicsItem* _make_item(CanvasView& view) override;
+    void _finish(CanvasView& view, QGraphicsItem& item) override;
 
 private:
     QImage picture_;
     QString path_;
-    QGraphicsItem* item_ = nullptr;
-    QPointF press_;
 };
 
 // Places the drawing chosen in the Clipart tab: a faint preview follows the drag, whose length

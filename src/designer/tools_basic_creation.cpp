@@ -32,14 +32,6 @@ QPointF snapped_scene_pos(const CanvasView& view, const QMouseEvent& event)
     return Tool::snap_pos(view.mapToScene(event.pos()), view);
 }
 
-// A click, or a drag up or to the left, leaves a scale of zero: the item would be invisible though
-// kept and selected, so it takes its natural size instead.
-void natural_size_when_not_dragged(QGraphicsItem& item)
-{
-    if (item.transform().m11() == 0.0)
-        item.setTransform(QTransform());
-}
-
 }  // namespace
 
 double scale_drag_factor(const QPointF& press, const QPointF& pointer, const QSizeF& natural)
@@ -51,29 +43,24 @@ double scale_drag_factor(const QPointF& press, const QPointF& pointer, const QSi
     return std::min(dx / natural.width(), dy / natural.height());
 }
 
-// --- Text and List -------------------------------------------------------------------------------
+// --- Scale-drag creation ------------------------------------------------------------------------
 
-ScaleDragTextTool::ScaleDragTextTool(const QString& name, const QString& cursor_file, bool list)
-    : Tool(name), cursor_(tool_cursor(cursor_file, 6, 6)), list_(list)
-{
-}
-
-void ScaleDragTextTool::mousePress(CanvasView& view, QMouseEvent* event)
+void ScaleDragTool::mousePress(CanvasView& view, QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || item_)
         return;
-    TextItem* text = list_ ? new ListItem() : new TextItem();
-    natural_size_ = text->boundingRect().size();
+    QGraphicsItem* item = _make_item(view);
+    if (!item)
+        return;  // this tool may be gone
+    natural_size_ = item->boundingRect().size();
     press_ = snapped_scene_pos(view, *event);
-    text->setPos(press_);
-    text->setTransform(QTransform::fromScale(0, 0));
-    text->setFlags(CREATED_FLAGS | QGraphicsItem::ItemIsFocusable);
-    begin_creation(view, *text);
-    item_ = text;
-    view.viewport()->setCursor(Qt::CrossCursor);
+    item->setPos(press_);
+    item->setTransform(QTransform::fromScale(0, 0));
+    begin_creation(view, *item);
+    item_ = item;
 }
 
-void ScaleDragTextTool::mouseMove(CanvasView& view, QMouseEvent* event)
+void ScaleDragTool::mouseMove(CanvasView& view, QMouseEvent* event)
 {
     if (!item_) {
         view.viewport()->setCursor(cursor_);
@@ -85,7 +72,7 @@ void ScaleDragTextTool::mouseMove(CanvasView& view, QMouseEvent* event)
     item_->setTransform(QTransform::fromScale(scale, scale));
 }
 
-void ScaleDragTextTool::mouseRelease(CanvasView& view, QMouseEvent* event)
+void ScaleDragTool::mouseRelease(CanvasView& view, QMouseEvent* event)
 {
     if (!item_)
         return;
@@ -96,7 +83,30 @@ void ScaleDragTextTool::mouseRelease(CanvasView& view, QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     QGraphicsItem& item = *std::exchange(item_, nullptr);
-    natural_size_when_not_dragged(item);
+    // A click, or a drag up or to the left, leaves a scale of zero: the item would be kept and
+    // selected yet invisible, so it takes its natural size instead.
+    if (item.transform().m11() == 0.0)
+        item.setTransform(QTransform());
+    _finish(view, item);
+}
+
+// --- Text and List -------------------------------------------------------------------------------
+
+ScaleDragTextTool::ScaleDragTextTool(const QString& name, const QString& cursor_file, bool list)
+    : ScaleDragTool(name, tool_cursor(cursor_file, 6, 6)), list_(list)
+{
+}
+
+QGraphicsItem* ScaleDragTextTool::_make_item(CanvasView& view)
+{
+    TextItem* text = list_ ? new ListItem() : new TextItem();
+    text->setFlags(CREATED_FLAGS | QGraphicsItem::ItemIsFocusable);
+    view.viewport()->setCursor(Qt::CrossCursor);
+    return text;
+}
+
+void ScaleDragTextTool::_finish(CanvasView& view, QGraphicsItem& item)
+{
     view.viewport()->unsetCursor();
     item.setFocus();
     register_on_release_layer(view, item);
@@ -166,6 +176,8 @@ void DynamicTextTool::mouseRelease(CanvasView& view, QMouseEvent* event)
 
 // --- Image ---------------------------------------------------------------------------------------
 
+ImageTool::ImageTool() : ScaleDragTool(QStringLiteral("Image"), tool_cursor(QStringLiteral("image.png"), 5, 5)) {}
+
 bool ImageTool::activate(CanvasView& view)
 {
     QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow() : &view;
@@ -184,49 +196,20 @@ bool ImageTool::activate(CanvasView& view)
     return true;  // current even without a picture: its next press returns to Select
 }
 
-void ImageTool::mousePress(CanvasView& view, QMouseEvent* event)
+QGraphicsItem* ImageTool::_make_item(CanvasView& view)
 {
-    if (event->button() != Qt::LeftButton || item_)
-        return;
     if (picture_.isNull() || picture_.size().isEmpty()) {
         view.set_tool(std::make_unique<SelectTool>());  // ends this tool: nothing after it
-        return;
+        return nullptr;
     }
     auto* picture = new PixmapItem(picture_);
     picture->pixmap_path = path_;
-    press_ = snapped_scene_pos(view, *event);
-    picture->setPos(press_);
-    picture->setTransform(QTransform::fromScale(0, 0));
     picture->setFlags(CREATED_FLAGS);
-    begin_creation(view, *picture);
-    item_ = picture;
+    return picture;
 }
 
-void ImageTool::mouseMove(CanvasView& view, QMouseEvent* event)
+void ImageTool::_finish(CanvasView& view, QGraphicsItem& item)
 {
-    if (!item_) {
-        static const QCursor cursor = tool_cursor(QStringLiteral("image.png"), 5, 5);
-        view.viewport()->setCursor(cursor);
-        return;
-    }
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    const double scale = scale_drag_factor(press_, snapped_scene_pos(view, *event), QSizeF(picture_.size()));
-    item_->setTransform(QTransform::fromScale(scale, scale));
-}
-
-void ImageTool::mouseRelease(CanvasView& view, QMouseEvent* event)
-{
-    if (!item_)
-        return;
-    if (event->button() == Qt::RightButton) {
-        cancel_creation(view, *std::exchange(item_, nullptr));
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return;
-    QGraphicsItem& item = *std::exchange(item_, nullptr);
-    natural_size_when_not_dragged(item);
     register_on_release_layer(view, item);
     hand_over_to_select(view, item);  // ends this tool: nothing after it
 }

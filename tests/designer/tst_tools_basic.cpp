@@ -106,7 +106,8 @@ private slots:
     void right_release_cancels_creation();
     void dynamic_text_has_minimum_size_data();
     void dynamic_text_has_minimum_size();
-    void cancelled_image_dialog_only_returns_to_select();
+    void image_tool_without_picture_only_returns_to_select_data();
+    void image_tool_without_picture_only_returns_to_select();
     void wide_picture_is_scaled_to_import_width();
     void alignment_shift_by_kind_data();
     void alignment_shift_by_kind();
@@ -347,12 +348,30 @@ void tst_ToolsBasic::dynamic_text_has_minimum_size()
     QCOMPARE(f.canvas().current_tool().name, SELECT_TOOL);
 }
 
-void tst_ToolsBasic::cancelled_image_dialog_only_returns_to_select()
+void tst_ToolsBasic::image_tool_without_picture_only_returns_to_select_data()
 {
+    QTest::addColumn<QByteArray>("file_bytes");  // empty: the dialog is cancelled
+    QTest::addColumn<QStringList>("prompts");
+    QTest::newRow("dialog cancelled") << QByteArray() << QStringList{"open file"};
+    QTest::newRow("damaged picture") << QByteArray("\x89PNG\r\n\x1a\nnot really")
+                                     << QStringList{"open file", "warning"};
+}
+
+void tst_ToolsBasic::image_tool_without_picture_only_returns_to_select()
+{
+    QFETCH(QByteArray, file_bytes);
+    QFETCH(QStringList, prompts);
+    QTemporaryDir dir;
+    QString chosen;
+    if (!file_bytes.isEmpty()) {
+        chosen = dir.filePath(QStringLiteral("broken.png"));
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(file_bytes);
+    }
     DesignerWindowFixture f;
-    prompts_->file_names.enqueue(QString());  // the dialog cancelled
+    prompts_->file_names.enqueue(chosen);
     f.canvas().set_tool_by_class(QStringLiteral("ImageTool"));
-    QCOMPARE(prompts_->shown.size(), 1);
     QCOMPARE(prompts_->shown.first().title, QStringLiteral("Import Image"));
     QCOMPARE(f.canvas().current_tool().name, QStringLiteral("Image"));
     const int items_before = int(f.scene().items().size());
@@ -362,7 +381,10 @@ void tst_ToolsBasic::cancelled_image_dialog_only_returns_to_select()
     QCOMPARE(f.canvas().current_tool().name, SELECT_TOOL);
     QCOMPARE(f.scene().items().size(), items_before);
     QCOMPARE(f.undo_stack.count(), 0);
-    QCOMPARE(prompts_->shown.size(), 1);  // no second dialog
+    QStringList kinds;
+    for (const ShownPrompt& shown : prompts_->shown)
+        kinds.append(shown.kind);
+    QCOMPARE(kinds, prompts);  // no second dialog
 }
 
 void tst_ToolsBasic::wide_picture_is_scaled_to_import_width()
