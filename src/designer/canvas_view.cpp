@@ -15,6 +15,7 @@
 #include "designer/polygon_item.h"
 #include "designer/selection_handler.h"
 #include "designer/tool_factory.h"
+#include "designer/tools_layout.h"
 #include "platform/prompts.h"
 
 #include <QGraphicsTextItem>
@@ -94,12 +95,18 @@ void CanvasView::set_tool(std::unique_ptr<Tool> tool)
             toolbar->update_current_tool(current_tool_->name);
         return;
     }
+    const bool leaving_node_editor = current_tool_->name == NODE_EDITOR_TOOL;
     current_tool_->deactivate(*this);
     current_tool_ = std::move(tool);
     viewport()->unsetCursor();
     setDragMode(_is_select_tool() ? QGraphicsView::RubberBandDrag : QGraphicsView::NoDrag);
     if (toolbar)
         toolbar->update_current_tool(current_tool_->name);
+    // The polygon's grips give way to its nodes, and come back when the node editor goes.
+    if (node_editor || leaving_node_editor) {
+        last_selection_.clear();
+        on_selection_changed();
+    }
 }
 
 void CanvasView::set_tool_by_class(const QString& tool_class)
@@ -382,6 +389,8 @@ void CanvasView::wheelEvent(QWheelEvent* event)
         scale(factor, factor);
         if (selection_handler_)
             selection_handler_->update_handles();
+        if (auto* node_editor = dynamic_cast<NodeEditorTool*>(current_tool_.get()))
+            node_editor->rescale_markers(*this);
     } else if (event->modifiers() & Qt::ShiftModifier) {
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - int(delta / wheel_sensitivity));
     } else {
@@ -523,7 +532,10 @@ void CanvasView::on_selection_changed()
     window_.sync_fonts_browser_to_selection();
 
     _make_registered_items_selectable();
-    if (!selection.isEmpty())
+    auto* node_editor = dynamic_cast<NodeEditorTool*>(current_tool_.get());
+    if (node_editor && selection.size() == 1 && selection.first()->type() == POLYGON_ITEM_TYPE)
+        node_editor->edit(*this, static_cast<PolygonItem&>(*selection.first()));
+    else if (!selection.isEmpty())
         _build_selection_box(selection);
     if (window_.color_panel) {
         const QSignalBlocker quiet(scene());

@@ -20,6 +20,8 @@
 #include "designer/preview_fonts.h"
 #include "designer/selection_handler.h"
 #include "designer/text_items.h"
+#include "designer/tools_drawing.h"
+#include "designer/tools_layout.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
@@ -27,7 +29,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QHBoxLayout>
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUndoStack>
@@ -82,6 +83,10 @@ DrawMainWindow::DrawMainWindow(QWidget* parent)
     scene->setFont(nunito_font);
 
     connect(left_toolbar, &LeftToolBar::tool_requested, canvas, &CanvasView::set_tool_by_class);
+    connect(left_toolbar, &LeftToolBar::shape_tool_requested, canvas, [this](const QString& shape_type, int count) {
+        const bool star = shape_type == QLatin1String("custom_star");
+        canvas->set_tool(std::make_unique<ShapesTool>(shape_type, star ? 0 : count, star ? count : 0));
+    });
     connect(left_toolbar, &LeftToolBar::snap_toggled, canvas, &CanvasView::toggle_snap);
     connect(left_toolbar, &LeftToolBar::locks_changed, canvas, [this] {
         canvas->forget_scene_items();
@@ -228,6 +233,8 @@ void DrawMainWindow::import_state(const ordered_json& state, PrebuiltItems* preb
 {
     if (!state.is_object() || state.empty())
         return;
+    // A tool in the middle of a gesture holds items of the design that goes.
+    canvas->set_tool(std::make_unique<SelectTool>());
     if (undo_stack_)
         undo_stack_->clear();
     canvas->forget_scene_items();
@@ -268,14 +275,8 @@ void DrawMainWindow::add_default_page()
 {
     if (add_default_page_called)
         return;
-    static const QRegularExpression numbered(QStringLiteral("^page(\\d+)$"));
-    int highest = 0;
-    for (QGraphicsItem* item : scene->items())
-        if (const auto* page = dynamic_cast<const PageItem*>(item))
-            if (const QRegularExpressionMatch match = numbered.match(page->name); match.hasMatch())
-                highest = std::max(highest, match.captured(1).toInt());
-    const QString name = unique_page_or_frame_name(scene, QStringLiteral("page%1").arg(highest + 1));
-    auto* page = new PageItem(210.0, 297.0, PageMargins{}, QStringLiteral("mm"), dpi, name);
+    auto* page = new PageItem(210.0, 297.0, PageMargins{}, QStringLiteral("mm"), dpi,
+                              next_numbered_name(*scene, QStringLiteral("page")));
     page->mode = LAYOUT_MODE;
     scene->addItem(page);
     center_item(page);

@@ -49,12 +49,6 @@ QPointF project_on_segment(const QPointF& p, const QPointF& a, const QPointF& b)
     return a + t * d;
 }
 
-QPointF bezier_point(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p3, double t)
-{
-    const double u = 1.0 - t;
-    return u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
-}
-
 QPointF toward(const QPointF& from, const QPointF& to, double fraction) { return from + fraction * (to - from); }
 
 QPointF unit(const QPointF& v)
@@ -71,6 +65,12 @@ QString segment_type_name(SegmentType type)
 }
 
 bool is_absent_handle(const QPointF& handle) { return handle.x() == 0.0 && handle.y() == 0.0; }
+
+QPointF bezier_point(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p3, double t)
+{
+    const double u = 1.0 - t;
+    return u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
+}
 
 // ---- record
 

@@ -31,6 +31,9 @@ struct HandlePair {
 
 bool is_absent_handle(const QPointF& handle);
 
+// The point at `t` of the cubic Bezier curve from p0 to p3 with the control points c1 and c2.
+QPointF bezier_point(const QPointF& p0, const QPointF& c1, const QPointF& c2, const QPointF& p3, double t);
+
 // What a polygon's outline is made of; segment i runs from node i to node i + 1, the last one
 // back to node 0 once there are 3 nodes or more.
 struct PolygonGeometry {

@@ -82,3 +82,12 @@ void show_tool_status(CanvasView& view, const QString& text, int timeout_ms)
     QMainWindow& target = shown_window ? *shown_window : static_cast<QMainWindow&>(view.designer_window());
     target.statusBar()->showMessage(text, timeout_ms);
 }
+
+void discard_creation(CanvasView& view, QGraphicsItem& item)
+{
+    QUndoStack* stack = view.undo_stack();
+    if (stack && stack->index() > 0)
+        if (const auto* step = dynamic_cast<const AddCommand*>(stack->command(stack->index() - 1)))
+            const_cast<AddCommand*>(step)->setObsolete(true);  // an obsolete step leaves the stack when undone
+    cancel_creation(view, item);
+}

@@ -31,3 +31,6 @@ void cancel_creation(CanvasView& view, QGraphicsItem& item);
 // A passing message of a tool, for `timeout_ms`: on the program's status bar when the designer sits
 // in the main window's tab, else on the designer window's own.
 void show_tool_status(CanvasView& view, const QString& text, int timeout_ms);
+// A creation that left nothing worth keeping (a stroke of one point): the item goes and so does its
+// "Add Item" step, which no redo brings back.
+void discard_creation(CanvasView& view, QGraphicsItem& item);

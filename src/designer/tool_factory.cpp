@@ -2,6 +2,8 @@
 
 #include "designer/tool.h"
 #include "designer/tools_basic.h"
+#include "designer/tools_drawing.h"
+#include "designer/tools_layout.h"
 
 #include <QHash>
 
@@ -22,6 +24,12 @@ const QHash<QString, ToolMaker>& tool_makers()
         {QStringLiteral("DynamicTextTool"), [](CanvasView&) { return std::make_unique<DynamicTextTool>(); }},
         {QStringLiteral("ImageTool"), [](CanvasView&) { return std::make_unique<ImageTool>(); }},
         {QStringLiteral("ClipartTool"), [](CanvasView& view) { return std::make_unique<ClipartTool>(view); }},
+        {QStringLiteral("PolygonTool"), [](CanvasView&) { return std::make_unique<PolygonTool>(); }},
+        {QStringLiteral("DrawTool"), [](CanvasView&) { return std::make_unique<DrawTool>(); }},
+        {QStringLiteral("NodeEditorTool"), [](CanvasView&) { return std::make_unique<NodeEditorTool>(); }},
+        {QStringLiteral("PageTool"), [](CanvasView&) { return std::make_unique<PageTool>(); }},
+        {QStringLiteral("SpreadTool"), [](CanvasView&) { return std::make_unique<SpreadTool>(); }},
+        {QStringLiteral("FrameTool"), [](CanvasView&) { return std::make_unique<FrameTool>(); }},
     };
     return makers;
 }
