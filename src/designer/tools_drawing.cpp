@@ -365,6 +365,12 @@ void ShapesTool::mouseRelease(CanvasView& view, QMouseEvent* /*event*/)
     if (!shape_)
         return;
     PolygonItem* shape = std::exchange(shape_, nullptr);
+    if (shape->path().boundingRect().isEmpty()) {
+        // A click, or a drag along one line: a flat shape nobody could see or pick.
+        discard_creation(view, *shape);
+        view.set_tool(std::make_unique<SelectTool>());
+        return;
+    }
     shape->_create_node_items();  // the drag only reshaped the outline
     register_on_release_layer(view, *shape);
     hand_over_to_select(view, *shape);  // ends this tool: nothing of it is touched after

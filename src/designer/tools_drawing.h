@@ -60,7 +60,7 @@ private:
     QPainterPath path_;
 };
 
-// Drags out one shape from its corner; square and circle keep equal sides.
+// Drags out one shape from its corner; square and circle keep equal sides. A click draws nothing.
 class ShapesTool : public Tool {
 public:
     ShapesTool(const QString& shape_type, int n_sides = 0, int n_points = 0)

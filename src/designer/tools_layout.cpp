@@ -287,6 +287,8 @@ void NodeEditorTool::mouseRelease(CanvasView& /*view*/, QMouseEvent* /*event*/)
 
 bool LayoutItemTool::_follows(const QMouseEvent* /*event*/) const { return true; }
 
+void LayoutItemTool::_started(RectItem& /*item*/) {}
+
 void LayoutItemTool::mousePress(CanvasView& view, QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || item_)
@@ -296,8 +298,7 @@ void LayoutItemTool::mousePress(CanvasView& view, QMouseEvent* event)
     item_->setPos(press_);
     begin_creation(view, *item_, false);  // pages and frames lie under the design, drawn or not
     view.designer_window().on_page_or_frame_created(item_);
-    if (auto* page = dynamic_cast<PageItem*>(item_))
-        page->setRect(0, 0, 1, 1);
+    _started(*item_);
 }
 
 void LayoutItemTool::mouseMove(CanvasView& view, QMouseEvent* event)
@@ -322,6 +323,9 @@ RectItem* PageTool::_make_item(CanvasView& view)
     return new PageItem(210.0, 297.0, PageMargins{}, QStringLiteral("mm"), view.designer_window().dpi,
                         next_numbered_name(*view.scene(), QStringLiteral("page")));
 }
+
+// The page grows from the press point as the pointer moves; a click leaves it 1 by 1.
+void PageTool::_started(RectItem& item) { item.setRect(0, 0, 1, 1); }
 
 QCursor PageTool::_cursor() const
 {

@@ -76,6 +76,8 @@ protected:
     virtual RectItem* _make_item(CanvasView& view) = 0;
     virtual QCursor _cursor() const = 0;
     virtual bool _follows(const QMouseEvent* event) const;
+    // Added, registered and stepped: the item as the drag starts it.
+    virtual void _started(RectItem& item);
     // Ends the gesture; the Select tool takes over, so the tool is gone afterwards.
     virtual void _finish(CanvasView& view, RectItem& item) = 0;
 
@@ -93,6 +95,7 @@ protected:
     explicit PageTool(const QString& name) : LayoutItemTool(name) {}
     RectItem* _make_item(CanvasView& view) override;
     QCursor _cursor() const override;
+    void _started(RectItem& item) override;
     void _finish(CanvasView& view, RectItem& item) override;
 };
 

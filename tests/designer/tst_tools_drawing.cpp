@@ -1,10 +1,10 @@
 // Objective: the drawing tools make what the writer drew. Every parametric outline stays in its box
 // and lies flat in a box without width or height; regular polygons and stars start at the top
 // centre; the heart touches all four sides with notch and tip on the centre line; a square or
-// circle drag keeps its top-left corner. The polygon closes near its first point in scene units
-// (at any zoom), even after two points, and an open polygon goes when another tool comes.
-// Freehand strokes follow each other, all selected; a click or Escape leaves no stroke and no
-// step behind. Inputs are gestures on the real canvas of a designer window.
+// circle drag keeps its top-left corner, and a click draws no flat shape. The polygon closes near
+// its first point in scene units (at any zoom), even after two points, and an open polygon goes
+// when another tool comes. Freehand strokes follow each other, all selected; a click or Escape
+// leaves no stroke and no step behind. Inputs are gestures on the real canvas of a designer window.
 #include "canvas_gestures.h"
 #include "designer_window_fixture.h"
 
@@ -66,6 +66,8 @@ private slots:
 
     void shape_drag_sets_its_box_data();
     void shape_drag_sets_its_box();
+    void shape_click_draws_nothing_data();
+    void shape_click_draws_nothing();
     void shapes_menu_makes_a_shapes_tool();
 
     void polygon_closes_after_two_points();
@@ -248,6 +250,25 @@ void tst_ToolsDrawing::shape_drag_sets_its_box()
     QCOMPARE(f.undo_stack.count(), 1);
     QCOMPARE(f.undo_stack.text(0), QStringLiteral("Add Item"));
     QCOMPARE(shape->brush().color(), f.canvas().fill_color);
+}
+
+void tst_ToolsDrawing::shape_click_draws_nothing_data()
+{
+    QTest::addColumn<QPointF>("to");
+    QTest::newRow("click") << QPointF(200, 200);
+    QTest::newRow("drag along a line") << QPointF(300, 200);
+}
+
+// A flat shape could be neither seen nor picked: it goes, and so does its step.
+void tst_ToolsDrawing::shape_click_draws_nothing()
+{
+    QFETCH(QPointF, to);
+    DesignerWindowFixture f;
+    f.canvas().set_tool(std::make_unique<ShapesTool>(QStringLiteral("heart")));
+    gestures::drag(f.canvas(), QPointF(200, 200), to);
+    QVERIFY(gestures::items_of<PolygonItem>(f.scene()).isEmpty());
+    QCOMPARE(f.undo_stack.count(), 0);
+    QCOMPARE(f.canvas().current_tool().name, SELECT_TOOL);
 }
 
 void tst_ToolsDrawing::shapes_menu_makes_a_shapes_tool()
