@@ -1,7 +1,7 @@
 // Times the drawing tools on the generated design (50 pages, 2,000 mixed items) in a shown canvas of
 // 1366 x 768: every mouse move of a freehand stroke of 2,000 points (the move alone, and the move
-// with the repaint it causes), and every frame of a node drag on a polygon of 500 nodes in the node
-// editor (move and repaint), with the release that records the drag's undo step. Medians and worst
+// with the paint it causes), and every frame of a node drag on a polygon of 500 nodes in the node
+// editor (the move alone, and with its paint), with the release that records the drag's undo step. Medians and worst
 // cases; with BENCH_FRAMES set, every frame too.
 #include "bench_window.h"
 #include "generated_design.h"
@@ -12,6 +12,7 @@
 #include "designer/tools_drawing.h"
 #include "designer/tools_layout.h"
 
+#include <QMouseEvent>
 #include <QUndoStack>
 
 #include <cmath>
@@ -45,6 +46,40 @@ void send_mouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::Mouse
     QCoreApplication::sendEvent(target, &event);
 }
 
+// Counts the paints of the viewport, so that a frame is timed up to the one paint the move asked
+// for, as the event loop does it, and no paint is counted twice.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* viewport) : viewport_(viewport) { viewport->installEventFilter(this); }
+    ~PaintCounter() override { viewport_->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == viewport_ && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* viewport_;
+};
+
+// One mouse move with the button held and the event loop's turn that paints what it changed; the
+// time of the move alone goes to `move_ms`.
+double timed_frame(QWidget* viewport, const QPoint& pos, double& move_ms)
+{
+    PaintCounter counter(viewport);
+    QElapsedTimer timer;
+    timer.start();
+    send_mouse(viewport, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+    move_ms = double(timer.nsecsElapsed()) / 1e6;
+    for (int turn = 0; turn < 10 && counter.paints == 0; ++turn)
+        QCoreApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // A zigzag of short steps across the middle of the viewport, as a hand scribbles.
 QPoint stroke_point(const QRect& area, int i)
 {
@@ -63,13 +98,9 @@ void time_freehand(CanvasView& canvas)
     std::vector<double> moves;
     std::vector<double> frames;
     for (int i = 1; i < STROKE_POINTS; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        send_mouse(viewport, QEvent::MouseMove, stroke_point(viewport->rect(), i), Qt::NoButton, Qt::LeftButton);
-        moves.push_back(double(timer.nsecsElapsed()) / 1e6);
-        QCoreApplication::processEvents();
-        viewport->repaint();
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        double move_ms = 0;
+        frames.push_back(timed_frame(viewport, stroke_point(viewport->rect(), i), move_ms));
+        moves.push_back(move_ms);
         if (qEnvironmentVariableIsSet("BENCH_FRAMES") && i % 100 == 0)
             std::printf("%d: %.2f/%.2f ", i, moves.back(), frames.back());
     }
@@ -81,7 +112,7 @@ void time_freehand(CanvasView& canvas)
     const double release = double(timer.nsecsElapsed()) / 1e6;
     print("freehand move, all 2,000", figures_of(moves));
     print("freehand move, last 100 (2,000-point stroke)", figures_of(late_moves));
-    print("freehand move + repaint, all 2,000", figures_of(frames));
+    print("freehand frame (move + its paint), all 2,000", figures_of(frames));
     std::printf("%-44s %7.3f ms\n", "freehand release (smoothing, layer, select)", release);
 }
 
@@ -103,17 +134,23 @@ void time_node_drag(DrawMainWindow& window)
     settle_window();
 
     QWidget* viewport = canvas.viewport();
+    std::vector<double> still;
+    for (int i = 0; i < DRAG_FRAMES / 4; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        viewport->repaint();
+        still.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    print("repaint alone, 500 nodes shown, no drag", figures_of(still));
     QPoint pos = canvas.mapFromScene(polygon->mapToScene(ring[0]));
     send_mouse(viewport, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    std::vector<double> moves;
     std::vector<double> frames;
     for (int i = 0; i < DRAG_FRAMES; ++i) {
         pos += QPoint(i < DRAG_FRAMES / 2 ? 2 : -2, 1);
-        QElapsedTimer timer;
-        timer.start();
-        send_mouse(viewport, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        viewport->repaint();
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        double move_ms = 0;
+        frames.push_back(timed_frame(viewport, pos, move_ms));
+        moves.push_back(move_ms);
         if (qEnvironmentVariableIsSet("BENCH_FRAMES"))
             std::printf("%.2f ", frames.back());
     }
@@ -121,7 +158,8 @@ void time_node_drag(DrawMainWindow& window)
     timer.start();
     send_mouse(viewport, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
     const double release = double(timer.nsecsElapsed()) / 1e6;
-    print("node drag frame, 500-node polygon", figures_of(frames));
+    print("node drag move, 500-node polygon", figures_of(moves));
+    print("node drag frame (move + its paint)", figures_of(frames));
     std::printf("%-44s %7.3f ms (%lld undo steps)\n", "node drag release (one undo step)", release,
                 static_cast<long long>(window.undo_stack()->count()));
 }

@@ -144,6 +144,7 @@ PolygonMarker::PolygonMarker(PolygonItem& polygon, Role role, int node_idx)
 {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
     setZValue(role == Role::Node ? NODE_MARKER_Z : HANDLE_MARKER_Z);
+    setCacheMode(DeviceCoordinateCache);
 }
 
 QVariant PolygonMarker::itemChange(GraphicsItemChange change, const QVariant& value)
