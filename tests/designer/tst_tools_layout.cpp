@@ -2,10 +2,11 @@
 // pixels: Shift deletes a node only above three (selecting the node before) and inserts one within
 // 34 pixels of a side but not at 35, a (0, 0) handle counts for nothing, Ctrl smooths a node or
 // switches a side, a press near a node selects it, and a node drag lands on the grid and is one
-// undo step. Entering needs a polygon ("Select a PolygonItem first."). The page, spread and frame
-// tools drag out named layout items: a click gives a 1 by 1 page or a 100 by 100 frame, the second
-// spread is spread2 with its right half beside it, and page3 with page10 make the next page page11.
-// Inputs are gestures on the real canvas of a designer window.
+// undo step. Entering needs a polygon ("Select a PolygonItem first."); selecting another polygon
+// moves the editor to it, and its markers keep their size on screen at any zoom. The page, spread
+// and frame tools drag out named layout items: a click gives a 1 by 1 page or a 100 by 100 frame,
+// the second spread is spread2 with its right half beside it, and page3 with page10 make the next
+// page page11. Inputs are gestures on the real canvas of a designer window.
 #include "canvas_gestures.h"
 #include "designer_window_fixture.h"
 
@@ -61,6 +62,8 @@ private slots:
 
     void entering_needs_a_polygon();
     void entering_shows_nodes_and_leaving_hides_them();
+    void selecting_another_polygon_edits_it();
+    void markers_keep_their_screen_size();
     void shift_on_node_deletes_above_three_data();
     void shift_on_node_deletes_above_three();
     void shift_near_side_inserts_within_reach_data();
@@ -114,6 +117,43 @@ void tst_ToolsLayout::entering_shows_nodes_and_leaving_hides_them()
     QVERIFY(!polygon->nodes_visible());
     QCOMPARE(polygon->selected_node_idx, -1);
     QVERIFY(f.canvas().selection_handler());
+}
+
+// Selecting another polygon while nodes are edited moves the editor to it; the first one's nodes go.
+void tst_ToolsLayout::selecting_another_polygon_edits_it()
+{
+    DesignerWindowFixture f;
+    PolygonItem* first = edit_polygon(f, SQUARE_NODES);
+    auto* second = new PolygonItem(TRIANGLE_NODES);
+    f.scene().addItem(second);
+    f.window->content_manager->add_managed_item(second);
+    f.scene().clearSelection();
+    second->setSelected(true);
+
+    QCOMPARE(static_cast<NodeEditorTool&>(f.canvas().current_tool()).editing_item, second);
+    QVERIFY(second->nodes_visible());
+    QCOMPARE(second->selected_node_idx, 0);
+    QVERIFY(!first->nodes_visible());
+    QCOMPARE(first->selected_node_idx, -1);
+    QVERIFY(!f.canvas().selection_handler());
+}
+
+// Ctrl+wheel zooms; the node markers stay 8 pixels wide on screen.
+void tst_ToolsLayout::markers_keep_their_screen_size()
+{
+    DesignerWindowFixture f;
+    PolygonItem* polygon = edit_polygon(f, SQUARE_NODES);
+    const double before = polygon->node_items().first()->rect().width();
+    QWidget* viewport = f.canvas().viewport();
+    const QPoint centre = viewport->rect().center();
+    for (int notch = 0; notch < 5; ++notch) {
+        QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    const double zoom = f.canvas().transform().m11();
+    QVERIFY(zoom > 1.5);
+    QCOMPARE(polygon->node_items().first()->rect().width() * zoom, before);
 }
 
 void tst_ToolsLayout::shift_on_node_deletes_above_three_data()
