@@ -3,12 +3,12 @@
 #include "designer/canvas_view.h"
 
 #include "designer/base_item.h"
-#include "designer/color_panel_stand_in.h"
 #include "designer/content_manager.h"
 #include "designer/designer_host.h"
 #include "designer/designer_item_types.h"
 #include "designer/draw_main_window.h"
 #include "designer/object_bar_stand_in.h"
+#include "designer/sidebar_contents_panel.h"
 #include "model/source_items.h"
 
 #include <QActionGroup>
@@ -140,7 +140,7 @@ std::unique_ptr<QMenu> CanvasView::build_context_menu(const QPoint& view_pos, Qt
             group->addAction(action);
             const QString layer_id = layer.id;
             connect(action, &QAction::triggered, this,
-                    [this, layer_id] { window_.color_panel->assign_selection_to_layer(layer_id); });
+                    [this, layer_id] { move_selection_to_layer(window_, layer_id); });
         }
     }
     if (!selection.isEmpty()) {

@@ -208,6 +208,13 @@ void AppSettings::load()
     qCInfo(lcModel) << "Settings loaded successfully.";
 }
 
+void AppSettings::read_as_it_stands()
+{
+    if (!QFileInfo::exists(file_path_))
+        return;
+    guarded(lcModel(), "Could not read the settings file:", [this] { values = read_settings_file(file_path_); });
+}
+
 bool AppSettings::save() const
 {
     QSaveFile file(file_path_);

@@ -33,6 +33,9 @@ public:
     // Writes the whole dictionary, whole or not at all; a failure is logged and the run goes on.
     // Returns whether the file was written.
     bool save() const;
+    // Takes the file's keys as they stand, for a reader that must neither create, repair nor move
+    // the file; an unreadable or missing file leaves the values as they were.
+    void read_as_it_stands();
 
     ordered_json values;
 

@@ -1,0 +1,25 @@
+// The sidebar's lists of records (contents, layers, layouts): rows that carry their record's id
+// and can be renamed in place, found again by that id, and a list with its "Create", "Remove",
+// "↑" and "↓" buttons under it.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QListWidget;
+class QListWidgetItem;
+class QWidget;
+
+inline constexpr int RECORD_ID_ROLE = 0x0100;  // Qt::UserRole
+
+QListWidgetItem* add_record_row(QListWidget& list, const QString& name, const QString& id);
+QString record_id(const QListWidgetItem& row);
+// The row of the record with that id; -1 for none.
+int record_row(const QListWidget& list, const std::optional<QString>& id);
+// Makes the row current without the list's signals.
+void set_current_row_quietly(QListWidget& list, int row);
+// The list above its four buttons, which run the actions in the order Create, Remove, up, down.
+QWidget* list_with_buttons(QListWidget& list, const std::array<std::function<void()>, 4>& actions);
