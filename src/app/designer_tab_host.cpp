@@ -44,6 +44,11 @@ void DesignerTabHost::on_built(DesignerWidget& widget)
     DrawMainWindow& draw_main = widget.draw_main();
     connect(&draw_main, &DrawMainWindow::text_typed, &session_, &ProjectSession::mark_project_changed);
     draw_main.content_manager->set_link_candidates([this] { return _outline_link_candidates(); });
+    PendingEdits& sidebar_edits = draw_main.sidebar_edits;
+    connect(&sidebar_edits, &PendingEdits::waiting_changed, &session_, [this, &sidebar_edits] {
+        if (sidebar_edits.any_waiting())
+            session_.mark_project_changed();
+    });
     if (session_.designer_state_pending())
         _import_pending_later(widget);
 }
@@ -126,6 +131,7 @@ void DesignerTabHost::_store_for_save()
     // While a design waits, the project's record is the design; the page's is not yet.
     if (!widget_ || session_.designer_state_pending())
         return;
+    widget_->draw_main().sidebar_edits.store_all();
     ordered_json design = widget_->draw_main().export_state();
     // A design changed since it was last stored is unsaved work, which Close and Open ask about.
     if (stored_design_ && *stored_design_ != design)

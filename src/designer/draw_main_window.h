@@ -6,6 +6,7 @@
 #pragma once
 
 #include "designer/clipboard_stand_in.h"
+#include "model/pending_edits.h"
 #include "platform/json.h"
 
 #include <QFont>
@@ -57,6 +58,9 @@ public:
     LayoutManager* layout_manager;
     ContentManager* content_manager;
     ClipboardManager clipboard;
+    // Words typed into the sidebar's fields that wait until their editing finishes; the tab's
+    // host stores them before it takes the design for a save.
+    PendingEdits sidebar_edits;
     ColorPanel* color_panel = nullptr;
     DesignerHost* main_window = nullptr;
     std::optional<QString> last_font_path;
@@ -113,5 +117,5 @@ private:
 
     QUndoStack* undo_stack_ = nullptr;
     QMetaObject::Connection typing_;  // to the document of the text that has the focus
-    int imports_ = 0;  // a deferred step of an import that another import replaced does nothing
+    int imports_ = 0;                 // a deferred step of an import that another import replaced does nothing
 };

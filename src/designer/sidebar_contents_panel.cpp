@@ -76,8 +76,8 @@ QList<QGraphicsItem*> items_on_layer(const ContentManager& contents, const Conte
 // ---- contents and layers
 
 ContentsLayersPanel::ContentsLayersPanel(DrawMainWindow& window, const StructureDisplayNames& names, QWidget* parent)
-    : QWidget(parent), window_(window), contents_(*window.content_manager), contents_list_(new QListWidget),
-      layers_list_(new QListWidget)
+    : QWidget(parent), window_(window), contents_(*window.content_manager),
+      contents_list_(new_record_list(window.sidebar_edits)), layers_list_(new_record_list(window.sidebar_edits))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -98,7 +98,7 @@ QWidget* LayoutPanel::_build_list_section()
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(QStringLiteral("Layout List")));
-    layouts_list_ = new QListWidget;
+    layouts_list_ = new_record_list(window_.sidebar_edits);
     layouts_list_->setFixedHeight(140);
     column->addWidget(list_with_buttons(*layouts_list_, {[this] { create_layout(); }, [this] { remove_layout(); },
                                                          [this] { move_layout(-1); }, [this] { move_layout(1); }}));
@@ -114,7 +114,7 @@ QWidget* LayoutPanel::_build_properties()
     column->setContentsMargins(0, 0, 0, 0);
     name_field_ = new QLineEdit;
     name_field_->setPlaceholderText(QStringLiteral("Name"));
-    connect(name_field_, &QLineEdit::editingFinished, this, &LayoutPanel::_on_name_edited);
+    apply_when_finished(*name_field_, window_.sidebar_edits, [this] { _on_name_edited(); });
     column->addWidget(name_field_);
     pages_ = new QStackedWidget;
     pages_->addWidget(_build_page_page());
@@ -129,7 +129,10 @@ QWidget* LayoutPanel::_build_properties()
 QWidget* LayoutPanel::_build_page_page()
 {
     auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
     page_.type = new QComboBox;
     for (const QString& type : PAGE_TYPES)
         page_.type->addItem(names_.display(type));
@@ -174,13 +177,17 @@ QWidget* LayoutPanel::_build_page_page()
     form->addRow(margins);
     page_.show_margins = new QCheckBox(QStringLiteral("Show Margins"));
     form->addRow(page_.show_margins);
+    column->addStretch(1);
     return page;
 }
 
 QWidget* LayoutPanel::_build_frame_page()
 {
     auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
     frame_.width = new QSlider(Qt::Horizontal);
     frame_.width->setRange(0, 100);
     frame_.width->setValue(100);
@@ -208,6 +215,7 @@ QWidget* LayoutPanel::_build_frame_page()
     frame_.ignore_blanks->setToolTip(
         QStringLiteral("Skip this frame for any scene whose linked design content leaves the frame's rect empty."));
     form->addRow(frame_.ignore_blanks);
+    column->addStretch(1);
     return page;
 }
 
@@ -259,7 +267,7 @@ void LayoutPanel::_connect_frame_fields()
         if (shown_frame_)
             shown_frame_->ignore_blanks = ignore;
     });
-    connect(frame_.order, &QLineEdit::editingFinished, this, [this] {
+    apply_when_finished(*frame_.order, window_.sidebar_edits, [this] {
         if (!shown_frame_)
             return;
         bool whole = false;

@@ -1,12 +1,46 @@
 #include "designer/sidebar_lists.h"
 
+#include "model/pending_edits.h"
+
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 static_assert(RECORD_ID_ROLE == Qt::UserRole);
+
+namespace {
+
+// Hands a row's typed name to the list when a save comes before the editor closes.
+class PendingRenameDelegate : public QStyledItemDelegate {
+public:
+    PendingRenameDelegate(PendingEdits& edits, QObject* parent) : QStyledItemDelegate(parent), edits_(edits) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            auto* self = const_cast<PendingRenameDelegate*>(this);
+            apply_when_finished(*line, edits_, [self, line] { emit self->commitData(line); });
+        }
+        return editor;
+    }
+
+private:
+    PendingEdits& edits_;
+};
+
+}  // namespace
+
+QListWidget* new_record_list(PendingEdits& edits)
+{
+    auto* list = new QListWidget;
+    list->setItemDelegate(new PendingRenameDelegate(edits, list));
+    return list;
+}
 
 QListWidgetItem* add_record_row(QListWidget& list, const QString& name, const QString& id)
 {
@@ -48,4 +82,14 @@ QWidget* list_with_buttons(QListWidget& list, const std::array<std::function<voi
     }
     column->addLayout(buttons);
     return block;
+}
+
+void apply_when_finished(QLineEdit& field, PendingEdits& edits, const std::function<void()>& apply)
+{
+    auto* pending = new PendingEdit(edits, field, apply);
+    QObject::connect(&field, &QLineEdit::textEdited, pending, &PendingEdit::mark_waiting);
+    QObject::connect(&field, &QLineEdit::editingFinished, pending, [pending, apply] {
+        pending->forget();
+        apply();
+    });
 }

@@ -63,6 +63,7 @@ private slots:
     void init() { prompts_ = &ScriptedPrompts::install(); }
     void cleanup() { install_clock(nullptr); }
     void created_content_opens_for_renaming_and_activates_after_100_ms();
+    void row_being_renamed_is_stored_by_a_save();
     void removing_a_content_asks_first_data();
     void removing_a_content_asks_first();
     void contents_move_up_and_down();
@@ -102,6 +103,23 @@ void tst_SidebarContentsPanel::created_content_opens_for_renaming_and_activates_
     QCOMPARE(f.window->layout_manager->current_layout_id, std::nullopt);
     clock.advance(std::chrono::milliseconds(1));
     QCOMPARE(f.window->layout_manager->current_layout_id, created.layout_id);
+}
+
+// A save while the new row's editor is still open takes the typed name.
+void tst_SidebarContentsPanel::row_being_renamed_is_stored_by_a_save()
+{
+    PanelFixture f;
+    f.panel.create_content();
+    auto* editor = f.panel.contents_list()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Back Cover"));
+    QVERIFY(f.window->sidebar_edits.any_waiting());
+    QCOMPARE(f.content().name, QStringLiteral("Content 1"));
+
+    f.window->sidebar_edits.store_all();
+    QCOMPARE(f.content().name, QStringLiteral("Back Cover"));
+    QVERIFY(!f.window->sidebar_edits.any_waiting());
 }
 
 void tst_SidebarContentsPanel::removing_a_content_asks_first_data()

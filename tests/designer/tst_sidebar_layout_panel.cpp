@@ -73,6 +73,7 @@ private slots:
     void typed_names_reduced_and_made_unique_data();
     void typed_names_reduced_and_made_unique();
     void renaming_a_page_moves_its_layout_reference();
+    void typed_fields_wait_until_finished_or_saved();
     void page_type_held_once_per_layout();
     void unit_change_keeps_the_drawn_size();
     void preset_sets_unit_size_and_margins();
@@ -137,6 +138,31 @@ void tst_SidebarLayoutPanel::renaming_a_page_moves_its_layout_reference()
     const LayoutRecord& layout = *f.layouts().get_layout_by_id(DEFAULT_LAYOUT_ID);
     QVERIFY(layout.references(QStringLiteral("titlepage")));
     QVERIFY(!layout.references(QStringLiteral("page1")));
+}
+
+// Typed names and order numbers count once editing finishes, or when a save comes first.
+void tst_SidebarLayoutPanel::typed_fields_wait_until_finished_or_saved()
+{
+    LayoutFixture f;
+    PageItem* page = f.add_page("page1");
+    f.show_only(page);
+    f.panel.name_field()->selectAll();
+    QTest::keyClicks(f.panel.name_field(), QStringLiteral("Front Matter"));
+    QVERIFY(f.window->sidebar_edits.any_waiting());
+    QCOMPARE(page->name, QStringLiteral("page1"));
+    f.window->sidebar_edits.store_all();
+    QCOMPARE(page->name, QStringLiteral("frontmatter"));
+    QVERIFY(!f.window->sidebar_edits.any_waiting());
+
+    FrameItem* frame = f.add(new FrameItem("frame1"));
+    f.show_only(frame);
+    QLineEdit* order = f.panel.frame_fields().order;
+    order->selectAll();
+    QTest::keyClicks(order, QStringLiteral("4"));
+    QCOMPARE(frame->order_num, 1);
+    QTest::keyClick(order, Qt::Key_Return);
+    QCOMPARE(frame->order_num, 4);
+    QVERIFY(!f.window->sidebar_edits.any_waiting());
 }
 
 void tst_SidebarLayoutPanel::page_type_held_once_per_layout()
