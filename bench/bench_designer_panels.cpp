@@ -1,8 +1,9 @@
 // Times the sidebar's organising panels on the generated design of 50 pages and 2,000 items in a
 // shown designer: what one selection change asks of them (the "Set Layer:" row filled for a
 // selection of one item and of every item, the Layout tab's properties shown for a page, for a
-// frame and for nothing), and rebuilding the content, layer and layout lists. Medians and worst
-// cases of many runs, in milliseconds.
+// frame and for nothing), rebuilding the content, layer and layout lists, and the "Set Layer:"
+// choice moving every item to another layer and back; then once, removing the layer that holds
+// every item and undoing it. Medians and worst cases, in milliseconds.
 #include "bench_window.h"
 #include "generated_design.h"
 
@@ -14,6 +15,8 @@
 #include "designer/sidebar_layout_panel.h"
 
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QUndoStack>
 
 #include <cstdio>
 #include <vector>
@@ -83,5 +86,26 @@ int main(int argc, char* argv[])
         layouts.on_selection_changed({page});
         contents.refresh_layers_list(window.content_manager->current_content_id.value_or(QString()));
     });
+    ContentRecord& content = *window.content_manager->current_content();
+    content.layers.append(LayerRecord::full(QStringLiteral("layer_bench"), QStringLiteral("Layer 2")));
+    const QStringList layers{content.layers.first().id, content.layers.last().id};
+    for (QGraphicsItem* item : std::as_const(every_item))
+        item->setSelected(true);
+    int moves = 0;
+    time_runs("Set Layer choice, every item to another layer",
+              [&] { move_selection_to_layer(window, layers[++moves % 2]); });
+
+    // The bench layer is current in the list; all items stand on it after an even number of moves.
+    if (moves % 2 == 0)
+        move_selection_to_layer(window, layers[1]);
+    contents.refresh_layers_list(content.id);
+    contents.layers_list()->setCurrentRow(1);
+    QElapsedTimer timer;
+    timer.start();
+    contents.remove_layer();
+    std::printf("%-46s %7.3f ms\n", "Remove a layer of every item", double(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    designer.stack.undo();
+    std::printf("%-46s %7.3f ms\n", "its undo, layer and items back", double(timer.nsecsElapsed()) / 1e6);
     return 0;
 }

@@ -21,10 +21,12 @@
 #include <QFormLayout>
 #include <QGraphicsScene>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QUndoStack>
 #include <QUuid>
@@ -58,16 +60,17 @@ QStringList layer_names(const ContentRecord& content, const QString& except_id =
     return names;
 }
 
-// The items of the content on that layer that still stand in the scene.
-QList<QGraphicsItem*> items_on_layer(const ContentManager& contents, const ContentRecord& content,
-                                     const QString& layer_id)
+// The items of the content on that layer that still stand in the scene, found in one walk over it.
+QList<QGraphicsItem*> items_on_layer(const QGraphicsScene& scene, const ContentRecord& content, const QString& layer_id)
 {
-    QList<QGraphicsItem*> items;
+    QSet<QString> ids;
     for (const ContentItemRef& ref : content.items)
         if (ref.layer_id == layer_id)
-            if (QGraphicsItem* item = contents._find_item_by_ref(QStringLiteral("base"), ref.item_id);
-                item && item->scene())
-                items.append(item);
+            ids.insert(ref.item_id);
+    QList<QGraphicsItem*> items;
+    for (QGraphicsItem* item : scene.items(Qt::AscendingOrder))
+        if (const auto* design = dynamic_cast<const BaseItem*>(item); design && ids.contains(design->id))
+            items.append(item);
     return items;
 }
 
@@ -352,7 +355,9 @@ void ContentsLayersPanel::remove_layer()
     if (!content || !row)
         return;
     const QString layer_id = record_id(*row);
-    const QList<QGraphicsItem*> items = items_on_layer(contents_, *content, layer_id);
+    // Selected items leaving one by one would each announce a new selection.
+    window_.scene->clearSelection();
+    const QList<QGraphicsItem*> items = items_on_layer(*window_.scene, *content, layer_id);
     auto removal = std::make_unique<RemoveLayerCommand>(contents_, *window_.scene, content->id, layer_id, items);
     // The step that brings the items back brings their layer back too; a layer without items in
     // the scene has nothing to undo and goes directly.
@@ -423,39 +428,72 @@ void SetLayerRow::on_set_layer_changed(const QString& text)
     move_selection_to_layer(window_, layer_id);
 }
 
+namespace {
+
+// The design items of a move: each item, a mind-map node's connector and child nodes, and a
+// group's descendants, each once; pages and frames belong to layouts and stay.
+QList<BaseItem*> items_moving_together(const QList<QGraphicsItem*>& items)
+{
+    QList<BaseItem*> moving;
+    QSet<QGraphicsItem*> seen;
+    const std::function<void(QGraphicsItem*)> take = [&](QGraphicsItem* item) {
+        if (!item || seen.contains(item))
+            return;
+        seen.insert(item);
+        auto* design = dynamic_cast<BaseItem*>(item);
+        if (!design || design->mode == LAYOUT_MODE)
+            return;
+        moving.append(design);
+        if (auto* node = dynamic_cast<MindMapNode*>(item)) {
+            take(node->connection);
+            for (MindMapNode* child : std::as_const(node->children))
+                take(child);
+        }
+        if (item->type() == CUSTOM_GROUP_TYPE)
+            for (QGraphicsItem* child : item->childItems())
+                take(child);
+    };
+    for (QGraphicsItem* item : items)
+        take(item);
+    return moving;
+}
+
+}  // namespace
+
+// The references are changed in one pass over each content concerned: a selection of thousands of
+// items moves without a search of the content's references per item.
 void set_item_layer(ContentManager& contents, const QList<QGraphicsItem*>& items, const QString& layer_id)
 {
     ContentRecord* content = contents.current_content();
     if (layer_id.isEmpty() || !content || !content->has_layer(layer_id))
         return;
-    const QString content_id = content->id;
-    QSet<QGraphicsItem*> moved;
-    const std::function<void(QGraphicsItem*)> move = [&](QGraphicsItem* item) {
-        if (!item || moved.contains(item))
-            return;
-        moved.insert(item);
-        auto* design = dynamic_cast<BaseItem*>(item);
-        if (!design || design->mode == LAYOUT_MODE)
-            return;
-        const std::optional<ContentTag> old = content_tag(*item);
-        set_content_tag(*item, ContentTag{content_id, layer_id});
-        if (old && !old->content_id.isEmpty() && !old->layer_id.isEmpty())
-            if (ContentRecord* previous = contents.get_content_by_id(old->content_id))
-                previous->items.removeIf([&](const ContentItemRef& ref) {
-                    return ref.item_id == design->id && ref.layer_id == old->layer_id;
-                });
-        contents.update_or_add_item_ref(design->id, content_id, layer_id);
-        if (auto* node = dynamic_cast<MindMapNode*>(item)) {
-            move(node->connection);
-            for (MindMapNode* child : std::as_const(node->children))
-                move(child);
+    QHash<QString, QHash<QString, QString>> left_layers;  // content id -> item id -> the layer left
+    QList<QString> moved_ids;
+    for (BaseItem* design : items_moving_together(items)) {
+        QGraphicsItem& item = *design->graphics_item();
+        if (const std::optional<ContentTag> old = content_tag(item);
+            old && !old->content_id.isEmpty() && !old->layer_id.isEmpty() && old->content_id != content->id)
+            left_layers[old->content_id].insert(design->id, old->layer_id);
+        set_content_tag(item, ContentTag{content->id, layer_id});
+        moved_ids.append(design->id);
+    }
+    for (auto it = left_layers.cbegin(); it != left_layers.cend(); ++it)
+        if (ContentRecord* previous = contents.get_content_by_id(it.key()))
+            previous->items.removeIf([&left = it.value()](const ContentItemRef& ref) {
+                const auto left_layer = left.constFind(ref.item_id);
+                return left_layer != left.cend() && *left_layer == ref.layer_id;
+            });
+    QHash<QString, qsizetype> ref_index;
+    for (qsizetype i = content->items.size() - 1; i >= 0; --i)
+        ref_index.insert(content->items[i].item_id, i);
+    for (const QString& id : std::as_const(moved_ids)) {
+        if (const auto found = ref_index.constFind(id); found != ref_index.cend()) {
+            content->items[*found].layer_id = layer_id;
+        } else {
+            ref_index.insert(id, content->items.size());
+            content->items.append(ContentItemRef{id, layer_id});
         }
-        if (item->type() == CUSTOM_GROUP_TYPE)
-            for (QGraphicsItem* child : item->childItems())
-                move(child);
-    };
-    for (QGraphicsItem* item : items)
-        move(item);
+    }
 }
 
 void move_selection_to_layer(DrawMainWindow& window, const QString& layer_id)

@@ -2,15 +2,18 @@
 // the file on save and comes back when the file is opened again, even when the file is opened
 // before the tab was ever entered or saved before the tab took the design in; New leaves one
 // empty page; a template from the File menu replaces the design, built or not; taking a design in
-// keeps unsaved work unsaved, and drawing counts as unsaved work. Items linked to the outline
-// show while the outliner's selection is their object or below it.
+// keeps unsaved work unsaved, and drawing counts as unsaved work, as does a name still being
+// typed in the sidebar, which the save stores. Items linked to the outline show while the
+// outliner's selection is their object or below it.
 #include "app/designer_widget.h"
 #include "app/designer_template_import.h"
 #include "app/main_window.h"
 #include "designer/canvas_view.h"
 #include "designer/content_manager.h"
 #include "designer/draw_main_window.h"
+#include "designer/page_tables.h"
 #include "designer/shape_items.h"
+#include "designer/sidebar_contents_panel.h"
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
@@ -19,6 +22,8 @@
 
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -74,6 +79,7 @@ private slots:
     void drawing_since_the_save_is_unsaved_work_data();
     void drawing_since_the_save_is_unsaved_work();
     void linked_items_follow_the_outliner_selection();
+    void a_name_being_typed_in_the_sidebar_is_saved();
 
 private:
     // The Designer page, entered as the writer enters it, with the waiting design taken in.
@@ -332,6 +338,27 @@ void tst_DesignerTab::linked_items_follow_the_outliner_selection()
     enter_tab(*window, QStringLiteral("writer"));
     context.outliner_selection().clearSelection();
     QVERIFY(!linked->isVisible());
+}
+
+void tst_DesignerTab::a_name_being_typed_in_the_sidebar_is_saved()
+{
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    save_drawn_design(*window);
+    fixture_->let_time_pass(5s);
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    const auto panel = std::make_unique<ContentsLayersPanel>(page->draw_main(), StructureDisplayNames());
+    panel->show();
+    panel->create_content();
+    auto* editor = panel->contents_list()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Back Cover"));
+    QVERIFY(window->session()._is_project_dirty());
+
+    QVERIFY(window->session().save_project());
+    QVERIFY(design_summary(window->session().project().designer_state_cached->read())
+                .contains(QStringLiteral("content:Back Cover")));
 }
 
 TORVEL_TEST_MAIN(tst_DesignerTab)
