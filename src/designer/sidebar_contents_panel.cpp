@@ -243,14 +243,9 @@ void ContentsLayersPanel::_on_content_clicked(QListWidgetItem* row)
 void ContentsLayersPanel::_on_content_renamed(QListWidgetItem* row)
 {
     const QString id = record_id(*row);
-    const QString typed = row->text().trimmed();
     const ContentRecord* content = contents_.get_content_by_id(id);
-    if (typed.isEmpty() || !content) {
-        const QSignalBlocker block(contents_list_);
-        row->setText(content ? content->name : QStringLiteral("Unnamed"));
-        return;
-    }
-    contents_.rename_content(id, typed);
+    rename_record_row(*row, content ? std::optional(content->name) : std::nullopt,
+                      [this, &id](const QString& name) { contents_.rename_content(id, name); });
 }
 
 void ContentsLayersPanel::create_content()

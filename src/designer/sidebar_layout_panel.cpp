@@ -310,14 +310,9 @@ void LayoutPanel::_on_layout_clicked(QListWidgetItem* row)
 void LayoutPanel::_on_layout_renamed(QListWidgetItem* row)
 {
     const QString id = record_id(*row);
-    const QString typed = row->text().trimmed();
     const LayoutRecord* layout = layouts_.get_layout_by_id(id);
-    if (typed.isEmpty() || !layout) {
-        const QSignalBlocker block(layouts_list_);
-        row->setText(layout ? layout->name : QStringLiteral("Unnamed"));
-        return;
-    }
-    layouts_.rename_layout(id, typed);
+    rename_record_row(*row, layout ? std::optional(layout->name) : std::nullopt,
+                      [this, &id](const QString& name) { layouts_.rename_layout(id, name); });
 }
 
 void LayoutPanel::_hide_pages_and_frames()

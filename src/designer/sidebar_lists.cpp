@@ -60,6 +60,18 @@ int record_row(const QListWidget& list, const std::optional<QString>& id)
     return -1;
 }
 
+void rename_record_row(QListWidgetItem& row, const std::optional<QString>& stored_name,
+                       const std::function<void(const QString&)>& rename)
+{
+    const QString typed = row.text().trimmed();
+    if (!typed.isEmpty() && stored_name) {
+        rename(typed);
+        return;
+    }
+    const QSignalBlocker block(row.listWidget());
+    row.setText(stored_name.value_or(QStringLiteral("Unnamed")));
+}
+
 void set_current_row_quietly(QListWidget& list, int row)
 {
     const QSignalBlocker block(list);

@@ -24,6 +24,10 @@ QListWidgetItem* add_record_row(QListWidget& list, const QString& name, const QS
 QString record_id(const QListWidgetItem& row);
 // The row of the record with that id; -1 for none.
 int record_row(const QListWidget& list, const std::optional<QString>& id);
+// A row renamed in place: its trimmed text goes to `rename`; an empty text puts the stored name
+// back into the row ("Unnamed" for a record that is gone), as does a record that is gone.
+void rename_record_row(QListWidgetItem& row, const std::optional<QString>& stored_name,
+                       const std::function<void(const QString&)>& rename);
 // Makes the row current without the list's signals.
 void set_current_row_quietly(QListWidget& list, int row);
 // The list above its four buttons, which run the actions in the order Create, Remove, up, down.
