@@ -149,7 +149,9 @@ QWidget* LayoutPanel::_build_page_page()
     page_.presets->setFixedSize(240, 200);
     for (const PagePreset& preset : PAGE_PRESETS)
         page_.presets->addItem(preset.name);
-    form->addRow(QStringLiteral("Page Presets:"), page_.presets);
+    // The list is wider than the field column leaves: its label goes above it.
+    form->addRow(new QLabel(QStringLiteral("Page Presets:")));
+    form->addRow(page_.presets);
     page_.width = length_field(1, 10000);
     page_.height = length_field(1, 10000);
     form->addRow(QStringLiteral("Width:"), page_.width);
