@@ -2,6 +2,7 @@
 
 #include "app/designer_widget.h"
 #include "designer/canvas_view.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/draw_main_window.h"
 #include "designer/layout_manager.h"
@@ -49,6 +50,7 @@ void DesignerTabHost::on_built(DesignerWidget& widget)
         if (sidebar_edits.any_waiting())
             session_.mark_project_changed();
     });
+    draw_main.color_panel->register_pending_edits(session_.pending_edits());
     if (session_.designer_state_pending())
         _import_pending_later(widget);
 }
@@ -132,6 +134,8 @@ void DesignerTabHost::_store_for_save()
     if (!widget_ || session_.designer_state_pending())
         return;
     widget_->draw_main().sidebar_edits.store_all();
+    // A template still waiting in the sidebar belongs in the design being stored.
+    widget_->draw_main().color_panel->store_waiting_edits();
     ordered_json design = widget_->draw_main().export_state();
     // A design changed since it was last stored is unsaved work, which Close and Open ask about.
     if (stored_design_ && *stored_design_ != design)
@@ -212,8 +216,9 @@ std::optional<QSet<QString>> DesignerTabHost::_outline_link_candidates() const
 
 void DesignerTabHost::refresh_dynamic_texts()
 {
-    if (!widget_ || !host_.designer_tab_current())
+    if (!widget_)
         return;
-    guarded(lcWindow(),
-            "Designer: refreshing dynamic texts failed:", [this] { widget_->draw_main().refresh_dynamic_text(); });
+    guarded(lcWindow(), "Designer: refreshing dynamic texts failed:", [this] {
+        widget_->draw_main().color_panel->on_refresh_clicked();
+    });
 }

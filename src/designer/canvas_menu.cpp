@@ -3,6 +3,7 @@
 #include "designer/canvas_view.h"
 
 #include "designer/base_item.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/designer_host.h"
 #include "designer/designer_item_types.h"

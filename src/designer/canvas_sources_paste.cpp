@@ -3,7 +3,7 @@
 #include "designer/canvas_view.h"
 
 #include "designer/base_item.h"
-#include "designer/color_panel_stand_in.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/designer_commands.h"
 #include "designer/designer_host.h"

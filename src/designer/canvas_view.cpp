@@ -1,7 +1,7 @@
 #include "designer/canvas_view.h"
 
 #include "designer/base_item.h"
-#include "designer/color_panel_stand_in.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/designer_commands.h"
 #include "designer/designer_item_types.h"
@@ -370,7 +370,7 @@ void CanvasView::_end_drag()
 void CanvasView::_after_release()
 {
     if (window_.color_panel)
-        window_.color_panel->show_selection(_selection_without_grips());
+        window_.color_panel->on_selection_changed(_selection_without_grips());
     update_page_spinboxes();
 }
 
@@ -539,7 +539,7 @@ void CanvasView::on_selection_changed()
         _build_selection_box(selection);
     if (window_.color_panel) {
         const QSignalBlocker quiet(scene());
-        window_.color_panel->show_selection(selection);
+        window_.color_panel->on_selection_changed(selection);
     }
     window_.obj_manager->update_add_child_action(selection);
     _mirror_spread_selection(selection);
@@ -600,9 +600,6 @@ void CanvasView::_mirror_spread_selection(const QList<QGraphicsItem*>& selection
 
 void CanvasView::update_page_spinboxes()
 {
-    if (!window_.color_panel)
-        return;
-    for (QGraphicsItem* item : _selection_without_grips())
-        if (const auto* page = dynamic_cast<const PageItem*>(item))
-            window_.color_panel->show_page_size(page->logical_width, page->logical_height);
+    if (window_.color_panel)
+        window_.color_panel->refresh_page_size();
 }

@@ -1,7 +1,7 @@
 #include "designer/draw_main_window.h"
 
 #include "designer/canvas_view.h"
-#include "designer/color_panel_stand_in.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/designer_assets.h"
 #include "designer/designer_commands.h"
@@ -145,7 +145,7 @@ void DrawMainWindow::_register_fonts()
 QWidget* DrawMainWindow::setup_draw_app(DesignerHost& host)
 {
     main_window = &host;
-    color_panel = new ColorPanel(*scene, *content_manager);
+    color_panel = new ColorPanel(*this);
 
     auto* container = new QWidget;
     auto* row = new QHBoxLayout(container);

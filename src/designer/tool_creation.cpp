@@ -2,7 +2,7 @@
 
 #include "designer/base_item.h"
 #include "designer/canvas_view.h"
-#include "designer/color_panel_stand_in.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/designer_assets.h"
 #include "designer/designer_commands.h"
