@@ -16,7 +16,11 @@
 #include "atlas/sources_preview_pane.h"
 #include "atlas/table_preview_page.h"
 #include "designer/canvas_view.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
+#include "designer/dynamic_text_item.h"
+#include "designer/paste_safe_widgets.h"
+#include "designer/sidebar_design_sections.h"
 #include "designer/draw_main_window.h"
 #include "designer/text_items.h"
 #include "finder/finder_dialog.h"
@@ -434,16 +438,25 @@ QWidget* atlas_custom_field(MainWindow& window, const QString& label)
 QWidget* atlas_custom_line(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("Climate")); }
 QWidget* atlas_custom_text_area(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("History")); }
 
-// A text box of the design, being edited as after a double click; the keys go to the canvas.
-QWidget* designer_text_box(MainWindow& window)
+// The designer of the shown Designer tab, once the project's design is in it.
+DrawMainWindow* designer_with_design(MainWindow& window)
 {
     auto* page = qobject_cast<DesignerWidget*>(show_tab(window, QStringLiteral("designer")));
-    // The project's design is taken in a moment after the tab is built: the box goes into it.
+    // The project's design is taken in a moment after the tab is built: new items go into it.
     if (auto* clock = dynamic_cast<ManualClock*>(&current_clock()))
         clock->advance(std::chrono::milliseconds(DesignerTabHost::PENDING_IMPORT_DELAY_MS));
     if (!page || !wait_for([&] { return !window.session().designer_state_pending(); }))
         return nullptr;
-    DrawMainWindow& designer = page->draw_main();
+    return &page->draw_main();
+}
+
+// A text box of the design, being edited as after a double click; the keys go to the canvas.
+QWidget* designer_text_box(MainWindow& window)
+{
+    DrawMainWindow* shown = designer_with_design(window);
+    if (!shown)
+        return nullptr;
+    DrawMainWindow& designer = *shown;
     auto* box = new TextItem(QStringLiteral("Harbour"));
     designer.scene->addItem(box);
     designer.content_manager->add_managed_item(box);
@@ -455,6 +468,21 @@ QWidget* designer_text_box(MainWindow& window)
     end.movePosition(QTextCursor::End);
     box->setTextCursor(end);
     return wait_for([&] { return designer.scene->focusItem() == box; }) ? designer.canvas : nullptr;
+}
+
+// The sidebar's template editor of a selected dynamic text, which applies the words 500 ms after
+// the last key.
+QWidget* designer_dynamic_template(MainWindow& window)
+{
+    DrawMainWindow* designer = designer_with_design(window);
+    if (!designer)
+        return nullptr;
+    auto* box = new DynamicTextItem;
+    designer->scene->addItem(box);
+    designer->content_manager->add_managed_item(box);
+    designer->scene->clearSelection();
+    box->setSelected(true);
+    return focused_at_end(designer->color_panel->dynamic_section()->template_editor());
 }
 
 QString designer_texts(const Project& project)
@@ -524,6 +552,7 @@ const QList<DeferredField>& deferred_fields()
         {"atlas: item tag (renames on leaving)", atlas_item_tag, WORD,
          [](const Project& p) { return p.atlas.items.keys().join(u',') + u'|' + first_card(p)->tags.join(u','); }},
         {"designer: text box", designer_text_box, " " + WORD, designer_texts},
+        {"designer: dynamic-text template (500 ms timer)", designer_dynamic_template, " " + WORD, designer_texts},
         {"sources: table cell", sources_table_cell, WORD,
          [](const Project& p) {
              const ordered_json& rows = json_array(research_item(p, 1), "rows");

@@ -74,6 +74,8 @@ private slots:
     void filling_from_a_layout_never_writes();
     void estimate_hints_data();
     void estimate_hints();
+    void the_layout_tab_holds_layout_mode_data();
+    void the_layout_tab_holds_layout_mode();
     void grid_unit_resets_the_step_data();
     void grid_unit_resets_the_step();
 
@@ -435,6 +437,33 @@ void tst_ColorPanel::estimate_hints()
     } else {
         QCOMPARE(shown, label);
     }
+}
+
+void tst_ColorPanel::the_layout_tab_holds_layout_mode_data()
+{
+    QTest::addColumn<QList<int>>("tabs");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("into Layout") << QList<int>{3} << "layout";
+    QTest::newRow("Layout and back") << QList<int>{3, 0} << "designer";
+    QTest::newRow("Layout to Fonts") << QList<int>{3, 2} << "designer";
+    QTest::newRow("among the others") << QList<int>{1, 2, 0} << "designer";
+}
+
+void tst_ColorPanel::the_layout_tab_holds_layout_mode()
+{
+    QFETCH(QList<int>, tabs);
+    QFETCH(QString, mode);
+    DrawMainWindow& window = *fixture_->window;
+    fixture_->canvas().set_tool(std::make_unique<Tool>(QStringLiteral("Pen")));
+    RectItem* rect = fixture_->add_rect({0, 0});
+    select_only({rect});
+    for (int tab : tabs)
+        panel().tabs()->setCurrentIndex(tab);
+    QCOMPARE(window.mode, mode);
+    // Only entering or leaving the Layout tab hands over to the Select tool.
+    const bool through_layout = tabs.contains(ColorPanel::LAYOUT_TAB);
+    QCOMPARE(fixture_->canvas().current_tool().name, through_layout ? SELECT_TOOL : QStringLiteral("Pen"));
+    QCOMPARE(rect->isVisible(), mode == DESIGNER_MODE);
 }
 
 void tst_ColorPanel::grid_unit_resets_the_step_data()
