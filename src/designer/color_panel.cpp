@@ -96,8 +96,8 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent)
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(5, 5, 5, 5);
     frame->setSpacing(1);
-    frame->setAlignment(Qt::AlignTop);
     tabs_->setStyleSheet(QStringLiteral("QTabWidget::pane { border: 0; margin: 0; }"));
+    // The tabs take the whole height, so that the Design and Layout tabs scroll within it.
     frame->addWidget(tabs_, 1);
 
 #ifdef TORVEL_ORGANISING_PANELS
@@ -163,7 +163,6 @@ QWidget* ColorPanel::_design_tab()
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 4, 0);
-    column->setAlignment(Qt::AlignTop);
     if (contents_section_) {
         column->addWidget(contents_section_);
         sections_.append({CONTENTS_SECTION, contents_section_});
@@ -232,6 +231,7 @@ QWidget* ColorPanel::_design_tab()
         column->addWidget(set_layer_section_);
         sections_.append({SET_LAYER_SECTION, set_layer_section_});
     }
+    column->addStretch();
     return page;
 }
 
@@ -240,7 +240,6 @@ QWidget* ColorPanel::_layout_tab()
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 4, 0);
-    column->setAlignment(Qt::AlignTop);
     content_settings_ = new ContentSettingsGroup(window_);
 #ifdef TORVEL_ORGANISING_PANELS
     column->addWidget(layout_panel_->list_section());
@@ -250,14 +249,15 @@ QWidget* ColorPanel::_layout_tab()
     column->addWidget(content_settings_);
 #endif
     column->addWidget(_grid_controls());
+    column->addStretch();
     return page;
 }
 
 QWidget* ColorPanel::_grid_controls()
 {
     auto* grid = new QWidget;
-    auto* row = new QHBoxLayout(grid);
-    row->setContentsMargins(0, 4, 0, 4);
+    auto* rows = new QVBoxLayout(grid);
+    rows->setContentsMargins(0, 4, 0, 4);
     show_grid_ = new QCheckBox(QStringLiteral("Show Grid"));
     show_grid_->setChecked(window_.show_grid);
     grid_unit_ = new QComboBox;
@@ -267,12 +267,17 @@ QWidget* ColorPanel::_grid_controls()
     grid_step_->setDecimals(4);
     grid_step_->setRange(0.01, 100.0);
     grid_step_->setValue(window_.grid_step);
-    row->addWidget(show_grid_);
-    row->addWidget(grid_unit_);
-    row->addWidget(new QLabel(QStringLiteral("Step:")));
-    row->addWidget(grid_step_);
-    row->addWidget(new QLabel(QStringLiteral("units")));
-    row->addStretch();
+    auto* first = new QHBoxLayout;
+    first->addWidget(show_grid_);
+    first->addWidget(grid_unit_);
+    first->addStretch();
+    auto* second = new QHBoxLayout;
+    second->addWidget(new QLabel(QStringLiteral("Step:")));
+    second->addWidget(grid_step_);
+    second->addWidget(new QLabel(QStringLiteral("units")));
+    second->addStretch();
+    rows->addLayout(first);
+    rows->addLayout(second);
 
     connect(show_grid_, &QCheckBox::toggled, this, [this](bool shown) {
         window_.show_grid = shown;

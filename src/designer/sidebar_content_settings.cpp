@@ -74,9 +74,21 @@ ContentSettingsGroup::ContentSettingsGroup(DrawMainWindow& window, QWidget* pare
     pages_->addWidget(_screenplay_page());
     column->addWidget(pages_);
     connect(type_choice_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        pages_->setCurrentIndex(index);
+        _show_page(index);
         _changed();
     });
+    _show_page(0);
+}
+
+// The group is as tall as the type's own controls: the pages of the other types take no room.
+void ContentSettingsGroup::_show_page(int index)
+{
+    pages_->setCurrentIndex(index);
+    for (int i = 0; i < pages_->count(); ++i) {
+        const QSizePolicy::Policy policy = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pages_->widget(i)->setSizePolicy(policy, policy);
+    }
+    pages_->adjustSize();
 }
 
 QWidget* ContentSettingsGroup::_book_page()
@@ -89,11 +101,11 @@ QWidget* ContentSettingsGroup::_book_page()
     form->addRow(QStringLiteral("Size (pt):"), book_size_);
     form->addRow(QStringLiteral("Line Height:"), book_line_height_);
     form->addRow(QStringLiteral("Tab Width (spaces):"), book_tab_width_);
-    auto* align_row = new QHBoxLayout;
-    for (const auto& [label, value] : BOOK_ALIGNMENTS) {
-        auto* button = new QRadioButton(label);
-        book_align_->addButton(button, value);
-        align_row->addWidget(button);
+    auto* align_row = new QGridLayout;
+    for (int i = 0; i < BOOK_ALIGNMENTS.size(); ++i) {
+        auto* button = new QRadioButton(BOOK_ALIGNMENTS[i].first);
+        book_align_->addButton(button, BOOK_ALIGNMENTS[i].second);
+        align_row->addWidget(button, i / 2, i % 2);
     }
     book_align_->button(-2)->setChecked(true);
     form->addRow(QStringLiteral("Alignment:"), align_row);
@@ -144,12 +156,13 @@ QWidget* ContentSettingsGroup::_screenplay_page()
     number_gap_->setToolTip(QStringLiteral(
         "Number of character widths between the scene number (with its suffix) and the heading text. 0 = no "
         "gap, 1 = single space (default), higher = wider gap."));
-    scene_row->addWidget(numbered_);
     scene_row->addWidget(new QLabel(QStringLiteral("Suffix:")));
     scene_row->addWidget(number_suffix_);
     scene_row->addWidget(new QLabel(QStringLiteral("Gap:")));
     scene_row->addWidget(number_gap_);
-    form->addRow(QStringLiteral("Scene:"), scene_row);
+    scene_row->addStretch();
+    form->addRow(QStringLiteral("Scene:"), numbered_);
+    form->addRow(scene_row);
     form->addRow(QStringLiteral("Heading:"), heading_underline_);
     auto* bold_row = new QHBoxLayout;
     bold_row->addWidget(heading_bold_);
@@ -208,7 +221,7 @@ void ContentSettingsGroup::sync_preview_ui_to_layout(const LayoutRecord* layout)
     filling_ = true;
     const int type = std::max(0, type_choice_->findText(settings.mode));
     type_choice_->setCurrentIndex(type);
-    pages_->setCurrentIndex(type);
+    _show_page(type);
 
     const BookPreviewSettings& book = settings.book;
     show_family(*book_font_, book.font, font_tables().BOOK_FONTS.families().value(0));

@@ -56,6 +56,7 @@ public:
 private:
     QWidget* _book_page();
     QWidget* _screenplay_page();
+    void _show_page(int index);
     void _show_book_color(const QString& color);
     // The page whose sample text is counted: the selected body page, else the first body page of
     // the scene that the layout references.

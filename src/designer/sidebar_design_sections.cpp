@@ -17,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,17 +35,23 @@
 namespace {
 
 // A row of exclusive buttons, each carrying its stored word as object name.
-template <typename Button>
-QButtonGroup* choice_row(QWidget& owner, QHBoxLayout& row, const QList<std::pair<QString, QString>>& choices)
+// Buttons in a row, or two to a line in a grid.
+template <typename Button, typename Layout>
+QButtonGroup* choice_row(QWidget& owner, Layout& row, const QList<std::pair<QString, QString>>& choices)
 {
     auto* group = new QButtonGroup(&owner);
+    int index = 0;
     for (const auto& [label, word] : choices) {
         auto* button = new Button;
         button->setText(label);
         button->setObjectName(word);
         button->setCheckable(true);
         group->addButton(button);
-        row.addWidget(button);
+        if constexpr (std::is_same_v<Layout, QGridLayout>)
+            row.addWidget(button, index / 2, index % 2);
+        else
+            row.addWidget(button);
+        ++index;
     }
     group->buttons().first()->setChecked(true);
     return group;
@@ -320,7 +327,7 @@ TextOptionsSection::TextOptionsSection(SelectionSource selection, QWidget* paren
             text->set_char_spacing(value);
     });
 
-    auto* list_layout = new QHBoxLayout(list_row_);
+    auto* list_layout = new QGridLayout(list_row_);
     list_layout->setContentsMargins(0, 0, 0, 0);
     list_style_->addItem(QStringLiteral("•"), QStringLiteral("unordered"));
     list_style_->addItem(QStringLiteral("1."), QStringLiteral("ordered"));
@@ -334,8 +341,10 @@ TextOptionsSection::TextOptionsSection(SelectionSource selection, QWidget* paren
     icon_color_->setFixedSize(24, 24);
     icon_color_->installEventFilter(this);
     style_icon_color_button(*icon_color_, std::nullopt);
-    for (QWidget* part : std::initializer_list<QWidget*>{list_style_, icon_choice_, icon_size_, icon_color_})
-        list_layout->addWidget(part);
+    list_layout->addWidget(list_style_, 0, 0);
+    list_layout->addWidget(icon_choice_, 0, 1);
+    list_layout->addWidget(icon_size_, 1, 0);
+    list_layout->addWidget(icon_color_, 1, 1, Qt::AlignLeft);
     form->addRow(QStringLiteral("List:"), list_row_);
     list_row_->hide();
 
@@ -457,14 +466,15 @@ DynamicTextSection::DynamicTextSection(CanvasView& canvas, SelectionSource selec
     connect(template_editor_, &QTextEdit::textChanged, this, &DynamicTextSection::_on_template_typed);
 
     auto* form = new QFormLayout;
-    auto* h_row = new QHBoxLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    auto* h_row = new QGridLayout;
     h_align_ = choice_row<QRadioButton>(*this, *h_row,
                                         {{QStringLiteral("Left"), QStringLiteral("left")},
                                          {QStringLiteral("Center"), QStringLiteral("center")},
                                          {QStringLiteral("Right"), QStringLiteral("right")},
                                          {QStringLiteral("Justify"), QStringLiteral("justify")}});
     form->addRow(QStringLiteral("Horizontal Align:"), h_row);
-    auto* v_row = new QHBoxLayout;
+    auto* v_row = new QGridLayout;
     v_align_ = choice_row<QRadioButton>(*this, *v_row,
                                         {{QStringLiteral("Top"), QStringLiteral("top")},
                                          {QStringLiteral("Center"), QStringLiteral("center")},

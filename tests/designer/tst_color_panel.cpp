@@ -62,6 +62,7 @@ private slots:
     void a_new_shape_takes_the_colours_of_the_last_item_selected_alone();
     void sections_follow_the_selection_data();
     void sections_follow_the_selection();
+    void going_from_a_text_box_to_a_shape_and_back();
     void a_colour_change_is_one_undo_step();
     void thickness_reads_the_slider_in_hundredths_data();
     void thickness_reads_the_slider_in_hundredths();
@@ -201,6 +202,20 @@ void tst_ColorPanel::sections_follow_the_selection()
             expected.append(title);
     QCOMPARE(panel().shown_sections(), expected);
     QCOMPARE(panel().text_section()->list_row()->isHidden(), selection != "list");
+}
+
+// The box's selection anchor is among the items the scene deselects after the box itself.
+void tst_ColorPanel::going_from_a_text_box_to_a_shape_and_back()
+{
+    RectItem* rect = fixture_->add_rect({0, 0});
+    auto* text = add(new TextItem(QStringLiteral("Harbour")));
+    for (int round = 0; round < 20; ++round) {
+        select_only({text});
+        QCOMPARE(panel().shown_sections().contains("Text Options"), true);
+        select_only({rect});
+        QCOMPARE(panel().shown_sections().contains("Text Options"), false);
+    }
+    QCOMPARE(fixture_->scene().selectedItems(), QList<QGraphicsItem*>{rect});
 }
 
 void tst_ColorPanel::a_colour_change_is_one_undo_step()
