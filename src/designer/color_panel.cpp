@@ -114,7 +114,8 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent)
     design_scroll_ = _scroll(_design_tab());
     tabs_->addTab(design_scroll_, QStringLiteral("Design"));
     clipart_browser_ = new ClipartBrowser;
-    tabs_->addTab(clipart_browser_, QStringLiteral("Clipart"));
+    // Its thumbnails ask for more height than a 768-pixel screen leaves: it scrolls like the others.
+    tabs_->addTab(_scroll(clipart_browser_), QStringLiteral("Clipart"));
     fonts_browser_ = new FontsBrowser;
     tabs_->addTab(fonts_browser_, QStringLiteral("Fonts"));
     layout_scroll_ = _scroll(_layout_tab());

@@ -77,6 +77,7 @@ private slots:
     void estimate_hints();
     void the_layout_tab_holds_layout_mode_data();
     void the_layout_tab_holds_layout_mode();
+    void the_sidebar_fits_a_768_pixel_screen();
     void grid_unit_resets_the_step_data();
     void grid_unit_resets_the_step();
 
@@ -479,6 +480,19 @@ void tst_ColorPanel::the_layout_tab_holds_layout_mode()
     const bool through_layout = tabs.contains(ColorPanel::LAYOUT_TAB);
     QCOMPARE(fixture_->canvas().current_tool().name, through_layout ? SELECT_TOOL : QStringLiteral("Pen"));
     QCOMPARE(rect->isVisible(), mode == DESIGNER_MODE);
+}
+
+// Every tab scrolls its own height; none makes the Designer tab taller than the screen leaves.
+void tst_ColorPanel::the_sidebar_fits_a_768_pixel_screen()
+{
+    QVERIFY2(panel().minimumSizeHint().height() < 600, qPrintable(QString::number(panel().minimumSizeHint().height())));
+    QCOMPARE(fixture_->tab->height(), 768);
+    auto* dynamic = add(new DynamicTextItem);
+    select_only({dynamic});
+    for (int tab = 0; tab < panel().tabs()->count(); ++tab) {
+        panel().tabs()->setCurrentIndex(tab);
+        QVERIFY(panel().height() <= 768);
+    }
 }
 
 void tst_ColorPanel::grid_unit_resets_the_step_data()
