@@ -464,7 +464,9 @@ void ColorPanel::on_selection_changed(const QList<QGraphicsItem*>& selected)
 {
     QList<QGraphicsItem*> selection = selected;
     selection.removeIf([](const QGraphicsItem* item) { return dynamic_cast<const AnchorItem*>(item); });
+    // What waits for a timer goes to the items it was meant for before the sections change.
     hide_image_controls();
+    dynamic_->store_waiting_template();
     for (QGraphicsItem* item : selection)
         if (auto* text = dynamic_cast<DynamicTextItem*>(item))
             text->update_content();

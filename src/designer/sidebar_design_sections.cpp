@@ -535,11 +535,26 @@ QList<DynamicTextItem*> DynamicTextSection::_texts() const
     return texts;
 }
 
+QList<DynamicTextItem*> DynamicTextSection::_typed_for() const
+{
+    const QList<QGraphicsItem*> items = canvas_.scene()->items();
+    QList<DynamicTextItem*> texts;
+    for (DynamicTextItem* text : typed_for_)
+        if (items.contains(static_cast<QGraphicsItem*>(text)))
+            texts.append(text);
+    return texts;
+}
+
 void DynamicTextSection::_for_each_text(const QString& step, const std::function<void(DynamicTextItem&)>& apply)
+{
+    _for_each_text(step, _texts(), apply);
+}
+
+void DynamicTextSection::_for_each_text(const QString& step, const QList<DynamicTextItem*>& texts,
+                                        const std::function<void(DynamicTextItem&)>& apply)
 {
     if (filling_)
         return;
-    const QList<DynamicTextItem*> texts = _texts();
     if (texts.isEmpty())
         return;
     QList<QGraphicsItem*> items(texts.cbegin(), texts.cend());
@@ -551,10 +566,8 @@ void DynamicTextSection::_for_each_text(const QString& step, const std::function
 
 void DynamicTextSection::show_for(const DynamicTextItem& text)
 {
+    store_waiting_template();
     filling_ = true;
-    template_timer_->stop();
-    if (template_pending_)
-        template_pending_->forget();
     template_editor_->setPlainText(text.templ);
     check_silently(*h_align_, text.h_align);
     const bool known_v = button_named(*v_align_, text.v_align) != nullptr;
@@ -584,6 +597,9 @@ void DynamicTextSection::_on_template_typed()
 {
     if (filling_)
         return;
+    // The words belong to the boxes they were typed for, even when the selection moves on first.
+    if (!template_timer_->is_active())
+        typed_for_ = _texts();
     template_timer_->start(TEMPLATE_DELAY_MS);
     if (template_pending_)
         template_pending_->mark_waiting();
@@ -595,7 +611,9 @@ void DynamicTextSection::_apply_template()
     if (template_pending_)
         template_pending_->forget();
     const QString text = template_editor_->toPlainText();
-    _for_each_text(QStringLiteral("Change Template"), [&text](DynamicTextItem& box) { box.set_template(text); });
+    const QList<DynamicTextItem*> boxes = _typed_for();
+    typed_for_.clear();
+    _for_each_text(QStringLiteral("Change Template"), boxes, [&text](DynamicTextItem& box) { box.set_template(text); });
 }
 
 void DynamicTextSection::_apply_alignment()

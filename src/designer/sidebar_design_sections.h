@@ -176,8 +176,13 @@ signals:
 
 private:
     QList<DynamicTextItem*> _texts() const;
-    // One undo step named `step` around `apply` for every selected box; nothing without boxes.
+    // The boxes the waiting template was typed for that are still in the scene.
+    QList<DynamicTextItem*> _typed_for() const;
+    // One undo step named `step` around `apply` for every box (the selected ones by default);
+    // nothing without boxes.
     void _for_each_text(const QString& step, const std::function<void(DynamicTextItem&)>& apply);
+    void _for_each_text(const QString& step, const QList<DynamicTextItem*>& texts,
+                        const std::function<void(DynamicTextItem&)>& apply);
     void _on_template_typed();
     void _apply_template();
     void _apply_alignment();
@@ -189,6 +194,7 @@ private:
     QPushButton* refresh_button_;
     PlainPasteTextEdit* template_editor_;
     ClockTimer* template_timer_;
+    QList<DynamicTextItem*> typed_for_;  // compared with the scene's items before every use
     QPointer<PendingEdit> template_pending_;
     QButtonGroup* h_align_;
     QButtonGroup* v_align_;

@@ -69,6 +69,7 @@ private slots:
     void hue_drags_are_applied_once_per_pause_and_sharpen_later();
     void selecting_another_item_applies_the_staged_values_first();
     void the_template_is_applied_after_half_a_second_as_one_step();
+    void a_waiting_template_goes_to_the_boxes_it_was_typed_for();
     void text_colour_field_data();
     void text_colour_field();
     void switching_type_keeps_only_the_chosen_values();
@@ -330,6 +331,31 @@ void tst_ColorPanel::the_template_is_applied_after_half_a_second_as_one_step()
     QCOMPARE(second->templ, typed);
     QCOMPARE(fixture_->undo_stack.count(), 1);
     QCOMPARE(top_step(), QStringLiteral("Change Template"));
+}
+
+// A tab switch (which clears the selection) or another selection within the half second.
+void tst_ColorPanel::a_waiting_template_goes_to_the_boxes_it_was_typed_for()
+{
+    auto* typed_for = add(new DynamicTextItem);
+    auto* other = add(new DynamicTextItem(QRectF(0, 0, 200, 100)));
+    other->setPos(300, 0);
+    select_only({typed_for});
+    DynamicTextSection& section = *panel().dynamic_section();
+    section.template_editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(section.template_editor(), QStringLiteral("[BookTitle]"));
+    clock_->advance(100ms);
+
+    select_only({other});
+    QCOMPARE(typed_for->templ, QStringLiteral("[BookTitle]"));
+    QCOMPARE(other->templ, QString());
+    QCOMPARE(section.template_editor()->toPlainText(), QString());
+
+    QTest::keyClicks(section.template_editor(), QStringLiteral("[SceneSummary]"));
+    panel().tabs()->setCurrentIndex(ColorPanel::LAYOUT_TAB);
+    QVERIFY(fixture_->scene().selectedItems().isEmpty());
+    clock_->advance(1s);
+    QCOMPARE(other->templ, QStringLiteral("[SceneSummary]"));
+    QCOMPARE(typed_for->templ, QStringLiteral("[BookTitle]"));
 }
 
 void tst_ColorPanel::text_colour_field_data()
