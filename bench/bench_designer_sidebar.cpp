@@ -1,29 +1,21 @@
-// Times the designer sidebar against the selection: selecting one item of each kind among 1,000
-// shapes until the sidebar shows its sections, and one frame of a colour drag, a thickness drag and
-// a dynamic-text size change with 100 items selected, each until the canvas has repainted.
-// Prints the median and the slowest of each.
+// Times the designer sidebar against the selection, in a designer window shown as the program
+// shows it: selecting one item of each kind among 1,000 shapes until the sidebar shows its
+// sections, and one frame of a colour drag, a thickness drag, a dynamic-text size change and a hue
+// drag, each until the canvas has repainted (100 items selected for all but the hue). Prints the
+// median and the slowest of each; the canvas repaint alone is given for scale.
+#include "generated_design.h"
+
 #include "designer/canvas_view.h"
 #include "designer/color_panel.h"
 #include "designer/color_picker.h"
-#include "designer/content_manager.h"
-#include "designer/designer_host.h"
-#include "designer/draw_main_window.h"
 #include "designer/dynamic_text_item.h"
-#include "designer/image_item.h"
-#include "designer/shape_items.h"
 #include "designer/sidebar_design_sections.h"
-#include "designer/text_items.h"
-#include "model/asset_folders.h"
-#include "model/source_items.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QGraphicsScene>
 #include <QRandomGenerator>
 #include <QSlider>
-#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,17 +27,6 @@ namespace {
 constexpr int SHAPES = 1000;
 constexpr int SELECTED = 100;
 constexpr int ROUNDS = 40;
-
-class BenchHost : public DesignerHost {
-public:
-    const QList<SourcesClipboardEntry>& sources_clipboard() const override { return sources_; }
-    bool designer_tab_current() const override { return true; }
-    const Project* current_project() const override { return nullptr; }
-    OutlineObject current_outline_object() const override { return {}; }
-
-private:
-    QList<SourcesClipboardEntry> sources_;
-};
 
 struct Timing {
     double median_ms = 0.0;
@@ -93,16 +74,11 @@ QImage photo()
 
 int main(int argc, char* argv[])
 {
+    use_offscreen_unless_named();
     QApplication app(argc, argv);
-    install_asset_folders({QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"), false, QDir::homePath(), std::nullopt});
-    QUndoStack undo_stack;
-    BenchHost host;
-    DrawMainWindow window;
-    window.set_undo_stack(&undo_stack);
-    QWidget* tab = window.setup_draw_app(host);
-    tab->resize(1366, 768);
-    tab->show();
-    QApplication::processEvents();
+    use_program_look(app);
+    ShownDesigner shown;
+    DrawMainWindow& window = *shown.window;
 
     QRandomGenerator random(84);
     QList<QGraphicsItem*> shapes;

@@ -44,6 +44,22 @@ QCheckBox* tick(const QString& label, bool on)
     return box;
 }
 
+struct ElementRow {
+    QString name;
+    double indent;
+    double after;
+};
+
+// The rows of "Element Spacing" with the settings' indent and spacing after each.
+QList<ElementRow> element_rows(const ScreenplayPreviewSettings& play)
+{
+    return {{QStringLiteral("Scene"), play.scene_indent, play.after_scene},
+            {QStringLiteral("Action"), play.action_indent, play.after_action},
+            {QStringLiteral("Character"), play.character_indent, play.after_character},
+            {QStringLiteral("Parenthetical"), play.paren_indent, play.after_paren},
+            {QStringLiteral("Dialogue"), play.dialogue_indent, play.after_dialogue}};
+}
+
 void show_family(QComboBox& choice, const QString& family, const QString& fallback)
 {
     const int row = choice.findText(family);
@@ -173,15 +189,8 @@ QWidget* ContentSettingsGroup::_screenplay_page()
     auto* grid = new QGridLayout(spacing);
     grid->addWidget(new QLabel(QStringLiteral("Indent:")), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Spacing:")), 0, 2);
-    const ScreenplayPreviewSettings defaults;
-    const QList<std::tuple<QString, double, double>> rows{
-        {QStringLiteral("Scene"), defaults.scene_indent, defaults.after_scene},
-        {QStringLiteral("Action"), defaults.action_indent, defaults.after_action},
-        {QStringLiteral("Character"), defaults.character_indent, defaults.after_character},
-        {QStringLiteral("Parenthetical"), defaults.paren_indent, defaults.after_paren},
-        {QStringLiteral("Dialogue"), defaults.dialogue_indent, defaults.after_dialogue}};
     int line = 1;
-    for (const auto& [name, indent, after] : rows) {
+    for (const auto& [name, indent, after] : element_rows(ScreenplayPreviewSettings{})) {
         QSpinBox* indent_field = whole_field(0, 80, int(indent));
         QDoubleSpinBox* after_field = decimal_field(0.0, 6.0, 0.25, 2, after);
         elements_.insert(name, {indent_field, after_field});
@@ -244,13 +253,7 @@ void ContentSettingsGroup::sync_preview_ui_to_layout(const LayoutRecord* layout)
     heading_underline_->setChecked(play.heading_underline);
     heading_bold_->setChecked(play.heading_bold);
     character_bold_->setChecked(play.character_bold);
-    const QList<std::tuple<QString, double, double>> rows{
-        {QStringLiteral("Scene"), play.scene_indent, play.after_scene},
-        {QStringLiteral("Action"), play.action_indent, play.after_action},
-        {QStringLiteral("Character"), play.character_indent, play.after_character},
-        {QStringLiteral("Parenthetical"), play.paren_indent, play.after_paren},
-        {QStringLiteral("Dialogue"), play.dialogue_indent, play.after_dialogue}};
-    for (const auto& [name, indent, after] : rows) {
+    for (const auto& [name, indent, after] : element_rows(play)) {
         elements_.value(name).first->setValue(qRound(indent));
         elements_.value(name).second->setValue(after);
     }
