@@ -20,6 +20,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -66,6 +67,7 @@ private slots:
     void a_colour_change_is_one_undo_step();
     void thickness_reads_the_slider_in_hundredths_data();
     void thickness_reads_the_slider_in_hundredths();
+    void text_options_edit_the_selected_list();
     void hue_drags_are_applied_once_per_pause_and_sharpen_later();
     void selecting_another_item_applies_the_staged_values_first();
     void the_template_is_applied_after_half_a_second_as_one_step();
@@ -266,6 +268,32 @@ void tst_ColorPanel::thickness_reads_the_slider_in_hundredths()
     QCOMPARE(rect->outline_width, width);
     QCOMPARE(fixture_->canvas().outline_width, width);
     QCOMPARE(top_step(), QStringLiteral("Change Outline Width"));
+}
+
+void tst_ColorPanel::text_options_edit_the_selected_list()
+{
+    auto* list = add(new ListItem);
+    list->set_text_align(QStringLiteral("right"));
+    list->set_icon_size_pt(30.0);
+    select_only({list});
+    TextOptionsSection& section = *panel().text_section();
+    // Filled from the list without acting on it.
+    QVERIFY(section.align_button("right")->isChecked());
+    QCOMPARE(section.icon_size_field()->value(), 30);
+    QCOMPARE(section.icon_choice()->currentIndex(), 0);
+    QCOMPARE(list->text_align, QStringLiteral("right"));
+
+    section.align_button("center")->click();
+    section.line_field()->setValue(1.5);
+    section.char_field()->setValue(120);
+    section.list_style_choice()->setCurrentIndex(section.list_style_choice()->findText(QStringLiteral("1.")));
+    section.icon_size_field()->setValue(18);
+    QCOMPARE(list->text_align, QStringLiteral("center"));
+    QCOMPARE(list->line_spacing, 1.5);
+    QCOMPARE(list->char_spacing, 120.0);
+    QCOMPARE(list->list_style, QStringLiteral("ordered"));
+    QCOMPARE(list->icon_size_pt, std::optional<double>(18.0));
+    QCOMPARE(fixture_->undo_stack.count(), 0);
 }
 
 void tst_ColorPanel::hue_drags_are_applied_once_per_pause_and_sharpen_later()
