@@ -50,7 +50,6 @@ void DesignerTabHost::on_built(DesignerWidget& widget)
         if (sidebar_edits.any_waiting())
             session_.mark_project_changed();
     });
-    draw_main.color_panel->register_pending_edits(session_.pending_edits());
     if (session_.designer_state_pending())
         _import_pending_later(widget);
 }
@@ -134,8 +133,6 @@ void DesignerTabHost::_store_for_save()
     if (!widget_ || session_.designer_state_pending())
         return;
     widget_->draw_main().sidebar_edits.store_all();
-    // A template still waiting in the sidebar belongs in the design being stored.
-    widget_->draw_main().color_panel->store_waiting_edits();
     ordered_json design = widget_->draw_main().export_state();
     // A design changed since it was last stored is unsaved work, which Close and Open ask about.
     if (stored_design_ && *stored_design_ != design)

@@ -12,22 +12,17 @@
 #include "designer/fonts_browser.h"
 #include "designer/image_item.h"
 #include "designer/layout_manager.h"
+#include "designer/page_tables.h"
 #include "designer/path_items.h"
 #include "designer/selection_handler.h"
 #include "designer/sidebar_content_settings.h"
+#include "designer/sidebar_contents_panel.h"
 #include "designer/sidebar_design_sections.h"
+#include "designer/sidebar_layout_panel.h"
 #include "designer/svg_item.h"
 #include "designer/text_items.h"
 #include "designer/tool.h"
-
-// The contents, layers and layouts panels come from a change of their own; until it is merged the
-// sidebar is built without them.
-#if __has_include("designer/sidebar_layout_panel.h")
-#define TORVEL_ORGANISING_PANELS 1
-#include "designer/page_tables.h"
-#include "designer/sidebar_contents_panel.h"
-#include "designer/sidebar_layout_panel.h"
-#endif
+#include "designer/tools_basic.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -100,16 +95,12 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent)
     // The tabs take the whole height, so that the Design and Layout tabs scroll within it.
     frame->addWidget(tabs_, 1);
 
-#ifdef TORVEL_ORGANISING_PANELS
     names_ = std::make_shared<const StructureDisplayNames>(StructureDisplayNames::from_settings_file());
     contents_panel_ = new ContentsLayersPanel(window_, *names_);
     set_layer_row_ = new SetLayerRow(window_);
-    contents_section_ = contents_panel_;
-    set_layer_section_ = set_layer_row_;
     layout_panel_ = new LayoutPanel(window_, *names_, this);
     connect(layout_panel_, &LayoutPanel::content_settings_wanted, this, &ColorPanel::_show_content_settings);
     connect(layout_panel_, &LayoutPanel::page_unit_changed, this, &ColorPanel::_follow_page_unit);
-#endif
 
     design_scroll_ = _scroll(_design_tab());
     tabs_->addTab(design_scroll_, QStringLiteral("Design"));
@@ -122,7 +113,9 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent)
     tabs_->addTab(layout_scroll_, QStringLiteral("Layout"));
     connect(tabs_, &QTabWidget::currentChanged, this, &ColorPanel::on_tab_changed);
     connect(clipart_browser_, &ClipartBrowser::svg_selected, this,
-            [this](const QString& path, bool, bool) { window_.selected_clipart_path = path; });
+            [this](const QString& path, bool flip_h, bool flip_v) {
+                arm_clipart_tool(*window_.canvas, path, flip_h, flip_v);
+            });
 
     // A dynamic text without a colour of its own writes in the fill the sidebar holds.
     DynamicTextItem::panel_fill_color() = [panel = QPointer<ColorPanel>(this)] {
@@ -164,10 +157,8 @@ QWidget* ColorPanel::_design_tab()
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 4, 0);
-    if (contents_section_) {
-        column->addWidget(contents_section_);
-        sections_.append({CONTENTS_SECTION, contents_section_});
-    }
+    column->addWidget(contents_panel_);
+    sections_.append({CONTENTS_SECTION, contents_panel_});
 
     picker_ = new ColorPicker;
     picker_->setMaximumHeight(PICKER_MAX_HEIGHT);
@@ -223,15 +214,14 @@ QWidget* ColorPanel::_design_tab()
     image_ = new ImageAdjustSection(*window_.scene);
     text_ = new TextOptionsSection(selection);
     dynamic_ = new DynamicTextSection(*window_.canvas, selection);
+    dynamic_->register_pending_edits(window_.sidebar_edits);
     connect(dynamic_, &DynamicTextSection::refresh_requested, this, &ColorPanel::on_refresh_clicked);
     for (QGroupBox* group : std::initializer_list<QGroupBox*>{image_, text_, dynamic_}) {
         column->addWidget(group);
         sections_.append({group->title(), group});
     }
-    if (set_layer_section_) {
-        column->addWidget(set_layer_section_);
-        sections_.append({SET_LAYER_SECTION, set_layer_section_});
-    }
+    column->addWidget(set_layer_row_);
+    sections_.append({SET_LAYER_SECTION, set_layer_row_});
     column->addStretch();
     return page;
 }
@@ -242,13 +232,9 @@ QWidget* ColorPanel::_layout_tab()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 4, 0);
     content_settings_ = new ContentSettingsGroup(window_);
-#ifdef TORVEL_ORGANISING_PANELS
     column->addWidget(layout_panel_->list_section());
     column->addWidget(content_settings_);
     column->addWidget(layout_panel_->properties_section());
-#else
-    column->addWidget(content_settings_);
-#endif
     column->addWidget(_grid_controls());
     column->addStretch();
     return page;
@@ -470,12 +456,10 @@ void ColorPanel::on_selection_changed(const QList<QGraphicsItem*>& selected)
     for (QGraphicsItem* item : selection)
         if (auto* text = dynamic_cast<DynamicTextItem*>(item))
             text->update_content();
-#ifdef TORVEL_ORGANISING_PANELS
     if (tabs_->currentIndex() == LAYOUT_TAB) {
         layout_panel_->on_selection_changed(selection);
         return;
     }
-#endif
     _show_design_half(selection);
 }
 
@@ -484,14 +468,11 @@ void ColorPanel::_show_design_half(const QList<QGraphicsItem*>& selection)
     _hide_design_sections();
     hide_text_controls();
     if (selection.isEmpty()) {
-        if (contents_section_)
-            contents_section_->show();
+        contents_panel_->show();
         return;
     }
-#ifdef TORVEL_ORGANISING_PANELS
     set_layer_row_->fill(selection);
     set_layer_row_->show();
-#endif
     QGraphicsItem* single = selection.size() == 1 ? selection.first() : nullptr;
     if (dynamic_cast<PixmapItem*>(single)) {
         show_image_controls(single);
@@ -549,18 +530,14 @@ void ColorPanel::on_tab_changed(int index)
     const bool leaving = previous == LAYOUT_TAB && index != LAYOUT_TAB;
     if (!entering && !leaving)
         return;
-#ifdef TORVEL_ORGANISING_PANELS
     if (leaving)
         layout_panel_->leave_layout_tab();
-#endif
     window_.set_mode(entering ? LAYOUT_MODE : DESIGNER_MODE);
     window_.canvas->set_tool(std::make_unique<SelectTool>());
-#ifdef TORVEL_ORGANISING_PANELS
     if (entering)
         layout_panel_->enter_layout_tab();
     else
         contents_panel_->reenter_current_content();
-#endif
     window_.canvas->on_selection_changed();
 }
 
@@ -573,10 +550,6 @@ void ColorPanel::on_refresh_clicked()
     window_.refresh_dynamic_text();
 }
 
-void ColorPanel::register_pending_edits(PendingEdits& edits) { dynamic_->register_pending_edits(edits); }
-
-void ColorPanel::store_waiting_edits() { dynamic_->store_waiting_template(); }
-
 void ColorPanel::sync_preview_ui_to_layout(const LayoutRecord* layout)
 {
     content_settings_->sync_preview_ui_to_layout(layout);
@@ -584,33 +557,6 @@ void ColorPanel::sync_preview_ui_to_layout(const LayoutRecord* layout)
 
 void ColorPanel::save_preview_settings_to_layout() { content_settings_->save_preview_settings_to_layout(); }
 
-void ColorPanel::refresh_page_size()
-{
-#ifdef TORVEL_ORGANISING_PANELS
-    layout_panel_->refresh_page_size();
-#endif
-}
+void ColorPanel::refresh_page_size() { layout_panel_->refresh_page_size(); }
 
-QString ColorPanel::selected_layer_id() const
-{
-#ifdef TORVEL_ORGANISING_PANELS
-    return contents_panel_->selected_layer_id();
-#else
-    return {};
-#endif
-}
-
-void ColorPanel::assign_selection_to_layer(const QString& layer_id)
-{
-    ContentManager& contents = *window_.content_manager;
-    const ContentRecord* content = contents.current_content();
-    if (!content || !content->has_layer(layer_id))
-        return;
-    for (QGraphicsItem* item : _selection())
-        if (const auto* design = dynamic_cast<const BaseItem*>(item);
-            design && contents.managed_items.contains(design->id)) {
-            contents.update_or_add_item_ref(design->id, content->id, layer_id);
-            set_content_tag(*item, ContentTag{content->id, layer_id});
-        }
-    contents._update_visibility();
-}
+QString ColorPanel::selected_layer_id() const { return contents_panel_->selected_layer_id(); }

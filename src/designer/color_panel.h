@@ -77,11 +77,6 @@ public:
 
     // The layer chosen in the layer list; new items go there.
     QString selected_layer_id() const;
-    // Moves the selected design items onto a layer of the current content.
-    void assign_selection_to_layer(const QString& layer_id);
-    // The dynamic-text template's typed words wait for a timer: Save and Close store them first.
-    void register_pending_edits(PendingEdits& edits);
-    void store_waiting_edits();
 
     QTabWidget* tabs() const { return tabs_; }
     QScrollArea* design_scroll() const { return design_scroll_; }
@@ -151,8 +146,6 @@ private:
     // The contents, layers and layouts panels of their own change; absent until it is merged.
     std::shared_ptr<const StructureDisplayNames> names_;
     ContentsLayersPanel* contents_panel_ = nullptr;
-    QWidget* contents_section_ = nullptr;  // the panels above as the Design tab places them
-    QWidget* set_layer_section_ = nullptr;
     SetLayerRow* set_layer_row_ = nullptr;
     LayoutPanel* layout_panel_ = nullptr;
 };

@@ -1,6 +1,6 @@
 // The tools of tools_basic.h that pull a new text box, list, dynamic text or picture out of a drag.
 #include "designer/canvas_view.h"
-#include "designer/color_panel_stand_in.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/designer_log.h"
 #include "designer/designer_settings.h"

@@ -1,7 +1,7 @@
 #include "designer/tools_drawing.h"
 
 #include "designer/canvas_view.h"
-#include "designer/color_panel_stand_in.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/designer_commands.h"
 #include "designer/designer_log.h"
