@@ -8,7 +8,7 @@
 #include "designer/designer_host.h"
 #include "designer/designer_item_types.h"
 #include "designer/draw_main_window.h"
-#include "designer/object_bar_stand_in.h"
+#include "designer/object_manager.h"
 #include "designer/sidebar_contents_panel.h"
 #include "model/source_items.h"
 

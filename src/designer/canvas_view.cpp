@@ -10,7 +10,7 @@
 #include "designer/draw_main_window.h"
 #include "designer/dynamic_text_item.h"
 #include "designer/left_tool_bar.h"
-#include "designer/object_bar_stand_in.h"
+#include "designer/object_manager.h"
 #include "designer/page_item.h"
 #include "designer/polygon_item.h"
 #include "designer/selection_handler.h"

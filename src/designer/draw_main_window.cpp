@@ -15,7 +15,7 @@
 #include "designer/item_transforms.h"
 #include "designer/layout_manager.h"
 #include "designer/left_tool_bar.h"
-#include "designer/object_bar_stand_in.h"
+#include "designer/object_manager.h"
 #include "designer/page_item.h"
 #include "designer/preview_fonts.h"
 #include "designer/selection_handler.h"
@@ -71,7 +71,7 @@ void set_item_locked_by_mode(QGraphicsItem& item, bool locked)
 DrawMainWindow::DrawMainWindow(QWidget* parent)
     : QMainWindow(parent), scene(new QGraphicsScene(0, 0, 4000, 2500, this)),
       canvas(new CanvasView(*scene, *this, this)), left_toolbar(new LeftToolBar(this)),
-      obj_manager(new ObjectManager(*scene, this)), layout_manager(new LayoutManager(*scene, this)),
+      obj_manager(new ObjectManager(*this, this)), layout_manager(new LayoutManager(*scene, this)),
       content_manager(new ContentManager(*scene, layout_manager, this))
 {
     setWindowTitle(QStringLiteral("Torvel Designer"));

@@ -5,7 +5,7 @@
 // shown on its own: the Designer tab embeds the widget setup_draw_app returns.
 #pragma once
 
-#include "designer/clipboard_stand_in.h"
+#include "designer/clipboard_manager.h"
 #include "model/pending_edits.h"
 #include "platform/json.h"
 

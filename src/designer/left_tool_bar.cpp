@@ -19,7 +19,6 @@
 
 namespace {
 
-const QColor ICON_COLOUR(64, 115, 103);
 const char* const LABEL_PROPERTY = "palette_label";
 
 const QString SNAP = QStringLiteral("Snap");
@@ -86,12 +85,12 @@ QString capitalised(const QString& type) { return type.left(1).toUpper() + type.
 
 }  // namespace
 
-QIcon load_icon_white(const QString& filename, int size)
+QIcon load_icon_white(const QString& filename, int size, const QColor& colour)
 {
     const QString path = resolve_asset(QStringLiteral("icons/") + filename);
     if (!QFileInfo(path).isFile() || !QSvgRenderer(path).isValid())
         return {};
-    return QIcon(tinted_svg_pixmap(path, QSize(size, size), ICON_COLOUR));
+    return QIcon(tinted_svg_pixmap(path, QSize(size, size), colour));
 }
 
 QList<BaseItem*> palette_targets(const QGraphicsScene& scene)

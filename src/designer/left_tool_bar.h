@@ -6,6 +6,7 @@
 // change back through update_current_tool.
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <QString>
@@ -20,9 +21,10 @@ class QMenu;
 class QToolButton;
 
 // The icon of a palette button: the SVG file of the folder `icons` rendered at `size` logical
-// pixels and the screen's pixel ratio, every painted pixel in the palette's green. A missing or
-// unreadable file gives an empty icon.
-QIcon load_icon_white(const QString& filename, int size = 24);
+// pixels and the screen's pixel ratio, every painted pixel in `colour` (the palette's green unless
+// given). A missing or unreadable file gives an empty icon.
+inline const QColor PALETTE_ICON_COLOUR{64, 115, 103};
+QIcon load_icon_white(const QString& filename, int size = 24, const QColor& colour = PALETTE_ICON_COLOUR);
 
 // The designer items a palette toggle acts on: the selected design items, a selected group
 // standing for the design items inside it.
