@@ -105,35 +105,43 @@ ObjectManager::ObjectManager(DrawMainWindow& window, QWidget* parent)
 
 void ObjectManager::_add_actions()
 {
-    // Bar actions keep their keys to the bar: window-wide keys would take Ctrl+C or Shift+D from
-    // the text being typed. The canvas handles the clipboard keys itself and gets the other two.
-    const auto clipboard = [this](QAction* action) { hidden_in_layout_.append(action); };
-    clipboard(_add_action(QStringLiteral("Copy"), QStringLiteral("copy.svg"), &ObjectManager::copy_selected));
-    action(QStringLiteral("Copy"))->setShortcut(QKeySequence::Copy);
-    clipboard(_add_action(QStringLiteral("Cut"), QStringLiteral("cut2.svg"), &ObjectManager::clipboard_cut_selected));
-    action(QStringLiteral("Cut"))->setShortcut(QKeySequence::Cut);
-    clipboard(_add_action(QStringLiteral("Paste"), QStringLiteral("paste.svg"), nullptr));
-    connect(action(QStringLiteral("Paste")), &QAction::triggered, this, [this] { paste_selected(); });
-    action(QStringLiteral("Paste"))->setShortcut(QKeySequence::Paste);
-    clipboard(
-        _add_action(QStringLiteral("Paste in Place"), QStringLiteral("inplace.svg"), &ObjectManager::paste_in_place));
-    action(QStringLiteral("Paste in Place"))->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-    clipboard(
-        _add_action(QStringLiteral("Duplicate"), QStringLiteral("duplicate.svg"), &ObjectManager::duplicate_selected));
-    action(QStringLiteral("Duplicate"))->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_D));
-    _add_separator();
-    clipboard(actions().constLast());
-    clipboard(_add_action(QStringLiteral("Slice"), QStringLiteral("cut.svg"), &ObjectManager::cut_selected));
-    clipboard(_add_action(QStringLiteral("Glue"), QStringLiteral("glue.svg"), &ObjectManager::glue_selected));
-    action(QStringLiteral("Glue"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    _add_separator();
-    clipboard(actions().constLast());
-
-    _add_action(QStringLiteral("To Front"), QStringLiteral("front.svg"), &ObjectManager::move_to_front);
-    _add_action(QStringLiteral("To Back"), QStringLiteral("back.svg"), &ObjectManager::move_to_back);
-    _add_action(QStringLiteral("Forward"), QStringLiteral("forward.svg"), &ObjectManager::move_forward);
-    _add_action(QStringLiteral("Backward"), QStringLiteral("backward.svg"), &ObjectManager::move_backward);
-    _add_separator();
+    struct Entry {
+        QString text;
+        QString icon_file;
+        void (ObjectManager::*slot)();
+        QKeySequence keys;
+    };
+    const QList<Entry> clipboard{
+        {QStringLiteral("Copy"), QStringLiteral("copy.svg"), &ObjectManager::copy_selected, QKeySequence::Copy},
+        {QStringLiteral("Cut"), QStringLiteral("cut2.svg"), &ObjectManager::clipboard_cut_selected, QKeySequence::Cut},
+        {QStringLiteral("Paste"), QStringLiteral("paste.svg"), &ObjectManager::_paste_at_view_centre,
+         QKeySequence::Paste},
+        {QStringLiteral("Paste in Place"), QStringLiteral("inplace.svg"), &ObjectManager::paste_in_place,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+        {QStringLiteral("Duplicate"), QStringLiteral("duplicate.svg"), &ObjectManager::duplicate_selected,
+         QKeySequence(Qt::SHIFT | Qt::Key_D)}};
+    const QList<Entry> boolean{{QStringLiteral("Slice"), QStringLiteral("cut.svg"), &ObjectManager::cut_selected, {}},
+                               {QStringLiteral("Glue"), QStringLiteral("glue.svg"), &ObjectManager::glue_selected,
+                                QKeySequence(Qt::CTRL | Qt::Key_U)}};
+    const QList<Entry> stacking{
+        {QStringLiteral("To Front"), QStringLiteral("front.svg"), &ObjectManager::move_to_front, {}},
+        {QStringLiteral("To Back"), QStringLiteral("back.svg"), &ObjectManager::move_to_back, {}},
+        {QStringLiteral("Forward"), QStringLiteral("forward.svg"), &ObjectManager::move_forward, {}},
+        {QStringLiteral("Backward"), QStringLiteral("backward.svg"), &ObjectManager::move_backward, {}}};
+    const auto add = [this](const Entry& entry) {
+        QAction* added = _add_action(entry.text, entry.icon_file);
+        added->setShortcut(entry.keys);
+        connect(added, &QAction::triggered, this, entry.slot);
+        return added;
+    };
+    for (const QList<Entry>* group : {&clipboard, &boolean}) {
+        for (const Entry& entry : *group)
+            hidden_in_layout_.append(add(entry));
+        hidden_in_layout_.append(addSeparator());
+    }
+    for (const Entry& entry : stacking)
+        add(entry);
+    addSeparator();
     _add_alignment_action(QStringLiteral("Align Left"), QStringLiteral("left"));
     _add_alignment_action(QStringLiteral("Align Right"), QStringLiteral("right"));
     _add_alignment_action(QStringLiteral("Align Top"), QStringLiteral("top"));
@@ -141,27 +149,24 @@ void ObjectManager::_add_actions()
     _add_alignment_action(QStringLiteral("Center Horizontal"), QStringLiteral("center_h"));
     _add_alignment_action(QStringLiteral("Center Vertical"), QStringLiteral("center_v"));
 
+    // The keys stay with the bar: window-wide keys would take Ctrl+C or Shift+D from the text
+    // being typed. The canvas handles the clipboard keys itself and takes the other two here.
     for (QAction* bar_action : actions())
         bar_action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    // Keys the canvas does not handle itself work while it has the focus.
     window_.canvas->addAction(action(QStringLiteral("Duplicate")));
     window_.canvas->addAction(action(QStringLiteral("Glue")));
 }
 
-QAction* ObjectManager::_add_action(const QString& text, const QString& icon_file, void (ObjectManager::*slot)())
+QAction* ObjectManager::_add_action(const QString& text, const QString& icon_file)
 {
     QAction* added = addAction(load_icon_white(icon_file, ICON_SIZE, ICON_COLOUR), text);
     added->setToolTip(text);
-    if (slot)
-        connect(added, &QAction::triggered, this, slot);
     return added;
 }
 
-void ObjectManager::_add_separator() { addSeparator(); }
-
 void ObjectManager::_add_alignment_action(const QString& text, const QString& kind)
 {
-    QAction* added = _add_action(text, QStringLiteral("align_%1.svg").arg(kind), nullptr);
+    QAction* added = _add_action(text, QStringLiteral("align_%1.svg").arg(kind));
     added->setCheckable(true);
     alignment_actions_.insert(kind, added);
     connect(added, &QAction::triggered, this, [this, kind] { start_alignment(kind); });
@@ -353,8 +358,6 @@ void ObjectManager::update_add_child_action(const QList<QGraphicsItem*>& selecti
     add_child_button_->setEnabled(one_node);
     add_child_button_->setToolTip(one_node ? ADD_CHILD_ON : ADD_CHILD_OFF);
 }
-
-bool ObjectManager::add_child_enabled() const { return add_child_button_->isEnabled(); }
 
 void ObjectManager::add_mindmap_child()
 {

@@ -71,7 +71,6 @@ public:
     void update_connections_for_items(const QList<QGraphicsItem*>& items);
     // The add-child button is open for exactly one selected mind-map node.
     void update_add_child_action(const QList<QGraphicsItem*>& selection);
-    bool add_child_enabled() const;
     QToolButton* add_child_button() const { return add_child_button_; }
     void add_mindmap_child();
 
@@ -84,10 +83,10 @@ private:
     enum class Restack { Front, Back, Forward, Backward };
 
     void _add_actions();
-    QAction* _add_action(const QString& text, const QString& icon_file, void (ObjectManager::*slot)());
-    void _add_separator();
+    QAction* _add_action(const QString& text, const QString& icon_file);
     void _add_alignment_action(const QString& text, const QString& kind);
     void _add_child_button();
+    void _paste_at_view_centre() { paste_selected(); }
 
     // The selected top-level items the actions work on: no anchor markers, no grips.
     QList<QGraphicsItem*> _action_selection() const;
