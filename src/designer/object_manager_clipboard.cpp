@@ -79,8 +79,10 @@ void ObjectManager::clipboard_cut_selected()
         if (QGraphicsItem* clone = _clone_item(*item, QPointF()))
             clones.append(clone);
     window_.clipboard.replace(clones);
+    // Cleared first, in one change: items hidden while selected would leave the selection one
+    // by one, each time rebuilding the selection box.
+    _select_only({});
     stack->push(new CutCommand(cut, scene_, window_.content_manager));
-    scene_.clearSelection();
 }
 
 void ObjectManager::paste_selected(std::optional<QPointF> scene_target, bool in_place)

@@ -5,6 +5,7 @@
 // editor without a polygon.
 #include "designer_window_fixture.h"
 
+#include "designer/object_manager.h"
 #include "designer/polygon_item.h"
 #include "designer/selection_handler.h"
 #include "designer/text_items.h"
@@ -339,20 +340,36 @@ void tst_CanvasView::menu_offers_lock_and_delete()
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
             texts.append(action->text());
-    QCOMPARE(texts, QStringList({"Lock", "Set Layer", "Delete"}));
-    menu->actions().constFirst()->trigger();
+    // The object bar's clipboard, stacking and alignment actions come first.
+    QCOMPARE(texts, QStringList({"Copy", "Cut", "Duplicate", "To Front", "Forward", "Backward", "To Back", "Align",
+                                 "Lock", "Set Layer", "Delete"}));
+    const auto entry = [](const QMenu& shown, const QString& text) {
+        const QList<QAction*> actions = shown.actions();
+        const auto found = std::find_if(actions.cbegin(), actions.cend(),
+                                        [&text](const QAction* action) { return action->text() == text; });
+        return found == actions.cend() ? nullptr : *found;
+    };
+    QAction* lock = entry(*menu, QStringLiteral("Lock"));
+    QVERIFY(lock);
+    lock->trigger();
     QVERIFY(item->locked);
 
     f.host.sources.append(SourcesClipboardEntry{});
     f.host.sources.append(SourcesClipboardEntry{});
     menu = f.canvas().build_context_menu(view_point(f.canvas(), QPointF(150, 150)), {});
-    QCOMPARE(menu->actions().constFirst()->text(), QStringLiteral("Paste from Sources (2)"));
+    QVERIFY(entry(*menu, QStringLiteral("Paste from Sources (2)")));
+    QVERIFY(!entry(*menu, QStringLiteral("Paste")));  // the designer's own clipboard is empty
+    f.window->obj_manager->copy_selected();
+    menu = f.canvas().build_context_menu(view_point(f.canvas(), QPointF(150, 150)), {});
+    QVERIFY(entry(*menu, QStringLiteral("Paste")));
+    QVERIFY(entry(*menu, QStringLiteral("Paste in Place")));
     bool offers_unlock = false;
     for (QAction* action : menu->actions())
         offers_unlock = offers_unlock || action->text() == QStringLiteral("Unlock");
     QVERIFY(offers_unlock);
 
     f.host.sources.clear();
+    f.window->clipboard.clear();
     f.scene().clearSelection();
     QVERIFY(!f.canvas().build_context_menu(view_point(f.canvas(), QPointF(1500, 1500)), {}));
 }
