@@ -12,7 +12,10 @@
 #include "designer/left_tool_bar.h"
 #include "designer/mind_map_items.h"
 #include "designer/polygon_item.h"
+#include "model/asset_folders.h"
 #include "platform/prompts.h"
+#include "platform/svg_tint.h"
+#include "widgets/tool_bar_overflow.h"
 
 #include <QGraphicsScene>
 #include <QPointer>
@@ -30,13 +33,17 @@ namespace {
 
 const QString BAR_STYLE = QStringLiteral(
     "QToolBar { background: #0c634f; border: none; padding: 2px; }"
-    "QToolButton { background: transparent; border: 1px solid transparent; min-width: 38px; min-height: 30px;"
+    // Buttons of 38 x 30 with border and padding: style-sheet minimums count the contents only.
+    "QToolButton { background: transparent; border: 1px solid transparent; min-width: 32px; min-height: 24px;"
     " margin: 1px; border-radius: 4px; padding: 2px; }"
     "QToolButton:hover { background: #82827a; border: 1px solid #babaad; }"
     "QToolButton:pressed { background: #a0a09a; border: 1px solid #707070; }"
     "QToolButton:checked { background: #484848; border: 1px solid #0c634f; }"
     "QToolButton:checked:hover { background: #4d6a54; }"
-    "QToolButton#add_child { min-width: 0px; min-height: 0px; margin: 0px; padding: 0px; border: none; }"
+    // The add-child button takes no room; the ">>" button fits the narrow strip the bar keeps for it.
+    "QToolButton#add_child, QToolButton#qt_toolbar_ext_button { min-width: 0px; min-height: 0px; margin: 0px;"
+    " padding: 0px; }"
+    "QToolButton#add_child { border: none; }"
     "QToolBar::separator { width: 2px; height: 16px; background: #e4e5de; margin: 4px; border-radius: 1px; }");
 
 const QString ADD_CHILD_ON = QStringLiteral("Add a child node to the selected MindMap node");
@@ -101,6 +108,12 @@ ObjectManager::ObjectManager(DrawMainWindow& window, QWidget* parent)
     setStyleSheet(BAR_STYLE);
     _add_actions();
     _add_child_button();
+    // On a narrow canvas the ">>" button lists the rest, drawn like the bar's icons: the style's
+    // own arrow is lost on the green.
+    const QSize more_size(10, 16);
+    set_overflow_button_icon(
+        *this, QIcon(tinted_svg_pixmap(resolve_asset(QStringLiteral("writer/more.svg")), more_size, ICON_COLOUR)),
+        more_size);
 }
 
 void ObjectManager::_add_actions()
@@ -181,7 +194,8 @@ void ObjectManager::_add_child_button()
     add_child_button_->setEnabled(false);
     add_child_button_->setToolTip(ADD_CHILD_OFF);
     connect(add_child_button_, &QToolButton::clicked, this, &ObjectManager::add_mindmap_child);
-    addWidget(add_child_button_);
+    // Kept out of the bar's layout: a widget there could not move into the ">>" menu, so the bar
+    // would never shrink below its full width.
 }
 
 QAction* ObjectManager::action(const QString& text) const

@@ -96,6 +96,7 @@ private slots:
     void init() { prompts_ = &ScriptedPrompts::install(); }
     void bar_has_its_actions_and_icons();
     void layout_mode_shows_stacking_and_alignment_only();
+    void narrow_bar_keeps_its_overflow_button_in_view();
     void three_pastes_are_independent();
     void paste_in_place_is_exact();
     void pasted_items_join_the_current_content();
@@ -151,6 +152,16 @@ void tst_ObjectManager::layout_mode_shows_stacking_and_alignment_only()
     QCOMPARE(visible_texts(), ORDER_AND_ALIGN);
     f.window->set_mode(DESIGNER_MODE);
     QCOMPARE(visible_texts().size(), ORDER_AND_ALIGN.size() + 7);
+}
+
+void tst_ObjectManager::narrow_bar_keeps_its_overflow_button_in_view()
+{
+    DesignerWindowFixture f(QSize(900, 600));
+    ObjectManager& bar = *f.window->obj_manager;
+    auto* more = bar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(more && more->isVisible());
+    QVERIFY(!more->icon().isNull());
+    QVERIFY2(more->geometry().right() <= bar.rect().right(), "the >> button lies past the bar's end");
 }
 
 void tst_ObjectManager::three_pastes_are_independent()
