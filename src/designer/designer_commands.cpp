@@ -254,7 +254,7 @@ void BooleanOpCommand::_glue()
         z_sum += source.z_value;
     }
     const double z_average = z_sum / double(sources_.size());
-    for (const PathComponent& component : split_into_components(united))
+    for (const PathComponent& component : split_filled_into_components(united))
         _add_result(component, sources_.first(), z_average, sources_.first().tag);
 }
 
@@ -265,7 +265,7 @@ void BooleanOpCommand::_slice()
         for (qsizetype j = 0; j < sources_.size(); ++j)
             if (j != i)
                 others = others.united(sources_[j].outline);
-        for (const PathComponent& component : split_into_components(sources_[i].outline.subtracted(others)))
+        for (const PathComponent& component : split_filled_into_components(sources_[i].outline.subtracted(others)))
             _add_result(component, sources_[i], sources_[i].z_value, sources_[i].tag);
     }
     Source overlap_style;
@@ -279,7 +279,7 @@ void BooleanOpCommand::_slice()
             const Source& b = sources_[j];
             const Source& upper = a.z_value > b.z_value ? a : b;  // the later one when equal
             const QPainterPath overlap = a.outline.intersected(b.outline);
-            for (const PathComponent& component : split_into_components(overlap))
+            for (const PathComponent& component : split_filled_into_components(overlap))
                 _add_result(component, overlap_style, std::max(a.z_value, b.z_value) + 1, upper.tag);
         }
     }

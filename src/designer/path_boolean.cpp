@@ -154,3 +154,23 @@ QList<PathComponent> split_into_components(const QPainterPath& path)
         components.append(component_of(ring));
     return components;
 }
+
+QList<PathComponent> split_filled_into_components(const QPainterPath& filled)
+{
+    QPainterPath closed;
+    closed.setFillRule(filled.fillRule());
+    for (int i = 0; i < filled.elementCount(); ++i) {
+        const QPainterPath::Element e = filled.elementAt(i);
+        if (e.isMoveTo()) {
+            closed.closeSubpath();  // adds the line back to the start when the subpath stops short
+            closed.moveTo(e);
+        } else if (e.isLineTo()) {
+            closed.lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < filled.elementCount()) {
+            closed.cubicTo(e, filled.elementAt(i + 1), filled.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    closed.closeSubpath();
+    return split_into_components(closed);
+}

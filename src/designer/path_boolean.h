@@ -15,6 +15,10 @@ struct PathComponent {
 
 // The closed pieces of `path` with at least 3 points, in the path's order.
 QList<PathComponent> split_into_components(const QPainterPath& path);
+// The pieces of the result of a boolean operation on outlines. Such a result is a filled shape
+// whose subpaths may stop short of their start, being closed implicitly; their closing segments
+// are spelled out first, so that no piece is taken for an open line and lost.
+QList<PathComponent> split_filled_into_components(const QPainterPath& filled);
 
 // The points of the polyline that stay within `tolerance` of it; fewer than 3 points come back
 // as they are.

@@ -86,6 +86,8 @@ private slots:
     void cut_hides_and_leaves_content();
     void glue_averages_z();
     void slice_gives_dashed_overlap();
+    void slice_keeps_overlap_in_either_order_data();
+    void slice_keeps_overlap_in_either_order();
     void douglas_peucker_thins_data();
     void douglas_peucker_thins();
     void components_keep_closed_rings_only();
@@ -415,6 +417,31 @@ void tst_DesignerCommands::glue_averages_z()
     QVERIFY(!board.contents.layers.contains(result));
     board.stack.redo();
     QCOMPARE(glue->results().size(), 1);
+}
+
+// Objective: the overlap piece does not depend on which square comes first; Qt may hand back an
+// intersection whose outline stops short of its start.
+void tst_DesignerCommands::slice_keeps_overlap_in_either_order_data()
+{
+    QTest::addColumn<bool>("upper_left_first");
+    QTest::newRow("upper-left square first") << true;
+    QTest::newRow("lower-right square first") << false;
+}
+
+void tst_DesignerCommands::slice_keeps_overlap_in_either_order()
+{
+    QFETCH(bool, upper_left_first);
+    Board board;
+    PolygonItem* upper_left = board.square({100, 100, 100, 100}, 1, "first");
+    PolygonItem* lower_right = board.square({150, 150, 100, 100}, 2, "second");
+    const QList<PolygonItem*> order =
+        upper_left_first ? QList<PolygonItem*>{upper_left, lower_right} : QList<PolygonItem*>{lower_right, upper_left};
+    auto* slice = new BooleanOpCommand(order, BooleanOpCommand::Operation::Slice, board.scene, &board.contents);
+    board.stack.push(slice);
+    const QList<PolygonItem*> pieces = slice->results();
+    QCOMPARE(pieces.size(), 3);
+    QCOMPARE(pieces[2]->fill_color, QColor(Qt::white));
+    QCOMPARE(pieces[2]->sceneBoundingRect().adjusted(1, 1, -1, -1), QRectF(150, 150, 50, 50));
 }
 
 void tst_DesignerCommands::slice_gives_dashed_overlap()
