@@ -208,7 +208,6 @@ QAction* ObjectManager::action(const QString& text) const
 
 void ObjectManager::update_for_mode(const QString& mode)
 {
-    mode_ = mode;
     const bool layout = mode == LAYOUT_MODE;
     for (QAction* clipboard_action : std::as_const(hidden_in_layout_))
         clipboard_action->setVisible(!layout);
@@ -242,7 +241,7 @@ QList<PolygonItem*> ObjectManager::_boolean_candidates() const
 {
     QList<PolygonItem*> polygons;
     for (QGraphicsItem* item : _action_selection())
-        if (item->type() == POLYGON_ITEM_TYPE && !_is_item_locked(*item))
+        if (item->type() == POLYGON_ITEM_TYPE && !_selection_contains_locked(*item))
             polygons.append(static_cast<PolygonItem*>(item));
     return polygons;
 }

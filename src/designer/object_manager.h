@@ -39,7 +39,6 @@ public:
 
     // "layout" hides the clipboard and boolean actions; any other mode shows every action.
     void update_for_mode(const QString& mode);
-    QString mode() const { return mode_; }
     // The bar's action of that text ("Copy", "To Front", "Align Left", …); null for none.
     QAction* action(const QString& text) const;
 
@@ -113,7 +112,6 @@ private:
 
     DrawMainWindow& window_;
     QGraphicsScene& scene_;
-    QString mode_;
     QList<QAction*> hidden_in_layout_;            // clipboard and boolean actions and their separators
     QHash<QString, QAction*> alignment_actions_;  // by kind
     QToolButton* add_child_button_ = nullptr;

@@ -66,7 +66,7 @@ void ObjectManager::copy_selected()
 void ObjectManager::clipboard_cut_selected()
 {
     QList<QGraphicsItem*> cut = _action_selection();
-    cut.removeIf([](const QGraphicsItem* item) { return _is_item_locked(*item); });
+    cut.removeIf([](const QGraphicsItem* item) { return _selection_contains_locked(*item); });
     if (cut.isEmpty()) {
         prompts().information(window(), QStringLiteral("Cut"), QStringLiteral("Nothing to cut."));
         return;
