@@ -2,16 +2,17 @@
 
 #include "designer/base_item.h"
 #include "designer/canvas_view.h"
+#include "designer/color_panel.h"
+#include "designer/connection_line.h"
 #include "designer/content_manager.h"
 #include "designer/designer_commands.h"
-#include "designer/color_panel_stand_in.h"
-#include "designer/connection_line.h"
 #include "designer/designer_item_types.h"
 #include "designer/designer_log.h"
 #include "designer/draw_main_window.h"
 #include "designer/left_tool_bar.h"
 #include "designer/mind_map_items.h"
 #include "designer/polygon_item.h"
+#include "designer/tools_basic.h"
 #include "model/asset_folders.h"
 #include "platform/prompts.h"
 #include "platform/svg_tint.h"
@@ -23,11 +24,6 @@
 #include <QUndoStack>
 
 #include <algorithm>
-
-#if __has_include("designer/tools_basic.h")
-#include "designer/tools_basic.h"
-#define TORVEL_HAS_ALIGNMENT_TOOL 1
-#endif
 
 namespace {
 
@@ -81,20 +77,6 @@ std::optional<double> extreme_z_of_mode(const QGraphicsScene& scene, const QGrap
 }
 
 }  // namespace
-
-#ifdef TORVEL_HAS_ALIGNMENT_TOOL
-std::unique_ptr<Tool> make_alignment_tool(const QString& kind, const QList<QGraphicsItem*>& sources,
-                                          std::function<void()> on_done, const QString& icon_filename)
-{
-    return std::make_unique<AlignmentTool>(kind, sources, std::move(on_done), icon_filename);
-}
-#else
-std::unique_ptr<Tool> make_alignment_tool(const QString&, const QList<QGraphicsItem*>&, std::function<void()>,
-                                          const QString&)
-{
-    return nullptr;
-}
-#endif
 
 ObjectManager::ObjectManager(DrawMainWindow& window, QWidget* parent)
     : QToolBar(parent), window_(window), scene_(*window.scene)
@@ -340,12 +322,8 @@ void ObjectManager::start_alignment(const QString& kind)
         still_here.removeIf([&alive](const QGraphicsItem* item) { return item->scene() != &alive->scene_; });
         alive->_select_only(still_here);
     };
-    std::unique_ptr<Tool> tool =
-        make_alignment_tool(kind, sources, std::move(on_done), QStringLiteral("align_%1.svg").arg(kind));
-    if (tool)
-        window_.canvas->set_tool(std::move(tool));
-    else
-        trigger->setChecked(false);
+    window_.canvas->set_tool(
+        std::make_unique<AlignmentTool>(kind, sources, std::move(on_done), QStringLiteral("align_%1.svg").arg(kind)));
 }
 
 // --- connectors and mind maps --------------------------------------------------------------------

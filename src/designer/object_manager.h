@@ -10,7 +10,6 @@
 #include <QPointF>
 #include <QToolBar>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,13 +18,6 @@ class PolygonItem;
 class QGraphicsItem;
 class QGraphicsScene;
 class QToolButton;
-class Tool;
-
-// The one-shot picker the alignment actions make current: `kind` is left, right, top, bottom,
-// center_h or center_v; `on_done` runs when a reference click ends it. None when the build has
-// no alignment tool.
-std::unique_ptr<Tool> make_alignment_tool(const QString& kind, const QList<QGraphicsItem*>& sources,
-                                          std::function<void()> on_done, const QString& icon_filename);
 
 class ObjectManager : public QToolBar {
     Q_OBJECT

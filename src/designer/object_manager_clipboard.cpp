@@ -5,7 +5,7 @@
 #include "designer/base_item.h"
 #include "designer/canvas_view.h"
 #include "designer/clipboard_manager.h"
-#include "designer/color_panel_stand_in.h"
+#include "designer/color_panel.h"
 #include "designer/connection_line.h"
 #include "designer/content_manager.h"
 #include "designer/custom_group.h"
