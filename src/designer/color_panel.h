@@ -93,6 +93,8 @@ public:
     TextOptionsSection* text_section() const { return text_; }
     DynamicTextSection* dynamic_section() const { return dynamic_; }
     ContentSettingsGroup* content_settings() const { return content_settings_; }
+    ContentsLayersPanel* contents_panel() const { return contents_panel_; }
+    LayoutPanel* layout_panel() const { return layout_panel_; }
     QCheckBox* show_grid_box() const { return show_grid_; }
     QComboBox* grid_unit_choice() const { return grid_unit_; }
     QDoubleSpinBox* grid_step_field() const { return grid_step_; }

@@ -19,8 +19,11 @@
 #include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/dynamic_text_item.h"
+#include "designer/page_item.h"
 #include "designer/paste_safe_widgets.h"
+#include "designer/sidebar_contents_panel.h"
 #include "designer/sidebar_design_sections.h"
+#include "designer/sidebar_layout_panel.h"
 #include "designer/draw_main_window.h"
 #include "designer/text_items.h"
 #include "finder/finder_dialog.h"
@@ -485,6 +488,38 @@ QWidget* designer_dynamic_template(MainWindow& window)
     return focused_at_end(designer->color_panel->dynamic_section()->template_editor());
 }
 
+// A layer's name being changed in place in the sidebar's layer list; the file opened with no design,
+// so the writer first adds a content, which comes with its first layer.
+QWidget* designer_layer_name(MainWindow& window)
+{
+    DrawMainWindow* designer = designer_with_design(window);
+    if (!designer)
+        return nullptr;
+    designer->content_manager->add_content(QStringLiteral("Cover"));
+    ContentsLayersPanel& panel = *designer->color_panel->contents_panel();
+    panel.refresh_contents_list();
+    QListWidget* layers = panel.layers_list();
+    if (layers->count() == 0)
+        return nullptr;
+    layers->setCurrentRow(0);
+    layers->editItem(layers->item(0));
+    return focused_at_end(layers->findChild<QLineEdit*>());
+}
+
+// The Layout tab's name field of a selected page, which names the page when editing ends.
+QWidget* designer_page_name(MainWindow& window)
+{
+    DrawMainWindow* designer = designer_with_design(window);
+    if (!designer)
+        return nullptr;
+    designer->add_default_page();
+    designer->color_panel->tabs()->setCurrentIndex(ColorPanel::LAYOUT_TAB);
+    designer->scene->clearSelection();
+    designer->page_item->setSelected(true);
+    designer->canvas->on_selection_changed();
+    return focused_at_end(designer->color_panel->layout_panel()->name_field());
+}
+
 QString designer_texts(const Project& project)
 {
     return project.designer_state_cached ? QString::fromStdString(dumps(project.designer_state_cached->read()))
@@ -553,6 +588,8 @@ const QList<DeferredField>& deferred_fields()
          [](const Project& p) { return p.atlas.items.keys().join(u',') + u'|' + first_card(p)->tags.join(u','); }},
         {"designer: text box", designer_text_box, " " + WORD, designer_texts},
         {"designer: dynamic-text template (500 ms timer)", designer_dynamic_template, " " + WORD, designer_texts},
+        {"designer sidebar: layer name in place", designer_layer_name, " " + WORD, designer_texts},
+        {"designer sidebar: page name (applied when editing ends)", designer_page_name, " " + WORD, designer_texts},
         {"sources: table cell", sources_table_cell, WORD,
          [](const Project& p) {
              const ordered_json& rows = json_array(research_item(p, 1), "rows");
