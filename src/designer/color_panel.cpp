@@ -547,6 +547,8 @@ void ColorPanel::on_refresh_clicked()
 {
     if (!window_.main_window || !window_.main_window->designer_tab_current())
         return;
+    // A selected box shows what the sidebar holds for it, a template still being typed included.
+    dynamic_->store_waiting_template();
     window_.refresh_dynamic_text();
 }
 
@@ -558,5 +560,11 @@ void ColorPanel::sync_preview_ui_to_layout(const LayoutRecord* layout)
 void ColorPanel::save_preview_settings_to_layout() { content_settings_->save_preview_settings_to_layout(); }
 
 void ColorPanel::refresh_page_size() { layout_panel_->refresh_page_size(); }
+
+void ColorPanel::refresh_organising_lists()
+{
+    contents_panel_->refresh_contents_list();
+    layout_panel_->refresh_layouts_list();
+}
 
 QString ColorPanel::selected_layer_id() const { return contents_panel_->selected_layer_id(); }

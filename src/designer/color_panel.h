@@ -74,6 +74,8 @@ public:
     void save_preview_settings_to_layout();
     // The page fields follow the selected page's drawn size (after a mouse release).
     void refresh_page_size();
+    // The design was replaced: the contents, their book and layers, and the layouts listed afresh.
+    void refresh_organising_lists();
 
     // The layer chosen in the layer list; new items go there.
     QString selected_layer_id() const;

@@ -257,6 +257,8 @@ void DrawMainWindow::import_state(const ordered_json& state, PrebuiltItems* preb
         content_manager->switch_content(content_manager->current_content_id);
     QTimer::singleShot(100, this, &DrawMainWindow::force_lm_label_refresh);
     content_manager->initialize_ui();
+    if (color_panel)
+        color_panel->refresh_organising_lists();
     canvas->viewport()->update();
     canvas->on_selection_changed();
 }

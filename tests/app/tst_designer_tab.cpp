@@ -9,6 +9,7 @@
 #include "app/designer_template_import.h"
 #include "app/main_window.h"
 #include "designer/canvas_view.h"
+#include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/draw_main_window.h"
 #include "designer/page_tables.h"
@@ -20,6 +21,7 @@
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 
+#include <QComboBox>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLineEdit>
@@ -282,6 +284,15 @@ void tst_DesignerTab::a_template_replaces_the_design()
     DesignerWidget* page = enter_designer(*window);
     QVERIFY(page);
     QCOMPARE(design_summary(page->draw_main().export_state()), design_summary(drawn));
+    // The sidebar lists the template's contents, on the project's book.
+    const ContentsLayersPanel& contents = *page->draw_main().color_panel->contents_panel();
+    QStringList listed;
+    for (int row = 0; row < contents.contents_list()->count(); ++row)
+        listed << "content:" + contents.contents_list()->item(row)->text();
+    QStringList drawn_contents = design_summary(drawn);
+    drawn_contents.removeIf([](const QString& entry) { return !entry.startsWith(QLatin1String("content:")); });
+    QCOMPARE(listed, drawn_contents);
+    QCOMPARE(contents.book_combo()->currentText(), window->session().project().books.first()->name);
 }
 
 void tst_DesignerTab::drawing_since_the_save_is_unsaved_work_data()

@@ -384,6 +384,14 @@ void tst_ColorPanel::a_waiting_template_goes_to_the_boxes_it_was_typed_for()
     clock_->advance(1s);
     QCOMPARE(other->templ, QStringLiteral("[SceneSummary]"));
     QCOMPARE(typed_for->templ, QStringLiteral("[BookTitle]"));
+
+    // A refresh (the outliner's current scene changing) takes the words at once.
+    panel().tabs()->setCurrentIndex(ColorPanel::DESIGN_TAB);
+    select_only({other});
+    section.template_editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(section.template_editor(), QStringLiteral(" [BookTitle]"));
+    panel().on_refresh_clicked();
+    QCOMPARE(other->templ, QStringLiteral("[SceneSummary] [BookTitle]"));
 }
 
 void tst_ColorPanel::text_colour_field_data()
