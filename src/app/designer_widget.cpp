@@ -10,7 +10,7 @@ DesignerWidget::DesignerWidget(DesignerHost& host, QUndoStack& undo_stack, QWidg
     blank_state_ = draw_main_->export_state();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(draw_main_->setup_draw_app(host));
+    column->addWidget(draw_main_->setup_draw_app(host, this));
     draw_main_->set_undo_stack(&undo_stack);
 }
 

@@ -142,24 +142,24 @@ void DrawMainWindow::_register_fonts()
     nunito_font = QFont(label_family.value_or(QStringLiteral("sans-serif")), TEXT_POINT_SIZE);
 }
 
-QWidget* DrawMainWindow::setup_draw_app(DesignerHost& host)
+QWidget* DrawMainWindow::setup_draw_app(DesignerHost& host, QWidget* parent)
 {
     main_window = &host;
-    color_panel = new ColorPanel(*this);
-
-    auto* container = new QWidget;
+    // Each part is made inside the page it ends in: moving a built panel under another parent
+    // would polish all its controls again.
+    auto* container = new QWidget(parent);
     auto* row = new QHBoxLayout(container);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto* palette_column = new QWidget;
+    auto* palette_column = new QWidget(container);
     palette_column->setFixedWidth(PALETTE_WIDTH);
     auto* palette_layout = new QVBoxLayout(palette_column);
     palette_layout->setContentsMargins(0, 0, 0, 0);
     palette_layout->addWidget(left_toolbar);
     row->addWidget(palette_column);
 
-    auto* middle = new QWidget;
+    auto* middle = new QWidget(container);
     auto* middle_layout = new QVBoxLayout(middle);
     middle_layout->setContentsMargins(0, 0, 0, 0);
     middle_layout->setSpacing(0);
@@ -167,10 +167,11 @@ QWidget* DrawMainWindow::setup_draw_app(DesignerHost& host)
     middle_layout->addWidget(canvas, 1);
     row->addWidget(middle, 1);
 
-    auto* sidebar = new QWidget;
+    auto* sidebar = new QWidget(container);
     sidebar->setFixedWidth(ColorPanel::PANEL_WIDTH);
     auto* sidebar_layout = new QVBoxLayout(sidebar);
     sidebar_layout->setContentsMargins(0, 0, 0, 0);
+    color_panel = new ColorPanel(*this, sidebar);
     sidebar_layout->addWidget(color_panel);
     row->addWidget(sidebar);
 

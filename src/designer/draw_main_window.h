@@ -72,7 +72,7 @@ public:
     std::optional<ClipartChoice> selected_clipart_path;
 
     // The widget tree of the Designer tab: palette, object bar over the canvas, sidebar.
-    QWidget* setup_draw_app(DesignerHost& host);
+    QWidget* setup_draw_app(DesignerHost& host, QWidget* parent = nullptr);
     // The main window's shared stack; the canvas pushes onto it.
     void set_undo_stack(QUndoStack* stack);
     QUndoStack* undo_stack() const { return undo_stack_; }
