@@ -1,8 +1,10 @@
 // The Designer tab's page: the page designer's window embedded whole, on the main window's one undo
-// history, so that designer edits and story edits undo in the order they were made.
+// history, so that designer edits and story edits undo in the order they were made. Built in
+// turns: the sidebar's later tabs are its stages.
 #pragma once
 
 #include "platform/json.h"
+#include "platform/staged_build.h"
 
 #include <QWidget>
 
@@ -13,11 +15,13 @@ class DrawMainWindow;
 class PrebuiltItems;
 class QUndoStack;
 
-class DesignerWidget : public QWidget {
+class DesignerWidget : public QWidget, public StagedBuild {
     Q_OBJECT
 public:
     DesignerWidget(DesignerHost& host, QUndoStack& undo_stack, QWidget* parent = nullptr);
     ~DesignerWidget() override;
+
+    bool build_next_stage() override;
 
     DrawMainWindow& draw_main() const { return *draw_main_; }
 

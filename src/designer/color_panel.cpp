@@ -84,7 +84,7 @@ bool is_smoothable_path(const QGraphicsItem* item)
 
 double outline_width_from_slider(int value) { return std::max(0, value) / 100.0; }
 
-ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent)
+ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent, StagedBuildMode mode)
     : QWidget(parent), window_(window), tabs_(new QTabWidget)
 {
     setFixedWidth(PANEL_WIDTH);
@@ -98,24 +98,24 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent)
     names_ = std::make_shared<const StructureDisplayNames>(StructureDisplayNames::from_settings_file());
     contents_panel_ = new ContentsLayersPanel(window_, *names_);
     set_layer_row_ = new SetLayerRow(window_);
-    layout_panel_ = new LayoutPanel(window_, *names_, this);
-    connect(layout_panel_, &LayoutPanel::content_settings_wanted, this, &ColorPanel::_show_content_settings);
-    connect(layout_panel_, &LayoutPanel::page_unit_changed, this, &ColorPanel::_follow_page_unit);
-
     design_scroll_ = _scroll(_design_tab());
     tabs_->addTab(design_scroll_, QStringLiteral("Design"));
-    clipart_browser_ = new ClipartBrowser;
-    // Its thumbnails ask for more height than a 768-pixel screen leaves: it scrolls like the others.
-    tabs_->addTab(_scroll(clipart_browser_), QStringLiteral("Clipart"));
-    fonts_browser_ = new FontsBrowser;
-    tabs_->addTab(fonts_browser_, QStringLiteral("Fonts"));
-    layout_scroll_ = _scroll(_layout_tab());
-    tabs_->addTab(layout_scroll_, QStringLiteral("Layout"));
     connect(tabs_, &QTabWidget::currentChanged, this, &ColorPanel::on_tab_changed);
-    connect(clipart_browser_, &ClipartBrowser::svg_selected, this,
-            [this](const QString& path, bool flip_h, bool flip_v) {
-                arm_clipart_tool(*window_.canvas, path, flip_h, flip_v);
-            });
+    // The other tabs each take a turn of their own when the page is built in turns.
+    add_stage([this] { _add_clipart_tab(); });
+    add_stage([this] { _add_fonts_tab(); });
+    add_stage([this] {
+        layout_panel_ = new LayoutPanel(window_, *names_, this);
+        connect(layout_panel_, &LayoutPanel::content_settings_wanted, this, &ColorPanel::_show_content_settings);
+        connect(layout_panel_, &LayoutPanel::page_unit_changed, this, &ColorPanel::_follow_page_unit);
+    });
+    add_stage([this] {
+        layout_scroll_ = _scroll(_layout_tab());
+        tabs_->addTab(layout_scroll_, QStringLiteral("Layout"));
+    });
+    if (mode == StagedBuildMode::Whole)
+        while (build_next_stage()) {
+        }
 
     // A dynamic text without a colour of its own writes in the fill the sidebar holds.
     DynamicTextItem::panel_fill_color() = [panel = QPointer<ColorPanel>(this)] {
@@ -127,6 +127,24 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent)
 }
 
 ColorPanel::~ColorPanel() = default;
+
+void ColorPanel::_add_clipart_tab()
+{
+    clipart_browser_ = new ClipartBrowser;
+    // Its thumbnails ask for more height than a 768-pixel screen leaves: it scrolls like the others.
+    tabs_->addTab(_scroll(clipart_browser_), QStringLiteral("Clipart"));
+    connect(clipart_browser_, &ClipartBrowser::svg_selected, this,
+            [this](const QString& path, bool flip_h, bool flip_v) {
+                arm_clipart_tool(*window_.canvas, path, flip_h, flip_v);
+            });
+}
+
+void ColorPanel::_add_fonts_tab()
+{
+    fonts_browser_ = new FontsBrowser;
+    tabs_->addTab(fonts_browser_, QStringLiteral("Fonts"));
+    connect(fonts_browser_, &FontsBrowser::font_selected, this, &ColorPanel::font_selected);
+}
 
 QScrollArea* ColorPanel::_scroll(QWidget* page)
 {
@@ -554,17 +572,27 @@ void ColorPanel::on_refresh_clicked()
 
 void ColorPanel::sync_preview_ui_to_layout(const LayoutRecord* layout)
 {
-    content_settings_->sync_preview_ui_to_layout(layout);
+    if (content_settings_)
+        content_settings_->sync_preview_ui_to_layout(layout);
 }
 
-void ColorPanel::save_preview_settings_to_layout() { content_settings_->save_preview_settings_to_layout(); }
+void ColorPanel::save_preview_settings_to_layout()
+{
+    if (content_settings_)
+        content_settings_->save_preview_settings_to_layout();
+}
 
-void ColorPanel::refresh_page_size() { layout_panel_->refresh_page_size(); }
+void ColorPanel::refresh_page_size()
+{
+    if (layout_panel_)
+        layout_panel_->refresh_page_size();
+}
 
 void ColorPanel::refresh_organising_lists()
 {
     contents_panel_->refresh_contents_list();
-    layout_panel_->refresh_layouts_list();
+    if (layout_panel_)
+        layout_panel_->refresh_layouts_list();
 }
 
 QString ColorPanel::selected_layer_id() const { return contents_panel_->selected_layer_id(); }

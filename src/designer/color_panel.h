@@ -6,6 +6,8 @@
 // from the Layout tab switches the designer between layout and designer mode.
 #pragma once
 
+#include "platform/staged_build.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -40,14 +42,17 @@ struct LayoutRecord;
 // The thickness slider's value as an outline width: a hundredth of it, never below zero.
 double outline_width_from_slider(int value);
 
-class ColorPanel : public QWidget {
+// Built whole, or in turns (StagedBuildMode::InStages): then the Design tab comes at once and
+// the Clipart, Fonts and Layout tabs each with a stage of its own, which the tab's page runs.
+class ColorPanel : public QWidget, public StagedSteps {
     Q_OBJECT
 public:
     static constexpr int PANEL_WIDTH = 330;
     static constexpr int PICKER_MAX_HEIGHT = 480;
     enum Tab { DESIGN_TAB = 0, CLIPART_TAB = 1, FONTS_TAB = 2, LAYOUT_TAB = 3 };
 
-    explicit ColorPanel(DrawMainWindow& window, QWidget* parent = nullptr);
+    explicit ColorPanel(DrawMainWindow& window, QWidget* parent = nullptr,
+                        StagedBuildMode mode = StagedBuildMode::Whole);
     ~ColorPanel() override;
 
     // What new items are drawn with; copied to the canvas whenever they change.
@@ -106,7 +111,13 @@ public:
     QWidget* section(const QString& title) const;
     QStringList shown_sections() const;
 
+signals:
+    // A font chosen in the Fonts tab.
+    void font_selected(const QString& font_path);
+
 private:
+    void _add_clipart_tab();
+    void _add_fonts_tab();
     QWidget* _design_tab();
     QWidget* _layout_tab();
     QWidget* _grid_controls();

@@ -142,7 +142,7 @@ void DrawMainWindow::_register_fonts()
     nunito_font = QFont(label_family.value_or(QStringLiteral("sans-serif")), TEXT_POINT_SIZE);
 }
 
-QWidget* DrawMainWindow::setup_draw_app(DesignerHost& host, QWidget* parent)
+QWidget* DrawMainWindow::setup_draw_app(DesignerHost& host, QWidget* parent, StagedBuildMode mode)
 {
     main_window = &host;
     // Each part is made inside the page it ends in: moving a built panel under another parent
@@ -171,14 +171,14 @@ QWidget* DrawMainWindow::setup_draw_app(DesignerHost& host, QWidget* parent)
     sidebar->setFixedWidth(ColorPanel::PANEL_WIDTH);
     auto* sidebar_layout = new QVBoxLayout(sidebar);
     sidebar_layout->setContentsMargins(0, 0, 0, 0);
-    color_panel = new ColorPanel(*this, sidebar);
+    color_panel = new ColorPanel(*this, sidebar, mode);
     sidebar_layout->addWidget(color_panel);
     row->addWidget(sidebar);
 
     sidebar_container = sidebar;
     draw_container = container;
     content_manager->initialize_ui();
-    connect(color_panel->fonts_browser(), &FontsBrowser::font_selected, this, &DrawMainWindow::apply_selected_font);
+    connect(color_panel, &ColorPanel::font_selected, this, &DrawMainWindow::apply_selected_font);
     apply_ui_font_to_panels();
     QTimer::singleShot(0, this, [this] {
         try {
@@ -448,13 +448,13 @@ void DrawMainWindow::apply_selected_font(const QString& font_path)
     if (canvas->selection_handler())
         canvas->selection_handler()->update_handles();
     last_font_path = font_path;
-    if (color_panel)
+    if (color_panel && color_panel->fonts_browser())
         color_panel->fonts_browser()->highlight_family(*family);
 }
 
 void DrawMainWindow::sync_fonts_browser_to_selection()
 {
-    if (!color_panel)
+    if (!color_panel || !color_panel->fonts_browser())
         return;
     const QList<QGraphicsItem*> texts = _selected_text_items();
     QString family;

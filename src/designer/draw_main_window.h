@@ -8,6 +8,7 @@
 #include "designer/clipboard_manager.h"
 #include "model/pending_edits.h"
 #include "platform/json.h"
+#include "platform/staged_build.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -72,7 +73,9 @@ public:
     std::optional<ClipartChoice> selected_clipart_path;
 
     // The widget tree of the Designer tab: palette, object bar over the canvas, sidebar.
-    QWidget* setup_draw_app(DesignerHost& host, QWidget* parent = nullptr);
+    // With StagedBuildMode::InStages the sidebar's later tabs wait for its stages (color_panel).
+    QWidget* setup_draw_app(DesignerHost& host, QWidget* parent = nullptr,
+                            StagedBuildMode mode = StagedBuildMode::Whole);
     // The main window's shared stack; the canvas pushes onto it.
     void set_undo_stack(QUndoStack* stack);
     QUndoStack* undo_stack() const { return undo_stack_; }
