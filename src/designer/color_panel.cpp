@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
@@ -42,9 +43,8 @@
 
 namespace {
 
-const QString SCROLL_STYLE = QStringLiteral(
-    "QScrollArea { background: transparent; }"
-    "QScrollArea > QWidget > QWidget { background: transparent; }"
+// On the scroll bar itself: a sheet on the area would restyle every control of the page it scrolls.
+const QString SCROLL_BAR_STYLE = QStringLiteral(
     "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
     "QScrollBar::handle:vertical { background: rgba(120, 120, 120, 70); min-height: 24px; border-radius: 3px; }"
     "QScrollBar::handle:vertical:hover { background: rgba(120, 120, 120, 140); }"
@@ -96,12 +96,9 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent, StagedBuildMode 
     frame->addWidget(tabs_, 1);
 
     names_ = std::make_shared<const StructureDisplayNames>(StructureDisplayNames::from_settings_file());
-    contents_panel_ = new ContentsLayersPanel(window_, *names_);
-    set_layer_row_ = new SetLayerRow(window_);
-    design_scroll_ = _scroll(_design_tab());
-    tabs_->addTab(design_scroll_, QStringLiteral("Design"));
-    connect(tabs_, &QTabWidget::currentChanged, this, &ColorPanel::on_tab_changed);
-    // The other tabs each take a turn of their own when the page is built in turns.
+    // Each part takes a turn of its own when the page is built in turns; the page is shown, and
+    // takes a selection, only once it is complete.
+    add_stage([this] { _add_design_tab(); });
     add_stage([this] { _add_clipart_tab(); });
     add_stage([this] { _add_fonts_tab(); });
     add_stage([this] {
@@ -109,6 +106,7 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent, StagedBuildMode 
         connect(layout_panel_, &LayoutPanel::content_settings_wanted, this, &ColorPanel::_show_content_settings);
         connect(layout_panel_, &LayoutPanel::page_unit_changed, this, &ColorPanel::_follow_page_unit);
     });
+    add_stage([this] { content_settings_ = new ContentSettingsGroup(window_); });
     add_stage([this] {
         layout_scroll_ = _scroll(_layout_tab());
         tabs_->addTab(layout_scroll_, QStringLiteral("Layout"));
@@ -121,12 +119,21 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent, StagedBuildMode 
     DynamicTextItem::panel_fill_color() = [panel = QPointer<ColorPanel>(this)] {
         return panel ? panel->current_fill : QColor();
     };
+}
+
+ColorPanel::~ColorPanel() = default;
+
+void ColorPanel::_add_design_tab()
+{
+    contents_panel_ = new ContentsLayersPanel(window_, *names_);
+    set_layer_row_ = new SetLayerRow(window_);
+    design_scroll_ = _scroll(_design_tab());
+    tabs_->addTab(design_scroll_, QStringLiteral("Design"));
+    connect(tabs_, &QTabWidget::currentChanged, this, &ColorPanel::on_tab_changed);
     _push_drawing_values();
     _show_active_color();
     _show_design_half({});
 }
-
-ColorPanel::~ColorPanel() = default;
 
 void ColorPanel::_add_clipart_tab()
 {
@@ -153,7 +160,8 @@ QScrollArea* ColorPanel::_scroll(QWidget* page)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(SCROLL_STYLE);
+    scroll->verticalScrollBar()->setStyleSheet(SCROLL_BAR_STYLE);
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(page);
     return scroll;
 }
@@ -249,7 +257,6 @@ QWidget* ColorPanel::_layout_tab()
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 4, 0);
-    content_settings_ = new ContentSettingsGroup(window_);
     column->addWidget(layout_panel_->list_section());
     column->addWidget(content_settings_);
     column->addWidget(layout_panel_->properties_section());
@@ -466,6 +473,8 @@ void ColorPanel::_hide_design_sections()
 
 void ColorPanel::on_selection_changed(const QList<QGraphicsItem*>& selected)
 {
+    if (!dynamic_)
+        return;  // the Design tab is still to be built
     QList<QGraphicsItem*> selection = selected;
     selection.removeIf([](const QGraphicsItem* item) { return dynamic_cast<const AnchorItem*>(item); });
     // What waits for a timer goes to the items it was meant for before the sections change.
@@ -566,7 +575,8 @@ void ColorPanel::on_refresh_clicked()
     if (!window_.main_window || !window_.main_window->designer_tab_current())
         return;
     // A selected box shows what the sidebar holds for it, a template still being typed included.
-    dynamic_->store_waiting_template();
+    if (dynamic_)
+        dynamic_->store_waiting_template();
     window_.refresh_dynamic_text();
 }
 
@@ -590,9 +600,13 @@ void ColorPanel::refresh_page_size()
 
 void ColorPanel::refresh_organising_lists()
 {
-    contents_panel_->refresh_contents_list();
+    if (contents_panel_)
+        contents_panel_->refresh_contents_list();
     if (layout_panel_)
         layout_panel_->refresh_layouts_list();
 }
 
-QString ColorPanel::selected_layer_id() const { return contents_panel_->selected_layer_id(); }
+QString ColorPanel::selected_layer_id() const
+{
+    return contents_panel_ ? contents_panel_->selected_layer_id() : QString();
+}

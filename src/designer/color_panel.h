@@ -42,8 +42,8 @@ struct LayoutRecord;
 // The thickness slider's value as an outline width: a hundredth of it, never below zero.
 double outline_width_from_slider(int value);
 
-// Built whole, or in turns (StagedBuildMode::InStages): then the Design tab comes at once and
-// the Clipart, Fonts and Layout tabs each with a stage of its own, which the tab's page runs.
+// Built whole, or in turns (StagedBuildMode::InStages): then each tab, and the Layout tab's parts,
+// come with a stage of their own, which the tab's page runs.
 class ColorPanel : public QWidget, public StagedSteps {
     Q_OBJECT
 public:
@@ -116,6 +116,7 @@ signals:
     void font_selected(const QString& font_path);
 
 private:
+    void _add_design_tab();
     void _add_clipart_tab();
     void _add_fonts_tab();
     QWidget* _design_tab();
