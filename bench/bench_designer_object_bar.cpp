@@ -20,11 +20,6 @@ namespace {
 constexpr int RUNS = 9;
 constexpr int SELECTED = 100;
 
-struct Figures {
-    double median = 0;
-    double worst = 0;
-};
-
 // One action with the events it queued and the repaint it causes; `reset` runs untimed after it.
 template <typename Action, typename Reset>
 Figures time_action(CanvasView& canvas, Action action, Reset reset)
@@ -41,8 +36,7 @@ Figures time_action(CanvasView& canvas, Action action, Reset reset)
             std::printf("%.1f ", times.back());
         reset();
     }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    return figures_of(times);
 }
 
 void print(const char* what, const Figures& figures)

@@ -24,26 +24,9 @@ constexpr int STROKE_POINTS = 2000;
 constexpr int POLYGON_NODES = 500;
 constexpr int DRAG_FRAMES = 120;
 
-struct Figures {
-    double median = 0;
-    double worst = 0;
-};
-
-Figures figures_of(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
-
 void print(const char* what, const Figures& figures)
 {
     std::printf("%-44s median %7.3f ms, worst %7.3f ms\n", what, figures.median, figures.worst);
-}
-
-void send_mouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
 }
 
 // Counts the paints of the viewport, so that a frame is timed up to the one paint the move asked

@@ -24,17 +24,6 @@ constexpr int RUNS = 7;
 constexpr int DRAGGED = 100;
 constexpr int FRAMES = 60;
 
-struct Figures {
-    double median = 0;
-    double worst = 0;
-};
-
-Figures figures_of(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
-
 template <typename Work>
 Figures timed_runs(int runs, Work work)
 {
@@ -48,12 +37,6 @@ Figures timed_runs(int runs, Work work)
             std::printf("%.1f ", times.back());
     }
     return figures_of(times);
-}
-
-void send_mouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
 }
 
 // Each frame: one mouse move and the repaint it causes, timed together.

@@ -16,10 +16,35 @@
 #include "designer/text_items.h"
 #include "model/source_items.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QMouseEvent>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <vector>
+
 constexpr int PAGES = 50;
+
+// The median and the worst of a set of timings, in milliseconds.
+struct Figures {
+    double median = 0;
+    double worst = 0;
+};
+
+inline Figures figures_of(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+// A mouse event delivered to `target` (the canvas's viewport) as the window system would.
+inline void send_mouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
+                       Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
 constexpr int ITEMS = 2000;
 
 class BenchHost : public DesignerHost {
