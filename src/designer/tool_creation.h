@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QCursor>
+#include <QMouseEvent>
 #include <QString>
+
+#include <utility>
 
 class CanvasView;
 class QGraphicsItem;
@@ -34,3 +37,18 @@ void show_tool_status(CanvasView& view, const QString& text, int timeout_ms);
 // A creation that left nothing worth keeping (a stroke of one point): the item goes and so does its
 // "Add Item" step, which no redo brings back.
 void discard_creation(CanvasView& view, QGraphicsItem& item);
+
+// What a mouse release does to the creation in progress (`creating`, none between gestures): a
+// right release calls it off; a left release ends it and hands back the item to finish. Any other
+// release, or none in progress, gives none.
+template <typename Item>
+Item* take_released_creation(CanvasView& view, const QMouseEvent& event, Item*& creating)
+{
+    if (!creating || (event.button() != Qt::LeftButton && event.button() != Qt::RightButton))
+        return nullptr;
+    Item* item = std::exchange(creating, nullptr);
+    if (event.button() == Qt::LeftButton)
+        return item;
+    cancel_creation(view, *item);
+    return nullptr;
+}

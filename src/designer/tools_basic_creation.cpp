@@ -74,15 +74,10 @@ void ScaleDragTool::mouseMove(CanvasView& view, QMouseEvent* event)
 
 void ScaleDragTool::mouseRelease(CanvasView& view, QMouseEvent* event)
 {
-    if (!item_)
+    QGraphicsItem* released = take_released_creation(view, *event, item_);
+    if (!released)
         return;
-    if (event->button() == Qt::RightButton) {
-        cancel_creation(view, *std::exchange(item_, nullptr));
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return;
-    QGraphicsItem& item = *std::exchange(item_, nullptr);
+    QGraphicsItem& item = *released;
     // A click, or a drag up or to the left, leaves a scale of zero: the item would be kept and
     // selected yet invisible, so it takes its natural size instead.
     if (item.transform().m11() == 0.0)
@@ -146,15 +141,10 @@ void DynamicTextTool::mouseMove(CanvasView& view, QMouseEvent* event)
 
 void DynamicTextTool::mouseRelease(CanvasView& view, QMouseEvent* event)
 {
-    if (!item_)
+    DynamicTextItem* released = take_released_creation(view, *event, item_);
+    if (!released)
         return;
-    if (event->button() == Qt::RightButton) {
-        cancel_creation(view, *std::exchange(item_, nullptr));
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return;
-    DynamicTextItem& item = *std::exchange(item_, nullptr);
+    DynamicTextItem& item = *released;
     const QRectF spanned = item.rect();
     if (spanned.width() < MIN_WIDTH || spanned.height() < MIN_HEIGHT) {
         item.setPos(press_);
