@@ -32,7 +32,9 @@ set(SIDEWAYS_LINKS
     "atlas>writer=the note scene editor"
     "atlas>publishing=the PDF rasteriser of the PDF preview"
     "finder>writer=results shown and replaced in the Writer's editors"
-    "finder>planning=the planner lookups that name results on cards")
+    "finder>planning=the planner lookups that name results on cards"
+    "designed_book>designer=the plain records of the saved design, never the designer's graphics classes"
+    "designed_book>publishing=the publishing HTML passes, the PDF engine and the Publisher's settings")
 
 # Headers of the libraries kept out of the folders that do not link them themselves.
 set(LIBRARY_HEADERS

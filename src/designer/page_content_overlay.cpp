@@ -2,6 +2,7 @@
 
 #include "designer/layout_manager.h"
 #include "designer/page_item.h"
+#include "designer/page_tables.h"
 #include "designer/preview_fonts.h"
 #include "model/font_tables.h"
 #include "model/text_statistics.h"
@@ -19,9 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString PAGE_TYPE_MAIN_CONTENT = QStringLiteral("Main Content");
-const QString PAGE_TYPE_PARATEXT = QStringLiteral("Paratext");
 
 constexpr double BOOK_DPI_BASE = 104.0;
 constexpr double SCREENPLAY_DPI_BASE = 96.0;
@@ -463,7 +461,7 @@ private:
 
 bool shows_book_text(const PageItem& page)
 {
-    return page.page_type == PAGE_TYPE_MAIN_CONTENT || page.page_type == PAGE_TYPE_PARATEXT;
+    return BODY_PAGE_TYPES.contains(page.page_type);
 }
 
 // The compositions in use, by typography and room; the pages of a layout share one.

@@ -22,9 +22,9 @@ const QList<PagePreset> PAGE_PRESETS{
 
 const QStringList PAGE_TYPES{REFERENCED_PAGE_TYPE,
                              QStringLiteral("Single Instance"),
-                             QStringLiteral("Main Content"),
-                             QStringLiteral("Paratext"),
-                             QStringLiteral("Only Frames"),
+                             MAIN_CONTENT_PAGE_TYPE,
+                             PARATEXT_PAGE_TYPE,
+                             ONLY_FRAMES_PAGE_TYPE,
                              QStringLiteral("Act Start"),
                              QStringLiteral("Chapter Start"),
                              QStringLiteral("Within Scene"),

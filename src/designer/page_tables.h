@@ -20,6 +20,12 @@ extern const QList<PagePreset> PAGE_PRESETS;
 // The page types, "Referenced" (the default, the only one a layout may hold more than once) first.
 extern const QStringList PAGE_TYPES;
 inline const QString REFERENCED_PAGE_TYPE = QStringLiteral("Referenced");
+// The page types the designed book pours text or frames into.
+inline const QString MAIN_CONTENT_PAGE_TYPE = QStringLiteral("Main Content");
+inline const QString PARATEXT_PAGE_TYPE = QStringLiteral("Paratext");
+inline const QString ONLY_FRAMES_PAGE_TYPE = QStringLiteral("Only Frames");
+// The pages that carry the book's text.
+inline const QStringList BODY_PAGE_TYPES{MAIN_CONTENT_PAGE_TYPE, PARATEXT_PAGE_TYPE};
 
 // The labels of the story levels as the writer set them (defaults Book, Act, Chapter, Scene) and
 // the display text of an internal page type or frame insert point with them put in.

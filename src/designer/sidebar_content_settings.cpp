@@ -5,6 +5,7 @@
 #include "designer/layout_manager.h"
 #include "designer/layout_records.h"
 #include "designer/page_item.h"
+#include "designer/page_tables.h"
 #include "designer/sidebar_design_sections.h"
 #include "model/font_tables.h"
 #include "platform/prompts.h"
@@ -28,8 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QStringList BODY_PAGE_TYPES{QStringLiteral("Main Content"), QStringLiteral("Paratext")};
 
 // Book alignments as the record stores them, in the order of the buttons.
 const QList<std::pair<QString, int>> BOOK_ALIGNMENTS{{QStringLiteral("Left"), -2},
