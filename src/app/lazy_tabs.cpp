@@ -132,6 +132,7 @@ bool LazyTabPlaceholder::_build_page()
     page_ = page;
     stages_left_ = dynamic_cast<StagedBuild*>(page) != nullptr;
     build_ms_ = double(timer.nsecsElapsed()) / 1e6;
+    qCDebug(lcLazyTabs, "LazyTabPlaceholder(%s): page made in %.1fms", qPrintable(label_), build_ms_);
     return true;
 }
 
@@ -140,16 +141,18 @@ bool LazyTabPlaceholder::_build_stage()
     QElapsedTimer timer;
     timer.start();
     auto* staged = dynamic_cast<StagedBuild*>(page_.data());
-    const bool built = guarded(lcLazyTabs(),
-                               qPrintable(QStringLiteral("LazyTabPlaceholder(%1): factory failed:").arg(label_)),
-                               [&] { stages_left_ = staged->build_next_stage(); });
+    const bool built =
+        guarded(lcLazyTabs(), qPrintable(QStringLiteral("LazyTabPlaceholder(%1): factory failed:").arg(label_)),
+                [&] { stages_left_ = staged->build_next_stage(); });
     if (!built) {
         // Half a page is no page: the next show starts again from the factory.
         delete page_.data();
         _show_failure();
         return false;
     }
-    build_ms_ += double(timer.nsecsElapsed()) / 1e6;
+    const double stage_ms = double(timer.nsecsElapsed()) / 1e6;
+    qCDebug(lcLazyTabs, "LazyTabPlaceholder(%s): stage built in %.1fms", qPrintable(label_), stage_ms);
+    build_ms_ += stage_ms;
     return true;
 }
 
