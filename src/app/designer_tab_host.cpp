@@ -36,7 +36,14 @@ DesignerTabHost::DesignerTabHost(ProjectSession& session, DesignerHost& host, QI
     session_.register_pending_edit_flush([this] { _store_for_save(); });
 }
 
-DesignerWidget* DesignerTabHost::make_widget() { return new DesignerWidget(host_, session_.undo_stack()); }
+DesignerWidget* DesignerTabHost::make_widget()
+{
+    // The page previews need the preview fonts: they load in turns of their own between the tab's
+    // build stages, so the catch-up once it is built has little or nothing left to do.
+    if (!preview_fonts_flushed_)
+        load_preview_fonts_chunked(PREVIEW_FONTS_PER_TURN, 0);
+    return new DesignerWidget(host_, session_.undo_stack());
+}
 
 void DesignerTabHost::on_built(DesignerWidget& widget)
 {
@@ -118,13 +125,28 @@ void DesignerTabHost::_show_design(const ordered_json& state, PrebuiltItems* pre
     if (unsaved)
         session_.mark_project_changed();
     stored_design_.reset();
+    settling_export_.reset();
     ClockTimer::single_shot(SETTLED_DESIGN_DELAY_MS, widget_, [this] { _note_settled_design(); });
 }
 
 void DesignerTabHost::_note_settled_design()
 {
-    if (widget_ && !session_.designer_state_pending())
-        stored_design_ = widget_->draw_main().export_state();
+    if (!widget_ || session_.designer_state_pending())
+        return;
+    settling_export_ = widget_->draw_main().start_state_export();
+    _continue_settled_export();
+}
+
+// The copy is written a slice per turn: in one turn, a large design would hold the window.
+void DesignerTabHost::_continue_settled_export()
+{
+    if (!settling_export_)
+        return;
+    if (settling_export_->write_for(BUILD_SLICE_MS)) {
+        QTimer::singleShot(0, widget_, [this] { _continue_settled_export(); });
+        return;
+    }
+    stored_design_ = std::exchange(settling_export_, nullptr)->take_state();
 }
 
 void DesignerTabHost::_store_for_save()
@@ -133,6 +155,7 @@ void DesignerTabHost::_store_for_save()
     if (!widget_ || session_.designer_state_pending())
         return;
     widget_->draw_main().sidebar_edits.store_all();
+    settling_export_.reset();
     ordered_json design = widget_->draw_main().export_state();
     // A design changed since it was last stored is unsaved work, which Close and Open ask about.
     if (stored_design_ && *stored_design_ != design)

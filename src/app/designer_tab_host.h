@@ -30,6 +30,7 @@ public:
     // The page previews' fonts are registered a few per turn from then on, so that the flush on
     // entering the Designer or the Publisher rarely has any left to do at once.
     static constexpr int PREVIEW_FONTS_PRELOAD_MS = 3000;
+    static constexpr int PREVIEW_FONTS_PER_TURN = 2;
 
     DesignerTabHost(ProjectSession& session, DesignerHost& host, QItemSelectionModel& outliner_selection,
                     QObject* parent = nullptr);
@@ -64,6 +65,7 @@ private:
     void _import_pending_later(DesignerWidget& widget);
     void _build_pending_slice();
     void _note_settled_design();
+    void _continue_settled_export();
     // While the tab is shown, the design items linked to the outline follow its selection.
     void _update_linked_objects();
     std::optional<QSet<QString>> _outline_link_candidates() const;
@@ -78,6 +80,7 @@ private:
     // The design as last imported and settled or stored: drawing is no undo step, so a design that
     // differs from it is what tells that the design changed. None while an import settles.
     std::optional<ordered_json> stored_design_;
+    std::unique_ptr<StateExport> settling_export_;  // the copy above while it is being written
     // The waiting design's items, built a slice per turn before the import places them.
     std::unique_ptr<PrebuiltItems> prebuilt_;
 };

@@ -20,16 +20,21 @@ constexpr double CONTENT_SCALE_THRESHOLD = 0.01;
 // Qt's pen styles from no pen to a custom dash.
 bool is_pen_style(int style) { return style >= Qt::NoPen && style <= Qt::CustomDashLine; }
 
+quint64 items_destroyed = 0;
+
 }  // namespace
 
 BaseItem::BaseItem() : id(new_uuid()) {}
 
 BaseItem::~BaseItem()
 {
+    ++items_destroyed;
     // A connector outliving one of its ends must not keep pointing at it.
     for (ItemConnector* connector : std::exchange(connections, {}))
         connector->replace_end(this, nullptr);
 }
+
+quint64 BaseItem::destroyed_count() { return items_destroyed; }
 
 const QGraphicsItem* BaseItem::graphics_item() const { return const_cast<BaseItem*>(this)->graphics_item(); }
 

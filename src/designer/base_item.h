@@ -49,6 +49,10 @@ public:
     BaseItem(const BaseItem&) = delete;
     BaseItem& operator=(const BaseItem&) = delete;
 
+    // How many design items this run has destroyed: work spread over several turns that holds
+    // items tells by it that one it holds may be gone.
+    static quint64 destroyed_count();
+
     virtual QGraphicsItem* graphics_item() = 0;
     const QGraphicsItem* graphics_item() const;
     // The record's `type`: a key of ITEM_REGISTRY.

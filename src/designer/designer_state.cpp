@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -27,46 +28,6 @@ bool is_page_or_frame(const QGraphicsItem& item)
 {
     return item.type() == PAGE_ITEM_TYPE || item.type() == FRAME_ITEM_TYPE;
 }
-
-// Writes the items of the scene, each once, a group after its children.
-class StateWriter {
-public:
-    void write(BaseItem& item)
-    {
-        if (written_.contains(item.id))
-            return;
-        written_.insert(item.id);
-        DesignerItemRecord record;
-        item.save(record);
-        QGraphicsItem* graphics = item.graphics_item();
-        record.type = item.record_type();
-        record.id = item.id;
-        const QString name = item.item_name();
-        record.name = name.isEmpty() ? record.type + QLatin1Char('_') + item.id.left(8) : name;
-        record.pos = graphics->pos();
-        record.mode = item.mode.isEmpty() ? DESIGNER_MODE : item.mode;
-        record.transform = graphics->transform();
-        record.transform_form = TransformForm::Object;
-        record.z_value = graphics->zValue();
-        if (graphics->type() == CUSTOM_GROUP_TYPE) {
-            record.type = CUSTOM_GROUP;
-            QStringList child_ids;
-            for (QGraphicsItem* child : graphics->childItems())
-                if (auto* design = dynamic_cast<BaseItem*>(child); design && !design->id.isEmpty()) {
-                    child_ids.append(design->id);
-                    write(*design);
-                }
-            record.extra["child_ids"] = child_ids;
-        }
-        records_.push_back(record.to_dict());
-    }
-
-    ordered_json take() { return std::move(records_); }
-
-private:
-    QSet<QString> written_;
-    ordered_json records_ = ordered_json::array();
-};
 
 QRectF scene_rect_from(const ordered_json& state)
 {
@@ -297,6 +258,46 @@ void register_layout_items(LayoutManager& layouts, ImportedDesign& design)
 
 }  // namespace
 
+// Writes the items of the scene, each once, a group after its children.
+class StateWriter {
+public:
+    void write(BaseItem& item)
+    {
+        if (written_.contains(item.id))
+            return;
+        written_.insert(item.id);
+        DesignerItemRecord record;
+        item.save(record);
+        QGraphicsItem* graphics = item.graphics_item();
+        record.type = item.record_type();
+        record.id = item.id;
+        const QString name = item.item_name();
+        record.name = name.isEmpty() ? record.type + QLatin1Char('_') + item.id.left(8) : name;
+        record.pos = graphics->pos();
+        record.mode = item.mode.isEmpty() ? DESIGNER_MODE : item.mode;
+        record.transform = graphics->transform();
+        record.transform_form = TransformForm::Object;
+        record.z_value = graphics->zValue();
+        if (graphics->type() == CUSTOM_GROUP_TYPE) {
+            record.type = CUSTOM_GROUP;
+            QStringList child_ids;
+            for (QGraphicsItem* child : graphics->childItems())
+                if (auto* design = dynamic_cast<BaseItem*>(child); design && !design->id.isEmpty()) {
+                    child_ids.append(design->id);
+                    write(*design);
+                }
+            record.extra["child_ids"] = child_ids;
+        }
+        records_.push_back(record.to_dict());
+    }
+
+    ordered_json take() { return std::move(records_); }
+
+private:
+    QSet<QString> written_;
+    ordered_json records_ = ordered_json::array();
+};
+
 PrebuiltItems::PrebuiltItems(std::shared_ptr<const ordered_json> state) : state_(std::move(state)) {}
 
 PrebuiltItems::~PrebuiltItems() = default;
@@ -333,32 +334,77 @@ std::unique_ptr<BaseItem> deserialize_item(const DesignerItemRecord& record)
     return item;
 }
 
-ordered_json export_state(const DesignerParts& parts, const QString& mode)
-{
-    StateWriter writer;
-    for (QGraphicsItem* graphics : parts.scene.items())
-        if (auto* item = dynamic_cast<BaseItem*>(graphics); item && !graphics->parentItem())
-            writer.write(*item);
+StateExport::StateExport(const DesignerParts& parts, QString mode) : parts_(parts), mode_(std::move(mode)) { _start(); }
 
+StateExport::~StateExport() = default;
+
+void StateExport::_start()
+{
+    writer_ = std::make_unique<StateWriter>();
+    items_.clear();
+    next_ = 0;
+    managers_.reset();
+    destroyed_at_start_ = BaseItem::destroyed_count();
+    for (QGraphicsItem* graphics : parts_.scene.items())
+        if (auto* item = dynamic_cast<BaseItem*>(graphics); item && !graphics->parentItem())
+            items_.append(item);
+}
+
+bool StateExport::write_for(double budget_ms)
+{
+    // An item held from the start may be gone: start over from the scene as it is now.
+    if (BaseItem::destroyed_count() != destroyed_at_start_)
+        _start();
+    QElapsedTimer timer;
+    timer.start();
+    while (next_ < items_.size()) {
+        writer_->write(*items_[next_++]);
+        if (double(timer.nsecsElapsed()) / 1e6 >= budget_ms)
+            return true;
+    }
+    // The managers' records, in a call of their own once the items are written.
+    if (!managers_) {
+        managers_ = _managers_state();
+        return true;
+    }
+    return false;
+}
+
+ordered_json StateExport::_managers_state() const
+{
     ordered_json contents = ordered_json::array();
-    for (const ContentRecord& content : std::as_const(parts.contents.contents))
+    for (const ContentRecord& content : std::as_const(parts_.contents.contents))
         contents.push_back(content.to_dict());
     ordered_json layouts = ordered_json::array();
-    for (const LayoutRecord& layout : std::as_const(parts.layouts.layouts))
+    for (const LayoutRecord& layout : std::as_const(parts_.layouts.layouts))
         layouts.push_back(layout.to_dict());
     const auto optional_id = [](const std::optional<QString>& id) { return id ? ordered_json(*id) : ordered_json(); };
+    ordered_json managers = ordered_json::object();
+    managers["content_manager"] = {{"contents", std::move(contents)},
+                                   {"current_content_id", optional_id(parts_.contents.current_content_id)},
+                                   {"current_layer_id", optional_id(parts_.contents.current_layer_id)}};
+    managers["layout_manager"] = {{"layouts", std::move(layouts)},
+                                  {"current_layout_id", optional_id(parts_.layouts.current_layout_id)}};
+    return managers;
+}
 
-    const QRectF rect = parts.scene.sceneRect();
+ordered_json StateExport::take_state()
+{
+    while (write_for(std::numeric_limits<double>::infinity())) {
+    }
+    const QRectF rect = parts_.scene.sceneRect();
     ordered_json state = ordered_json::object();
     state["scene_rect"] = {rect.x(), rect.y(), rect.width(), rect.height()};
-    state["items"] = writer.take();
-    state["mode"] = mode;
-    state["content_manager"] = {{"contents", std::move(contents)},
-                                {"current_content_id", optional_id(parts.contents.current_content_id)},
-                                {"current_layer_id", optional_id(parts.contents.current_layer_id)}};
-    state["layout_manager"] = {{"layouts", std::move(layouts)},
-                               {"current_layout_id", optional_id(parts.layouts.current_layout_id)}};
+    state["items"] = writer_->take();
+    state["mode"] = mode_;
+    state["content_manager"] = std::move((*managers_)["content_manager"]);
+    state["layout_manager"] = std::move((*managers_)["layout_manager"]);
     return state;
+}
+
+ordered_json export_state(const DesignerParts& parts, const QString& mode)
+{
+    return StateExport(parts, mode).take_state();
 }
 
 ImportedDesign import_state(const ordered_json& state, const DesignerParts& parts, PrebuiltItems* prebuilt)

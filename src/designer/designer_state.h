@@ -52,6 +52,35 @@ private:
 // The state of the scene, the managers (deep copies of their records) and the window's mode.
 ordered_json export_state(const DesignerParts& parts, const QString& mode);
 
+class StateWriter;
+
+// The same state written a few items per call, so that a copy taken in the background holds no
+// turn for long. The managers and the scene's rectangle are read at the end. An item destroyed
+// meanwhile starts the writing over from the scene as it then is.
+class StateExport {
+public:
+    StateExport(const DesignerParts& parts, QString mode);
+    ~StateExport();
+
+    // Writes items until `budget_ms` has passed (at least one), or the managers' records once the
+    // items are done; true while something remains.
+    bool write_for(double budget_ms);
+    // The whole state, writing first whatever is left.
+    ordered_json take_state();
+
+private:
+    void _start();
+    ordered_json _managers_state() const;
+
+    DesignerParts parts_;
+    QString mode_;
+    std::unique_ptr<StateWriter> writer_;
+    QList<BaseItem*> items_;  // the scene's top-level design items when the writing (re)started
+    qsizetype next_ = 0;
+    std::optional<ordered_json> managers_;
+    quint64 destroyed_at_start_ = 0;
+};
+
 // What an import built, for the steps the window runs after it.
 struct ImportedDesign {
     QList<BaseItem*> items;  // in the order of the state's `items`

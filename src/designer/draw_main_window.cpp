@@ -230,6 +230,11 @@ ordered_json DrawMainWindow::export_state() const
     return ::export_state(DesignerParts{*scene, *content_manager, *layout_manager}, mode);
 }
 
+std::unique_ptr<StateExport> DrawMainWindow::start_state_export() const
+{
+    return std::make_unique<StateExport>(DesignerParts{*scene, *content_manager, *layout_manager}, mode);
+}
+
 void DrawMainWindow::import_state(const ordered_json& state, PrebuiltItems* prebuilt)
 {
     if (!state.is_object() || state.empty())

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class CanvasView;
@@ -25,6 +26,7 @@ class LeftToolBar;
 class ObjectManager;
 class PageItem;
 class PrebuiltItems;
+class StateExport;
 class QGraphicsItem;
 class QGraphicsScene;
 class QUndoStack;
@@ -82,6 +84,8 @@ public:
 
     void set_mode(const QString& new_mode);
     ordered_json export_state() const;
+    // The same, written over several calls (see StateExport).
+    std::unique_ptr<StateExport> start_state_export() const;
     // Replaces the design, the contents and the layouts; clears the whole undo history. The
     // state is read, never kept; items built ahead from its records come from `prebuilt`.
     void import_state(const ordered_json& state, PrebuiltItems* prebuilt = nullptr);

@@ -1,7 +1,8 @@
 // Objective: the designer's state survives export and import unchanged (items, contents, layers,
 // layouts, current ids, mode), records the designer cannot build are left out while the rest
 // loads, duplicate page names across layouts are made unique with the layouts following, spreads
-// end with the size of their first page, and importing clears the undo history.
+// end with the size of their first page, and importing clears the undo history. Written a slice
+// at a time, the state is the same, and an item deleted between slices is never touched.
 #include "designer_window_fixture.h"
 
 #include "designer/designer_state.h"
@@ -98,6 +99,8 @@ private slots:
     void groups_follow_their_children();
     void mind_map_links_come_back();
     void second_import_before_the_first_settles();
+    void export_in_slices_equals_the_whole();
+    void export_in_slices_starts_over_when_an_item_goes();
 };
 
 // A design with a shape, a polygon, a text, a page and a frame in two contents and two layouts.
@@ -327,6 +330,38 @@ void tst_DesignerState::second_import_before_the_first_settles()
     const QList<ConnectionLine*> lines = items_of<ConnectionLine>(second.scene());
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0]->joined());
+}
+
+void tst_DesignerState::export_in_slices_equals_the_whole()
+{
+    DesignerWindowFixture f;
+    build_design(f);
+    const std::unique_ptr<StateExport> sliced = f.window->start_state_export();
+    int calls = 1;
+    while (sliced->write_for(0))  // one item per call
+        ++calls;
+    QCOMPARE(calls, 5 + 1 + 1);  // the items, the managers, and the call that finds all done
+    QCOMPARE(sliced->take_state(), f.window->export_state());
+}
+
+void tst_DesignerState::export_in_slices_starts_over_when_an_item_goes()
+{
+    DesignerWindowFixture f;
+    build_design(f);
+    const std::unique_ptr<StateExport> sliced = f.window->start_state_export();
+    for (int written = 0; written < 5; ++written)
+        QVERIFY(sliced->write_for(0));
+    QGraphicsItem* doomed = nullptr;
+    for (QGraphicsItem* item : f.scene().items())
+        if (dynamic_cast<PolygonItem*>(item))
+            doomed = item;
+    QVERIFY(doomed);
+    f.scene().removeItem(doomed);
+    delete doomed;
+
+    const ordered_json state = sliced->take_state();
+    QCOMPARE(state["items"].size(), 4u);
+    QCOMPARE(state, f.window->export_state());
 }
 
 TORVEL_TEST_MAIN(tst_DesignerState)
