@@ -91,14 +91,18 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent, StagedBuildMode 
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(5, 5, 5, 5);
     frame->setSpacing(1);
-    tabs_->setStyleSheet(QStringLiteral("QTabWidget::pane { border: 0; margin: 0; }"));
+    // No frame around the pages; a style sheet here would restyle every control of every tab.
+    tabs_->setDocumentMode(true);
     // The tabs take the whole height, so that the Design and Layout tabs scroll within it.
     frame->addWidget(tabs_, 1);
 
     names_ = std::make_shared<const StructureDisplayNames>(StructureDisplayNames::from_settings_file());
     // Each part takes a turn of its own when the page is built in turns; the page is shown, and
     // takes a selection, only once it is complete.
-    add_stage([this] { _add_design_tab(); });
+    // A scroll area and its tab cost as much as the controls they hold: each takes a turn of its own.
+    add_stage([this] { design_scroll_ = _add_scroll_tab(QStringLiteral("Design")); });
+    add_stage([this] { _make_selection_sections(); });
+    add_stage([this] { _fill_design_tab(); });
     add_stage([this] { _add_clipart_tab(); });
     add_stage([this] { _add_fonts_tab(); });
     add_stage([this] {
@@ -107,10 +111,8 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent, StagedBuildMode 
         connect(layout_panel_, &LayoutPanel::page_unit_changed, this, &ColorPanel::_follow_page_unit);
     });
     add_stage([this] { content_settings_ = new ContentSettingsGroup(window_); });
-    add_stage([this] {
-        layout_scroll_ = _scroll(_layout_tab());
-        tabs_->addTab(layout_scroll_, QStringLiteral("Layout"));
-    });
+    add_stage([this] { layout_scroll_ = _add_scroll_tab(QStringLiteral("Layout")); });
+    add_stage([this] { layout_scroll_->setWidget(_layout_tab()); });
     if (mode == StagedBuildMode::Whole)
         while (build_next_stage()) {
         }
@@ -123,12 +125,9 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent, StagedBuildMode 
 
 ColorPanel::~ColorPanel() = default;
 
-void ColorPanel::_add_design_tab()
+void ColorPanel::_fill_design_tab()
 {
-    contents_panel_ = new ContentsLayersPanel(window_, *names_);
-    set_layer_row_ = new SetLayerRow(window_);
-    design_scroll_ = _scroll(_design_tab());
-    tabs_->addTab(design_scroll_, QStringLiteral("Design"));
+    design_scroll_->setWidget(_design_tab());
     connect(tabs_, &QTabWidget::currentChanged, this, &ColorPanel::on_tab_changed);
     _push_drawing_values();
     _show_active_color();
@@ -139,7 +138,7 @@ void ColorPanel::_add_clipart_tab()
 {
     clipart_browser_ = new ClipartBrowser;
     // Its thumbnails ask for more height than a 768-pixel screen leaves: it scrolls like the others.
-    tabs_->addTab(_scroll(clipart_browser_), QStringLiteral("Clipart"));
+    _add_scroll_tab(QStringLiteral("Clipart"))->setWidget(clipart_browser_);
     connect(clipart_browser_, &ClipartBrowser::svg_selected, this,
             [this](const QString& path, bool flip_h, bool flip_v) {
                 arm_clipart_tool(*window_.canvas, path, flip_h, flip_v);
@@ -153,7 +152,7 @@ void ColorPanel::_add_fonts_tab()
     connect(fonts_browser_, &FontsBrowser::font_selected, this, &ColorPanel::font_selected);
 }
 
-QScrollArea* ColorPanel::_scroll(QWidget* page)
+QScrollArea* ColorPanel::_add_scroll_tab(const QString& title)
 {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -162,7 +161,7 @@ QScrollArea* ColorPanel::_scroll(QWidget* page)
     scroll->setWidgetResizable(true);
     scroll->verticalScrollBar()->setStyleSheet(SCROLL_BAR_STYLE);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(page);
+    tabs_->addTab(scroll, title);
     return scroll;
 }
 
@@ -176,6 +175,18 @@ QWidget* ColorPanel::_row(const QString& title, QWidget* control)
     layout->addWidget(control);
     sections_.append({title, row});
     return row;
+}
+
+void ColorPanel::_make_selection_sections()
+{
+    contents_panel_ = new ContentsLayersPanel(window_, *names_);
+    set_layer_row_ = new SetLayerRow(window_);
+    const SelectionSource selection = [this] { return _selection(); };
+    image_ = new ImageAdjustSection(*window_.scene);
+    text_ = new TextOptionsSection(selection);
+    dynamic_ = new DynamicTextSection(*window_.canvas, selection);
+    dynamic_->register_pending_edits(window_.sidebar_edits);
+    connect(dynamic_, &DynamicTextSection::refresh_requested, this, &ColorPanel::on_refresh_clicked);
 }
 
 QWidget* ColorPanel::_design_tab()
@@ -236,12 +247,6 @@ QWidget* ColorPanel::_design_tab()
     column->addWidget(_row(SMOOTHNESS_SECTION, smoothness_));
     connect(smoothness_, &QSlider::valueChanged, this, &ColorPanel::_on_smoothness);
 
-    const SelectionSource selection = [this] { return _selection(); };
-    image_ = new ImageAdjustSection(*window_.scene);
-    text_ = new TextOptionsSection(selection);
-    dynamic_ = new DynamicTextSection(*window_.canvas, selection);
-    dynamic_->register_pending_edits(window_.sidebar_edits);
-    connect(dynamic_, &DynamicTextSection::refresh_requested, this, &ColorPanel::on_refresh_clicked);
     for (QGroupBox* group : std::initializer_list<QGroupBox*>{image_, text_, dynamic_}) {
         column->addWidget(group);
         sections_.append({group->title(), group});

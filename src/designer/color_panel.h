@@ -116,13 +116,16 @@ signals:
     void font_selected(const QString& font_path);
 
 private:
-    void _add_design_tab();
+    // The Design tab's panels that follow the selection, before the tab is filled.
+    void _make_selection_sections();
+    void _fill_design_tab();
     void _add_clipart_tab();
     void _add_fonts_tab();
     QWidget* _design_tab();
     QWidget* _layout_tab();
     QWidget* _grid_controls();
-    QScrollArea* _scroll(QWidget* page);
+    // An empty scroll area, added as the last tab.
+    QScrollArea* _add_scroll_tab(const QString& title);
     QWidget* _row(const QString& title, QWidget* control);
     void _show_design_half(const QList<QGraphicsItem*>& selection);
     void _hide_design_sections();
