@@ -80,7 +80,7 @@ void PlanDesign::add_layout_slots(const LayoutDef& layout)
 {
     QList<Slot>& page_slots = slots_by_layout_[layout.id];
     if (!page_slots.isEmpty())
-        return;  // a second layout of the same id: the first one's page_slots stand
+        return;  // a second layout of the same id: the first one's slots stand
     QSet<QString> paired;
     for (const QString& id : layout.page_ids) {
         if (paired.contains(id))

@@ -1,5 +1,5 @@
 // What the book plan works with: the designer's page templates, layouts and content items read
-// as plain records, the page positions (page_slots) a layout offers, the user's plan settings, and the
+// as plain records, the page positions (slots) a layout offers, the user's plan settings, and the
 // tokens, the logical placements that the layout pass turns into physical pages.
 #pragma once
 
@@ -54,7 +54,7 @@ struct Slot {
     bool has_page_type(const QString& page_type) const;
 };
 
-// The first slot that offers both sides, else the first; none for no page_slots.
+// The first slot that offers both sides, else the first; none for no slots.
 std::optional<Slot> preferred_slot(const QList<Slot>& page_slots);
 
 // One line of the plan's warnings and notices, on standard error.
@@ -74,16 +74,16 @@ public:
 
     const QList<ContentItem>& contents() const { return contents_; }
     const LayoutDef* layout(const QString& id) const;
-    // The page_slots of the layout in page order; none for an unknown layout.
+    // The slots of the layout in page order; none for an unknown layout.
     QList<Slot> slots_of(const QString& layout_id) const;
-    // The page_slots whose left or right page is of that type.
+    // The slots whose left or right page is of that type.
     QList<Slot> slots_of_type(const QString& layout_id, const QString& page_type) const;
     bool has_page_type(const QString& layout_id, const QString& page_type) const;
 
 private:
     void add_layout_slots(const LayoutDef& layout);
 
-    std::map<QString, PageDef> pages_;  // by id; nodes stay where they are, so page_slots may point at them
+    std::map<QString, PageDef> pages_;  // by id; nodes stay where they are, so slots may point at them
     QList<LayoutDef> layouts_;
     QHash<QString, QList<Slot>> slots_by_layout_;
     QList<ContentItem> contents_;
@@ -125,8 +125,8 @@ struct Token {
     QString outliner_id;  // the book, act, chapter or scene the pages belong to
     const ContentItem* content_item = nullptr;
     const LayoutDef* layout = nullptr;
-    QList<Slot> page_slots;
-    QString pdf_left;  // content PDF file names; empty for pages without text
+    QList<Slot> page_slots;  // one physical page each (Qt keeps the word "slots" for itself)
+    QString pdf_left;        // content PDF file names; empty for pages without text
     QString pdf_right;
     int file_page_start = 1;  // the PDF page of the first slot
     int page_count = 0;

@@ -25,7 +25,7 @@ struct Row {
 inline const QString TRUE_BLANK_PAGE_NAME = QStringLiteral("[True Blank]");
 
 // What blank pages are made of: the first content item of the book whose layout has a "Blank"
-// page, and that layout's "Blank" page_slots. Without an item, blanks are true blanks.
+// page, and that layout's "Blank" slots. Without an item, blanks are true blanks.
 struct BlankTemplate {
     const ContentItem* item = nullptr;
     const LayoutDef* layout = nullptr;

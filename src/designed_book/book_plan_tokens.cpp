@@ -20,7 +20,7 @@ const QString WITHIN_SCENE_PAGE_TYPE = QStringLiteral("Within Scene");
 const QRegularExpression PAGE_REFERENCE(QStringLiteral(R"(\[page:([^\]]*)\])"),
                                         QRegularExpression::CaseInsensitiveOption);
 
-// The content item a page reference can name, with the page_slots of its layout that hold the page.
+// The content item a page reference can name, with the slots of its layout that hold the page.
 struct ReferenceTarget {
     const ContentItem* item = nullptr;
     QList<Slot> page_slots;
@@ -131,7 +131,7 @@ Token Tokenizer::main_page(const PdfPair& pdfs, int page, const QString& outline
 }
 
 // Every page of a referenced slot can be named by a reference, in any case, alone or after its
-// content item's name. A name brings the page_slots that hold that page, not every referenced page
+// content item's name. A name brings the slots that hold that page, not every referenced page
 // of the layout: a layout may hold several referenced pages, each called up on its own.
 void Tokenizer::index_referenced_pages()
 {

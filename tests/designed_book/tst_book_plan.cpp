@@ -43,6 +43,7 @@ private slots:
     void scene_ends_follow_words_data();
     void scene_ends_follow_words();
     void main_pages_belong_to_their_scenes();
+    void flow_pages_follow_boundaries();
     void qualified_reference_data();
     void qualified_reference();
     void load_failures_data();
@@ -90,6 +91,40 @@ void tst_BookPlan::main_pages_belong_to_their_scenes()
     QCOMPARE(column(rows, &Row::verso_recto), (QStringList{"recto", "verso", "recto", "verso"}));
     QCOMPARE(rows[0].content_file_name, _designed_pdf_filename(BOOK_NAME, "Act One", 0, "Opening", 0, PageSide::Right));
     QCOMPARE(rows[1].content_file_name, _designed_pdf_filename(BOOK_NAME, "Act One", 0, "Opening", 0, PageSide::Left));
+}
+
+// With chapter breaks off the body is one flow; the boundary markers the renderer found on the
+// flow's L side say where chapters and scenes begin, and start pages go before them.
+void tst_BookPlan::flow_pages_follow_boundaries()
+{
+    PlanFolder folder;
+    folder.add_master();
+    folder.add_content("Opener", {{"Chapter Opener", "Chapter Start"}});
+    const auto one = folder.add_chapter("Act One", "One", {words(5), words(5)}, 0);
+    const auto two = folder.add_chapter("Act One", "Two", {words(5)}, 0);
+    folder.user_settings()["Chapter Breaks"] = false;
+    folder.user_settings()["Chapter Force Side"] = "Recto";
+    for (const PageSide side : {PageSide::Left, PageSide::Right})
+        folder.write_pdf(_designed_flow_pdf_filename(BOOK_NAME, side), 4);
+    const auto boundary = [](const char* kind, const QString& id, int page, PageSide side) {
+        return ordered_json{{"pdf", _designed_flow_pdf_filename(BOOK_NAME, side)},
+                            {"page", page},
+                            {"frame_name", "__boundary__"},
+                            {"id", id},
+                            {"kind", kind}};
+    };
+    folder.write_json("frames.json", {{"frames",
+                                       {boundary("boundary_chapter", two->id, 4, PageSide::Right),
+                                        boundary("boundary_chapter", one->id, 1, PageSide::Left),
+                                        boundary("boundary_scene", one->scenes[1]->id, 2, PageSide::Left),
+                                        boundary("boundary_chapter", two->id, 3, PageSide::Left),
+                                        boundary("boundary_scene", two->scenes[0]->id, 3, PageSide::Left)}}});
+
+    const QList<Row> rows = folder.plan(true);
+    QCOMPARE(column(rows, &Row::outliner_id), (QStringList{one->id, one->scenes[0]->id, one->scenes[1]->id, two->id,
+                                                           two->scenes[0]->id, two->scenes[0]->id}));
+    QCOMPARE(column(rows, &Row::content_file_page), (QStringList{"", "1", "2", "", "3", "4"}));
+    QCOMPARE(rows[1].content_file_name, _designed_flow_pdf_filename(BOOK_NAME, PageSide::Left));
 }
 
 // Two content items each hold a referenced page of the same name (in another case, since page
