@@ -44,6 +44,7 @@ private slots:
     void scene_ends_follow_words();
     void main_pages_belong_to_their_scenes();
     void flow_pages_follow_boundaries();
+    void matter_before_unnamed_body_chapter();
     void qualified_reference_data();
     void qualified_reference();
     void load_failures_data();
@@ -125,6 +126,29 @@ void tst_BookPlan::flow_pages_follow_boundaries()
                                                            two->scenes[0]->id, two->scenes[0]->id}));
     QCOMPARE(column(rows, &Row::content_file_page), (QStringList{"", "1", "2", "", "3", "4"}));
     QCOMPARE(rows[1].content_file_name, _designed_flow_pdf_filename(BOOK_NAME, PageSide::Left));
+}
+
+// The Paratext act is no part of the body: its chapters get no start pages and do not count when
+// unnamed acts and chapters are numbered, so the body finds the PDFs the renderer named.
+void tst_BookPlan::matter_before_unnamed_body_chapter()
+{
+    PlanFolder folder;
+    folder.add_master();
+    folder.add_content("Opener", {{"Chapter Opener", "Chapter Start"}});
+    const auto front = folder.add_chapter("Paratext", "Front Matter", {words(5)}, 0);
+    const auto body = folder.add_chapter("", "", {words(5)}, 0);
+    for (const PageSide side : {PageSide::Left, PageSide::Right}) {
+        folder.write_pdf(_designed_paratext_pdf_filename(BOOK_NAME, MatterPosition::Front, side), 1);
+        folder.write_pdf(_designed_pdf_filename(BOOK_NAME, "", 0, "", 0, side), 2);
+    }
+
+    const QList<Row> rows = folder.plan(true);
+    QCOMPARE(column(rows, &Row::designer_page_name), (QStringList{"Body", "Chapter Opener", "Body", "Body"}));
+    QCOMPARE(column(rows, &Row::outliner_id),
+             (QStringList{front->id, body->id, body->scenes[0]->id, body->scenes[0]->id}));
+    QCOMPARE(rows[0].content_file_name,
+             _designed_paratext_pdf_filename(BOOK_NAME, MatterPosition::Front, PageSide::Right));
+    QCOMPARE(rows[2].content_file_name, QStringLiteral("Novel - Act 1 - Ch1 - R.pdf"));
 }
 
 // Two content items each hold a referenced page of the same name (in another case, since page
