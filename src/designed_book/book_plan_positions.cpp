@@ -145,7 +145,7 @@ int BookPlanPositions::_frame_page_number(const QString& frame_name, const QStri
         return rows_[own->first_any].page_number;
     const int page = _page_of_current(current);
     qCWarning(lcBookPlanPositions,
-              "Frame '%s' (id=%s): no plan row for itself or any descendant; falling back to current page %d",
+              "Frame '%s' (id=%s): no CSV match for itself or any descendant; falling back to current page %d",
               qUtf8Printable(frame_name), qUtf8Printable(frame_id), page);
     return page;
 }

@@ -142,7 +142,11 @@ void tst_BookPlanPositions::frame_page_numbers()
     const OutlineRecord story = plan_outline();
     const BookPlanPositions positions(story, plan_design(), plan_rows());
     if (falls_back)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Frame 'map' .*falling back")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Frame 'map' (id=%1): no CSV match for itself or any "
+                                                       "descendant; falling back to current page %2")
+                                            .arg(frame_id)
+                                            .arg(page)));
     QCOMPARE(positions._frame_page_number(QStringLiteral("map"), frame_id, current), page);
 }
 
