@@ -321,14 +321,21 @@ std::optional<DynamicTextContext> build_dynamic_text_context(const OutlineRecord
     const OutlineEntry* entry = record.find_item_by_id(id);
     if (!entry)
         return std::nullopt;
+    DynamicTextContext context = dynamic_text_context_of(record, *entry);
+    context.page_start = page_start_slot()(record, id);
+    return context;
+}
+
+DynamicTextContext dynamic_text_context_of(const OutlineRecord& record, const OutlineEntry& entry)
+{
     DynamicTextContext context;
-    context.bound = entry;
-    context.level = entry->level;
+    context.bound = &entry;
+    context.level = entry.level;
     context.record = &record;
-    context.book = record.ancestor_or_self(*entry, OutlineLevel::Book);
-    context.part = record.ancestor_or_self(*entry, OutlineLevel::Act);
-    context.chapter = record.ancestor_or_self(*entry, OutlineLevel::Chapter);
-    context.scene = entry->level == OutlineLevel::Scene ? entry : nullptr;
+    context.book = record.ancestor_or_self(entry, OutlineLevel::Book);
+    context.part = record.ancestor_or_self(entry, OutlineLevel::Act);
+    context.chapter = record.ancestor_or_self(entry, OutlineLevel::Chapter);
+    context.scene = entry.level == OutlineLevel::Scene ? &entry : nullptr;
     const auto fill = [](const OutlineEntry* at, QString& name, int& index) {
         if (!at)
             return;
@@ -355,23 +362,11 @@ std::optional<DynamicTextContext> build_dynamic_text_context(const OutlineRecord
     }
     if (scene)
         context.scene_index_rel = scene->position + 1;
-    context.page_start = page_start_slot()(record, id);
     return context;
 }
 
-QString resolve_code(const QString& code, const OutlineRecord& record, const DynamicTextContext& context)
+QString code_value_html(const CodeValue& value)
 {
-    const QString inner = code.mid(1, code.size() - 2);
-    const qsizetype colon = inner.indexOf(u':');
-    CodeValue value;
-    if (colon < 0) {
-        const DynamicCode resolve = DYNAMIC_CODES.value(code);
-        if (!resolve)
-            return QString();
-        value = resolve(context);
-    } else {
-        value = named_code_value(inner.left(colon), inner.mid(colon + 1), record);
-    }
     if (value.kind == CodeValueKind::SceneText)
         return clean_scene_text(value.text);
     if (holds_tag(value.text))
@@ -381,7 +376,7 @@ QString resolve_code(const QString& code, const OutlineRecord& record, const Dyn
     return html_escape(value.text, HtmlEscapeMode::Quotes).trimmed();
 }
 
-QString resolve_template(const QString& templ, const OutlineRecord& record, const DynamicTextContext& context)
+QString replace_codes(const QString& templ, const std::function<QString(const QString& code)>& resolve)
 {
     static const Pattern CODE(QStringLiteral(R"(\[[^\]]+\])"));
     QString result;
@@ -389,11 +384,26 @@ QString resolve_template(const QString& templ, const OutlineRecord& record, cons
     for (auto it = CODE.globalMatch(templ); it.hasNext();) {
         const QRegularExpressionMatch code = it.next();
         result += QStringView(templ).mid(last, code.capturedStart() - last);
-        result += resolve_code(code.captured(), record, context);
+        result += resolve(code.captured());
         last = code.capturedEnd();
     }
     result += QStringView(templ).mid(last);
     return result;
+}
+
+QString resolve_code(const QString& code, const OutlineRecord& record, const DynamicTextContext& context)
+{
+    const QString inner = code.mid(1, code.size() - 2);
+    const qsizetype colon = inner.indexOf(u':');
+    if (colon >= 0)
+        return code_value_html(named_code_value(inner.left(colon), inner.mid(colon + 1), record));
+    const DynamicCode resolve = DYNAMIC_CODES.value(code);
+    return resolve ? code_value_html(resolve(context)) : QString();
+}
+
+QString resolve_template(const QString& templ, const OutlineRecord& record, const DynamicTextContext& context)
+{
+    return replace_codes(templ, [&](const QString& code) { return resolve_code(code, record, context); });
 }
 
 QString num_to_word(qint64 number, const QString& letter_case)

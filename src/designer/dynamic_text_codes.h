@@ -64,6 +64,16 @@ int calculate_page_start(const OutlineRecord& record, const QString& id);
 
 // The context of the object with `id`; none when the record has no such object.
 std::optional<DynamicTextContext> build_dynamic_text_context(const OutlineRecord& record, const QString& id);
+// The context of `entry` but for its page, which stays at its default: for callers that know the
+// page from elsewhere.
+DynamicTextContext dynamic_text_context_of(const OutlineRecord& record, const OutlineEntry& entry);
+
+// A code's value as an HTML fragment: scene texts cleaned, tagged texts style-cleaned, plain texts
+// escaped; trimmed.
+QString code_value_html(const CodeValue& value);
+// Every bracketed text of the template ("[" … "]", no "]" inside) replaced by `resolve` of it, in
+// one pass from left to right: a value is never read for codes again.
+QString replace_codes(const QString& templ, const std::function<QString(const QString& code)>& resolve);
 
 // One code, brackets included, as an HTML fragment; empty for a code it does not know.
 QString resolve_code(const QString& code, const OutlineRecord& record, const DynamicTextContext& context);

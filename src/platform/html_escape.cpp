@@ -58,7 +58,7 @@ constexpr NamedReference NAMED_REFERENCES[]{
 constexpr qsizetype LONGEST_REFERENCE = 10;  // "&#x10FFFF;" less its ampersand, generously
 
 // The character a reference's name (between "&" and ";") stands for, as text; empty when unknown.
-QString referenced_character(QStringView name)
+QString referenced_character(QStringView name, HtmlReferences references)
 {
     if (name.startsWith(u'#')) {
         const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
@@ -69,6 +69,8 @@ QString referenced_character(QStringView name)
         const char32_t point = code;
         return QString::fromUcs4(&point, 1);
     }
+    if (references == HtmlReferences::NumericOnly)
+        return {};
     for (const NamedReference& reference : NAMED_REFERENCES)
         if (name == QLatin1String(reference.name))
             return QString(QChar(reference.character));
@@ -77,7 +79,7 @@ QString referenced_character(QStringView name)
 
 }  // namespace
 
-QString decode_html_entities(const QString& text)
+QString decode_html_entities(const QString& text, HtmlReferences references)
 {
     qsizetype amp = text.indexOf(u'&');
     if (amp < 0)
@@ -91,7 +93,8 @@ QString decode_html_entities(const QString& text)
             break;
         if (semicolon - amp - 1 > LONGEST_REFERENCE)
             continue;
-        const QString character = referenced_character(QStringView(text).mid(amp + 1, semicolon - amp - 1));
+        const QString character =
+            referenced_character(QStringView(text).mid(amp + 1, semicolon - amp - 1), references);
         if (character.isEmpty())
             continue;
         decoded += QStringView(text).mid(copied, amp - copied);

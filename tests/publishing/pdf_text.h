@@ -19,6 +19,7 @@ struct PdfTextLine {
     float left = 0;
     QString text;
     float bottom = 0;
+    float right = 0;
 };
 
 // The text lines of one page as MuPDF laid them out, in the order it found them.
@@ -29,7 +30,7 @@ inline std::vector<PdfTextLine> page_lines(fz_stext_page* page)
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
         for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
-            PdfTextLine text{line->bbox.y0, line->bbox.x0, QString(), line->bbox.y1};
+            PdfTextLine text{line->bbox.y0, line->bbox.x0, QString(), line->bbox.y1, line->bbox.x1};
             for (fz_stext_char* character = line->first_char; character; character = character->next)
                 text.text += QString::fromUcs4(reinterpret_cast<const char32_t*>(&character->c), 1);
             lines.push_back(text);
