@@ -13,7 +13,7 @@ ordered_json page_item(const char* id, const char* name, const char* page_type)
 {
     return {{"type", "PageItem"},
             {"id", id},
-            {"pos", {{"x", 0}, {"y", 0}}},
+            {"pos", {0, 0}},
             {"zValue", 0},
             {"page_type", page_type},
             {"unit", "in"},
