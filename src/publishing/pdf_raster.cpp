@@ -88,7 +88,9 @@ private:
     fz_context* ctx_ = nullptr;
 };
 
-fz_context* thread_context()
+}  // namespace
+
+fz_context* mupdf_thread_context()
 {
     thread_local ThreadContext context;
     if (!context.get())
@@ -96,12 +98,10 @@ fz_context* thread_context()
     return context.get();
 }
 
-}  // namespace
-
 class PdfPageRaster::Document {
 public:
     // MuPDF reads the bytes in place: the copy kept here shares them and keeps them alive.
-    explicit Document(const QByteArray& pdf) : ctx_(thread_context()), bytes_(pdf)
+    explicit Document(const QByteArray& pdf) : ctx_(mupdf_thread_context()), bytes_(pdf)
     {
         fz_buffer* buffer = nullptr;
         fz_stream* stream = nullptr;
