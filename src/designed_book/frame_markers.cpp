@@ -12,12 +12,13 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr double MM_PER_POINT = 25.4 / 72.0;
-// More hits of "@@F" on one page than any page can hold frames.
+// More occurrences of one marker on a page than any page holds.
 constexpr int MAX_HITS_PER_PAGE = 1024;
 
 // The renderer has no pointer events to turn off (it would warn once a marker), so the marker
@@ -78,9 +79,37 @@ double four_decimals(double value) { return round_half_even(value, 4); }
 
 // An occurrence of "@@F" and the page's text around it.
 struct MarkerHit {
-    fz_rect box;
-    std::string nearby;
+    fz_rect box;  // of its "@@F"
+    int number = 0;
 };
+
+struct StextPageDrop {
+    fz_context* ctx;
+    void operator()(fz_stext_page* page) const { fz_drop_stext_page(ctx, page); }
+};
+
+// The markers of one line of text. The markers of boundaries that share a spot are drawn over each
+// other, so each is read from the text in drawing order, never from the area around a hit.
+void collect_markers(const fz_stext_line& line, std::vector<MarkerHit>& hits)
+{
+    static const QRegularExpression NUMBERED_MARKER(QStringLiteral("@@F(\\d{6})"));
+    QString text;
+    std::vector<fz_rect> boxes;  // one per UTF-16 unit of `text`
+    for (const fz_stext_char* character = line.first_char; character; character = character->next) {
+        const QString unit = QString::fromUcs4(reinterpret_cast<const char32_t*>(&character->c), 1);
+        text += unit;
+        boxes.insert(boxes.end(), size_t(unit.size()), fz_rect_from_quad(character->quad));
+    }
+    if (!text.contains(QLatin1String("@@F")))
+        return;
+    QRegularExpressionMatchIterator it = NUMBERED_MARKER.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const size_t at = size_t(match.capturedStart());
+        const fz_rect box = fz_union_rect(fz_union_rect(boxes[at], boxes[at + 1]), boxes[at + 2]);
+        hits.push_back({box, match.captured(1).toInt()});
+    }
+}
 
 // The rendered document opened for marker search and redaction. MuPDF leaves its try blocks by
 // long jumps, so each block below holds plain MuPDF calls on values declared outside it.
@@ -120,28 +149,19 @@ public:
 
     int page_count() const { return page_count_; }
 
-    // The occurrences of "@@F" on the page (from 0) and the text around each: 2 points to the
-    // left, above and below, 60 points to the right.
+    // The numbered markers on the page (from 0), in drawing order.
     std::vector<MarkerHit> hits(int index)
     {
-        std::vector<MarkerHit> found;
-        std::vector<fz_quad> quads(MAX_HITS_PER_PAGE);
         fz_stext_page* text = nullptr;
         fz_var(text);
-        fz_try(ctx_)
-        {
-            text = page_text(index);
-            const int count = fz_search_stext_page(ctx_, text, "@@F", nullptr, quads.data(), MAX_HITS_PER_PAGE);
-            for (int i = 0; i < count; ++i) {
-                const fz_rect box = fz_rect_from_quad(quads[size_t(i)]);
-                const fz_rect area{box.x0 - 2, box.y0 - 2, box.x1 + 60, box.y1 + 2};
-                char* nearby = fz_copy_rectangle(ctx_, text, area, 0);
-                found.push_back({box, nearby ? nearby : ""});
-                fz_free(ctx_, nearby);
-            }
-        }
-        fz_always(ctx_) { fz_drop_stext_page(ctx_, text); }
-        fz_catch(ctx_) { throw_caught(ctx_, "cannot search a page"); }
+        fz_try(ctx_) { text = page_text(index); }
+        fz_catch(ctx_) { throw_caught(ctx_, "cannot read the text of a page"); }
+        const std::unique_ptr<fz_stext_page, StextPageDrop> owner(text, StextPageDrop{ctx_});
+        std::vector<MarkerHit> found;
+        for (const fz_stext_block* block = text->first_block; block; block = block->next)
+            if (block->type == FZ_STEXT_BLOCK_TEXT)
+                for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next)
+                    collect_markers(*line, found);
         return found;
     }
 
@@ -278,29 +298,25 @@ ordered_json FrameRow::to_dict() const
 ExtractedFrames _designed_extract_frames_from_pdf(const QByteArray& pdf, const QString& pdf_name,
                                                   const QList<FrameInfo>& frames)
 {
-    static const QRegularExpression NUMBERED_MARKER(QStringLiteral("@@F(\\d{6})"));
     MarkedPdf document(mupdf_thread_context(), pdf);
     ExtractedFrames extracted;
     QSet<int> found;
     for (int index = 0; index < document.page_count(); ++index) {
         QStringList markers;
         for (const MarkerHit& hit : document.hits(index)) {
-            const QRegularExpressionMatch match = NUMBERED_MARKER.match(QString::fromUtf8(hit.nearby));
-            if (!match.hasMatch())
-                continue;
-            const int number = match.captured(1).toInt();
-            if (number < 1 || number > frames.size()) {
+            const QString marker = frame_marker(hit.number);
+            if (hit.number < 1 || hit.number > frames.size()) {
                 qCWarning(lcDesignedDocuments,
                           "Designed Book: marker %s in %s is out of range (only %d frames emitted)",
-                          qUtf8Printable(match.captured(0)), qUtf8Printable(pdf_name), int(frames.size()));
+                          qUtf8Printable(marker), qUtf8Printable(pdf_name), int(frames.size()));
                 continue;
             }
-            const FrameInfo& info = frames[number - 1];
+            const FrameInfo& info = frames[hit.number - 1];
             extracted.rows.append({pdf_name, index + 1, hit.box.x0 * MM_PER_POINT, hit.box.y0 * MM_PER_POINT,
                                    info.width_mm, info.height_mm, info.frame_name, info.id, info.kind});
-            found.insert(number);
-            if (!markers.contains(match.captured(0)))
-                markers.append(match.captured(0));
+            found.insert(hit.number);
+            if (!markers.contains(marker))
+                markers.append(marker);
         }
         if (!markers.isEmpty() && !document.redact(index, markers))
             qCWarning(lcDesignedDocuments, "Designed Book: page %d of %s will show its frame markers", index + 1,

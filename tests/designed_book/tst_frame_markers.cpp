@@ -24,6 +24,7 @@ private slots:
     void initTestCase();
     void numbering();
     void markers_found_where_rendered();
+    void boundaries_sharing_a_spot_each_found_once();
     void unopenable_pdf_is_an_error_data();
     void unopenable_pdf_is_an_error();
 };
@@ -117,6 +118,38 @@ void tst_FrameMarkers::markers_found_where_rendered()
     QCOMPARE(keys, (QStringList{u"pdf"_s, u"page"_s, u"x_mm"_s, u"y_mm"_s, u"width_mm"_s, u"height_mm"_s,
                                 u"frame_name"_s, u"id"_s, u"kind"_s}));
     QCOMPARE(to_qstring(written["frames"][2]["pdf"]), name);
+}
+
+// A flow's first scene holds the book's, act's, chapter's and scene's boundaries at one spot, their
+// markers drawn over each other: each is still found once, on the page its scene starts.
+void tst_FrameMarkers::boundaries_sharing_a_spot_each_found_once()
+{
+    const auto book =
+        book_with({act_with(u"a1"_s, u"One"_s,
+                            {chapter_with(u"c1"_s, u"One"_s, {scene_with(u"s1"_s, paragraphs(3, 40))}),
+                             chapter_with(u"c2"_s, u"Two"_s, {scene_with(u"s2"_s, paragraphs(30, 40))}),
+                             chapter_with(u"c3"_s, u"Three"_s, {scene_with(u"s3"_s, paragraphs(1, 5))})})});
+    DesignedRun run;
+    const MarkedDocument marked = _designed_number_and_mark_frames(_designed_build_flow_html(
+        master_json(100, 150, 10, 10, 20, 10), run, *book, _designed_all_chapters(*book), PageSide::Left));
+    QCOMPARE(marked.frames.size(), 8);
+    const ExtractedFrames extracted = _designed_extract_frames_from_pdf(
+        html_to_pdf_bytes(marked.html), _designed_flow_pdf_filename(book->name, PageSide::Left), marked.frames);
+    QStringList found;
+    QList<int> pages;
+    for (const FrameRow& row : extracted.rows) {
+        found.append(row.kind + u' ' + row.id);
+        pages.append(row.page);
+    }
+    QCOMPARE(found, (QStringList{u"boundary_book book-1"_s, u"boundary_act a1"_s, u"boundary_chapter c1"_s,
+                                 u"boundary_scene s1"_s, u"boundary_chapter c2"_s, u"boundary_scene s2"_s,
+                                 u"boundary_chapter c3"_s, u"boundary_scene s3"_s}));
+    QCOMPARE(pages.mid(0, 4), (QList<int>{1, 1, 1, 1}));
+    // Chapter 3 starts after the 30 paragraphs of chapter 2, pages later.
+    QCOMPARE(pages[4], pages[5]);
+    QCOMPARE(pages[6], pages[7]);
+    QVERIFY(pages[6] > pages[5] + 5);
+    QVERIFY(!pdf_page_texts(extracted.pdf).join(u'\n').contains(u"@@F"_s));
 }
 
 void tst_FrameMarkers::unopenable_pdf_is_an_error_data()
