@@ -47,6 +47,8 @@ private slots:
     void pass_two_diagnosis_data();
     void pass_two_diagnosis();
     void forced_break_in_document();
+    void matter_document();
+    void only_frames_document();
 };
 
 void tst_ContentDocuments::frame_size_data()
@@ -234,6 +236,60 @@ void tst_ContentDocuments::forced_break_in_document()
     QCOMPARE(attribute_values(html, u"data-context-id"_s), QStringList{u"s2"_s});
     const qsizetype page_break = html.indexOf(u"break-before: page"_s);
     QVERIFY(page_break > html.indexOf(u"One."_s) && page_break < html.indexOf(u"Two."_s));
+}
+
+// Front matter: one page a scene, the matter page's own frames with the Paratext act's ids, and the
+// master's typography when the matter page has none of its own.
+void tst_ContentDocuments::matter_document()
+{
+    ordered_json master =
+        master_json(140, 200, 10, 10, 10, 10, ordered_json::array({frame_json(u"Body"_s, 30, 20, {CHAPTER_START})}));
+    master["paratext"] = {
+        {"content_item", {{"id", "m1"}, {"name", "Matter"}}},
+        {"page",
+         {{"width_mm", 120}, {"height_mm", 180}, {"margins_mm", {{"top", 5}}}, {"content", ordered_json::object()}}},
+        {"frames", ordered_json::array({frame_json(u"Crest"_s, 20, 20, {BOOK_START, SCENE_END, BOOK_END})})}};
+    const ordered_json matter = _designed_resolve_paratext_master(master);
+    QCOMPARE(to_qstring(matter["page"]["content"]["font"]), u"EB Garamond"_s);
+    const auto book = book_with(
+        {act_with(u"a1"_s, u"One"_s, {chapter_with(u"c1"_s, u"One"_s, {scene_with(u"s1"_s, u"<p>Body.</p>"_s)})}),
+         act_with(
+             u"pa"_s, u"Paratext"_s,
+             {chapter_with(u"fm"_s, u"Front Matter"_s,
+                           {scene_with(u"t1"_s, u"<p>Title</p>"_s), scene_with(u"t2"_s, u"<p>Dedication</p>"_s)})})});
+    DesignedRun run;
+    const QString html = _designed_build_paratext_html(matter, run, *book, ParatextPosition::Front, PageSide::Left);
+    QVERIFY(html.contains(u"@page { size: 120.0000mm 180.0000mm; margin: 5.0000mm 0.0000mm 0.0000mm 0.0000mm; }"_s));
+    QVERIFY(html.contains(u"<div class=\"paratext-scene\" style=\"page-break-before: avoid;\">"_s));
+    QVERIFY(html.contains(u"<div class=\"paratext-scene\" style=\"page-break-before: always;\">"_s));
+    QCOMPARE(attribute_values(html, u"data-context-id"_s), (QStringList{u"book-1"_s, u"t1"_s, u"t2"_s, u"book-1"_s}));
+    QVERIFY(!html.contains(u"Body."_s));
+    QVERIFY(_designed_build_paratext_html(matter, run, *book, ParatextPosition::Back, PageSide::Left).isEmpty());
+}
+
+// An only-frames page fires its frames through the whole book, its cycling frames starting afresh.
+void tst_ContentDocuments::only_frames_document()
+{
+    const ordered_json item{
+        {"content_item", {{"id", "of1"}, {"name", "Margins"}}},
+        {"page", {{"width_mm", 100}, {"height_mm", 100}}},
+        {"frames", ordered_json::array({frame_json(u"Tab"_s, 10, 10, {CHAPTER_START}, u"Loop"_s, 10)})}};
+    const auto book = book_with({act_with(u"a1"_s, u"One"_s,
+                                          {chapter_with(u"c1"_s, u"One"_s, {scene_with(u"s1"_s, u"<p>x</p>"_s)}),
+                                           chapter_with(u"c2"_s, u"Two"_s, {}),
+                                           chapter_with(u"c3"_s, u"Three"_s, {scene_with(u"s3"_s, u"<p>y</p>"_s)}),
+                                           chapter_with(u"c4"_s, u"Four"_s, {scene_with(u"s4"_s, u"<p>z</p>"_s)})})});
+    DesignedRun run;
+    run.alignment_counters.insert(u"Tab"_s, 5);
+    const QString html = _designed_build_only_frames_html(run, *book, item, PageSide::Right);
+    QCOMPARE(attribute_values(html, u"data-context-id"_s), (QStringList{u"c1"_s, u"c3"_s, u"c4"_s}));
+    QStringList placements;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(u"(float: left|margin: 0 auto|float: right)"_s).globalMatch(html);
+    while (it.hasNext())
+        placements.append(it.next().captured(1));
+    QCOMPARE(placements, (QStringList{u"float: left"_s, u"margin: 0 auto"_s, u"float: right"_s}));
+    QVERIFY(!html.contains(u"x</p>"_s));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_ContentDocuments)
