@@ -2,6 +2,7 @@
 
 #include "designed_book/content_pdf_names.h"
 #include "model/font_tables.h"
+#include "model/project.h"
 #include "publishing/content_blocks.h"
 #include "publishing/font_face_css.h"
 #include "platform/guarded.h"
@@ -386,6 +387,31 @@ QString _designed_build_only_frames_html(DesignedRun& run, const Book& book, con
                           + QStringLiteral("\nhtml, body { margin: 0; padding: 0; background: transparent; }\n"
                                            ".designed-frame { box-sizing: border-box; }");
     return html_page(style, body);
+}
+
+QString _designed_empty_preview(const QString& message)
+{
+    return QStringLiteral("<html><body style=\"padding: 40px; font-family: sans-serif; color: #555; font-size: 12pt; "
+                          "line-height: 1.5;\"><h2>Designed Book preview</h2><p>%1</p></body></html>")
+        .arg(message);
+}
+
+QString get_designer_book_content(const ordered_json& master, const ordered_json& user, const Project& project,
+                                  const QHash<QString, QString>& drop_cap_slugs)
+{
+    if (master.empty() || user.empty())
+        return _designed_empty_preview(
+            QStringLiteral("Settings not loaded. Make sure <code>publish_directory/master_settings.json</code> and "
+                           "<code>publish_directory/user_settings.json</code> exist, then click Reload Settings."));
+    const std::shared_ptr<Book> book = _designed_find_target_book(master, project.books);
+    if (!book)
+        return _designed_empty_preview(QStringLiteral("Couldn't find the book referenced in master_settings "
+                                                      "(<code>book.id</code>) in the current project."));
+    const QList<ChapterEntry> entries = _designed_all_chapters(*book);
+    if (entries.isEmpty())
+        return _designed_empty_preview(QStringLiteral("The target book has no chapters to publish."));
+    DesignedRun run{.user = user, .project = &project, .drop_cap_slugs = drop_cap_slugs};
+    return _designed_build_chapter_html(master, run, *book, entries.first(), PageSide::Left);
 }
 
 QString _designed_book_font_faces_css(const QString& designer_font, const ordered_json& user, const Book& book)

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class Project;
 enum class PageSide;
 
 // Where a chapter stands among the kept chapters of the book.
@@ -56,6 +57,14 @@ QString _designed_build_only_frames_html(DesignedRun& run, const Book& book, con
 // typography when it has none of its own, its frames as the trigger frames, the master's other
 // frames. Without a matter page: the master page with no trigger frames.
 ordered_json _designed_resolve_paratext_master(const ordered_json& master);
+
+// The Publisher's preview in Designed Book mode: the left-hand document of the project's first
+// chapter, screenplay numbers from 1; a short page saying what is missing when the settings, the
+// book or its chapters are. Quick enough for the GUI thread: one chapter.
+QString get_designer_book_content(const ordered_json& master, const ordered_json& user, const Project& project,
+                                  const QHash<QString, QString>& drop_cap_slugs);
+// The page the preview shows instead, with `message` (HTML) as its paragraph.
+QString _designed_empty_preview(const QString& message);
 
 // The @font-face rules of the designer's font and of every font the run's styles and the book's
 // insert styles name.

@@ -6,6 +6,7 @@
 #include "designed_book/content_pdf_names.h"
 #include "designed_book/frame_markers.h"
 #include "designed_fixture.h"
+#include "model/project.h"
 #include "support/test_main.h"
 
 #include <QRegularExpression>
@@ -49,6 +50,8 @@ private slots:
     void forced_break_in_document();
     void matter_document();
     void only_frames_document();
+    void preview_data();
+    void preview();
 };
 
 void tst_ContentDocuments::frame_size_data()
@@ -290,6 +293,42 @@ void tst_ContentDocuments::only_frames_document()
         placements.append(it.next().captured(1));
     QCOMPARE(placements, (QStringList{u"float: left"_s, u"margin: 0 auto"_s, u"float: right"_s}));
     QVERIFY(!html.contains(u"x</p>"_s));
+}
+
+void tst_ContentDocuments::preview_data()
+{
+    QTest::addColumn<bool>("settings");
+    QTest::addColumn<QString>("book_id");
+    QTest::addColumn<bool>("publishable");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first chapter") << true << u"book-1"_s << true << u"<p>Opening line.</p>"_s;
+    QTest::newRow("no settings") << false << u"book-1"_s << true << u"Settings not loaded."_s;
+    QTest::newRow("no such book") << true << u"other"_s << true
+                                  << u"Couldn't find the book referenced in master_settings"_s;
+    QTest::newRow("nothing to publish") << true << u"book-1"_s << false
+                                        << u"The target book has no chapters to publish."_s;
+}
+
+void tst_ContentDocuments::preview()
+{
+    QFETCH(bool, settings);
+    QFETCH(QString, book_id);
+    QFETCH(bool, publishable);
+    QFETCH(QString, shown);
+    Project project;
+    auto scene = scene_with(u"s1"_s, u"<p>Opening line.</p>"_s);
+    scene->publish = publishable;
+    project.books = {book_with({act_with(u"a1"_s, u"One"_s, {chapter_with(u"c1"_s, u"One"_s, {scene})})})};
+    project.books.first()->id = book_id;
+    project.books.first()->name = u"First"_s;  // found by its id or not at all
+    project.books.append(book_with({}));
+    project.books.last()->id = u"book-2"_s;
+    project.books.last()->name = u"Other"_s;
+    const ordered_json master = settings ? master_json(140, 200, 10, 10, 10, 10) : ordered_json::object();
+    const ordered_json user = settings ? ordered_json{{"Auto Tab", false}} : ordered_json::object();
+    const QString html = get_designer_book_content(master, user, project, {});
+    QVERIFY2(html.contains(shown), qPrintable(html));
+    QCOMPARE(html.startsWith(u"<!doctype html>"_s), shown.startsWith(u"<p>"_s));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_ContentDocuments)
