@@ -117,31 +117,20 @@ class MarkedPdf {
 public:
     MarkedPdf(fz_context* ctx, const QByteArray& pdf) : ctx_(ctx), bytes_(pdf)
     {
-        fz_buffer* buffer = nullptr;
-        fz_stream* stream = nullptr;
-        pdf_document* document = nullptr;
-        fz_var(buffer);
-        fz_var(stream);
-        fz_var(document);
-        fz_try(ctx_)
-        {
-            buffer = fz_new_buffer_from_shared_data(ctx_, reinterpret_cast<const unsigned char*>(bytes_.constData()),
-                                                    size_t(bytes_.size()));
-            stream = fz_open_buffer(ctx_, buffer);
-            document = pdf_open_document_with_stream(ctx_, stream);
-            page_count_ = pdf_count_pages(ctx_, document);
+        try {
+            document_ = open_pdf_in_place(ctx_, bytes_);
+        } catch (const PdfRasterError& e) {
+            throw FrameMarkerError(std::string("the rendered PDF does not open: ") + e.what());
         }
-        fz_always(ctx_)
-        {
-            fz_drop_stream(ctx_, stream);
-            fz_drop_buffer(ctx_, buffer);
-        }
+        int count = 0;
+        fz_var(count);
+        fz_try(ctx_) { count = pdf_count_pages(ctx_, document_); }
         fz_catch(ctx_)
         {
-            pdf_drop_document(ctx_, document);
-            throw_caught(ctx_, "the rendered PDF does not open");
+            pdf_drop_document(ctx_, document_);
+            throw_caught(ctx_, "the rendered PDF has no pages to read");
         }
-        document_ = document;
+        page_count_ = count;
     }
     ~MarkedPdf() { pdf_drop_document(ctx_, document_); }
     MarkedPdf(const MarkedPdf&) = delete;
