@@ -1,6 +1,7 @@
 // Times the Designed Book's content documents of a book of about 300 pages (6 × 9 in): building
 // the HTML of every chapter with its frames and markers, and finding and redacting the markers in
-// the rendered flow of the whole book. Prints medians; the render itself is timed once, for scale.
+// the rendered flow of the whole book; and the Publisher's preview of the first chapter, built on the
+// GUI thread, on the 1,000-scene project. Prints medians; the render itself is timed once, for scale.
 #include "designed_book/content_documents.h"
 #include "designed_book/content_pdf_names.h"
 #include "designed_book/frame_markers.h"
@@ -104,5 +105,11 @@ int main(int argc, char* argv[])
     std::printf("flow render (once, for scale): %.0f ms; markers found and redacted on %d pages: %d of %lld rows in "
                 "%8.1f ms (median of 3)\n",
                 render_ms, pages, int(extracted.rows.size()), static_cast<long long>(flow.frames.size()), extract_ms);
+
+    const Project large = generated_project();
+    const ordered_json user{{"Auto Tab", true}};
+    const double preview_ms = median_ms(RUNS, [&] { get_designer_book_content(master, user, large, {}); });
+    std::printf("preview of the first chapter of %d scenes (GUI thread): %6.1f ms (median of %d)\n", GENERATED_SCENES,
+                preview_ms, RUNS);
     return 0;
 }

@@ -17,8 +17,6 @@ const QString FALLBACK_SCREENPLAY_FONT = QStringLiteral("Courier Prime");
 const QString FORCED_PAGE_BREAK = QStringLiteral(
     "<div style=\"break-before: page; page-break-before: always; height: 0; margin: 0; padding: 0;\"></div>");
 
-// ---- context ids -------------------------------------------------------------------------------
-
 QString chapter_end_id(const Chapter& chapter)
 {
     return chapter.scenes.isEmpty() ? chapter.id : chapter.scenes.last()->id;
@@ -31,8 +29,6 @@ QString book_end_id(const Book& book)
     const QList<std::shared_ptr<Act>> acts = _iter_body_acts(&book);
     return acts.isEmpty() ? book.id : act_end_id(*acts.last());
 }
-
-// ---- typography and the wrapper ----------------------------------------------------------------
 
 struct Typography {
     bool screenplay = false;
@@ -132,8 +128,6 @@ QString text_document(const ordered_json& master, const DesignedRun& run, const 
     kept.removeAll(QString());
     return html_page(kept.join(u'\n'), body);
 }
-
-// ---- the chapter walk --------------------------------------------------------------------------
 
 // What one content document's frames are built against, kept alive with it.
 class DocumentFrames {

@@ -69,8 +69,6 @@ QString positioned_attributes(const QString& attributes)
 
 double four_decimals(double value) { return round_half_even(value, 4); }
 
-// ---- MuPDF -------------------------------------------------------------------------------------
-
 [[noreturn]] void throw_caught(fz_context* ctx, const char* step)
 {
     throw FrameMarkerError(

@@ -23,8 +23,6 @@ namespace {
 
 const QString TYPED_CONTENT_SCOPE = QStringLiteral("db-content");
 
-// ---- small HTML helpers ------------------------------------------------------------------------
-
 const QRegularExpression FRAME_REFERENCE(QStringLiteral(R"re(\[frame:([^\]\s]+)\])re"));
 const QRegularExpression PAGE_REFERENCE(QStringLiteral(R"re(\[page:[^\]]+\])re"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -76,8 +74,6 @@ QString with_class_if_missing(const QString& tag, const QString& name)
 QString three_decimals(double value) { return fixed_decimals(value, 3); }
 
 bool starts_with_paragraph(QStringView block) { return block.trimmed().startsWith(u"<p", Qt::CaseInsensitive); }
-
-// ---- screenplay classification ---------------------------------------------------------------
 
 // Upper case in the sense of a title: some letter has a case and none is lower case.
 bool is_all_capitals(const QString& text)
@@ -239,8 +235,6 @@ std::optional<double> content_number(const ordered_json& content, std::string_vi
     return std::nullopt;
 }
 
-// ---- drop caps -------------------------------------------------------------------------------
-
 QString recoloured_svg(QString svg, const QString& colour)
 {
     static const QRegularExpression PAINT_ATTRIBUTE(
@@ -320,8 +314,6 @@ QString with_action_paragraphs_marked(const QString& html)
     });
 }
 
-// ---- interleaving ------------------------------------------------------------------------------
-
 QList<int> positions_by_words(const QList<int>& counts, int total, int frame_count)
 {
     const int blocks = int(counts.size());
@@ -364,8 +356,6 @@ QList<int> positions_without_words(int blocks, int frame_count)
 }
 
 }  // namespace
-
-// ---- frame references ------------------------------------------------------------------------
 
 FrameNameIndex::FrameNameIndex(const ordered_json& master)
 {
@@ -457,8 +447,6 @@ QString _designed_process_inline_inserts(const QString& html, InsertRenderer* in
     return html;
 }
 
-// ---- blocks ----------------------------------------------------------------------------------
-
 QStringList _designed_scene_paragraph_blocks(const QString& html)
 {
     QStringList blocks;
@@ -510,8 +498,6 @@ QStringList _designed_render_scene_body_book(const QString& html, const ordered_
     return _designed_scene_paragraph_blocks(
         _apply_paragraph_indent(_strip_inline_font_styles(html), tab_em, automatic));
 }
-
-// ---- screenplay ------------------------------------------------------------------------------
 
 ScreenplayBodySettings ScreenplayBodySettings::from_content(const ordered_json& content)
 {
@@ -580,8 +566,6 @@ ScreenplayBody _designed_render_scene_body_screenplay(const QString& html, const
     return body;
 }
 
-// ---- drop caps -------------------------------------------------------------------------------
-
 std::optional<QString> _designed_apply_drop_cap_to_first_paragraph(const QString& paragraph, const ordered_json& user,
                                                                    double content_width_mm, const ordered_json& content,
                                                                    const QHash<QString, QString>& slugs)
@@ -621,8 +605,6 @@ std::optional<QString> _designed_apply_drop_cap_to_first_paragraph(const QString
            + paragraph.mid(letter_at + 1);
 }
 
-// ---- interleaving ----------------------------------------------------------------------------
-
 QStringList _designed_interleave_scene_body_frames(const QStringList& blocks, const QStringList& frames)
 {
     if (frames.isEmpty())
@@ -649,8 +631,6 @@ QStringList _designed_interleave_scene_body_frames(const QStringList& blocks, co
     return out;
 }
 
-// ---- styles ----------------------------------------------------------------------------------
-
 Style _designed_styled_box_style(const ordered_json& user)
 {
     QString name = json_string(user, "Styled Box Style").trimmed();
@@ -670,8 +650,6 @@ bool is_screenplay_content(const ordered_json& content)
     return json_string(content, "type", QStringLiteral("Book"))
         .startsWith(QLatin1String("screen"), Qt::CaseInsensitive);
 }
-
-// ---- the per-scene pipeline ------------------------------------------------------------------
 
 SceneBodyRenderer::SceneBodyRenderer(const ordered_json& master, DesignedRun& run, const FrameContext& frames,
                                      double content_width_mm, bool matter)
