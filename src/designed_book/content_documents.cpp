@@ -158,28 +158,11 @@ public:
             spans_ += _designed_build_boundary_span(kind, id);
     }
     QString take() { return std::exchange(spans_, QString()); }
-    bool flow() const { return flow_; }
 
 private:
     bool flow_;
     QString spans_;
 };
-
-// The scene's blocks with the pending boundaries and its own spliced into its first paragraph
-// (into the first block when it has none).
-QStringList with_boundaries(QStringList blocks, const QString& boundaries)
-{
-    if (boundaries.isEmpty() || blocks.isEmpty())
-        return blocks;
-    qsizetype target = 0;
-    for (qsizetype i = 0; i < blocks.size(); ++i)
-        if (blocks[i].trimmed().startsWith(u"<p", Qt::CaseInsensitive)) {
-            target = i;
-            break;
-        }
-    blocks[target] = _designed_inject_boundary_into_first_block(blocks[target], boundaries);
-    return blocks;
-}
 
 QString chapter_fragments(const DocumentFrames& frames, SceneBodyRenderer& bodies, const Book& book,
                           const ChapterEntry& entry, const PassTwoFixes& fixes, PendingBoundaries& pending)
@@ -203,9 +186,7 @@ QString chapter_fragments(const DocumentFrames& frames, SceneBodyRenderer& bodie
             out += FORCED_PAGE_BREAK;
         out += frames.fire(SCENE_START, scene->id);
         pending.add(QStringLiteral("scene"), scene->id);
-        const QStringList body = bodies.chapter_scene_blocks(*scene, drop_cap_pending);
-        const QString boundaries = pending.take();
-        out += body.isEmpty() ? boundaries : with_boundaries(body, boundaries).join(QString());
+        out += bodies.chapter_scene_blocks(*scene, drop_cap_pending, pending.take()).join(QString());
         if (!fixes.suppressed_scene_end_ids.contains(scene->id))
             out += frames.fire(SCENE_END, scene->id);
     }

@@ -314,6 +314,22 @@ QString with_action_paragraphs_marked(const QString& html)
     });
 }
 
+// The blocks with a flow's boundaries spliced into the first paragraph (the first block when none
+// is one).
+QStringList with_boundaries(QStringList blocks, const QString& boundaries)
+{
+    if (boundaries.isEmpty())
+        return blocks;
+    qsizetype target = 0;
+    for (qsizetype i = 0; i < blocks.size(); ++i)
+        if (starts_with_paragraph(blocks[i])) {
+            target = i;
+            break;
+        }
+    blocks[target] = _designed_inject_boundary_into_first_block(blocks[target], boundaries);
+    return blocks;
+}
+
 QList<int> positions_by_words(const QList<int>& counts, int total, int frame_count)
 {
     const int blocks = int(counts.size());
@@ -707,18 +723,22 @@ QString SceneBodyRenderer::drawn_book_text(const QString& text)
     return scoped;
 }
 
-QStringList SceneBodyRenderer::with_body_frames(const QStringList& blocks, const Scene& scene) const
+QStringList SceneBodyRenderer::with_body_frames(const QStringList& blocks, const Scene& scene,
+                                                const QString& boundaries) const
 {
-    return _designed_interleave_scene_body_frames(blocks,
-                                                  _designed_frame_htmls_for_trigger(frames_, SCENE_BODY, scene.id));
+    const QStringList frames = _designed_frame_htmls_for_trigger(frames_, SCENE_BODY, scene.id);
+    if (blocks.isEmpty())
+        return boundaries.isEmpty() ? frames : frames + QStringList{boundaries};
+    return _designed_interleave_scene_body_frames(with_boundaries(blocks, boundaries), frames);
 }
 
-QStringList SceneBodyRenderer::chapter_scene_blocks(const Scene& scene, bool& drop_cap_pending)
+QStringList SceneBodyRenderer::chapter_scene_blocks(const Scene& scene, bool& drop_cap_pending,
+                                                    const QString& boundaries)
 {
     const QString text = referenced_text(scene);
     if (screenplay_)
         return with_body_frames(_designed_render_scene_body_screenplay(text, content_, run_.scene_counter).blocks,
-                                scene);
+                                scene, boundaries);
     QStringList blocks = _designed_render_scene_body_book(drawn_book_text(text), content_, run_.user);
     if (drop_cap_pending && json_truthy(run_.user, "Drop Caps Enabled")) {
         for (QString& block : blocks) {
@@ -731,7 +751,7 @@ QStringList SceneBodyRenderer::chapter_scene_blocks(const Scene& scene, bool& dr
             break;
         }
     }
-    return with_body_frames(blocks, scene);
+    return with_body_frames(blocks, scene, boundaries);
 }
 
 QStringList SceneBodyRenderer::matter_scene_blocks(const Scene& scene)

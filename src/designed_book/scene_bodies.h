@@ -109,16 +109,17 @@ public:
                       bool matter);
     ~SceneBodyRenderer();
 
-    // The scene's blocks with its "Scene Body" frames. In a chapter, a pending drop cap goes on the
-    // first paragraph the scene yields and is then settled.
-    QStringList chapter_scene_blocks(const Scene& scene, bool& drop_cap_pending);
+    // The scene's blocks with its "Scene Body" frames. A pending drop cap goes on the first
+    // paragraph the scene yields and is then settled. A flow's `boundaries` go into the first
+    // paragraph (the first block without one), or after the frames when the scene has no text.
+    QStringList chapter_scene_blocks(const Scene& scene, bool& drop_cap_pending, const QString& boundaries = {});
     QStringList matter_scene_blocks(const Scene& scene);
 
 private:
     QString referenced_text(const Scene& scene) const;
     QString drawn_book_text(const QString& text);
     InsertRenderer* inserts();
-    QStringList with_body_frames(const QStringList& blocks, const Scene& scene) const;
+    QStringList with_body_frames(const QStringList& blocks, const Scene& scene, const QString& boundaries = {}) const;
 
     const ordered_json& content_;
     DesignedRun& run_;

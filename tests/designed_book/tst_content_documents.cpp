@@ -45,6 +45,7 @@ private slots:
     void scene_body_frames_between_paragraphs();
     void frames_switched_off();
     void flow_boundaries();
+    void flow_scene_without_text();
     void pass_two_diagnosis_data();
     void pass_two_diagnosis();
     void forced_break_in_document();
@@ -191,6 +192,22 @@ void tst_ContentDocuments::flow_boundaries()
     QCOMPARE(attribute_values(flow, u"data-context-id"_s),
              (QStringList{u"book-1"_s, u"a1"_s, u"c1"_s, u"s1"_s, u"c2"_s, u"s2"_s}));
     QVERIFY(!flow.contains(u"break-before: page"_s));
+}
+
+// A scene without text has no paragraph to hold the boundaries: they follow its body frames.
+void tst_ContentDocuments::flow_scene_without_text()
+{
+    const ordered_json master =
+        master_json(140, 200, 10, 10, 10, 10,
+                    ordered_json::array({frame_json(u"F1"_s, 30, 20, {SCENE_BODY}, u"Left"_s, 30, 1),
+                                         frame_json(u"F2"_s, 30, 20, {SCENE_BODY}, u"Left"_s, 30, 2)}));
+    const auto book =
+        book_with({act_with(u"a1"_s, u"One"_s, {chapter_with(u"c1"_s, u"One"_s, {scene_with(u"s1"_s, QString())})})});
+    DesignedRun run;
+    QCOMPARE(frame_kinds(_designed_build_flow_html(master, run, *book, _designed_all_chapters(*book), PageSide::Left)),
+             (QStringList{u"frame:F1"_s, u"frame:F2"_s, u"boundary_book:__boundary_book__"_s,
+                          u"boundary_act:__boundary_act__"_s, u"boundary_chapter:__boundary_chapter__"_s,
+                          u"boundary_scene:__boundary_scene__"_s}));
 }
 
 void tst_ContentDocuments::pass_two_diagnosis_data()
