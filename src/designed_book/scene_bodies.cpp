@@ -526,8 +526,9 @@ ScreenplayBodySettings ScreenplayBodySettings::from_content(const ordered_json& 
         settings.number_suffix = *suffix;
     settings.number_gap = int(json_int(content, "number_gap", 1));
     settings.dialogue_width = content_number(content, "dialogue_width").value_or(0);
-    const QString align = json_string(content, "transition_align").trimmed();
-    if (!align.isEmpty())
+    // Only an alignment reaches the style attribute.
+    const QString align = json_string(content, "transition_align").trimmed().toLower();
+    if (QStringList{QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")}.contains(align))
         settings.transition_align = align;
     for (const char* kind : {"scene", "action", "character", "parenthetical", "dialogue"}) {
         if (const std::optional<double> indent = content_number(json_object(content, "indents"), kind))
