@@ -88,7 +88,9 @@ private:
     fz_context* ctx_ = nullptr;
 };
 
-fz_context* thread_context()
+}  // namespace
+
+fz_context* mupdf_thread_context()
 {
     thread_local ThreadContext context;
     if (!context.get())
@@ -96,33 +98,37 @@ fz_context* thread_context()
     return context.get();
 }
 
-}  // namespace
+pdf_document* open_pdf_in_place(fz_context* ctx, const QByteArray& pdf)
+{
+    fz_buffer* buffer = nullptr;
+    fz_stream* stream = nullptr;
+    pdf_document* document = nullptr;
+    fz_var(buffer);
+    fz_var(stream);
+    fz_var(document);
+    fz_try(ctx)
+    {
+        buffer = fz_new_buffer_from_shared_data(ctx, reinterpret_cast<const unsigned char*>(pdf.constData()),
+                                                size_t(pdf.size()));
+        stream = fz_open_buffer(ctx, buffer);
+        document = pdf_open_document_with_stream(ctx, stream);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, stream);  // the document keeps its own references
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx) { throw_caught(ctx, "cannot open the PDF"); }
+    return document;
+}
 
 class PdfPageRaster::Document {
 public:
     // MuPDF reads the bytes in place: the copy kept here shares them and keeps them alive.
-    explicit Document(const QByteArray& pdf) : ctx_(thread_context()), bytes_(pdf)
+    explicit Document(const QByteArray& pdf)
+        : ctx_(mupdf_thread_context()), bytes_(pdf),
+          document_(reinterpret_cast<fz_document*>(open_pdf_in_place(ctx_, bytes_)))
     {
-        fz_buffer* buffer = nullptr;
-        fz_stream* stream = nullptr;
-        pdf_document* document = nullptr;
-        fz_var(buffer);
-        fz_var(stream);
-        fz_var(document);
-        fz_try(ctx_)
-        {
-            buffer = fz_new_buffer_from_shared_data(ctx_, reinterpret_cast<const unsigned char*>(bytes_.constData()),
-                                                    size_t(bytes_.size()));
-            stream = fz_open_buffer(ctx_, buffer);
-            document = pdf_open_document_with_stream(ctx_, stream);
-        }
-        fz_always(ctx_)
-        {
-            fz_drop_stream(ctx_, stream);  // the document keeps its own references
-            fz_drop_buffer(ctx_, buffer);
-        }
-        fz_catch(ctx_) { throw_caught(ctx_, "cannot open the PDF"); }
-        document_ = reinterpret_cast<fz_document*>(document);
     }
     ~Document() { fz_drop_document(ctx_, document_); }
     Document(const Document&) = delete;

@@ -1,4 +1,5 @@
-// Pictures of the pages of a finished PDF document, drawn by MuPDF.
+// Pictures of the pages of a finished PDF document, drawn by MuPDF, and the MuPDF context every
+// reader of rendered PDFs works in.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +8,9 @@
 
 #include <memory>
 #include <stdexcept>
+
+struct fz_context;
+struct pdf_document;
 
 // The document could not be opened or a page could not be drawn.
 class PdfRasterError : public std::runtime_error {
@@ -33,6 +37,14 @@ private:
     class Document;
     std::unique_ptr<Document> document_;
 };
+
+// The calling thread's MuPDF context: each thread has its own, all sharing one store of fonts and
+// decoded resources. Throws PdfRasterError when none can be made.
+fz_context* mupdf_thread_context();
+
+// The PDF in `pdf`, opened in `ctx` and read in place: the bytes must outlive the document.
+// Throws PdfRasterError when MuPDF cannot open it.
+pdf_document* open_pdf_in_place(fz_context* ctx, const QByteArray& pdf);
 
 // Pages drawn for the screen: this many dots per inch at a pixel ratio of 1, so that a page shows
 // at its print size on a standard screen.
