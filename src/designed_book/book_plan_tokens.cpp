@@ -1,5 +1,6 @@
 #include "designed_book/book_plan_tokens.h"
 
+#include "designed_book/scene_references.h"
 #include "designer/page_tables.h"
 #include "model/story_tree.h"
 #include "platform/rounding.h"
@@ -16,9 +17,6 @@ const QString ACT_START_PAGE_TYPE = QStringLiteral("Act Start");
 const QString CHAPTER_START_PAGE_TYPE = QStringLiteral("Chapter Start");
 const QString WITHIN_SCENE_PAGE_TYPE = QStringLiteral("Within Scene");
 
-// "[page:" in any case, a page name (optionally "content/page"), "]".
-const QRegularExpression PAGE_REFERENCE(QStringLiteral(R"(\[page:([^\]]*)\])"),
-                                        QRegularExpression::CaseInsensitiveOption);
 
 // The content item a page reference can name, with the slots of its layout that hold the page.
 struct ReferenceTarget {

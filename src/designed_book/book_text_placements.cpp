@@ -13,8 +13,6 @@ Q_LOGGING_CATEGORY(lcBookTextPlacements, "designed_book.text_placements")
 namespace {
 
 const QString DYNAMIC_TEXT_TYPE = QStringLiteral("DynamicTextItem");
-constexpr double POINTS_PER_INCH = 72.0;
-constexpr double MM_PER_POINT = MM_PER_INCH / POINTS_PER_INCH;
 // A dynamic text saved without its box has the one a new text gets.
 const QRectF DEFAULT_TEXT_BOX(0.0, 0.0, 200.0, 100.0);
 constexpr double MIN_FRAME_SCALE = 0.05;

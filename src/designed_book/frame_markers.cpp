@@ -1,5 +1,6 @@
 #include "designed_book/frame_markers.h"
 
+#include "designer/designer_units.h"
 #include "platform/html_escape.h"
 #include "platform/json_text.h"
 #include "platform/rounding.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double MM_PER_POINT = 25.4 / 72.0;
 // More occurrences of one marker on a page than any page holds.
 constexpr int MAX_HITS_PER_PAGE = 1024;
 

@@ -1,5 +1,6 @@
 #include "designed_book/scene_bodies.h"
 
+#include "designed_book/scene_references.h"
 #include "model/asset_folders.h"
 #include "model/project.h"
 #include "platform/guarded.h"
@@ -24,8 +25,6 @@ namespace {
 const QString TYPED_CONTENT_SCOPE = QStringLiteral("db-content");
 
 const QRegularExpression FRAME_REFERENCE(QStringLiteral(R"re(\[frame:([^\]\s]+)\])re"));
-const QRegularExpression PAGE_REFERENCE(QStringLiteral(R"re(\[page:[^\]]+\])re"),
-                                        QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression BLANK_PARAGRAPH(QStringLiteral(R"re(<p\b[^>]*>\s*</p\s*>)re"),
                                          QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression STYLE_ATTRIBUTE(QStringLiteral(R"re(\sstyle\s*=\s*(?:"([^"]*)"|'([^']*)'))re"),

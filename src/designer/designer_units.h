@@ -6,6 +6,8 @@
 #include <QString>
 
 inline constexpr double MM_PER_INCH = 25.4;
+inline constexpr double POINTS_PER_INCH = 72.0;  // the scene's unit
+inline constexpr double MM_PER_POINT = MM_PER_INCH / POINTS_PER_INCH;
 
 inline double _to_px(double value, const QString& unit, double dpi)
 {
