@@ -2,6 +2,7 @@
 
 #include "designed_book/book_plan_layout.h"
 #include "designed_book/book_plan_tokens.h"
+#include "designed_book/content_documents.h"
 #include "designer/page_tables.h"
 #include "model/project_container.h"
 #include "model/story_tree.h"
@@ -88,29 +89,21 @@ std::shared_ptr<Book> target_book(const ordered_json& project, const QString& bo
 }
 
 // The body chapters as the chapter renderers walk them, so that unnamed acts and chapters are
-// numbered alike in both: acts other than the Paratext act, chapters with publishable scenes.
+// numbered alike in both.
 void find_chapter_pdfs(PlanSources& sources, const PdfLookup& pdfs)
 {
     const QString& book_name = sources.book->name;
-    int act_index = 0;
-    for (const auto& act : _iter_body_acts(sources.book.get())) {
-        int chapter_index = 0;
-        for (const auto& chapter : act->chapters) {
-            if (!_chapter_has_publishable_content(*chapter))
-                continue;
-            const auto name = [&](PageSide side) {
-                return _designed_pdf_filename(book_name, act->name, act_index, chapter->name, chapter_index, side);
-            };
-            const std::optional<PdfPair> pair =
-                pdfs.pair(name(PageSide::Left), name(PageSide::Right), [&](int left, int right) {
-                    return counts_differ(QStringLiteral("[warn] L/R page counts differ for ") + chapter->name, left,
-                                         right);
-                });
-            sources.chapters.append({act, chapter, pair.value_or(PdfPair{})});
-            ++chapter_index;
-        }
-        if (chapter_index > 0)
-            ++act_index;
+    for (const ChapterEntry& entry : _designed_all_chapters(*sources.book)) {
+        const Chapter& chapter = *entry.chapter;
+        const auto name = [&](PageSide side) {
+            return _designed_pdf_filename(book_name, entry.act->name, entry.position.act_index, chapter.name,
+                                          entry.position.chapter_index, side);
+        };
+        const std::optional<PdfPair> pair =
+            pdfs.pair(name(PageSide::Left), name(PageSide::Right), [&](int left, int right) {
+                return counts_differ(QStringLiteral("[warn] L/R page counts differ for ") + chapter.name, left, right);
+            });
+        sources.chapters.append({entry.act, entry.chapter, pair.value_or(PdfPair{})});
     }
 }
 
