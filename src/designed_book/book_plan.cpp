@@ -8,7 +8,6 @@
 #include "model/story_tree.h"
 #include "platform/file_limits.h"
 #include "publishing/pdf_pages.h"
-#include "publishing/publishable_story.h"
 
 #include <QDir>
 #include <QFileInfo>
