@@ -1,0 +1,26 @@
+#include "designed_book/pipeline_commands.h"
+
+#include "designed_book/master_settings.h"
+
+namespace {
+
+struct PipelineCommand {
+    const char* name;
+    int (*run)(const QStringList& arguments);  // the arguments after the command's name
+};
+
+const PipelineCommand COMMANDS[]{
+    {"define_master_settings", define_master_settings_command},
+};
+
+}  // namespace
+
+std::optional<int> run_pipeline_command(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return std::nullopt;
+    for (const PipelineCommand& command : COMMANDS)
+        if (arguments[1] == QLatin1String(command.name))
+            return command.run(arguments.mid(2));
+    return std::nullopt;
+}
