@@ -4,6 +4,8 @@
 #include "designed_book/designed_book_summary.h"
 #include "designed_book/master_settings.h"
 #include "model/project_container.h"
+#include "platform/qss_generator.h"
+#include "publishing/panel_layout.h"
 #include "publishing/publish_progress.h"
 
 #include <QFileInfo>
@@ -38,8 +40,9 @@ DesignedBookPanel::DesignedBookPanel(QWidget* parent) : DesignedBookModePanel(pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* heading = new QLabel(tr("Designed Book"));
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; color: #444; margin-top: 2px;"));
+    // The theme's colours rather than fixed greys, which a dark theme could not be read in.
+    auto* heading = panel_heading(tr("Designed Book"));
+    heading->setContentsMargins(0, 2, 0, 0);
     layout->addWidget(heading);
 
     form_ = new DesignedBookSettingsForm;
@@ -55,7 +58,8 @@ DesignedBookPanel::DesignedBookPanel(QWidget* parent) : DesignedBookModePanel(pa
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("designed_book_status_label"));
     status_->setWordWrap(true);
-    status_->setStyleSheet(QStringLiteral("color: #666; font-size: 11px;"));
+    status_->setProperty(HINT_PROPERTY, true);
+    status_->setStyleSheet(QStringLiteral("font-size: 11px;"));
     layout->addWidget(status_);
     cancel_ = new QPushButton(tr("Cancel"));
     cancel_->setObjectName(QStringLiteral("designed_book_cancel_button"));

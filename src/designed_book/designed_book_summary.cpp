@@ -375,16 +375,17 @@ QString drop_caps_preview_card(const ordered_json& settings)
 
 QString no_settings_panel(const QString& font_family)
 {
+    // Centred, at most 640 pixels wide, padded 32 by 40: rich-text labels pad table cells only.
     return QStringLiteral(
-               "<div style=\"font-family:%1; color:#333; padding:32px 40px; max-width:640px; line-height:1.6;\" "
-               "align='center'><div align='left'>"
-               "<h2 style='font-size:22pt; color:#222;'>Designed Book Publishing</h2>"
+               "<table align='center' width='640' cellspacing='0' cellpadding='0'><tr><td style=\"font-family:%1; "
+               "color:#333; padding:32px 40px; line-height:160%;\">"
+               "<p style='font-size:22pt; color:#222;'>Designed Book Publishing</p>"
                "<p>No designer settings loaded yet. Open a project saved with a designed book layout (master pages, "
                "content type set in the layout preview, etc.) and the summary will appear here.</p><ol>"
                "<li>Design your book in the <b>Designer</b> tab.</li>"
                "<li>Save your project — the publisher reads the <code>.tvl</code> file.</li>"
                "<li>Switch to <b>Designed Book</b> mode here.</li>"
-               "<li>The summary below will refresh with what the publisher detected.</li></ol></div></div>")
+               "<li>The summary below will refresh with what the publisher detected.</li></ol></td></tr></table>")
         .arg(font_family.toHtmlEscaped());
 }
 
@@ -449,8 +450,11 @@ QString _build_designed_book_summary_html(const ordered_json& master, const orde
     if (book_name.isEmpty())
         book_name = QStringLiteral("(unnamed)");
 
+    // Rich-text labels pad table cells only: the outer block is a cell.
     QString html =
-        QStringLiteral("<div style=\"font-family:%1; color:#333; padding:32px;\">").arg(font_family.toHtmlEscaped());
+        QStringLiteral("<table width='100%' cellspacing='0' cellpadding='32'><tr><td style=\"font-family:%1; "
+                       "color:#333;\">")
+            .arg(font_family.toHtmlEscaped());
     html +=
         QStringLiteral("<div style='font-size:15pt; font-weight:600; color:#222;'>%1</div>").arg(escaped(book_name));
     html += QStringLiteral("<p style='font-size:10pt; color:#777;'>Content type: <b>%1</b> · using master content "
@@ -470,5 +474,5 @@ QString _build_designed_book_summary_html(const ordered_json& master, const orde
     html += QStringLiteral("<p style='font-size:10pt; color:#888;'>When this looks right, click <b>Publish Designed "
                            "Book</b> to generate the final PDF. To change any of the above, edit the project in the "
                            "<b>Designer</b> tab and save — this summary will refresh.</p>");
-    return html + QStringLiteral("</div>");
+    return html + QStringLiteral("</td></tr></table>");
 }

@@ -95,8 +95,6 @@ void PreviewPane::show_page(const QPixmap& page, double drawn_scale)
 
 void PreviewPane::show_summary(const QString& html)
 {
-    constexpr int BELOW_TEXT = 20;
-    constexpr int LEAST_HEIGHT = 120;
     summary_ = true;
     page_ = QPixmap();
     setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -106,8 +104,17 @@ void PreviewPane::show_summary(const QString& html)
     page_label_->setWordWrap(true);
     page_label_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     page_label_->setText(html);
-    page_label_->setFixedWidth(SUMMARY_WIDTH);
-    page_label_->setFixedHeight(std::max(page_label_->heightForWidth(SUMMARY_WIDTH) + BELOW_TEXT, LEAST_HEIGHT));
+    _lay_out_summary();
+}
+
+void PreviewPane::_lay_out_summary()
+{
+    constexpr int BELOW_TEXT = 20;
+    constexpr int LEAST_HEIGHT = 120;
+    // Narrower than its column when the pane is: the text wraps rather than running off the side.
+    const int width = std::min(SUMMARY_WIDTH, viewport()->width());
+    page_label_->setFixedWidth(width);
+    page_label_->setFixedHeight(std::max(page_label_->heightForWidth(width) + BELOW_TEXT, LEAST_HEIGHT));
 }
 
 void PreviewPane::_leave_summary()
@@ -176,8 +183,10 @@ void PreviewPane::resizeEvent(QResizeEvent* event)
 
 void PreviewPane::_lay_out_page()
 {
-    if (summary_)
+    if (summary_) {
+        _lay_out_summary();
         return;
+    }
     const double shown_scale = scale();
     page_label_->setFixedSize((QSizeF(page_size_) * shown_scale).toSize());
     if (!page_.isNull()) {

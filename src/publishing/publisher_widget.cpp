@@ -228,11 +228,7 @@ QWidget* PublisherWidget::_build_settings_panel()
 
     content_box_ = choice_box(CONTENT_TYPES, QUICK_PUBLISH);
     content_box_->setObjectName(QStringLiteral("content_type_box"));
-    if (auto* items = qobject_cast<QStandardItemModel*>(content_box_->model())) {
-        QStandardItem* designed = items->item(int(CONTENT_TYPES.indexOf(DESIGNED_BOOK)));
-        designed->setEnabled(false);
-        designed->setToolTip(designed_book_unavailable());
-    }
+    _offer_designed_book();
     connect(content_box_, &QComboBox::activated, this, [this] { window_.mark_project_changed(); });
     connect(content_box_, &QComboBox::currentTextChanged, this, &PublisherWidget::on_content_type_changed);
     layout->addLayout(labelled_row(tr("Content:"), {content_box_}));
@@ -756,19 +752,27 @@ void PublisherWidget::showEvent(QShowEvent* event)
 void PublisherWidget::set_designed_book_mode(DesignedBookMode* mode)
 {
     designed_book_mode_ = mode;
-    if (auto* items = qobject_cast<QStandardItemModel*>(content_box_->model())) {
-        QStandardItem* designed = items->item(int(CONTENT_TYPES.indexOf(DESIGNED_BOOK)));
-        designed->setEnabled(mode != nullptr);
-        designed->setToolTip(mode ? QString() : designed_book_unavailable());
-    }
     if (mode)
         connect(mode, &DesignedBookMode::summary_outdated, this, [this] {
             if (content_type() == DESIGNED_BOOK)
                 _show_designed_book_instructions();
         });
+    // A tab built in stages makes its settings panel later, which offers the mode then.
+    if (!content_box_)
+        return;
+    _offer_designed_book();
     // A Designed Book panel shown already is the stand-in: the real one replaces it.
     if (panel_ && content_type() == DESIGNED_BOOK)
         _show_content_type(DESIGNED_BOOK);
+}
+
+void PublisherWidget::_offer_designed_book()
+{
+    if (auto* items = qobject_cast<QStandardItemModel*>(content_box_->model())) {
+        QStandardItem* designed = items->item(int(CONTENT_TYPES.indexOf(DESIGNED_BOOK)));
+        designed->setEnabled(designed_book_mode_ != nullptr);
+        designed->setToolTip(designed_book_mode_ ? QString() : designed_book_unavailable());
+    }
 }
 
 void PublisherWidget::_show_designed_book_instructions()

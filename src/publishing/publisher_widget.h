@@ -153,6 +153,8 @@ private:
     ModePanel* _new_mode_panel(const QString& content_type);
     QString _structure_labels() const;
     void _connect_mode_panel(ModePanel& panel);
+    // The content box offers the Designed Book when the mode was given.
+    void _offer_designed_book();
     void _refill_paper_box(const QString& content_type, const QString& paper_label = {});
     void _set_buttons_for(const QString& content_type);
     void _reset_preview_state();

@@ -61,7 +61,7 @@ private slots:
     void boxes_grey_out_their_controls();
     void settings_survive_a_save_and_reopen();
     void summary_follows_the_saved_project();
-    void publisher_without_the_mode_keeps_it_unavailable();
+    void publisher_offers_the_mode_once_given();
 };
 
 void tst_DesignedBookPanel::restore_fills_what_is_missing_data()
@@ -238,7 +238,7 @@ void tst_DesignedBookPanel::summary_follows_the_saved_project()
     QVERIFY(!summary_text(publisher).contains("+7"));  // a restore redraws nothing by itself
 }
 
-void tst_DesignedBookPanel::publisher_without_the_mode_keeps_it_unavailable()
+void tst_DesignedBookPanel::publisher_offers_the_mode_once_given()
 {
     FakePublisherWindow window;
     PublisherWidget publisher(window);
@@ -249,6 +249,14 @@ void tst_DesignedBookPanel::publisher_without_the_mode_keeps_it_unavailable()
     DesignedBookPublishing mode;
     publisher.set_designed_book_mode(&mode);
     QVERIFY(items->item(designed)->isEnabled());
+
+    // The application hands the mode over before a tab built in stages has its settings panel.
+    PublisherWidget staged(window, nullptr, StagedBuildMode::InStages);
+    staged.set_designed_book_mode(&mode);
+    while (staged.build_next_stage()) {
+    }
+    auto* staged_box = staged.findChild<QComboBox*>("content_type_box");
+    QVERIFY(qobject_cast<QStandardItemModel*>(staged_box->model())->item(designed)->isEnabled());
 }
 
 // The shipped styles and the drop-cap letters drawn at build time.
