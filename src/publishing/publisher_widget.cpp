@@ -576,7 +576,8 @@ void PublisherWidget::_stash_current_panel_settings()
                                                      : QStringList();
         stash_[mode.toStdString()].update(panel_->read_fields(fields));
     }
-    if (auto* designed = qobject_cast<DesignedBookModePanel*>(kept_panels_.value(DESIGNED_BOOK).data()))
+    // Only while it shows: a Designed Book panel left hidden may hold an earlier project's values.
+    if (auto* designed = qobject_cast<DesignedBookModePanel*>(panel_.data()))
         stash_[DESIGNED].update(designed->settings_record());
     stash_[EBOOK]["text_color"] = text_color_;
     stash_[EBOOK]["chapter_color"] = chapter_color_;

@@ -60,6 +60,7 @@ private slots:
     void restoring_announces_nothing();
     void boxes_grey_out_their_controls();
     void settings_survive_a_save_and_reopen();
+    void another_projects_settings_win_over_a_hidden_panel();
     void summary_follows_the_saved_project();
     void publisher_offers_the_mode_once_given();
 };
@@ -206,6 +207,25 @@ void tst_DesignedBookPanel::settings_survive_a_save_and_reopen()
     QCOMPARE(control<QComboBox>(*form, "drop_caps_design_box")->currentText(), QString("Geometric"));
     QCOMPARE(control<QDoubleSpinBox>(*form, "drop_caps_scale_box")->value(), 2.5);
     QVERIFY(control<QComboBox>(*form, "drop_caps_design_box")->isEnabled());
+}
+
+void tst_DesignedBookPanel::another_projects_settings_win_over_a_hidden_panel()
+{
+    FakePublisherWindow window;
+    DesignedBookPublishing mode;
+    PublisherWidget publisher(window);
+    publisher.set_designed_book_mode(&mode);
+    publisher.choose_content_type("Designed Book");
+    control<QSpinBox>(*form_of(publisher), "page_count_offset_box")->setValue(3);
+    publisher.choose_content_type("Quick Publish");
+
+    // Opening another project while its panel is hidden: the saved record is what a save writes.
+    publisher.forget_stashed_panels();
+    publisher.apply_settings_dict({{"content_type", "Quick Publish"}, {"designed_book", {{"Page Count Offset", 9}}}});
+    publisher.save_settings_to_project();
+    QCOMPARE(json_int(json_object(window.project.publisher_settings, "designed_book"), "Page Count Offset"), 9);
+    publisher.choose_content_type("Designed Book");
+    QCOMPARE(control<QSpinBox>(*form_of(publisher), "page_count_offset_box")->value(), 9);
 }
 
 void tst_DesignedBookPanel::summary_follows_the_saved_project()
