@@ -95,6 +95,8 @@ void PreviewPane::show_page(const QPixmap& page, double drawn_scale)
 
 void PreviewPane::show_summary(const QString& html)
 {
+    // A summary drawn again keeps the place the writer scrolled to; one replacing a page starts at its top.
+    const bool replacing_page = !summary_;
     summary_ = true;
     page_ = QPixmap();
     setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -105,6 +107,10 @@ void PreviewPane::show_summary(const QString& html)
     page_label_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     page_label_->setText(html);
     _lay_out_summary();
+    if (replacing_page) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
 }
 
 void PreviewPane::_lay_out_summary()

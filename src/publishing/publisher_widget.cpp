@@ -466,9 +466,6 @@ void PublisherWidget::_show_mode_panel(const QString& content_type)
 {
     if (panel_)
         panel_->hide();
-    // The designed book's panel follows the designer's state, so it is built on each visit.
-    if (content_type == DESIGNED_BOOK)
-        delete kept_panels_.take(content_type).data();
     panel_ = &_kept_mode_panel(content_type);
     panel_->show();
     _restore_panel_from_stash();
@@ -762,9 +759,13 @@ void PublisherWidget::set_designed_book_mode(DesignedBookMode* mode)
     if (!content_box_)
         return;
     _offer_designed_book();
-    // A Designed Book panel shown already is the stand-in: the real one replaces it.
-    if (panel_ && content_type() == DESIGNED_BOOK)
-        _show_content_type(DESIGNED_BOOK);
+    // A Designed Book panel made already is the stand-in: the real one replaces it.
+    if (QPointer<ModePanel> stand_in = kept_panels_.take(DESIGNED_BOOK)) {
+        const bool shown = stand_in == panel_;
+        delete stand_in.data();
+        if (shown)
+            _show_content_type(DESIGNED_BOOK);
+    }
 }
 
 void PublisherWidget::_offer_designed_book()
