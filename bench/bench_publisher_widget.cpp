@@ -37,8 +37,7 @@ void take_pictures(QApplication& app, PublisherWidget& publisher, const QString&
                 if (check->objectName().endsWith(QLatin1String("_text_title_check")))
                     check->setChecked(true);
             QTest::qWait(50);
-            const QString name =
-                QStringLiteral("%1/%2_%3.png").arg(folder, theme.toLower(), type.toLower().replace(' ', '_'));
+            const QString name = QStringLiteral("%1/%2_%3.png").arg(folder, theme.toLower(), type.toLower().replace(' ', '_'));
             publisher.grab().save(name);
             std::printf("wrote %s\n", qPrintable(name));
         }
@@ -46,10 +45,8 @@ void take_pictures(QApplication& app, PublisherWidget& publisher, const QString&
         publisher.choose_content_type(QUICK_PUBLISH);
         PublishProgress& progress = *publisher.publish_progress();
         const std::pair<QString, std::function<void()>> endings[]{
-            {QStringLiteral("saved"),
-             [&] { progress.finish_ok(QStringLiteral("/home/writer/Books/The Lighthouse.pdf")); }},
-            {QStringLiteral("failed"),
-             [&] { progress.finish_error(QStringLiteral("The renderer stopped on the document.")); }},
+            {QStringLiteral("saved"), [&] { progress.finish_ok(QStringLiteral("/home/writer/Books/The Lighthouse.pdf")); }},
+            {QStringLiteral("failed"), [&] { progress.finish_error(QStringLiteral("The renderer stopped on the document.")); }},
         };
         for (const auto& [ending, finish] : endings) {
             progress.start(QStringLiteral("Publishing PDF…"));

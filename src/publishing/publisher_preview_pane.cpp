@@ -27,8 +27,7 @@ constexpr double SAME_ZOOM = 0.005;
 bool same_size(QSizeF a, QSizeF b)
 {
     constexpr double TOLERANCE = 0.02;
-    return qAbs(a.width() - b.width()) <= TOLERANCE * b.width()
-           && qAbs(a.height() - b.height()) <= TOLERANCE * b.height();
+    return qAbs(a.width() - b.width()) <= TOLERANCE * b.width() && qAbs(a.height() - b.height()) <= TOLERANCE * b.height();
 }
 
 // Keeps the point at the middle of the view in the middle when the page's scale changes by `ratio`.

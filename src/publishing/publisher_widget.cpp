@@ -104,8 +104,7 @@ PublisherWidget::PublisherWidget(PublisherWindow& window, QWidget* parent, Stage
     preview_timer_.set_interval(PREVIEW_DEBOUNCE_MS);
     connect(&preview_timer_, &ClockTimer::timeout, this, &PublisherWidget::refresh_preview);
     _build_shell();
-    paged_preview_ = new PagedPreview(
-        *preview_, *navigation_, [this] { return _preview_job(); }, this);
+    paged_preview_ = new PagedPreview(*preview_, *navigation_, [this] { return _preview_job(); }, this);
     if (build == StagedBuildMode::Whole)
         while (build_next_stage()) {
         }
@@ -625,8 +624,8 @@ void PublisherWidget::save_settings_to_project()
     guarded(lcPublisher(), "Failed to save publisher settings to project:", [this] {
         const ordered_json collected = collect_settings_dict();
         Project& project = window_.publisher_project();
-        ordered_json record =
-            project.publisher_settings.is_object() ? project.publisher_settings : ordered_json::object();
+        ordered_json record = project.publisher_settings.is_object() ? project.publisher_settings
+                                                                     : ordered_json::object();
         record.update(collected);
         project.publisher_settings = std::move(record);
     });
