@@ -100,7 +100,8 @@ void PreviewPane::show_summary(const QString& html)
     page_ = QPixmap();
     setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     page_label_->setPixmap(QPixmap());
-    page_label_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    // Dark text on the pane's light ground in either theme, list markers included.
+    page_label_->setStyleSheet(QStringLiteral("background: transparent; border: none; color: #333;"));
     page_label_->setTextFormat(Qt::RichText);
     page_label_->setWordWrap(true);
     page_label_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
