@@ -4,7 +4,9 @@
 // 1366 × 768 in each content type under both themes and writes a picture of each into the folder.
 #include "bench_publisher_window.h"
 #include "bench_window.h"
+#include "designed_book/designed_book_panel.h"
 #include "generated_project.h"
+#include "model/project_container.h"
 #include "publishing/publish_progress.h"
 #include "publishing/publisher_settings.h"
 #include "publishing/publisher_widget.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -69,12 +72,17 @@ int main(int argc, char** argv)
     TurnTimingApplication app(argc, argv);
     use_program_look(app);
     Project project = generated_project();
+    // Saved, so that the Designed Book's summary reads the file (off the GUI thread) as it would.
+    QTemporaryDir saved;
+    project.file_path = saved.filePath(QStringLiteral("large.tvl"));
+    write_tvl_dict(*project.file_path, project.to_dict());
     BenchPublisherWindow window(project);
 
     std::unique_ptr<PublisherWidget> publisher;
     const auto process_events = [] { QCoreApplication::processEvents(); };
     const InteractionTiming build = median_interaction(
         RUNS, [&] { publisher = std::make_unique<PublisherWidget>(window); }, [] {});
+    publisher->set_designed_book_mode(new DesignedBookPublishing(publisher.get()));
     publisher->resize(1366, 768);
     publisher->show();
     QCoreApplication::processEvents();
@@ -82,7 +90,7 @@ int main(int argc, char** argv)
     std::printf("Publisher tab, large project (%d scenes)\n", GENERATED_SCENES);
     report_interaction("Publisher tab built", build);
     // One switch is one interaction: each run first moves away from the type, untimed.
-    for (const QString& type : {STYLED_BOOK, SCREENPLAY, QUICK_PUBLISH}) {
+    for (const QString& type : {STYLED_BOOK, SCREENPLAY, DESIGNED_BOOK, QUICK_PUBLISH}) {
         std::vector<InteractionTiming> runs;
         for (int run = 0; run < RUNS; ++run) {
             publisher->on_content_type_changed(type == QUICK_PUBLISH ? SCREENPLAY : QUICK_PUBLISH);
@@ -92,6 +100,18 @@ int main(int argc, char** argv)
         report_interaction(qPrintable(QStringLiteral("Publisher: content type switched to %1").arg(type)),
                            median_timing(std::move(runs)));
     }
+    // The Designed Book's summary is redrawn at each change of its settings.
+    publisher->on_content_type_changed(DESIGNED_BOOK);
+    process_events();
+    report_interaction("Designed Book: a setting changed, summary redrawn",
+                       median_interaction(
+                           RUNS,
+                           [&] {
+                               auto* breaks = publisher->findChild<QCheckBox*>(QStringLiteral("chapter_breaks_check"));
+                               breaks->setChecked(!breaks->isChecked());
+                           },
+                           process_events));
+    publisher->on_content_type_changed(QUICK_PUBLISH);
     report_interaction("Publisher settings collected and saved",
                        median_interaction(
                            RUNS, [&] { publisher->save_settings_to_project(); }, [] {}));

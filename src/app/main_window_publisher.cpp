@@ -4,6 +4,7 @@
 #include "app/designer_tab_host.h"
 #include "app/lazy_tabs.h"
 #include "app/publisher_adapter.h"
+#include "designed_book/designed_book_panel.h"
 #include "publishing/publisher_commands.h"
 #include "publishing/publisher_widget.h"
 
@@ -14,6 +15,7 @@ PublisherWidget* MainWindow::_make_publisher()
     // The tab's own stages load the project's settings; a tab needed at once runs them in a row.
     auto* publisher = new PublisherWidget(*publisher_adapter_, nullptr, StagedBuildMode::InStages);
     publisher->apply_preview_limits(read_preview_limits(settings_.values));
+    publisher->set_designed_book_mode(new DesignedBookPublishing(publisher));
     return publisher;
 }
 

@@ -1,6 +1,7 @@
 #include "designed_book/pipeline_commands.h"
 
 #include "designed_book/book_plan.h"
+#include "designed_book/master_settings.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ struct PipelineCommand {
 
 const PipelineCommand PIPELINE_COMMANDS[] = {
     {"book_plan", run_book_plan_command},
+    {"define_master_settings", define_master_settings_command},
 };
 
 }  // namespace

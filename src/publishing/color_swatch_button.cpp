@@ -34,6 +34,12 @@ void ColorSwatchButton::set_tooltip_suffix(const QString& suffix)
     _paint();
 }
 
+void ColorSwatchButton::show_color_as_tooltip()
+{
+    color_tooltip_ = true;
+    _paint();
+}
+
 void ColorSwatchButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::RightButton) {
@@ -62,7 +68,7 @@ void ColorSwatchButton::_choose()
 
 void ColorSwatchButton::_paint()
 {
-    if (!tooltip_suffix_.isEmpty())
+    if (color_tooltip_ || !tooltip_suffix_.isEmpty())
         setToolTip(color_ + tooltip_suffix_);
     update();
 }

@@ -23,6 +23,8 @@ public:
     bool transparent_allowed() const { return transparent_allowed_; }
     // The tooltip: the value followed by this text; none while it is empty.
     void set_tooltip_suffix(const QString& suffix);
+    // The tooltip is the value alone.
+    void show_color_as_tooltip();
 
 signals:
     void color_changed(const QString& color);
@@ -39,6 +41,7 @@ private:
     QString dialog_title_;
     QString tooltip_suffix_;
     bool transparent_allowed_ = false;
+    bool color_tooltip_ = false;
 };
 
 // The style tools' colour field: a 26 by 24 swatch with a pointing hand, whose tooltip says how to

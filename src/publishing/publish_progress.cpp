@@ -14,7 +14,6 @@ constexpr int TICK_MS = 100;
 // The bar never reaches the end before the run does.
 constexpr double WAITING_VALUE = 95.0;
 
-const QString RUNNING_COLOUR = QStringLiteral("#32916d");
 const QString SUCCESS_COLOUR = QStringLiteral("#5ca260");
 const QString FAILURE_COLOUR = QStringLiteral("#914032");
 
@@ -45,7 +44,7 @@ void PublishProgress::start(const QString& action, double estimate_seconds)
 {
     const double seconds = estimate_seconds > 0 ? estimate_seconds : DEFAULT_PUBLISH_ESTIMATE_SECONDS;
     per_tick_ = WAITING_VALUE / (seconds * 1000.0 / TICK_MS);
-    _show_value(0.0, RUNNING_COLOUR);
+    _show_value(0.0, PUBLISH_RUNNING_COLOUR);
     status_->setTextInteractionFlags(Qt::NoTextInteraction);
     status_->setText(action);
     show();
@@ -91,13 +90,17 @@ void PublishProgress::_show_value(double value, const QString& chunk_colour)
 {
     value_ = value;
     chunk_colour_ = chunk_colour;
-    const int shown = int(std::lround(value));
-    bar_->setValue(shown);
+    show_progress_value(*bar_, int(std::lround(value)), chunk_colour);
+}
+
+void show_progress_value(QProgressBar& bar, int value, const QString& chunk_colour)
+{
+    bar.setValue(value);
     // Light text reads on the chunk once it passes the middle, dark text on the empty groove.
-    const QString text_colour = shown > 50 ? QStringLiteral("#ffffff") : QStringLiteral("#1f8c1f");
-    bar_->setStyleSheet(QStringLiteral("QProgressBar { color: %1; font-weight: bold; text-align: center; } "
-                                       "QProgressBar::chunk { background-color: %2; }")
-                            .arg(text_colour, chunk_colour));
+    const QString text_colour = value > 50 ? QStringLiteral("#ffffff") : QStringLiteral("#1f8c1f");
+    bar.setStyleSheet(QStringLiteral("QProgressBar { color: %1; font-weight: bold; text-align: center; } "
+                                     "QProgressBar::chunk { background-color: %2; }")
+                          .arg(text_colour, chunk_colour));
 }
 
 #include "moc_publish_progress.cpp"

@@ -11,6 +11,13 @@
 class QLabel;
 class QProgressBar;
 
+// The bar's colour while a run goes on.
+inline const QString PUBLISH_RUNNING_COLOUR = QStringLiteral("#32916d");
+
+// Sets a run's bar to `value` with its chunk in `chunk_colour` and its text in a colour that reads
+// on what lies under it.
+void show_progress_value(QProgressBar& bar, int value, const QString& chunk_colour);
+
 class PublishProgress : public QWidget {
     Q_OBJECT
 public:

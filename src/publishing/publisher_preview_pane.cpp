@@ -66,6 +66,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QScrollArea(parent), page_size_(FIRS
 
 void PreviewPane::show_placeholder_page(const QString& paper_label, const QString& message)
 {
+    _leave_summary();
     const auto paper = _PAPER_BY_LABEL.constFind(paper_label);
     page_size_ = paper != _PAPER_BY_LABEL.cend() ? QSize(paper->width_px, paper->height_px) : FIRST_PAGE_SIZE;
     page_ = QPixmap();
@@ -82,12 +83,53 @@ void PreviewPane::show_page(const QPixmap& page, double drawn_scale)
 {
     // A page measures a pixel or so apart at each scale it is drawn at: the same page keeps its
     // size, else the fitted scale would follow the rounding and ask for yet another drawing.
+    _leave_summary();
     const QSizeF drawn = page.deviceIndependentSize() / drawn_scale;
     if (!same_size(drawn, page_size_))
         page_size_ = drawn.toSize();
     page_ = page;
     page_label_->setStyleSheet(QStringLiteral("background: white; border: 1px solid #aaa;"));
     _lay_out_page();
+}
+
+void PreviewPane::show_summary(const QString& html)
+{
+    // A summary drawn again keeps the place the writer scrolled to; one replacing a page starts at its top.
+    const bool replacing_page = !summary_;
+    summary_ = true;
+    page_ = QPixmap();
+    setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    page_label_->setPixmap(QPixmap());
+    // Dark text on the pane's light ground in either theme, list markers included.
+    page_label_->setStyleSheet(QStringLiteral("background: transparent; border: none; color: #333;"));
+    page_label_->setTextFormat(Qt::RichText);
+    page_label_->setWordWrap(true);
+    page_label_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    page_label_->setText(html);
+    _lay_out_summary();
+    if (replacing_page) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
+}
+
+void PreviewPane::_lay_out_summary()
+{
+    constexpr int BELOW_TEXT = 20;
+    constexpr int LEAST_HEIGHT = 120;
+    // Narrower than its column when the pane is: the text wraps rather than running off the side.
+    const int width = std::min(SUMMARY_WIDTH, viewport()->width());
+    page_label_->setFixedWidth(width);
+    page_label_->setFixedHeight(std::max(page_label_->heightForWidth(width) + BELOW_TEXT, LEAST_HEIGHT));
+}
+
+void PreviewPane::_leave_summary()
+{
+    if (!summary_)
+        return;
+    summary_ = false;
+    setAlignment(Qt::AlignCenter);
+    page_label_->setTextFormat(Qt::AutoText);
 }
 
 double PreviewPane::scale() const
@@ -147,6 +189,10 @@ void PreviewPane::resizeEvent(QResizeEvent* event)
 
 void PreviewPane::_lay_out_page()
 {
+    if (summary_) {
+        _lay_out_summary();
+        return;
+    }
     const double shown_scale = scale();
     page_label_->setFixedSize((QSizeF(page_size_) * shown_scale).toSize());
     if (!page_.isNull()) {

@@ -34,6 +34,10 @@ public:
     void show_placeholder_page(const QString& paper_label, const QString& message);
     // A page drawn at `drawn_scale` times its size at 96 dpi, shown at the pane's scale.
     void show_page(const QPixmap& page, double drawn_scale);
+    // Rich text in place of a page, at the top of the pane in a column of SUMMARY_WIDTH pixels (the
+    // pane's width when that is less) on the pane's own ground: the Designed Book's summary.
+    void show_summary(const QString& html);
+    static constexpr int SUMMARY_WIDTH = 760;
     // The page shown as it was drawn; none for the placeholder.
     const QPixmap& drawn_page() const { return page_; }
 
@@ -58,12 +62,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The summary's column fits the pane's width, its height the text.
+    void _lay_out_summary();
+    // A page or placeholder follows: the label is centred and sized to a page again.
+    void _leave_summary();
     // Sizes the page label to the scale and draws the page into it.
     void _lay_out_page();
 
     QLabel* page_label_ = nullptr;
-    QSize page_size_;  // at 96 dpi
-    QPixmap page_;     // as drawn; none while the placeholder shows
+    QSize page_size_;       // at 96 dpi
+    QPixmap page_;          // as drawn; none while the placeholder shows
+    bool summary_ = false;  // the label holds a summary, sized to its text rather than a page
     std::optional<double> zoom_;
     double settled_scale_ = 0.0;
     ClockTimer settle_timer_;

@@ -5,6 +5,7 @@
 #include "platform/guarded.h"
 #include "publishing/color_swatch_button.h"
 #include "publishing/cover_picker.h"
+#include "publishing/designed_book_mode.h"
 #include "publishing/embedded_styles_editor.h"
 #include "publishing/mode_panel.h"
 #include "publishing/paged_preview.h"
@@ -74,14 +75,19 @@ QPushButton* named_button(const QString& text, const char* name)
     return button;
 }
 
-// The Designed Book's own settings and its run are not part of this version; the mode keeps a
+QString designed_book_unavailable()
+{
+    return QObject::tr("Designed Book publishing is not available in this version.");
+}
+
+// Without the pipeline's own panel (a Publisher made without the application) the mode keeps a
 // project's stored choices and shows that it is unavailable.
 ModePanel* new_designed_book_panel()
 {
     auto* panel = new ModePanel(DESIGNED);
     auto* layout = panel_column(panel);
     layout->addWidget(panel_heading(QObject::tr("Designed Book")));
-    auto* note = new QLabel(QObject::tr("Designed Book publishing is not available in this version."));
+    auto* note = new QLabel(designed_book_unavailable());
     note->setWordWrap(true);
     note->setEnabled(false);
     layout->addWidget(note);
@@ -221,11 +227,7 @@ QWidget* PublisherWidget::_build_settings_panel()
 
     content_box_ = choice_box(CONTENT_TYPES, QUICK_PUBLISH);
     content_box_->setObjectName(QStringLiteral("content_type_box"));
-    if (auto* items = qobject_cast<QStandardItemModel*>(content_box_->model())) {
-        QStandardItem* designed = items->item(int(CONTENT_TYPES.indexOf(DESIGNED_BOOK)));
-        designed->setEnabled(false);
-        designed->setToolTip(tr("Designed Book publishing is not available in this version."));
-    }
+    _offer_designed_book();
     connect(content_box_, &QComboBox::activated, this, [this] { window_.mark_project_changed(); });
     connect(content_box_, &QComboBox::currentTextChanged, this, &PublisherWidget::on_content_type_changed);
     layout->addLayout(labelled_row(tr("Content:"), {content_box_}));
@@ -463,9 +465,6 @@ void PublisherWidget::_show_mode_panel(const QString& content_type)
 {
     if (panel_)
         panel_->hide();
-    // The designed book's panel follows the designer's state, so it is built on each visit.
-    if (content_type == DESIGNED_BOOK)
-        delete kept_panels_.take(content_type).data();
     panel_ = &_kept_mode_panel(content_type);
     panel_->show();
     _restore_panel_from_stash();
@@ -499,7 +498,7 @@ ModePanel* PublisherWidget::_new_mode_panel(const QString& content_type)
     if (content_type == SCREENPLAY)
         return new ScreenplayPanel;
     if (content_type == DESIGNED_BOOK)
-        return new_designed_book_panel();
+        return designed_book_mode_ ? designed_book_mode_->new_panel() : new_designed_book_panel();
     return new QuickPublishPanel(text_color_, chapter_color_);
 }
 
@@ -529,11 +528,14 @@ void PublisherWidget::_set_buttons_for(const QString& content_type)
 {
     const bool designed = content_type == DESIGNED_BOOK;
     render_section_button_->setVisible(designed);
+    // The Designed Book's run is not part of this version: its buttons stay disabled and say so.
     publish_button_->setEnabled(!designed);
     publish_button_->setText(designed ? tr("Publish Designed Book") : tr("Publish PDF"));
-    publish_button_->setToolTip(designed ? tr("Publish this book as a pair of PDFs per chapter\n"
-                                              "(Left & Right versions) into publish_directory/.")
-                                         : QString());
+    const QString run_unavailable = tr("Publishing a Designed Book is not available in this version yet: the "
+                                       "settings chosen here are kept with the project, and the summary shows\n"
+                                       "what the publisher found in the saved design.");
+    publish_button_->setToolTip(designed ? run_unavailable : QString());
+    render_section_button_->setToolTip(run_unavailable);
     if (content_type == QUICK_PUBLISH) {
         second_button_->setText(tr("Export Word Doc"));
         second_button_->setToolTip(tr("Word cannot embed the book fonts: the document is set in a standard serif "
@@ -570,6 +572,9 @@ void PublisherWidget::_stash_current_panel_settings()
                                                      : QStringList();
         stash_[mode.toStdString()].update(panel_->read_fields(fields));
     }
+    // Only while it shows: a Designed Book panel left hidden may hold an earlier project's values.
+    if (auto* designed = qobject_cast<DesignedBookModePanel*>(panel_.data()))
+        stash_[DESIGNED].update(designed->settings_record());
     stash_[EBOOK]["text_color"] = text_color_;
     stash_[EBOOK]["chapter_color"] = chapter_color_;
     for (const QString& mode : COVERED_MODES)
@@ -580,6 +585,9 @@ void PublisherWidget::_restore_panel_from_stash()
 {
     const std::string mode = panel_->mode_key().toStdString();
     panel_->write_fields(stash_[mode]);
+    if (auto* designed = qobject_cast<DesignedBookModePanel*>(panel_.data()); designed && !stash_[mode].empty())
+        guarded(lcPublisher(),
+                "Failed to restore Designed Book stash:", [&] { designed->apply_settings_record(stash_[mode]); });
     if (CoverPicker* picker = panel_->cover_picker())
         picker->set_reference(covers_.value(panel_->mode_key()));
     if (auto* quick = qobject_cast<QuickPublishPanel*>(panel_)) {
@@ -706,7 +714,12 @@ void PublisherWidget::_apply_page_settings(const ordered_json& record)
 void PublisherWidget::_on_setting_changed()
 {
     window_.mark_project_changed();
-    update_preview();
+    // The Designed Book's summary is quick to redraw and follows every change at once.
+    if (content_type() == DESIGNED_BOOK)
+        guarded(lcPublisher(),
+                "Designed Book live preview refresh failed:", [this] { _show_designed_book_instructions(); });
+    else
+        update_preview();
 }
 
 void PublisherWidget::update_preview()
@@ -718,8 +731,7 @@ void PublisherWidget::update_preview()
 void PublisherWidget::refresh_preview()
 {
     if (content_type() == DESIGNED_BOOK) {
-        preview_->show_placeholder_page(QStringLiteral("A4"),
-                                        tr("Designed Book publishing is not available in this version."));
+        _show_designed_book_instructions();
         return;
     }
     emit preview_requested();
@@ -732,6 +744,53 @@ void PublisherWidget::showEvent(QShowEvent* event)
     // A preview asked for while the tab was hidden has started already, as its pane showed.
     if (!paged_preview_->is_busy())
         update_preview();
+}
+
+void PublisherWidget::set_designed_book_mode(DesignedBookMode* mode)
+{
+    designed_book_mode_ = mode;
+    if (mode)
+        connect(mode, &DesignedBookMode::summary_outdated, this, [this] {
+            if (content_type() == DESIGNED_BOOK)
+                _show_designed_book_instructions();
+        });
+    // A tab built in stages makes its settings panel later, which offers the mode then.
+    if (!content_box_)
+        return;
+    _offer_designed_book();
+    // A Designed Book panel made already is the stand-in: the real one replaces it.
+    if (QPointer<ModePanel> stand_in = kept_panels_.take(DESIGNED_BOOK)) {
+        const bool shown = stand_in == panel_;
+        delete stand_in.data();
+        if (shown)
+            _show_content_type(DESIGNED_BOOK);
+    }
+}
+
+void PublisherWidget::_offer_designed_book()
+{
+    if (auto* items = qobject_cast<QStandardItemModel*>(content_box_->model())) {
+        QStandardItem* designed = items->item(int(CONTENT_TYPES.indexOf(DESIGNED_BOOK)));
+        designed->setEnabled(designed_book_mode_ != nullptr);
+        designed->setToolTip(designed_book_mode_ ? QString() : designed_book_unavailable());
+    }
+}
+
+void PublisherWidget::_show_designed_book_instructions()
+{
+    paged_preview_->reset();
+    navigation_->setVisible(false);
+    if (!designed_book_mode_) {
+        preview_->show_placeholder_page(QStringLiteral("A4"), designed_book_unavailable());
+        return;
+    }
+    ordered_json settings = stash_[DESIGNED];
+    if (auto* designed = qobject_cast<DesignedBookModePanel*>(panel_.data()))
+        guarded(lcPublisher(),
+                "Reading the Designed Book settings failed:", [&] { settings = designed->settings_record(); });
+    const std::optional<QString>& path = window_.publisher_project().file_path;
+    const QString family = preview_->font().family().isEmpty() ? font().family() : preview_->font().family();
+    preview_->show_summary(designed_book_mode_->summary_html(path.value_or(QString()), settings, family));
 }
 
 PreviewDocumentJob PublisherWidget::_preview_job()

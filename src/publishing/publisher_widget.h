@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class DesignedBookMode;
 class EmbeddedStylesEditor;
 class ModePanel;
 class PageNavigation;
@@ -107,6 +108,11 @@ public:
     void publish_fountain();
     // The renderer of the preview and the runs: the PDF engine, unless a test gives its own.
     void set_pdf_render(PdfRender render);
+    // Makes the Designed Book mode available: its panel and its summary come from `mode`, which
+    // the application makes; without it the mode cannot be chosen.
+    void set_designed_book_mode(DesignedBookMode* mode);
+    // The Designed Book's summary in the preview pane, in place of pages.
+    void _show_designed_book_instructions();
 
     // The panel of the content type shown.
     ModePanel* mode_panel() const;
@@ -147,6 +153,8 @@ private:
     ModePanel* _new_mode_panel(const QString& content_type);
     QString _structure_labels() const;
     void _connect_mode_panel(ModePanel& panel);
+    // The content box offers the Designed Book when the mode was given.
+    void _offer_designed_book();
     void _refill_paper_box(const QString& content_type, const QString& paper_label = {});
     void _set_buttons_for(const QString& content_type);
     void _reset_preview_state();
@@ -239,6 +247,7 @@ private:
     QPushButton* second_button_ = nullptr;
     PublishProgress* progress_ = nullptr;
 
+    QPointer<DesignedBookMode> designed_book_mode_;
     PdfRender pdf_render_;
     PublishCalibration calibration_;
     // The carriers of the last Publish PDF and the last Quick Publish.

@@ -1,0 +1,120 @@
+#include "designed_book/designed_book_panel.h"
+
+#include "designed_book/designed_book_settings_form.h"
+#include "designed_book/designed_book_summary.h"
+#include "designed_book/master_settings.h"
+#include "model/project_container.h"
+#include "platform/qss_generator.h"
+#include "publishing/panel_layout.h"
+#include "publishing/publish_progress.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDesignedBook, "torvel.designed_book")
+
+// The instructions of a saved project; empty when it has none yet (no publishable book, no master
+// page), which the summary shows as the steps to get there.
+ordered_json instructions_of(const QString& path)
+{
+    try {
+        return build_instructions(read_tvl_dict(path));
+    } catch (const std::exception& e) {
+        qCInfo(lcDesignedBook).noquote() << "Designed Book summary without master settings:" << e.what();
+    }
+    return ordered_json::object();
+}
+
+}  // namespace
+
+DesignedBookPanel::DesignedBookPanel(QWidget* parent) : DesignedBookModePanel(parent)
+{
+    setObjectName(QStringLiteral("designed_book_panel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    // The theme's colours rather than fixed greys, which a dark theme could not be read in.
+    auto* heading = panel_heading(tr("Designed Book"));
+    heading->setContentsMargins(0, 2, 0, 0);
+    layout->addWidget(heading);
+
+    form_ = new DesignedBookSettingsForm;
+    connect(form_, &DesignedBookSettingsForm::settings_changed, this, &ModePanel::settings_changed);
+    layout->addWidget(form_);
+
+    progress_ = new QProgressBar;
+    progress_->setObjectName(QStringLiteral("designed_book_progress_bar"));
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(true);
+    show_progress_value(*progress_, 0, PUBLISH_RUNNING_COLOUR);
+    layout->addWidget(progress_);
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("designed_book_status_label"));
+    status_->setWordWrap(true);
+    status_->setProperty(HINT_PROPERTY, true);
+    status_->setStyleSheet(QStringLiteral("font-size: 11px;"));
+    layout->addWidget(status_);
+    cancel_ = new QPushButton(tr("Cancel"));
+    cancel_->setObjectName(QStringLiteral("designed_book_cancel_button"));
+    cancel_->setToolTip(tr("Cancel the current Designed Book publish. The worker will stop at the next safe "
+                           "checkpoint — any partial PDFs in the compile directory will be left behind for "
+                           "inspection."));
+    cancel_->hide();  // until a run starts
+    layout->addWidget(cancel_);
+    layout->addStretch(1);
+}
+
+ordered_json DesignedBookPanel::settings_record() const { return form_->to_user_settings_dict(); }
+
+void DesignedBookPanel::apply_settings_record(const ordered_json& record) { form_->apply_settings(record); }
+
+std::optional<ordered_json> SavedInstructions::instructions(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return ordered_json::object();
+    const FileState now{path, file.lastModified(), file.size()};
+    if (now == read_)
+        return instructions_;
+    if (reading_ != now) {
+        reading_ = now;
+        // A watcher per read: the result of a read overtaken by a newer one is let go unseen.
+        delete watcher_;
+        watcher_ = new QFutureWatcher<ordered_json>(this);
+        connect(watcher_, &QFutureWatcher<ordered_json>::finished, this, [this, watcher = watcher_, now] {
+            instructions_ = watcher->result();
+            read_ = now;
+            reading_.reset();
+            emit ready();
+        });
+        watcher_->setFuture(QtConcurrent::run(instructions_of, path));
+    }
+    return std::nullopt;
+}
+
+DesignedBookPublishing::DesignedBookPublishing(QObject* parent) : DesignedBookMode(parent)
+{
+    connect(&saved_, &SavedInstructions::ready, this, &DesignedBookMode::summary_outdated);
+}
+
+DesignedBookModePanel* DesignedBookPublishing::new_panel() { return new DesignedBookPanel; }
+
+QString DesignedBookPublishing::summary_html(const QString& project_path, const ordered_json& user_settings,
+                                             const QString& font_family)
+{
+    const QString family = _designed_book_ui_font_family(font_family);
+    const std::optional<ordered_json> master = saved_.instructions(project_path);
+    if (!master)
+        return QStringLiteral("<p style=\"font-family:%1; color:#666; padding:32px;\">%2</p>")
+            .arg(family.toHtmlEscaped(), tr("Reading the saved project…"));
+    return _build_designed_book_summary_html(*master, user_settings, family);
+}
+
+#include "moc_designed_book_panel.cpp"
