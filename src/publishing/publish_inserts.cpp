@@ -10,6 +10,7 @@
 #include "publishing/run_pictures.h"
 
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr qsizetype FLOAT_MARK_REACH = 500;
 constexpr QStringView PARAGRAPH_END(u"</p");
 const QRegularExpression ANY_CASE_TOKEN(QStringLiteral("\\[insert:[^\\]]*\\]"),
                                         QRegularExpression::CaseInsensitiveOption);
-constexpr QStringView INSERT_CLASS_START(u"insert-");
+// Searched for many times in a body: its skip table is made once.
+const QStringMatcher INSERT_CLASS_START(u"insert-");
 const QRegularExpression INSERT_WRAPPER_CLASS(QStringLiteral("^insert-(?:note|image|table|styledbox)-[0-9a-f]+$"));
 const QLatin1StringView WRAPPER_TAGS[]{QLatin1StringView("div"), QLatin1StringView("figure"),
                                        QLatin1StringView("table")};
@@ -30,8 +32,14 @@ QString picture_key(const ordered_json& source) { return QStringLiteral("source:
 
 bool is_floating(const QString& rendering)
 {
+    constexpr QStringView MARK(u"data-float=\"");
     const QStringView head = QStringView(rendering).left(FLOAT_MARK_REACH);
-    return head.contains(u"data-float=\"left\"") || head.contains(u"data-float=\"right\"");
+    for (qsizetype at = head.indexOf(MARK); at >= 0; at = head.indexOf(MARK, at + 1)) {
+        const QStringView side = head.sliced(at + MARK.size());
+        if (side.startsWith(u"left\"") || side.startsWith(u"right\""))
+            return true;
+    }
+    return false;
 }
 
 // Every token of the text, "[insert:" to the next "]" with no tag between; a token inside a tag
@@ -113,6 +121,16 @@ std::optional<qsizetype> wrapper_end(QStringView body, const HtmlTag& open)
     return std::nullopt;
 }
 
+// Where the last "<style" (any case) in `text` starts; -1 for none. From one "<" back to the one
+// before: the rules of a drawn insert's style block hold few.
+qsizetype last_style_start(QStringView text)
+{
+    for (qsizetype at = text.lastIndexOf(u'<'); at >= 0; at = at > 0 ? text.lastIndexOf(u'<', at - 1) : -1)
+        if (text.sliced(at).startsWith(QLatin1StringView("<style"), Qt::CaseInsensitive))
+            return at;
+    return -1;
+}
+
 // Where the insert's span starts: at the style block that stands right before it, if any.
 qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper_begin)
 {
@@ -120,8 +138,16 @@ qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper
     const QStringView trimmed = before.trimmed();
     if (!trimmed.endsWith(QLatin1StringView("</style>"), Qt::CaseInsensitive))
         return wrapper_begin;
-    const qsizetype style = before.lastIndexOf(QLatin1StringView("<style"), -1, Qt::CaseInsensitive);
+    const qsizetype style = last_style_start(before);
     return style < 0 ? wrapper_begin : previous_end + style;
+}
+
+// Whether the "insert-" at `at` can start a name in a class attribute's value, which starts the
+// value or follows a blank; the many in an insert's style rules follow a dot.
+bool may_start_class_name(QStringView body, qsizetype at)
+{
+    const QChar before = at > 0 ? body[at - 1] : QChar();
+    return before == u'"' || before == u'\'' || before == u' ';
 }
 
 }  // namespace
@@ -253,13 +279,33 @@ QString process_inline_inserts(const QString& body, const Project& project)
 
 QString remove_insert_tokens(const QString& html) { return QString(html).remove(ANY_CASE_TOKEN); }
 
+namespace {
+
+QString scope_opening(const QString& scope_class)
+{
+    return QStringLiteral("<div class=\"%1\">").arg(html_escape(scope_class, HtmlEscapeMode::Quotes));
+}
+
+// Appends `body` in a div that `opening` starts; white space alone stays as it is.
+void append_in_scope(QString& out, QStringView body, const QString& opening)
+{
+    if (body.trimmed().isEmpty()) {
+        out += body;
+        return;
+    }
+    out += opening;
+    out += body;
+    out += QLatin1StringView("</div>");
+}
+
+}  // namespace
+
 QString wrap_in_scope(QStringView body, const QString& scope_class)
 {
-    if (body.trimmed().isEmpty())
-        return body.toString();
-    QString wrapped = QStringLiteral("<div class=\"%1\">").arg(html_escape(scope_class, HtmlEscapeMode::Quotes));
-    wrapped += body;
-    return wrapped + QStringLiteral("</div>");
+    QString wrapped;
+    wrapped.reserve(body.size() + scope_class.size() + 20);
+    append_in_scope(wrapped, body, scope_opening(scope_class));
+    return wrapped;
 }
 
 QString wrap_typed_content_for_scope(const QString& body, const QString& scope_class)
@@ -270,10 +316,14 @@ QString wrap_typed_content_for_scope(const QString& body, const QString& scope_c
         qCDebug(lcPublisher) << "No scope class to wrap the typed content in; left as it is";
         return body;
     }
+    const QString opening = scope_opening(scope_class);
     QString out;
+    out.reserve(body.size() + body.size() / 16);
     qsizetype copied = 0;
     // Only a tag whose class names an insert can open one: look there, not at every tag.
-    for (qsizetype at = body.indexOf(INSERT_CLASS_START); at >= 0; at = body.indexOf(INSERT_CLASS_START, at + 1)) {
+    for (qsizetype at = INSERT_CLASS_START.indexIn(body); at >= 0; at = INSERT_CLASS_START.indexIn(body, at + 1)) {
+        if (!may_start_class_name(body, at))
+            continue;
         const qsizetype open = body.lastIndexOf(u'<', at);
         const std::optional<HtmlTag> tag = open < copied ? std::nullopt : next_html_tag(body, open);
         if (!tag || tag->begin != open || tag->end <= at || !is_insert_wrapper(body, *tag))
@@ -284,12 +334,11 @@ QString wrap_typed_content_for_scope(const QString& body, const QString& scope_c
             continue;
         }
         const qsizetype begin = span_start(body, copied, tag->begin);
-        out += wrap_in_scope(QStringView(body).sliced(copied, begin - copied), scope_class);
+        append_in_scope(out, QStringView(body).sliced(copied, begin - copied), opening);
         out += QStringView(body).sliced(begin, *end - begin);
         copied = *end;
         at = *end - 1;
     }
-    if (copied == 0)
-        return wrap_in_scope(body, scope_class);
-    return out + wrap_in_scope(QStringView(body).sliced(copied), scope_class);
+    append_in_scope(out, QStringView(body).sliced(copied), opening);
+    return out;
 }
