@@ -67,6 +67,19 @@ QList<std::pair<qsizetype, qsizetype>> token_spans(const QString& body)
     return spans;
 }
 
+// The text of every "[insert:" up to the next "]", in order.
+QStringList token_texts(const QString& html)
+{
+    QStringList texts;
+    for (qsizetype at = find_text(html, TOKEN_START); at >= 0; at = find_text(html, TOKEN_START, at + 1)) {
+        const qsizetype close = html.indexOf(u']', at);
+        if (close < 0)
+            break;
+        texts.append(html.sliced(at, close + 1 - at));
+    }
+    return texts;
+}
+
 // The body without the paragraphs that hold nothing but white space.
 QString without_blank_paragraphs(const QString& html)
 {
@@ -232,12 +245,18 @@ void InsertRenderer::foresee_pictures(const QString& html)
 {
     if (!pictures_)
         return;
-    for (qsizetype at = find_text(html, TOKEN_START); at >= 0; at = find_text(html, TOKEN_START, at + 1)) {
-        const qsizetype close = html.indexOf(u']', at);
-        if (close < 0)
-            return;
-        const std::optional<InsertToken> token =
-            InsertToken::parse(decode_html_entities(html.sliced(at, close + 1 - at)));
+    // Most of a book is the same from one run to the next: its texts are not read again.
+    std::optional<QStringList> tokens = pictures_->tokens_in(html);
+    if (!tokens) {
+        tokens = token_texts(html);
+        pictures_->remember_tokens_in(html, *tokens);
+    }
+    for (const QString& token_text : std::as_const(*tokens)) {
+        // A book names the same item many times: each token's text is looked at once.
+        if (foreseen_tokens_.contains(token_text))
+            continue;
+        foreseen_tokens_.insert(token_text);
+        const std::optional<InsertToken> token = InsertToken::parse(decode_html_entities(token_text));
         const ordered_json* item = token ? source(token->source_id) : nullptr;
         if (!item || json_string(*item, "type", token->type) != QLatin1String(SOURCE_IMAGE))
             continue;
