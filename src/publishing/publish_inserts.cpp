@@ -10,7 +10,6 @@
 #include "publishing/run_pictures.h"
 
 #include <QRegularExpression>
-#include <QStringMatcher>
 
 namespace {
 
@@ -21,8 +20,7 @@ constexpr qsizetype FLOAT_MARK_REACH = 500;
 constexpr QStringView PARAGRAPH_END(u"</p");
 const QRegularExpression ANY_CASE_TOKEN(QStringLiteral("\\[insert:[^\\]]*\\]"),
                                         QRegularExpression::CaseInsensitiveOption);
-// Searched for many times in a body: its skip table is made once.
-const QStringMatcher INSERT_CLASS_START(u"insert-");
+constexpr QStringView INSERT_CLASS_START(u"insert-");
 const QRegularExpression INSERT_WRAPPER_CLASS(QStringLiteral("^insert-(?:note|image|table|styledbox)-[0-9a-f]+$"));
 const QLatin1StringView WRAPPER_TAGS[]{QLatin1StringView("div"), QLatin1StringView("figure"),
                                        QLatin1StringView("table")};
@@ -153,6 +151,18 @@ qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper
         return wrapper_begin;
     const qsizetype style = last_style_start(before);
     return style < 0 ? wrapper_begin : previous_end + style;
+}
+
+// Where the next "insert-" starts at or after `from`, or -1. Found by its dash: the writer's prose,
+// most of a body, seldom holds one, and a search for one character is many times faster than one
+// for a word.
+qsizetype next_insert_class_start(QStringView body, qsizetype from)
+{
+    const qsizetype dash_offset = INSERT_CLASS_START.size() - 1;
+    for (qsizetype dash = body.indexOf(u'-', from + dash_offset); dash >= 0; dash = body.indexOf(u'-', dash + 1))
+        if (body.sliced(dash - dash_offset).startsWith(INSERT_CLASS_START))
+            return dash - dash_offset;
+    return -1;
 }
 
 // Whether the "insert-" at `at` can start a name in a class attribute's value, which starts the
@@ -340,7 +350,7 @@ QString wrap_typed_content_for_scope(const QString& body, const QString& scope_c
     out.reserve(body.size() + body.size() / 16);
     qsizetype copied = 0;
     // Only a tag whose class names an insert can open one: look there, not at every tag.
-    for (qsizetype at = INSERT_CLASS_START.indexIn(body); at >= 0; at = INSERT_CLASS_START.indexIn(body, at + 1)) {
+    for (qsizetype at = next_insert_class_start(body, 0); at >= 0; at = next_insert_class_start(body, at + 1)) {
         if (!may_start_class_name(body, at))
             continue;
         const qsizetype open = body.lastIndexOf(u'<', at);
