@@ -3,8 +3,9 @@
 // with 500 of them (images, notes, tables and styled boxes from the Sources, a picture of about
 // 200 KB each) plus 100 inline styled boxes typed in the text. Prints the median of several
 // builds of each mode's whole document, and the time of the passes that draw the boxes, figures
-// and inserts alone, run over the same scene texts, as a share of the whole build: for the runs
-// of a Publisher after its first, which name the picture files the first wrote, and for a first.
+// and inserts alone, each timed where the build runs it, as a share of the whole build with
+// them: for the runs of a Publisher after its first, which name the picture files the first wrote
+// and read no unchanged scene again to foresee its pictures, and for a first.
 #include "editor_project.h"
 #include "generated_images.h"
 #include "model/styled_box_html.h"

@@ -190,7 +190,6 @@ void tst_PictureStore::refusal_told_by_every_run()
     QCOMPARE(stored_file_count(folder.path()), 0);
 }
 
-
 void tst_PictureStore::tokens_given_for_the_unchanged_text_only()
 {
     auto store = std::make_shared<PictureStore>();
