@@ -3,8 +3,9 @@
 // with 500 of them (images, notes, tables and styled boxes from the Sources, a picture of about
 // 200 KB each) plus 100 inline styled boxes typed in the text. Prints the median of several
 // builds of each mode's whole document, and the time of the passes that draw the boxes, figures
-// and inserts alone, run over the same scene texts, as a share of the whole build: for the runs
-// of a Publisher after its first, which name the picture files the first wrote, and for a first.
+// and inserts alone, each timed where the build runs it, as a share of the whole build with
+// them: for the runs of a Publisher after its first, which name the picture files the first wrote
+// and read no unchanged scene again to foresee its pictures, and for a first.
 #include "editor_project.h"
 #include "generated_images.h"
 #include "model/styled_box_html.h"
@@ -17,8 +18,10 @@
 #include "publishing/scene_html_passes.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -97,8 +100,25 @@ void add_inserts(Project& project)
     }
 }
 
-// The passes of `mode` that draw boxes, figures and inserts, over every scene's cleaned text, and
-// the writer's pictures taken among the run's over what they made: what the build spends on them.
+// The median of `runs` measures, each in milliseconds.
+template <typename Measure>
+double median_of(int runs, Measure measure)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(measure());
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double elapsed_ms(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// The passes of `mode` that draw boxes, figures and inserts, and the writer's pictures taken among
+// the run's: what the build spends on them, each timed where the build runs it. The Sources
+// pictures are foreseen over the stored scene texts before the walk; a scene's drawings run on its
+// text right after the passes before them made it, as the walk does (a sweep over all the scenes'
+// texts made beforehand would time the memory those texts were pushed out to, not the passes);
+// the writer's pictures are taken over the document the walk made.
 // With a `store` shared by the runs, as the Publisher shares one, every run after the first names
 // the files the first wrote; without one, each run writes its pictures anew, as a first run does.
 double passes_ms(const Project& project, const QString& mode, const std::shared_ptr<PictureStore>& store)
@@ -106,18 +126,27 @@ double passes_ms(const Project& project, const QString& mode, const std::shared_
     const bool styled = mode == QLatin1String("Styled Book");
     const Style style = load_style(QStringLiteral("default"));
     const StyledBookContent content(style);
-    QStringList texts;
-    for (const auto& scene : project.get_flat_scenes())
-        texts.append(_clean_html_body(scene->book_versions[1]));
-    return median_ms(RUNS, [&] {
+    const auto scenes = project.get_flat_scenes();
+    return median_of(RUNS, [&] {
         RunPictures pictures(store);
         InsertRenderer inserts(project, &pictures);
-        for (const QString& text : texts)
-            inserts.foresee_pictures(text);
-        QString bodies;
-        for (const QString& text : texts)
-            bodies += styled ? styled_book_drawings(text, &inserts, content) : quick_publish_drawings(text, &inserts);
-        attach_picture_files(bodies, pictures);
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto& scene : scenes)
+            inserts.foresee_pictures(scene->book_versions[1]);
+        double ms = elapsed_ms(timer);
+        QStringList bodies;
+        for (const auto& scene : scenes) {
+            const QString text = _strip_inline_font_styles(_clean_html_body(scene->book_versions[1]));
+            timer.restart();
+            bodies.append(styled ? styled_book_drawings(text, &inserts, content)
+                                 : quick_publish_drawings(text, &inserts));
+            ms += elapsed_ms(timer);
+        }
+        const QString document = bodies.join(QString());
+        timer.restart();
+        attach_picture_files(document, pictures);
+        return ms + elapsed_ms(timer);
     });
 }
 

@@ -101,7 +101,28 @@ void PictureStore::run_ended(quint64 run)
     for (const auto& picture : std::as_const(by_base64_))
         if (picture->runs.remove(run))
             last_ended_.append(picture);
+    // The texts of the last run that looked for tokens are kept, for the next to take.
+    if (run == last_token_run_)
+        tokens_found_.removeIf([run](const auto& entry) { return entry.value().run != run; });
     _forget_unused();
+}
+
+std::optional<QStringList> PictureStore::tokens_in(quint64 run, const QString& text)
+{
+    const QMutexLocker lock(&mutex_);
+    last_token_run_ = std::max(last_token_run_, run);
+    const auto found = tokens_found_.find(text.constData());
+    if (found == tokens_found_.end() || found->text.size() != text.size())
+        return std::nullopt;
+    found->run = run;
+    return found->tokens;
+}
+
+void PictureStore::remember_tokens_in(quint64 run, const QString& text, const QStringList& tokens)
+{
+    const QMutexLocker lock(&mutex_);
+    last_token_run_ = std::max(last_token_run_, run);
+    tokens_found_.insert(text.constData(), {text, tokens, run});
 }
 
 void PictureStore::_forget_unused()

@@ -3,8 +3,10 @@
 // decoded, checked and written again, so a preview built anew writes no picture the last one
 // wrote. The files lie in one folder of the store's own, named by number, never by a name from
 // the project or the writer's disk. A picture stays while a run that used it is alive or the run
-// that ended last used it; others go with their files. Safe to share between
-// threads; the files are complete once the store is gone or a picture's write has answered.
+// that ended last used it; others go with their files. It also tells a run the insert tokens an
+// earlier run found in a scene text that has not changed since, so that a book is not read again
+// to foresee its pictures. Safe to share between threads; the files are complete once the store is
+// gone or a picture's write has answered.
 #pragma once
 
 #include <QByteArray>
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QTemporaryDir;
 
@@ -80,8 +83,20 @@ public:
     // The folder the renderer must be let into for the files.
     QString folder() const;
 
+    // The insert tokens that `run` found in `text` before, when it is the very text that run read:
+    // Qt shares a string's characters among its copies and copies them before any copy changes
+    // them, so while the store keeps its copy, a text whose characters lie at the same place is
+    // that same text, unchanged. None for a text not met before, or changed since.
+    std::optional<QStringList> tokens_in(quint64 run, const QString& text);
+    void remember_tokens_in(quint64 run, const QString& text, const QStringList& tokens);
+
 private:
     using Pictures = QHash<Fingerprint, std::shared_ptr<Picture>>;
+    struct TokensFound {
+        QString text;  // the store's copy, which keeps the text unchanged while it is here
+        QStringList tokens;
+        quint64 run = 0;  // the last run that asked
+    };
     // The picture of `checked` under `key` in `pictures`, its file written when it has none yet.
     Held _stored(quint64 run, Pictures& pictures, const Fingerprint& key, const CheckedPicture& checked);
     void _forget_unused();
@@ -94,6 +109,8 @@ private:
     Pictures by_base64_;  // the same files, and the texts refused, by the Base64 text
     quint64 runs_ = 0;
     QList<std::shared_ptr<Picture>> last_ended_;  // what the run that ended last used
+    QHash<const QChar*, TokensFound> tokens_found_;  // by where the text's characters lie
+    quint64 last_token_run_ = 0;                     // the last run that asked for tokens
     int files_ = 0;
 };
 

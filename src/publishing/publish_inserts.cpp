@@ -30,8 +30,14 @@ QString picture_key(const ordered_json& source) { return QStringLiteral("source:
 
 bool is_floating(const QString& rendering)
 {
+    constexpr QStringView MARK(u"data-float=\"");
     const QStringView head = QStringView(rendering).left(FLOAT_MARK_REACH);
-    return head.contains(u"data-float=\"left\"") || head.contains(u"data-float=\"right\"");
+    for (qsizetype at = head.indexOf(MARK); at >= 0; at = head.indexOf(MARK, at + 1)) {
+        const QStringView side = head.sliced(at + MARK.size());
+        if (side.startsWith(u"left\"") || side.startsWith(u"right\""))
+            return true;
+    }
+    return false;
 }
 
 // Every token of the text, "[insert:" to the next "]" with no tag between; a token inside a tag
@@ -57,6 +63,19 @@ QList<std::pair<qsizetype, qsizetype>> token_spans(const QString& body)
         at = close;
     }
     return spans;
+}
+
+// The text of every "[insert:" up to the next "]", in order.
+QStringList token_texts(const QString& html)
+{
+    QStringList texts;
+    for (qsizetype at = find_text(html, TOKEN_START); at >= 0; at = find_text(html, TOKEN_START, at + 1)) {
+        const qsizetype close = html.indexOf(u']', at);
+        if (close < 0)
+            break;
+        texts.append(html.sliced(at, close + 1 - at));
+    }
+    return texts;
 }
 
 // The body without the paragraphs that hold nothing but white space.
@@ -113,6 +132,16 @@ std::optional<qsizetype> wrapper_end(QStringView body, const HtmlTag& open)
     return std::nullopt;
 }
 
+// Where the last "<style" (any case) in `text` starts; -1 for none. From one "<" back to the one
+// before: the rules of a drawn insert's style block hold few.
+qsizetype last_style_start(QStringView text)
+{
+    for (qsizetype at = text.lastIndexOf(u'<'); at >= 0; at = at > 0 ? text.lastIndexOf(u'<', at - 1) : -1)
+        if (text.sliced(at).startsWith(QLatin1StringView("<style"), Qt::CaseInsensitive))
+            return at;
+    return -1;
+}
+
 // Where the insert's span starts: at the style block that stands right before it, if any.
 qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper_begin)
 {
@@ -120,8 +149,28 @@ qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper
     const QStringView trimmed = before.trimmed();
     if (!trimmed.endsWith(QLatin1StringView("</style>"), Qt::CaseInsensitive))
         return wrapper_begin;
-    const qsizetype style = before.lastIndexOf(QLatin1StringView("<style"), -1, Qt::CaseInsensitive);
+    const qsizetype style = last_style_start(before);
     return style < 0 ? wrapper_begin : previous_end + style;
+}
+
+// Where the next "insert-" starts at or after `from`, or -1. Found by its dash: the writer's prose,
+// most of a body, seldom holds one, and a search for one character is many times faster than one
+// for a word.
+qsizetype next_insert_class_start(QStringView body, qsizetype from)
+{
+    const qsizetype dash_offset = INSERT_CLASS_START.size() - 1;
+    for (qsizetype dash = body.indexOf(u'-', from + dash_offset); dash >= 0; dash = body.indexOf(u'-', dash + 1))
+        if (body.sliced(dash - dash_offset).startsWith(INSERT_CLASS_START))
+            return dash - dash_offset;
+    return -1;
+}
+
+// Whether the "insert-" at `at` can start a name in a class attribute's value, which starts the
+// value or follows a blank; the many in an insert's style rules follow a dot.
+bool may_start_class_name(QStringView body, qsizetype at)
+{
+    const QChar before = at > 0 ? body[at - 1] : QChar();
+    return before == u'"' || before == u'\'' || before == u' ';
 }
 
 }  // namespace
@@ -206,12 +255,18 @@ void InsertRenderer::foresee_pictures(const QString& html)
 {
     if (!pictures_)
         return;
-    for (qsizetype at = find_text(html, TOKEN_START); at >= 0; at = find_text(html, TOKEN_START, at + 1)) {
-        const qsizetype close = html.indexOf(u']', at);
-        if (close < 0)
-            return;
-        const std::optional<InsertToken> token =
-            InsertToken::parse(decode_html_entities(html.sliced(at, close + 1 - at)));
+    // Most of a book is the same from one run to the next: its texts are not read again.
+    std::optional<QStringList> tokens = pictures_->tokens_in(html);
+    if (!tokens) {
+        tokens = token_texts(html);
+        pictures_->remember_tokens_in(html, *tokens);
+    }
+    for (const QString& token_text : std::as_const(*tokens)) {
+        // A book names the same item many times: each token's text is looked at once.
+        if (foreseen_tokens_.contains(token_text))
+            continue;
+        foreseen_tokens_.insert(token_text);
+        const std::optional<InsertToken> token = InsertToken::parse(decode_html_entities(token_text));
         const ordered_json* item = token ? source(token->source_id) : nullptr;
         if (!item || json_string(*item, "type", token->type) != QLatin1String(SOURCE_IMAGE))
             continue;
@@ -253,13 +308,33 @@ QString process_inline_inserts(const QString& body, const Project& project)
 
 QString remove_insert_tokens(const QString& html) { return QString(html).remove(ANY_CASE_TOKEN); }
 
+namespace {
+
+QString scope_opening(const QString& scope_class)
+{
+    return QStringLiteral("<div class=\"%1\">").arg(html_escape(scope_class, HtmlEscapeMode::Quotes));
+}
+
+// Appends `body` in a div that `opening` starts; white space alone stays as it is.
+void append_in_scope(QString& out, QStringView body, const QString& opening)
+{
+    if (body.trimmed().isEmpty()) {
+        out += body;
+        return;
+    }
+    out += opening;
+    out += body;
+    out += QLatin1StringView("</div>");
+}
+
+}  // namespace
+
 QString wrap_in_scope(QStringView body, const QString& scope_class)
 {
-    if (body.trimmed().isEmpty())
-        return body.toString();
-    QString wrapped = QStringLiteral("<div class=\"%1\">").arg(html_escape(scope_class, HtmlEscapeMode::Quotes));
-    wrapped += body;
-    return wrapped + QStringLiteral("</div>");
+    QString wrapped;
+    wrapped.reserve(body.size() + scope_class.size() + 20);
+    append_in_scope(wrapped, body, scope_opening(scope_class));
+    return wrapped;
 }
 
 QString wrap_typed_content_for_scope(const QString& body, const QString& scope_class)
@@ -270,10 +345,14 @@ QString wrap_typed_content_for_scope(const QString& body, const QString& scope_c
         qCDebug(lcPublisher) << "No scope class to wrap the typed content in; left as it is";
         return body;
     }
+    const QString opening = scope_opening(scope_class);
     QString out;
+    out.reserve(body.size() + body.size() / 16);
     qsizetype copied = 0;
     // Only a tag whose class names an insert can open one: look there, not at every tag.
-    for (qsizetype at = body.indexOf(INSERT_CLASS_START); at >= 0; at = body.indexOf(INSERT_CLASS_START, at + 1)) {
+    for (qsizetype at = next_insert_class_start(body, 0); at >= 0; at = next_insert_class_start(body, at + 1)) {
+        if (!may_start_class_name(body, at))
+            continue;
         const qsizetype open = body.lastIndexOf(u'<', at);
         const std::optional<HtmlTag> tag = open < copied ? std::nullopt : next_html_tag(body, open);
         if (!tag || tag->begin != open || tag->end <= at || !is_insert_wrapper(body, *tag))
@@ -284,12 +363,11 @@ QString wrap_typed_content_for_scope(const QString& body, const QString& scope_c
             continue;
         }
         const qsizetype begin = span_start(body, copied, tag->begin);
-        out += wrap_in_scope(QStringView(body).sliced(copied, begin - copied), scope_class);
+        append_in_scope(out, QStringView(body).sliced(copied, begin - copied), opening);
         out += QStringView(body).sliced(begin, *end - begin);
         copied = *end;
         at = *end - 1;
     }
-    if (copied == 0)
-        return wrap_in_scope(body, scope_class);
-    return out + wrap_in_scope(QStringView(body).sliced(copied), scope_class);
+    append_in_scope(out, QStringView(body).sliced(copied), opening);
+    return out;
 }

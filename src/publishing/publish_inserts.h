@@ -8,6 +8,7 @@
 #include "publishing/insert_renderers.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -31,7 +32,8 @@ public:
     // The same for a token's text as it stands in the HTML; "" for text that is no token.
     QString render_token_text(const QString& token_text);
     // Starts decoding, on the thread pool, the Sources pictures that the tokens of `html` draw,
-    // so that they are ready when the tokens are drawn.
+    // so that they are ready when the tokens are drawn. A text unchanged since an earlier run of
+    // the same picture store is not read again: the store tells its tokens.
     void foresee_pictures(const QString& html);
 
 private:
@@ -46,6 +48,7 @@ private:
     std::unordered_map<QString, InsertLook> looks_;               // by style name
     QHash<QString, QString> drawings_;                            // by the token in its own words
     QHash<QString, QString> token_drawings_;                      // by the token's text as it stands in the HTML
+    QSet<QString> foreseen_tokens_;                               // token texts foresee_pictures() looked at
 };
 
 // The body with every insert token ("[insert:" up to the next "]" in the text, never inside a

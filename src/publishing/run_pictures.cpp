@@ -55,6 +55,13 @@ void RunPictures::foresee_base64(const QString& key, QByteArrayView base64)
     ahead.decoded = QtConcurrent::run([copy = base64.toByteArray()] { return checked_base64_picture(copy); });
 }
 
+std::optional<QStringList> RunPictures::tokens_in(const QString& text) { return store_->tokens_in(run_, text); }
+
+void RunPictures::remember_tokens_in(const QString& text, const QStringList& tokens)
+{
+    store_->remember_tokens_in(run_, text, tokens);
+}
+
 QString RunPictures::_taken(const QString& key, const PictureStore::Held& picture, const QString& label)
 {
     QString& address = addresses_[key] = picture->address;

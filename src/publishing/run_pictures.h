@@ -44,6 +44,11 @@ public:
     // `key`, unless the store holds it already; the text is read once either way.
     void foresee_base64(const QString& key, QByteArrayView base64);
 
+    // The insert tokens an earlier run of the store found in `text`, when the text is unchanged
+    // since (PictureStore::tokens_in); remember_tokens_in() tells the store what this run found.
+    std::optional<QStringList> tokens_in(const QString& text);
+    void remember_tokens_in(const QString& text, const QStringList& tokens);
+
     // The folders the renderer must be let into: none while no picture was written.
     QStringList folders() const;
     // What the writer knows the picture of an address by: the Sources item's name or the file's

@@ -2,7 +2,8 @@
 // same bytes, whatever key or Base64 text brought them, and write none of them anew; a picture is
 // kept while a run that used it lives or the run that ended last used it, and its file goes after
 // that; a picture decoded ahead on the pool is the one the run is given; refused bytes are
-// told by every run that asks for them.
+// told by every run that asks for them; the insert tokens a run found in a text are given to a
+// later run for that very text only while it is unchanged, and only the last run's are kept.
 #include "publishing/picture_store.h"
 #include "publishing/run_pictures.h"
 #include "support/picture_bytes.h"
@@ -24,6 +25,8 @@ private slots:
     void foreseen_picture_is_the_one_given();
     void refusal_told_by_every_run_data();
     void refusal_told_by_every_run();
+    void tokens_given_for_the_unchanged_text_only();
+    void tokens_of_the_last_run_kept();
 };
 
 namespace {
@@ -185,6 +188,48 @@ void tst_PictureStore::refusal_told_by_every_run()
         QVERIFY(run.folders().isEmpty());
     }
     QCOMPARE(stored_file_count(folder.path()), 0);
+}
+
+void tst_PictureStore::tokens_given_for_the_unchanged_text_only()
+{
+    auto store = std::make_shared<PictureStore>();
+    // Made at run time, as the editor's texts are: a literal's characters are never changed in place.
+    QString text = QString::fromLatin1("<p>A [insert:image|a|default]</p>");
+    const QStringList tokens{QStringLiteral("[insert:image|a|default]")};
+    {
+        RunPictures first(store);
+        QVERIFY(!first.tokens_in(text));
+        first.remember_tokens_in(text, tokens);
+    }
+    RunPictures second(store);
+    {
+        const QString snapshot = text;  // a later run's copy of the scene, as the Publisher takes it
+        QCOMPARE(second.tokens_in(snapshot), tokens);
+    }
+    // The same words in a string of their own are read anew; so is the text once edited in place,
+    // with no copy but the store's sharing it.
+    QVERIFY(!second.tokens_in(QString(text.constData(), text.size())));
+    text[text.indexOf(u'a')] = u'b';
+    QVERIFY(!second.tokens_in(text));
+}
+
+void tst_PictureStore::tokens_of_the_last_run_kept()
+{
+    auto store = std::make_shared<PictureStore>();
+    const QString kept = QStringLiteral("<p>kept</p>");
+    const QString dropped = QStringLiteral("<p>dropped</p>");
+    {
+        RunPictures first(store);
+        first.remember_tokens_in(kept, {});
+        first.remember_tokens_in(dropped, {});
+    }
+    {
+        RunPictures second(store);
+        QCOMPARE(second.tokens_in(kept), QStringList());
+    }
+    RunPictures third(store);
+    QCOMPARE(third.tokens_in(kept), QStringList());
+    QVERIFY(!third.tokens_in(dropped));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_PictureStore)
