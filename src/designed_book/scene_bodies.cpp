@@ -1,7 +1,7 @@
 #include "designed_book/scene_bodies.h"
 
+#include "designed_book/drop_caps.h"
 #include "designed_book/scene_references.h"
-#include "model/asset_folders.h"
 #include "model/project.h"
 #include "platform/guarded.h"
 #include "platform/html_escape.h"
@@ -232,17 +232,6 @@ std::optional<double> content_number(const ordered_json& content, std::string_vi
     if (value && value->is_number())
         return value->get<double>();
     return std::nullopt;
-}
-
-QString recoloured_svg(QString svg, const QString& colour)
-{
-    static const QRegularExpression PAINT_ATTRIBUTE(
-        QStringLiteral(R"re(\b(fill|stroke)(\s*=\s*)(["'])(?!none\3)[^"']*\3)re"));
-    static const QRegularExpression PAINT_DECLARATION(
-        QStringLiteral(R"re(\b(fill|stroke)(\s*:\s*)#[0-9A-Fa-f]{3,8}\b)re"));
-    svg.replace(PAINT_ATTRIBUTE, QStringLiteral("\\1\\2\\3%1\\3").arg(colour));
-    svg.replace(PAINT_DECLARATION, QStringLiteral("\\1\\2%1").arg(colour));
-    return svg;
 }
 
 // The colour as the user chose it when it is one; the house grey otherwise, so no text from the
@@ -600,11 +589,11 @@ std::optional<QString> _designed_apply_drop_cap_to_first_paragraph(const QString
     if (slug.isEmpty())
         return std::nullopt;
     const QString letter = paragraph.at(letter_at).toUpper();
-    QFile picture(resolve_asset(QStringLiteral("fonts/caps/%1/%2.svg").arg(slug, letter)));
+    QFile picture(drop_cap_picture_path(slug, letter.at(0)));
     if (!picture.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QString colour = drop_cap_colour(user);
-    const QString svg = recoloured_svg(QString::fromUtf8(picture.readAll()), colour);
+    const QString svg = recolour_drop_cap_svg(QString::fromUtf8(picture.readAll()), colour);
     const QString side = three_decimals(drop_cap_side_mm(user, content_width_mm, content));
     const QString cap =
         QStringLiteral("<span class=\"dropcap\" style=\"float:left;display:block;width:%1mm;height:%1mm;"
