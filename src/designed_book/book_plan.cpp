@@ -3,6 +3,8 @@
 #include "designed_book/book_plan_layout.h"
 #include "designed_book/book_plan_tokens.h"
 #include "designed_book/content_documents.h"
+#include "designed_book/frame_markers.h"
+#include "designed_book/master_settings.h"
 #include "designer/page_tables.h"
 #include "model/project_container.h"
 #include "model/story_tree.h"
@@ -18,10 +20,7 @@
 
 namespace {
 
-const QString MASTER_SETTINGS_FILE_NAME = QStringLiteral("master_settings.json");
 const QString USER_SETTINGS_FILE_NAME = QStringLiteral("user_settings.json");
-const QString FRAMES_FILE_NAME = QStringLiteral("frames.json");
-const QString BLANK_PAGE_TYPE = QStringLiteral("Blank");
 const QString STAGED_SUFFIX = QStringLiteral(".staged");
 
 // A content PDF holds a chapter or the whole book with its pictures; a gigabyte is past any book.

@@ -12,12 +12,6 @@
 
 namespace {
 
-const QString SINGLE_INSTANCE_PAGE_TYPE = QStringLiteral("Single Instance");
-const QString ACT_START_PAGE_TYPE = QStringLiteral("Act Start");
-const QString CHAPTER_START_PAGE_TYPE = QStringLiteral("Chapter Start");
-const QString WITHIN_SCENE_PAGE_TYPE = QStringLiteral("Within Scene");
-
-
 // The content item a page reference can name, with the slots of its layout that hold the page.
 struct ReferenceTarget {
     const ContentItem* item = nullptr;

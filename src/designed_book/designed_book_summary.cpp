@@ -3,6 +3,7 @@
 #include "designed_book/drop_caps.h"
 #include "designer/frame_records.h"
 #include "model/style_lookup.h"
+#include "platform/html_escape.h"
 
 #include <QFile>
 
@@ -19,8 +20,6 @@ const QString SUB_HEADING = QStringLiteral("<div style='font-size:10pt; font-wei
 const QStringList TRIGGER_ORDER{"Book Start", "Act Start",   "Chapter Start", "Scene Start", "Scene Body",
                                 "Scene End",  "Chapter End", "Act End",       "Book End"};
 constexpr double DROP_CAP_SAMPLE_PX = 42.0;
-
-QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
 // The shortest text of a number: 1.5, 3, 0.25.
 QString number_text(double value) { return QString::number(value, 'g', 12); }
@@ -63,7 +62,7 @@ QString rows_table(const Rows& rows)
     for (const auto& [key, value] : rows)
         html += QStringLiteral("<tr><td style='color:#666; padding-right:14px;'>%1</td>"
                                "<td style='color:#222;'>%2</td></tr>")
-                    .arg(escaped(key), escaped(value));
+                    .arg(html_escape(key), html_escape(value));
     return html + QStringLiteral("</table>");
 }
 
@@ -91,7 +90,7 @@ QString card(const QString& title, const QString& body, std::optional<qsizetype>
                           "margin-bottom:10px;'><tr><td>"
                           "<div style='color:#285544; font-size:12pt; font-weight:600;'>%1%2</div>%3"
                           "</td></tr></table>")
-        .arg(escaped(title), counted, body);
+        .arg(html_escape(title), counted, body);
 }
 
 QString normal_unit(const QString& unit)
@@ -231,7 +230,7 @@ QString frame_line(const ordered_json& frame, const QString& unit)
     if (json_truthy(frame, "ignore_blanks"))
         details << QStringLiteral("ignore-blanks");
     const QString detail = details.isEmpty() ? QString() : QStringLiteral(" — ") + details.join(QStringLiteral(", "));
-    return QStringLiteral("<li>%1</li>").arg(escaped(name + detail));
+    return QStringLiteral("<li>%1</li>").arg(html_escape(name + detail));
 }
 
 QString frames_card(const ordered_json& frames, const QString& unit)
@@ -261,7 +260,7 @@ QString other_layouts_card(const ordered_json& groups)
                                   "them for inserts.</p><ul>");
     for (const ordered_json& group : groups)
         body += QStringLiteral("<li><b>%1</b> — %2</li>")
-                    .arg(escaped(json_string(group, "layout_name")),
+                    .arg(html_escape(json_string(group, "layout_name")),
                          plural(qint64(json_array(group, "frames").size()), QStringLiteral("frame")));
     return card(QStringLiteral("Other layouts"), body + QStringLiteral("</ul>"), qsizetype(groups.size()));
 }
@@ -272,7 +271,7 @@ QString only_frames_card(const ordered_json& items)
                                   "be rendered as its own block in the final book.</p><ol>");
     for (const ordered_json& item : items)
         body += QStringLiteral("<li>%1 (%2)</li>")
-                    .arg(escaped(json_string(json_object(item, "content_item"), "name")),
+                    .arg(html_escape(json_string(json_object(item, "content_item"), "name")),
                          plural(qint64(json_array(item, "frames").size()), QStringLiteral("frame")));
     return card(QStringLiteral("Only-Frames items"), body + QStringLiteral("</ol>"), qsizetype(items.size()));
 }
@@ -366,10 +365,10 @@ QString drop_caps_preview_card(const ordered_json& settings)
     for (const QChar letter : QStringLiteral("ABYZ"))
         letters += QStringLiteral("<td style='padding-right:12px;'>%1</td>")
                        .arg(_build_drop_cap_svg_html(letter, design, size, colour));
-    const QString text =
-        QStringLiteral("<p>Sample of the configured drop cap design (<b>%1</b>) at scale <b>%2</b>, "
-                       "color <b>%3</b>.</p>")
-            .arg(escaped(design.isEmpty() ? QStringLiteral("(default)") : design), number_text(scale), escaped(colour));
+    const QString text = QStringLiteral("<p>Sample of the configured drop cap design (<b>%1</b>) at scale <b>%2</b>, "
+                                        "color <b>%3</b>.</p>")
+                             .arg(html_escape(design.isEmpty() ? QStringLiteral("(default)") : design),
+                                  number_text(scale), html_escape(colour));
     return card(QStringLiteral("Drop caps preview"), text + QStringLiteral("<table><tr>%1</tr></table>").arg(letters));
 }
 
@@ -455,11 +454,11 @@ QString _build_designed_book_summary_html(const ordered_json& master, const orde
         QStringLiteral("<table width='100%' cellspacing='0' cellpadding='32'><tr><td style=\"font-family:%1; "
                        "color:#333;\">")
             .arg(font_family.toHtmlEscaped());
-    html +=
-        QStringLiteral("<div style='font-size:15pt; font-weight:600; color:#222;'>%1</div>").arg(escaped(book_name));
+    html += QStringLiteral("<div style='font-size:15pt; font-weight:600; color:#222;'>%1</div>")
+                .arg(html_escape(book_name));
     html += QStringLiteral("<p style='font-size:10pt; color:#777;'>Content type: <b>%1</b> · using master content "
                            "item <b>%2</b></p>")
-                .arg(escaped(type), escaped(json_string(json_object(master, "master_content_item"), "name")));
+                .arg(html_escape(type), html_escape(json_string(json_object(master, "master_content_item"), "name")));
     html += geometry_card(page);
     html += card(QStringLiteral("Content typography"),
                  screenplay ? screenplay_typography(content) : book_typography(content, user_settings));

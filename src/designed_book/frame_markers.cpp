@@ -328,7 +328,7 @@ QString _designed_write_frames_json(const QList<FrameRow>& rows, const QString& 
     ordered_json document = ordered_json::object();
     document["frames"] = std::move(list);
     const std::string text = dumps(document, JsonFormat{.indent = 2, .ensure_ascii = false});
-    const QString path = QDir(folder).filePath(QStringLiteral("frames.json"));
+    const QString path = QDir(folder).filePath(FRAMES_FILE_NAME);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
         || !file.commit())

@@ -33,6 +33,8 @@ QString frame_marker(int number);
 // frame's top-left corner, inline in a boundary.
 MarkedDocument _designed_number_and_mark_frames(const QString& html);
 
+inline const QString FRAMES_FILE_NAME = QStringLiteral("frames.json");
+
 // A row of "frames.json": where a placeholder landed in a content PDF.
 struct FrameRow {
     QString pdf;      // the content PDF's file name

@@ -364,7 +364,7 @@ QString write_master_settings(const ordered_json& instructions, const QString& f
 {
     if (!QDir().mkpath(folder))
         throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
-    const QString path = QDir(folder).filePath(QString::fromLatin1(MASTER_SETTINGS_FILE_NAME));
+    const QString path = QDir(folder).filePath(MASTER_SETTINGS_FILE_NAME);
     const QByteArray text = QByteArray::fromStdString(dumps(instructions, {.indent = 2, .ensure_ascii = false}));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())

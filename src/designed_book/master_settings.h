@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-inline constexpr char MASTER_SETTINGS_FILE_NAME[] = "master_settings.json";
+inline const QString MASTER_SETTINGS_FILE_NAME = QStringLiteral("master_settings.json");
 
 // A saved project the instructions cannot be made from; the message is for the writer.
 class MasterSettingsError : public std::runtime_error {

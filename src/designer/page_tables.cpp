@@ -20,15 +20,9 @@ const QList<PagePreset> PAGE_PRESETS{
     {QStringLiteral("KDP_5.25x8"), QStringLiteral("in"), 5.25, 8.0, 0.7, 0.75, 0.6, 0.9},
 };
 
-const QStringList PAGE_TYPES{REFERENCED_PAGE_TYPE,
-                             QStringLiteral("Single Instance"),
-                             MAIN_CONTENT_PAGE_TYPE,
-                             PARATEXT_PAGE_TYPE,
-                             ONLY_FRAMES_PAGE_TYPE,
-                             QStringLiteral("Act Start"),
-                             QStringLiteral("Chapter Start"),
-                             QStringLiteral("Within Scene"),
-                             QStringLiteral("Blank")};
+const QStringList PAGE_TYPES{REFERENCED_PAGE_TYPE,    SINGLE_INSTANCE_PAGE_TYPE, MAIN_CONTENT_PAGE_TYPE,
+                             PARATEXT_PAGE_TYPE,      ONLY_FRAMES_PAGE_TYPE,     ACT_START_PAGE_TYPE,
+                             CHAPTER_START_PAGE_TYPE, WITHIN_SCENE_PAGE_TYPE,    BLANK_PAGE_TYPE};
 
 StructureDisplayNames::StructureDisplayNames()
     : StructureDisplayNames(QStringLiteral("Book"), QStringLiteral("Act"), QStringLiteral("Chapter"),

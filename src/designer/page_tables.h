@@ -20,10 +20,16 @@ extern const QList<PagePreset> PAGE_PRESETS;
 // The page types, "Referenced" (the default, the only one a layout may hold more than once) first.
 extern const QStringList PAGE_TYPES;
 inline const QString REFERENCED_PAGE_TYPE = QStringLiteral("Referenced");
+inline const QString SINGLE_INSTANCE_PAGE_TYPE = QStringLiteral("Single Instance");
 // The page types the designed book pours text or frames into.
 inline const QString MAIN_CONTENT_PAGE_TYPE = QStringLiteral("Main Content");
 inline const QString PARATEXT_PAGE_TYPE = QStringLiteral("Paratext");
 inline const QString ONLY_FRAMES_PAGE_TYPE = QStringLiteral("Only Frames");
+// The page types the book plan places where the story's levels begin, inside a scene and as blanks.
+inline const QString ACT_START_PAGE_TYPE = QStringLiteral("Act Start");
+inline const QString CHAPTER_START_PAGE_TYPE = QStringLiteral("Chapter Start");
+inline const QString WITHIN_SCENE_PAGE_TYPE = QStringLiteral("Within Scene");
+inline const QString BLANK_PAGE_TYPE = QStringLiteral("Blank");
 // The pages that carry the book's text.
 inline const QStringList BODY_PAGE_TYPES{MAIN_CONTENT_PAGE_TYPE, PARATEXT_PAGE_TYPE};
 
