@@ -28,7 +28,7 @@ DesignerTabHost::DesignerTabHost(ProjectSession& session, DesignerHost& host, QI
     connect(&outliner_selection, &QItemSelectionModel::currentChanged, this, &DesignerTabHost::refresh_dynamic_texts);
     connect(&outliner_selection, &QItemSelectionModel::selectionChanged, this,
             &DesignerTabHost::_update_linked_objects);
-    ClockTimer::single_shot(PREVIEW_FONTS_PRELOAD_MS, this, [] { load_preview_fonts_chunked(); });
+    ClockTimer::single_shot(PREVIEW_FONTS_PRELOAD_MS, this, [] { load_preview_fonts_in_turns(); });
     connect(&session_, &ProjectSession::project_created, this, [this] { _on_project_replaced(true); });
     connect(&session_, &ProjectSession::project_opened, this, [this] { _on_project_replaced(false); });
     // Contents, layers, layouts and page settings change outside the undo history, so every save
@@ -41,7 +41,7 @@ DesignerWidget* DesignerTabHost::make_widget()
     // The page previews need the preview fonts: they load in turns of their own between the tab's
     // build stages, so the catch-up once it is built has little or nothing left to do.
     if (!preview_fonts_flushed_)
-        load_preview_fonts_chunked(PREVIEW_FONTS_PER_TURN, 0);
+        load_preview_fonts_in_turns(PREVIEW_FONT_TURN_MS, 0);
     return new DesignerWidget(host_, session_.undo_stack());
 }
 

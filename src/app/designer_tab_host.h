@@ -30,7 +30,6 @@ public:
     // The page previews' fonts are registered a few per turn from then on, so that the flush on
     // entering the Designer or the Publisher rarely has any left to do at once.
     static constexpr int PREVIEW_FONTS_PRELOAD_MS = 3000;
-    static constexpr int PREVIEW_FONTS_PER_TURN = 2;
 
     DesignerTabHost(ProjectSession& session, DesignerHost& host, QItemSelectionModel& outliner_selection,
                     QObject* parent = nullptr);

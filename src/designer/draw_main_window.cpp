@@ -105,7 +105,7 @@ DrawMainWindow::DrawMainWindow(QWidget* parent)
     connect(scene, &QGraphicsScene::focusItemChanged, this,
             [this](QGraphicsItem* focused, QGraphicsItem*, Qt::FocusReason) { _follow_typing(focused); });
     // Registering every preview family at once would hold the window; they come in small turns.
-    QTimer::singleShot(PREVIEW_FONTS_DELAY_MS, this, [] { load_preview_fonts_chunked(2, 30); });
+    QTimer::singleShot(PREVIEW_FONTS_DELAY_MS, this, [] { load_preview_fonts_in_turns(); });
 }
 
 // Only a text with the focus can be typed into: its document is followed while it has it.

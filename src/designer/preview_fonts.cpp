@@ -5,6 +5,7 @@
 #include "platform/application_fonts.h"
 #include "platform/guarded.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QList>
@@ -37,9 +38,16 @@ QMap<QString, PreviewVariants>& families_of(const QString& category)
     return category == SCREENPLAY_FONT_CATEGORY ? state().screenplay : state().book;
 }
 
+const QStringList& variants_of(const QString& category)
+{
+    return category == SCREENPLAY_FONT_CATEGORY ? SCREENPLAY_VARIANTS : BOOK_VARIANTS;
+}
+
+// A family waiting for its files, with those registered so far.
 struct QueuedFamily {
     QString category;
     FontFamilyEntry entry;
+    PreviewVariants variants;
 };
 
 QList<QueuedFamily> families_not_done()
@@ -48,25 +56,46 @@ QList<QueuedFamily> families_not_done()
     const auto add_table = [&](const QString& category, const FontTable& table) {
         for (const FontFamilyEntry& entry : table.entries())
             if (!state().done.contains({category, entry.family}))
-                queue.append({category, entry});
+                queue.append({category, entry, {}});
     };
     add_table(BOOK_FONT_CATEGORY, font_tables().BOOK_FONTS);
     add_table(SCREENPLAY_FONT_CATEGORY, font_tables().SCREENPLAY_FONTS);
     return queue;
 }
 
-// One turn of the chunked loader; schedules the next while families are left.
-void load_turn(std::shared_ptr<QList<QueuedFamily>> queue, int chunk_size, int interval_ms,
-               std::function<void()> on_done)
+// Registers the next file of the first family in the queue; the family is done, and leaves the
+// queue, with its last file. A family done meanwhile leaves at once.
+void register_next_file(QList<QueuedFamily>& queue)
 {
+    QueuedFamily& next = queue.first();
+    if (state().done.contains({next.category, next.entry.family})) {
+        queue.removeFirst();
+        return;
+    }
+    const QStringList& variants = variants_of(next.category);
+    const QString& variant = variants.at(next.variants.size());
+    next.variants.insert(variant, _register_preview_font_file(next.entry.faces.value(variant)));
+    if (next.variants.size() < variants.size())
+        return;
+    families_of(next.category).insert(next.entry.family, next.variants);
+    state().done.insert({next.category, next.entry.family});
+    queue.removeFirst();
+}
+
+// One turn of the loader: files until the budget is spent (at least one, as a single file can
+// take tens of milliseconds); schedules the next turn while files are left.
+void load_turn(const std::shared_ptr<QList<QueuedFamily>>& queue, double budget_ms, int interval_ms,
+               const std::function<void()>& on_done)
+{
+    QElapsedTimer timer;
+    timer.start();
     guarded(lcDesigner(), "Loading preview fonts failed:", [&] {
-        for (int loaded = 0; loaded < chunk_size && !queue->isEmpty(); ++loaded) {
-            const QueuedFamily next = queue->takeFirst();
-            _load_one_preview_family(next.category, next.entry.family, next.entry.faces);
-        }
+        do
+            register_next_file(*queue);
+        while (!queue->isEmpty() && double(timer.nsecsElapsed()) / 1e6 < budget_ms);
     });
     if (!queue->isEmpty()) {
-        QTimer::singleShot(interval_ms, [=] { load_turn(queue, chunk_size, interval_ms, on_done); });
+        QTimer::singleShot(interval_ms, [=] { load_turn(queue, budget_ms, interval_ms, on_done); });
         return;
     }
     if (on_done)
@@ -97,14 +126,14 @@ void _load_one_preview_family(const QString& category, const QString& display_na
 {
     if (!state().done.contains({category, display_name})) {
         PreviewVariants variants;
-        for (const QString& variant : category == SCREENPLAY_FONT_CATEGORY ? SCREENPLAY_VARIANTS : BOOK_VARIANTS)
+        for (const QString& variant : variants_of(category))
             variants.insert(variant, _register_preview_font_file(faces.value(variant)));
         families_of(category).insert(display_name, variants);
         state().done.insert({category, display_name});
     }
 }
 
-void load_preview_fonts_chunked(int chunk_size, int interval_ms, std::function<void()> on_done)
+void load_preview_fonts_in_turns(double budget_ms, int interval_ms, std::function<void()> on_done)
 {
     auto queue = std::make_shared<QList<QueuedFamily>>(families_not_done());
     if (queue->isEmpty()) {
@@ -112,7 +141,7 @@ void load_preview_fonts_chunked(int chunk_size, int interval_ms, std::function<v
             guarded(lcDesigner(), "The end of preview font loading failed:", on_done);
         return;
     }
-    QTimer::singleShot(0, [=] { load_turn(queue, std::max(1, chunk_size), interval_ms, on_done); });
+    QTimer::singleShot(0, [=] { load_turn(queue, budget_ms, interval_ms, on_done); });
 }
 
 void ensure_preview_fonts_loaded()

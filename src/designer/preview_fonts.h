@@ -1,7 +1,7 @@
 // The font files behind the designer's page previews: every family of the book and screenplay
 // font tables registered with the application's font database, a family at most once per run.
 // Registering them all at once holds the window for a noticeable time, so the designer loads them
-// a few families per turn in the background, and a view that needs them finishes the rest at once.
+// a few files per turn in the background, and a view that needs them finishes the rest at once.
 // GUI thread only.
 #pragma once
 
@@ -29,10 +29,13 @@ std::optional<QString> _register_preview_font_file(const QString& rel_path);
 // Registers the category's variants of a family from `faces`, once per (category, family).
 void _load_one_preview_family(const QString& category, const QString& display_name, const FontFaces& faces);
 
-// Queues every book family, then every screenplay family, not done yet, and loads `chunk_size` of
-// them per turn with `interval_ms` between turns, the first turn from the event loop; then calls
-// `on_done`. With nothing left to do, `on_done` runs at once.
-void load_preview_fonts_chunked(int chunk_size = 2, int interval_ms = 30, std::function<void()> on_done = {});
+// Queues every book family, then every screenplay family, not done yet, and registers their files
+// in turns of about `budget_ms` (at least one file each) with `interval_ms` between turns, the
+// first turn from the event loop; then calls `on_done`. With nothing left to do, `on_done` runs at
+// once.
+inline constexpr double PREVIEW_FONT_TURN_MS = 15.0;
+void load_preview_fonts_in_turns(double budget_ms = PREVIEW_FONT_TURN_MS, int interval_ms = 30,
+                                 std::function<void()> on_done = {});
 // Loads every family not done yet, now.
 void ensure_preview_fonts_loaded();
 

@@ -14,7 +14,7 @@ private slots:
     void initTestCase();
     void bold_falls_back_to_regular();
     void family_loads_once();
-    void chunked_loader_loads_every_family_then_stops_at_once();
+    void loader_in_turns_loads_every_family_then_stops_at_once();
 };
 
 void tst_PreviewFonts::initTestCase() { use_staged_program_folder(); }
@@ -51,10 +51,10 @@ void tst_PreviewFonts::family_loads_once()
     QCOMPARE(preview_font_families(SCREENPLAY_FONT_CATEGORY).value(shipped.family), first);
 }
 
-void tst_PreviewFonts::chunked_loader_loads_every_family_then_stops_at_once()
+void tst_PreviewFonts::loader_in_turns_loads_every_family_then_stops_at_once()
 {
     int finished = 0;
-    load_preview_fonts_chunked(2, 0, [&] { ++finished; });
+    load_preview_fonts_in_turns(PREVIEW_FONT_TURN_MS, 0, [&] { ++finished; });
     QCOMPARE(finished, 0);  // the first turn waits for the event loop
     QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 30000);
     for (const FontFamilyEntry& entry : font_tables().BOOK_FONTS.entries())
@@ -63,7 +63,7 @@ void tst_PreviewFonts::chunked_loader_loads_every_family_then_stops_at_once()
         QVERIFY2(preview_font_families(SCREENPLAY_FONT_CATEGORY).contains(entry.family), qPrintable(entry.family));
 
     ensure_preview_fonts_loaded();
-    load_preview_fonts_chunked(2, 30, [&] { ++finished; });
+    load_preview_fonts_in_turns(PREVIEW_FONT_TURN_MS, 30, [&] { ++finished; });
     QCOMPARE(finished, 2);  // nothing left: done before returning
 }
 
