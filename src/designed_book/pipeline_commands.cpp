@@ -1,6 +1,7 @@
 #include "designed_book/pipeline_commands.h"
 
 #include "designed_book/book_plan.h"
+#include "designed_book/render_worker.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ struct PipelineCommand {
 
 const PipelineCommand PIPELINE_COMMANDS[] = {
     {"book_plan", run_book_plan_command},
+    {"render_chapter_worker", run_render_chapter_worker_command},
 };
 
 }  // namespace
