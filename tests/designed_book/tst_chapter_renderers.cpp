@@ -7,6 +7,8 @@
 #include "designed_book/chapter_renderers.h"
 #include "designed_book/content_pdf_names.h"
 #include "designed_fixture.h"
+#include "model/project.h"
+#include "platform/json_text.h"
 #include "publishing/pdf_engine.h"
 #include "publishing/pdf_raster.h"
 #include "support/staged_program.h"
@@ -42,6 +44,21 @@ ordered_json banner_master()
                        ordered_json::array({frame_json(u"Banner"_s, 70, 20, {u"Chapter Start"_s})}));
 }
 
+// A shell that kills itself when its task is the second chapter's and is otherwise the real worker.
+WorkerProcessSettings second_chapter_killed()
+{
+    const QString script = uR"(task=$(cat); case "$task" in *"Second - L.pdf"*) kill -KILL $$;; esac;
+printf '%s' "$task" | exec "$0" render_chapter_worker)"_s;
+    return {.program = u"/bin/sh"_s, .arguments = {u"-c"_s, script, torvel_program()}, .workers = 3};
+}
+
+void write_json(const QString& path, const ordered_json& value)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::fromStdString(value.dump()));
+}
+
 bool process_alive(qint64 pid) { return ::kill(pid_t(pid), 0) == 0; }
 
 }  // namespace
@@ -58,6 +75,8 @@ private slots:
     void two_chapters_render_one_after_another();
     void killed_worker_fails_its_chapter_only();
     void cancel_ends_every_worker();
+    void silent_worker_times_out();
+    void step_three_writes_every_other_file_and_frames_json();
 };
 
 void tst_ChapterRenderers::initTestCase() { use_staged_program_folder(); }
@@ -172,11 +191,7 @@ void tst_ChapterRenderers::killed_worker_fails_its_chapter_only()
     DesignedRun run;
     QTemporaryDir folder;
     StepThreeOutput output;
-    const QString script = uR"(task=$(cat); case "$task" in *"Second - L.pdf"*) kill -KILL $$;; esac;
-printf '%s' "$task" | exec "$0" render_chapter_worker)"_s;
-    ChapterRenderers renderers(
-        master, run, *book, folder.path(), book->name, {}, output,
-        {.program = u"/bin/sh"_s, .arguments = {u"-c"_s, script, torvel_program()}, .workers = 3});
+    ChapterRenderers renderers(master, run, *book, folder.path(), book->name, {}, output, second_chapter_killed());
     renderers.per_chapter(_designed_all_chapters(*book));
 
     QCOMPARE(output.errors.size(), 1);
@@ -210,6 +225,69 @@ void tst_ChapterRenderers::cancel_ends_every_worker()
     QCOMPARE(completed, 0);
     for (qint64 pid : started)
         QVERIFY2(!process_alive(pid), qPrintable(u"worker %1 still runs"_s.arg(pid)));
+}
+
+void tst_ChapterRenderers::silent_worker_times_out()
+{
+    QList<PoolOutcome> outcomes;
+    run_render_pool({RenderTask{u"<p>x</p>"_s, {}, u"x.pdf"_s}},
+                    {.program = u"/bin/sh"_s, .arguments = {u"-c"_s, u"exec sleep 60"_s}, .timeout_ms = 300}, 2, {},
+                    [&](int, const PoolOutcome& outcome) { outcomes.append(outcome); });
+    QCOMPARE(outcomes.size(), 1);
+    QVERIFY(!outcomes[0].result);
+    QVERIFY2(outcomes[0].crash.startsWith(u"no answer within"_s), qPrintable(outcomes[0].crash));
+}
+
+// A whole run over a compile directory: the failing chapter ends it with the summary, but only
+// after the other chapters, the only-frames page and "frames.json" were written.
+void tst_ChapterRenderers::step_three_writes_every_other_file_and_frames_json()
+{
+    QTemporaryDir folder;
+    ordered_json master = banner_master();
+    master["only_frames_items"] =
+        ordered_json::array({{{"content_item", {{"id", "of-1"}, {"name", "Margins"}}},
+                              {"page", master["page"]},
+                              {"frames", ordered_json::array({frame_json(u"Leaf"_s, 20, 20, {u"Chapter Start"_s})})}}});
+    write_json(QDir(folder.path()).filePath(u"master_settings.json"_s), master);
+    write_json(QDir(folder.path()).filePath(u"user_settings.json"_s), ordered_json{{"Chapter Breaks", true}});
+    Project project;
+    project.books = {three_chapter_book()};
+    QList<double> fractions;
+    const StepThreeRequest request{
+        .compile_dir = folder.path(),
+        .project = &project,
+        .callbacks = {[&](double current, double total, const QString&) { fractions.append(current / total); }, {}},
+        .workers = second_chapter_killed()};
+
+    QString failure;
+    try {
+        _designed_run_pdf_publish(request);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(failure.section(u'\n', 0, 0), u"1 chapter/only-frames file(s) failed:"_s);
+    QVERIFY2(failure.section(u'\n', 1).startsWith(u"Novel - One - Second - L.pdf: worker crashed: "_s),
+             qPrintable(failure));
+    QCOMPARE(failure.count(u'\n'), 1);
+
+    const QDir compile(folder.path());
+    for (const QString& name : {u"Novel - One - First - R.pdf"_s, u"Novel - One - Third - L.pdf"_s,
+                                u"Novel - Margins - L.pdf"_s, u"Novel - Margins - R.pdf"_s})
+        QVERIFY2(compile.exists(name), qPrintable(name));
+    QVERIFY(!compile.exists(u"Novel - One - Second - L.pdf"_s));
+    QFile frames(compile.filePath(u"frames.json"_s));
+    QVERIFY(frames.open(QIODevice::ReadOnly));
+    QStringList pdfs;
+    const ordered_json written = loads(frames.readAll().toStdString());
+    for (const ordered_json& row : written["frames"])
+        pdfs.append(to_qstring(row["pdf"]));
+    // A banner on each side of two chapters; the leaf at each of the three chapter starts, twice.
+    QCOMPARE(pdfs.count(u"Novel - One - First - L.pdf"_s), 1);
+    QCOMPARE(pdfs.count(u"Novel - One - Third - R.pdf"_s), 1);
+    QCOMPARE(pdfs.count(u"Novel - Margins - R.pdf"_s), 3);
+    QCOMPARE(pdfs.size(), 10);
+    QVERIFY(std::ranges::is_sorted(fractions));
+    QVERIFY(fractions.last() <= 1.0);
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_ChapterRenderers)
