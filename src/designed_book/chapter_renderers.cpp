@@ -6,19 +6,13 @@
 #include "model/project.h"
 #include "platform/json_text.h"
 #include "platform/rounding.h"
+#include "publishing/pdf_pages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QThread>
-
-// The qpdf 11 interface only, without its old smart-pointer compatibility layer.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 
@@ -59,20 +53,7 @@ int _resolve_worker_count(int chapter_count, std::optional<int> setting, int pro
 
 QByteArray _designed_shift_pdf_horizontally(const QByteArray& pdf, double shift_mm)
 {
-    QPDF document;
-    document.setSuppressWarnings(true);
-    document.processMemoryFile("left-hand pages", pdf.constData(), size_t(pdf.size()));
-    const QString move = QStringLiteral("q 1 0 0 1 %1 0 cm\n").arg(shift_mm / MM_PER_POINT, 0, 'f', 4);
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages()) {
-        // The page's own drawing wrapped in a translation; its media box stays as it was.
-        page.addPageContents(document.newStream(move.toStdString()), true);
-        page.addPageContents(document.newStream("\nQ\n"), false);
-    }
-    QPDFWriter writer(document);
-    writer.setOutputMemory();
-    writer.write();
-    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return pdf_pages_moved_horizontally(pdf, shift_mm / MM_PER_POINT);
 }
 
 QList<FrameRow> shifted_frame_rows(const QList<FrameRow>& rows, const QString& r_name, double shift_mm)
