@@ -2,6 +2,7 @@
 
 #include "designed_book/book_plan.h"
 #include "designed_book/master_settings.h"
+#include "designed_book/render_worker.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct PipelineCommand {
 const PipelineCommand PIPELINE_COMMANDS[] = {
     {"book_plan", run_book_plan_command},
     {"define_master_settings", define_master_settings_command},
+    {"render_chapter_worker", run_render_chapter_worker_command},
 };
 
 }  // namespace

@@ -63,3 +63,16 @@ QByteArray pdf_with_front_pages(const QByteArray& front, const QByteArray& body)
         body_pages.addPage(page, true);
     return written(*body_document);
 }
+
+QByteArray pdf_pages_moved_horizontally(const QByteArray& pdf, double dx_points)
+{
+    const auto document = open_pdf(pdf, "moved document");
+    // QByteArray::number writes a decimal point in every locale, as PDF wants.
+    const std::string move = ("q 1 0 0 1 " + QByteArray::number(dx_points, 'f', 4) + " 0 cm\n").toStdString();
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*document).getAllPages()) {
+        // The page's own drawing wrapped in a translation; its media box stays as it was.
+        page.addPageContents(document->newStream(move), true);
+        page.addPageContents(document->newStream("\nQ\n"), false);
+    }
+    return written(*document);
+}

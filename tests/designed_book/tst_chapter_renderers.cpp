@@ -1,0 +1,294 @@
+// Objective: the body of a designed book is typeset into left- and right-hand content PDFs by the
+// real renderer, one chapter after another or in worker processes of the studio's own program;
+// the right-hand side is the left one moved by inner less outer margin; a worker that dies costs
+// only its own chapter, a cancel ends every worker, and the failures are summed up in ten lines.
+
+#include "../publishing/pdf_text.h"
+#include "designed_book/chapter_renderers.h"
+#include "designed_book/content_pdf_names.h"
+#include "designed_fixture.h"
+#include "model/project.h"
+#include "platform/json_text.h"
+#include "publishing/pdf_engine.h"
+#include "publishing/pdf_raster.h"
+#include "support/staged_program.h"
+#include "support/test_main.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The studio's own program, which the worker processes are.
+QString torvel_program() { return QDir(staged_program_dir()).filePath(u"torvel"_s); }
+
+std::shared_ptr<Book> three_chapter_book()
+{
+    return book_with({act_with(u"a1"_s, u"One"_s,
+                               {chapter_with(u"c1"_s, u"First"_s, {scene_with(u"s1"_s, paragraphs(2, 30))}),
+                                chapter_with(u"c2"_s, u"Second"_s, {scene_with(u"s2"_s, paragraphs(2, 30))}),
+                                chapter_with(u"c3"_s, u"Third"_s, {scene_with(u"s3"_s, paragraphs(2, 30))})})});
+}
+
+// L: outer 10 mm, inner 20 mm; the R side moves 10 mm right. A banner opens every chapter.
+ordered_json banner_master()
+{
+    return master_json(100, 150, 10, 10, 20, 10,
+                       ordered_json::array({frame_json(u"Banner"_s, 70, 20, {u"Chapter Start"_s})}));
+}
+
+// A shell that kills itself when its task is the second chapter's and is otherwise the real worker.
+WorkerProcessSettings second_chapter_killed()
+{
+    const QString script = uR"(task=$(cat); case "$task" in *"Second - L.pdf"*) kill -KILL $$;; esac;
+printf '%s' "$task" | exec "$0" render_chapter_worker)"_s;
+    return {.program = u"/bin/sh"_s, .arguments = {u"-c"_s, script, torvel_program()}, .workers = 3};
+}
+
+void write_json(const QString& path, const ordered_json& value)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::fromStdString(value.dump()));
+}
+
+bool process_alive(qint64 pid) { return ::kill(pid_t(pid), 0) == 0; }
+
+}  // namespace
+
+class tst_ChapterRenderers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void worker_count_data();
+    void worker_count();
+    void failure_summary_data();
+    void failure_summary();
+    void shift_moves_the_pages_by_inner_less_outer();
+    void two_chapters_render_one_after_another();
+    void killed_worker_fails_its_chapter_only();
+    void cancel_ends_every_worker();
+    void silent_worker_times_out();
+    void step_three_writes_every_other_file_and_frames_json();
+};
+
+void tst_ChapterRenderers::initTestCase() { use_staged_program_folder(); }
+
+void tst_ChapterRenderers::worker_count_data()
+{
+    QTest::addColumn<int>("chapters");
+    QTest::addColumn<int>("setting");  // 0: none
+    QTest::addColumn<int>("processors");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("eight cores, many chapters") << 20 << 0 << 8 << 7;
+    QTest::newRow("capped by the chapters") << 3 << 0 << 8 << 3;
+    QTest::newRow("two cores: one worker") << 10 << 0 << 2 << 1;
+    QTest::newRow("one core: still one") << 10 << 0 << 1 << 1;
+    QTest::newRow("unknown count taken as four") << 10 << 0 << 0 << 3;
+    QTest::newRow("setting fixes the count") << 10 << 5 << 2 << 5;
+    QTest::newRow("setting capped by the chapters") << 4 << 9 << 8 << 4;
+    QTest::newRow("setting below one") << 4 << -3 << 8 << 1;
+}
+
+void tst_ChapterRenderers::worker_count()
+{
+    QFETCH(int, chapters);
+    QFETCH(int, setting);
+    QFETCH(int, processors);
+    QFETCH(int, expected);
+    const std::optional<int> fixed = setting == 0 ? std::nullopt : std::optional<int>(setting);
+    QCOMPARE(_resolve_worker_count(chapters, fixed, processors), expected);
+}
+
+void tst_ChapterRenderers::failure_summary_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << 0 << QString();
+    QTest::newRow("one") << 1 << u"1 chapter/only-frames file(s) failed:\nChapter 1: boom"_s;
+    QStringList twelve{u"12 chapter/only-frames file(s) failed:"_s};
+    for (int i = 1; i <= 10; ++i)
+        twelve.append(u"Chapter %1: boom"_s.arg(i));
+    twelve.append(u"… and 2 more (see log)."_s);
+    QTest::newRow("twelve") << 12 << twelve.join(u'\n');
+}
+
+void tst_ChapterRenderers::failure_summary()
+{
+    QFETCH(int, failures);
+    QFETCH(QString, expected);
+    QStringList errors;
+    for (int i = 1; i <= failures; ++i)
+        errors.append(u"Chapter %1: boom"_s.arg(i));
+    QCOMPARE(_designed_failure_summary(errors), expected);
+}
+
+void tst_ChapterRenderers::shift_moves_the_pages_by_inner_less_outer()
+{
+    const QByteArray left =
+        html_to_pdf_bytes(u"<!doctype html><style>@page { size: 100mm 80mm; margin: 10mm 20mm 10mm 10mm; }</style>"
+                          u"<p>Moved words</p><p style=\"break-before: page\">Second page</p>"_s);
+    const QByteArray right = _designed_shift_pdf_horizontally(left, 20 - 10);
+    const QList<std::vector<PdfTextLine>> before = pdf_page_lines(left);
+    const QList<std::vector<PdfTextLine>> after = pdf_page_lines(right);
+    QCOMPARE(after.size(), 2);
+    for (qsizetype page = 0; page < 2; ++page) {
+        QCOMPARE(after[page].front().text, before[page].front().text);
+        QVERIFY(std::abs(after[page].front().left - before[page].front().left - 10 * 72 / 25.4) < 0.1);
+        QVERIFY(std::abs(after[page].front().top - before[page].front().top) < 0.1);
+    }
+    // The pages keep their size.
+    const QImage left_page = rasterise_pdf_pages(left, 72).first();
+    const QImage right_page = rasterise_pdf_pages(right, 72).first();
+    QCOMPARE(right_page.size(), left_page.size());
+}
+
+void tst_ChapterRenderers::two_chapters_render_one_after_another()
+{
+    auto book = three_chapter_book();
+    book->acts.first()->chapters.removeLast();
+    const ordered_json master = banner_master();
+    DesignedRun run;
+    QTemporaryDir folder;
+    StepThreeOutput output;
+    output.total_sides = 4;
+    QList<double> reported;
+    ChapterRenderers renderers(master, run, *book, folder.path(), book->name,
+                               {[&](double current, double, const QString&) { reported.append(current); }, {}}, output,
+                               {.program = u"/nonexistent/no-worker"_s, .processor_count = 16});
+    renderers.per_chapter(_designed_all_chapters(*book));
+
+    QVERIFY2(output.errors.isEmpty(), qPrintable(output.errors.join(u'\n')));
+    QCOMPARE(output.written_files, (QStringList{u"Novel - One - First - L.pdf"_s, u"Novel - One - First - R.pdf"_s,
+                                                u"Novel - One - Second - L.pdf"_s, u"Novel - One - Second - R.pdf"_s}));
+    for (const QString& name : output.written_files)
+        QVERIFY(QFile::exists(QDir(folder.path()).filePath(name)));
+    QCOMPARE(output.side_offset, 4.0);
+    QCOMPARE(reported.last(), 2.5);
+    // Each file's L row, then its R row moved 10 mm right.
+    QCOMPARE(output.rows.size(), 4);
+    QCOMPARE(output.rows[0].pdf, output.written_files[0]);
+    QCOMPARE(output.rows[1].pdf, output.written_files[1]);
+    QVERIFY(std::abs(output.rows[0].x_mm - 10) < 1.0);
+    QVERIFY(std::abs(output.rows[1].x_mm - (output.rows[0].x_mm + 10)) < 1e-4);
+    QCOMPARE(output.rows[1].y_mm, output.rows[0].y_mm);
+    QCOMPARE(output.rows[2].id, u"c2"_s);
+}
+
+// The worker of the second chapter is killed once it has its task; the others are the real
+// program and render.
+void tst_ChapterRenderers::killed_worker_fails_its_chapter_only()
+{
+    const auto book = three_chapter_book();
+    const ordered_json master = banner_master();
+    DesignedRun run;
+    QTemporaryDir folder;
+    StepThreeOutput output;
+    ChapterRenderers renderers(master, run, *book, folder.path(), book->name, {}, output, second_chapter_killed());
+    renderers.per_chapter(_designed_all_chapters(*book));
+
+    QCOMPARE(output.errors.size(), 1);
+    QVERIFY2(output.errors[0].startsWith(u"Novel - One - Second - L.pdf: worker crashed: "_s),
+             qPrintable(output.errors[0]));
+    QCOMPARE(output.written_files, (QStringList{u"Novel - One - First - L.pdf"_s, u"Novel - One - First - R.pdf"_s,
+                                                u"Novel - One - Third - L.pdf"_s, u"Novel - One - Third - R.pdf"_s}));
+    QCOMPARE(output.rows.size(), 4);
+    QCOMPARE(output.rows[2].id, u"c3"_s);
+    QCOMPARE(output.side_offset, 6.0);
+    QCOMPARE(_designed_failure_summary(output.errors).section(u'\n', 0, 0), u"1 chapter/only-frames file(s) failed:"_s);
+}
+
+void tst_ChapterRenderers::cancel_ends_every_worker()
+{
+    QList<RenderTask> tasks(5, RenderTask{u"<p>x</p>"_s, {}, u"x.pdf"_s});
+    QList<qint64> started;
+    QElapsedTimer clock;
+    clock.start();
+    int completed = 0;
+    // Workers that never answer; the cancel comes while both are busy.
+    const WorkerProcessSettings settings{.program = u"/bin/sh"_s,
+                                         .arguments = {u"-c"_s, u"exec sleep 60"_s},
+                                         .started = [&](qint64 pid) { started.append(pid); }};
+    run_render_pool(
+        tasks, settings, 2, [&] { return started.size() == 2 && clock.elapsed() > 300; },
+        [&](int, const PoolOutcome&) { ++completed; });
+
+    QVERIFY(clock.elapsed() < 10'000);
+    QCOMPARE(started.size(), 2);
+    QCOMPARE(completed, 0);
+    for (qint64 pid : started)
+        QVERIFY2(!process_alive(pid), qPrintable(u"worker %1 still runs"_s.arg(pid)));
+}
+
+void tst_ChapterRenderers::silent_worker_times_out()
+{
+    QList<PoolOutcome> outcomes;
+    run_render_pool({RenderTask{u"<p>x</p>"_s, {}, u"x.pdf"_s}},
+                    {.program = u"/bin/sh"_s, .arguments = {u"-c"_s, u"exec sleep 60"_s}, .timeout_ms = 300}, 2, {},
+                    [&](int, const PoolOutcome& outcome) { outcomes.append(outcome); });
+    QCOMPARE(outcomes.size(), 1);
+    QVERIFY(!outcomes[0].result);
+    QVERIFY2(outcomes[0].crash.startsWith(u"no answer within"_s), qPrintable(outcomes[0].crash));
+}
+
+// A whole run over a compile directory: the failing chapter ends it with the summary, but only
+// after the other chapters, the only-frames page and "frames.json" were written.
+void tst_ChapterRenderers::step_three_writes_every_other_file_and_frames_json()
+{
+    QTemporaryDir folder;
+    ordered_json master = banner_master();
+    master["only_frames_items"] =
+        ordered_json::array({{{"content_item", {{"id", "of-1"}, {"name", "Margins"}}},
+                              {"page", master["page"]},
+                              {"frames", ordered_json::array({frame_json(u"Leaf"_s, 20, 20, {u"Chapter Start"_s})})}}});
+    write_json(QDir(folder.path()).filePath(u"master_settings.json"_s), master);
+    write_json(QDir(folder.path()).filePath(u"user_settings.json"_s), ordered_json{{"Chapter Breaks", true}});
+    Project project;
+    project.books = {three_chapter_book()};
+    QList<double> fractions;
+    const StepThreeRequest request{
+        .compile_dir = folder.path(),
+        .project = &project,
+        .callbacks = {[&](double current, double total, const QString&) { fractions.append(current / total); }, {}},
+        .workers = second_chapter_killed()};
+
+    QString failure;
+    try {
+        _designed_run_pdf_publish(request);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(failure.section(u'\n', 0, 0), u"1 chapter/only-frames file(s) failed:"_s);
+    QVERIFY2(failure.section(u'\n', 1).startsWith(u"Novel - One - Second - L.pdf: worker crashed: "_s),
+             qPrintable(failure));
+    QCOMPARE(failure.count(u'\n'), 1);
+
+    const QDir compile(folder.path());
+    for (const QString& name : {u"Novel - One - First - R.pdf"_s, u"Novel - One - Third - L.pdf"_s,
+                                u"Novel - Margins - L.pdf"_s, u"Novel - Margins - R.pdf"_s})
+        QVERIFY2(compile.exists(name), qPrintable(name));
+    QVERIFY(!compile.exists(u"Novel - One - Second - L.pdf"_s));
+    QFile frames(compile.filePath(u"frames.json"_s));
+    QVERIFY(frames.open(QIODevice::ReadOnly));
+    QStringList pdfs;
+    const ordered_json written = loads(frames.readAll().toStdString());
+    for (const ordered_json& row : written["frames"])
+        pdfs.append(to_qstring(row["pdf"]));
+    // A banner on each side of two chapters; the leaf at each of the three chapter starts, twice.
+    QCOMPARE(pdfs.count(u"Novel - One - First - L.pdf"_s), 1);
+    QCOMPARE(pdfs.count(u"Novel - One - Third - R.pdf"_s), 1);
+    QCOMPARE(pdfs.count(u"Novel - Margins - R.pdf"_s), 3);
+    QCOMPARE(pdfs.size(), 10);
+    QVERIFY(std::ranges::is_sorted(fractions));
+    QVERIFY(fractions.last() <= 1.0);
+}
+
+TORVEL_TEST_GUILESS_MAIN(tst_ChapterRenderers)
+#include "tst_chapter_renderers.moc"
