@@ -39,11 +39,6 @@ Figures time_action(CanvasView& canvas, Action action, Reset reset)
     return figures_of(times);
 }
 
-void print(const char* what, const Figures& figures)
-{
-    std::printf("%-36s median %8.2f ms, worst %8.2f ms\n", what, figures.median, figures.worst);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -55,8 +50,7 @@ int main(int argc, char* argv[])
 
     ShownDesigner designer;
     DrawMainWindow& window = *designer.window;
-    window.import_state(state);
-    settle_window();
+    designer.show_design(state);
     CanvasView& canvas = *window.canvas;
     ObjectManager& bar = *window.obj_manager;
 
@@ -84,15 +78,15 @@ int main(int argc, char* argv[])
     std::printf("%lld selected items in a design of %lld scene items\n", static_cast<long long>(chosen.size()),
                 static_cast<long long>(window.scene->items().size()));
 
-    print("Copy (100 items)", time_action(
-                                  canvas, [&] { bar.copy_selected(); }, [] {}));
-    print("Paste at the view centre", time_action(
-                                          canvas, [&] { bar.paste_selected(); }, undo_and_reselect));
-    print("Paste in Place", time_action(
-                                canvas, [&] { bar.paste_in_place(); }, undo_and_reselect));
-    print("Duplicate (100 items)", time_action(
-                                       canvas, [&] { bar.duplicate_selected(); }, undo_and_reselect));
-    print("Cut (100 items)", time_action(
-                                 canvas, [&] { bar.clipboard_cut_selected(); }, undo_and_reselect));
+    print_figures("Copy (100 items)", time_action(
+                                          canvas, [&] { bar.copy_selected(); }, [] {}));
+    print_figures("Paste at the view centre", time_action(
+                                                  canvas, [&] { bar.paste_selected(); }, undo_and_reselect));
+    print_figures("Paste in Place", time_action(
+                                        canvas, [&] { bar.paste_in_place(); }, undo_and_reselect));
+    print_figures("Duplicate (100 items)", time_action(
+                                               canvas, [&] { bar.duplicate_selected(); }, undo_and_reselect));
+    print_figures("Cut (100 items)", time_action(
+                                         canvas, [&] { bar.clipboard_cut_selected(); }, undo_and_reselect));
     return 0;
 }

@@ -50,8 +50,7 @@ int main(int argc, char* argv[])
 
     ShownDesigner designer;
     DrawMainWindow& window = *designer.window;
-    window.import_state(state);
-    settle_window();
+    designer.show_design(state);
     const StructureDisplayNames names = StructureDisplayNames::from_settings_file();
     ContentsLayersPanel contents(window, names);
     SetLayerRow set_layer(window);

@@ -24,11 +24,6 @@ constexpr int STROKE_POINTS = 2000;
 constexpr int POLYGON_NODES = 500;
 constexpr int DRAG_FRAMES = 120;
 
-void print(const char* what, const Figures& figures)
-{
-    std::printf("%-44s median %7.3f ms, worst %7.3f ms\n", what, figures.median, figures.worst);
-}
-
 // Counts the paints of the viewport, so that a frame is timed up to the one paint the move asked
 // for, as the event loop does it, and no paint is counted twice.
 class PaintCounter : public QObject {
@@ -93,9 +88,9 @@ void time_freehand(CanvasView& canvas)
     send_mouse(viewport, QEvent::MouseButtonRelease, stroke_point(viewport->rect(), STROKE_POINTS - 1), Qt::LeftButton,
                Qt::NoButton);
     const double release = double(timer.nsecsElapsed()) / 1e6;
-    print("freehand move, all 2,000", figures_of(moves));
-    print("freehand move, last 100 (2,000-point stroke)", figures_of(late_moves));
-    print("freehand frame (move + its paint), all 2,000", figures_of(frames));
+    print_figures("freehand move, all 2,000", figures_of(moves));
+    print_figures("freehand move, last 100 (2,000-point stroke)", figures_of(late_moves));
+    print_figures("freehand frame (move + its paint), all 2,000", figures_of(frames));
     std::printf("%-44s %7.3f ms\n", "freehand release (smoothing, layer, select)", release);
 }
 
@@ -124,7 +119,7 @@ void time_node_drag(DrawMainWindow& window)
         viewport->repaint();
         still.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    print("repaint alone, 500 nodes shown, no drag", figures_of(still));
+    print_figures("repaint alone, 500 nodes shown, no drag", figures_of(still));
     QPoint pos = canvas.mapFromScene(polygon->mapToScene(ring[0]));
     send_mouse(viewport, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
     std::vector<double> moves;
@@ -141,8 +136,8 @@ void time_node_drag(DrawMainWindow& window)
     timer.start();
     send_mouse(viewport, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
     const double release = double(timer.nsecsElapsed()) / 1e6;
-    print("node drag move, 500-node polygon", figures_of(moves));
-    print("node drag frame (move + its paint)", figures_of(frames));
+    print_figures("node drag move, 500-node polygon", figures_of(moves));
+    print_figures("node drag frame (move + its paint)", figures_of(frames));
     std::printf("%-44s %7.3f ms (%lld undo steps)\n", "node drag release (one undo step)", release,
                 static_cast<long long>(window.undo_stack()->count()));
 }
@@ -157,8 +152,7 @@ int main(int argc, char* argv[])
     const ordered_json state = generated_state();
 
     ShownDesigner designer;
-    designer.window->import_state(state);
-    settle_window();
+    designer.show_design(state);
     time_freehand(*designer.window->canvas);
     settle_window();
     time_node_drag(*designer.window);

@@ -86,8 +86,7 @@ void grab_window(const ordered_json& state, QApplication& app, const QString& fo
     for (const QString& theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
         apply_theme(app, theme, QStringLiteral("serif"), 10);
         ShownDesigner designer;
-        designer.window->import_state(state);
-        settle_window();
+        designer.show_design(state);
         designer.window->show_grid = true;
         designer.window->canvas->centerOn(300, 250);
         for (QGraphicsItem* item : designer.window->scene->items(QRectF(120, 100, 220, 120)))
@@ -98,11 +97,6 @@ void grab_window(const ordered_json& state, QApplication& app, const QString& fo
         designer.tab->grab().save(path);
         std::printf("wrote %s\n", qPrintable(path));
     }
-}
-
-void print(const char* what, const Figures& figures)
-{
-    std::printf("%-34s median %8.2f ms, worst %8.2f ms\n", what, figures.median, figures.worst);
 }
 
 }  // namespace
@@ -129,12 +123,11 @@ int main(int argc, char* argv[])
         imports.push_back(double(timer.nsecsElapsed()) / 1e6);
         settle_window();
     }
-    print("import_state (50 pages, 2000 items)", figures_of(imports));
+    print_figures("import_state (50 pages, 2000 items)", figures_of(imports));
 
     ShownDesigner designer;
-    designer.window->import_state(state);
-    settle_window();
-    print("export_state", timed_runs(RUNS, [&] { (void)designer.window->export_state(); }));
+    designer.show_design(state);
+    print_figures("export_state", timed_runs(RUNS, [&] { (void)designer.window->export_state(); }));
 
     CanvasView& canvas = *designer.window->canvas;
     int selected = 0;
@@ -152,9 +145,9 @@ int main(int argc, char* argv[])
     settle_window();
     const QPoint grip = canvas.mapFromScene(grabbed->sceneBoundingRect().center());
     std::printf("dragging %d selected items\n", selected);
-    print("drag frame (move + repaint)", time_gesture(canvas, grip, Qt::LeftButton, QPoint(3, 2)));
-    print("pan frame (move + repaint)",
-          time_gesture(canvas, canvas.viewport()->rect().center(), Qt::MiddleButton, QPoint(-4, -3)));
-    print("zoom frame (wheel + repaint)", time_zoom(canvas));
+    print_figures("drag frame (move + repaint)", time_gesture(canvas, grip, Qt::LeftButton, QPoint(3, 2)));
+    print_figures("pan frame (move + repaint)",
+                  time_gesture(canvas, canvas.viewport()->rect().center(), Qt::MiddleButton, QPoint(-4, -3)));
+    print_figures("zoom frame (wheel + repaint)", time_zoom(canvas));
     return 0;
 }

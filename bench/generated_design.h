@@ -22,6 +22,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 constexpr int PAGES = 50;
@@ -36,6 +37,11 @@ inline Figures figures_of(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times.back()};
+}
+
+inline void print_figures(const char* what, const Figures& figures)
+{
+    std::printf("%-46s median %8.3f ms, worst %8.3f ms\n", what, figures.median, figures.worst);
 }
 
 // A mouse event delivered to `target` (the canvas's viewport) as the window system would.
@@ -70,6 +76,13 @@ struct ShownDesigner {
         tab = window->setup_draw_app(host);
         tab->resize(1366, 768);
         tab->show();
+        settle_window();
+    }
+
+    // Takes in a saved design and lets the window settle.
+    void show_design(const ordered_json& state)
+    {
+        window->import_state(state);
         settle_window();
     }
 };
