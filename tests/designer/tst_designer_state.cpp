@@ -3,6 +3,7 @@
 // loads, duplicate page names across layouts are made unique with the layouts following, spreads
 // end with the size of their first page, and importing clears the undo history. Written a slice
 // at a time, the state is the same, and an item deleted between slices is never touched.
+#include "canvas_gestures.h"
 #include "designer_window_fixture.h"
 
 #include "designer/designer_state.h"
@@ -70,16 +71,6 @@ ordered_json state_of(const ordered_json& items, const ordered_json& layouts = o
               {"current_layer_id", "layer_1"}}},
             {"layout_manager",
              {{"layouts", layouts}, {"current_layout_id", layouts.empty() ? ordered_json() : layouts[0]["id"]}}}};
-}
-
-template <typename Item>
-QList<Item*> items_of(const QGraphicsScene& scene)
-{
-    QList<Item*> found;
-    for (QGraphicsItem* item : scene.items())
-        if (auto* typed = dynamic_cast<Item*>(item))
-            found.append(typed);
-    return found;
 }
 
 }  // namespace
@@ -161,18 +152,18 @@ void tst_DesignerState::import_restores_items_contents_and_layouts()
     QCOMPARE(window.layout_manager->layouts[0].items.size(), 1);
     QCOMPARE(window.layout_manager->layouts[1].items[0].item_id, QStringLiteral("body"));
 
-    const QList<RectItem*> rects = items_of<RectItem>(second.scene());
+    const QList<RectItem*> rects = gestures::items_of<RectItem>(second.scene());
     const auto shape =
         std::find_if(rects.cbegin(), rects.cend(), [](const RectItem* rect) { return rect->type() == RECT_ITEM_TYPE; });
     QVERIFY(shape != rects.cend());
     QCOMPARE((*shape)->pos(), QPointF(100, 80));
     QCOMPARE((*shape)->fill_color, QColor(0x12, 0x34, 0x56));
     QCOMPARE(content_tag(**shape)->content_id, QStringLiteral("content_default"));
-    const QList<TextItem*> texts = items_of<TextItem>(second.scene());
+    const QList<TextItem*> texts = gestures::items_of<TextItem>(second.scene());
     QCOMPARE(texts.size(), 1);
     QCOMPARE(texts[0]->toPlainText(), QStringLiteral("Title"));
     QVERIFY(content_tag(*texts[0])->content_id != QStringLiteral("content_default"));
-    const QList<PageItem*> pages = items_of<PageItem>(second.scene());
+    const QList<PageItem*> pages = gestures::items_of<PageItem>(second.scene());
     QCOMPARE(pages.size(), 1);
     QVERIFY(window.layout_manager->managed_items.contains(pages[0]->id));
     QCOMPARE(pages[0]->mode, LAYOUT_MODE);
@@ -185,7 +176,7 @@ void tst_DesignerState::import_clears_the_undo_history()
     QCOMPARE(f.undo_stack.count(), 1);
     f.window->import_state(state_of(ordered_json::array({rect_record("a", 0, 0)})));
     QCOMPARE(f.undo_stack.count(), 0);
-    QCOMPARE(items_of<RectItem>(f.scene()).size(), 1);
+    QCOMPARE(gestures::items_of<RectItem>(f.scene()).size(), 1);
     QVERIFY(f.window->add_default_page_called);
 }
 
@@ -239,7 +230,7 @@ void tst_DesignerState::duplicate_page_names_across_layouts()
         state_of(ordered_json::array({page_record("p1", "page1", 210, 297), page_record("p2", "page1", 148, 210)}),
                  ordered_json::array({layout("first", {"page1"}), layout("second", {"page1"})})));
     QStringList names;
-    for (const PageItem* page : items_of<PageItem>(f.scene()))
+    for (const PageItem* page : gestures::items_of<PageItem>(f.scene()))
         names.append(page->name);
     names.sort();
     QCOMPARE(names, QStringList({"page1", "page1 (2)"}));
@@ -256,7 +247,7 @@ void tst_DesignerState::spread_takes_size_of_first_page()
         state_of(ordered_json::array({page_record("left", "page1", 200, 280, QStringLiteral("right")),
                                       page_record("right", "page2", 150, 210, QStringLiteral("left"))}),
                  ordered_json::array({layout("first", {"page1", "page2"})})));
-    const QList<PageItem*> pages = items_of<PageItem>(f.scene());
+    const QList<PageItem*> pages = gestures::items_of<PageItem>(f.scene());
     QCOMPARE(pages.size(), 2);
     for (const PageItem* page : pages) {
         QVERIFY(page->is_spread);
@@ -299,13 +290,13 @@ void tst_DesignerState::mind_map_links_come_back()
     DesignerWindowFixture second;
     second.window->import_state(exported);
     QTest::qWait(10);  // the connectors are joined once every item stands
-    const QList<MindMapNode*> nodes = items_of<MindMapNode>(second.scene());
+    const QList<MindMapNode*> nodes = gestures::items_of<MindMapNode>(second.scene());
     QCOMPARE(nodes.size(), 2);
     MindMapNode* loaded_root = nodes[0]->parent_node ? nodes[1] : nodes[0];
     MindMapNode* loaded_child = nodes[0]->parent_node ? nodes[0] : nodes[1];
     QCOMPARE(loaded_child->parent_node, loaded_root);
     QCOMPARE(loaded_root->children, QList<MindMapNode*>{loaded_child});
-    const QList<ConnectionLine*> lines = items_of<ConnectionLine>(second.scene());
+    const QList<ConnectionLine*> lines = gestures::items_of<ConnectionLine>(second.scene());
     QCOMPARE(lines.size(), 1);
     QCOMPARE(loaded_child->connection, lines[0]);
     QVERIFY(lines[0]->joined());
@@ -327,7 +318,7 @@ void tst_DesignerState::second_import_before_the_first_settles()
     second.window->import_state(with_map);
     second.window->import_state(with_map);
     QTest::qWait(10);
-    const QList<ConnectionLine*> lines = items_of<ConnectionLine>(second.scene());
+    const QList<ConnectionLine*> lines = gestures::items_of<ConnectionLine>(second.scene());
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0]->joined());
 }
@@ -351,13 +342,10 @@ void tst_DesignerState::export_in_slices_starts_over_when_an_item_goes()
     const std::unique_ptr<StateExport> sliced = f.window->start_state_export();
     for (int written = 0; written < 5; ++written)
         QVERIFY(sliced->write_for(0));
-    QGraphicsItem* doomed = nullptr;
-    for (QGraphicsItem* item : f.scene().items())
-        if (dynamic_cast<PolygonItem*>(item))
-            doomed = item;
-    QVERIFY(doomed);
-    f.scene().removeItem(doomed);
-    delete doomed;
+    const QList<PolygonItem*> polygons = gestures::items_of<PolygonItem>(f.scene());
+    QCOMPARE(polygons.size(), 1);
+    f.scene().removeItem(polygons.first());
+    delete polygons.first();
 
     const ordered_json state = sliced->take_state();
     QCOMPARE(state["items"].size(), 4u);
