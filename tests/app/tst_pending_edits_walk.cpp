@@ -19,6 +19,7 @@
 #include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/dynamic_text_item.h"
+#include "designer/frame_item.h"
 #include "designer/page_item.h"
 #include "designer/paste_safe_widgets.h"
 #include "designer/sidebar_contents_panel.h"
@@ -77,6 +78,7 @@
 #include <QToolButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -520,6 +522,24 @@ QWidget* designer_page_name(MainWindow& window)
     return focused_at_end(designer->color_panel->layout_panel()->name_field());
 }
 
+// The Layout tab's order number of a frame drawn in the layout mode, applied when editing ends.
+QWidget* designer_frame_order(MainWindow& window)
+{
+    DrawMainWindow* designer = designer_with_design(window);
+    if (!designer)
+        return nullptr;
+    designer->set_mode(QStringLiteral("layout"));
+    auto* frame = new FrameItem(QStringLiteral("body"));
+    frame->mode = designer->mode;
+    designer->scene->addItem(frame);
+    designer->on_page_or_frame_created(frame);
+    designer->color_panel->tabs()->setCurrentIndex(ColorPanel::LAYOUT_TAB);
+    designer->scene->clearSelection();
+    frame->setSelected(true);
+    designer->canvas->on_selection_changed();
+    return focused_at_end(designer->color_panel->layout_panel()->frame_fields().order);
+}
+
 QString designer_texts(const Project& project)
 {
     return project.designer_state_cached ? QString::fromStdString(dumps(project.designer_state_cached->read()))
@@ -545,6 +565,7 @@ struct DeferredField {
     std::function<QWidget*(MainWindow&)> reach;
     QString typed;
     std::function<QString(const Project&)> stored;
+    QString expected = WORD;  // what the stored text holds once the typing reached the file
 };
 
 const QList<DeferredField>& deferred_fields()
@@ -590,6 +611,13 @@ const QList<DeferredField>& deferred_fields()
         {"designer: dynamic-text template (500 ms timer)", designer_dynamic_template, " " + WORD, designer_texts},
         {"designer sidebar: layer name in place", designer_layer_name, " " + WORD, designer_texts},
         {"designer sidebar: page name (applied when editing ends)", designer_page_name, " " + WORD, designer_texts},
+        {"designer sidebar: frame order number (applied when editing ends)", designer_frame_order, "729",
+         [](const Project& p) {
+             static const QRegularExpression ORDER(QStringLiteral(R"("order_num":\s*(\d+))"));
+             const QRegularExpressionMatch match = ORDER.match(designer_texts(p));
+             return match.hasMatch() ? QStringLiteral("order ") + match.captured(1) : QString();
+         },
+         QStringLiteral("order 1729")},
         {"sources: table cell", sources_table_cell, WORD,
          [](const Project& p) {
              const ordered_json& rows = json_array(research_item(p, 1), "rows");
@@ -689,7 +717,7 @@ void tst_PendingEditsWalk::ctrl_s_in_the_field_saves_its_words()
     QFETCH(QString, field);
     const DeferredField* walked = deferred_field(field);
     QVERIFY(walked);
-    QVERIFY(!walked->stored(Project::from_dict(read_tvl_dict(path_))).contains(WORD));
+    QVERIFY(!walked->stored(Project::from_dict(read_tvl_dict(path_))).contains(walked->expected));
 
     QWidget* target = type_into_field(*walked);
     QVERIFY(target);
@@ -698,7 +726,7 @@ void tst_PendingEditsWalk::ctrl_s_in_the_field_saves_its_words()
     QVERIFY(saved.count() == 1 || saved.wait(WAIT_MS));
 
     const QString in_file = walked->stored(Project::from_dict(read_tvl_dict(path_)));
-    QVERIFY2(in_file.contains(WORD), qPrintable(QStringLiteral("the file holds \"%1\"").arg(in_file)));
+    QVERIFY2(in_file.contains(walked->expected), qPrintable(QStringLiteral("the file holds \"%1\"").arg(in_file)));
     QVERIFY(!window_->session()._is_project_dirty());
 }
 
@@ -737,7 +765,7 @@ void tst_PendingEditsWalk::a_search_stores_the_waiting_words_first()
     QVERIFY(target->hasFocus());  // nothing stored the words on leaving the field
     finder->search_box->setText(WORD);
     finder->_perform_search();
-    QVERIFY(walked->stored(window_->session().project()).contains(WORD));
+    QVERIFY(walked->stored(window_->session().project()).contains(walked->expected));
 }
 
 StylesEditor* tst_PendingEditsWalk::styles_editor_open()
