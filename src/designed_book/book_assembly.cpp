@@ -149,7 +149,10 @@ struct BookAssembly::Inputs {
 };
 
 struct BookAssembly::Run {
-    Run(const AssemblyTargets& targets) : scene(targets.designer, targets.outliner_model, targets.outliner_selection) {}
+    explicit Run(const AssemblyTargets& targets)
+        : scene(targets.designer, targets.outliner_model, targets.outliner_selection)
+    {
+    }
 
     AssemblyScene scene;
     QString folder;  // "publish_book_…" in the compile directory
@@ -202,6 +205,10 @@ void BookAssembly::start()
             return;
         }
         request_.project_path = *project->file_path;
+    }
+    if (!request_.page_colour.isValid()) {
+        qCWarning(lcPublishBook) << "Invalid background_color" << request_.page_colour << "— falling back to white";
+        request_.page_colour = Qt::white;
     }
     running_ = true;
     cancelled_ = false;
@@ -441,6 +448,7 @@ void BookAssembly::_end_rows()
         emit finished({});
         return;
     }
+    emit finishing();
     emit status(QStringLiteral("Finishing up…"));
     // Writing hundreds of pages takes longer than a turn: it is done beside the window.
     background_.setFuture(
@@ -557,18 +565,14 @@ std::optional<QString> publish_book_with_main_window(AssemblyTargets targets, co
         dialog = std::make_unique<AssemblyProgressDialog>(0, options.dialog_parent);
         QObject::connect(dialog.get(), &AssemblyProgressDialog::cancel_clicked, &assembly, &BookAssembly::cancel);
         QObject::connect(&assembly, &BookAssembly::row_progress, dialog.get(), &AssemblyProgressDialog::show_row);
-        QObject::connect(&assembly, &BookAssembly::status, dialog.get(), [&dialog](const QString& text) {
-            if (text == QLatin1String("Finishing up…"))
-                dialog->show_finishing();
-        });
+        QObject::connect(&assembly, &BookAssembly::finishing, dialog.get(), &AssemblyProgressDialog::show_finishing);
         dialog->show();
     }
     QObject::connect(&assembly, &BookAssembly::row_progress, [&options](int row, int count, const QString& content) {
         if (options.progress)
             call_guarded([&] { options.progress(row, count, content); });
     });
-    QObject::connect(&assembly, &BookAssembly::status,
-                     [&options](const QString& text) {
+    QObject::connect(&assembly, &BookAssembly::status, [&options](const QString& text) {
         if (options.status)
             call_guarded([&] { options.status(text); });
     });

@@ -58,6 +58,8 @@ public:
 signals:
     void row_progress(int row_number, int row_count, const QString& content_name);  // row from 1
     void status(const QString& text);  // "Compiling page {n}/{total}: {content}"
+    // Every row is done; the book is being written (Cancel no longer applies).
+    void finishing();
     // compile_dir/output_name; empty: no page produced or cancelled.
     void finished(const QString& book_path);
     void failed(const QString& message, const QString& detail);  // missing inputs and the like

@@ -18,7 +18,6 @@ public:
     // The bar full, "Finishing up…" and Cancel no longer offered.
     void show_finishing();
     QString subtitle() const;
-    bool cancel_requested() const { return cancel_requested_; }
 
 signals:
     void cancel_clicked();

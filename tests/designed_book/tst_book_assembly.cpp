@@ -7,6 +7,7 @@
 #include "../publishing/pdf_text.h"
 #include "designed_project.h"
 #include "designed_book/book_assembly.h"
+#include "designed_book/book_assembly_dialog.h"
 #include "designed_book/book_assembly_scene.h"
 #include "designed_book/book_plan_layout.h"
 #include "designed_book/master_settings.h"
@@ -28,6 +29,8 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +122,8 @@ private slots:
     void cancel_stops_before_the_next_row();
     void missing_inputs_fail_before_anything_is_drawn_data();
     void missing_inputs_fail_before_anything_is_drawn();
+    void an_invalid_page_colour_prints_white();
+    void the_progress_dialog_follows_the_rows_and_offers_cancel();
     void save_names_are_cleaned_data();
     void save_names_are_cleaned();
     void the_command_publishes_a_prepared_folder();
@@ -476,6 +481,43 @@ void tst_BookAssembly::missing_inputs_fail_before_anything_is_drawn()
              QStringLiteral("Required input missing: %1").arg(dir_->filePath(missing)));
     QVERIFY(!assembly.running());
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, publish_book_with_main_window(targets(), request()));
+}
+
+void tst_BookAssembly::an_invalid_page_colour_prints_white()
+{
+    write_inputs({plan_row("1", "b1-ch1", "Master", "Body")});
+    AssemblyRequest invalid = request();
+    invalid.page_colour = QColor();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Invalid background_color .* falling back to white"));
+    const std::optional<QString> book = publish_book_with_main_window(targets(), invalid);
+    QVERIFY(book);
+    const QImage page = PdfPageRaster(read_all(*book)).page(0, 72);
+    QVERIFY(near(page.pixelColor(380, 300), Qt::white));
+    QVERIFY(near(page.pixelColor(70, 45), RED));
+}
+
+void tst_BookAssembly::the_progress_dialog_follows_the_rows_and_offers_cancel()
+{
+    AssemblyProgressDialog dialog(0);
+    QCOMPARE(dialog.subtitle(), QStringLiteral("Starting…"));
+    auto* bar = dialog.findChild<QProgressBar*>();
+    auto* cancel = dialog.findChild<QPushButton*>();
+    QVERIFY(bar && cancel);
+    QCOMPARE(bar->maximum(), 1);  // never an empty range
+    dialog.show_row(2, 8, QStringLiteral("Interior"));
+    QCOMPARE(dialog.subtitle(), QStringLiteral("Page 2 of 8 — Interior"));
+    QCOMPARE(bar->value(), 2);
+    QCOMPARE(bar->maximum(), 8);
+    QSignalSpy cancelled(&dialog, &AssemblyProgressDialog::cancel_clicked);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(cancelled.size(), 1);
+    QVERIFY(!cancel->isEnabled());
+    QCOMPARE(dialog.subtitle(), QStringLiteral("Cancelling…"));
+    dialog.show_row(3, 8, QStringLiteral("Interior"));
+    QCOMPARE(dialog.subtitle(), QStringLiteral("Cancelling…"));  // the answer stays until the run ends
+    dialog.show_finishing();
+    QCOMPARE(bar->value(), 8);
+    QCOMPARE(dialog.subtitle(), QStringLiteral("Finishing up…"));
 }
 
 void tst_BookAssembly::save_names_are_cleaned_data()
