@@ -21,9 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -116,22 +114,6 @@ std::optional<QSizeF> master_page_size(const QString& compile_dir)
     if (width <= 0 || height <= 0)
         return std::nullopt;
     return QSizeF(width, height);
-}
-
-// An empty page of the book in the page colour: a blank keeps the pages after it on their sides.
-void write_blank_page(const QString& path, QSizeF size_mm, const QColor& colour)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(size_mm, QPageSize::Millimeter, QStringLiteral("blank"), QPageSize::ExactMatch),
-                    QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    writer.setCreator(QStringLiteral("Torvel"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw AssemblyRowError("cannot write " + path.toStdString());
-    painter.fillRect(QRectF(QPointF(), size_mm * (72.0 / 25.4)), colour);
-    painter.end();
 }
 
 QString row_file(const QString& folder, int row, const QString& suffix)
@@ -309,7 +291,10 @@ void BookAssembly::_assemble_row(int index)
     const QString base = row_file(run_->folder, index, QStringLiteral("_base.pdf"));
     if (row.page_name == TRUE_BLANK_PAGE_NAME) {
         const QSizeF size = inputs_->master_page_mm.value_or(run_->last_page_mm.value_or(FALLBACK_PAGE_MM));
-        write_blank_page(base, size, request_.page_colour);
+        // An empty page in the page colour keeps the pages after it on their sides.
+        write_single_page_pdf(base, size, QStringLiteral("blank"), [&](QPainter& painter, const QRectF& page) {
+            painter.fillRect(page, request_.page_colour);
+        });
         run_->book->append_page(base);
         scene.forget_prepared();
         return;

@@ -48,6 +48,24 @@ bool is_designer_aid(QGraphicsItem* item)
 
 }  // namespace
 
+void write_single_page_pdf(const QString& path, QSizeF size_mm, const QString& title,
+                           const std::function<void(QPainter& painter, const QRectF& page)>& paint)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(int(POINTS_PER_INCH));
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+    writer.setPageLayout(QPageLayout(QPageSize(size_mm, QPageSize::Millimeter, title, QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    writer.setCreator(QStringLiteral("Torvel"));
+    writer.setTitle(title);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw AssemblyRowError("cannot write " + path.toStdString());
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    paint(painter, QRectF(QPointF(), size_mm / MM_PER_POINT));
+    painter.end();
+}
+
 // --- page-number override -------------------------------------------------------------------------
 
 void PageNumberOverride::install()
@@ -251,22 +269,11 @@ void AssemblyScene::render_rect(const QRectF& rect, QSizeF size_mm, const QStrin
     }
     scene.setBackgroundBrush(Qt::NoBrush);
 
-    QPdfWriter writer(path);
-    writer.setResolution(int(POINTS_PER_INCH));
-    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-    writer.setPageLayout(QPageLayout(QPageSize(size_mm, QPageSize::Millimeter, title, QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    writer.setCreator(QStringLiteral("Torvel"));
-    writer.setTitle(title);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw AssemblyRowError("cannot write " + path.toStdString());
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF target(QPointF(), size_mm * (POINTS_PER_INCH / MM_PER_INCH));
-    if (background)
-        painter.fillRect(target, *background);
-    scene.render(&painter, target, rect, Qt::IgnoreAspectRatio);
-    painter.end();
+    write_single_page_pdf(path, size_mm, title, [&](QPainter& painter, const QRectF& page) {
+        if (background)
+            painter.fillRect(page, *background);
+        scene.render(&painter, page, rect, Qt::IgnoreAspectRatio);
+    });
 }
 
 QList<std::pair<QString, QString>> AssemblyScene::newly_missing_fonts() const

@@ -14,6 +14,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -24,6 +25,7 @@ class OutlinerModel;
 class PageItem;
 class QGraphicsItem;
 class QItemSelectionModel;
+class QPainter;
 
 // The book assembly's log, named as the designed_book command's log lines show it.
 Q_DECLARE_LOGGING_CATEGORY(lcPublishBook)
@@ -44,6 +46,11 @@ public:
     static void clear();
     static std::optional<std::pair<QString, int>> current();
 };
+
+// One PDF page of exactly `size_mm` (72 dpi, no margins) at `path`, titled `title`, drawn by
+// `paint` on a page rectangle in points. Throws AssemblyRowError when the file cannot be written.
+void write_single_page_pdf(const QString& path, QSizeF size_mm, const QString& title,
+                           const std::function<void(QPainter& painter, const QRectF& page)>& paint);
 
 class AssemblyScene {
 public:

@@ -98,7 +98,10 @@ std::optional<QString> publish_book(const AssemblyRequest& request, bool ask_sav
 
 int run_designed_book_command(const QStringList& arguments)
 {
-    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss,zzz} [%{type}] %{category}: %{message}"));
+    qSetMessagePattern(
+        QStringLiteral("%{time yyyy-MM-dd hh:mm:ss,zzz} [%{if-debug}DEBUG%{endif}%{if-info}INFO%{endif}"
+                       "%{if-warning}WARNING%{endif}%{if-critical}CRITICAL%{endif}%{if-fatal}FATAL%{endif}] "
+                       "%{category}: %{message}"));
     QLoggingCategory::setFilterRules(QStringLiteral("publish_book.info=true"));
     const QString folder = arguments.value(0, DEFAULT_FOLDER);
     if (!QFileInfo(folder).isDir()) {
