@@ -18,6 +18,7 @@
 #include "designer/page_item.h"
 #include "designer/outline_record.h"
 #include "designer/page_tables.h"
+#include "designer/text_items.h"
 #include "model/project.h"
 #include "model/project_container.h"
 #include "outline/outliner_model.h"
@@ -122,6 +123,7 @@ private slots:
     void cancel_stops_before_the_next_row();
     void missing_inputs_fail_before_anything_is_drawn_data();
     void missing_inputs_fail_before_anything_is_drawn();
+    void a_missing_font_is_logged_once_per_family();
     void an_invalid_page_colour_prints_white();
     void the_progress_dialog_follows_the_rows_and_offers_cancel();
     void save_names_are_cleaned_data();
@@ -481,6 +483,20 @@ void tst_BookAssembly::missing_inputs_fail_before_anything_is_drawn()
              QStringLiteral("Required input missing: %1").arg(dir_->filePath(missing)));
     QVERIFY(!assembly.running());
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, publish_book_with_main_window(targets(), request()));
+}
+
+void tst_BookAssembly::a_missing_font_is_logged_once_per_family()
+{
+    auto* text = new TextItem(QStringLiteral("Ornament"));
+    text->setFont(QFont(QStringLiteral("Torvel Missing Face")));
+    designer_->scene().addItem(text);
+    designer_->window->content_manager->add_managed_item(text);
+    write_inputs({plan_row("1", "b1-ch1", "Master", "Body")});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Font 'Torvel Missing Face' not available — Qt will "
+                                                          "substitute '.+' \\(not installed on this system\\)\\.$"));
+    QVERIFY(assemble());
+    QTest::failOnWarning(QRegularExpression("Torvel Missing Face"));
+    QVERIFY(assemble());
 }
 
 void tst_BookAssembly::an_invalid_page_colour_prints_white()
