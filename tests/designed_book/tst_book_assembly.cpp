@@ -5,7 +5,9 @@
 #include "../designer/designer_window_fixture.h"
 #include "../publishing/pdf_facts.h"
 #include "../publishing/pdf_text.h"
+#include "designed_fixture.h"
 #include "designed_project.h"
+#include "designed_book/chapter_renderers.h"
 #include "designed_book/book_assembly.h"
 #include "designed_book/book_assembly_dialog.h"
 #include "designed_book/book_assembly_scene.h"
@@ -14,6 +16,7 @@
 #include "designer/dynamic_text_codes.h"
 #include "designer/dynamic_text_item.h"
 #include "designer/frame_item.h"
+#include "designer/frame_queries.h"
 #include "designer/layout_manager.h"
 #include "designer/page_item.h"
 #include "designer/outline_record.h"
@@ -129,6 +132,7 @@ private slots:
     void save_names_are_cleaned_data();
     void save_names_are_cleaned();
     void the_command_publishes_a_prepared_folder();
+    void a_designed_project_becomes_a_book_of_its_planned_pages();
 
 private:
     void build_design();
@@ -595,6 +599,61 @@ void tst_BookAssembly::the_command_publishes_a_prepared_folder()
     without_design.erase("designer");
     write_tvl_dict(dir_->filePath("sample_content.tvl"), without_design);
     QCOMPARE(run_designed_book_command({dir_->path()}), 2);
+}
+
+void tst_BookAssembly::a_designed_project_becomes_a_book_of_its_planned_pages()
+{
+    // The master layout sets its text in Lora, and its frame opens every chapter.
+    DrawMainWindow& window = *designer_->window;
+    ContentRecord& master = window.content_manager->contents.first();
+    QCOMPARE(master.name, QStringLiteral("Master"));
+    master.master = true;
+    master.publish = true;
+    master.book_id = QStringLiteral("book-1");
+    window.layout_manager->get_layout_by_id(*master.layout_id)->preview_settings = ordered_json{
+        {"mode", "Book"},
+        {"book", {{"font", "Lora"}, {"size", 11}, {"line_height", 1.4}, {"align", -5}, {"color", "#222222"}}}};
+    FrameItem* map = find_frame_item_by_name(&designer_->scene(), QStringLiteral("Map"));
+    map->insert_at = {QStringLiteral("Chapter Start")};
+    map->width_percent = 50;
+    Project story;
+    story.books = {book_with({act_with(QStringLiteral("act-1"), QStringLiteral("One"),
+                                       {chapter_with(QStringLiteral("ch-1"), QStringLiteral("First"),
+                                                     {scene_with(QStringLiteral("sc-1"), paragraphs(14, 70))}),
+                                        chapter_with(QStringLiteral("ch-2"), QStringLiteral("Second"),
+                                                     {scene_with(QStringLiteral("sc-2"), paragraphs(9, 70))})})})};
+    ordered_json staged = story.to_dict();
+    staged["designer"] = window.export_state();
+    const QString staged_path = dir_->filePath("novel.staged.tvl");
+    write_tvl_dict(staged_path, staged);
+    project_ = Project::from_dict(staged);
+    outliner_->build_tree();
+
+    // The run's steps as the publish worker takes them.
+    build_master_settings(staged_path, dir_->path());
+    QFile user_settings(dir_->filePath("user_settings.json"));
+    QVERIFY(user_settings.open(QIODevice::WriteOnly));
+    user_settings.write(R"({"Chapter Breaks": true, "Page Count": "Book", "Page Count Offset": 0})");
+    user_settings.close();
+    _designed_run_pdf_publish({.compile_dir = dir_->path(), .project = &project_, .workers = {.workers = 1}});
+    const int planned = build_plan(dir_->path(), staged_path, dir_->filePath(BOOK_PLAN_FILE_NAME));
+
+    const std::optional<QString> book = assemble();
+    QVERIFY(book);
+    const QByteArray bytes = read_all(*book);
+    QCOMPARE(read_pdf(bytes).page_count(), planned);
+    const QList<Row> plan = read_csv(dir_->filePath(BOOK_PLAN_FILE_NAME));
+    const QStringList texts = pdf_page_texts(bytes);
+    const QList<std::vector<PdfTextLine>> lines = pdf_page_lines(bytes);
+    int text_pages = 0;
+    for (qsizetype page = 0; page < plan.size(); ++page) {
+        if (plan[page].content_file_name.isEmpty())
+            continue;
+        ++text_pages;
+        QVERIFY2(texts[page].contains(QStringLiteral("word word")), qPrintable(QString::number(page)));
+        QVERIFY2(has_line(lines[page], plan[page].page_number), qPrintable(plan[page].page_number));
+    }
+    QCOMPARE_GE(text_pages, 3);
 }
 
 }  // namespace assembly_test
