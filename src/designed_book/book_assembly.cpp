@@ -338,7 +338,8 @@ void BookAssembly::_assemble_row(int index)
         const QSizeF frame_mm(frame.width_mm, frame.height_mm);
         try {
             const int page_number = dynamic_text.positions()._frame_page_number(frame.frame_name, frame.id, index);
-            scene.prepare(*content, frame.id, page_number, false);
+            // A frame that stands for no outline object shows the page's own.
+            scene.prepare(*content, frame.id.isEmpty() ? row.outliner_id : frame.id, page_number, false);
             scene.render_rect(item->mapRectToScene(item->rect()), frame_mm,
                               QStringLiteral("%1 — frame %2 (row %3)").arg(*content, frame.frame_name).arg(index), pdf,
                               std::nullopt);

@@ -115,6 +115,7 @@ private slots:
     void pages_carry_design_text_frames_and_dynamic_texts();
     void a_row_without_text_page_gets_the_design_and_its_dynamic_texts_only();
     void a_frame_in_no_contents_layout_is_skipped_and_the_page_still_made();
+    void a_frame_without_outline_id_is_still_drawn();
     void a_missing_content_pdf_gives_a_page_without_text();
     void a_stale_outline_id_leaves_the_row_out();
     void an_unknown_page_name_leaves_the_row_out();
@@ -325,6 +326,21 @@ void tst_BookAssembly::a_frame_in_no_contents_layout_is_skipped_and_the_page_sti
     QCOMPARE(lines.size(), 1);
     QVERIFY(has_line(lines[0], "Text page 1"));
     QVERIFY(has_line(lines[0], "Chapter"));  // the other frame is still placed
+}
+
+// Such a frame is drawn with the page's outline object selected instead of failing to select any.
+void tst_BookAssembly::a_frame_without_outline_id_is_still_drawn()
+{
+    ordered_json frame = frame_row("Map", 1, 20, 100, 60);
+    frame["id"] = "";
+    write_inputs({plan_row("4", "b1-ch2", "Master", "Body", TEXT_PDF, "1")}, {frame});
+    const std::optional<QString> book = assemble();
+    QVERIFY(book);
+    const QByteArray bytes = read_all(*book);
+    QVERIFY(has_line(pdf_page_lines(bytes)[0], "Text page 1"));
+    const double scale = 60 * POINTS_PER_MM / 144;
+    const QImage page = PdfPageRaster(bytes).page(0, 72);
+    QVERIFY(near(page.pixelColor(int(20 * POINTS_PER_MM + 35 * scale), int(100 * POINTS_PER_MM + 30 * scale)), GREEN));
 }
 
 void tst_BookAssembly::a_missing_content_pdf_gives_a_page_without_text()
