@@ -282,6 +282,11 @@ void ChapterRenderers::parallel(const QList<ChapterEntry>& entries)
     if (process_count < 2)
         throw std::runtime_error("parallel renderer needs >=2 workers; falling back");
 
+    // Started before the documents are built: the workers load their renderers meanwhile, and
+    // serve both passes.
+    RenderPool pool(workers_, process_count);
+    pool.start();
+
     struct Chapter {
         const ChapterEntry* entry;
         ChapterFiles files;
@@ -313,8 +318,8 @@ void ChapterRenderers::parallel(const QList<ChapterEntry>& entries)
     const auto render = [&](const QList<RenderTask>& batch, const QList<int>& owners, const QString& prefix,
                             bool report) {
         int done = 0;
-        run_render_pool(
-            batch, workers_, process_count, [this] { return cancelled(); },
+        pool.run(
+            batch, [this] { return cancelled(); },
             [&](int index, const PoolOutcome& outcome) {
                 Chapter& chapter = chapters[owners[index]];
                 if (!outcome.result)

@@ -14,10 +14,12 @@
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <signal.h>
@@ -44,12 +46,35 @@ ordered_json banner_master()
                        ordered_json::array({frame_json(u"Banner"_s, 70, 20, {u"Chapter Start"_s})}));
 }
 
-// A shell that kills itself when its task is the second chapter's and is otherwise the real worker.
-WorkerProcessSettings second_chapter_killed()
+// The real worker behind a shell that passes each task line on, and kills the worker and itself
+// once the task for `pdf_name` arrives: a worker that dies in the middle of that task.
+WorkerProcessSettings killed_at_task(const QString& pdf_name, std::optional<int> workers = std::nullopt)
 {
-    const QString script = uR"(task=$(cat); case "$task" in *"Second - L.pdf"*) kill -KILL $$;; esac;
-printf '%s' "$task" | exec "$0" render_chapter_worker)"_s;
-    return {.program = u"/bin/sh"_s, .arguments = {u"-c"_s, script, torvel_program()}, .workers = 3};
+    const QString script = uR"(fifo=$(mktemp -u) && mkfifo "$fifo" || exit 1
+"$0" render_chapter_worker < "$fifo" & worker=$!
+exec 3> "$fifo"; rm -f "$fifo"
+while IFS= read -r task; do
+  case "$task" in *"$1"*) kill -KILL "$worker" $$;; esac
+  printf '%s\n' "$task" >&3
+done
+exec 3>&-; wait "$worker")"_s;
+    return {.program = u"/bin/sh"_s, .arguments = {u"-c"_s, script, torvel_program(), pdf_name}, .workers = workers};
+}
+
+WorkerProcessSettings second_chapter_killed() { return killed_at_task(u"Second - L.pdf"_s, 3); }
+
+// A task whose document is `text` in `copies` paragraphs.
+RenderTask text_task(const QString& name, const QString& text, int copies = 1)
+{
+    return {u"<!doctype html><style>@page { size: 100mm 80mm; }</style>"_s + u"<p>%1</p>"_s.arg(text).repeated(copies),
+            {},
+            name};
+}
+
+QString first_line_of(const QByteArray& pdf)
+{
+    const QList<std::vector<PdfTextLine>> pages = pdf_page_lines(pdf);
+    return pages.isEmpty() || pages.first().empty() ? QString() : pages.first().front().text;
 }
 
 void write_json(const QString& path, const ordered_json& value)
@@ -60,6 +85,20 @@ void write_json(const QString& path, const ordered_json& value)
 }
 
 bool process_alive(qint64 pid) { return ::kill(pid_t(pid), 0) == 0; }
+
+// Whether anything of a worker's process group (the worker and the renderer it started) still
+// runs, given a moment for the reaping of what was killed.
+bool group_alive(qint64 pid)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (::kill(-pid_t(pid), 0) == 0) {
+        if (clock.elapsed() > 2'000)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -74,6 +113,11 @@ private slots:
     void shift_moves_the_pages_by_inner_less_outer();
     void two_chapters_render_one_after_another();
     void killed_worker_fails_its_chapter_only();
+    void unstartable_workers_fall_back_to_one_after_another();
+    void worker_serves_a_stream_of_tasks_in_order();
+    void one_worker_serves_every_task_largest_first();
+    void killed_worker_is_replaced_for_the_next_tasks();
+    void cancel_ends_every_worker_data();
     void cancel_ends_every_worker();
     void silent_worker_times_out();
     void step_three_writes_every_other_file_and_frames_json();
@@ -205,17 +249,134 @@ void tst_ChapterRenderers::killed_worker_fails_its_chapter_only()
     QCOMPARE(_designed_failure_summary(output.errors).section(u'\n', 0, 0), u"1 chapter/only-frames file(s) failed:"_s);
 }
 
+void tst_ChapterRenderers::unstartable_workers_fall_back_to_one_after_another()
+{
+    const auto book = three_chapter_book();
+    const ordered_json master = banner_master();
+    DesignedRun run;
+    QTemporaryDir folder;
+    StepThreeOutput output;
+    ChapterRenderers renderers(master, run, *book, folder.path(), book->name, {}, output,
+                               {.program = u"/nonexistent/no-worker"_s, .processor_count = 8});
+    renderers.per_chapter(_designed_all_chapters(*book));
+
+    QVERIFY2(output.errors.isEmpty(), qPrintable(output.errors.join(u'\n')));
+    QCOMPARE(output.written_files.size(), 6);
+    QCOMPARE(output.written_files.last(), u"Novel - One - Third - R.pdf"_s);
+    QCOMPARE(output.rows.size(), 6);
+    QCOMPARE(output.side_offset, 6.0);
+}
+
+// The worker's loop over its input: every task line is answered by one line, in order, and a
+// line that is no task by an error, after which the next task is still served.
+void tst_ChapterRenderers::worker_serves_a_stream_of_tasks_in_order()
+{
+    QByteArray input;
+    for (const QString& text : {u"First words"_s, u"Second words"_s})
+        input += QByteArray::fromStdString(dumps(text_task(text + u".pdf"_s, text).to_dict(), COMPACT_JSON)) + '\n';
+    input += "not a task\n\n";
+    input +=
+        QByteArray::fromStdString(dumps(text_task(u"Third.pdf"_s, u"Third words"_s).to_dict(), COMPACT_JSON)) + '\n';
+    QBuffer requests(&input);
+    QByteArray output;
+    QBuffer answers(&output);
+    QVERIFY(requests.open(QIODevice::ReadOnly));
+    QVERIFY(answers.open(QIODevice::WriteOnly));
+    serve_render_tasks(requests, answers);
+
+    const QList<QByteArray> lines = output.split('\n');
+    QCOMPARE(lines.size(), 5);  // four answers, each ending its line
+    QVERIFY(lines.last().isEmpty());
+    const QStringList texts{u"First words"_s, u"Second words"_s, QString(), u"Third words"_s};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const RenderResult result = RenderResult::from_dict(loads(lines[i].toStdString()));
+        if (texts[i].isEmpty()) {
+            QVERIFY2(result.error.startsWith(u"unreadable task: "_s), qPrintable(result.error));
+            QVERIFY(result.pdf.isEmpty());
+            continue;
+        }
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(first_line_of(result.pdf), texts[i]);
+    }
+}
+
+// One worker process, started once, takes the tasks one after another, the largest document
+// first, and each answer belongs to its own task.
+void tst_ChapterRenderers::one_worker_serves_every_task_largest_first()
+{
+    const QStringList texts{u"Small"_s, u"Large"_s, u"Middle"_s};
+    const QList<RenderTask> tasks{text_task(u"small.pdf"_s, texts[0], 1), text_task(u"large.pdf"_s, texts[1], 40),
+                                  text_task(u"middle.pdf"_s, texts[2], 10)};
+    QList<qint64> started;
+    QList<int> order;
+    QList<PoolOutcome> outcomes;
+    run_render_pool(tasks, {.program = torvel_program(), .started = [&](qint64 pid) { started.append(pid); }}, 1, {},
+                    [&](int index, const PoolOutcome& outcome) {
+                        order.append(index);
+                        outcomes.append(outcome);
+                    });
+
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(order, (QList<int>{1, 2, 0}));
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+        QVERIFY2(outcomes[i].result && outcomes[i].result->error.isEmpty(), qPrintable(outcomes[i].crash));
+        QCOMPARE(outcomes[i].process_id, started.first());
+        QCOMPARE(first_line_of(outcomes[i].result->pdf), texts[order[i]]);
+    }
+    QVERIFY(!group_alive(started.first()));
+}
+
+// The worker of the second task dies with it; a fresh worker serves the tasks after it.
+void tst_ChapterRenderers::killed_worker_is_replaced_for_the_next_tasks()
+{
+    QList<RenderTask> tasks;
+    for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s})
+        tasks.append(text_task(name + u".pdf"_s, u"Words of "_s + name));
+    WorkerProcessSettings settings = killed_at_task(u"b.pdf"_s);
+    QList<qint64> started;
+    settings.started = [&](qint64 pid) { started.append(pid); };
+    QList<int> order;
+    QList<PoolOutcome> outcomes;
+    run_render_pool(tasks, settings, 1, {}, [&](int index, const PoolOutcome& outcome) {
+        order.append(index);
+        outcomes.append(outcome);
+    });
+
+    QCOMPARE(order, (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(started.size(), 2);
+    QVERIFY(!outcomes[1].result);
+    QVERIFY2(outcomes[1].crash.startsWith(u"the worker process ended abnormally"_s), qPrintable(outcomes[1].crash));
+    QCOMPARE(outcomes[1].process_id, started[0]);
+    const QList<qint64> served_by{started[0], 0, started[1], started[1]};
+    for (int i : {0, 2, 3}) {
+        QVERIFY2(outcomes[i].result && outcomes[i].result->error.isEmpty(), qPrintable(outcomes[i].crash));
+        QCOMPARE(outcomes[i].process_id, served_by[i]);
+        QCOMPARE(first_line_of(outcomes[i].result->pdf), u"Words of "_s + tasks[i].pdf_name.left(1));
+    }
+    QVERIFY(!group_alive(started[0]));
+}
+
+void tst_ChapterRenderers::cancel_ends_every_worker_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    // Workers that never answer; the cancel comes while both are busy.
+    QTest::newRow("silent workers") << u"/bin/sh"_s << QStringList{u"-c"_s, u"exec sleep 60"_s};
+    // Real workers, cancelled while they start their renderers: those end with them.
+    QTest::newRow("rendering workers") << torvel_program() << QStringList{u"render_chapter_worker"_s};
+}
+
 void tst_ChapterRenderers::cancel_ends_every_worker()
 {
-    QList<RenderTask> tasks(5, RenderTask{u"<p>x</p>"_s, {}, u"x.pdf"_s});
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QList<RenderTask> tasks(5, text_task(u"x.pdf"_s, u"x"_s, 200));
     QList<qint64> started;
     QElapsedTimer clock;
     clock.start();
     int completed = 0;
-    // Workers that never answer; the cancel comes while both are busy.
-    const WorkerProcessSettings settings{.program = u"/bin/sh"_s,
-                                         .arguments = {u"-c"_s, u"exec sleep 60"_s},
-                                         .started = [&](qint64 pid) { started.append(pid); }};
+    const WorkerProcessSettings settings{
+        .program = program, .arguments = arguments, .started = [&](qint64 pid) { started.append(pid); }};
     run_render_pool(
         tasks, settings, 2, [&] { return started.size() == 2 && clock.elapsed() > 300; },
         [&](int, const PoolOutcome&) { ++completed; });
@@ -223,8 +384,10 @@ void tst_ChapterRenderers::cancel_ends_every_worker()
     QVERIFY(clock.elapsed() < 10'000);
     QCOMPARE(started.size(), 2);
     QCOMPARE(completed, 0);
-    for (qint64 pid : started)
+    for (qint64 pid : started) {
         QVERIFY2(!process_alive(pid), qPrintable(u"worker %1 still runs"_s.arg(pid)));
+        QVERIFY2(!group_alive(pid), qPrintable(u"a process of worker %1 still runs"_s.arg(pid)));
+    }
 }
 
 void tst_ChapterRenderers::silent_worker_times_out()
