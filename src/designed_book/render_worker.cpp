@@ -4,7 +4,6 @@
 #include "publishing/pdf_engine.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -155,8 +154,6 @@ int run_render_chapter_worker_command(const QStringList& /*arguments*/)
 namespace {
 
 constexpr int NO_TASK = -1;
-// How long a worker whose input has ended may take to stop its renderer and exit.
-constexpr int WORKER_EXIT_MS = 5'000;
 
 QString how_it_ended(const QProcess& process)
 {
@@ -213,22 +210,8 @@ RenderPool::RenderPool(WorkerProcessSettings settings, int process_count)
 {
 }
 
-RenderPool::~RenderPool()
-{
-    // An idle worker stops its renderer and exits once its input ends; a busy or stuck one is
-    // killed.
-    for (const auto& worker : workers_) {
-        worker->process->disconnect();
-        if (worker->busy())
-            end_process(*worker->process);
-        else
-            worker->process->closeWriteChannel();
-    }
-    const QDeadlineTimer deadline(WORKER_EXIT_MS);
-    for (const auto& worker : workers_)
-        if (!worker->process->waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 0))))
-            end_process(*worker->process);
-}
+// The workers write nothing and keep nothing: an idle one is ended like a busy one.
+RenderPool::~RenderPool() { end_all(); }
 
 void RenderPool::start()
 {

@@ -89,10 +89,9 @@ using PoolCompleted = std::function<void(int index, const PoolOutcome& outcome)>
 class RenderPool {
 public:
     RenderPool(WorkerProcessSettings settings, int process_count);
-    ~RenderPool();
+    ~RenderPool();  // ends every worker and waits for it
     RenderPool(const RenderPool&) = delete;
-    RenderPool&
-    operator=(const RenderPool&) = delete;  // closes every worker's input, waits for it, and kills a straggler
+    RenderPool& operator=(const RenderPool&) = delete;
 
     // Starts every worker now, so that they load their renderers while the caller builds the
     // documents. Throws WorkerStartError.
