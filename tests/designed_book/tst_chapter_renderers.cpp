@@ -121,6 +121,7 @@ private slots:
     void cancel_ends_every_worker();
     void silent_worker_times_out();
     void step_three_writes_every_other_file_and_frames_json();
+    void workers_load_while_the_front_matter_is_typeset();
 };
 
 void tst_ChapterRenderers::initTestCase() { use_staged_program_folder(); }
@@ -451,6 +452,42 @@ void tst_ChapterRenderers::step_three_writes_every_other_file_and_frames_json()
     QCOMPARE(pdfs.size(), 10);
     QVERIFY(std::ranges::is_sorted(fractions));
     QVERIFY(fractions.last() <= 1.0);
+}
+
+// The body's workers are started before the front matter is typeset, not after it, and render
+// the chapters once it is done.
+void tst_ChapterRenderers::workers_load_while_the_front_matter_is_typeset()
+{
+    QTemporaryDir folder;
+    write_json(QDir(folder.path()).filePath(u"master_settings.json"_s), banner_master());
+    write_json(QDir(folder.path()).filePath(u"user_settings.json"_s), ordered_json{{"Chapter Breaks", true}});
+    Project project;
+    project.books = {three_chapter_book()};
+    project.books.first()->acts.append(act_with(
+        u"pa"_s, u"Paratext"_s, {chapter_with(u"fm"_s, u"Front Matter"_s, {scene_with(u"t1"_s, u"<p>Title</p>"_s)})}));
+    QStringList events;
+    const StepThreeRequest request{.compile_dir = folder.path(),
+                                   .project = &project,
+                                   .callbacks = {[&](double, double, const QString& detail) {
+                                                     if (!events.contains(detail))
+                                                         events.append(detail);
+                                                 },
+                                                 {}},
+                                   .workers = {.program = torvel_program(), .workers = 3, .started = [&](qint64 pid) {
+                                                   events.append(u"worker %1"_s.arg(pid));
+                                               }}};
+    _designed_run_pdf_publish(request);
+
+    QCOMPARE(events.size(), 3 + 5);  // the workers, then the front matter and the body's reports
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(events[i].startsWith(u"worker "_s), qPrintable(events.join(u", "_s)));
+    QCOMPARE(events[3], u"Paratext Front"_s);
+    QCOMPARE(events.mid(4),
+             (QStringList{u"Rendered 1/3"_s, u"Rendered 2/3"_s, u"Rendered 3/3"_s, u"Chapter PDFs complete"_s}));
+    const QDir compile(folder.path());
+    for (const QString& name :
+         {u"Novel - Paratext-Front - L.pdf"_s, u"Novel - One - First - L.pdf"_s, u"Novel - One - Third - R.pdf"_s})
+        QVERIFY2(compile.exists(name), qPrintable(name));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_ChapterRenderers)
