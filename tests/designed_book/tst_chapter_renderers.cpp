@@ -77,6 +77,19 @@ QString first_line_of(const QByteArray& pdf)
     return pages.isEmpty() || pages.first().empty() ? QString() : pages.first().front().text;
 }
 
+// The three-chapter book's body under banners, rendered into a fresh folder by `workers`.
+StepThreeOutput rendered_three_chapters(const WorkerProcessSettings& workers)
+{
+    const auto book = three_chapter_book();
+    const ordered_json master = banner_master();
+    DesignedRun run;
+    QTemporaryDir folder;
+    StepThreeOutput output;
+    ChapterRenderers renderers(master, run, *book, folder.path(), book->name, {}, output, workers);
+    renderers.per_chapter(_designed_all_chapters(*book));
+    return output;
+}
+
 void write_json(const QString& path, const ordered_json& value)
 {
     QFile file(path);
@@ -231,13 +244,7 @@ void tst_ChapterRenderers::two_chapters_render_one_after_another()
 // program and render.
 void tst_ChapterRenderers::killed_worker_fails_its_chapter_only()
 {
-    const auto book = three_chapter_book();
-    const ordered_json master = banner_master();
-    DesignedRun run;
-    QTemporaryDir folder;
-    StepThreeOutput output;
-    ChapterRenderers renderers(master, run, *book, folder.path(), book->name, {}, output, second_chapter_killed());
-    renderers.per_chapter(_designed_all_chapters(*book));
+    const StepThreeOutput output = rendered_three_chapters(second_chapter_killed());
 
     QCOMPARE(output.errors.size(), 1);
     QVERIFY2(output.errors[0].startsWith(u"Novel - One - Second - L.pdf: worker crashed: "_s),
@@ -252,14 +259,8 @@ void tst_ChapterRenderers::killed_worker_fails_its_chapter_only()
 
 void tst_ChapterRenderers::unstartable_workers_fall_back_to_one_after_another()
 {
-    const auto book = three_chapter_book();
-    const ordered_json master = banner_master();
-    DesignedRun run;
-    QTemporaryDir folder;
-    StepThreeOutput output;
-    ChapterRenderers renderers(master, run, *book, folder.path(), book->name, {}, output,
-                               {.program = u"/nonexistent/no-worker"_s, .processor_count = 8});
-    renderers.per_chapter(_designed_all_chapters(*book));
+    const StepThreeOutput output =
+        rendered_three_chapters({.program = u"/nonexistent/no-worker"_s, .processor_count = 8});
 
     QVERIFY2(output.errors.isEmpty(), qPrintable(output.errors.join(u'\n')));
     QCOMPARE(output.written_files.size(), 6);
