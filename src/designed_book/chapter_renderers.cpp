@@ -250,10 +250,33 @@ void ChapterRenderers::flow(const QList<ChapterEntry>& entries)
     output_.side_offset += 2;
 }
 
+bool ChapterRenderers::renders_in_workers(const QList<ChapterEntry>& entries) const
+{
+    return entries.size() >= PARALLEL_MIN_CHAPTERS && workers_.workers != 1
+           && reported_processors(workers_.processor_count) > 1;
+}
+
+int ChapterRenderers::worker_count(const QList<ChapterEntry>& entries) const
+{
+    return _resolve_worker_count(int(entries.size()), workers_.workers, reported_processors(workers_.processor_count));
+}
+
+void ChapterRenderers::start_workers(const QList<ChapterEntry>& entries)
+{
+    if (!renders_in_workers(entries) || worker_count(entries) < 2)
+        return;
+    pool_ = std::make_unique<RenderPool>(workers_, worker_count(entries));
+    try {
+        pool_->start();
+    } catch (const WorkerStartError&) {
+        // The body's own attempt meets the same failure and falls back, with its log line.
+        pool_.reset();
+    }
+}
+
 void ChapterRenderers::per_chapter(const QList<ChapterEntry>& entries)
 {
-    if (entries.size() >= PARALLEL_MIN_CHAPTERS && workers_.workers != 1
-        && reported_processors(workers_.processor_count) > 1) {
+    if (renders_in_workers(entries)) {
         const qsizetype files = output_.written_files.size();
         const qsizetype errors = output_.errors.size();
         const qsizetype rows = output_.rows.size();
@@ -277,10 +300,15 @@ void ChapterRenderers::per_chapter(const QList<ChapterEntry>& entries)
 
 void ChapterRenderers::parallel(const QList<ChapterEntry>& entries)
 {
-    const int process_count =
-        _resolve_worker_count(int(entries.size()), workers_.workers, reported_processors(workers_.processor_count));
+    const int process_count = worker_count(entries);
     if (process_count < 2)
         throw std::runtime_error("parallel renderer needs >=2 workers; falling back");
+
+    // Started before the documents are built, unless they were started earlier: the workers load
+    // their renderers meanwhile, serve both passes, and end with the body.
+    const std::unique_ptr<RenderPool> pool =
+        pool_ ? std::move(pool_) : std::make_unique<RenderPool>(workers_, process_count);
+    pool->start();
 
     struct Chapter {
         const ChapterEntry* entry;
@@ -313,8 +341,8 @@ void ChapterRenderers::parallel(const QList<ChapterEntry>& entries)
     const auto render = [&](const QList<RenderTask>& batch, const QList<int>& owners, const QString& prefix,
                             bool report) {
         int done = 0;
-        run_render_pool(
-            batch, workers_, process_count, [this] { return cancelled(); },
+        pool->run(
+            batch, [this] { return cancelled(); },
             [&](int index, const PoolOutcome& outcome) {
                 Chapter& chapter = chapters[owners[index]];
                 if (!outcome.result)
@@ -437,6 +465,8 @@ void _designed_run_pdf_publish(const StepThreeRequest& request)
     output.total_sides = body_sides + 2.0 * only_frames_items.size() + 2.0 * matter.size();
     ChapterRenderers renderers(master, run, *book, request.compile_dir, book_name, request.callbacks, output,
                                request.workers);
+    if (chapter_breaks)
+        renderers.start_workers(entries);
     if (matter.contains(ParatextPosition::Front))
         renderers.paratext(ParatextPosition::Front);
     if (request.one_off) {

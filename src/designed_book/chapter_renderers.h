@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The worker-process count for `chapter_count` chapters: the setting limited to 1..chapters, else
@@ -52,6 +53,9 @@ public:
                      QString book_name, RenderCallbacks callbacks, StepThreeOutput& output,
                      WorkerProcessSettings workers = {});
 
+    // Starts the worker processes `per_chapter` will render `entries` in, if any, so that they
+    // load their renderers while the front matter is typeset.
+    void start_workers(const QList<ChapterEntry>& entries);
     // In worker processes when there are three chapters or more and two workers or more, one
     // after another otherwise or when the processes fail as a whole.
     void per_chapter(const QList<ChapterEntry>& entries);
@@ -69,6 +73,8 @@ private:
     struct ChapterFiles;
     using BuildHtml = std::function<QString(PageSide, const PassTwoFixes&)>;
 
+    bool renders_in_workers(const QList<ChapterEntry>& entries) const;
+    int worker_count(const QList<ChapterEntry>& entries) const;
     ChapterFiles files_of(const ChapterEntry& entry) const;
     void two_pass(const ChapterFiles& files, const BuildHtml& build, const QString& detail);
     // One pass over a document that has no second; `fractions` of its render, shift and write.
@@ -88,6 +94,7 @@ private:
     RenderCallbacks callbacks_;
     StepThreeOutput& output_;
     WorkerProcessSettings workers_;
+    std::unique_ptr<RenderPool> pool_;  // the body's workers, started ahead of it
     double shift_mm_;
 };
 

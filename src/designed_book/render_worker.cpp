@@ -11,8 +11,16 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcRenderWorker, "designed_book.render_worker")
 
@@ -108,6 +116,22 @@ RenderResult render_chapter_worker(const RenderTask& task)
     }
 }
 
+void serve_render_tasks(QIODevice& requests, QIODevice& answers)
+{
+    for (QByteArray line = requests.readLine(); !line.isEmpty(); line = requests.readLine()) {
+        if (line.trimmed().isEmpty())
+            continue;
+        RenderResult result;
+        try {
+            result = render_chapter_worker(RenderTask::from_dict(loads(line.toStdString())));
+        } catch (const std::exception& e) {
+            result.error = QStringLiteral("unreadable task: %1").arg(QString::fromUtf8(e.what()));
+        }
+        // Compact JSON escapes every line break inside its strings: one answer, one line.
+        answers.write(QByteArray::fromStdString(dumps(result.to_dict(), COMPACT_JSON)).append('\n'));
+    }
+}
+
 int run_render_chapter_worker_command(const QStringList& /*arguments*/)
 {
     // The renderer's own child process and its thread need an application object, nothing more.
@@ -117,139 +141,266 @@ int run_render_chapter_worker_command(const QStringList& /*arguments*/)
     QCoreApplication application(argc, argv);
     QFile input;
     QFile output;
-    if (!input.open(stdin, QIODevice::ReadOnly) || !output.open(stdout, QIODevice::WriteOnly))
+    // Unbuffered: each answer leaves as soon as it is written, while the studio waits for it.
+    if (!input.open(stdin, QIODevice::ReadOnly)
+        || !output.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered))
         return 2;
-    RenderResult result;
-    try {
-        result = render_chapter_worker(RenderTask::from_dict(loads(input.readAll().toStdString())));
-    } catch (const std::exception& e) {
-        result.error = QStringLiteral("unreadable task: %1").arg(QString::fromUtf8(e.what()));
-    }
-    output.write(QByteArray::fromStdString(dumps(result.to_dict(), COMPACT_JSON)));
-    output.flush();
+    // Loaded while the studio still builds the documents, not when the first one arrives.
+    preload();
+    serve_render_tasks(input, output);
     return 0;
 }
 
 namespace {
 
-// One worker process at work on one task.
-struct RunningWorker {
-    std::unique_ptr<QProcess> process;
-    int task = 0;
-    QElapsedTimer clock;
-};
+constexpr int NO_TASK = -1;
 
-PoolOutcome outcome_of(QProcess& process)
+QString how_it_ended(const QProcess& process)
 {
     if (process.exitStatus() == QProcess::CrashExit)
-        return {std::nullopt, QStringLiteral("the worker process ended abnormally (%1)").arg(process.errorString())};
+        return QStringLiteral("the worker process ended abnormally (%1)").arg(process.errorString());
     if (process.exitCode() != 0)
-        return {std::nullopt, QStringLiteral("the worker process exited with status %1").arg(process.exitCode())};
-    try {
-        return {RenderResult::from_dict(loads(process.readAllStandardOutput().toStdString())), {}};
-    } catch (const std::exception& e) {
-        return {std::nullopt, QStringLiteral("unreadable answer: %1").arg(QString::fromUtf8(e.what()))};
-    }
+        return QStringLiteral("the worker process exited with status %1").arg(process.exitCode());
+    return QStringLiteral("the worker process exited without an answer");
 }
 
+// Kills the worker and the renderer it started (they share the worker's process group), and
+// reaps the worker.
 void end_process(QProcess& process)
 {
     process.disconnect();
+#ifdef Q_OS_UNIX
+    if (const qint64 id = process.processId(); id > 0)
+        ::kill(-pid_t(id), SIGKILL);
+#endif
     process.kill();
     process.waitForFinished(-1);
 }
 
 }  // namespace
 
-void run_render_pool(const QList<RenderTask>& tasks, const WorkerProcessSettings& settings, int process_count,
-                     const std::function<bool()>& cancelled,
-                     const std::function<void(int index, const PoolOutcome& outcome)>& completed)
-{
-    std::vector<RunningWorker> running;
-    // A process may not be deleted inside its own signal; the finished ones wait here.
-    std::vector<std::unique_ptr<QProcess>> ended;
-    int next = 0;
+struct RenderPool::Worker {
+    std::unique_ptr<QProcess> process;
+    qint64 process_id = 0;
+    QByteArray answer;  // what has come of the answer under way
+    int task = NO_TASK;
+    QElapsedTimer clock;  // since it was given its task
+
+    bool busy() const { return task != NO_TASK; }
+};
+
+struct RenderPool::Batch {
+    Batch(const QList<RenderTask>& tasks, const std::function<bool()>& cancelled, const PoolCompleted& completed)
+        : tasks(tasks), cancelled(cancelled), completed(completed)
+    {
+    }
+
+    const QList<RenderTask>& tasks;
+    const std::function<bool()>& cancelled;
+    const PoolCompleted& completed;
+    QList<int> waiting;  // indices into `tasks`, largest document first
     QEventLoop loop;
-    // Nothing may be thrown through Qt's event handling: a failure ends the loop and is rethrown.
     std::exception_ptr failure;
-    const auto safely = [&](const std::function<void()>& step) {
-        try {
-            step();
-        } catch (...) {
-            failure = std::current_exception();
-            loop.quit();
-        }
-    };
 
-    const auto end_all = [&] {
-        for (RunningWorker& worker : running)
-            end_process(*worker.process);
-        running.clear();
-    };
-    const auto settle = [&](QProcess* process, const PoolOutcome& outcome) {
-        const auto it =
-            std::ranges::find_if(running, [&](const RunningWorker& w) { return w.process.get() == process; });
-        if (it == running.end())
-            return;
-        const int index = it->task;
-        it->process->disconnect();
-        ended.push_back(std::move(it->process));
-        running.erase(it);
-        completed(index, outcome);
-    };
-    std::function<void()> fill;
-    fill = [&] {
-        while (int(running.size()) < process_count && next < tasks.size() && !(cancelled && cancelled())) {
-            auto process = std::make_unique<QProcess>();
-            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->start(program_of(settings), settings.arguments);
-            if (!process->waitForStarted(-1))
-                throw WorkerStartError(QStringLiteral("worker process %1 could not be started: %2")
-                                           .arg(program_of(settings), process->errorString())
-                                           .toStdString());
-            if (settings.started)
-                settings.started(process->processId());
-            process->write(QByteArray::fromStdString(dumps(tasks[next].to_dict(), COMPACT_JSON)));
-            process->closeWriteChannel();
-            QProcess* raw = process.get();
-            QObject::connect(raw, &QProcess::finished, &loop, [&, raw] {
-                safely([&] {
-                    settle(raw, outcome_of(*raw));
-                    fill();
-                });
-            });
-            running.push_back({std::move(process), next, {}});
-            running.back().clock.start();
-            ++next;
-        }
-        if (running.empty())
-            loop.quit();
-    };
+    bool is_cancelled() const { return cancelled && cancelled(); }
+};
 
+RenderPool::RenderPool(WorkerProcessSettings settings, int process_count)
+    : settings_(std::move(settings)), process_count_(std::max(process_count, 1))
+{
+}
+
+// The workers write nothing and keep nothing: an idle one is ended like a busy one.
+RenderPool::~RenderPool() { end_all(); }
+
+void RenderPool::start()
+{
+    while (int(workers_.size()) < process_count_)
+        spawn();
+}
+
+RenderPool::Worker& RenderPool::spawn()
+{
+    auto worker = std::make_unique<Worker>();
+    worker->process = std::make_unique<QProcess>();
+    QProcess& process = *worker->process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_UNIX
+    // A group of its own, so that ending the worker ends the renderer it started too.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
+    process.start(program_of(settings_), settings_.arguments);
+    if (!process.waitForStarted(-1))
+        throw WorkerStartError(QStringLiteral("worker process %1 could not be started: %2")
+                                   .arg(program_of(settings_), process.errorString())
+                                   .toStdString());
+    worker->process_id = process.processId();
+    if (settings_.started)
+        settings_.started(worker->process_id);
+    Worker* raw = worker.get();
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                     [this, raw] { step([&] { read_answers(*raw); }); });
+    QObject::connect(&process, &QProcess::finished, &process, [this, raw] { step([&] { worker_ended(*raw); }); });
+    workers_.push_back(std::move(worker));
+    return *raw;
+}
+
+void RenderPool::run(const QList<RenderTask>& tasks, const std::function<bool()>& cancelled,
+                     const PoolCompleted& completed)
+{
+    Batch batch(tasks, cancelled, completed);
+    for (int i = 0; i < tasks.size(); ++i)
+        batch.waiting.append(i);
+    // The longest chapters first, so that the last ones to end are short.
+    std::ranges::stable_sort(batch.waiting, std::greater{}, [&](int i) { return tasks[i].html.size(); });
+    std::vector<Worker*> gone;
+    for (const auto& worker : workers_)
+        if (worker->process->state() != QProcess::Running)
+            gone.push_back(worker.get());
+    for (Worker* worker : gone)
+        retire(*worker);
+
+    batch_ = &batch;
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        safely([&] {
-            if (cancelled && cancelled()) {
-                end_all();
-                loop.quit();
-                return;
-            }
-            for (qsizetype i = 0; i < qsizetype(running.size());) {
-                if (running[i].clock.elapsed() < settings.timeout_ms) {
-                    ++i;
-                    continue;
-                }
-                QProcess* late = running[i].process.get();
-                end_process(*late);
-                settle(late, {std::nullopt, QStringLiteral("no answer within %1 s").arg(settings.timeout_ms / 1000)});
-            }
-            fill();
-        });
-    });
+    QObject::connect(&tick, &QTimer::timeout, &batch.loop, [this] { step([this] { check_clocks(); }); });
     tick.start(POOL_TICK_MS);
-    QTimer::singleShot(0, &loop, [&] { safely(fill); });
-    loop.exec();
-    end_all();
-    if (failure)
-        std::rethrow_exception(failure);
+    QTimer::singleShot(0, &batch.loop, [this] { step([this] { hand_out(); }); });
+    batch.loop.exec();
+    batch_ = nullptr;
+    if (batch.failure || batch.is_cancelled())
+        end_all();
+    retired_.clear();
+    if (batch.failure)
+        std::rethrow_exception(batch.failure);
+}
+
+void RenderPool::hand_out()
+{
+    Batch& batch = *batch_;
+    if (batch.is_cancelled()) {
+        end_all();
+        batch.loop.quit();
+        return;
+    }
+    while (!batch.waiting.isEmpty()) {
+        const auto idle = std::ranges::find_if(workers_, [](const auto& worker) {
+            return !worker->busy() && worker->process->state() == QProcess::Running;
+        });
+        if (idle != workers_.end())
+            give(**idle, batch.waiting.takeFirst());
+        else if (int(workers_.size()) < process_count_)
+            give(spawn(), batch.waiting.takeFirst());
+        else
+            break;
+    }
+    if (std::ranges::none_of(workers_, [](const auto& worker) { return worker->busy(); }))
+        batch.loop.quit();
+}
+
+void RenderPool::give(Worker& worker, int task)
+{
+    worker.task = task;
+    worker.answer.clear();
+    worker.clock.start();
+    worker.process->write(QByteArray::fromStdString(dumps(batch_->tasks[task].to_dict(), COMPACT_JSON)).append('\n'));
+}
+
+void RenderPool::read_answers(Worker& worker)
+{
+    worker.answer += worker.process->readAllStandardOutput();
+    const qsizetype end = worker.answer.indexOf('\n');
+    if (!worker.busy()) {
+        // Words nobody asked for: the worker is out of step and can no longer be trusted.
+        if (!worker.answer.isEmpty())
+            retire(worker);
+        return;
+    }
+    if (end < 0)
+        return;
+    PoolOutcome outcome{.process_id = worker.process_id};
+    bool in_step = end + 1 == worker.answer.size();
+    try {
+        outcome.result = RenderResult::from_dict(loads(worker.answer.left(end).toStdString()));
+    } catch (const std::exception& e) {
+        outcome.crash = QStringLiteral("unreadable answer: %1").arg(QString::fromUtf8(e.what()));
+        in_step = false;
+    }
+    if (!in_step)
+        retire(worker);
+    settle(worker, std::move(outcome));
+}
+
+void RenderPool::worker_ended(Worker& worker)
+{
+    // An answer may have come with the end.
+    read_answers(worker);
+    const bool busy = worker.busy();
+    const QString ending = how_it_ended(*worker.process);
+    retire(worker);
+    if (busy)
+        settle(worker, {std::nullopt, ending, worker.process_id});
+    else if (batch_)
+        hand_out();
+}
+
+void RenderPool::check_clocks()
+{
+    if (batch_->is_cancelled()) {
+        hand_out();
+        return;
+    }
+    std::vector<Worker*> late;
+    for (const auto& worker : workers_)
+        if (worker->busy() && worker->clock.elapsed() >= settings_.timeout_ms)
+            late.push_back(worker.get());
+    for (Worker* worker : late) {
+        retire(*worker);
+        settle(*worker, {std::nullopt, QStringLiteral("no answer within %1 s").arg(settings_.timeout_ms / 1000),
+                         worker->process_id});
+    }
+}
+
+void RenderPool::settle(Worker& worker, PoolOutcome outcome)
+{
+    const int task = worker.task;
+    worker.task = NO_TASK;
+    worker.answer.clear();
+    batch_->completed(task, outcome);
+    hand_out();
+}
+
+void RenderPool::retire(Worker& worker)
+{
+    const auto it = std::ranges::find_if(workers_, [&](const auto& w) { return w.get() == &worker; });
+    if (it == workers_.end())
+        return;
+    end_process(*worker.process);
+    retired_.push_back(std::move(*it));
+    workers_.erase(it);
+}
+
+void RenderPool::end_all()
+{
+    while (!workers_.empty())
+        retire(*workers_.back());
+}
+
+void RenderPool::step(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (...) {
+        // Only a run's steps can fail (its callback, a worker that will not start); it rethrows.
+        if (batch_) {
+            batch_->failure = std::current_exception();
+            batch_->loop.quit();
+        }
+    }
+}
+
+void run_render_pool(const QList<RenderTask>& tasks, const WorkerProcessSettings& settings, int process_count,
+                     const std::function<bool()>& cancelled, const PoolCompleted& completed)
+{
+    RenderPool pool(settings, process_count);
+    pool.run(tasks, cancelled, completed);
 }

@@ -14,10 +14,12 @@
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <signal.h>
@@ -44,12 +46,48 @@ ordered_json banner_master()
                        ordered_json::array({frame_json(u"Banner"_s, 70, 20, {u"Chapter Start"_s})}));
 }
 
-// A shell that kills itself when its task is the second chapter's and is otherwise the real worker.
-WorkerProcessSettings second_chapter_killed()
+// The real worker behind a shell that passes each task line on, and kills the worker and itself
+// once the task for `pdf_name` arrives: a worker that dies in the middle of that task.
+WorkerProcessSettings killed_at_task(const QString& pdf_name, std::optional<int> workers = std::nullopt)
 {
-    const QString script = uR"(task=$(cat); case "$task" in *"Second - L.pdf"*) kill -KILL $$;; esac;
-printf '%s' "$task" | exec "$0" render_chapter_worker)"_s;
-    return {.program = u"/bin/sh"_s, .arguments = {u"-c"_s, script, torvel_program()}, .workers = 3};
+    const QString script = uR"(fifo=$(mktemp -u) && mkfifo "$fifo" || exit 1
+"$0" render_chapter_worker < "$fifo" & worker=$!
+exec 3> "$fifo"; rm -f "$fifo"
+while IFS= read -r task; do
+  case "$task" in *"$1"*) kill -KILL "$worker" $$;; esac
+  printf '%s\n' "$task" >&3
+done
+exec 3>&-; wait "$worker")"_s;
+    return {.program = u"/bin/sh"_s, .arguments = {u"-c"_s, script, torvel_program(), pdf_name}, .workers = workers};
+}
+
+WorkerProcessSettings second_chapter_killed() { return killed_at_task(u"Second - L.pdf"_s, 3); }
+
+// A task whose document is `text` in `copies` paragraphs.
+RenderTask text_task(const QString& name, const QString& text, int copies = 1)
+{
+    return {u"<!doctype html><style>@page { size: 100mm 80mm; }</style>"_s + u"<p>%1</p>"_s.arg(text).repeated(copies),
+            {},
+            name};
+}
+
+QString first_line_of(const QByteArray& pdf)
+{
+    const QList<std::vector<PdfTextLine>> pages = pdf_page_lines(pdf);
+    return pages.isEmpty() || pages.first().empty() ? QString() : pages.first().front().text;
+}
+
+// The three-chapter book's body under banners, rendered into a fresh folder by `workers`.
+StepThreeOutput rendered_three_chapters(const WorkerProcessSettings& workers)
+{
+    const auto book = three_chapter_book();
+    const ordered_json master = banner_master();
+    DesignedRun run;
+    QTemporaryDir folder;
+    StepThreeOutput output;
+    ChapterRenderers renderers(master, run, *book, folder.path(), book->name, {}, output, workers);
+    renderers.per_chapter(_designed_all_chapters(*book));
+    return output;
 }
 
 void write_json(const QString& path, const ordered_json& value)
@@ -60,6 +98,20 @@ void write_json(const QString& path, const ordered_json& value)
 }
 
 bool process_alive(qint64 pid) { return ::kill(pid_t(pid), 0) == 0; }
+
+// Whether anything of a worker's process group (the worker and the renderer it started) still
+// runs, given a moment for the reaping of what was killed.
+bool group_alive(qint64 pid)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (::kill(-pid_t(pid), 0) == 0) {
+        if (clock.elapsed() > 2'000)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -74,9 +126,15 @@ private slots:
     void shift_moves_the_pages_by_inner_less_outer();
     void two_chapters_render_one_after_another();
     void killed_worker_fails_its_chapter_only();
+    void unstartable_workers_fall_back_to_one_after_another();
+    void worker_serves_a_stream_of_tasks_in_order();
+    void one_worker_serves_every_task_largest_first();
+    void killed_worker_is_replaced_for_the_next_tasks();
+    void cancel_ends_every_worker_data();
     void cancel_ends_every_worker();
     void silent_worker_times_out();
     void step_three_writes_every_other_file_and_frames_json();
+    void workers_load_while_the_front_matter_is_typeset();
 };
 
 void tst_ChapterRenderers::initTestCase() { use_staged_program_folder(); }
@@ -186,13 +244,7 @@ void tst_ChapterRenderers::two_chapters_render_one_after_another()
 // program and render.
 void tst_ChapterRenderers::killed_worker_fails_its_chapter_only()
 {
-    const auto book = three_chapter_book();
-    const ordered_json master = banner_master();
-    DesignedRun run;
-    QTemporaryDir folder;
-    StepThreeOutput output;
-    ChapterRenderers renderers(master, run, *book, folder.path(), book->name, {}, output, second_chapter_killed());
-    renderers.per_chapter(_designed_all_chapters(*book));
+    const StepThreeOutput output = rendered_three_chapters(second_chapter_killed());
 
     QCOMPARE(output.errors.size(), 1);
     QVERIFY2(output.errors[0].startsWith(u"Novel - One - Second - L.pdf: worker crashed: "_s),
@@ -205,17 +257,128 @@ void tst_ChapterRenderers::killed_worker_fails_its_chapter_only()
     QCOMPARE(_designed_failure_summary(output.errors).section(u'\n', 0, 0), u"1 chapter/only-frames file(s) failed:"_s);
 }
 
+void tst_ChapterRenderers::unstartable_workers_fall_back_to_one_after_another()
+{
+    const StepThreeOutput output =
+        rendered_three_chapters({.program = u"/nonexistent/no-worker"_s, .processor_count = 8});
+
+    QVERIFY2(output.errors.isEmpty(), qPrintable(output.errors.join(u'\n')));
+    QCOMPARE(output.written_files.size(), 6);
+    QCOMPARE(output.written_files.last(), u"Novel - One - Third - R.pdf"_s);
+    QCOMPARE(output.rows.size(), 6);
+    QCOMPARE(output.side_offset, 6.0);
+}
+
+// The worker's loop over its input: every task line is answered by one line, in order, and a
+// line that is no task by an error, after which the next task is still served.
+void tst_ChapterRenderers::worker_serves_a_stream_of_tasks_in_order()
+{
+    QByteArray input;
+    for (const QString& text : {u"First words"_s, u"Second words"_s})
+        input += QByteArray::fromStdString(dumps(text_task(text + u".pdf"_s, text).to_dict(), COMPACT_JSON)) + '\n';
+    input += "not a task\n\n";
+    input +=
+        QByteArray::fromStdString(dumps(text_task(u"Third.pdf"_s, u"Third words"_s).to_dict(), COMPACT_JSON)) + '\n';
+    QBuffer requests(&input);
+    QByteArray output;
+    QBuffer answers(&output);
+    QVERIFY(requests.open(QIODevice::ReadOnly));
+    QVERIFY(answers.open(QIODevice::WriteOnly));
+    serve_render_tasks(requests, answers);
+
+    const QList<QByteArray> lines = output.split('\n');
+    QCOMPARE(lines.size(), 5);  // four answers, each ending its line
+    QVERIFY(lines.last().isEmpty());
+    const QStringList texts{u"First words"_s, u"Second words"_s, QString(), u"Third words"_s};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const RenderResult result = RenderResult::from_dict(loads(lines[i].toStdString()));
+        if (texts[i].isEmpty()) {
+            QVERIFY2(result.error.startsWith(u"unreadable task: "_s), qPrintable(result.error));
+            QVERIFY(result.pdf.isEmpty());
+            continue;
+        }
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(first_line_of(result.pdf), texts[i]);
+    }
+}
+
+// One worker process, started once, takes the tasks one after another, the largest document
+// first, and each answer belongs to its own task.
+void tst_ChapterRenderers::one_worker_serves_every_task_largest_first()
+{
+    const QStringList texts{u"Small"_s, u"Large"_s, u"Middle"_s};
+    const QList<RenderTask> tasks{text_task(u"small.pdf"_s, texts[0], 1), text_task(u"large.pdf"_s, texts[1], 40),
+                                  text_task(u"middle.pdf"_s, texts[2], 10)};
+    QList<qint64> started;
+    QList<int> order;
+    QList<PoolOutcome> outcomes;
+    run_render_pool(tasks, {.program = torvel_program(), .started = [&](qint64 pid) { started.append(pid); }}, 1, {},
+                    [&](int index, const PoolOutcome& outcome) {
+                        order.append(index);
+                        outcomes.append(outcome);
+                    });
+
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(order, (QList<int>{1, 2, 0}));
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+        QVERIFY2(outcomes[i].result && outcomes[i].result->error.isEmpty(), qPrintable(outcomes[i].crash));
+        QCOMPARE(outcomes[i].process_id, started.first());
+        QCOMPARE(first_line_of(outcomes[i].result->pdf), texts[order[i]]);
+    }
+    QVERIFY(!group_alive(started.first()));
+}
+
+// The worker of the second task dies with it; a fresh worker serves the tasks after it.
+void tst_ChapterRenderers::killed_worker_is_replaced_for_the_next_tasks()
+{
+    QList<RenderTask> tasks;
+    for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s})
+        tasks.append(text_task(name + u".pdf"_s, u"Words of "_s + name));
+    WorkerProcessSettings settings = killed_at_task(u"b.pdf"_s);
+    QList<qint64> started;
+    settings.started = [&](qint64 pid) { started.append(pid); };
+    QList<int> order;
+    QList<PoolOutcome> outcomes;
+    run_render_pool(tasks, settings, 1, {}, [&](int index, const PoolOutcome& outcome) {
+        order.append(index);
+        outcomes.append(outcome);
+    });
+
+    QCOMPARE(order, (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(started.size(), 2);
+    QVERIFY(!outcomes[1].result);
+    QVERIFY2(outcomes[1].crash.startsWith(u"the worker process ended abnormally"_s), qPrintable(outcomes[1].crash));
+    QCOMPARE(outcomes[1].process_id, started[0]);
+    const QList<qint64> served_by{started[0], 0, started[1], started[1]};
+    for (int i : {0, 2, 3}) {
+        QVERIFY2(outcomes[i].result && outcomes[i].result->error.isEmpty(), qPrintable(outcomes[i].crash));
+        QCOMPARE(outcomes[i].process_id, served_by[i]);
+        QCOMPARE(first_line_of(outcomes[i].result->pdf), u"Words of "_s + tasks[i].pdf_name.left(1));
+    }
+    QVERIFY(!group_alive(started[0]));
+}
+
+void tst_ChapterRenderers::cancel_ends_every_worker_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    // Workers that never answer; the cancel comes while both are busy.
+    QTest::newRow("silent workers") << u"/bin/sh"_s << QStringList{u"-c"_s, u"exec sleep 60"_s};
+    // Real workers, cancelled while they start their renderers: those end with them.
+    QTest::newRow("rendering workers") << torvel_program() << QStringList{u"render_chapter_worker"_s};
+}
+
 void tst_ChapterRenderers::cancel_ends_every_worker()
 {
-    QList<RenderTask> tasks(5, RenderTask{u"<p>x</p>"_s, {}, u"x.pdf"_s});
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QList<RenderTask> tasks(5, text_task(u"x.pdf"_s, u"x"_s, 200));
     QList<qint64> started;
     QElapsedTimer clock;
     clock.start();
     int completed = 0;
-    // Workers that never answer; the cancel comes while both are busy.
-    const WorkerProcessSettings settings{.program = u"/bin/sh"_s,
-                                         .arguments = {u"-c"_s, u"exec sleep 60"_s},
-                                         .started = [&](qint64 pid) { started.append(pid); }};
+    const WorkerProcessSettings settings{
+        .program = program, .arguments = arguments, .started = [&](qint64 pid) { started.append(pid); }};
     run_render_pool(
         tasks, settings, 2, [&] { return started.size() == 2 && clock.elapsed() > 300; },
         [&](int, const PoolOutcome&) { ++completed; });
@@ -223,8 +386,10 @@ void tst_ChapterRenderers::cancel_ends_every_worker()
     QVERIFY(clock.elapsed() < 10'000);
     QCOMPARE(started.size(), 2);
     QCOMPARE(completed, 0);
-    for (qint64 pid : started)
+    for (qint64 pid : started) {
         QVERIFY2(!process_alive(pid), qPrintable(u"worker %1 still runs"_s.arg(pid)));
+        QVERIFY2(!group_alive(pid), qPrintable(u"a process of worker %1 still runs"_s.arg(pid)));
+    }
 }
 
 void tst_ChapterRenderers::silent_worker_times_out()
@@ -288,6 +453,42 @@ void tst_ChapterRenderers::step_three_writes_every_other_file_and_frames_json()
     QCOMPARE(pdfs.size(), 10);
     QVERIFY(std::ranges::is_sorted(fractions));
     QVERIFY(fractions.last() <= 1.0);
+}
+
+// The body's workers are started before the front matter is typeset, not after it, and render
+// the chapters once it is done.
+void tst_ChapterRenderers::workers_load_while_the_front_matter_is_typeset()
+{
+    QTemporaryDir folder;
+    write_json(QDir(folder.path()).filePath(u"master_settings.json"_s), banner_master());
+    write_json(QDir(folder.path()).filePath(u"user_settings.json"_s), ordered_json{{"Chapter Breaks", true}});
+    Project project;
+    project.books = {three_chapter_book()};
+    project.books.first()->acts.append(act_with(
+        u"pa"_s, u"Paratext"_s, {chapter_with(u"fm"_s, u"Front Matter"_s, {scene_with(u"t1"_s, u"<p>Title</p>"_s)})}));
+    QStringList events;
+    const StepThreeRequest request{.compile_dir = folder.path(),
+                                   .project = &project,
+                                   .callbacks = {[&](double, double, const QString& detail) {
+                                                     if (!events.contains(detail))
+                                                         events.append(detail);
+                                                 },
+                                                 {}},
+                                   .workers = {.program = torvel_program(), .workers = 3, .started = [&](qint64 pid) {
+                                                   events.append(u"worker %1"_s.arg(pid));
+                                               }}};
+    _designed_run_pdf_publish(request);
+
+    QCOMPARE(events.size(), 3 + 5);  // the workers, then the front matter and the body's reports
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(events[i].startsWith(u"worker "_s), qPrintable(events.join(u", "_s)));
+    QCOMPARE(events[3], u"Paratext Front"_s);
+    QCOMPARE(events.mid(4),
+             (QStringList{u"Rendered 1/3"_s, u"Rendered 2/3"_s, u"Rendered 3/3"_s, u"Chapter PDFs complete"_s}));
+    const QDir compile(folder.path());
+    for (const QString& name :
+         {u"Novel - Paratext-Front - L.pdf"_s, u"Novel - One - First - L.pdf"_s, u"Novel - One - Third - R.pdf"_s})
+        QVERIFY2(compile.exists(name), qPrintable(name));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_ChapterRenderers)
