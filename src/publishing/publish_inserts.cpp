@@ -3,6 +3,7 @@
 #include "model/project.h"
 #include "model/source_items.h"
 #include "platform/html_escape.h"
+#include "publishing/document_pictures.h"
 #include "publishing/html_tags.h"
 #include "publishing/insert_renderers.h"
 #include "publishing/paragraph_layout.h"
@@ -78,6 +79,12 @@ QStringList token_texts(const QString& html)
     return texts;
 }
 
+// Whether the "<" at `at` is followed by a "p" in any case.
+bool opens_with_p(QStringView html, qsizetype at)
+{
+    return at + 1 < html.size() && (html[at + 1] == u'p' || html[at + 1] == u'P');
+}
+
 // The body without the paragraphs that hold nothing but white space.
 QString without_blank_paragraphs(const QString& html)
 {
@@ -91,10 +98,14 @@ QString without_blank_paragraphs(const QString& html)
         if (content == 0 || html[content - 1] != u'>')
             continue;
         const qsizetype open = html.lastIndexOf(u'<', content - 1);
-        const std::optional<HtmlTag> start = open < copied ? std::nullopt : next_html_tag(html, open);
+        // Most paragraphs end with the end tag of a span: only a tag named from "p" is read.
+        if (open < copied || !opens_with_p(html, open))
+            continue;
+        const std::optional<HtmlTag> start = next_html_tag(html, open);
+        if (!start || start->end != content || !start->opens(QLatin1StringView("p")))
+            continue;
         const std::optional<HtmlTag> end = next_html_tag(html, close);
-        if (!start || start->end != content || !start->opens(QLatin1StringView("p")) || !end || end->begin != close
-            || !end->closes(QLatin1StringView("p")))
+        if (!end || end->begin != close || !end->closes(QLatin1StringView("p")))
             continue;
         out += QStringView(html).sliced(copied, open - copied);
         copied = end->end;
@@ -226,7 +237,7 @@ QString InsertRenderer::draw(const InsertToken& token)
         if (kind == QLatin1String(SOURCE_IMAGE))
             return drawn_with.image(*item, picture_address(*item));
         if (kind == QLatin1String(SOURCE_NOTE))
-            return drawn_with.note(*item);
+            return with_picture_files(drawn_with.note(*item));
         if (kind == QLatin1String(SOURCE_TABLE))
             return drawn_with.table(*item);
         if (kind == QLatin1String(SOURCE_STYLED_BOX))
@@ -238,6 +249,12 @@ QString InsertRenderer::draw(const InsertToken& token)
     qCWarning(lcPublisher).noquote() << "Insert left out: a Sources item of the kind" << kind << "cannot be printed ("
                                      << token.to_text() << ")";
     return QString();
+}
+
+QString InsertRenderer::with_picture_files(const QString& drawing)
+{
+    // A note shows its pictures as the editor saved them, which may name files anywhere on disk.
+    return pictures_ ? attach_picture_files(drawing, *pictures_) : drawing;
 }
 
 QString InsertRenderer::picture_address(const ordered_json& source)

@@ -21,7 +21,7 @@ class RunPictures;
 // items it found and every drawing it made, so a book that names the same style or item many
 // times reads and works out each once. Keep one per document: it reads the project's Sources folders as they are when
 // first asked, and belongs to the thread that builds the document. Pictures go among the run's `pictures`, or inline as
-// data without them.
+// data without them, and so do the picture files a drawn note shows.
 class InsertRenderer {
 public:
     explicit InsertRenderer(const Project& project, RunPictures* pictures = nullptr);
@@ -41,6 +41,8 @@ private:
     const ordered_json* source(const QString& id);
     QString draw(const InsertToken& token);
     QString picture_address(const ordered_json& source);
+    // The drawing with its picture files among the run's pictures, when the run has them.
+    QString with_picture_files(const QString& drawing);
 
     const Project& project_;
     RunPictures* pictures_;
