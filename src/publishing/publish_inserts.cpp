@@ -261,6 +261,9 @@ QString InsertRenderer::picture_address(const ordered_json& source)
 {
     if (!pictures_)
         return inline_picture_address(source);
+    // The book's foreseen pictures are read together, on the thread pool, when it first shows one.
+    if (!unread_pictures_.isEmpty())
+        pictures_->foresee_base64(std::exchange(unread_pictures_, {}));
     const std::string* text = source_picture_text(source);
     if (!text)
         return QString();
@@ -288,7 +291,7 @@ void InsertRenderer::foresee_pictures(const QString& html)
         if (!item || json_string(*item, "type", token->type) != QLatin1String(SOURCE_IMAGE))
             continue;
         if (const std::string* text = source_picture_text(*item))
-            pictures_->foresee_base64(picture_key(*item), QByteArrayView(text->data(), qsizetype(text->size())));
+            unread_pictures_.append({picture_key(*item), QByteArrayView(text->data(), qsizetype(text->size()))});
     }
 }
 

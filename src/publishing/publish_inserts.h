@@ -6,6 +6,7 @@
 #include "model/insert_token.h"
 #include "model/style_lookup.h"
 #include "publishing/insert_renderers.h"
+#include "publishing/run_pictures.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,7 +16,6 @@
 #include <unordered_map>
 
 class Project;
-class RunPictures;
 
 // Draws the insert tokens of one document. It remembers the looks of the styles it loaded, the
 // items it found and every drawing it made, so a book that names the same style or item many
@@ -31,9 +31,10 @@ public:
     QString render_insert_html(const InsertToken& token);
     // The same for a token's text as it stands in the HTML; "" for text that is no token.
     QString render_token_text(const QString& token_text);
-    // Starts decoding, on the thread pool, the Sources pictures that the tokens of `html` draw,
-    // so that they are ready when the tokens are drawn. A text unchanged since an earlier run of
-    // the same picture store is not read again: the store tells its tokens.
+    // Notes the Sources pictures that the tokens of `html` draw: when the document first shows one,
+    // all those noted are read side by side and the new ones decoded on the thread pool, so that
+    // they are ready when their tokens are drawn. A text unchanged since an earlier run of the same
+    // picture store is not read again: the store tells its tokens.
     void foresee_pictures(const QString& html);
 
 private:
@@ -51,6 +52,7 @@ private:
     QHash<QString, QString> drawings_;                            // by the token in its own words
     QHash<QString, QString> token_drawings_;                      // by the token's text as it stands in the HTML
     QSet<QString> foreseen_tokens_;                               // token texts foresee_pictures() looked at
+    RunPictures::Base64Pictures unread_pictures_;                 // foreseen, handed to the run with the first drawn
 };
 
 // The body with every insert token ("[insert:" up to the next "]" in the text, never inside a
