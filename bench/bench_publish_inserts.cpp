@@ -129,6 +129,8 @@ double passes_ms(const Project& project, const QString& mode, const std::shared_
     return median_of(RUNS, [&] {
         RunPictures pictures(store);
         InsertRenderer inserts(project, &pictures);
+        if (styled)
+            inserts.use_style(QStringLiteral("default"), style);  // as the Styled Book's own style
         QElapsedTimer timer;
         timer.start();
         for (const auto& scene : scenes)

@@ -214,6 +214,8 @@ const ordered_json* InsertRenderer::source(const QString& id)
     return sources_->value(id, nullptr);
 }
 
+void InsertRenderer::use_style(const QString& name, const Style& style) { looks_.try_emplace(name, style); }
+
 QString InsertRenderer::render_insert_html(const InsertToken& token)
 {
     const QString key = token.to_text();

@@ -26,6 +26,10 @@ class InsertRenderer {
 public:
     explicit InsertRenderer(const Project& project, RunPictures* pictures = nullptr);
 
+    // Draws the tokens that name `name` with `style`, which the caller loaded under that name, so
+    // that the style is not read again.
+    void use_style(const QString& name, const Style& style);
+
     // The drawing of one token (insert_renderers.h); "" for an item that is not there, a kind that
     // cannot be drawn or a drawing that failed, each named in the log.
     QString render_insert_html(const InsertToken& token);

@@ -55,8 +55,10 @@ StyledBookMode::StyledBookMode(const PublishRequest& request, const Book& book, 
       settings_(StyledBookSettings::from_dict(json_object(request.publisher_settings, "styled_book"))),
       style_(load_style(settings_.style_name)), content_(style_)
 {
-    if (request.project)
+    if (request.project) {
         inserts_.emplace(*request.project, pictures);
+        inserts_->use_style(settings_.style_name, style_);  // the book's own style, which inserts often name
+    }
     const StyleValues paragraph = StyleValues(style_).part("p");
     primary_font_ = primary_font_of(paragraph);
     primary_size_px_ = primary_size_of(paragraph);
