@@ -166,12 +166,13 @@ qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper
 
 // Where the next "insert-" starts at or after `from`, or -1. Found by its dash: the writer's prose,
 // most of a body, seldom holds one, and a search for one character is many times faster than one
-// for a word.
+// for a word. The drawings' CSS holds many ("font-size"): the letter before each rules most out.
 qsizetype next_insert_class_start(QStringView body, qsizetype from)
 {
     const qsizetype dash_offset = INSERT_CLASS_START.size() - 1;
+    const QChar before_dash = INSERT_CLASS_START[dash_offset - 1];
     for (qsizetype dash = body.indexOf(u'-', from + dash_offset); dash >= 0; dash = body.indexOf(u'-', dash + 1))
-        if (body.sliced(dash - dash_offset).startsWith(INSERT_CLASS_START))
+        if (body[dash - 1] == before_dash && body.sliced(dash - dash_offset).startsWith(INSERT_CLASS_START))
             return dash - dash_offset;
     return -1;
 }
