@@ -9,7 +9,6 @@
 #include "editor_project.h"
 #include "generated_images.h"
 #include "model/styled_box_html.h"
-#include "publishing/document_pictures.h"
 #include "publishing/picture_store.h"
 #include "publishing/publish_document.h"
 #include "publishing/publish_inserts.h"
@@ -115,10 +114,10 @@ double elapsed_ms(const QElapsedTimer& timer) { return double(timer.nsecsElapsed
 
 // The passes of `mode` that draw boxes, figures and inserts, and the writer's pictures taken among
 // the run's: what the build spends on them, each timed where the build runs it. The Sources
-// pictures are foreseen over the stored scene texts before the walk; a scene's drawings run on its
-// text right after the passes before them made it, as the walk does (a sweep over all the scenes'
-// texts made beforehand would time the memory those texts were pushed out to, not the passes);
-// the writer's pictures are taken over the document the walk made.
+// pictures are foreseen over the stored scene texts before the walk; a scene's drawings, and the
+// taking of its writer's pictures, run on its text right after the passes before them made it
+// and found what it holds, as the walk does (a sweep over all the scenes' texts made beforehand
+// would time the memory those texts were pushed out to, not the passes).
 // With a `store` shared by the runs, as the Publisher shares one, every run after the first names
 // the files the first wrote; without one, each run writes its pictures anew, as a first run does.
 double passes_ms(const Project& project, const QString& mode, const std::shared_ptr<PictureStore>& store)
@@ -130,23 +129,23 @@ double passes_ms(const Project& project, const QString& mode, const std::shared_
     return median_of(RUNS, [&] {
         RunPictures pictures(store);
         InsertRenderer inserts(project, &pictures);
+        if (styled)
+            inserts.use_style(QStringLiteral("default"), style);  // as the Styled Book's own style
         QElapsedTimer timer;
         timer.start();
         for (const auto& scene : scenes)
             inserts.foresee_pictures(scene->book_versions[1]);
         double ms = elapsed_ms(timer);
-        QStringList bodies;
         for (const auto& scene : scenes) {
-            const QString text = _strip_inline_font_styles(_clean_html_body(scene->book_versions[1]));
+            SceneMarkup markup;
+            const QString text = _strip_inline_font_styles(_clean_html_body(scene->book_versions[1]), markup);
             timer.restart();
-            bodies.append(styled ? styled_book_drawings(text, &inserts, content)
-                                 : quick_publish_drawings(text, &inserts));
+            const QString drawn = styled ? styled_book_drawings(text, markup, &inserts, content)
+                                         : quick_publish_drawings(text, markup, &inserts);
+            attach_scene_pictures(drawn, markup, pictures);
             ms += elapsed_ms(timer);
         }
-        const QString document = bodies.join(QString());
-        timer.restart();
-        attach_picture_files(document, pictures);
-        return ms + elapsed_ms(timer);
+        return ms;
     });
 }
 

@@ -72,7 +72,8 @@ QStringList styled_box_cell_lines(const QString& cell_html)
     text.replace(any_tag, QString());
     text = one_line_breaks(decode_html_entities(text));
     text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
-    text.replace(token, QString());
+    if (text.contains(u'['))  // seldom: a token is the one thing left to remove
+        text.replace(token, QString());
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();

@@ -88,8 +88,13 @@ QString lay_out_pieces(const QString& html, const QList<HtmlPiece>& pieces)
 {
     if (pieces.isEmpty())
         return html;
+    // Room for the drawings too: a note's style block alone may outgrow a guess by the text's
+    // size, and every growth copies all written so far. A split paragraph repeats its tags.
+    qsizetype drawn = 0;
+    for (const HtmlPiece& each : pieces)
+        drawn += each.html.size();
     QString out;
-    out.reserve(html.size() + html.size() / 4);
+    out.reserve(html.size() + drawn + html.size() / 8);
     qsizetype copied = 0;
     auto piece = pieces.cbegin();
     qsizetype from = 0;

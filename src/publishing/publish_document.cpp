@@ -11,6 +11,7 @@
 #include "publishing/styled_book_mode.h"
 
 #include <QFile>
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -37,11 +38,20 @@ void write_debug_copy(const QString& html)
         file.write(html.toUtf8());  // a copy for the curious: a failure changes nothing
 }
 
-// The document's HTML with the writer's picture files among the run's pictures, as the renderer
-// gets it.
-void set_document_html(PublishDocument& document, const QString& html)
+// Fragments of a document that hold the writer's picture files among the run's pictures already:
+// scene texts of a mode that attaches them (PublishMode::attaches_scene_pictures). Known by their
+// characters, which the document's list shares with the texts the mode gave.
+using AttachedFragments = QSet<const QChar*>;
+
+// The document's HTML as the renderer gets it, every fragment with the writer's picture files
+// among the run's pictures.
+void set_document_html(PublishDocument& document, const QString& style_sheet, QStringList fragments,
+                       const AttachedFragments& attached)
 {
-    document.html = attach_picture_files(html, *document.pictures);
+    for (QString& fragment : fragments)
+        if (!attached.contains(fragment.constData()))
+            fragment = attach_picture_files(fragment, *document.pictures);
+    document.html = html_document(style_sheet, fragments);
     document.picture_problems = document.pictures->problems();
     write_debug_copy(document.html);
 }
@@ -109,7 +119,7 @@ public:
                                              .arg(page.margin_bottom)
                                              .arg(page.margin_left)
                                              .arg(page.content_type);
-        set_document_html(document, html_document(mode_.style_sheet(), fragments));
+        set_document_html(document, mode_.style_sheet(), fragments, attached_);
         return document;
     }
 
@@ -172,6 +182,8 @@ private:
             fragments.append(mode_.scene_title(*scene));
             if (!text.isEmpty()) {
                 fragments.append(text);
+                if (mode_.attaches_scene_pictures())
+                    attached_.insert(text.constData());
                 previous = text;
             }
             walk_.printed(*scene);
@@ -195,6 +207,7 @@ private:
     const Book& book_;
     const PreviewSlice slice_;
     SliceWalk walk_;
+    AttachedFragments attached_;
 };
 
 }  // namespace
@@ -267,6 +280,7 @@ PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPu
     // An act whose scenes print nothing in this kind (a book without script) is left out, so no
     // heading stands over nothing.
     QList<std::pair<const Act*, QStringList>> printed_acts;
+    AttachedFragments attached;
     for (const auto& act : selection.acts) {
         QStringList act_fragments;
         bool printed = false;
@@ -276,6 +290,8 @@ PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPu
                 const QString text = printed_text(*mode, *scene);
                 act_fragments.append(text);
                 printed |= !text.isEmpty();
+                if (!text.isEmpty() && mode->attaches_scene_pictures())
+                    attached.insert(text.constData());
             }
         }
         if (printed)
@@ -293,6 +309,6 @@ PublishDocument _build_quick_publish_html(const PublishRequest& request, QuickPu
     fragments.append(QStringLiteral("</div>"));
     fragments.removeAll(QString());
     PublishDocument document = new_document(request, pictures);
-    set_document_html(document, html_document(mode->selection_style_sheet(), fragments));
+    set_document_html(document, mode->selection_style_sheet(), fragments, attached);
     return document;
 }

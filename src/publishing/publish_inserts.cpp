@@ -3,6 +3,7 @@
 #include "model/project.h"
 #include "model/source_items.h"
 #include "platform/html_escape.h"
+#include "publishing/document_pictures.h"
 #include "publishing/html_tags.h"
 #include "publishing/insert_renderers.h"
 #include "publishing/paragraph_layout.h"
@@ -78,6 +79,12 @@ QStringList token_texts(const QString& html)
     return texts;
 }
 
+// Whether the "<" at `at` is followed by a "p" in any case.
+bool opens_with_p(QStringView html, qsizetype at)
+{
+    return at + 1 < html.size() && (html[at + 1] == u'p' || html[at + 1] == u'P');
+}
+
 // The body without the paragraphs that hold nothing but white space.
 QString without_blank_paragraphs(const QString& html)
 {
@@ -91,10 +98,14 @@ QString without_blank_paragraphs(const QString& html)
         if (content == 0 || html[content - 1] != u'>')
             continue;
         const qsizetype open = html.lastIndexOf(u'<', content - 1);
-        const std::optional<HtmlTag> start = open < copied ? std::nullopt : next_html_tag(html, open);
+        // Most paragraphs end with the end tag of a span: only a tag named from "p" is read.
+        if (open < copied || !opens_with_p(html, open))
+            continue;
+        const std::optional<HtmlTag> start = next_html_tag(html, open);
+        if (!start || start->end != content || !start->opens(QLatin1StringView("p")))
+            continue;
         const std::optional<HtmlTag> end = next_html_tag(html, close);
-        if (!start || start->end != content || !start->opens(QLatin1StringView("p")) || !end || end->begin != close
-            || !end->closes(QLatin1StringView("p")))
+        if (!end || end->begin != close || !end->closes(QLatin1StringView("p")))
             continue;
         out += QStringView(html).sliced(copied, open - copied);
         copied = end->end;
@@ -155,12 +166,13 @@ qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper
 
 // Where the next "insert-" starts at or after `from`, or -1. Found by its dash: the writer's prose,
 // most of a body, seldom holds one, and a search for one character is many times faster than one
-// for a word.
+// for a word. The drawings' CSS holds many ("font-size"): the letter before each rules most out.
 qsizetype next_insert_class_start(QStringView body, qsizetype from)
 {
     const qsizetype dash_offset = INSERT_CLASS_START.size() - 1;
+    const QChar before_dash = INSERT_CLASS_START[dash_offset - 1];
     for (qsizetype dash = body.indexOf(u'-', from + dash_offset); dash >= 0; dash = body.indexOf(u'-', dash + 1))
-        if (body.sliced(dash - dash_offset).startsWith(INSERT_CLASS_START))
+        if (body[dash - 1] == before_dash && body.sliced(dash - dash_offset).startsWith(INSERT_CLASS_START))
             return dash - dash_offset;
     return -1;
 }
@@ -203,6 +215,8 @@ const ordered_json* InsertRenderer::source(const QString& id)
     return sources_->value(id, nullptr);
 }
 
+void InsertRenderer::use_style(const QString& name, const Style& style) { looks_.try_emplace(name, style); }
+
 QString InsertRenderer::render_insert_html(const InsertToken& token)
 {
     const QString key = token.to_text();
@@ -226,7 +240,7 @@ QString InsertRenderer::draw(const InsertToken& token)
         if (kind == QLatin1String(SOURCE_IMAGE))
             return drawn_with.image(*item, picture_address(*item));
         if (kind == QLatin1String(SOURCE_NOTE))
-            return drawn_with.note(*item);
+            return with_picture_files(drawn_with.note(*item));
         if (kind == QLatin1String(SOURCE_TABLE))
             return drawn_with.table(*item);
         if (kind == QLatin1String(SOURCE_STYLED_BOX))
@@ -240,10 +254,19 @@ QString InsertRenderer::draw(const InsertToken& token)
     return QString();
 }
 
+QString InsertRenderer::with_picture_files(const QString& drawing)
+{
+    // A note shows its pictures as the editor saved them, which may name files anywhere on disk.
+    return pictures_ ? attach_picture_files(drawing, *pictures_) : drawing;
+}
+
 QString InsertRenderer::picture_address(const ordered_json& source)
 {
     if (!pictures_)
         return inline_picture_address(source);
+    // The book's foreseen pictures are read together, on the thread pool, when it first shows one.
+    if (!unread_pictures_.isEmpty())
+        pictures_->foresee_base64(std::exchange(unread_pictures_, {}));
     const std::string* text = source_picture_text(source);
     if (!text)
         return QString();
@@ -271,7 +294,7 @@ void InsertRenderer::foresee_pictures(const QString& html)
         if (!item || json_string(*item, "type", token->type) != QLatin1String(SOURCE_IMAGE))
             continue;
         if (const std::string* text = source_picture_text(*item))
-            pictures_->foresee_base64(picture_key(*item), QByteArrayView(text->data(), qsizetype(text->size())));
+            unread_pictures_.append({picture_key(*item), QByteArrayView(text->data(), qsizetype(text->size()))});
     }
 }
 

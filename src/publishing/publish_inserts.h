@@ -6,6 +6,7 @@
 #include "model/insert_token.h"
 #include "model/style_lookup.h"
 #include "publishing/insert_renderers.h"
+#include "publishing/run_pictures.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,25 +16,29 @@
 #include <unordered_map>
 
 class Project;
-class RunPictures;
 
 // Draws the insert tokens of one document. It remembers the looks of the styles it loaded, the
 // items it found and every drawing it made, so a book that names the same style or item many
 // times reads and works out each once. Keep one per document: it reads the project's Sources folders as they are when
 // first asked, and belongs to the thread that builds the document. Pictures go among the run's `pictures`, or inline as
-// data without them.
+// data without them, and so do the picture files a drawn note shows.
 class InsertRenderer {
 public:
     explicit InsertRenderer(const Project& project, RunPictures* pictures = nullptr);
+
+    // Draws the tokens that name `name` with `style`, which the caller loaded under that name, so
+    // that the style is not read again.
+    void use_style(const QString& name, const Style& style);
 
     // The drawing of one token (insert_renderers.h); "" for an item that is not there, a kind that
     // cannot be drawn or a drawing that failed, each named in the log.
     QString render_insert_html(const InsertToken& token);
     // The same for a token's text as it stands in the HTML; "" for text that is no token.
     QString render_token_text(const QString& token_text);
-    // Starts decoding, on the thread pool, the Sources pictures that the tokens of `html` draw,
-    // so that they are ready when the tokens are drawn. A text unchanged since an earlier run of
-    // the same picture store is not read again: the store tells its tokens.
+    // Notes the Sources pictures that the tokens of `html` draw: when the document first shows one,
+    // all those noted are read side by side and the new ones decoded on the thread pool, so that
+    // they are ready when their tokens are drawn. A text unchanged since an earlier run of the same
+    // picture store is not read again: the store tells its tokens.
     void foresee_pictures(const QString& html);
 
 private:
@@ -41,6 +46,8 @@ private:
     const ordered_json* source(const QString& id);
     QString draw(const InsertToken& token);
     QString picture_address(const ordered_json& source);
+    // The drawing with its picture files among the run's pictures, when the run has them.
+    QString with_picture_files(const QString& drawing);
 
     const Project& project_;
     RunPictures* pictures_;
@@ -49,6 +56,7 @@ private:
     QHash<QString, QString> drawings_;                            // by the token in its own words
     QHash<QString, QString> token_drawings_;                      // by the token's text as it stands in the HTML
     QSet<QString> foreseen_tokens_;                               // token texts foresee_pictures() looked at
+    RunPictures::Base64Pictures unread_pictures_;                 // foreseen, handed to the run with the first drawn
 };
 
 // The body with every insert token ("[insert:" up to the next "]" in the text, never inside a

@@ -37,6 +37,10 @@ public:
     virtual SceneTextKind text_kind() const { return SceneTextKind::Book; }
     // A scene's text, cleaned and not blank, as printed.
     virtual QString scene_body(const QString& cleaned) = 0;
+    // True when scene_body() also puts the text's picture files among the run's pictures
+    // (document_pictures.h), as a mode whose passes know where a text holds pictures does; the
+    // document does it for the texts of the others.
+    virtual bool attaches_scene_pictures() const { return false; }
     // A scene's text, as stored, that the document will print: what it needs may be made ready
     // ahead, on the thread pool, while earlier scenes are printed.
     virtual void foresee(const QString& /*text*/) {}

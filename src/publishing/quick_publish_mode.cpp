@@ -18,7 +18,7 @@ constexpr double ACT_HEADING_SCALE = 1.3;
 }  // namespace
 
 QuickPublishMode::QuickPublishMode(const PublishRequest& request, const Book& book, RunPictures* pictures)
-    : request_(request), book_(book), page_(PageSetup::from_dict(request.publisher_settings)),
+    : request_(request), book_(book), pictures_(pictures), page_(PageSetup::from_dict(request.publisher_settings)),
       settings_(QuickPublishSettings::from_dict(json_object(request.publisher_settings, "ebook")))
 {
     if (request.project)
@@ -97,7 +97,7 @@ QString QuickPublishMode::chapter_heading(const Chapter& chapter)
 
 QString QuickPublishMode::scene_body(const QString& cleaned)
 {
-    return quick_publish_body_passes(cleaned, inserts_ ? &*inserts_ : nullptr, settings_.indent);
+    return quick_publish_body_passes(cleaned, inserts_ ? &*inserts_ : nullptr, settings_.indent, pictures_);
 }
 
 CertificatePage QuickPublishMode::certificate()

@@ -18,6 +18,7 @@ public:
     QString body_start(bool content_before_body) override;
     QString chapter_heading(const Chapter& chapter) override;
     QString scene_body(const QString& cleaned) override;
+    bool attaches_scene_pictures() const override { return pictures_ != nullptr; }
     void foresee(const QString& text) override;
     CertificatePage certificate() override;
     QString style_sheet() override;
@@ -37,6 +38,7 @@ private:
 
     const PublishRequest& request_;
     const Book& book_;
+    RunPictures* pictures_;
     std::optional<InsertRenderer> inserts_;  // none without a project
     PageSetup page_;
     QuickPublishSettings settings_;

@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QUrl>
+#include <QSet>
+#include <QtConcurrentMap>
 #include <QtConcurrentRun>
 
 RunPictures::RunPictures() : RunPictures(std::shared_ptr<PictureStore>()) {}
@@ -43,16 +45,30 @@ QString RunPictures::address_of_base64(const QString& key, QByteArrayView base64
                   QObject::tr("the picture of the Sources item \"%1\"").arg(item_name));
 }
 
-void RunPictures::foresee_base64(const QString& key, QByteArrayView base64)
+void RunPictures::foresee_base64(const QString& key, QByteArrayView base64) { foresee_base64({{key, base64}}); }
+
+void RunPictures::foresee_base64(const Base64Pictures& pictures)
 {
-    if (addresses_.contains(key) || foreseen_.contains(key))
-        return;
-    Foreseen& ahead = foreseen_[key];
-    ahead.text = store_->fingerprint(base64);
-    if (store_->knows_base64(ahead.text))
-        return;  // nothing to decode: the text's fingerprint is all the run needs
-    // The decoding may outlast the document's text: it works on a copy.
-    ahead.decoded = QtConcurrent::run([copy = base64.toByteArray()] { return checked_base64_picture(copy); });
+    Base64Pictures unread;
+    QSet<QString> keys;
+    for (const auto& [key, base64] : pictures)
+        if (!addresses_.contains(key) && !foreseen_.contains(key) && !keys.contains(key)) {
+            keys.insert(key);
+            unread.append({key, base64});
+        }
+    const QList<PictureStore::Fingerprint> texts =
+        QtConcurrent::blockingMapped(unread, [store = store_.get()](const std::pair<QString, QByteArrayView>& picture) {
+            return store->fingerprint(picture.second);
+        });
+    for (qsizetype at = 0; at < unread.size(); ++at) {
+        Foreseen& ahead = foreseen_[unread[at].first];
+        ahead.text = texts[at];
+        if (store_->knows_base64(ahead.text))
+            continue;  // nothing to decode: the text's fingerprint is all the run needs
+        // The decoding may outlast the document's text: it works on a copy.
+        ahead.decoded =
+            QtConcurrent::run([copy = unread[at].second.toByteArray()] { return checked_base64_picture(copy); });
+    }
 }
 
 std::optional<QStringList> RunPictures::tokens_in(const QString& text) { return store_->tokens_in(run_, text); }

@@ -43,6 +43,10 @@ public:
     // Starts decoding on the thread pool the picture address_of_base64() will be asked for under
     // `key`, unless the store holds it already; the text is read once either way.
     void foresee_base64(const QString& key, QByteArrayView base64);
+    // The same for many pictures, by key: their texts, megabytes for a book, are read side by side
+    // on the thread pool, and all before this returns.
+    using Base64Pictures = QList<std::pair<QString, QByteArrayView>>;
+    void foresee_base64(const Base64Pictures& pictures);
 
     // The insert tokens an earlier run of the store found in `text`, when the text is unchanged
     // since (PictureStore::tokens_in); remember_tokens_in() tells the store what this run found.

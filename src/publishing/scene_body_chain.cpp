@@ -1,9 +1,9 @@
 #include "publishing/scene_body_chain.h"
 
+#include "publishing/document_pictures.h"
 #include "publishing/publish_inserts.h"
 #include "publishing/publisher_log.h"
 #include "publishing/scene_html_passes.h"
-#include "publishing/scene_markup.h"
 #include "publishing/writer_figures.h"
 
 namespace {
@@ -22,16 +22,21 @@ QString rendered_inserts(const QString& body, InsertRenderer* inserts)
     return remove_insert_tokens(body);
 }
 
-QString finished(const QString& body, const IndentSettings& indent)
+QString finished(const QString& body, const IndentSettings& indent, const SceneMarkup& markup, RunPictures* pictures)
 {
-    return _apply_paragraph_indent(remove_designer_references(body), indent.tab_em(), indent.auto_indent);
+    const QString text = _apply_paragraph_indent(remove_designer_references(body), indent.tab_em(), indent.auto_indent);
+    return pictures ? attach_scene_pictures(text, markup, *pictures) : text;
 }
 
 }  // namespace
 
 QString quick_publish_drawings(const QString& text, InsertRenderer* inserts)
 {
-    const SceneMarkup markup = SceneMarkup::of(text);
+    return quick_publish_drawings(text, SceneMarkup::of(text), inserts);
+}
+
+QString quick_publish_drawings(const QString& text, const SceneMarkup& markup, InsertRenderer* inserts)
+{
     QString body = text;
     if (markup.tables)
         body =
@@ -42,9 +47,12 @@ QString quick_publish_drawings(const QString& text, InsertRenderer* inserts)
 }
 
 // The editor's typography goes first: it never reaches a drawn box, whose rows are divisions.
-QString quick_publish_body_passes(const QString& cleaned, InsertRenderer* inserts, const IndentSettings& indent)
+QString quick_publish_body_passes(const QString& cleaned, InsertRenderer* inserts, const IndentSettings& indent,
+                                  RunPictures* pictures)
 {
-    return finished(quick_publish_drawings(_strip_inline_font_styles(cleaned), inserts), indent);
+    SceneMarkup markup;
+    const QString text = _strip_inline_font_styles(cleaned, markup);
+    return finished(quick_publish_drawings(text, markup, inserts), indent, markup, pictures);
 }
 
 StyledBookContent::StyledBookContent(const Style& style)
@@ -54,7 +62,12 @@ StyledBookContent::StyledBookContent(const Style& style)
 
 QString styled_book_drawings(const QString& text, InsertRenderer* inserts, const StyledBookContent& content)
 {
-    const SceneMarkup markup = SceneMarkup::of(text);
+    return styled_book_drawings(text, SceneMarkup::of(text), inserts, content);
+}
+
+QString styled_book_drawings(const QString& text, const SceneMarkup& markup, InsertRenderer* inserts,
+                             const StyledBookContent& content)
+{
     QString body = text;
     if (markup.tables)
         body = optional_text_pass("Styled boxes failed; publishing the text without them:", body,
@@ -73,7 +86,14 @@ QString styled_book_drawings(const QString& text, InsertRenderer* inserts, const
 }
 
 QString styled_book_body_passes(const QString& cleaned, InsertRenderer* inserts, const StyledBookContent& content,
-                                const IndentSettings& indent)
+                                const IndentSettings& indent, RunPictures* pictures)
 {
-    return finished(styled_book_drawings(_strip_inline_font_styles(cleaned), inserts, content), indent);
+    SceneMarkup markup;
+    const QString text = _strip_inline_font_styles(cleaned, markup);
+    return finished(styled_book_drawings(text, markup, inserts, content), indent, markup, pictures);
+}
+
+QString attach_scene_pictures(const QString& text, const SceneMarkup& markup, RunPictures& pictures)
+{
+    return markup.pictures ? attach_picture_files(text, pictures) : text;
 }

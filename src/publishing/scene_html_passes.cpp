@@ -264,6 +264,26 @@ QString indent_paragraph(QStringView html, const HtmlParagraph& paragraph, doubl
     return indented;
 }
 
+// The start tag without the editor's typography (see _strip_inline_font_styles); none when it
+// keeps all it has.
+std::optional<QString> without_typography(QStringView html, const HtmlTag& tag)
+{
+    if (tag.closing)
+        return std::nullopt;
+    if (!one_of(tag.name, TYPOGRAPHY_TAGS))
+        return std::nullopt;
+    const bool block = one_of(tag.name, BLOCK_TAGS);
+    const auto removed = [block](QStringView property) {
+        return one_of(property, TYPOGRAPHY_PROPERTIES) || (block && is_block_box_property(property));
+    };
+    const bool image = tag.is("img"_L1);
+    return rewrite_tag_attributes(
+        html, tag, [&](QStringView style) { return without_declarations(style, removed, true); },
+        [image](const HtmlAttribute& attribute) {
+            return image && (attribute.is(QLatin1StringView("width")) || attribute.is(QLatin1StringView("height")));
+        });
+}
+
 bool starts_with_designer_reference(QStringView text)
 {
     return text.startsWith(u"[frame:", Qt::CaseInsensitive) || text.startsWith(u"[page:", Qt::CaseInsensitive);
@@ -292,22 +312,23 @@ QString _detab(const QString& text)
 
 QString _strip_inline_font_styles(const QString& html)
 {
-    return rewrite_tags(html, [&](const HtmlTag& tag) -> std::optional<QString> {
-        if (tag.closing)
-            return std::nullopt;
-        if (!one_of(tag.name, TYPOGRAPHY_TAGS))
-            return std::nullopt;
-        const bool block = one_of(tag.name, BLOCK_TAGS);
-        const auto removed = [block](QStringView property) {
-            return one_of(property, TYPOGRAPHY_PROPERTIES) || (block && is_block_box_property(property));
-        };
-        const bool image = tag.is("img"_L1);
-        return rewrite_tag_attributes(
-            html, tag, [&](QStringView style) { return without_declarations(style, removed, true); },
-            [image](const HtmlAttribute& attribute) {
-                return image && (attribute.is(QLatin1StringView("width")) || attribute.is(QLatin1StringView("height")));
-            });
+    return rewrite_tags(html, [&](const HtmlTag& tag) { return without_typography(html, tag); });
+}
+
+QString _strip_inline_font_styles(const QString& html, SceneMarkup& markup)
+{
+    markup = SceneMarkup();
+    qsizetype walked = 0;
+    QString stripped = rewrite_tags(html, [&](const HtmlTag& tag) {
+        markup.note_tag(tag);
+        walked = tag.end;
+        return without_typography(html, tag);
     });
+    const SceneMarkup rest = SceneMarkup::of(QStringView(html).sliced(walked));
+    markup.tables = markup.tables || rest.tables;
+    markup.pictures = markup.pictures || rest.pictures;
+    markup.tokens = SceneMarkup::tokens_in(html);
+    return stripped;
 }
 
 QString without_style_declarations(const QString& html, const TagFilter& in_tag, const PropertyFilter& removed)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "publishing/html_tags.h"
+#include "publishing/scene_markup.h"
 
 #include <QString>
 
@@ -25,6 +26,9 @@ QString _detab(const QString& text);
 // stay. What is left of an attribute is tidied to "a; b"; an attribute left empty goes, and so do
 // the width and height attributes of images.
 QString _strip_inline_font_styles(const QString& html);
+// The same, telling in `markup` what the text holds for the drawing passes, noted in the same walk
+// over its tags: the passes need not look for it again.
+QString _strip_inline_font_styles(const QString& html, SceneMarkup& markup);
 
 // The declarations whose property `removed` accepts taken out of the style attributes of the
 // start tags `in_tag` accepts; a style attribute left empty goes.

@@ -1,8 +1,12 @@
 #include "publishing/scene_markup.h"
 
+#include "publishing/html_tags.h"
+
 namespace {
 
 constexpr QStringView TOKEN_START(u"[insert:");
+const QLatin1StringView TABLE_TAG("table");
+const QLatin1StringView PICTURE_TAG("img");
 
 // True when a start tag of `name` (any case, not the start of a longer name) opens at `at`.
 bool opens_tag(QStringView html, qsizetype at, QLatin1StringView name)
@@ -22,10 +26,25 @@ SceneMarkup SceneMarkup::of(QStringView html)
     SceneMarkup markup;
     for (qsizetype at = html.indexOf(u'<'); at >= 0 && !(markup.tables && markup.pictures);
          at = html.indexOf(u'<', at + 1)) {
-        markup.tables = markup.tables || opens_tag(html, at, QLatin1StringView("table"));
-        markup.pictures = markup.pictures || opens_tag(html, at, QLatin1StringView("img"));
+        markup.tables = markup.tables || opens_tag(html, at, TABLE_TAG);
+        markup.pictures = markup.pictures || opens_tag(html, at, PICTURE_TAG);
     }
-    for (qsizetype at = html.indexOf(u'['); at >= 0 && !markup.tokens; at = html.indexOf(u'[', at + 1))
-        markup.tokens = html.sliced(at).startsWith(TOKEN_START, Qt::CaseInsensitive);
+    markup.tokens = tokens_in(html);
     return markup;
+}
+
+void SceneMarkup::note_tag(const HtmlTag& tag)
+{
+    if (tag.closing)
+        return;
+    tables = tables || tag.is(TABLE_TAG);
+    pictures = pictures || tag.is(PICTURE_TAG);
+}
+
+bool SceneMarkup::tokens_in(QStringView html)
+{
+    for (qsizetype at = html.indexOf(u'['); at >= 0; at = html.indexOf(u'[', at + 1))
+        if (html.sliced(at).startsWith(TOKEN_START, Qt::CaseInsensitive))
+            return true;
+    return false;
 }

@@ -51,12 +51,14 @@ int primary_size_of(const StyleValues& paragraph)
 }  // namespace
 
 StyledBookMode::StyledBookMode(const PublishRequest& request, const Book& book, RunPictures* pictures)
-    : request_(request), book_(book), page_(PageSetup::from_dict(request.publisher_settings)),
+    : request_(request), book_(book), pictures_(pictures), page_(PageSetup::from_dict(request.publisher_settings)),
       settings_(StyledBookSettings::from_dict(json_object(request.publisher_settings, "styled_book"))),
       style_(load_style(settings_.style_name)), content_(style_)
 {
-    if (request.project)
+    if (request.project) {
         inserts_.emplace(*request.project, pictures);
+        inserts_->use_style(settings_.style_name, style_);  // the book's own style, which inserts often name
+    }
     const StyleValues paragraph = StyleValues(style_).part("p");
     primary_font_ = primary_font_of(paragraph);
     primary_size_px_ = primary_size_of(paragraph);
@@ -166,7 +168,7 @@ void StyledBookMode::foresee(const QString& text)
 
 QString StyledBookMode::scene_body(const QString& cleaned)
 {
-    return styled_book_body_passes(cleaned, inserts_ ? &*inserts_ : nullptr, content_, settings_.indent);
+    return styled_book_body_passes(cleaned, inserts_ ? &*inserts_ : nullptr, content_, settings_.indent, pictures_);
 }
 
 CertificatePage StyledBookMode::certificate()

@@ -22,6 +22,7 @@ public:
     QString chapter_heading(const Chapter& chapter) override;
     QString scene_title(const Scene& scene) override;
     QString scene_body(const QString& cleaned) override;
+    bool attaches_scene_pictures() const override { return pictures_ != nullptr; }
     void foresee(const QString& text) override;
     CertificatePage certificate() override;
     QString style_sheet() override;
@@ -36,6 +37,7 @@ private:
 
     const PublishRequest& request_;
     const Book& book_;
+    RunPictures* pictures_;
     std::optional<InsertRenderer> inserts_;  // none without a project
     PageSetup page_;
     StyledBookSettings settings_;

@@ -23,6 +23,7 @@ private slots:
     void same_bytes_one_file();
     void unused_pictures_go();
     void foreseen_picture_is_the_one_given();
+    void pictures_foreseen_together_are_the_ones_given();
     void refusal_told_by_every_run_data();
     void refusal_told_by_every_run();
     void tokens_given_for_the_unchanged_text_only();
@@ -158,6 +159,34 @@ void tst_PictureStore::foreseen_picture_is_the_one_given()
     QCOMPARE(stored_file_bytes(a), png);
     QCOMPARE(stored_file_bytes(b), jpeg);
     QVERIFY(a.endsWith(".png") && b.endsWith(".jpeg"));
+}
+
+// Many pictures foreseen at once, a key named twice and one the run has shown already among them:
+// each key still shows its own picture, and the one shown before is not read again.
+void tst_PictureStore::pictures_foreseen_together_are_the_ones_given()
+{
+    QTemporaryDir folder;
+    auto store = std::make_shared<PictureStore>(folder.path());
+    QList<QByteArray> texts;
+    for (int i = 0; i < 12; ++i)
+        texts.append(encoded_picture(QSize(2 + i, 3), i % 2 ? "jpg" : "png").toBase64());
+    RunPictures run(store);
+    const QString shown = run.address_of_base64("source:0", texts[0], "0");
+    RunPictures::Base64Pictures pictures;
+    for (int i = 0; i < texts.size(); ++i)
+        pictures.append({QStringLiteral("source:%1").arg(i), texts[i]});
+    pictures.append({"source:5", texts[5]});
+    pictures.append({QStringLiteral("source:never shown"), QByteArrayView("not*base64")});
+    run.foresee_base64(pictures);
+
+    QCOMPARE(run.address_of_base64("source:0", texts[0], "0"), shown);
+    QStringList addresses;
+    for (int i = texts.size() - 1; i >= 0; --i)
+        addresses.prepend(run.address_of_base64(QStringLiteral("source:%1").arg(i), texts[i], ""));
+    QVERIFY(run.problems().isEmpty());  // every file written
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(stored_file_bytes(addresses[i]), QByteArray::fromBase64(texts[i]));
+    QCOMPARE(stored_file_count(folder.path()), texts.size());
 }
 
 void tst_PictureStore::refusal_told_by_every_run_data()

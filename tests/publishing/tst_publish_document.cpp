@@ -49,6 +49,8 @@ private slots:
     void debug_copy_written();
     void later_build_names_the_pictures_again_data();
     void later_build_names_the_pictures_again();
+    void writer_picture_files_become_the_runs_data();
+    void writer_picture_files_become_the_runs();
 };
 
 namespace {
@@ -493,6 +495,62 @@ void tst_PublishDocument::later_build_names_the_pictures_again()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("marked"));
     }
+}
+
+void tst_PublishDocument::writer_picture_files_become_the_runs_data()
+{
+    QTest::addColumn<QString>("content_type");
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("in_note");  // shown by a drawn Sources note, not typed into the scene
+    QTest::newRow("Quick Publish, typed") << "Quick Publish"
+                                          << "Quay" << false;
+    QTest::newRow("Styled Book, typed") << "Styled Book"
+                                        << "Quay" << false;
+    QTest::newRow("Quick Publish, typed on a paratext page") << "Quick Publish"
+                                                             << "Dedication" << false;
+    QTest::newRow("Styled Book, typed on a paratext page") << "Styled Book"
+                                                           << "Dedication" << false;
+    QTest::newRow("Quick Publish, in a note") << "Quick Publish"
+                                              << "Quay" << true;
+    QTest::newRow("Styled Book, in a note") << "Styled Book"
+                                            << "Quay" << true;
+}
+
+// A picture file from the writer's disk, wherever it stands, is named by its copy among the run's
+// pictures, which the renderer may read; the document never names the writer's own path.
+void tst_PublishDocument::writer_picture_files_become_the_runs()
+{
+    QFETCH(QString, content_type);
+    QFETCH(QString, scene);
+    QFETCH(bool, in_note);
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString writer_file = elsewhere.filePath("gull.jpg");
+    {
+        QFile file(writer_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encoded_picture(QSize(3, 5), "jpg"));
+    }
+    const QString writer_address = QUrl::fromLocalFile(writer_file).toString();
+    const QString picture = QStringLiteral("<img src=\"%1\">").arg(writer_address);
+    Project project = lighthouse_project();
+    if (in_note) {
+        ordered_json note{{"id", "n1"}, {"type", "note"}, {"name", "Gulls"}};
+        note["html"] = ("<p>Gulls:</p><p>" + picture + "</p>").toStdString();
+        project.gallery_albums = ordered_json{{"Notes", {note}}};
+    }
+    find_scene(project, scene)
+        ->store_text(SceneTextKind::Book, 1,
+                     book_html({in_note ? QStringLiteral("See [insert:note|n1|] there.") : "Gulls " + picture}));
+    PublishRequest request = request_for(project, {{"content_type", content_type}});
+    request.picture_store = std::make_shared<PictureStore>(folder.path());
+
+    const PublishDocument document = get_combined_content(request);
+    QVERIFY(document.picture_problems.isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"picture-1.jpeg"});
+    QVERIFY(document.html.contains(QUrl::fromLocalFile(folder.filePath("picture-1.jpeg")).toString()));
+    QVERIFY(!document.html.contains(writer_address));
+    QVERIFY(!document.html.contains(QStringLiteral("[insert:")));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_PublishDocument)

@@ -25,6 +25,7 @@ private slots:
     void paragraph_layout_data();
     void paragraph_layout();
     void full_width_image_is_a_block();
+    void style_given_is_not_read_again();
     void missing_item_is_named_in_the_log();
     void scope_class_follows_source_and_style();
     void image_label_data();
@@ -170,6 +171,22 @@ void tst_PublishInserts::full_width_image_is_a_block()
                                + "\" alt=\"Harbour &amp; &lt;Sea&gt;\" style=\"display: block; width: 100% "
                                  "!important; height: auto; max-width: 100%;\">"),
              qPrintable(floating));
+}
+
+// A style its caller loaded already (the Styled Book's own) draws the tokens that name it, as the
+// same style read from its file does; the file is not read again.
+void tst_PublishInserts::style_given_is_not_read_again()
+{
+    const QString table = "[insert:table|tab3|Striped]";
+    InsertRenderer reading(project_);
+    InsertRenderer given(project_);
+    given.use_style("Striped", load_style("Striped"));
+    QCOMPARE(given.render_token_text(table), reading.render_token_text(table));
+
+    InsertRenderer told_otherwise(project_);
+    told_otherwise.use_style("Left", load_style("WideLeft"));
+    QVERIFY(reading.render_token_text("[insert:image|img1|Left]").contains("data-float=\"left\""));
+    QVERIFY(!told_otherwise.render_token_text("[insert:image|img1|Left]").contains("data-float"));
 }
 
 void tst_PublishInserts::missing_item_is_named_in_the_log()

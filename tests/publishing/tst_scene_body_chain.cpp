@@ -1,8 +1,8 @@
 // Objective: one look over a scene's text tells which drawing passes it needs (styled-box tables,
-// pictures, insert tokens, in any case), and running only those, after the editor's typography
-// is gone, gives exactly the HTML that every pass run in turn gives, in Quick Publish and in
-// Styled Book. Inputs are small bodies as the Writer stores them and a project with a picture, a
-// note and a styled box among its Sources.
+// pictures, insert tokens, in any case), the walk that strips the editor's typography notes the
+// same, and running only those passes, after the typography is gone, gives exactly the HTML that
+// every pass run in turn gives, in Quick Publish and in Styled Book. Inputs are small bodies as the Writer stores them
+// and a project with a picture, a note and a styled box among its Sources.
 #include "model/project.h"
 #include "model/styled_box_html.h"
 #include "publishing/publish_inserts.h"
@@ -22,8 +22,12 @@ private slots:
     void initTestCase();
     void markup_found_data();
     void markup_found();
+    void markup_noted_while_stripping_data();
+    void markup_noted_while_stripping();
     void only_needed_passes_run_data();
     void only_needed_passes_run();
+    void passes_take_the_noted_markup_data();
+    void passes_take_the_noted_markup();
 
 private:
     TempProgram program_;
@@ -82,6 +86,32 @@ void tst_SceneBodyChain::markup_found()
     QCOMPARE(markup.any(), tables || pictures || tokens);
 }
 
+void tst_SceneBodyChain::markup_noted_while_stripping_data()
+{
+    markup_found_data();
+    // The walk over the tags stops at one that never ends; what follows is looked at as text.
+    QTest::newRow("a table after a tag that never ends")
+        << "<p style=\"color:red;\">a <span title=\"x</p><table><tr><td>b</td></tr></table>" << true << false << false;
+    QTest::newRow("a picture in a tag's value after one that never ends")
+        << "<p>a</p><b title=\"<img src=x>" << false << true << false;
+}
+
+// The pass that strips the editor's typography walks every tag anyway: what it notes is what
+// one look of its own finds, and it strips exactly as without noting.
+void tst_SceneBodyChain::markup_noted_while_stripping()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, tables);
+    QFETCH(bool, pictures);
+    QFETCH(bool, tokens);
+    SceneMarkup markup;
+    markup.tables = markup.pictures = markup.tokens = true;  // a record used before is set anew
+    QCOMPARE(_strip_inline_font_styles(html, markup), _strip_inline_font_styles(html));
+    QCOMPARE(markup.tables, tables);
+    QCOMPARE(markup.pictures, pictures);
+    QCOMPARE(markup.tokens, tokens);
+}
+
 void tst_SceneBodyChain::only_needed_passes_run_data()
 {
     QTest::addColumn<QString>("body");
@@ -116,6 +146,21 @@ void tst_SceneBodyChain::only_needed_passes_run()
     const QString styled_in_turn = wrap_typed_content_for_scope(
         process_inline_inserts(wrap_writer_images_in_figures(boxed, content.image_record), in_turn), "sb-content");
     QCOMPARE(styled_book_drawings(_strip_inline_font_styles(body), &gated, content), styled_in_turn);
+}
+
+void tst_SceneBodyChain::passes_take_the_noted_markup_data() { only_needed_passes_run_data(); }
+
+// The drawings given the markup the stripping noted are the drawings that look for it themselves.
+void tst_SceneBodyChain::passes_take_the_noted_markup()
+{
+    QFETCH(QString, body);
+    const StyledBookContent content(load_style(QStringLiteral("default")));
+    InsertRenderer looking(project_);
+    InsertRenderer told(project_);
+    SceneMarkup markup;
+    const QString text = _strip_inline_font_styles(body, markup);
+    QCOMPARE(quick_publish_drawings(text, markup, &told), quick_publish_drawings(text, &looking));
+    QCOMPARE(styled_book_drawings(text, markup, &told, content), styled_book_drawings(text, &looking, content));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_SceneBodyChain)
