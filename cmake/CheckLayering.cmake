@@ -33,7 +33,7 @@ set(SIDEWAYS_LINKS
     "atlas>publishing=the PDF rasteriser of the PDF preview"
     "finder>writer=results shown and replaced in the Writer's editors"
     "finder>planning=the planner lookups that name results on cards"
-    "designed_book>designer=the plain records of the saved design, never the designer's graphics classes"
+    "designed_book>designer=the plain records of the saved design, and the live designer that the book assembly alone drives on the GUI thread"
     "designed_book>publishing=the publishing HTML passes, the PDF engine and the Publisher's settings")
 
 # Headers of the libraries kept out of the folders that do not link them themselves.

@@ -51,7 +51,8 @@ void DesignerTabHost::on_built(DesignerWidget& widget)
     ensure_preview_fonts_flushed();
     DrawMainWindow& draw_main = widget.draw_main();
     connect(&draw_main, &DrawMainWindow::text_typed, &session_, &ProjectSession::mark_project_changed);
-    draw_main.content_manager->set_link_candidates([this] { return _outline_link_candidates(); });
+    draw_main.content_manager->set_link_candidates(
+        [this] { return OutlinerModel::selected_ids_with_ancestors(outliner_selection_); });
     PendingEdits& sidebar_edits = draw_main.sidebar_edits;
     connect(&sidebar_edits, &PendingEdits::waiting_changed, &session_, [this, &sidebar_edits] {
         if (sidebar_edits.any_waiting())
@@ -217,21 +218,6 @@ void DesignerTabHost::_update_linked_objects()
         draw_main.content_manager->_update_visibility();
         draw_main.update_link_button_from_selection();
     });
-}
-
-// The selected row's object and its ancestors; none without a selected row.
-std::optional<QSet<QString>> DesignerTabHost::_outline_link_candidates() const
-{
-    const QModelIndexList rows = outliner_selection_.selectedRows();
-    if (rows.isEmpty())
-        return std::nullopt;
-    QSet<QString> ids;
-    for (QModelIndex row = rows.first(); row.isValid(); row = row.parent())
-        if (const QString id = outline_id(OutlinerModel::object_at(row)); !id.isEmpty())
-            ids.insert(id);
-    if (ids.isEmpty())
-        return std::nullopt;
-    return ids;
 }
 
 void DesignerTabHost::refresh_dynamic_texts()

@@ -67,7 +67,6 @@ private:
     void _continue_settled_export();
     // While the tab is shown, the design items linked to the outline follow its selection.
     void _update_linked_objects();
-    std::optional<QSet<QString>> _outline_link_candidates() const;
 
     ProjectSession& session_;
     DesignerHost& host_;

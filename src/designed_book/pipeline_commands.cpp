@@ -1,5 +1,6 @@
 #include "designed_book/pipeline_commands.h"
 
+#include "designed_book/book_assembly.h"
 #include "designed_book/book_plan.h"
 #include "designed_book/master_settings.h"
 #include "designed_book/render_worker.h"
@@ -14,6 +15,7 @@ struct PipelineCommand {
 const PipelineCommand PIPELINE_COMMANDS[] = {
     {"book_plan", run_book_plan_command},
     {"define_master_settings", define_master_settings_command},
+    {"designed_book", run_designed_book_command},
     {"render_chapter_worker", run_render_chapter_worker_command},
 };
 

@@ -7,6 +7,7 @@
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
 
+#include <QItemSelectionModel>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QUndoStack>
@@ -120,6 +121,20 @@ OutlinerModel::OutlinerModel(Project* project, QObject* parent) : QStandardItemM
 OutlineObject OutlinerModel::object_at(const QModelIndex& index)
 {
     return index.data(Qt::UserRole).value<OutlineObject>();
+}
+
+std::optional<QSet<QString>> OutlinerModel::selected_ids_with_ancestors(const QItemSelectionModel& selection)
+{
+    const QModelIndexList rows = selection.selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    QSet<QString> ids;
+    for (QModelIndex row = rows.first(); row.isValid(); row = row.parent())
+        if (const QString id = outline_id(object_at(row)); !id.isEmpty())
+            ids.insert(id);
+    if (ids.isEmpty())
+        return std::nullopt;
+    return ids;
 }
 
 OutlineObject OutlinerModel::object_of(const QStandardItem* item)

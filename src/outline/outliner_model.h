@@ -7,9 +7,14 @@
 #include "model/project.h"
 
 #include <QHash>
+#include <QSet>
 #include <QIcon>
 #include <QStandardItemModel>
 #include <QTimer>
+
+#include <optional>
+
+class QItemSelectionModel;
 
 class OutlinerHost;
 
@@ -54,6 +59,9 @@ public:
     QTimer refresh_timer;  // its timeout runs the window's full planner refresh
 
     static OutlineObject object_at(const QModelIndex& index);
+    // The ids of the first selected row's object and its ancestors; none without a selected row.
+    // Design items linked to one of them are the ones shown.
+    static std::optional<QSet<QString>> selected_ids_with_ancestors(const QItemSelectionModel& selection);
     static OutlineObject object_of(const QStandardItem* item);
 
     void on_structure_changed();

@@ -7,7 +7,13 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QFile>
+#include <QHash>
+
+#include <optional>
 #include <ranges>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -75,4 +81,107 @@ QByteArray pdf_pages_moved_horizontally(const QByteArray& pdf, double dx_points)
         page.addPageContents(document->newStream("\nQ\n"), false);
     }
     return written(*document);
+}
+
+// --- composing --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double POINTS_PER_MM = 72.0 / 25.4;
+
+}  // namespace
+
+struct PdfPageComposer::Sources {
+    // A file read once: qpdf reads it in place, so its bytes stay with it until the document is
+    // written.
+    struct SourceDocument {
+        QByteArray bytes;
+        std::unique_ptr<QPDF> pdf;
+        std::vector<QPDFPageObjectHelper> pages;
+    };
+
+    QPDF output;
+    QHash<QString, std::shared_ptr<SourceDocument>> by_path;
+    std::optional<QPDFPageObjectHelper> last_page;
+    bool last_page_wrapped = false;
+    int page_count = 0;
+    int resource_suffix = 0;
+
+    SourceDocument& open(const QString& path)
+    {
+        if (const auto found = by_path.constFind(path); found != by_path.cend())
+            return **found;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+        auto source = std::make_shared<SourceDocument>();
+        source->bytes = file.readAll();
+        source->pdf = open_pdf(source->bytes, "composed page");
+        source->pages = QPDFPageDocumentHelper(*source->pdf).getAllPages();
+        by_path.insert(path, source);
+        return *source;
+    }
+};
+
+PdfPageComposer::PdfPageComposer() : sources_(std::make_unique<Sources>()) { sources_->output.emptyPDF(); }
+
+PdfPageComposer::~PdfPageComposer() = default;
+
+void PdfPageComposer::append_page(const QString& path)
+{
+    Sources::SourceDocument& source = sources_->open(path);
+    if (source.pages.empty())
+        throw std::runtime_error(path.toStdString() + " has no page");
+    // A copy of its own: a file used twice must not give two pages that share their stamps.
+    QPDFPageDocumentHelper(sources_->output).addPage(source.pages.front().shallowCopyPage(), false);
+    sources_->last_page = QPDFPageDocumentHelper(sources_->output).getAllPages().back();
+    sources_->last_page_wrapped = false;
+    ++sources_->page_count;
+}
+
+bool PdfPageComposer::stamp_last_page(const QString& path, int page, double x_mm, double y_mm, double width_mm)
+{
+    if (!sources_->last_page)
+        throw std::logic_error("no page to stamp on");
+    Sources::SourceDocument& source = sources_->open(path);
+    if (page < 1 || size_t(page) > source.pages.size())
+        return false;
+    QPDF& output = sources_->output;
+    QPDFPageObjectHelper& target = *sources_->last_page;
+    QPDFObjectHandle form = output.copyForeignObject(source.pages[size_t(page) - 1].getFormXObjectForPage());
+    const QPDFObjectHandle::Rectangle own = form.getDict().getKey("/BBox").getArrayAsRectangle();
+    const double own_width = own.urx - own.llx;
+    const double scale = width_mm > 0 && own_width > 0 ? width_mm * POINTS_PER_MM / own_width : 1.0;
+    const QPDFObjectHandle::Rectangle box = target.getMediaBox().getArrayAsRectangle();
+    const double left = box.llx + x_mm * POINTS_PER_MM;
+    const double top = box.ury - y_mm * POINTS_PER_MM;
+    const QPDFObjectHandle::Rectangle placed(left, top - (own.ury - own.lly) * scale, left + own_width * scale, top);
+
+    QPDFObjectHandle page_object = target.getObjectHandle();
+    QPDFObjectHandle resources = page_object.getKey("/Resources");
+    // Resources may be shared with other pages: the stamped page gets its own.
+    resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
+    page_object.replaceKey("/Resources", resources);
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    resources.replaceKey("/XObject",
+                         xobjects.isDictionary() ? xobjects.shallowCopy() : QPDFObjectHandle::newDictionary());
+    const std::string name = resources.getUniqueResourceName("/Stamp", sources_->resource_suffix);
+    resources.getKey("/XObject").replaceKey(name, form);
+    // The page's own drawing keeps its graphics state to itself before anything goes over it.
+    if (!std::exchange(sources_->last_page_wrapped, true)) {
+        target.addPageContents(output.newStream("q\n"), true);
+        target.addPageContents(output.newStream("\nQ\n"), false);
+    }
+    target.addPageContents(output.newStream(target.placeFormXObject(form, name, placed, true, true, true)), false);
+    return true;
+}
+
+int PdfPageComposer::page_count() const { return sources_->page_count; }
+
+void PdfPageComposer::write(const QString& path)
+{
+    const QByteArray bytes = written(sources_->output);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
 }
