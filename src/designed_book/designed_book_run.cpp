@@ -219,7 +219,7 @@ void DesignedBookRun::_start(RunContext context, const QString& starting_status)
                               .user_settings = context_.user_settings,
                               .kind = kind,
                               .single_chapter_id = context_.single_chapter_id,
-                              .workers = access_.workers};
+                              .workers = workers_};
     const BlankDetection blanks = [this](const QString& compile_dir, const QString& staged_project) {
         DrawMainWindow* designer = access_.designer ? access_.designer() : nullptr;
         enrich_blank_frames(designer ? designer->scene : nullptr, compile_dir, staged_project);

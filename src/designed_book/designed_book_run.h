@@ -37,8 +37,6 @@ struct DesignedBookAccess {
     OutlinerModel* outliner_model = nullptr;
     QItemSelectionModel* outliner_selection_model = nullptr;
     std::function<QWidget*()> dialog_parent;
-    // How step 3 starts its worker processes (tests and benches start them otherwise).
-    WorkerProcessSettings workers;
 };
 
 class DesignedBookRun : public QObject {
@@ -49,6 +47,9 @@ public:
 
     // The panel whose bar, status line and Cancel button show the run: the one shown last.
     void attach_panel(DesignedBookPanel* panel);
+    // How step 3 starts its worker processes: the studio's own program by default; tests and
+    // benches, which are other programs, name it.
+    void set_worker_processes(WorkerProcessSettings workers) { workers_ = std::move(workers); }
 
     void publish_designed_book();
     void render_active_section();
@@ -103,6 +104,7 @@ private:
     QWidget* _dialog_parent() const;
 
     DesignedBookAccess access_;
+    WorkerProcessSettings workers_;
     QPointer<DesignedBookPanel> panel_;
     QString chunk_colour_;
     RunContext context_;
