@@ -115,16 +115,6 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     const QDir root(folder.path());
     Project generated = generated_project(SCENES);
-    // One scene a chapter: planning the generated chapters of twenty scenes each ends the process
-    // inside the book plan's tokenizer, which is not what this benchmark times.
-    QList<std::shared_ptr<Chapter>> single_scene_chapters;
-    for (const std::shared_ptr<Chapter>& chapter : generated.books[0]->acts[0]->chapters)
-        for (const std::shared_ptr<Scene>& scene : chapter->scenes) {
-            auto single = std::make_shared<Chapter>(QStringLiteral("Chapter %1").arg(single_scene_chapters.size() + 1));
-            single->scenes = {scene};
-            single_scene_chapters.append(single);
-        }
-    generated.books[0]->acts[0]->chapters = single_scene_chapters;
     const std::string book_id = generated.books[0]->id.toStdString();
     ordered_json record = generated.to_dict();
     record["designer"] = six_by_nine_design(book_id);
