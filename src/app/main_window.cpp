@@ -205,10 +205,12 @@ void MainWindow::_connect_session()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (styles_editor_host_->confirm_close() && session_->confirm_save())
+    if (styles_editor_host_->confirm_close() && session_->confirm_save()) {
+        _stop_designed_book_run();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // ---- Views ----

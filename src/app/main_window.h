@@ -50,6 +50,8 @@ class PlannerTab;
 class PublisherAdapter;
 class DesignerAdapter;
 class DesignerTabHost;
+class DesignedBookPublishing;
+struct DesignedBookAccess;
 class DesignerTemplateImport;
 class DesignerHost;
 class ProjectSession;
@@ -241,6 +243,11 @@ private:
     void on_tab_changed(int index);
     PlannerTab* _make_planner();
     PublisherWidget* _make_publisher();
+    // What the Designed Book's runs need of the window.
+    DesignedBookAccess _designed_book_access();
+    // A Designed Book run still going when the window closes ends first, its worker thread and
+    // processes with it.
+    void _stop_designed_book_run();
     // The Publisher page, built now when its tab has not been yet.
     PublisherWidget* _built_publisher_page();
     GalleryWidget* _make_sources();
@@ -359,6 +366,7 @@ private:
     QAction* separator_lines_action_ = nullptr;
 
     QPointer<FinderDialog> finder_;
+    QPointer<DesignedBookPublishing> designed_book_;  // the Publisher's, once built
 
     bool first_show_done_ = false;
     bool pdf_preload_started_ = false;

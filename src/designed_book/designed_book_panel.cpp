@@ -99,12 +99,25 @@ std::optional<ordered_json> SavedInstructions::instructions(const QString& path)
     return std::nullopt;
 }
 
-DesignedBookPublishing::DesignedBookPublishing(QObject* parent) : DesignedBookMode(parent)
+DesignedBookPublishing::DesignedBookPublishing(QObject* parent, DesignedBookAccess access)
+    : DesignedBookMode(parent), run_(std::move(access))
 {
     connect(&saved_, &SavedInstructions::ready, this, &DesignedBookMode::summary_outdated);
+    connect(&run_, &DesignedBookRun::running_changed, this, &DesignedBookMode::running_changed);
+    connect(&run_, &DesignedBookRun::section_started, this, &DesignedBookMode::section_started);
+    connect(&run_, &DesignedBookRun::section_rendered, this, &DesignedBookMode::section_rendered);
 }
 
-DesignedBookModePanel* DesignedBookPublishing::new_panel() { return new DesignedBookPanel; }
+DesignedBookModePanel* DesignedBookPublishing::new_panel()
+{
+    auto* panel = new DesignedBookPanel;
+    run_.attach_panel(panel);
+    return panel;
+}
+
+void DesignedBookPublishing::publish_book() { run_.publish_designed_book(); }
+
+void DesignedBookPublishing::render_active_section() { run_.render_active_section(); }
 
 QString DesignedBookPublishing::summary_html(const QString& project_path, const ordered_json& user_settings,
                                              const QString& font_family)

@@ -2,6 +2,7 @@
 // the run's progress bar, status line and Cancel button) and the summary of the saved project.
 #pragma once
 
+#include "designed_book/designed_book_run.h"
 #include "platform/json.h"
 #include "publishing/designed_book_mode.h"
 
@@ -64,12 +65,18 @@ private:
 class DesignedBookPublishing : public DesignedBookMode {
     Q_OBJECT
 public:
-    explicit DesignedBookPublishing(QObject* parent = nullptr);
+    // Without `access` the mode shows its panel and summary but cannot run.
+    explicit DesignedBookPublishing(QObject* parent = nullptr, DesignedBookAccess access = {});
 
     DesignedBookModePanel* new_panel() override;
     QString summary_html(const QString& project_path, const ordered_json& user_settings,
                          const QString& font_family) override;
+    void publish_book() override;
+    void render_active_section() override;
+
+    DesignedBookRun& run() { return run_; }
 
 private:
     SavedInstructions saved_;
+    DesignedBookRun run_;
 };

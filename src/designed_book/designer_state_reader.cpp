@@ -2,8 +2,8 @@
 
 namespace {
 
-const QString PAGE_ITEM_TYPE = QStringLiteral("PageItem");
-const QString FRAME_ITEM_TYPE = QStringLiteral("FrameItem");
+const QString PAGE_RECORD_TYPE = QStringLiteral("PageItem");
+const QString FRAME_RECORD_TYPE = QStringLiteral("FrameItem");
 
 template <typename Record>
 QList<Record> records_of(const ordered_json& list)
@@ -50,7 +50,7 @@ QList<LayoutPage> DesignerState::pages_of(const LayoutRecord& layout) const
     for (const LayoutItemRef& ref : layout.items) {
         if (ref.type != QLatin1String("page") && ref.type != QLatin1String("spread"))
             continue;
-        if (const DesignerItemRecord* item = item_named(ref.item_id); item && item->type == PAGE_ITEM_TYPE)
+        if (const DesignerItemRecord* item = item_named(ref.item_id); item && item->type == PAGE_RECORD_TYPE)
             pages.append({item, PageRecord::from_record(*item)});
     }
     return pages;
@@ -62,7 +62,7 @@ QList<LayoutFrame> DesignerState::frames_of(const LayoutRecord& layout) const
     for (const LayoutItemRef& ref : layout.items) {
         if (ref.type != QLatin1String("frame"))
             continue;
-        if (const DesignerItemRecord* item = item_named(ref.item_id); item && item->type == FRAME_ITEM_TYPE)
+        if (const DesignerItemRecord* item = item_named(ref.item_id); item && item->type == FRAME_RECORD_TYPE)
             frames.append({item, FrameRecord::from_record(*item)});
     }
     return frames;

@@ -68,6 +68,17 @@ void Prompts::critical(QWidget* parent, const QString& title, const QString& tex
     plain_message_box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent, informative)->exec();
 }
 
+void Prompts::critical_with_details(QWidget* parent, const QString& title, const QString& text, const QString& details)
+{
+    if (nobody_can_answer()) {
+        echo("critical", title, text + "\n" + details);
+        return;
+    }
+    const auto box = plain_message_box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box->setDetailedText(details);
+    box->exec();
+}
+
 void Prompts::warning(QWidget* parent, const QString& title, const QString& text)
 {
     if (nobody_can_answer())

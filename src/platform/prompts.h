@@ -28,6 +28,9 @@ public:
     virtual ~Prompts() = default;
 
     virtual void critical(QWidget* parent, const QString& title, const QString& text, const QString& informative = {});
+    // A failure whose `details` (a trace, a log excerpt) the user may unfold.
+    virtual void critical_with_details(QWidget* parent, const QString& title, const QString& text,
+                                       const QString& details);
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
     virtual void information(QWidget* parent, const QString& title, const QString& text);
     virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,

@@ -32,6 +32,18 @@ public:
     virtual QString summary_html(const QString& project_path, const ordered_json& user_settings,
                                  const QString& font_family) = 0;
 
+    // "Publish Designed Book": the whole saved book, ending in a Save dialog.
+    virtual void publish_book() = 0;
+    // "Render Active Section": the chapter in view, or the book's one-off pages, shown in the
+    // preview.
+    virtual void render_active_section() = 0;
+
 signals:
     void summary_outdated();
+    // A run started or ended: no second run may start meanwhile.
+    void running_changed(bool running);
+    // A section run started: the preview waits for it.
+    void section_started(const QString& name);
+    // A section run's PDF, for the preview to show from its first page.
+    void section_rendered(const QByteArray& pdf, int page_count);
 };

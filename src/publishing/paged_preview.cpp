@@ -89,12 +89,24 @@ void PagedPreview::reset()
     navigation_.reset();
 }
 
+void PagedPreview::show_document(const QByteArray& pdf, int page_count)
+{
+    reset();
+    pdf_ = pdf;
+    count_ = std::max(page_count, 1);
+    whole_document_ = true;
+    _update_label();
+    _draw_from_pdf(current_);
+    _render_neighbours();
+}
+
 void PagedPreview::_forget_pages()
 {
     ++generation_;
     cache_.clear();
     drawing_.clear();
     pdf_.clear();
+    whole_document_ = false;
 }
 
 void PagedPreview::_render_document(int page, PreviewDocumentJob document)
@@ -285,6 +297,9 @@ void PagedPreview::_go_to(int page)
     _update_label();
 }
 
-void PagedPreview::_update_label() { navigation_.show_page(current_, count_, count_ >= max_pages_); }
+void PagedPreview::_update_label()
+{
+    navigation_.show_page(current_, count_, !whole_document_ && count_ >= max_pages_);
+}
 
 #include "moc_paged_preview.cpp"

@@ -52,6 +52,9 @@ public:
     void refresh();
     // Forgets the rendered preview and any render running or waiting: the next refresh starts afresh.
     void reset();
+    // Shows a finished document of `page_count` pages (a Designed Book section) from its first
+    // page; its pages are drawn from `pdf`, never built again, and all of them can be turned to.
+    void show_document(const QByteArray& pdf, int page_count);
 
     void go_next();
     void go_prev();
@@ -117,6 +120,8 @@ private:
     QSet<int> drawing_;  // pages being drawn from the PDF
     int current_ = 1;
     int count_ = 1;
+    // The PDF shown is a whole document rather than a preview cut at `max_pages_`.
+    bool whole_document_ = false;
     QByteArray pdf_;
     PreviewSample sample_;
 };

@@ -14,9 +14,6 @@ constexpr int TICK_MS = 100;
 // The bar never reaches the end before the run does.
 constexpr double WAITING_VALUE = 95.0;
 
-const QString SUCCESS_COLOUR = QStringLiteral("#5ca260");
-const QString FAILURE_COLOUR = QStringLiteral("#914032");
-
 }  // namespace
 
 PublishProgress::PublishProgress(QWidget* parent) : QWidget(parent)
@@ -57,7 +54,7 @@ void PublishProgress::start(const QString& action, double estimate_seconds)
 void PublishProgress::finish_ok(const QString& output_path)
 {
     ticks_.stop();
-    _show_value(100.0, SUCCESS_COLOUR);
+    _show_value(100.0, PUBLISH_SUCCESS_COLOUR);
     status_->setText(QStringLiteral("✓ ") + tr("Saved to") + u' ' + output_path);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     show();
@@ -66,7 +63,7 @@ void PublishProgress::finish_ok(const QString& output_path)
 void PublishProgress::finish_error(const QString& message)
 {
     ticks_.stop();
-    _show_value(value_, FAILURE_COLOUR);
+    _show_value(value_, PUBLISH_FAILURE_COLOUR);
     status_->setText(QStringLiteral("❌ ") + message);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     show();

@@ -11,8 +11,10 @@
 class QLabel;
 class QProgressBar;
 
-// The bar's colour while a run goes on.
+// The bar's colour while a run goes on, once it succeeded and once it failed or was cancelled.
 inline const QString PUBLISH_RUNNING_COLOUR = QStringLiteral("#32916d");
+inline const QString PUBLISH_SUCCESS_COLOUR = QStringLiteral("#5ca260");
+inline const QString PUBLISH_FAILURE_COLOUR = QStringLiteral("#914032");
 
 // Sets a run's bar to `value` with its chunk in `chunk_colour` and its text in a colour that reads
 // on what lies under it.

@@ -295,12 +295,19 @@ QWidget* PublisherWidget::_build_publish_rows()
     auto* layout = panel_column(rows);
     // Below the scrolling settings, in line with them.
     layout->setContentsMargins(8, 6, 8, 8);
-    // The Designed Book's run is not part of this version: its button stays disabled.
     render_section_button_ = named_button(tr("Render Active Section"), "render_section_button");
     publish_button_ = named_button(tr("Publish PDF"), "publish_button");
     second_button_ = named_button(QString(), "second_publish_button");
-    render_section_button_->setEnabled(false);
-    connect(publish_button_, &QPushButton::clicked, this, &PublisherWidget::publish_pdf);
+    connect(render_section_button_, &QPushButton::clicked, this, [this] {
+        if (designed_book_mode_)
+            designed_book_mode_->render_active_section();
+    });
+    connect(publish_button_, &QPushButton::clicked, this, [this] {
+        if (content_type() != DESIGNED_BOOK)
+            publish_pdf();
+        else if (designed_book_mode_)
+            designed_book_mode_->publish_book();
+    });
     connect(second_button_, &QPushButton::clicked, this, [this] {
         if (content_type() == SCREENPLAY)
             publish_fountain();
@@ -528,14 +535,12 @@ void PublisherWidget::_set_buttons_for(const QString& content_type)
 {
     const bool designed = content_type == DESIGNED_BOOK;
     render_section_button_->setVisible(designed);
-    // The Designed Book's run is not part of this version: its buttons stay disabled and say so.
-    publish_button_->setEnabled(!designed);
+    _enable_designed_book_buttons();
     publish_button_->setText(designed ? tr("Publish Designed Book") : tr("Publish PDF"));
-    const QString run_unavailable = tr("Publishing a Designed Book is not available in this version yet: the "
-                                       "settings chosen here are kept with the project, and the summary shows\n"
-                                       "what the publisher found in the saved design.");
-    publish_button_->setToolTip(designed ? run_unavailable : QString());
-    render_section_button_->setToolTip(run_unavailable);
+    publish_button_->setToolTip(
+        designed
+            ? tr("Publish this book as a pair of PDFs per chapter\n(Left & Right versions) into publish_directory/.")
+            : QString());
     if (content_type == QUICK_PUBLISH) {
         second_button_->setText(tr("Export Word Doc"));
         second_button_->setToolTip(tr("Word cannot embed the book fonts: the document is set in a standard serif "
@@ -749,11 +754,26 @@ void PublisherWidget::showEvent(QShowEvent* event)
 void PublisherWidget::set_designed_book_mode(DesignedBookMode* mode)
 {
     designed_book_mode_ = mode;
-    if (mode)
+    if (mode) {
         connect(mode, &DesignedBookMode::summary_outdated, this, [this] {
             if (content_type() == DESIGNED_BOOK)
                 _show_designed_book_instructions();
         });
+        connect(mode, &DesignedBookMode::running_changed, this, [this](bool running) {
+            designed_book_running_ = running;
+            if (content_box_)
+                _enable_designed_book_buttons();
+        });
+        connect(mode, &DesignedBookMode::section_started, this, [this](const QString& name) {
+            guarded(lcPublisher(), "Showing the section's loading message failed:", [&] {
+                _show_designed_book_section_loading(name);
+            });
+        });
+        connect(mode, &DesignedBookMode::section_rendered, this, [this](const QByteArray& pdf, int page_count) {
+            guarded(lcPublisher(),
+                    "Showing the rendered section failed:", [&] { _show_designed_book_section(pdf, page_count); });
+        });
+    }
     // A tab built in stages makes its settings panel later, which offers the mode then.
     if (!content_box_)
         return;
@@ -765,6 +785,27 @@ void PublisherWidget::set_designed_book_mode(DesignedBookMode* mode)
         if (shown)
             _show_content_type(DESIGNED_BOOK);
     }
+}
+
+void PublisherWidget::_enable_designed_book_buttons()
+{
+    // While a Designed Book run goes on no second one may start, from either button.
+    const bool designed = content_type() == DESIGNED_BOOK;
+    publish_button_->setEnabled(!designed || (designed_book_mode_ && !designed_book_running_));
+    render_section_button_->setEnabled(designed_book_mode_ && !designed_book_running_);
+}
+
+void PublisherWidget::_show_designed_book_section_loading(const QString& name)
+{
+    paged_preview_->reset();
+    navigation_->setVisible(false);
+    preview_->show_placeholder_page(paper_box_->currentText(), tr("Rendering “%1”…").arg(name));
+}
+
+void PublisherWidget::_show_designed_book_section(const QByteArray& pdf, int page_count)
+{
+    paged_preview_->show_document(pdf, page_count);
+    navigation_->setVisible(current_mode() == QLatin1String("preview"));
 }
 
 void PublisherWidget::_offer_designed_book()

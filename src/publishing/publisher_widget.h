@@ -155,6 +155,10 @@ private:
     void _connect_mode_panel(ModePanel& panel);
     // The content box offers the Designed Book when the mode was given.
     void _offer_designed_book();
+    void _enable_designed_book_buttons();
+    // A section run: its loading message, then its pages.
+    void _show_designed_book_section_loading(const QString& name);
+    void _show_designed_book_section(const QByteArray& pdf, int page_count);
     void _refill_paper_box(const QString& content_type, const QString& paper_label = {});
     void _set_buttons_for(const QString& content_type);
     void _reset_preview_state();
@@ -248,6 +252,7 @@ private:
     PublishProgress* progress_ = nullptr;
 
     QPointer<DesignedBookMode> designed_book_mode_;
+    bool designed_book_running_ = false;
     PdfRender pdf_render_;
     PublishCalibration calibration_;
     // The carriers of the last Publish PDF and the last Quick Publish.

@@ -240,8 +240,11 @@ void tst_DesignedBookPanel::summary_follows_the_saved_project()
 
     auto* publish = publisher.findChild<QPushButton*>("publish_button");
     QCOMPARE(publish->text(), QString("Publish Designed Book"));
-    QVERIFY(!publish->isEnabled());
-    QVERIFY(publish->toolTip().contains("not available in this version"));
+    QVERIFY(publish->isEnabled());
+    QCOMPARE(
+        publish->toolTip(),
+        QString("Publish this book as a pair of PDFs per chapter\n(Left & Right versions) into publish_directory/."));
+    QVERIFY(publisher.findChild<QPushButton*>("render_section_button")->isEnabled());
 
     const QString path = dir.filePath("novel.tvl");
     write_tvl_dict(path, designed_project::project(), true);

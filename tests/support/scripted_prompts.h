@@ -41,6 +41,13 @@ public:
     {
         shown.append({"critical", title, informative.isEmpty() ? text : text + "\n" + informative});
     }
+    void critical_with_details(QWidget*, const QString& title, const QString& text, const QString& details) override
+    {
+        shown.append({"critical", title, text});
+        shown_details.append(details);
+    }
+    // The details of every failure shown with them, in order.
+    QStringList shown_details;
     // Runs while a warning shows, as the events a real message box's own loop lets through would;
     // `most_open_warnings` tells whether a warning ever opened over another.
     std::function<void()> while_a_warning_shows;

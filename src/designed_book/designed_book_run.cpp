@@ -1,0 +1,472 @@
+#include "designed_book/designed_book_run.h"
+
+#include "designed_book/blank_frames.h"
+#include "designed_book/book_assembly.h"
+#include "designed_book/book_plan.h"
+#include "designed_book/designed_book_panel.h"
+#include "designer/draw_main_window.h"
+#include "model/project.h"
+#include "platform/guarded.h"
+#include "platform/json_text.h"
+#include "platform/prompts.h"
+#include "publishing/publish_progress.h"
+#include "publishing/publishable_story.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDesignedRun, "torvel.designed_book.run")
+
+const QString PUBLISH_TITLE = QStringLiteral("Publish Designed Book");
+const QString SECTION_TITLE = QStringLiteral("Render Active Section");
+const QString PDF_FILTER = QStringLiteral("PDF files (*.pdf);;All files (*.*)");
+
+QString quoted(const QString& name) { return QStringLiteral("“%1”").arg(name); }
+
+// The `compile_directory` of a settings file; throws with the reason it has none.
+QString read_compile_directory(const QString& settings_file)
+{
+    QFile file(settings_file);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(settings_file, file.errorString()).toStdString());
+    const QString folder = json_string(loads(file.readAll().toStdString()), "compile_directory").trimmed();
+    if (folder.isEmpty())
+        throw std::runtime_error("compile_directory not set in app_settings.json");
+    return folder;
+}
+
+// Copies `from` to `to` (replaced), its folder made first and its modification time kept; throws
+// with the reason on failure.
+void copy_book(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+        throw std::runtime_error(
+            QStringLiteral("cannot create the folder %1").arg(QFileInfo(to).absolutePath()).toStdString());
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        throw std::runtime_error(QStringLiteral("cannot replace %1").arg(to).toStdString());
+    QFile source(from);
+    if (!source.copy(to))
+        throw std::runtime_error(source.errorString().toStdString());
+    QFile copy(to);
+    if (copy.open(QIODevice::ReadWrite))
+        copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+}
+
+// The chapter a section run renders: the outliner's, else the Writer's scene's, else the first with
+// publishable content.
+std::shared_ptr<Chapter> section_chapter(const Book& book, const StoryObject& selection,
+                                         const std::shared_ptr<Scene>& current_scene)
+{
+    if (auto chapter = _resolve_to_chapter(selection, book))
+        return chapter;
+    if (current_scene)
+        if (auto chapter = _resolve_to_chapter(StoryObject(current_scene), book))
+            return chapter;
+    for (const std::shared_ptr<Act>& act : _iter_body_acts(&book))
+        for (const std::shared_ptr<Chapter>& chapter : act->chapters)
+            if (_chapter_has_publishable_content(*chapter))
+                return chapter;
+    return nullptr;
+}
+
+}  // namespace
+
+DesignedBookRun::DesignedBookRun(DesignedBookAccess access, QObject* parent)
+    : QObject(parent), access_(std::move(access))
+{
+}
+
+DesignedBookRun::~DesignedBookRun() { stop(); }
+
+void DesignedBookRun::attach_panel(DesignedBookPanel* panel)
+{
+    panel_ = panel;
+    if (panel)
+        connect(panel->cancel_button(), &QPushButton::clicked, this, &DesignedBookRun::_on_designed_cancel_clicked);
+}
+
+QWidget* DesignedBookRun::_dialog_parent() const { return access_.dialog_parent ? access_.dialog_parent() : nullptr; }
+
+std::optional<QString> DesignedBookRun::_compile_directory(const QString& title)
+{
+    try {
+        return read_compile_directory(access_.app_settings_file());
+    } catch (const std::exception& e) {
+        prompts().critical(_dialog_parent(), title,
+                           QStringLiteral("Couldn't read app_settings.json:\n%1").arg(QString::fromUtf8(e.what())));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> DesignedBookRun::_saved_project(const QString& title, const QString& reader)
+{
+    const std::optional<QString>& path = access_.project().file_path;
+    if (path && !path->isEmpty() && QFileInfo(*path).isFile())
+        return *path;
+    prompts().warning(_dialog_parent(), title,
+                      QStringLiteral("Please save your project first (File → Save, or Ctrl+S).\n\n%1").arg(reader));
+    return std::nullopt;
+}
+
+bool DesignedBookRun::_can_start() const
+{
+    if (!access_.project || !access_.app_settings_file) {
+        qCWarning(lcDesignedRun, "Designed Book run asked for without the application's access");
+        return false;
+    }
+    return !running_;
+}
+
+void DesignedBookRun::publish_designed_book()
+{
+    if (!_can_start())
+        return;
+    const std::optional<QString> compile_dir = _compile_directory(PUBLISH_TITLE);
+    if (!compile_dir)
+        return;
+    const std::optional<QString> project_path = _saved_project(
+        PUBLISH_TITLE, QStringLiteral("The publisher reads the saved .tvl file, not the version currently in memory."));
+    if (!project_path)
+        return;
+    const auto answer = prompts().question(
+        _dialog_parent(), QStringLiteral("Save before publishing?"),
+        QStringLiteral("The publisher uses your SAVED .tvl file, not the version in memory. Make sure you've saved any "
+                       "recent changes.\n\nContinue?"),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return;
+    _start({.project_path = *project_path, .compile_dir = *compile_dir}, QStringLiteral("Starting…"));
+}
+
+void DesignedBookRun::render_active_section()
+{
+    if (!_can_start())
+        return;
+    const std::optional<QString> compile_dir = _compile_directory(SECTION_TITLE);
+    if (!compile_dir)
+        return;
+    const std::optional<QString> project_path = _saved_project(
+        SECTION_TITLE, QStringLiteral("The renderer reads the saved .tvl file, not the version currently in memory."));
+    if (!project_path)
+        return;
+    const StoryObject selection = access_.outliner_selection ? access_.outliner_selection() : StoryObject();
+    const std::shared_ptr<Scene> current_scene = access_.current_scene ? access_.current_scene() : nullptr;
+    const std::shared_ptr<Book> book = _active_book(access_.project(), selection, current_scene);
+    if (!book) {
+        prompts().warning(_dialog_parent(), SECTION_TITLE,
+                          QStringLiteral("No book is available to render. Add at least one book with a chapter to "
+                                         "your project, then try again."));
+        return;
+    }
+    RunContext context{.project_path = *project_path, .compile_dir = *compile_dir, .section = true};
+    if (std::holds_alternative<std::shared_ptr<Book>>(selection)) {
+        context.one_off = true;
+        context.display_name = book->name.isEmpty() ? QStringLiteral("Book") : book->name;
+    } else {
+        const std::shared_ptr<Chapter> chapter = section_chapter(*book, selection, current_scene);
+        if (!chapter) {
+            prompts().warning(
+                _dialog_parent(), SECTION_TITLE,
+                QStringLiteral("No chapter is selected in the outliner. Click any chapter (or any scene inside a "
+                               "chapter) — or the book itself, to preview its title / contents / frame pages — then "
+                               "try again."));
+            return;
+        }
+        if (chapter->id.isEmpty()) {
+            prompts().warning(
+                _dialog_parent(), SECTION_TITLE,
+                QStringLiteral("The selected chapter has no stable identifier. This shouldn't happen on a "
+                               "properly-saved project — try saving the project (File → Save) and clicking the "
+                               "button again."));
+            return;
+        }
+        context.single_chapter_id = chapter->id;
+        context.display_name = chapter->name.isEmpty() ? QStringLiteral("Active section") : chapter->name;
+    }
+    const QString rendering = QStringLiteral("Rendering %1…").arg(quoted(context.display_name));
+    emit section_started(context.display_name);
+    _start(std::move(context), rendering);
+}
+
+void DesignedBookRun::_start(RunContext context, const QString& starting_status)
+{
+    // Steps 2b and 5 read the project's design from the live designer.
+    if (access_.ensure_designer)
+        guarded(lcDesignedRun(), "Making sure of the designer failed:", [this] { access_.ensure_designer(); });
+    context.user_settings = panel_ ? panel_->settings_record() : ordered_json::object();
+    _set_bar(0, PUBLISH_RUNNING_COLOUR);
+    _set_status(starting_status);
+    running_ = true;
+    emit running_changed(true);
+    if (panel_) {
+        panel_->cancel_button()->setText(tr("Cancel"));
+        panel_->cancel_button()->setEnabled(true);
+        panel_->cancel_button()->show();
+    }
+    cancelled_ = false;
+    context_ = std::move(context);
+
+    const RunKind kind = !context_.section ? RunKind::WholeBook : context_.one_off ? RunKind::OneOff : RunKind::Section;
+    PublishRunRequest request{.project_path = context_.project_path,
+                              .compile_dir = context_.compile_dir,
+                              .user_settings = context_.user_settings,
+                              .kind = kind,
+                              .single_chapter_id = context_.single_chapter_id,
+                              .workers = workers_};
+    const BlankDetection blanks = [this](const QString& compile_dir, const QString& staged_project) {
+        DrawMainWindow* designer = access_.designer ? access_.designer() : nullptr;
+        enrich_blank_frames(designer ? designer->scene : nullptr, compile_dir, staged_project);
+    };
+    if (worker_)
+        worker_->deleteLater();
+    worker_ = new PublishWorker(std::move(request), blanks, this);
+    connect(worker_, &PublishWorker::progress, this, [this](int value) { _set_bar(value); });
+    connect(worker_, &PublishWorker::status, this, &DesignedBookRun::_set_status);
+    connect(worker_, &PublishWorker::ready_for_assembly, this, &DesignedBookRun::_on_designed_ready_for_assembly);
+    connect(worker_, &PublishWorker::finished_err, this, &DesignedBookRun::_on_designed_publish_err);
+    connect(worker_, &QThread::finished, this, &DesignedBookRun::_on_designed_publish_finished);
+    worker_->start();
+}
+
+void DesignedBookRun::_on_designed_ready_for_assembly(const QString&)
+{
+    // A cancel confirmed after the worker's last checkpoint still keeps the book from assembling.
+    if (cancelled_)
+        return;
+    if (context_.section) {
+        _on_designed_section_ready(context_.compile_dir);
+        return;
+    }
+    _assemble(QStringLiteral("book.pdf"), QStringLiteral("Assembling final book…"), [this](const QString& book_path) {
+        if (book_path.isEmpty() || !QFileInfo(book_path).isFile())
+            _on_designed_publish_err(QStringLiteral("Publishing failed — no pages were produced."),
+                                     QStringLiteral("publish_book_with_main_window returned no file."));
+        else
+            _save_book(book_path);
+    });
+}
+
+void DesignedBookRun::_on_designed_section_ready(const QString&)
+{
+    _assemble(QStringLiteral("section.pdf"), QStringLiteral("Assembling %1…").arg(quoted(context_.display_name)),
+              [this](const QString& section_path) {
+                  if (!section_path.isEmpty() && QFileInfo(section_path).isFile())
+                      _show_section(section_path);
+                  else if (context_.one_off)
+                      _on_designed_publish_err(
+                          QStringLiteral("This book has no one-off pages to preview.\n\nOne-off pages are the "
+                                         "standalone designer pages — Single Instance pages (title, contents, "
+                                         "dedication, and so on) and Only Frames pages. Add at least one of those "
+                                         "in the designer, then try again."),
+                          QStringLiteral("Section render (one-off pages) produced no pages."));
+                  else
+                      _on_designed_publish_err(QStringLiteral("Rendering failed — no pages were produced."),
+                                               QStringLiteral("publish_book_with_main_window returned no file."));
+              });
+}
+
+void DesignedBookRun::_assemble(const QString& output_name, const QString& status,
+                                std::function<void(const QString& book_path)> done)
+{
+    _set_bar(assembly_progress(0, 1));
+    _set_status(status);
+    if (panel_)
+        panel_->cancel_button()->hide();
+    DrawMainWindow* designer = access_.designer ? access_.designer() : nullptr;
+    if (!designer || !access_.outliner_model || !access_.outliner_selection_model) {
+        _on_designed_publish_err(QStringLiteral("The designer is not available to assemble the book."),
+                                 QStringLiteral("The Designer tab could not be built."));
+        return;
+    }
+    AssemblyRequest request{.compile_dir = context_.compile_dir,
+                            .project_path = worker_ ? worker_->run_files().staged_project : context_.project_path,
+                            .output_name = output_name};
+    const QColor page_colour(json_string(context_.user_settings, "Page Color", QStringLiteral("#FFFFFF")));
+    request.page_colour = page_colour.isValid() ? page_colour : QColor(Qt::white);
+    assembly_ = std::make_unique<BookAssembly>(
+        AssemblyTargets{*designer, *access_.outliner_model, *access_.outliner_selection_model}, request);
+    connect(assembly_.get(), &BookAssembly::row_progress, this,
+            [this](int row, int rows, const QString&) { _set_bar(assembly_progress(row, rows)); });
+    connect(assembly_.get(), &BookAssembly::status, this, &DesignedBookRun::_set_status);
+    connect(assembly_.get(), &BookAssembly::failed, this, [this](const QString& message, const QString& detail) {
+        assembly_.release()->deleteLater();
+        _on_designed_publish_err(message, detail);
+    });
+    connect(assembly_.get(), &BookAssembly::finished, this, [this, done = std::move(done)](const QString& path) {
+        assembly_.release()->deleteLater();
+        done(path);
+    });
+    assembly_->start();
+}
+
+void DesignedBookRun::_save_book(const QString& book_path)
+{
+    const QString proposed =
+        QDir::home().filePath(_default_save_filename(access_.project(), QStringLiteral("book.pdf")));
+    const QString chosen =
+        prompts().save_file_name(_dialog_parent(), QStringLiteral("Save Designed Book PDF"), proposed, PDF_FILTER);
+    if (chosen.isEmpty()) {
+        _clean_compile_dir();
+        _set_bar(0);
+        _set_status(QStringLiteral("Publishing cancelled — no file saved."));
+        _end_run();
+        return;
+    }
+    const QString target = with_pdf_extension(chosen);
+    // The dialog asked about replacing the name typed, not the one completed with ".pdf".
+    if (target != chosen && QFileInfo::exists(target)
+        && prompts().question(_dialog_parent(), QStringLiteral("Save Designed Book PDF"),
+                              QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(target),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes) {
+        _clean_compile_dir();
+        _set_bar(0);
+        _set_status(QStringLiteral("Publishing cancelled — no file saved."));
+        _end_run();
+        return;
+    }
+    try {
+        copy_book(book_path, target);
+    } catch (const std::exception& e) {
+        const QString error = QString::fromUtf8(e.what());
+        _set_bar(100, PUBLISH_FAILURE_COLOUR);
+        _set_status(QStringLiteral("⚠ Saved to %1, but copy to %2 failed: %3").arg(book_path, target, error));
+        _end_run();
+        prompts().warning(_dialog_parent(), QStringLiteral("Publish Designed Book — Partial success"),
+                          QStringLiteral("The book was published to:\n%1\n\nBut copying it to:\n%2\n\nfailed with:\n%3"
+                                         "\n\nThe compile directory was NOT cleaned up — the book is still available "
+                                         "at the path above.")
+                              .arg(book_path, target, error));
+        return;
+    }
+    _set_bar(100);
+    _set_status(QStringLiteral("✓ Saved to %1").arg(target));
+    _clean_compile_dir();
+    _on_designed_publish_ok(target);
+}
+
+void DesignedBookRun::_show_section(const QString& section_path)
+{
+    QFile file(section_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        _on_designed_publish_err(QStringLiteral("Couldn't read the rendered PDF:\n%1").arg(file.errorString()),
+                                 section_path);
+        return;
+    }
+    const QByteArray pdf = file.readAll();
+    file.close();
+    int pages = 1;
+    guarded(lcDesignedRun(), "Counting the section's pages failed:", [&] { pages = count_pdf_pages(section_path); });
+    emit section_rendered(pdf, pages);
+    _set_bar(100, PUBLISH_SUCCESS_COLOUR);
+    _set_status(QStringLiteral("✓ Rendered %1 — %2 page%3")
+                    .arg(quoted(context_.display_name))
+                    .arg(pages)
+                    .arg(pages == 1 ? QString() : QStringLiteral("s")));
+    _end_run();
+    _clean_compile_dir();
+}
+
+void DesignedBookRun::_on_designed_publish_ok(const QString& path)
+{
+    _set_bar(100, PUBLISH_SUCCESS_COLOUR);
+    _set_status(QStringLiteral("✓ Published to: %1").arg(path));
+    _end_run();
+    prompts().information(_dialog_parent(), PUBLISH_TITLE, QStringLiteral("Published successfully to:\n%1").arg(path));
+}
+
+void DesignedBookRun::_on_designed_publish_err(const QString& message, const QString& detail)
+{
+    _set_bar(panel_ ? panel_->progress_bar()->value() : 0, PUBLISH_FAILURE_COLOUR);
+    _set_status(QStringLiteral("❌ %1").arg(message));
+    _end_run();
+    prompts().critical_with_details(_dialog_parent(), QStringLiteral("Publish Designed Book — Error"),
+                                    QStringLiteral("Publishing failed:\n%1").arg(message), detail);
+}
+
+void DesignedBookRun::_on_designed_cancel_clicked()
+{
+    if (!worker_ || !worker_->isRunning())
+        return;
+    const auto answer = prompts().question(
+        _dialog_parent(), QStringLiteral("Cancel publish?"),
+        QStringLiteral("Cancel the current Designed Book publish? Any partial PDFs in the compile directory will be "
+                       "left behind for inspection.\n\nThe worker will stop at the next safe checkpoint (this may "
+                       "take a few seconds)."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes || !worker_)
+        return;
+    worker_->cancel();
+    cancelled_ = true;
+    if (panel_) {
+        panel_->cancel_button()->setEnabled(false);
+        panel_->cancel_button()->setText(tr("Cancelling…"));
+    }
+    _set_status(QStringLiteral("Cancelling at next safe checkpoint…"));
+}
+
+void DesignedBookRun::_on_designed_publish_finished()
+{
+    if (!cancelled_)
+        return;
+    _set_bar(panel_ ? panel_->progress_bar()->value() : 0, PUBLISH_FAILURE_COLOUR);
+    _set_status(QStringLiteral("Publish cancelled."));
+    _end_run();
+    cancelled_ = false;
+}
+
+void DesignedBookRun::stop()
+{
+    if (worker_ && worker_->isRunning()) {
+        cancelled_ = true;
+        worker_->cancel();
+        worker_->wait();
+    }
+    if (assembly_) {
+        assembly_->cancel();
+        assembly_.reset();
+    }
+}
+
+void DesignedBookRun::_clean_compile_dir()
+{
+    if (worker_)
+        ::_clean_compile_dir(worker_->run_files());
+}
+
+void DesignedBookRun::_end_run()
+{
+    if (panel_) {
+        panel_->cancel_button()->setText(tr("Cancel"));
+        panel_->cancel_button()->setEnabled(true);
+        panel_->cancel_button()->hide();
+    }
+    running_ = false;
+    emit running_changed(false);
+}
+
+void DesignedBookRun::_set_bar(int value, const QString& chunk_colour)
+{
+    // The bar knows three colours; any other request keeps the last one.
+    if (chunk_colour == PUBLISH_RUNNING_COLOUR || chunk_colour == PUBLISH_SUCCESS_COLOUR
+        || chunk_colour == PUBLISH_FAILURE_COLOUR)
+        chunk_colour_ = chunk_colour;
+    if (panel_)
+        show_progress_value(*panel_->progress_bar(), value,
+                            chunk_colour_.isEmpty() ? PUBLISH_RUNNING_COLOUR : chunk_colour_);
+}
+
+void DesignedBookRun::_set_status(const QString& text)
+{
+    if (panel_)
+        panel_->status_label()->setText(text);
+}
+
+#include "moc_designed_book_run.cpp"

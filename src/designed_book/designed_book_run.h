@@ -1,0 +1,115 @@
+// A Designed Book run as the Publisher starts it: the checks behind "Publish Designed Book" and
+// "Render Active Section", the worker of steps 1 to 4, the assembly of step 5 on the GUI thread,
+// the Save dialog, the section shown in the preview, the panel's progress, status and Cancel,
+// and the clean-up of the compile directory.
+#pragma once
+
+#include "designed_book/publish_worker.h"
+#include "model/story_object.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BookAssembly;
+class DesignedBookPanel;
+class DrawMainWindow;
+class OutlinerModel;
+class Project;
+class QItemSelectionModel;
+class QWidget;
+
+// What a run needs of the application, set where the window makes the Publisher.
+struct DesignedBookAccess {
+    // The data folder's "app_settings.json", read from disk at each press.
+    std::function<QString()> app_settings_file;
+    std::function<const Project&()> project;
+    // The object of the outliner's first selected row, and the Writer's scene.
+    std::function<StoryObject()> outliner_selection;
+    std::function<std::shared_ptr<Scene>()> current_scene;
+    // Builds the Designer when it is still a placeholder and imports a design waiting for it.
+    std::function<void()> ensure_designer;
+    // The live designer; none while it is not built.
+    std::function<DrawMainWindow*()> designer;
+    OutlinerModel* outliner_model = nullptr;
+    QItemSelectionModel* outliner_selection_model = nullptr;
+    std::function<QWidget*()> dialog_parent;
+};
+
+class DesignedBookRun : public QObject {
+    Q_OBJECT
+public:
+    explicit DesignedBookRun(DesignedBookAccess access, QObject* parent = nullptr);
+    ~DesignedBookRun() override;
+
+    // The panel whose bar, status line and Cancel button show the run: the one shown last.
+    void attach_panel(DesignedBookPanel* panel);
+    // How step 3 starts its worker processes: the studio's own program by default; tests and
+    // benches, which are other programs, name it.
+    void set_worker_processes(WorkerProcessSettings workers) { workers_ = std::move(workers); }
+
+    void publish_designed_book();
+    void render_active_section();
+    // The panel's Cancel: asks, then stops the worker at its next checkpoint.
+    void _on_designed_cancel_clicked();
+
+    bool is_running() const { return running_; }
+    // Ends a run at once (the window closes): the worker is cancelled and waited for, with the
+    // worker processes it started; an assembly stops and gives the designer back.
+    void stop();
+    PublishWorker* worker() const { return worker_; }
+    BookAssembly* assembly() const { return assembly_.get(); }
+
+signals:
+    void running_changed(bool running);
+    void section_started(const QString& name);
+    void section_rendered(const QByteArray& pdf, int page_count);
+
+private:
+    struct RunContext {
+        QString project_path;
+        QString compile_dir;
+        ordered_json user_settings;
+        bool section = false;
+        QString single_chapter_id;
+        bool one_off = false;
+        QString display_name;
+    };
+
+    // False without the application's access or while a run goes on.
+    bool _can_start() const;
+    // The compile directory from the settings file on disk; none, after telling the writer.
+    std::optional<QString> _compile_directory(const QString& title);
+    // The saved project file; none, after telling the writer.
+    std::optional<QString> _saved_project(const QString& title, const QString& reader);
+    void _start(RunContext context, const QString& starting_status);
+    void _on_designed_ready_for_assembly(const QString& compile_dir);
+    void _on_designed_section_ready(const QString& compile_dir);
+    // Step 5: assembles into `output_name` and hands the book's path (empty: none) to `done`.
+    void _assemble(const QString& output_name, const QString& status,
+                   std::function<void(const QString& book_path)> done);
+    void _save_book(const QString& book_path);
+    void _show_section(const QString& section_path);
+    void _on_designed_publish_ok(const QString& path);
+    void _on_designed_publish_err(const QString& message, const QString& detail);
+    void _on_designed_publish_finished();
+    void _clean_compile_dir();
+    void _end_run();
+
+    void _set_bar(int value, const QString& chunk_colour = {});
+    void _set_status(const QString& text);
+    QWidget* _dialog_parent() const;
+
+    DesignedBookAccess access_;
+    WorkerProcessSettings workers_;
+    QPointer<DesignedBookPanel> panel_;
+    QString chunk_colour_;
+    RunContext context_;
+    QPointer<PublishWorker> worker_;
+    std::unique_ptr<BookAssembly> assembly_;
+    bool running_ = false;
+    bool cancelled_ = false;
+};
