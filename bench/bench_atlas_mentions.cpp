@@ -103,7 +103,7 @@ InteractionTiming time_selection(InventoryApp& atlas, const QString& tag)
                             });
 }
 
-double search_ms(const QList<MentionScene>& scenes, const QRegularExpression& pattern, SceneTextCache& cache)
+double search_ms(const QList<MentionScene>& scenes, const QRegularExpression& pattern, MentionTextCache& cache)
 {
     const std::atomic_bool running = false;
     QElapsedTimer timer;
@@ -177,7 +177,7 @@ int main(int argc, char** argv)
     std::vector<double> cold;
     std::vector<double> warm;
     for (int run = 0; run < RUNS; ++run) {
-        SceneTextCache cache;
+        MentionTextCache cache;
         cold.push_back(search_ms(scenes, pattern, cache));
         warm.push_back(search_ms(scenes, pattern, cache));
     }
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     std::printf("  scene texts read afresh: %.1f ms; from the cache: %.1f ms\n", cold[RUNS / 2], warm[RUNS / 2]);
 
     InventoryApp& atlas = open_atlas(window);
-    SceneTextCache& cache = atlas.profile_panels()->text_cache();
+    MentionTextCache& cache = atlas.profile_panels()->text_cache();
     const InteractionTiming afresh = median_selection(atlas, QStringLiteral("maren"), [&] { cache.clear(); });
     std::printf("  %d excerpts shown\n", excerpts_shown(atlas));
     report_interaction("select an Atlas item with Mentions shown (100 scenes name it), texts read afresh", afresh);

@@ -81,7 +81,7 @@ void collect_ids(const OutlineObject& object, QSet<QString>& ids)
 AtlasProfilePanels::AtlasProfilePanels(StudioContext& context, AtlasHost& host, QScrollArea& area,
                                        std::function<bool()> on_screen, QObject* parent)
     : QObject(parent), context_(context), host_(host), area_(area), on_screen_(std::move(on_screen)),
-      text_cache_(std::make_shared<SceneTextCache>()), mention_search_(new LatestOnlyWorker(this))
+      text_cache_(std::make_shared<MentionTextCache>()), mention_search_(new LatestOnlyWorker(this))
 {
     auto* row = new QWidget;
     row_ = new QHBoxLayout(row);

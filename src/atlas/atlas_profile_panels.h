@@ -21,7 +21,7 @@ class Project;
 class LatestOnlyWorker;
 class QHBoxLayout;
 class QScrollArea;
-class SceneTextCache;
+class MentionTextCache;
 class StudioContext;
 struct Card;
 struct SceneFindings;
@@ -46,7 +46,7 @@ public:
     // is current.
     QSet<QString> outliner_scope() const;
 
-    SceneTextCache& text_cache() const { return *text_cache_; }
+    MentionTextCache& text_cache() const { return *text_cache_; }
     LatestOnlyWorker& mention_search() const { return *mention_search_; }
 
 signals:
@@ -94,6 +94,6 @@ private:
     std::function<bool()> on_screen_;
     QHBoxLayout* row_ = nullptr;
     quint64 token_ = 0;
-    std::shared_ptr<SceneTextCache> text_cache_;
+    std::shared_ptr<MentionTextCache> text_cache_;
     LatestOnlyWorker* mention_search_ = nullptr;
 };

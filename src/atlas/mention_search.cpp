@@ -9,7 +9,7 @@ MentionScene MentionScene::of(const Scene& scene)
             scene.current_version_text(SceneTextKind::Screenplay)};
 }
 
-QString SceneTextCache::plain_text(const MentionScene& scene)
+QString MentionTextCache::plain_text(const MentionScene& scene)
 {
     const QString key = scene.id + QLatin1Char('#') + QString::number(scene.version);
     {
@@ -28,20 +28,20 @@ QString SceneTextCache::plain_text(const MentionScene& scene)
     return plain;
 }
 
-int SceneTextCache::size() const
+int MentionTextCache::size() const
 {
     const std::lock_guard lock(mutex_);
     return int(entries_.size());
 }
 
-void SceneTextCache::clear()
+void MentionTextCache::clear()
 {
     const std::lock_guard lock(mutex_);
     entries_.clear();
 }
 
 QList<MentionHits> find_mentions(const QList<MentionScene>& scenes, const QRegularExpression& pattern,
-                                 SceneTextCache& cache, const std::atomic_bool& cancelled)
+                                 MentionTextCache& cache, const std::atomic_bool& cancelled)
 {
     QList<MentionHits> hits;
     for (const MentionScene& scene : scenes) {

@@ -33,7 +33,7 @@ struct MentionHits {
 // Plain texts of scenes by scene and version, each kept with the texts it was read from and used
 // only while the scene still holds them, so any edit is read afresh. Shared by the GUI thread and
 // the search's workers.
-class SceneTextCache {
+class MentionTextCache {
 public:
     // Past this many texts the cache starts over.
     static constexpr int MAX_ENTRIES = 4000;
@@ -55,4 +55,4 @@ private:
 // The scenes' mentions in the scenes' order; scenes without any are left out. Stops early, with
 // what it found so far, once `cancelled` turns true.
 QList<MentionHits> find_mentions(const QList<MentionScene>& scenes, const QRegularExpression& pattern,
-                                 SceneTextCache& cache, const std::atomic_bool& cancelled);
+                                 MentionTextCache& cache, const std::atomic_bool& cancelled);

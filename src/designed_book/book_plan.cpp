@@ -117,7 +117,7 @@ void find_content_pdfs(PlanSources& sources, const QDir& dir)
                       return counts_differ(QStringLiteral("[warn] FlowBody L/R page counts differ"), left, right);
                   });
     const bool any_chapter_pdf = std::any_of(sources.chapters.cbegin(), sources.chapters.cend(),
-                                             [](const PlanChapter& chapter) { return !chapter.pdfs.left.isEmpty(); });
+                                             [](const BookPlanChapter& chapter) { return !chapter.pdfs.left.isEmpty(); });
     if (!sources.flow && !any_chapter_pdf)
         print_plan_notice(QStringLiteral("[warn] no chapter PDFs OR FlowBody PDFs found — publisher may not have run"));
 

@@ -55,9 +55,9 @@ private:
 
     void add_sideline(const ContentItem& item, bool before_master);
     void add_matter(MatterPosition position);
-    void add_start_pages(const PlanChapter& chapter, const Act* previous_act, QList<Token>& into) const;
+    void add_start_pages(const BookPlanChapter& chapter, const Act* previous_act, QList<Token>& into) const;
     void add_scene_pages(const QList<SceneSpan>& spans, int pages, PageTokens& after) const;
-    void add_chapter(const PlanChapter& chapter);
+    void add_chapter(const BookPlanChapter& chapter);
     void add_flow();
 
     const PlanSources& sources_;
@@ -87,7 +87,7 @@ QList<Token> Tokenizer::run()
         add_flow();
     } else {
         const Act* previous_act = nullptr;
-        for (const PlanChapter& chapter : sources_.chapters) {
+        for (const BookPlanChapter& chapter : sources_.chapters) {
             add_start_pages(chapter, previous_act, tokens_);
             previous_act = chapter.act.get();
             add_chapter(chapter);
@@ -220,7 +220,7 @@ void Tokenizer::add_matter(MatterPosition position)
 }
 
 // The "Act Start" pages where a new act begins and the "Chapter Start" pages of every chapter.
-void Tokenizer::add_start_pages(const PlanChapter& chapter, const Act* previous_act, QList<Token>& into) const
+void Tokenizer::add_start_pages(const BookPlanChapter& chapter, const Act* previous_act, QList<Token>& into) const
 {
     const auto add = [&](TokenKind kind, const QString& page_type, const QString& outliner_id) {
         for (const ContentItem* item : sources_.items)
@@ -278,7 +278,7 @@ void Tokenizer::add_scene_pages(const QList<SceneSpan>& spans, int pages, PageTo
     }
 }
 
-void Tokenizer::add_chapter(const PlanChapter& chapter)
+void Tokenizer::add_chapter(const BookPlanChapter& chapter)
 {
     const int pages = chapter.pdfs.pages;
     if (pages <= 0)
@@ -320,9 +320,9 @@ void Tokenizer::add_flow()
     const auto boundary_page = [&](const QString& kind, const QString& id) {
         return sources_.boundary_pages.value(PlanSources::boundary_key(kind, id), 0);
     };
-    const QList<PlanChapter>& chapters = sources_.chapters;
+    const QList<BookPlanChapter>& chapters = sources_.chapters;
     QList<int> firsts;
-    for (const PlanChapter& chapter : chapters) {
+    for (const BookPlanChapter& chapter : chapters) {
         const int marked = boundary_page(QStringLiteral("boundary_chapter"), chapter.chapter->id);
         firsts.append(std::min(pages, marked > 0 ? marked : (firsts.isEmpty() ? 1 : firsts.last() + 1)));
     }

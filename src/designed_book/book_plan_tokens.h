@@ -24,7 +24,7 @@ struct PdfPair {
     int pages = 0;
 };
 
-struct PlanChapter {
+struct BookPlanChapter {
     std::shared_ptr<Act> act;
     std::shared_ptr<Chapter> chapter;
     PdfPair pdfs;  // 0 pages when the files are missing
@@ -38,7 +38,7 @@ struct PlanSources {
     SceneTextKind text_kind = SceneTextKind::Book;  // the text the master's pages carry
     QList<const ContentItem*> items;                // published, of the book or of none, in order
     const ContentItem* master = nullptr;
-    QList<PlanChapter> chapters;          // the body, in book order
+    QList<BookPlanChapter> chapters;          // the body, in book order
     std::optional<PdfPair> flow;          // both files present
     QHash<QString, PdfPair> only_frames;  // by content item id
     std::optional<PdfPair> front_matter;

@@ -161,7 +161,7 @@ void tst_AtlasMentions::screenplay_text_is_searched_too()
 // A scene edited to a text of the same length is read again, not taken from the cache.
 void tst_AtlasMentions::cache_reads_an_edited_scene_again()
 {
-    SceneTextCache cache;
+    MentionTextCache cache;
     MentionScene scene{QStringLiteral("s1"), 1, QStringLiteral("<p>Spire</p>"), {}};
     QVERIFY(cache.plain_text(scene).contains(QLatin1String("Spire")));
     scene.book_html = QStringLiteral("<p>Sprie</p>");
@@ -174,19 +174,19 @@ void tst_AtlasMentions::cache_reads_an_edited_scene_again()
 
 void tst_AtlasMentions::cache_starts_over_when_full()
 {
-    SceneTextCache cache;
-    for (int i = 0; i < SceneTextCache::MAX_ENTRIES; ++i)
+    MentionTextCache cache;
+    for (int i = 0; i < MentionTextCache::MAX_ENTRIES; ++i)
         cache.plain_text({QString::number(i), 1, QStringLiteral("x"), {}});
-    QCOMPARE(cache.size(), SceneTextCache::MAX_ENTRIES);
+    QCOMPARE(cache.size(), MentionTextCache::MAX_ENTRIES);
     cache.plain_text({QString::number(0), 1, QStringLiteral("x"), {}});  // held already: kept
-    QCOMPARE(cache.size(), SceneTextCache::MAX_ENTRIES);
+    QCOMPARE(cache.size(), MentionTextCache::MAX_ENTRIES);
     cache.plain_text({QStringLiteral("new"), 1, QStringLiteral("x"), {}});
     QCOMPARE(cache.size(), 1);
 }
 
 void tst_AtlasMentions::cancelled_search_stops()
 {
-    SceneTextCache cache;
+    MentionTextCache cache;
     const QList<MentionScene> scenes{{QStringLiteral("a"), 1, QStringLiteral("Spire"), {}},
                                      {QStringLiteral("b"), 1, QStringLiteral("Spire"), {}}};
     const QRegularExpression pattern = *mention_pattern({QStringLiteral("Spire")});
