@@ -1,6 +1,7 @@
 #include "publishing/styled_box_conversion.h"
 
 #include "model/styled_box_html.h"
+#include "platform/ascii_chars.h"
 #include "platform/html_escape.h"
 #include "publishing/html_tags.h"
 #include "publishing/insert_renderers.h"
@@ -21,14 +22,6 @@ const QRegularExpression PHANTOM_PARAGRAPH(
 
 const QLatin1StringView ROW_TAGS[]{QLatin1StringView("tr")};
 const QLatin1StringView CELL_TAGS[]{QLatin1StringView("td"), QLatin1StringView("th")};
-
-bool is_ascii_word_character(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
-}
-
-bool is_ascii_space(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 // The length of the one of `names` that stands at `at` in any case, or 0.
 qsizetype name_at(QStringView html, qsizetype at, std::span<const QLatin1StringView> names)
