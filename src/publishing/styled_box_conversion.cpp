@@ -97,8 +97,7 @@ QString plain_box_text(const QString& text)
 
 QString convert_styled_boxes(const QString& body, const BoxRenderer& render)
 {
-    if (find_start_tag(body, TABLE_TAG) < 0)
-        return body;
+    // One walk over the tables: a body in which none is a box comes back as it was (`copied` stays 0).
     QString out;
     qsizetype copied = 0;
     for (qsizetype at = find_start_tag(body, TABLE_TAG); at >= 0; at = find_start_tag(body, TABLE_TAG, at + 1)) {
