@@ -1,10 +1,63 @@
 #include "model/styled_box_html.h"
 
+#include "platform/ascii_chars.h"
 #include "platform/html_escape.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+
+namespace {
+
+// Whether a tag, "<" to ">", ends a line of a cell: a line break or a paragraph's end tag.
+bool is_line_end_tag(QStringView tag)
+{
+    if (tag.startsWith(u"<br", Qt::CaseInsensitive))
+        return !is_ascii_word_character(tag[3]);
+    return tag.startsWith(u"</p", Qt::CaseInsensitive) && std::all_of(tag.begin() + 3, tag.end() - 1, is_ascii_space);
+}
+
+// The cell's text with its line-ending tags as line feeds and every other tag dropped, in one walk;
+// none when a "<" stands between another and its ">". Without such a "<" every tag runs from a "<"
+// to the next ">", so the patterns below find exactly these tags, one after the other.
+std::optional<QString> text_by_tag_walk(const QString& cell_html)
+{
+    QString text;
+    text.reserve(cell_html.size());
+    qsizetype copied = 0;
+    for (qsizetype open = cell_html.indexOf(u'<'); open >= 0; open = cell_html.indexOf(u'<', copied)) {
+        const qsizetype close = cell_html.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;  // no tag: the rest is text
+        const qsizetype next_open = cell_html.indexOf(u'<', open + 1);
+        if (next_open >= 0 && next_open < close)
+            return std::nullopt;
+        text += QStringView(cell_html).sliced(copied, open - copied);
+        if (is_line_end_tag(QStringView(cell_html).sliced(open, close + 1 - open)))
+            text += u'\n';
+        copied = close + 1;
+    }
+    text += QStringView(cell_html).sliced(copied);
+    return text;
+}
+
+// The same by patterns, which read a "<" inside a tag in their own order.
+QString text_by_patterns(const QString& cell_html)
+{
+    static const QRegularExpression line_break(QStringLiteral("<br\\b[^>]*>|</p\\s*>"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression picture(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression any_tag(QStringLiteral("<[^>]*>"));
+    QString text = cell_html;
+    text.replace(line_break, QStringLiteral("\n"));
+    text.replace(picture, QString());
+    text.replace(any_tag, QString());
+    return text;
+}
+
+}  // namespace
 
 QString styled_box_table_attrs()
 {
@@ -60,17 +113,10 @@ QString one_line_breaks(QString text)
 
 QStringList styled_box_cell_lines(const QString& cell_html)
 {
-    static const QRegularExpression line_break(QStringLiteral("<br\\b[^>]*>|</p\\s*>"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression picture(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression any_tag(QStringLiteral("<[^>]*>"));
     static const QRegularExpression token(QStringLiteral("\\[(?:insert|frame|page):[^\\]]*\\]"),
                                           QRegularExpression::CaseInsensitiveOption);
-    QString text = cell_html;
-    text.replace(line_break, QStringLiteral("\n"));
-    text.replace(picture, QString());
-    text.replace(any_tag, QString());
-    text = one_line_breaks(decode_html_entities(text));
+    std::optional<QString> walked = text_by_tag_walk(cell_html);
+    QString text = one_line_breaks(decode_html_entities(walked ? *walked : text_by_patterns(cell_html)));
     text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
     if (text.contains(u'['))  // seldom: a token is the one thing left to remove
         text.replace(token, QString());

@@ -1,6 +1,7 @@
 #include "publishing/styled_box_conversion.h"
 
 #include "model/styled_box_html.h"
+#include "platform/ascii_chars.h"
 #include "platform/html_escape.h"
 #include "publishing/html_tags.h"
 #include "publishing/insert_renderers.h"
@@ -9,40 +10,80 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include <span>
+
 namespace {
 
 const QLatin1StringView TABLE_TAG("table");
-const QRegularExpression BOX_ROW(QStringLiteral("<tr\\b[^>]*>(.*?)</tr\\s*>"),
-                                 QRegularExpression::CaseInsensitiveOption
-                                     | QRegularExpression::DotMatchesEverythingOption);
-const QRegularExpression BOX_CELL(QStringLiteral("<t[dh]\\b[^>]*>(.*?)</t[dh]\\s*>"),
-                                  QRegularExpression::CaseInsensitiveOption
-                                      | QRegularExpression::DotMatchesEverythingOption);
 const QRegularExpression PHANTOM_PARAGRAPH(
     QStringLiteral("<p\\b[^>]*>(?:\\s|\\x{00A0}|&nbsp;|&#160;|<br\\b[^>]*>|<span\\b[^>]*>\\s*</span\\s*>)*</p\\s*>"
                    "(?=\\s*<table\\b)"),
     QRegularExpression::CaseInsensitiveOption);
 
-QList<QString> captured_all(const QRegularExpression& pattern, QStringView html)
+const QLatin1StringView ROW_TAGS[]{QLatin1StringView("tr")};
+const QLatin1StringView CELL_TAGS[]{QLatin1StringView("td"), QLatin1StringView("th")};
+
+// The length of the one of `names` that stands at `at` in any case, or 0.
+qsizetype name_at(QStringView html, qsizetype at, std::span<const QLatin1StringView> names)
 {
-    QList<QString> captures;
-    for (auto it = pattern.globalMatch(html); it.hasNext();)
-        captures.append(it.next().captured(1));
-    return captures;
+    for (const QLatin1StringView name : names)
+        if (html.sliced(at).startsWith(name, Qt::CaseInsensitive))
+            return name.size();
+    return 0;
+}
+
+// Past the end tag of one of `names` that starts at `at` ("</", the name, white space, ">"), or -1.
+qsizetype end_tag_end(QStringView html, qsizetype at, std::span<const QLatin1StringView> names)
+{
+    const qsizetype name = name_at(html, at + 2, names);
+    if (name == 0)
+        return -1;
+    qsizetype after = at + 2 + name;
+    while (after < html.size() && is_ascii_space(html[after]))
+        ++after;
+    return after < html.size() && html[after] == u'>' ? after + 1 : -1;
+}
+
+// The text of each element of `names` in `html`, in order, read the way boxes have always been
+// recognised: from past the first ">" after a start tag (a name not followed by a letter, digit
+// or "_") to the first end tag of any of the names after it, whichever name opened it; an element
+// that never closes ends the list. A walk from "<" to "<", not a pattern with a shortest match:
+// the cells are read for every box of a book.
+QList<QStringView> element_texts(QStringView html, std::span<const QLatin1StringView> names)
+{
+    QList<QStringView> texts;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const qsizetype name = name_at(html, at + 1, names);
+        const qsizetype after_name = at + 1 + name;
+        if (name == 0 || (after_name < html.size() && is_ascii_word_character(html[after_name])))
+            continue;
+        const qsizetype start_tag_end = html.indexOf(u'>', after_name);
+        if (start_tag_end < 0)
+            break;
+        qsizetype close = find_text(html, u"</", start_tag_end + 1);
+        qsizetype end = -1;
+        while (close >= 0 && (end = end_tag_end(html, close, names)) < 0)
+            close = find_text(html, u"</", close + 1);
+        if (close < 0)
+            break;
+        texts.append(html.sliced(start_tag_end + 1, close - start_tag_end - 1));
+        at = end - 1;
+    }
+    return texts;
 }
 
 // The three cells of a box's table text, from its start tag to its end tag; none for anything else.
 std::optional<QStringList> box_cells(QStringView table)
 {
-    const QList<QString> rows = captured_all(BOX_ROW, table);
+    const QList<QStringView> rows = element_texts(table, ROW_TAGS);
     if (rows.size() != 3)
         return std::nullopt;
     QStringList cells;
-    for (const QString& row : rows) {
-        const QList<QString> row_cells = captured_all(BOX_CELL, row);
+    for (const QStringView row : rows) {
+        const QList<QStringView> row_cells = element_texts(row, CELL_TAGS);
         if (row_cells.size() != 1)
             return std::nullopt;
-        cells.append(row_cells.first());
+        cells.append(row_cells.first().toString());
     }
     return cells;
 }
@@ -56,8 +97,7 @@ QString plain_box_text(const QString& text)
 
 QString convert_styled_boxes(const QString& body, const BoxRenderer& render)
 {
-    if (find_start_tag(body, TABLE_TAG) < 0)
-        return body;
+    // One walk over the tables: a body in which none is a box comes back as it was (`copied` stays 0).
     QString out;
     qsizetype copied = 0;
     for (qsizetype at = find_start_tag(body, TABLE_TAG); at >= 0; at = find_start_tag(body, TABLE_TAG, at + 1)) {

@@ -19,6 +19,8 @@ class tst_ContentBlocks : public QObject {
 private slots:
     void box_recognition_data();
     void box_recognition();
+    void box_rows_and_cells_data();
+    void box_rows_and_cells();
     void message_paragraphs_become_line_breaks_data();
     void message_paragraphs_become_line_breaks();
     void plain_box_shows_only_what_it_has();
@@ -103,6 +105,58 @@ void tst_ContentBlocks::box_recognition()
     QFETCH(QString, html);
     QFETCH(QString, expected);
     QCOMPARE(convert_styled_boxes(html, recorded_box), expected);
+}
+
+void tst_ContentBlocks::box_rows_and_cells_data()
+{
+    // Table text between the box's start and end tags, as other writers than Qt's may store it.
+    QTest::addColumn<QString>("inside");
+    QTest::addColumn<QString>("expected");  // the drawn box, or "" for a table left as it is
+    QTest::newRow("attributes on rows and cells")
+        << "<tr class=\"x\" valign=top><td width=\"3\">Up</td></tr><tr\n><td\tstyle='a'>M</td></tr>"
+           "<tr><td>Down</td></tr>"
+        << "[BOX Up|M|Down]";
+    QTest::newRow("upper and mixed case") << "<TR><TD>Up</TD></TR><Tr><tH>M</Th></tR><tr><Td>Down</td></tr>"
+                                          << "[BOX Up|M|Down]";
+    QTest::newRow("white space before the closing bracket")
+        << "<tr><td>Up</td ></tr\n><tr><td>M</td\r\n></tr\t><tr><td>Down</td  ></tr >"
+        << "[BOX Up|M|Down]";
+    QTest::newRow("white space and a head and body around the rows")
+        << "\n<thead>\n <tr>\n  <th>Up</th>\n </tr>\n</thead>\n<tbody><tr><td>M</td></tr>\n"
+           "<tr><td>Down</td></tr></tbody>\n"
+        << "[BOX Up|M|Down]";
+    QTest::newRow("nested markup in a cell")
+        << "<tr><td><p><span style=\"font-weight:600;\">U<i>p</i></span></p></td></tr>"
+           "<tr><td><p>M<br />N</p><div>O</div></td></tr><tr><td><a href=\"#d\">Down</a></td></tr>"
+        << "[BOX Up|M/N/O|Down]";
+    QTest::newRow("a cell closed as a header cell") << "<tr><td>Up</th></tr><tr><th>M</td></tr><tr><td>Down</td></tr>"
+                                                    << "[BOX Up|M|Down]";
+    QTest::newRow("a longer name is no row or cell")
+        << "<tr><td>Up<track></td></tr><tr><td>M<tdx>N</tdx></td></tr><tr><td>Down</tdx></td></tr>"
+        << "[BOX Up|MN|Down]";
+    QTest::newRow("a cell without its closing tag runs to the next cell's")
+        << "<tr><td>Up<td>Too</td></tr><tr><td>M</td></tr><tr><td>Down</td></tr>"
+        << "[BOX UpToo|M|Down]";
+    QTest::newRow("a row whose only cell never closes") << "<tr><td>Up</tr><tr><td>M</td></tr><tr><td>Down</td></tr>"
+                                                        << "";
+    QTest::newRow("a last row that never closes") << "<tr><td>Up</td></tr><tr><td>M</td></tr><tr><td>Down</td>"
+                                                  << "";
+    QTest::newRow("a closing tag with an attribute runs on to the next")
+        << "<tr><td>Up</td></tr x><tr><td>M</td></tr><tr><td>Down</td></tr><tr><td>Spare</td></tr>"
+        << "";
+    QTest::newRow("a start tag that never ends") << "<tr><td>Up</td></tr><tr><td>M</td></tr><tr><td>Down</td></tr><tr"
+                                                 << "[BOX Up|M|Down]";
+    QTest::newRow("no rows at all") << "<td>Up</td><td>M</td><td>Down</td>"
+                                    << "";
+}
+
+void tst_ContentBlocks::box_rows_and_cells()
+{
+    QFETCH(QString, inside);
+    QFETCH(QString, expected);
+    const QString table = "<table cellspacing=\"3\" bgcolor=\"#f5f5f5\">" + inside + "</table>";
+    QCOMPARE(convert_styled_boxes("<p>a</p>" + table, recorded_box),
+             "<p>a</p>" + (expected.isEmpty() ? table : expected));
 }
 
 void tst_ContentBlocks::message_paragraphs_become_line_breaks_data()

@@ -29,6 +29,8 @@ private slots:
     void saved_start_tags();
     void saved_cell_lines_data();
     void saved_cell_lines();
+    void cell_lines_of_odd_markup_data();
+    void cell_lines_of_odd_markup();
     void the_reader_recreates_a_box_from_its_attributes();
     void live_tables_data();
     void live_tables();
@@ -180,6 +182,27 @@ void tst_InlineStyledBox::saved_cell_lines_data()
 }
 
 void tst_InlineStyledBox::saved_cell_lines()
+{
+    QFETCH(QString, cell_html);
+    QFETCH(QStringList, lines);
+    QCOMPARE(styled_box_cell_lines(cell_html), lines);
+}
+
+void tst_InlineStyledBox::cell_lines_of_odd_markup_data()
+{
+    // Markup other writers than Qt's may save: each tag reads as it always has.
+    QTest::addColumn<QString>("cell_html");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("line ends in any case and spacing")
+        << "<p>a</p >b</P\t>c<br\n/>d<BR>e</p x>f<brx>g</p\n>" << QStringList{"a", "b", "c", "d", "efg"};
+    QTest::newRow("a \">\" in the text") << "<p>a > b</p>" << QStringList{"a > b"};
+    QTest::newRow("a \"<\" in the text") << "<p>1 < 2<br>3</p>" << QStringList{"1 < 2", "3"};
+    QTest::newRow("a line break inside a picture's tag") << "<img <br>x>y" << QStringList{"y"};
+    QTest::newRow("a tag that never ends") << "<p>a</p><br" << QStringList{"a", "<br"};
+    QTest::newRow("no tags") << "plain &amp; simple" << QStringList{"plain & simple"};
+}
+
+void tst_InlineStyledBox::cell_lines_of_odd_markup()
 {
     QFETCH(QString, cell_html);
     QFETCH(QStringList, lines);
