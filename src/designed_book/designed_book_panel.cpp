@@ -13,6 +13,8 @@
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -69,6 +71,19 @@ DesignedBookPanel::DesignedBookPanel(QWidget* parent) : DesignedBookModePanel(pa
     cancel_->hide();  // until a run starts
     layout->addWidget(cancel_);
     layout->addStretch(1);
+}
+
+void DesignedBookPanel::bring_progress_into_view()
+{
+    // After the layout has placed a Cancel button just shown.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(parent)) {
+                scroll->ensureWidgetVisible(progress_);
+                scroll->ensureWidgetVisible(cancel_->isVisible() ? static_cast<QWidget*>(cancel_) : status_);
+                return;
+            }
+    });
 }
 
 ordered_json DesignedBookPanel::settings_record() const { return form_->to_user_settings_dict(); }

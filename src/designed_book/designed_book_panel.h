@@ -23,6 +23,8 @@ public:
     QProgressBar* progress_bar() const { return progress_; }
     QLabel* status_label() const { return status_; }
     QPushButton* cancel_button() const { return cancel_; }
+    // The form is taller than a laptop's screen: a run scrolls its progress and Cancel into view.
+    void bring_progress_into_view();
 
     ordered_json settings_record() const override;
     void apply_settings_record(const ordered_json& record) override;

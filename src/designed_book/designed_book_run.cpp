@@ -209,6 +209,7 @@ void DesignedBookRun::_start(RunContext context, const QString& starting_status)
         panel_->cancel_button()->setText(tr("Cancel"));
         panel_->cancel_button()->setEnabled(true);
         panel_->cancel_button()->show();
+        panel_->bring_progress_into_view();
     }
     cancelled_ = false;
     context_ = std::move(context);

@@ -16,6 +16,9 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -63,6 +66,7 @@ private slots:
     void another_projects_settings_win_over_a_hidden_panel();
     void summary_follows_the_saved_project();
     void publisher_offers_the_mode_once_given();
+    void a_run_scrolls_its_progress_into_view();
 };
 
 void tst_DesignedBookPanel::restore_fills_what_is_missing_data()
@@ -283,6 +287,27 @@ void tst_DesignedBookPanel::publisher_offers_the_mode_once_given()
 }
 
 // The shipped styles and the drop-cap letters drawn at build time.
+void tst_DesignedBookPanel::a_run_scrolls_its_progress_into_view()
+{
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    auto* panel = new DesignedBookPanel;
+    scroll.setWidget(panel);
+    scroll.resize(360, 300);
+    scroll.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+    QCOMPARE(scroll.verticalScrollBar()->value(), 0);
+    const auto shown_in_viewport = [&](const QWidget* widget) {
+        const QRect place(widget->mapTo(scroll.viewport(), QPoint()), widget->size());
+        return scroll.viewport()->rect().contains(place);
+    };
+    QVERIFY(!shown_in_viewport(panel->progress_bar()));
+
+    panel->cancel_button()->show();
+    panel->bring_progress_into_view();
+    QTRY_VERIFY(shown_in_viewport(panel->progress_bar()) && shown_in_viewport(panel->cancel_button()));
+}
+
 void tst_DesignedBookPanel::initTestCase() { use_staged_program_folder(); }
 
 TORVEL_TEST_MAIN(tst_DesignedBookPanel)
