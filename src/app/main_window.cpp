@@ -5,6 +5,7 @@
 #include "app/atlas_links_adapter.h"
 #include "app/compass_adapter.h"
 #include "app/designer_adapter.h"
+#include "app/designed_book_adapter.h"
 #include "app/designer_tab_host.h"
 #include "app/designer_template_import.h"
 #include "app/finder_adapter.h"
@@ -165,6 +166,13 @@ void MainWindow::_create_components()
     publisher_adapter_ = std::make_unique<PublisherAdapter>(*this, *context_, *writer_);
     designer_adapter_ = std::make_unique<DesignerAdapter>(*this);
     designer_tab_host_ = new DesignerTabHost(*session_, *designer_adapter_, *outliner_selection_, this);
+    designed_book_adapter_ = std::make_unique<DesignedBookAdapter>(DesignedBookWindowParts{
+        *session_, settings_, *publisher_adapter_, *designer_tab_host_,
+        [this] {
+            if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(designer_tab_))
+                placeholder->materialize();
+        },
+        *outliner_model_, *outliner_selection_, *this});
     designer_template_import_ = new DesignerTemplateImport(*this, *context_, *designer_tab_host_);
     styles_editor_host_ = new StylesEditorHost(*this, *context_);
     treatment_export_ = new TreatmentExport(*publisher_adapter_, this);
@@ -206,7 +214,7 @@ void MainWindow::_connect_session()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (styles_editor_host_->confirm_close() && session_->confirm_save()) {
-        _stop_designed_book_run();
+        designed_book_adapter_->stop_run();
         event->accept();
     } else {
         event->ignore();

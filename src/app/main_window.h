@@ -50,8 +50,7 @@ class PlannerTab;
 class PublisherAdapter;
 class DesignerAdapter;
 class DesignerTabHost;
-class DesignedBookPublishing;
-struct DesignedBookAccess;
+class DesignedBookAdapter;
 class DesignerTemplateImport;
 class DesignerHost;
 class ProjectSession;
@@ -243,11 +242,6 @@ private:
     void on_tab_changed(int index);
     PlannerTab* _make_planner();
     PublisherWidget* _make_publisher();
-    // What the Designed Book's runs need of the window.
-    DesignedBookAccess _designed_book_access();
-    // A Designed Book run still going when the window closes ends first, its worker thread and
-    // processes with it.
-    void _stop_designed_book_run();
     // The Publisher page, built now when its tab has not been yet.
     PublisherWidget* _built_publisher_page();
     GalleryWidget* _make_sources();
@@ -321,6 +315,7 @@ private:
     std::unique_ptr<PublisherAdapter> publisher_adapter_;
     std::unique_ptr<DesignerAdapter> designer_adapter_;
     DesignerTabHost* designer_tab_host_ = nullptr;  // a child of the window
+    std::unique_ptr<DesignedBookAdapter> designed_book_adapter_;
     DesignerTemplateImport* designer_template_import_ = nullptr;  // a child of the window
     TreatmentExport* treatment_export_ = nullptr;  // a child of the window
     ScrivenerExchange* scrivener_exchange_ = nullptr;  // a child of the window
@@ -366,7 +361,6 @@ private:
     QAction* separator_lines_action_ = nullptr;
 
     QPointer<FinderDialog> finder_;
-    QPointer<DesignedBookPublishing> designed_book_;  // the Publisher's, once built
 
     bool first_show_done_ = false;
     bool pdf_preload_started_ = false;
