@@ -83,19 +83,10 @@ QHash<FrameKey, QList<FrameRow>> read_frame_index(const QString& path)
     QHash<FrameKey, QList<FrameRow>> index;
     const ordered_json frames = read_json_file(path, MAX_FRAME_INDEX_BYTES, FRAMES_FILE_NAME);
     for (const ordered_json& row : json_array(frames, "frames")) {
-        FrameRow frame;
-        frame.kind = json_string(row, "kind");
-        frame.pdf = json_string(row, "pdf");
+        const FrameRow frame = FrameRow::from_dict(row);
         const std::optional<qint64> page = json_optional_int(row, "page");
         if (frame.kind.startsWith(QLatin1String("boundary_")) || frame.pdf.isEmpty() || !page || *page < 0)
             continue;
-        frame.page = int(*page);
-        frame.x_mm = json_double(row, "x_mm");
-        frame.y_mm = json_double(row, "y_mm");
-        frame.width_mm = json_double(row, "width_mm");
-        frame.height_mm = json_double(row, "height_mm");
-        frame.frame_name = json_string(row, "frame_name");
-        frame.id = json_string(row, "id");
         index[{frame.pdf, frame.page}].append(frame);
     }
     return index;

@@ -282,6 +282,21 @@ ordered_json FrameRow::to_dict() const
     return row;
 }
 
+FrameRow FrameRow::from_dict(const ordered_json& d)
+{
+    FrameRow row;
+    row.pdf = json_string(d, "pdf");
+    row.page = int(json_int(d, "page"));
+    row.x_mm = json_double(d, "x_mm");
+    row.y_mm = json_double(d, "y_mm");
+    row.width_mm = json_double(d, "width_mm");
+    row.height_mm = json_double(d, "height_mm");
+    row.frame_name = json_string(d, "frame_name");
+    row.id = json_string(d, "id");
+    row.kind = json_string(d, "kind");
+    return row;
+}
+
 ExtractedFrames _designed_extract_frames_from_pdf(const QByteArray& pdf, const QString& pdf_name,
                                                   const QList<FrameInfo>& frames)
 {

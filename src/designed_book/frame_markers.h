@@ -48,6 +48,7 @@ struct FrameRow {
     QString kind;
 
     ordered_json to_dict() const;
+    static FrameRow from_dict(const ordered_json& d);
 };
 
 // A rendered PDF that cannot be opened: its markers would stay visible and its frames unplaced, so

@@ -44,21 +44,6 @@ FrameInfo frame_info_from_dict(const ordered_json& d)
             json_string(d, "kind")};
 }
 
-FrameRow frame_row_from_dict(const ordered_json& d)
-{
-    FrameRow row;
-    row.pdf = json_string(d, "pdf");
-    row.page = int(json_int(d, "page"));
-    row.x_mm = json_double(d, "x_mm");
-    row.y_mm = json_double(d, "y_mm");
-    row.width_mm = json_double(d, "width_mm");
-    row.height_mm = json_double(d, "height_mm");
-    row.frame_name = json_string(d, "frame_name");
-    row.id = json_string(d, "id");
-    row.kind = json_string(d, "kind");
-    return row;
-}
-
 QString program_of(const WorkerProcessSettings& settings)
 {
     return settings.program.isEmpty() ? QCoreApplication::applicationFilePath() : settings.program;
@@ -95,7 +80,7 @@ RenderResult RenderResult::from_dict(const ordered_json& d)
 {
     RenderResult result;
     for (const ordered_json& row : json_array(d, "rows"))
-        result.rows.append(frame_row_from_dict(row));
+        result.rows.append(FrameRow::from_dict(row));
     result.pdf = QByteArray::fromBase64(json_string(d, "pdf_base64").toLatin1());
     result.error = json_string(d, "error");
     return result;
