@@ -58,13 +58,15 @@ private:
     QString out_;
 };
 
-// The last paragraph start tag (as the editor writes it, in lower case) before `before`; -1 for
-// none.
-qsizetype last_paragraph_start(QStringView html, qsizetype before)
+// The last paragraph start tag (as the editor writes it, in lower case) at or after `floor` and
+// before `before`; -1 for none. A plain backward look: it seldom goes further than a paragraph.
+qsizetype last_paragraph_start(QStringView html, qsizetype floor, qsizetype before)
 {
-    for (qsizetype at = html.lastIndexOf(u"<p", before); at >= 0; at = at > 0 ? html.lastIndexOf(u"<p", at - 1) : -1) {
-        const qsizetype after = at + 2;
-        if (after < html.size() && (html[after] == u'>' || html[after] == u'/' || html[after].isSpace()))
+    for (qsizetype at = std::min(before, html.size() - 3); at >= floor; --at) {
+        if (html[at] != u'<' || html[at + 1] != u'p')
+            continue;
+        const QChar after = html[at + 2];
+        if (after == u'>' || after == u'/' || after.isSpace())
             return at;
     }
     return -1;
@@ -100,7 +102,7 @@ QString lay_out_pieces(const QString& html, const QList<HtmlPiece>& pieces)
     qsizetype from = 0;
     while (piece != pieces.cend()) {
         // The paragraphs before the one the next piece may stand in need no look.
-        from = std::max(from, last_paragraph_start(html, piece->begin));
+        from = std::max(from, last_paragraph_start(html, from, piece->begin));
         const std::optional<HtmlParagraph> paragraph = next_html_paragraph(html, from);
         if (!paragraph)
             break;

@@ -22,7 +22,7 @@ constexpr QStringView PARAGRAPH_END(u"</p");
 const QRegularExpression ANY_CASE_TOKEN(QStringLiteral("\\[insert:[^\\]]*\\]"),
                                         QRegularExpression::CaseInsensitiveOption);
 constexpr QStringView INSERT_CLASS_START(u"insert-");
-const QRegularExpression INSERT_WRAPPER_CLASS(QStringLiteral("^insert-(?:note|image|table|styledbox)-[0-9a-f]+$"));
+constexpr QStringView INSERT_KIND_PREFIXES[]{u"insert-note-", u"insert-image-", u"insert-table-", u"insert-styledbox-"};
 const QLatin1StringView WRAPPER_TAGS[]{QLatin1StringView("div"), QLatin1StringView("figure"),
                                        QLatin1StringView("table")};
 
@@ -115,6 +115,17 @@ QString without_blank_paragraphs(const QString& html)
 
 // --- scoping
 
+bool is_lower_hex(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }
+
+// "insert-", a kind of insert and "-", then lower-case hexadecimal digits.
+bool is_insert_wrapper_class(QStringView name)
+{
+    return std::ranges::any_of(INSERT_KIND_PREFIXES, [name](QStringView prefix) {
+        return name.size() > prefix.size() && name.startsWith(prefix)
+               && std::all_of(name.begin() + prefix.size(), name.end(), is_lower_hex);
+    });
+}
+
 bool is_insert_wrapper(QStringView body, const HtmlTag& tag)
 {
     if (tag.closing || std::none_of(std::begin(WRAPPER_TAGS), std::end(WRAPPER_TAGS), [&](QLatin1StringView name) {
@@ -125,8 +136,10 @@ bool is_insert_wrapper(QStringView body, const HtmlTag& tag)
     if (!classes || classes->quote.isNull())
         return false;
     const QStringView value = body.sliced(classes->value_begin, classes->value_end - classes->value_begin);
-    return std::ranges::any_of(value.split(u' ', Qt::SkipEmptyParts),
-                               [](QStringView name) { return INSERT_WRAPPER_CLASS.match(name).hasMatch(); });
+    for (const QStringView name : value.tokenize(u' ', Qt::SkipEmptyParts))
+        if (is_insert_wrapper_class(name))
+            return true;
+    return false;
 }
 
 // Past the tag that closes the wrapper opened by `open`, counting nested tags of its name.
@@ -298,7 +311,9 @@ void InsertRenderer::foresee_pictures(const QString& html)
     }
 }
 
-QString InsertRenderer::render_token_text(const QString& token_text)
+QString InsertRenderer::render_token_text(const QString& token_text) { return token_drawing(token_text).html; }
+
+const InsertRenderer::TokenDrawing& InsertRenderer::token_drawing(const QString& token_text)
 {
     auto found = token_drawings_.constFind(token_text);
     if (found != token_drawings_.cend())
@@ -307,16 +322,17 @@ QString InsertRenderer::render_token_text(const QString& token_text)
     const std::optional<InsertToken> token = InsertToken::parse(decode_html_entities(token_text));
     if (!token)
         qCWarning(lcPublisher).noquote() << "Insert left out: the token" << token_text << "is not understood";
-    return token_drawings_.insert(token_text, token ? render_insert_html(*token) : QString()).value();
+    TokenDrawing drawing{token ? render_insert_html(*token) : QString()};
+    drawing.floating = is_floating(drawing.html);
+    return token_drawings_.insert(token_text, std::move(drawing)).value();
 }
 
 QString process_inline_inserts(const QString& body, InsertRenderer& renderer)
 {
     QList<HtmlPiece> pieces;
     for (const auto& [begin, end] : token_spans(body)) {
-        QString rendering = renderer.render_token_text(body.sliced(begin, end - begin));
-        const PieceKind kind = is_floating(rendering) ? PieceKind::Float : PieceKind::Block;
-        pieces.append({begin, end, kind, std::move(rendering)});
+        const InsertRenderer::TokenDrawing& drawing = renderer.token_drawing(body.sliced(begin, end - begin));
+        pieces.append({begin, end, drawing.floating ? PieceKind::Float : PieceKind::Block, drawing.html});
     }
     if (pieces.isEmpty())
         return body;
@@ -333,9 +349,16 @@ QString remove_insert_tokens(const QString& html) { return QString(html).remove(
 
 namespace {
 
-QString scope_opening(const QString& scope_class)
+// A document scopes every scene by one class: the last opening made is kept for the next.
+const QString& scope_opening(const QString& scope_class)
 {
-    return QStringLiteral("<div class=\"%1\">").arg(html_escape(scope_class, HtmlEscapeMode::Quotes));
+    thread_local QString last_class;
+    thread_local QString last_opening;
+    if (last_opening.isEmpty() || scope_class != last_class) {
+        last_opening = QStringLiteral("<div class=\"%1\">").arg(html_escape(scope_class, HtmlEscapeMode::Quotes));
+        last_class = scope_class;
+    }
+    return last_opening;
 }
 
 // Appends `body` in a div that `opening` starts; white space alone stays as it is.
@@ -368,7 +391,7 @@ QString wrap_typed_content_for_scope(const QString& body, const QString& scope_c
         qCDebug(lcPublisher) << "No scope class to wrap the typed content in; left as it is";
         return body;
     }
-    const QString opening = scope_opening(scope_class);
+    const QString& opening = scope_opening(scope_class);
     QString out;
     out.reserve(body.size() + body.size() / 16);
     qsizetype copied = 0;

@@ -35,6 +35,13 @@ public:
     QString render_insert_html(const InsertToken& token);
     // The same for a token's text as it stands in the HTML; "" for text that is no token.
     QString render_token_text(const QString& token_text);
+    // That drawing, and whether it floats beside its paragraph (a picture drawn to the left or
+    // right) rather than standing between paragraphs.
+    struct TokenDrawing {
+        QString html;
+        bool floating = false;
+    };
+    const TokenDrawing& token_drawing(const QString& token_text);
     // Notes the Sources pictures that the tokens of `html` draw: when the document first shows one,
     // all those noted are read side by side and the new ones decoded on the thread pool, so that
     // they are ready when their tokens are drawn. A text unchanged since an earlier run of the same
@@ -54,7 +61,7 @@ private:
     std::optional<QHash<QString, const ordered_json*>> sources_;  // by id, the first in folder order
     std::unordered_map<QString, InsertLook> looks_;               // by style name
     QHash<QString, QString> drawings_;                            // by the token in its own words
-    QHash<QString, QString> token_drawings_;                      // by the token's text as it stands in the HTML
+    QHash<QString, TokenDrawing> token_drawings_;                 // by the token's text as it stands in the HTML
     QSet<QString> foreseen_tokens_;                               // token texts foresee_pictures() looked at
     RunPictures::Base64Pictures unread_pictures_;                 // foreseen, handed to the run with the first drawn
 };

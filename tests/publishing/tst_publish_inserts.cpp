@@ -37,6 +37,8 @@ private slots:
     void note_keeps_its_body_only();
     void two_notes_keep_their_style_blocks();
     void body_without_inserts_is_one_scope();
+    void insert_wrapper_classes_data();
+    void insert_wrapper_classes();
     void font_css_data();
     void font_css();
     void box_css_data();
@@ -343,6 +345,34 @@ void tst_PublishInserts::body_without_inserts_is_one_scope()
     // A drawing whose element never ends is scoped with the text around it.
     QCOMPARE(wrap_typed_content_for_scope("<p>a</p><div class=\"insert-note-0123456789\"><p>b</p>", "sb-content"),
              "<div class=\"sb-content\"><p>a</p><div class=\"insert-note-0123456789\"><p>b</p></div>");
+}
+
+void tst_PublishInserts::insert_wrapper_classes_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("wrapper");
+    QTest::newRow("note") << "<div class=\"insert-note-0a1b\">" << true;
+    QTest::newRow("styled box among classes, single quotes")
+        << "<DIV Class='x  insert-styledbox-ff9 y'>" << true;
+    QTest::newRow("figure") << "<figure class=\"insert-image-09\">" << true;
+    QTest::newRow("table") << "<table class=\"insert-table-c\">" << true;
+    QTest::newRow("upper-case digits") << "<div class=\"insert-note-0A\">" << false;
+    QTest::newRow("no digits") << "<div class=\"insert-note-\">" << false;
+    QTest::newRow("unknown kind") << "<div class=\"insert-pdf-0a\">" << false;
+    QTest::newRow("another element") << "<span class=\"insert-note-0a\">" << false;
+    QTest::newRow("a longer name") << "<div class=\"xinsert-note-0a\">" << false;
+}
+
+// An insert wrapper stays outside the writer's scope; any other element is the writer's.
+void tst_PublishInserts::insert_wrapper_classes()
+{
+    QFETCH(QString, element);
+    QFETCH(bool, wrapper);
+    const QString name = element.section(u' ', 0, 0).mid(1);
+    const QString drawn = element + "d</" + name + ">";
+    const QString scoped = wrap_typed_content_for_scope("<p>a</p>" + drawn, "sb-content");
+    QCOMPARE(scoped, wrapper ? "<div class=\"sb-content\"><p>a</p></div>" + drawn
+                             : "<div class=\"sb-content\"><p>a</p>" + drawn + "</div>");
 }
 
 void tst_PublishInserts::font_css_data()
