@@ -352,8 +352,7 @@ void tst_PublishInserts::insert_wrapper_classes_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<bool>("wrapper");
     QTest::newRow("note") << "<div class=\"insert-note-0a1b\">" << true;
-    QTest::newRow("styled box among classes, single quotes")
-        << "<DIV Class='x  insert-styledbox-ff9 y'>" << true;
+    QTest::newRow("styled box among classes, single quotes") << "<DIV Class='x  insert-styledbox-ff9 y'>" << true;
     QTest::newRow("figure") << "<figure class=\"insert-image-09\">" << true;
     QTest::newRow("table") << "<table class=\"insert-table-c\">" << true;
     QTest::newRow("upper-case digits") << "<div class=\"insert-note-0A\">" << false;
