@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
+#include <QSignalBlocker>
 
 Q_LOGGING_CATEGORY(lcPublishBook, "publish_book")
 
@@ -98,7 +99,7 @@ AssemblyScene::AssemblyScene(DrawMainWindow& designer, OutlinerModel& outliner_m
 {
 }
 
-AssemblyScene::~AssemblyScene() = default;
+AssemblyScene::~AssemblyScene() { announce_selection(); }
 
 void AssemblyScene::save_state()
 {
@@ -107,6 +108,7 @@ void AssemblyScene::save_state()
     saved_items_.clear();
     for (QGraphicsItem* item : scene.items())
         saved_items_.append({item, item->isVisible(), int(item->cacheMode())});
+    _watch_selection_shown();
 }
 
 bool AssemblyScene::restore_state()
@@ -176,11 +178,47 @@ void AssemblyScene::_select_outline_row(const QString& outline_id)
     if (!row.isValid())
         throw AssemblyRowError(
             QStringLiteral("Outliner item with id '%1' not found in project").arg(outline_id).toStdString());
-    // Reselecting the row of the previous page would only make every listener redo its work.
     const QModelIndexList selected = outliner_selection_.selectedRows();
     if (outliner_selection_.currentIndex() == row && selected.size() == 1 && selected.first() == row)
         return;
+    // The designer reads the selection itself. The window's views would follow every row: the
+    // Writer alone loaded each row's scene, most of the assembly's time. They hear of the last one.
+    const QSignalBlocker quiet(&outliner_selection_);
     outliner_selection_.setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+AssemblyScene::OutlineSelection AssemblyScene::OutlineSelection::of(const QItemSelectionModel& model)
+{
+    return {model.currentIndex(), model.selection()};
+}
+
+void AssemblyScene::_watch_selection_shown()
+{
+    shown_selection_ = OutlineSelection::of(outliner_selection_);
+    // Only a change the assembly did not make is heard while it runs.
+    const auto note_shown = [this] { shown_selection_ = OutlineSelection::of(outliner_selection_); };
+    selection_watch_ = {QObject::connect(&outliner_selection_, &QItemSelectionModel::currentChanged, note_shown),
+                        QObject::connect(&outliner_selection_, &QItemSelectionModel::selectionChanged, note_shown)};
+}
+
+void AssemblyScene::announce_selection()
+{
+    for (const QMetaObject::Connection& watch : std::as_const(selection_watch_))
+        QObject::disconnect(watch);
+    selection_watch_.clear();
+    if (!shown_selection_)
+        return;
+    const OutlineSelection last = OutlineSelection::of(outliner_selection_);
+    const OutlineSelection shown = *std::exchange(shown_selection_, std::nullopt);
+    if (last == shown)
+        return;
+    {
+        const QSignalBlocker quiet(&outliner_selection_);
+        outliner_selection_.select(shown.rows, QItemSelectionModel::ClearAndSelect);
+        outliner_selection_.setCurrentIndex(shown.current, QItemSelectionModel::NoUpdate);
+    }
+    outliner_selection_.select(last.rows, QItemSelectionModel::ClearAndSelect);
+    outliner_selection_.setCurrentIndex(last.current, QItemSelectionModel::NoUpdate);
 }
 
 QModelIndex AssemblyScene::_outline_row(const QString& wanted)

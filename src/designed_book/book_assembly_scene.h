@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QList>
 #include <QLoggingCategory>
 #include <QPersistentModelIndex>
@@ -24,7 +25,6 @@ class FrameItem;
 class OutlinerModel;
 class PageItem;
 class QGraphicsItem;
-class QItemSelectionModel;
 class QPainter;
 
 // The book assembly's log, named as the designed_book command's log lines show it.
@@ -63,10 +63,14 @@ public:
     bool alive() const { return !designer_.isNull(); }
 
     // Remembers what drawing changes: the background and every item's visibility and caching.
+    // From here on the window's views no longer hear of the outline rows prepare() selects.
     void save_state();
     // Gives back what save_state remembered, for the items still in the scene. False (logged)
     // when that failed.
     bool restore_state();
+    // Tells the window's views of the outline row selected last, once: they follow it as the
+    // writer's choice (the Writer loads its scene). Done at the latest when this goes.
+    void announce_selection();
 
     // Shows the content `content_name` on its layout for the outline object `outline_id`, whose
     // page-start estimate answers `page_number`; the designer's dynamic texts are hidden (the
@@ -107,7 +111,16 @@ private:
         std::optional<QString> layout_id;
     };
 
+    struct OutlineSelection {
+        QPersistentModelIndex current;
+        QItemSelection rows;
+
+        static OutlineSelection of(const QItemSelectionModel& model);
+        bool operator==(const OutlineSelection&) const = default;
+    };
+
     void _select_outline_row(const QString& outline_id);
+    void _watch_selection_shown();
     QModelIndex _outline_row(const QString& wanted);
     void _hide_dynamic_texts();
 
@@ -120,4 +133,7 @@ private:
     int switches_ = 0;
     std::optional<QBrush> saved_background_;
     QList<SavedItem> saved_items_;
+    // What the views last heard of while the rows are drawn: the user may click meanwhile.
+    std::optional<OutlineSelection> shown_selection_;
+    QList<QMetaObject::Connection> selection_watch_;
 };

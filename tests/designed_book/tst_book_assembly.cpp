@@ -124,6 +124,7 @@ private slots:
     void rows_of_one_template_in_a_row_switch_the_designer_once();
     void the_override_holds_one_entry_while_drawing_and_none_after();
     void the_designer_gets_its_scene_back();
+    void the_window_hears_of_the_last_rows_selection_only();
     void cancel_stops_before_the_next_row();
     void missing_inputs_fail_before_anything_is_drawn_data();
     void missing_inputs_fail_before_anything_is_drawn();
@@ -463,6 +464,23 @@ void tst_BookAssembly::the_designer_gets_its_scene_back()
     // The designer stays on the last row's content and the outliner on its object.
     QCOMPARE(designer_->window->content_manager->current_content()->name, QStringLiteral("Opener"));
     QCOMPARE(outline_id(OutlinerModel::object_at(selection_->currentIndex())), QStringLiteral("b1"));
+}
+
+// The window's views follow the outliner selection (the Writer loads each scene it is told of):
+// the rows' selections stay between the assembly and the designer.
+void tst_BookAssembly::the_window_hears_of_the_last_rows_selection_only()
+{
+    write_inputs({plan_row("0", "b1", "Opener", "Opener"), plan_row("1", "b1-ch1", "Master", "Body"),
+                  plan_row("2", "b1-ch2", "Master", "Body")});
+    QList<QString> heard;
+    connect(selection_.get(), &QItemSelectionModel::currentChanged, this,
+            [&heard](const QModelIndex& current) { heard.append(outline_id(OutlinerModel::object_at(current))); });
+    QSignalSpy selection_changes(selection_.get(), &QItemSelectionModel::selectionChanged);
+    QVERIFY(assemble());
+    QCOMPARE(heard, QList<QString>{QStringLiteral("b1-ch2")});
+    QCOMPARE(selection_changes.size(), 1);
+    QCOMPARE(selection_->selectedRows().size(), 1);
+    QCOMPARE(outline_id(OutlinerModel::object_at(selection_->selectedRows().first())), QStringLiteral("b1-ch2"));
 }
 
 void tst_BookAssembly::cancel_stops_before_the_next_row()
