@@ -60,7 +60,15 @@ QList<ordered_json*> frame_lists(ordered_json& master)
 
 }  // namespace
 
-int enrich_blank_frames(const QGraphicsScene* designer_scene, const QString& compile_dir, const QString& staged_project)
+BlankFrameDetection::BlankFrameDetection(ordered_json master, ordered_json book)
+    : master_(std::move(master)), book_(std::move(book))
+{
+    for (ordered_json* frames : frame_lists(master_))
+        for (const ordered_json& frame : *frames)
+            needs_designer_ = needs_designer_ || (frame.is_object() && json_truthy(frame, "ignore_blanks"));
+}
+
+std::optional<BlankFrameDetection> BlankFrameDetection::read(const QString& compile_dir, const QString& staged_project)
 {
     ordered_json master;
     try {
@@ -70,43 +78,54 @@ int enrich_blank_frames(const QGraphicsScene* designer_scene, const QString& com
         master = loads(file.readAll().toStdString());
     } catch (const std::exception& e) {
         qCWarning(lcBlankFrames, "Blank detection: master_settings.json cannot be read: %s", e.what());
-        return 0;
-    }
-    if (!designer_scene) {
-        qCWarning(lcBlankFrames, "Blank detection skipped: the designer is not built");
-        return 0;
+        return std::nullopt;
     }
     ordered_json project;
     try {
         project = read_tvl_dict(staged_project);
     } catch (const std::exception& e) {
         qCWarning(lcBlankFrames, "Blank detection: the staged project cannot be read: %s", e.what());
-        return 0;
+        return std::nullopt;
     }
     const std::string book_id = json_string(json_object(master, "book"), "id").toStdString();
     const ordered_json* book = target_book(project, book_id);
     if (!book) {
         qCWarning(lcBlankFrames, "Blank detection: no book of id %s in the staged project", book_id.c_str());
-        return 0;
+        return std::nullopt;
     }
-    int enriched = 0;
-    for (ordered_json* frames : frame_lists(master)) {
+    return BlankFrameDetection(std::move(master), *book);
+}
+
+void BlankFrameDetection::detect(const QGraphicsScene* designer_scene)
+{
+    if (!designer_scene) {
+        qCWarning(lcBlankFrames, "Blank detection skipped: the designer is not built");
+        return;
+    }
+    enriched_ = 0;
+    for (ordered_json* frames : frame_lists(master_)) {
         for (ordered_json& frame : *frames) {
             if (!frame.is_object() || !json_truthy(frame, "ignore_blanks"))
                 continue;
             const FrameItem* item = find_frame_item_by_name(designer_scene, json_string(frame, "name"));
             const QStringList ids =
-                item ? compute_frame_non_blank_scene_ids(designer_scene, item, *book) : QStringList();
+                item ? compute_frame_non_blank_scene_ids(designer_scene, item, book_) : QStringList();
             frame["non_blank_context_ids"] = ids;
-            ++enriched;
+            ++enriched_;
         }
     }
+}
+
+int BlankFrameDetection::write(const QString& compile_dir) const
+{
+    if (enriched_ == 0)
+        return 0;
     try {
-        write_master_settings(master, compile_dir);
+        write_master_settings(master_, compile_dir);
     } catch (const std::exception& e) {
         qCWarning(lcBlankFrames, "Blank detection: master_settings.json cannot be written: %s", e.what());
         return 0;
     }
-    qCInfo(lcBlankFrames, "Blank detection enriched %d frame(s)", enriched);
-    return enriched;
+    qCInfo(lcBlankFrames, "Blank detection enriched %d frame(s)", enriched_);
+    return enriched_;
 }

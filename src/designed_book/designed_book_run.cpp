@@ -221,9 +221,9 @@ void DesignedBookRun::_start(RunContext context, const QString& starting_status)
                               .kind = kind,
                               .single_chapter_id = context_.single_chapter_id,
                               .workers = workers_};
-    const BlankDetection blanks = [this](const QString& compile_dir, const QString& staged_project) {
+    const BlankDetection blanks = [this](BlankFrameDetection& detection) {
         DrawMainWindow* designer = access_.designer ? access_.designer() : nullptr;
-        enrich_blank_frames(designer ? designer->scene : nullptr, compile_dir, staged_project);
+        detection.detect(designer ? designer->scene : nullptr);
     };
     if (worker_)
         worker_->deleteLater();

@@ -165,30 +165,44 @@ void PublishWorker::_detect_blanks()
 {
     if (!blank_detection_)
         return;
+    std::optional<BlankFrameDetection> read =
+        BlankFrameDetection::read(request_.compile_dir, run_files().staged_project);
+    if (!read)
+        return;
+    if (!read->needs_designer()) {
+        qCInfo(lcPublishWorker, "Blank detection: no frame skips blank pages");
+        return;
+    }
     struct Handoff {
+        explicit Handoff(BlankFrameDetection detection) : detection(std::move(detection)) {}
+        BlankFrameDetection detection;
         QMutex mutex;
         QWaitCondition done_changed;
         bool done = false;
     };
-    auto handoff = std::make_shared<Handoff>();
-    const QString staged = run_files().staged_project;
+    // Shared: a cancelled run stops waiting, and the call may still come afterwards.
+    auto handoff = std::make_shared<Handoff>(*std::move(read));
     // This object lives on the GUI thread, so the call runs there; once the object is gone the
     // queued call is dropped, and a cancelled run's call touches nothing.
     QMetaObject::invokeMethod(
         this,
-        [this, handoff, staged] {
+        [this, handoff] {
             if (!cancelled_)
-                guarded(lcPublishWorker(), "Designed Book blank detection failed:", [&] {
-                    blank_detection_(request_.compile_dir, staged);
-                });
+                guarded(lcPublishWorker(),
+                        "Designed Book blank detection failed:", [&] { blank_detection_(handoff->detection); });
             const QMutexLocker lock(&handoff->mutex);
             handoff->done = true;
             handoff->done_changed.wakeAll();
         },
         Qt::QueuedConnection);
-    // The GUI thread may be waiting for this thread to end (the window closing): a cancel ends
-    // the wait, so the two never wait for each other.
-    QMutexLocker lock(&handoff->mutex);
-    while (!handoff->done && !cancelled_)
-        handoff->done_changed.wait(&handoff->mutex, QDeadlineTimer(HANDOFF_POLL_MS));
+    {
+        // The GUI thread may be waiting for this thread to end (the window closing): a cancel ends
+        // the wait, so the two never wait for each other.
+        QMutexLocker lock(&handoff->mutex);
+        while (!handoff->done && !cancelled_)
+            handoff->done_changed.wait(&handoff->mutex, QDeadlineTimer(HANDOFF_POLL_MS));
+        if (!handoff->done)
+            return;
+    }
+    handoff->detection.write(request_.compile_dir);
 }

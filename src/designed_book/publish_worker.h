@@ -5,6 +5,7 @@
 // the GUI thread after `ready_for_assembly`.
 #pragma once
 
+#include "designed_book/blank_frames.h"
 #include "designed_book/publish_staging.h"
 #include "designed_book/render_worker.h"
 #include "platform/json.h"
@@ -41,9 +42,8 @@ struct PublishRunRequest {
     WorkerProcessSettings workers;
 };
 
-// Step 2b on the GUI thread: reads the live designer and rewrites the compile directory's master
-// settings with the blank hints; given the compile directory and the staged project.
-using BlankDetection = std::function<void(const QString& compile_dir, const QString& staged_project)>;
+// Step 2b's look at the live designer, on the GUI thread (blank_frames.h).
+using BlankDetection = std::function<void(BlankFrameDetection& detection)>;
 
 class PublishWorker : public QThread {
     Q_OBJECT
@@ -74,7 +74,8 @@ private:
     // Runs the steps; false when a cancel stopped them.
     bool _run_steps();
     void _report(std::string_view step, double fraction, const QString& text = {});
-    // Hands step 2b to the GUI thread and waits for it, or for a cancel.
+    // Step 2b: its files read and written here, its look at the designer handed to the GUI thread
+    // and waited for, or for a cancel.
     void _detect_blanks();
 
     PublishRunRequest request_;

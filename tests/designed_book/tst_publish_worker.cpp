@@ -5,11 +5,15 @@
 // with a GUI thread that waits for it, and reports a failing step as its error.
 #include "designed_book/book_plan.h"
 #include "designed_book/publish_worker.h"
+#include "designer/frame_item.h"
+#include "designer/shape_items.h"
+#include "platform/file_limits.h"
 #include "publish_project.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
 #include <QDir>
+#include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +57,7 @@ class tst_PublishWorker : public QObject {
 private slots:
     void initTestCase();
     void whole_book_reaches_the_assembly();
+    void without_frames_skipping_blanks_the_designer_is_not_asked();
     void cancel_in_step_three_stops_after_the_file_in_hand();
     void gui_thread_waiting_for_a_cancelled_run_never_deadlocks();
     void failing_step_reports_its_error();
@@ -67,16 +72,22 @@ void tst_PublishWorker::whole_book_reaches_the_assembly()
     const QString project = root.filePath(u"novel.tvl"_s);
     publish_project::write(project, 2);
     const QString compile = root.filePath(u"compile/nested"_s);  // made with its parents
+    // The live designer of step 2b: the frame "Map" with design linked to the second chapter inside.
+    QGraphicsScene designer_scene;
+    auto* map = new FrameItem(u"Map"_s);
+    map->setRect(0, 0, 100, 100);
+    designer_scene.addItem(map);
+    auto* badge = new RectItem({10, 10, 20, 20});
+    badge->link_id = u"ch-2"_s;
+    designer_scene.addItem(badge);
     bool gui_thread = false;
-    QString staged_seen;
     PublishWorker worker({.project_path = project,
                           .compile_dir = compile,
                           .user_settings = {{"Chapter Breaks", true}},
                           .workers = IN_PROCESS},
-                         [&](const QString& compile_dir, const QString& staged) {
+                         [&](BlankFrameDetection& detection) {
                              gui_thread = QThread::currentThread() == qApp->thread();
-                             staged_seen = staged;
-                             QVERIFY(QFile::exists(QDir(compile_dir).filePath(u"master_settings.json"_s)));
+                             detection.detect(&designer_scene);
                          });
     Recorded recorded;
     record(worker, recorded);
@@ -86,7 +97,11 @@ void tst_PublishWorker::whole_book_reaches_the_assembly()
     QCOMPARE(recorded.ready, QStringList{compile});
     QVERIFY(gui_thread);
     const QString staged = QDir(compile).filePath(u"novel.tvl"_s);
-    QCOMPARE(staged_seen, staged);
+    // Step 2b read the staged book and wrote what the designer showed into the master settings.
+    const ordered_json master =
+        read_json_file(QDir(compile).filePath(u"master_settings.json"_s), 1'000'000, u"master settings"_s);
+    QCOMPARE(master["master_layout_frames"][0]["name"], "Map");
+    QCOMPARE(master["master_layout_frames"][0]["non_blank_context_ids"], ordered_json::array({"sc-2"}));
     QVERIFY(std::ranges::is_sorted(recorded.progress));
     QCOMPARE(recorded.progress.first(), 0);
     QCOMPARE(recorded.progress.last(), 55);
@@ -103,6 +118,26 @@ void tst_PublishWorker::whole_book_reaches_the_assembly()
                           u"Novel - One - Chapter 2 - L.pdf"_s, u"Novel - One - Chapter 2 - R.pdf"_s}));
     for (const QString& name : {u"user_settings.json"_s, u"frames.json"_s, BOOK_PLAN_FILE_NAME})
         QVERIFY2(QFile::exists(QDir(compile).filePath(name)), qPrintable(name));
+}
+
+void tst_PublishWorker::without_frames_skipping_blanks_the_designer_is_not_asked()
+{
+    QTemporaryDir folder;
+    const QString project = QDir(folder.path()).filePath(u"novel.tvl"_s);
+    ordered_json saved = publish_project::record(1);
+    for (ordered_json& item : saved["designer"]["items"])
+        if (item.contains("ignore_blanks"))
+            item["ignore_blanks"] = false;
+    write_tvl_dict(project, saved);
+    int blank_detections = 0;
+    PublishWorker worker({.project_path = project, .compile_dir = folder.path(), .workers = IN_PROCESS},
+                         [&](BlankFrameDetection&) { ++blank_detections; });
+    Recorded recorded;
+    record(worker, recorded);
+    QVERIFY(run_to_end(worker));
+    QCOMPARE(recorded.errors, QStringList());
+    QCOMPARE(recorded.ready, QStringList{folder.path()});
+    QCOMPARE(blank_detections, 0);
 }
 
 void tst_PublishWorker::cancel_in_step_three_stops_after_the_file_in_hand()
@@ -138,7 +173,7 @@ void tst_PublishWorker::gui_thread_waiting_for_a_cancelled_run_never_deadlocks()
     publish_project::write(project, 1);
     int blank_detections = 0;
     PublishWorker worker({.project_path = project, .compile_dir = folder.path(), .workers = IN_PROCESS},
-                         [&](const QString&, const QString&) { ++blank_detections; });
+                         [&](BlankFrameDetection&) { ++blank_detections; });
     bool ended = false;
     // The GUI thread cancels and blocks on the worker while the worker is about to hand step 2b
     // to it, as closing the window does.
@@ -173,5 +208,5 @@ void tst_PublishWorker::failing_step_reports_its_error()
     QVERIFY(!recorded.status.contains(u"Master settings built"_s));
 }
 
-TORVEL_TEST_GUILESS_MAIN(tst_PublishWorker)
+TORVEL_TEST_MAIN(tst_PublishWorker)
 #include "tst_publish_worker.moc"
