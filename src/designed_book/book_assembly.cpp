@@ -140,7 +140,7 @@ struct BookAssembly::Run {
 BookAssembly::BookAssembly(AssemblyTargets targets, AssemblyRequest request, QObject* parent)
     : QObject(parent), targets_(targets), request_(std::move(request))
 {
-    connect(&background_, &QFutureWatcher<QString>::finished, this, [this] {
+    connect(&background_, &QFutureWatcher<BackgroundResult>::finished, this, [this] {
         if (!run_)
             _on_inputs_loaded();
         else
@@ -189,7 +189,7 @@ void BookAssembly::start()
     inputs_ = std::make_shared<Inputs>();
     emit status(QStringLiteral("Reading the page plan…"));
     // The staged project of a long book takes a while to parse: it is read beside the window.
-    background_.setFuture(QtConcurrent::run([inputs = inputs_, request = request_]() -> QString {
+    background_.setFuture(QtConcurrent::run([inputs = inputs_, request = request_]() -> BackgroundResult {
         try {
             const QDir dir(request.compile_dir);
             inputs->rows = read_rows(dir.filePath(request.plan_file));
@@ -201,7 +201,7 @@ void BookAssembly::start()
             inputs->dynamic_text = std::make_unique<BookDynamicText>(read_tvl_dict(request.project_path), pages);
             return {};
         } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
+            return {QString::fromUtf8(e.what())};
         }
     }));
 }
@@ -217,7 +217,7 @@ void BookAssembly::_fail(const QString& message, const QString& detail)
 
 void BookAssembly::_on_inputs_loaded()
 {
-    if (const QString error = background_.result(); !error.isEmpty()) {
+    if (const QString error = background_.result().error; !error.isEmpty()) {
         _fail(QStringLiteral("The page plan could not be read."), error);
         return;
     }
@@ -404,8 +404,17 @@ void BookAssembly::_assemble_row(int index)
 void BookAssembly::_give_back_designer()
 {
     PageNumberOverride::clear();
-    if (run_ && !std::exchange(run_->designer_given_back, true))
+    if (run_ && !std::exchange(run_->designer_given_back, true)) {
         run_->scene.restore_state();
+        // The Writer loads the scene it is told of: a turn of its own.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (run_)
+                    run_->scene.announce_selection();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void BookAssembly::_end_rows()
@@ -427,15 +436,28 @@ void BookAssembly::_end_rows()
     }
     emit finishing();
     emit status(QStringLiteral("Finishing up…"));
-    // Writing hundreds of pages takes longer than a turn: it is done beside the window.
+    // Writing hundreds of pages takes longer than a turn, and so does letting go of what they
+    // were made of (the parsed files, the rows' files): all of it is done beside the window.
     background_.setFuture(
-        QtConcurrent::run([book = run_->book, path = QDir(run_->folder).filePath(request_.output_name)]() -> QString {
+        QtConcurrent::run([book = std::exchange(run_->book, nullptr), folder = run_->folder,
+                           final_path = QDir(request_.compile_dir).filePath(request_.output_name),
+                           output_name = request_.output_name, keep_files = request_.keep_temporary_files]() mutable {
+            const QString written = QDir(folder).filePath(output_name);
             try {
-                book->write(path);
-                return {};
+                book->write(written);
             } catch (const std::exception& e) {
-                return QString::fromUtf8(e.what());
+                return BackgroundResult{QString::fromUtf8(e.what())};
             }
+            book.reset();
+            QFile::remove(final_path);
+            if (!QFile::rename(written, final_path)) {
+                qCWarning(lcPublishBook).noquote()
+                    << QStringLiteral("Could not move %1 to %2; it stays where it is").arg(written, final_path);
+                return BackgroundResult{{}, written};
+            }
+            if (!keep_files)
+                QDir(folder).removeRecursively();
+            return BackgroundResult{{}, final_path};
         }));
 }
 
@@ -443,22 +465,13 @@ void BookAssembly::_on_book_written()
 {
     if (!running_)
         return;
-    if (const QString error = background_.result(); !error.isEmpty()) {
-        _fail(QStringLiteral("The book PDF could not be written."), error);
+    const BackgroundResult result = background_.result();
+    if (!result.error.isEmpty()) {
+        _fail(QStringLiteral("The book PDF could not be written."), result.error);
         return;
     }
-    const QString written = QDir(run_->folder).filePath(request_.output_name);
-    const QString final_path = QDir(request_.compile_dir).filePath(request_.output_name);
-    QFile::remove(final_path);
     running_ = false;
-    if (!QFile::rename(written, final_path)) {
-        qCWarning(lcPublishBook).noquote()
-            << QStringLiteral("Could not move %1 to %2; it stays where it is").arg(written, final_path);
-        emit finished(written);
-        return;
-    }
-    _remove_temporary_folder();
-    emit finished(final_path);
+    emit finished(result.book_path);
 }
 
 void BookAssembly::_remove_temporary_folder()

@@ -83,7 +83,13 @@ private:
     bool cancelled_ = false;
     std::shared_ptr<Inputs> inputs_;
     std::unique_ptr<Run> run_;
-    QFutureWatcher<QString> background_;  // the inputs read, then the book written; an error text
+    // What is done beside the window: the inputs read, then the book written and the rows' files
+    // let go of.
+    struct BackgroundResult {
+        QString error;      // empty on success
+        QString book_path;  // the book written, once it is
+    };
+    QFutureWatcher<BackgroundResult> background_;
 };
 
 // Proposed Save-dialog name: the project's first book's name without the characters file names
