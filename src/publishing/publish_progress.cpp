@@ -95,9 +95,12 @@ void show_progress_value(QProgressBar& bar, int value, const QString& chunk_colo
     bar.setValue(value);
     // Light text reads on the chunk once it passes the middle, dark text on the empty groove.
     const QString text_colour = value > 50 ? QStringLiteral("#ffffff") : QStringLiteral("#1f8c1f");
-    bar.setStyleSheet(QStringLiteral("QProgressBar { color: %1; font-weight: bold; text-align: center; } "
-                                     "QProgressBar::chunk { background-color: %2; }")
-                          .arg(text_colour, chunk_colour));
+    const QString sheet = QStringLiteral("QProgressBar { color: %1; font-weight: bold; text-align: center; } "
+                                         "QProgressBar::chunk { background-color: %2; }")
+                              .arg(text_colour, chunk_colour);
+    // Setting a style sheet restyles the bar even when it is the same: a run reports often.
+    if (bar.styleSheet() != sheet)
+        bar.setStyleSheet(sheet);
 }
 
 #include "moc_publish_progress.cpp"
