@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -108,7 +109,8 @@ int main(int argc, char* argv[])
 {
     use_offscreen_unless_named();
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false\n")
+                                     + qEnvironmentVariable("BENCH_LOG_RULES"));
     configure_bench_core_keys();
     use_program_look(app);
 
@@ -150,9 +152,16 @@ int main(int argc, char* argv[])
         QObject::disconnect(ended);
     }
 
-    publisher.choose_content_type(DESIGNED_BOOK);
-    settle_window();
+    // The summary of the saved design drawn, as the writer sees it before clicking.
     auto* mode = publisher.findChild<DesignedBookPublishing*>();
+    bool summary_drawn = false;
+    QObject::connect(mode, &DesignedBookMode::summary_outdated, [&] { summary_drawn = true; });
+    publisher.choose_content_type(DESIGNED_BOOK);
+    QElapsedTimer summary_wait;
+    summary_wait.start();
+    while (!summary_drawn && summary_wait.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    settle_window();
     auto* panel = qobject_cast<DesignedBookPanel*>(publisher.mode_panel());
     DesignedBookRun& designed = mode->run();
     // Three worker processes, as a four-core laptop runs them.
@@ -162,9 +171,23 @@ int main(int argc, char* argv[])
     QElapsedTimer timer;
     timer.start();
     mode->publish_book();
-    QObject::connect(designed.worker(), &PublishWorker::ready_for_assembly, [&] { assembling = true; });
+    // When each stage of the run began, as its status line tells.
+    QMap<QString, double> stage_start_ms;
+    const auto mark = [&](const QString& stage) { stage_start_ms.insert(stage, double(timer.nsecsElapsed()) / 1e6); };
+    QObject::connect(designed.worker(), &PublishWorker::status, [&](const QString& text) {
+        for (const char* stage : {"Publishing chapter PDFs…", "Chapter PDFs complete", "Book plan built"})
+            if (text == QString::fromUtf8(stage) && !stage_start_ms.contains(text))
+                mark(text);
+    });
+    QObject::connect(designed.worker(), &PublishWorker::ready_for_assembly, [&] {
+        assembling = true;
+        mark(QStringLiteral("assembly"));
+    });
     const Turns turns = run_until([&] { return !designed.is_running(); }, [&] { return assembling; });
     const double designed_ms = double(timer.nsecsElapsed()) / 1e6;
+    const double chapters_ms = stage_start_ms.value(QStringLiteral("Publishing chapter PDFs…"));
+    const double chapters_done_ms = stage_start_ms.value(QStringLiteral("Chapter PDFs complete"));
+    const double assembly_ms = stage_start_ms.value(QStringLiteral("assembly"));
 
     // A run cancelled in step 3, as the writer confirming Cancel does.
     mode->publish_book();
@@ -183,6 +206,8 @@ int main(int argc, char* argv[])
     std::printf("Styled Book PDF:        %8.0f ms, %d pages\n", styled_ms, pages_of(root.filePath("styled.pdf")));
     std::printf("Publish Designed Book:  %8.0f ms, %d pages, %.2f x the Styled Book (goal <= 1.5)\n", designed_ms,
                 pages_of(root.filePath("designed.pdf")), designed_ms / styled_ms);
+    std::printf("  of which: set-up %.0f ms, chapter PDFs %.0f ms, book plan %.0f ms, assembly and save %.0f ms\n",
+                chapters_ms, chapters_done_ms - chapters_ms, assembly_ms - chapters_done_ms, designed_ms - assembly_ms);
     std::printf("longest GUI turn, steps 1-4 and 2b: %6.1f ms (goal <= 50); in the assembly: %6.1f ms\n",
                 turns.before_assembly_ms, turns.in_assembly_ms);
     std::printf("cancel in step 3 to the run's end:  %6.0f ms (goal < 1000), status \"%s\"\n", cancel_ms,
