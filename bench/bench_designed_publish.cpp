@@ -109,6 +109,7 @@ int main(int argc, char* argv[])
 {
     use_offscreen_unless_named();
     QApplication app(argc, argv);
+    // BENCH_LOG_RULES adds rules ("publish_book.info=true") to see a run's own log lines.
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false\n")
                                      + qEnvironmentVariable("BENCH_LOG_RULES"));
     configure_bench_core_keys();
