@@ -147,7 +147,7 @@ std::optional<qsizetype> wrapper_end(QStringView body, const HtmlTag& open)
 {
     int depth = 1;
     for (std::optional<HtmlTag> tag = next_html_tag(body, open.end); tag; tag = next_html_tag(body, tag->end)) {
-        if (tag->name.compare(open.name, Qt::CaseInsensitive) != 0)
+        if (!tag->same_name(open))
             continue;
         depth += tag->closing ? -1 : 1;
         if (depth == 0)
@@ -184,7 +184,7 @@ qsizetype next_insert_class_start(QStringView body, qsizetype from)
 {
     const qsizetype dash_offset = INSERT_CLASS_START.size() - 1;
     const QChar before_dash = INSERT_CLASS_START[dash_offset - 1];
-    for (qsizetype dash = body.indexOf(u'-', from + dash_offset); dash >= 0; dash = body.indexOf(u'-', dash + 1))
+    for (qsizetype dash = find_char(body, u'-', from + dash_offset); dash >= 0; dash = find_char(body, u'-', dash + 1))
         if (body[dash - 1] == before_dash && body.sliced(dash - dash_offset).startsWith(INSERT_CLASS_START))
             return dash - dash_offset;
     return -1;
