@@ -239,13 +239,31 @@ qsizetype find_char(QStringView text, char16_t c, qsizetype from)
     return -1;
 }
 
-qsizetype find_text(QStringView html, QStringView needle, qsizetype from)
+qsizetype find_text(QStringView html, QStringView needle, qsizetype from, qsizetype anchor)
 {
-    const QStringView rest = needle.sliced(1);
-    const char16_t first = needle.front().unicode();
-    for (qsizetype at = find_char(html, first, from); at >= 0; at = find_char(html, first, at + 1))
-        if (html.size() - at > rest.size() && std::equal(rest.begin(), rest.end(), html.begin() + at + 1))
-            return at;
+    const char16_t mark = needle[anchor].unicode();
+    for (qsizetype at = find_char(html, mark, from + anchor); at >= 0; at = find_char(html, mark, at + 1)) {
+        const qsizetype start = at - anchor;
+        if (html.size() - start >= needle.size() && std::equal(needle.begin(), needle.end(), html.begin() + start))
+            return start;
+    }
+    return -1;
+}
+
+qsizetype find_last_char(QStringView text, char16_t c, qsizetype end)
+{
+    // Stretches that double: a character near the end costs one short search, one far back a few.
+    constexpr qsizetype FIRST_STRETCH = 64;
+    for (qsizetype stretch = FIRST_STRETCH; end > 0; stretch *= 2) {
+        const QStringView before = text.first(end);
+        const qsizetype begin = std::max<qsizetype>(end - stretch, 0);
+        qsizetype last = -1;
+        for (qsizetype at = find_char(before, c, begin); at >= 0; at = find_char(before, c, at + 1))
+            last = at;
+        if (last >= 0)
+            return last;
+        end = begin;
+    }
     return -1;
 }
 

@@ -48,10 +48,14 @@ std::optional<HtmlTag> next_html_tag(QStringView html, qsizetype from);
 // of times per scene.
 qsizetype find_char(QStringView text, char16_t c, qsizetype from = 0);
 
-// Where `needle` stands at or after `from` (case matters), or -1: found from one of its first
-// character to the next (find_char), many times faster than a search for a word. For a needle
-// that opens with a Latin-1 character the text seldom holds ("[", "<").
-qsizetype find_text(QStringView html, QStringView needle, qsizetype from = 0);
+// Where `needle` stands at or after `from` (case matters), or -1: found from one of its character
+// at `anchor` to the next (find_char), many times faster than a search for a word. The anchor is
+// a Latin-1 character of the needle that the text seldom holds ("[" of a token, "/" of an end tag).
+qsizetype find_text(QStringView html, QStringView needle, qsizetype from = 0, qsizetype anchor = 0);
+
+// Where the character `c`, one of Latin-1, last stands before `end`, or -1. Qt looks back at one
+// character after another; this looks at stretches back from the end, each with find_char.
+qsizetype find_last_char(QStringView text, char16_t c, qsizetype end);
 
 // Where "<" and `name` (lower case) stand at or after `from`, the name in any case and not the
 // start of a longer name; -1 for nowhere. Much faster than a search that ignores case, for

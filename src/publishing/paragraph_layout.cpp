@@ -60,11 +60,13 @@ private:
 };
 
 // The last paragraph start tag (as the editor writes it, in lower case) at or after `floor` and
-// before `before`; -1 for none. A plain backward look: it seldom goes further than a paragraph.
+// before `before`; -1 for none. A look back from one "<" to the one before: it seldom goes further
+// than a paragraph.
 qsizetype last_paragraph_start(QStringView html, qsizetype floor, qsizetype before)
 {
-    for (qsizetype at = std::min(before, html.size() - 3); at >= floor; --at) {
-        if (html[at] != u'<' || html[at + 1] != u'p')
+    for (qsizetype at = find_last_char(html, u'<', std::min(before, html.size() - 3) + 1); at >= floor;
+         at = find_last_char(html, u'<', at)) {
+        if (html[at + 1] != u'p')
             continue;
         const QChar after = html[at + 2];
         if (after == u'>' || after == u'/' || after.isSpace())

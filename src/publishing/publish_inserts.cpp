@@ -90,8 +90,9 @@ QString without_blank_paragraphs(const QString& html)
 {
     QString out;
     qsizetype copied = 0;
-    for (qsizetype close = find_text(html, PARAGRAPH_END); close >= 0;
-         close = find_text(html, PARAGRAPH_END, close + 1)) {
+    // By the "/" of the end tags: "<" opens every tag.
+    for (qsizetype close = find_text(html, PARAGRAPH_END, 0, 1); close >= 0;
+         close = find_text(html, PARAGRAPH_END, close + 1, 1)) {
         qsizetype content = close;
         while (content > 0 && html[content - 1].isSpace())
             --content;
@@ -160,7 +161,7 @@ std::optional<qsizetype> wrapper_end(QStringView body, const HtmlTag& open)
 // before: the rules of a drawn insert's style block hold few.
 qsizetype last_style_start(QStringView text)
 {
-    for (qsizetype at = text.lastIndexOf(u'<'); at >= 0; at = at > 0 ? text.lastIndexOf(u'<', at - 1) : -1)
+    for (qsizetype at = find_last_char(text, u'<', text.size()); at >= 0; at = find_last_char(text, u'<', at))
         if (text.sliced(at).startsWith(QLatin1StringView("<style"), Qt::CaseInsensitive))
             return at;
     return -1;
@@ -178,16 +179,10 @@ qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper
 }
 
 // Where the next "insert-" starts at or after `from`, or -1. Found by its dash: the writer's prose,
-// most of a body, seldom holds one, and a search for one character is many times faster than one
-// for a word. The drawings' CSS holds many ("font-size"): the letter before each rules most out.
+// most of a body, seldom holds one, while a search for its first letter would stop in most words.
 qsizetype next_insert_class_start(QStringView body, qsizetype from)
 {
-    const qsizetype dash_offset = INSERT_CLASS_START.size() - 1;
-    const QChar before_dash = INSERT_CLASS_START[dash_offset - 1];
-    for (qsizetype dash = find_char(body, u'-', from + dash_offset); dash >= 0; dash = find_char(body, u'-', dash + 1))
-        if (body[dash - 1] == before_dash && body.sliced(dash - dash_offset).startsWith(INSERT_CLASS_START))
-            return dash - dash_offset;
-    return -1;
+    return find_text(body, INSERT_CLASS_START, from, INSERT_CLASS_START.size() - 1);
 }
 
 // Whether the "insert-" at `at` can start a name in a class attribute's value, which starts the

@@ -12,6 +12,8 @@ class tst_HtmlTags : public QObject {
 private slots:
     void find_char_data();
     void find_char();
+    void find_last_char_data();
+    void find_last_char();
     void find_text_data();
     void find_text();
     void tag_names_data();
@@ -46,24 +48,66 @@ void tst_HtmlTags::find_char()
     QCOMPARE(::find_char(text, u'<', from), text.indexOf(u'<', from));
 }
 
+void tst_HtmlTags::find_last_char_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("found");
+    QTest::newRow("the last") << "a<b<c" << 5 << 3;
+    QTest::newRow("not at the end itself") << "a<b<c" << 3 << 1;
+    QTest::newRow("none before the end") << "ab<c" << 2 << -1;
+    QTest::newRow("from the very start") << "<abc" << 0 << -1;
+    QTest::newRow("far back") << "x<" + QString(300, u'a') << 302 << 1;
+    QTest::newRow("a character sharing a byte") << QStringLiteral("<\u013C\u3C00") << 3 << 0;
+}
+
+void tst_HtmlTags::find_last_char()
+{
+    QFETCH(QString, text);
+    QFETCH(int, end);
+    QFETCH(int, found);
+    QCOMPARE(::find_last_char(text, u'<', end), qsizetype(found));
+    QCOMPARE(::find_last_char(text, u'<', end), QStringView(text).first(end).lastIndexOf(u'<'));
+}
+
 void tst_HtmlTags::find_text_data()
 {
     QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("anchor");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("found");
-    QTest::newRow("whole") << "<p>a</p>" << 0 << 4;
-    QTest::newRow("after a near miss") << "<pre></span></p>" << 0 << 12;
-    QTest::newRow("cut off at the end") << "<p>a</" << 0 << -1;
-    QTest::newRow("at the end") << "a</p" << 0 << 1;
-    QTest::newRow("past from") << "</p></p>" << 1 << 4;
+    QTest::newRow("whole") << "<p>a</p>"
+                           << "</p" << 0 << 0 << 4;
+    QTest::newRow("after a near miss") << "<pre></span></p>"
+                                       << "</p" << 0 << 0 << 12;
+    QTest::newRow("cut off at the end") << "<p>a</"
+                                        << "</p" << 0 << 0 << -1;
+    QTest::newRow("at the end") << "a</p"
+                                << "</p" << 0 << 0 << 1;
+    QTest::newRow("past from") << "</p></p>"
+                               << "</p" << 0 << 1 << 4;
+    QTest::newRow("by a later character") << "<pre></span></p>"
+                                          << "</p" << 1 << 0 << 12;
+    QTest::newRow("by a later character, from its start") << "a</p"
+                                                          << "</p" << 1 << 1 << 1;
+    QTest::newRow("by a later character, past from") << "a</p</p"
+                                                     << "</p" << 1 << 2 << 4;
+    QTest::newRow("by the last character") << "text-indent insert-note-1"
+                                           << "insert-" << 6 << 0 << 12;
+    QTest::newRow("by the last character, cut off") << "nsert-"
+                                                    << "insert-" << 6 << 0 << -1;
 }
 
 void tst_HtmlTags::find_text()
 {
     QFETCH(QString, html);
+    QFETCH(QString, needle);
+    QFETCH(int, anchor);
     QFETCH(int, from);
     QFETCH(int, found);
-    QCOMPARE(::find_text(html, u"</p", from), qsizetype(found));
+    QCOMPARE(::find_text(html, needle, from, anchor), qsizetype(found));
+    QCOMPARE(::find_text(html, needle, from, anchor), html.indexOf(needle, from));
 }
 
 void tst_HtmlTags::tag_names_data()
