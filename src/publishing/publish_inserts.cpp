@@ -297,13 +297,22 @@ void InsertRenderer::foresee_pictures(const QString& html)
         if (foreseen_tokens_.contains(token_text))
             continue;
         foreseen_tokens_.insert(token_text);
-        const std::optional<InsertToken> token = InsertToken::parse(decode_html_entities(token_text));
+        const std::optional<InsertToken>& token = parsed(token_text);
         const ordered_json* item = token ? source(token->source_id) : nullptr;
         if (!item || json_string(*item, "type", token->type) != QLatin1String(SOURCE_IMAGE))
             continue;
         if (const std::string* text = source_picture_text(*item))
             unread_pictures_.append({picture_key(*item), QByteArrayView(text->data(), qsizetype(text->size()))});
     }
+}
+
+const std::optional<InsertToken>& InsertRenderer::parsed(const QString& token_text)
+{
+    auto found = tokens_.constFind(token_text);
+    if (found == tokens_.cend())
+        // The text run holds the token as HTML writes it: "&amp;" in a style name stands for "&".
+        found = tokens_.insert(token_text, InsertToken::parse(decode_html_entities(token_text)));
+    return found.value();
 }
 
 QString InsertRenderer::render_token_text(const QString& token_text) { return token_drawing(token_text).html; }
@@ -313,8 +322,7 @@ const InsertRenderer::TokenDrawing& InsertRenderer::token_drawing(const QString&
     auto found = token_drawings_.constFind(token_text);
     if (found != token_drawings_.cend())
         return found.value();
-    // The text run holds the token as HTML writes it: "&amp;" in a style name stands for "&".
-    const std::optional<InsertToken> token = InsertToken::parse(decode_html_entities(token_text));
+    const std::optional<InsertToken>& token = parsed(token_text);
     if (!token)
         qCWarning(lcPublisher).noquote() << "Insert left out: the token" << token_text << "is not understood";
     TokenDrawing drawing{token ? render_insert_html(*token) : QString()};
