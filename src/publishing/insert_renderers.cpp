@@ -9,6 +9,8 @@
 #include "publishing/scene_html_passes.h"
 #include "publishing/style_css.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <utility>
 
@@ -23,23 +25,15 @@ const QLatin1StringView DIV("div");
 QString escaped(const QString& text) { return html_escape(text, HtmlEscapeMode::Quotes); }
 
 // Adds <tag class="classes" style="css">inner</tag> to `html`, with a class attribute only when
-// there are classes. A drawing is made of many elements: a pattern would be read for each.
+// there are classes. A drawing is made of many elements: a pattern would be read for each, and
+// the builder's "%" sizes the whole before it copies.
 void append_element(QString& html, QLatin1StringView tag, QStringView css, QStringView inner, QStringView classes = {})
 {
-    html += u'<';
-    html += tag;
-    if (!classes.isEmpty()) {
-        html += QLatin1StringView(" class=\"");
-        html += classes;
-        html += u'"';
-    }
-    html += QLatin1StringView(" style=\"");
-    html += css;
-    html += QLatin1StringView("\">");
-    html += inner;
-    html += QLatin1StringView("</");
-    html += tag;
-    html += u'>';
+    html += u'<' % tag;
+    if (!classes.isEmpty())
+        html += QLatin1StringView(" class=\"") % classes % u'"';
+    html +=
+        QLatin1StringView(" style=\"") % css % QLatin1StringView("\">") % inner % QLatin1StringView("</") % tag % u'>';
 }
 
 QString family_css(const StyleValues& record, std::string_view key)
