@@ -38,8 +38,6 @@ const QRegularExpression MARGIN_LEFT_ZERO(QStringLiteral(R"re(margin-left\s*:\s*
 
 const QString ACTION_CLASS = QStringLiteral("class=\"sp-action\"");
 
-bool has_visible_text(QStringView html) { return !html_plain_text(html).trimmed().isEmpty(); }
-
 // The opening tag's style value, empty without one.
 QString tag_style(const QString& tag)
 {
@@ -405,7 +403,7 @@ QString _designed_process_inline_frame_refs(const QString& html, const FrameName
             const QString tag = html.sliced(paragraph->start.begin, paragraph->start.end - paragraph->start.begin);
             const QString closing = html.sliced(paragraph->end.begin, paragraph->end.end - paragraph->end.begin);
             const auto piece = [&](QStringView text) {
-                return has_visible_text(text) ? tag + text.toString() + closing : QString();
+                return html_shows_text(text) ? tag + text.toString() + closing : QString();
             };
             out += QStringView(html).sliced(copied, paragraph->start.begin - copied);
             qsizetype at = 0;

@@ -1,6 +1,30 @@
 #include "publishing/html_tags.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+char16_t ascii_lower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
+
+// Whether `text` is `name` in any case. Qt's comparison folds every character through the
+// Unicode tables, and the passes ask it of most tags of a book, whose names are ASCII: those are
+// compared by hand, and only a name with another character goes to Qt.
+template <typename Name>
+bool is_name(QStringView text, Name name)
+{
+    if (text.size() != name.size())
+        return false;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t mine = text[at].unicode();
+        const char16_t theirs = name[at].unicode();
+        if (mine >= 0x80 || theirs >= 0x80)
+            return text.compare(name, Qt::CaseInsensitive) == 0;
+        if (ascii_lower(mine) != ascii_lower(theirs))
+            return false;
+    }
+    return true;
+}
 
 bool is_tag_name_char(QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u':' || c == u'_'; }
 
@@ -94,22 +118,37 @@ std::optional<char32_t> referenced_character(QStringView body)
     return std::nullopt;
 }
 
-void append_decoded(QString& out, QStringView text)
+// A character reference: the character it stands for and where it ends.
+struct Reference {
+    char32_t character = 0;
+    qsizetype end = 0;
+};
+
+// The reference that the "&" at `amp` starts, if it is one that is decoded.
+std::optional<Reference> reference_at(QStringView text, qsizetype amp)
 {
     constexpr qsizetype LONGEST_REFERENCE = 12;
+    // Only a ";" close enough can end one: the look goes no further.
+    const qsizetype semicolon = text.sliced(amp + 1, std::min(LONGEST_REFERENCE, text.size() - amp - 1)).indexOf(u';');
+    if (semicolon < 0)
+        return std::nullopt;
+    const std::optional<char32_t> character = referenced_character(text.sliced(amp + 1, semicolon));
+    if (!character)
+        return std::nullopt;
+    return Reference{*character, amp + semicolon + 2};
+}
+
+void append_decoded(QString& out, QStringView text)
+{
     qsizetype at = 0;
     while (at < text.size()) {
         const qsizetype amp = text.indexOf(u'&', at);
         if (amp < 0)
             break;
         out += text.sliced(at, amp - at);
-        const qsizetype semicolon = text.indexOf(u';', amp + 1);
-        const std::optional<char32_t> character = semicolon > amp && semicolon - amp <= LONGEST_REFERENCE
-                                                      ? referenced_character(text.sliced(amp + 1, semicolon - amp - 1))
-                                                      : std::nullopt;
-        if (character) {
-            out += QString::fromUcs4(&*character, 1);
-            at = semicolon + 1;
+        if (const std::optional<Reference> reference = reference_at(text, amp)) {
+            out += QString::fromUcs4(&reference->character, 1);
+            at = reference->end;
         } else {
             out += u'&';
             at = amp + 1;
@@ -118,14 +157,30 @@ void append_decoded(QString& out, QStringView text)
     out += text.sliced(at);
 }
 
-}  // namespace
-
-bool HtmlAttribute::is(QLatin1StringView attribute_name) const
+// Whether the text, its references decoded, holds anything but white space.
+bool shows_decoded_text(QStringView text)
 {
-    return name.compare(attribute_name, Qt::CaseInsensitive) == 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] != u'&') {
+            if (!text[at].isSpace())
+                return true;
+            continue;
+        }
+        const std::optional<Reference> reference = reference_at(text, at);
+        if (!reference || !QChar::isSpace(reference->character))
+            return true;
+        at = reference->end - 1;
+    }
+    return false;
 }
 
-bool HtmlTag::is(QLatin1StringView tag_name) const { return name.compare(tag_name, Qt::CaseInsensitive) == 0; }
+}  // namespace
+
+bool HtmlAttribute::is(QLatin1StringView attribute_name) const { return is_name(name, attribute_name); }
+
+bool HtmlTag::is(QLatin1StringView tag_name) const { return is_name(name, tag_name); }
+
+bool HtmlTag::same_name(const HtmlTag& other) const { return is_name(name, other.name); }
 
 const HtmlAttribute* HtmlTag::attribute(QLatin1StringView attribute_name) const
 {
@@ -139,7 +194,7 @@ std::optional<HtmlTag> next_html_tag(QStringView html, qsizetype from)
 {
     qsizetype at = from;
     while (true) {
-        at = html.indexOf(u'<', at);
+        at = find_char(html, u'<', at);
         if (at < 0 || at + 1 >= html.size())
             return std::nullopt;
         const QChar next = html[at + 1];
@@ -167,21 +222,57 @@ std::optional<HtmlTag> next_html_tag(QStringView html, qsizetype from)
     }
 }
 
-qsizetype find_text(QStringView html, QStringView needle, qsizetype from)
+qsizetype find_char(QStringView text, char16_t c, qsizetype from)
 {
-    const QStringView rest = needle.sliced(1);
-    for (qsizetype at = html.indexOf(needle.front(), from); at >= 0; at = html.indexOf(needle.front(), at + 1))
-        if (html.sliced(at + 1).startsWith(rest))
-            return at;
+    Q_ASSERT(c <= 0xff);
+    const auto* bytes = reinterpret_cast<const char*>(text.utf16());
+    const qsizetype end = text.size() * 2;
+    for (qsizetype at = std::max<qsizetype>(from, 0) * 2; at < end;) {
+        const auto* hit = static_cast<const char*>(std::memchr(bytes + at, c, size_t(end - at)));
+        if (!hit)
+            return -1;
+        const qsizetype index = (hit - bytes) / 2;
+        if (text[index] == c)
+            return index;
+        at = (index + 1) * 2;  // the byte belongs to another character
+    }
+    return -1;
+}
+
+qsizetype find_text(QStringView html, QStringView needle, qsizetype from, qsizetype anchor)
+{
+    const char16_t mark = needle[anchor].unicode();
+    for (qsizetype at = find_char(html, mark, from + anchor); at >= 0; at = find_char(html, mark, at + 1)) {
+        const qsizetype start = at - anchor;
+        if (html.size() - start >= needle.size() && std::equal(needle.begin(), needle.end(), html.begin() + start))
+            return start;
+    }
+    return -1;
+}
+
+qsizetype find_last_char(QStringView text, char16_t c, qsizetype end)
+{
+    // Stretches that double: a character near the end costs one short search, one far back a few.
+    constexpr qsizetype FIRST_STRETCH = 64;
+    for (qsizetype stretch = FIRST_STRETCH; end > 0; stretch *= 2) {
+        const QStringView before = text.first(end);
+        const qsizetype begin = std::max<qsizetype>(end - stretch, 0);
+        qsizetype last = -1;
+        for (qsizetype at = find_char(before, c, begin); at >= 0; at = find_char(before, c, at + 1))
+            last = at;
+        if (last >= 0)
+            return last;
+        end = begin;
+    }
     return -1;
 }
 
 qsizetype find_start_tag(QStringView html, QLatin1StringView name, qsizetype from)
 {
     // From one "<" to the next: a search for one character is much faster than one for a word.
-    for (qsizetype at = html.indexOf(u'<', from); at >= 0; at = html.indexOf(u'<', at + 1)) {
+    for (qsizetype at = find_char(html, u'<', from); at >= 0; at = find_char(html, u'<', at + 1)) {
         const qsizetype after = at + 1 + name.size();
-        if (after > html.size() || html.sliced(at + 1, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        if (after > html.size() || !is_name(html.sliced(at + 1, name.size()), name))
             continue;
         if (after == html.size() || !(html[after].isLetterOrNumber() || html[after] == u'-'))
             return at;
@@ -215,6 +306,17 @@ QString html_plain_text(QStringView html)
     }
     append_decoded(out, html.sliced(at));
     return out;
+}
+
+bool html_shows_text(QStringView html)
+{
+    qsizetype at = 0;
+    while (const std::optional<HtmlTag> tag = next_html_tag(html, at)) {
+        if (shows_decoded_text(html.sliced(at, tag->begin - at)))
+            return true;
+        at = tag->end;
+    }
+    return shows_decoded_text(html.sliced(at));
 }
 
 QStringView CssDeclaration::property() const

@@ -32,6 +32,8 @@ struct HtmlTag {
     bool is(QLatin1StringView tag_name) const;
     bool opens(QLatin1StringView tag_name) const { return !closing && is(tag_name); }
     bool closes(QLatin1StringView tag_name) const { return closing && is(tag_name); }
+    // Whether both have one name, in any case.
+    bool same_name(const HtmlTag& other) const;
     // The first attribute of that name (any case), or nullptr.
     const HtmlAttribute* attribute(QLatin1StringView attribute_name) const;
 };
@@ -40,10 +42,20 @@ struct HtmlTag {
 // tag are passed over as text; a tag that never ends is no tag.
 std::optional<HtmlTag> next_html_tag(QStringView html, qsizetype from);
 
-// Where `needle` stands at or after `from` (case matters), or -1: found from one of its first
-// character to the next, which Qt searches many times faster than a word. For a needle that opens
-// with a character the text seldom holds ("[", "<").
-qsizetype find_text(QStringView html, QStringView needle, qsizetype from = 0);
+// Where the character `c`, one of Latin-1, stands at or after `from`, or -1. The C library
+// searches the text's bytes for its low byte several times faster than QStringView::indexOf finds
+// the character, and the passes that go from one "<" to the next through a book search thousands
+// of times per scene.
+qsizetype find_char(QStringView text, char16_t c, qsizetype from = 0);
+
+// Where `needle` stands at or after `from` (case matters), or -1: found from one of its character
+// at `anchor` to the next (find_char), many times faster than a search for a word. The anchor is
+// a Latin-1 character of the needle that the text seldom holds ("[" of a token, "/" of an end tag).
+qsizetype find_text(QStringView html, QStringView needle, qsizetype from = 0, qsizetype anchor = 0);
+
+// Where the character `c`, one of Latin-1, last stands before `end`, or -1. Qt looks back at one
+// character after another; this looks at stretches back from the end, each with find_char.
+qsizetype find_last_char(QStringView text, char16_t c, qsizetype end);
 
 // Where "<" and `name` (lower case) stand at or after `from`, the name in any case and not the
 // start of a longer name; -1 for nowhere. Much faster than a search that ignores case, for
@@ -64,6 +76,9 @@ std::optional<HtmlParagraph> next_html_paragraph(QStringView html, qsizetype fro
 // The text of `html` with the tags removed and the character references "&amp;", "&lt;",
 // "&gt;", "&quot;", "&apos;", "&nbsp;" and numeric ones decoded; other text stays as written.
 QString html_plain_text(QStringView html);
+// Whether that text holds anything but white space (no-break spaces count as white space): the
+// question asked of many paragraphs, answered without making the text.
+bool html_shows_text(QStringView html);
 
 // One declaration of a style attribute's value; `end` lies past the ";" that ends it.
 struct CssDeclaration {

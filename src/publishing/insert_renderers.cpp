@@ -9,7 +9,10 @@
 #include "publishing/scene_html_passes.h"
 #include "publishing/style_css.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -17,7 +20,21 @@ const QString DEFAULT_FAMILY = QStringLiteral("Georgia");
 // Enough for any list a page can hold; a hand-edited count beyond it would only stall the layout.
 constexpr int MAX_LIST_COLUMNS = 100;
 
+const QLatin1StringView DIV("div");
+
 QString escaped(const QString& text) { return html_escape(text, HtmlEscapeMode::Quotes); }
+
+// Adds <tag class="classes" style="css">inner</tag> to `html`, with a class attribute only when
+// there are classes. A drawing is made of many elements: a pattern would be read for each, and
+// the builder's "%" sizes the whole before it copies.
+void append_element(QString& html, QLatin1StringView tag, QStringView css, QStringView inner, QStringView classes = {})
+{
+    html += u'<' % tag;
+    if (!classes.isEmpty())
+        html += QLatin1StringView(" class=\"") % classes % u'"';
+    html +=
+        QLatin1StringView(" style=\"") % css % QLatin1StringView("\">") % inner % QLatin1StringView("</") % tag % u'>';
+}
 
 QString family_css(const StyleValues& record, std::string_view key)
 {
@@ -62,7 +79,7 @@ QString label_css(const StyleValues& label)
 }
 
 // The rules of a list record inside a note.
-QList<std::pair<QString, QString>> note_list_rules(const Style& style, const char* tag)
+QList<ScopedRules::Rule> note_list_rules(const Style& style, const char* tag)
 {
     const ordered_json& record = json_object(style, tag);
     const StyleValues values(record);
@@ -86,11 +103,11 @@ QList<std::pair<QString, QString>> note_list_rules(const Style& style, const cha
                                    "background-repeat: no-repeat")
                         .arg(look.icon_address, css_px(look.marker_size)));
     const QString selector = QLatin1String(tag);
-    return {{selector, css_declarations_text(list)},
-            {selector + QStringLiteral(" ::marker"),
+    return {{{selector}, css_declarations_text(list)},
+            {{selector + QStringLiteral(" ::marker")},
              css_declarations_text({css_declaration(QStringLiteral("color"), look.marker_colour),
                                     css_declaration(QStringLiteral("font-size"), css_px(look.marker_size))})},
-            {selector + QStringLiteral(" li"), css_declarations_text(item)}};
+            {{selector + QStringLiteral(" li")}, css_declarations_text(item)}};
 }
 
 // The editor writes zero margins on every list element, which would defeat the item spacing.
@@ -107,15 +124,6 @@ QString without_list_margins(const QString& html)
                    || property.compare(QLatin1StringView("margin-top"), Qt::CaseInsensitive) == 0
                    || property.compare(QLatin1StringView("margin-bottom"), Qt::CaseInsensitive) == 0;
         });
-}
-
-// A style block of rules, each selector the scope class and its own rest.
-QString scoped_style_block(const QString& scope, const QList<std::pair<QString, QString>>& rules, QChar separator)
-{
-    QStringList text;
-    for (const auto& [rest, declarations] : rules)
-        text.append(css_rule(u'.' + scope + (rest.isEmpty() ? QString() : u' ' + rest), {declarations}));
-    return QStringLiteral("<style>") + text.join(separator) + QStringLiteral("</style>");
 }
 
 QString cell_text(const ordered_json& value)
@@ -155,6 +163,37 @@ QString inline_picture_address(const ordered_json& source)
                : QStringLiteral("data:%1;base64,").arg(base64_picture_type(data)) + QString::fromLatin1(data);
 }
 
+// --- rules inside an insert
+
+ScopedRules::ScopedRules(const QList<Rule>& rules, QChar separator)
+{
+    QString piece = QStringLiteral("<style>");
+    for (const Rule& rule : rules) {
+        if (&rule != &rules.front())
+            piece += separator;
+        for (const QString& selector : rule.selectors) {
+            if (&selector != &rule.selectors.front())
+                piece += QLatin1StringView(", ");
+            piece += u'.';
+            pieces_.append(std::exchange(piece, {}));
+            if (!selector.isEmpty())
+                piece += u' ' + selector;
+        }
+        piece += QLatin1StringView(" { ") + rule.declarations + QLatin1StringView(" }");
+    }
+    pieces_.append(piece + QLatin1StringView("</style>"));
+}
+
+QString ScopedRules::block(const QString& scope_class) const
+{
+    QString block = pieces_.value(0);
+    for (qsizetype at = 1; at < pieces_.size(); ++at) {
+        block += scope_class;
+        block += pieces_[at];
+    }
+    return block;
+}
+
 // --- styled box
 
 StyledBoxLook::StyledBoxLook(const Style& style)
@@ -179,18 +218,16 @@ StyledBoxLook::StyledBoxLook(const Style& style)
 
 QString StyledBoxLook::draw(const StyledBoxTexts& texts, const QString& scope_key) const
 {
-    const auto part = [](const QString& css, const QString& inner_html) {
-        return QStringLiteral("<div style=\"%1\">%2</div>").arg(css, inner_html);
-    };
     QString content;
     if (texts.show_upper && !texts.upper.isEmpty())
-        content += part(upper_css_, escaped(texts.upper));
+        append_element(content, DIV, upper_css_, escaped(texts.upper));
     if (texts.show_message && !texts.message.isEmpty())
-        content += part(message_css_, with_line_breaks(texts.message));
+        append_element(content, DIV, message_css_, with_line_breaks(texts.message));
     if (texts.show_lower && !texts.lower.isEmpty())
-        content += part(lower_css_, escaped(texts.lower));
-    return QStringLiteral("<div class=\"%1\" style=\"%2\">%3</div>")
-        .arg(insert_scope_class(STYLED_BOX_SCOPE_PREFIX, scope_key), box_css_, content);
+        append_element(content, DIV, lower_css_, escaped(texts.lower));
+    QString box;
+    append_element(box, DIV, box_css_, content, insert_scope_class(STYLED_BOX_SCOPE_PREFIX, scope_key));
+    return box;
 }
 
 // --- every kind
@@ -210,12 +247,14 @@ InsertLook::InsertLook(const Style& style) : style_name_(scope_style_name(style)
     label_above_ = image.text("label_position") == QLatin1String("above");
     label_css_ = label_css(StyleValues(image_record, "label_"));
 
+    QList<ScopedRules::Rule> note_rules;
     for (const char* tag : {"p", "h1", "h2"}) {
         const StyleValues record(json_object(style, tag));
-        note_rules_.append({QLatin1String(tag), css_declarations_text({_font_css(record), _box_css(record)})});
+        note_rules.append({{QLatin1String(tag)}, css_declarations_text({_font_css(record), _box_css(record)})});
     }
-    note_rules_ += note_list_rules(style, "ul");
-    note_rules_ += note_list_rules(style, "ol");
+    note_rules += note_list_rules(style, "ul");
+    note_rules += note_list_rules(style, "ol");
+    note_rules_ = ScopedRules(note_rules, u' ');
     const StyleValues paragraph(json_object(style, "p"));
     note_margins_ = QStringLiteral("margin-top: %1; margin-bottom: %2")
                         .arg(css_px(paragraph.number("margin_top", 0)), css_px(paragraph.number("margin_bottom", 0)));
@@ -253,13 +292,16 @@ InsertLook::InsertLook(const Style& style) : style_name_(scope_style_name(style)
          css_declaration(QStringLiteral("caption-side"),
                          caption.keyword("position", {"top", "bottom"}, QStringLiteral("top")))});
     // Rules that win over any body-wide table rule inside this table.
-    table_rules_ = {{QString(), typography},
-                    {QStringLiteral("td, .%1 th"), typography},
-                    {QStringLiteral("th"), css_declarations_text({header_colour, header_bold})}};
-    caption_rule_ = {QStringLiteral("> caption"),
-                     css_declarations_text(
-                         {family_css(caption, "font_family"), px(caption, "font_size", 14, QStringLiteral("font-size")),
-                          css_declaration(QStringLiteral("color"), caption.colour("color", QStringLiteral("#fff")))})};
+    QList<ScopedRules::Rule> table_rules{{{QString()}, typography},
+                                         {{QStringLiteral("td"), QStringLiteral("th")}, typography},
+                                         {{QStringLiteral("th")}, css_declarations_text({header_colour, header_bold})}};
+    table_rules_ = ScopedRules(table_rules, u'\n');
+    table_rules.append(
+        {{QStringLiteral("> caption")},
+         css_declarations_text(
+             {family_css(caption, "font_family"), px(caption, "font_size", 14, QStringLiteral("font-size")),
+              css_declaration(QStringLiteral("color"), caption.colour("color", QStringLiteral("#fff")))})});
+    captioned_table_rules_ = ScopedRules(table_rules, u'\n');
 }
 
 QString InsertLook::scope_key(const QString& kind, const ordered_json& source) const
@@ -269,7 +311,9 @@ QString InsertLook::scope_key(const QString& kind, const ordered_json& source) c
 
 QString InsertLook::image_label(const QString& name) const
 {
-    return QStringLiteral("<div style=\"%1\">%2</div>").arg(label_css_, escaped(name));
+    QString label;
+    append_element(label, DIV, label_css_, escaped(name));
+    return label;
 }
 
 QString InsertLook::image(const ordered_json& source, const QString& address) const
@@ -295,9 +339,9 @@ QString InsertLook::note(const ordered_json& source) const
     const QString scope = insert_scope_class(NOTE_SCOPE_PREFIX, json_string(source, "id") + u'|' + style_name_);
     // Only the note's body: its document's head would style the whole book, and the attributes
     // of a second body tag would be merged into the book's own.
-    return scoped_style_block(scope, note_rules_, u' ')
-           + QStringLiteral("<div class=\"%1\" style=\"%2\">%3</div>")
-                 .arg(scope, note_margins_, without_list_margins(_clean_html_body(to_qstring(*html))));
+    QString drawing = note_rules_.block(scope);
+    append_element(drawing, DIV, note_margins_, without_list_margins(_clean_html_body(to_qstring(*html))), scope);
+    return drawing;
 }
 
 QString InsertLook::table_rows(const ordered_json& rows) const
@@ -306,12 +350,12 @@ QString InsertLook::table_rows(const ordered_json& rows) const
     int data_row = 0;
     for (const ordered_json& row : rows) {
         const bool header = &row == &rows.front();
-        const QString cell_tag = header ? QStringLiteral("th") : QStringLiteral("td");
+        const QLatin1StringView cell_tag(header ? "th" : "td");
         // The second, fourth … data row is the alternate one.
         const QString& cell_css = header ? header_css_ : ++data_row % 2 == 0 ? alternate_css_ : cell_css_;
         html += QStringLiteral("<tr>");
         for (const ordered_json& cell : row.is_array() ? row : ordered_json::array())
-            html += QStringLiteral("<%1 style=\"%2\">%3</%1>").arg(cell_tag, cell_css, escaped(cell_text(cell)));
+            append_element(html, cell_tag, cell_css, escaped(cell_text(cell)));
         html += QStringLiteral("</tr>");
     }
     return html;
@@ -325,15 +369,13 @@ QString InsertLook::table(const ordered_json& source) const
     const QString name = json_string(source, "name");
     const bool captioned = captioned_ && !name.isEmpty();
     const QString scope = insert_scope_class(TABLE_SCOPE_PREFIX, scope_key(QStringLiteral("table"), source));
-    QList<std::pair<QString, QString>> rules = table_rules_;
-    rules[1].first = rules[1].first.arg(scope);
+    QString inside;
     if (captioned)
-        rules.append(caption_rule_);
-    return scoped_style_block(scope, rules, u'\n')
-           + QStringLiteral("<table class=\"%1\" style=\"%2\">").arg(scope, table_css_)
-           + (captioned ? QStringLiteral("<caption style=\"%1\">%2</caption>").arg(caption_css_, escaped(name))
-                        : QString())
-           + table_rows(rows) + QStringLiteral("</table>");
+        append_element(inside, QLatin1StringView("caption"), caption_css_, escaped(name));
+    inside += table_rows(rows);
+    QString drawing = (captioned ? captioned_table_rules_ : table_rules_).block(scope);
+    append_element(drawing, QLatin1StringView("table"), table_css_, inside, scope);
+    return drawing;
 }
 
 QString InsertLook::styled_box(const ordered_json& source) const

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <utility>
@@ -53,6 +54,24 @@ private:
     QString lower_css_;
 };
 
+// A style block of rules for what lies inside one drawn insert, each selector opening with the
+// insert's class. Worked out once per style: a drawing only puts its class between the pieces.
+class ScopedRules {
+public:
+    struct Rule {
+        QStringList selectors;  // each after the class and a blank; "" for the element itself
+        QString declarations;
+    };
+
+    ScopedRules() = default;
+    ScopedRules(const QList<Rule>& rules, QChar separator);
+    // "<style>", the rules for `scope_class` joined by the separator, "</style>".
+    QString block(const QString& scope_class) const;
+
+private:
+    QStringList pieces_;  // the block's text before, between and after the places of the class
+};
+
 // How a style draws every kind of item, worked out once for any number of items: a book names a
 // few styles and many items.
 class InsertLook {
@@ -84,8 +103,8 @@ private:
     bool labelled_ = true;
     bool label_above_ = false;
     QString label_css_;
-    // note: each rule as the selector after the note's class and its declarations
-    QList<std::pair<QString, QString>> note_rules_;
+    // note
+    ScopedRules note_rules_;
     QString note_margins_;
     // table
     QString table_css_;
@@ -94,6 +113,6 @@ private:
     QString alternate_css_;  // the alternate rows' cells
     bool captioned_ = true;
     QString caption_css_;
-    QList<std::pair<QString, QString>> table_rules_;  // after the table's class
-    std::pair<QString, QString> caption_rule_;        // the same, for a captioned table
+    ScopedRules table_rules_;
+    ScopedRules captioned_table_rules_;
 };

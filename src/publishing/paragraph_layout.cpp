@@ -6,18 +6,17 @@
 
 namespace {
 
-bool shows_text(QStringView html) { return !html_plain_text(html).trimmed().isEmpty(); }
-
-// One paragraph's pieces laid out; `pieces` lie inside its content.
+// One paragraph's pieces laid out at the end of `out`; `pieces` lie inside its content.
 class ParagraphWalk {
 public:
-    ParagraphWalk(QStringView html, const HtmlParagraph& paragraph)
-        : html_(html), start_tag_(html.sliced(paragraph.start.begin, paragraph.start.end - paragraph.start.begin))
+    ParagraphWalk(QStringView html, const HtmlParagraph& paragraph, QString& out)
+        : html_(html), start_tag_(html.sliced(paragraph.start.begin, paragraph.start.end - paragraph.start.begin)),
+          out_(out)
     {
     }
 
-    QString walk(const QList<HtmlPiece>::const_iterator first, const QList<HtmlPiece>::const_iterator last,
-                 qsizetype content_begin, qsizetype content_end)
+    void walk(const QList<HtmlPiece>::const_iterator first, const QList<HtmlPiece>::const_iterator last,
+              qsizetype content_begin, qsizetype content_end)
     {
         qsizetype at = content_begin;
         for (auto piece = first; piece != last; ++piece) {
@@ -38,32 +37,36 @@ public:
         }
         pending_text_ += html_.sliced(at, content_end - at);
         flush();
-        return out_;
     }
 
 private:
     void flush()
     {
         out_ += pending_floats_;
-        if (shows_text(pending_text_))
-            out_ += start_tag_.toString() + pending_text_ + QStringLiteral("</p>");
+        if (html_shows_text(pending_text_)) {
+            out_ += start_tag_;
+            out_ += pending_text_;
+            out_ += QLatin1StringView("</p>");
+        }
         pending_floats_.clear();
         pending_text_.clear();
     }
 
     QStringView html_;
     QStringView start_tag_;
+    QString& out_;
     QString pending_text_;
     QString pending_floats_;
-    QString out_;
 };
 
 // The last paragraph start tag (as the editor writes it, in lower case) at or after `floor` and
-// before `before`; -1 for none. A plain backward look: it seldom goes further than a paragraph.
+// before `before`; -1 for none. A look back from one "<" to the one before: it seldom goes further
+// than a paragraph.
 qsizetype last_paragraph_start(QStringView html, qsizetype floor, qsizetype before)
 {
-    for (qsizetype at = std::min(before, html.size() - 3); at >= floor; --at) {
-        if (html[at] != u'<' || html[at + 1] != u'p')
+    for (qsizetype at = find_last_char(html, u'<', std::min(before, html.size() - 3) + 1); at >= floor;
+         at = find_last_char(html, u'<', at)) {
+        if (html[at + 1] != u'p')
             continue;
         const QChar after = html[at + 2];
         if (after == u'>' || after == u'/' || after.isSpace())
@@ -123,7 +126,7 @@ QString lay_out_pieces(const QString& html, const QList<HtmlPiece>& pieces)
         if (std::all_of(first, piece, [](const HtmlPiece& p) { return p.kind == PieceKind::Inline; }))
             append_in_place(out, html, copied, from, first, piece);
         else
-            out += ParagraphWalk(html, *paragraph).walk(first, piece, content_begin, content_end);
+            ParagraphWalk(html, *paragraph, out).walk(first, piece, content_begin, content_end);
         copied = from;
     }
     append_in_place(out, html, copied, html.size(), piece, pieces.cend());

@@ -90,8 +90,9 @@ QString without_blank_paragraphs(const QString& html)
 {
     QString out;
     qsizetype copied = 0;
-    for (qsizetype close = find_text(html, PARAGRAPH_END); close >= 0;
-         close = find_text(html, PARAGRAPH_END, close + 1)) {
+    // By the "/" of the end tags: "<" opens every tag.
+    for (qsizetype close = find_text(html, PARAGRAPH_END, 0, 1); close >= 0;
+         close = find_text(html, PARAGRAPH_END, close + 1, 1)) {
         qsizetype content = close;
         while (content > 0 && html[content - 1].isSpace())
             --content;
@@ -147,7 +148,7 @@ std::optional<qsizetype> wrapper_end(QStringView body, const HtmlTag& open)
 {
     int depth = 1;
     for (std::optional<HtmlTag> tag = next_html_tag(body, open.end); tag; tag = next_html_tag(body, tag->end)) {
-        if (tag->name.compare(open.name, Qt::CaseInsensitive) != 0)
+        if (!tag->same_name(open))
             continue;
         depth += tag->closing ? -1 : 1;
         if (depth == 0)
@@ -160,7 +161,7 @@ std::optional<qsizetype> wrapper_end(QStringView body, const HtmlTag& open)
 // before: the rules of a drawn insert's style block hold few.
 qsizetype last_style_start(QStringView text)
 {
-    for (qsizetype at = text.lastIndexOf(u'<'); at >= 0; at = at > 0 ? text.lastIndexOf(u'<', at - 1) : -1)
+    for (qsizetype at = find_last_char(text, u'<', text.size()); at >= 0; at = find_last_char(text, u'<', at))
         if (text.sliced(at).startsWith(QLatin1StringView("<style"), Qt::CaseInsensitive))
             return at;
     return -1;
@@ -178,16 +179,10 @@ qsizetype span_start(QStringView body, qsizetype previous_end, qsizetype wrapper
 }
 
 // Where the next "insert-" starts at or after `from`, or -1. Found by its dash: the writer's prose,
-// most of a body, seldom holds one, and a search for one character is many times faster than one
-// for a word. The drawings' CSS holds many ("font-size"): the letter before each rules most out.
+// most of a body, seldom holds one, while a search for its first letter would stop in most words.
 qsizetype next_insert_class_start(QStringView body, qsizetype from)
 {
-    const qsizetype dash_offset = INSERT_CLASS_START.size() - 1;
-    const QChar before_dash = INSERT_CLASS_START[dash_offset - 1];
-    for (qsizetype dash = body.indexOf(u'-', from + dash_offset); dash >= 0; dash = body.indexOf(u'-', dash + 1))
-        if (body[dash - 1] == before_dash && body.sliced(dash - dash_offset).startsWith(INSERT_CLASS_START))
-            return dash - dash_offset;
-    return -1;
+    return find_text(body, INSERT_CLASS_START, from, INSERT_CLASS_START.size() - 1);
 }
 
 // Whether the "insert-" at `at` can start a name in a class attribute's value, which starts the
@@ -302,13 +297,22 @@ void InsertRenderer::foresee_pictures(const QString& html)
         if (foreseen_tokens_.contains(token_text))
             continue;
         foreseen_tokens_.insert(token_text);
-        const std::optional<InsertToken> token = InsertToken::parse(decode_html_entities(token_text));
+        const std::optional<InsertToken>& token = parsed(token_text);
         const ordered_json* item = token ? source(token->source_id) : nullptr;
         if (!item || json_string(*item, "type", token->type) != QLatin1String(SOURCE_IMAGE))
             continue;
         if (const std::string* text = source_picture_text(*item))
             unread_pictures_.append({picture_key(*item), QByteArrayView(text->data(), qsizetype(text->size()))});
     }
+}
+
+const std::optional<InsertToken>& InsertRenderer::parsed(const QString& token_text)
+{
+    auto found = tokens_.constFind(token_text);
+    if (found == tokens_.cend())
+        // The text run holds the token as HTML writes it: "&amp;" in a style name stands for "&".
+        found = tokens_.insert(token_text, InsertToken::parse(decode_html_entities(token_text)));
+    return found.value();
 }
 
 QString InsertRenderer::render_token_text(const QString& token_text) { return token_drawing(token_text).html; }
@@ -318,8 +322,7 @@ const InsertRenderer::TokenDrawing& InsertRenderer::token_drawing(const QString&
     auto found = token_drawings_.constFind(token_text);
     if (found != token_drawings_.cend())
         return found.value();
-    // The text run holds the token as HTML writes it: "&amp;" in a style name stands for "&".
-    const std::optional<InsertToken> token = InsertToken::parse(decode_html_entities(token_text));
+    const std::optional<InsertToken>& token = parsed(token_text);
     if (!token)
         qCWarning(lcPublisher).noquote() << "Insert left out: the token" << token_text << "is not understood";
     TokenDrawing drawing{token ? render_insert_html(*token) : QString()};

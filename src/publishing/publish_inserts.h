@@ -51,6 +51,8 @@ public:
 private:
     const InsertLook& look(const QString& style_name);
     const ordered_json* source(const QString& id);
+    // The token a token's text as it stands in the HTML names; none for text that is no token.
+    const std::optional<InsertToken>& parsed(const QString& token_text);
     QString draw(const InsertToken& token);
     QString picture_address(const ordered_json& source);
     // The drawing with its picture files among the run's pictures, when the run has them.
@@ -62,6 +64,7 @@ private:
     std::unordered_map<QString, InsertLook> looks_;               // by style name
     QHash<QString, QString> drawings_;                            // by the token in its own words
     QHash<QString, TokenDrawing> token_drawings_;                 // by the token's text as it stands in the HTML
+    QHash<QString, std::optional<InsertToken>> tokens_;           // by the token's text as it stands in the HTML
     QSet<QString> foreseen_tokens_;                               // token texts foresee_pictures() looked at
     RunPictures::Base64Pictures unread_pictures_;                 // foreseen, handed to the run with the first drawn
 };

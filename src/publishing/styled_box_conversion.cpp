@@ -124,6 +124,8 @@ QString convert_styled_boxes(const QString& body, const BoxRenderer& render)
         } catch (const std::exception& e) {
             qCWarning(lcPublisher) << "A styled box could not be drawn and is left out:" << e.what();
         }
+        if (copied == 0)
+            out.reserve(body.size() + drawn.size());  // room for the rest when, as most often, it holds one box
         out += QStringView(body).sliced(copied, tag->begin - copied);
         out += drawn;
         copied = end;
@@ -131,7 +133,8 @@ QString convert_styled_boxes(const QString& body, const BoxRenderer& render)
     }
     if (copied == 0)
         return body;
-    return out + QStringView(body).sliced(copied).toString();
+    out += QStringView(body).sliced(copied);
+    return out;
 }
 
 QString render_styled_box_plain(const QString& upper, const QString& message, const QString& lower)

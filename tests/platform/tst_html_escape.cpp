@@ -31,6 +31,9 @@ void tst_HtmlEscape::escaped_data()
         << R"(x" onload="steal())" << HtmlEscapeMode::Quotes << "x&quot; onload=&quot;steal()";
     QTest::newRow("entities are escaped again") << "&amp;" << HtmlEscapeMode::Quotes << "&amp;amp;";
     QTest::newRow("other characters as they are") << "Été — 3 ½" << HtmlEscapeMode::Quotes << "Été — 3 ½";
+    QTest::newRow("first and last") << "<a & b>" << HtmlEscapeMode::Text << "&lt;a &amp; b&gt;";
+    QTest::newRow("side by side") << "<<>>" << HtmlEscapeMode::Text << "&lt;&lt;&gt;&gt;";
+    QTest::newRow("nothing") << "" << HtmlEscapeMode::Quotes << "";
 }
 
 void tst_HtmlEscape::escaped()
