@@ -6,7 +6,8 @@
 // touching the project file; a section run shows its pages in the preview; no run puts a page an
 // earlier run left in the folder into its book; the "Cancel publish?" question holds the run and
 // is the only dialog while it is open, and a run that ends meanwhile answers it; a cancel in step
-// 3 ends in "Publish cancelled."; New during the assembly cancels the run cleanly and says so; and
+// 3 ends in "Publish cancelled."; New or Open while the pages are drawn cancels the run cleanly and
+// says so, while the book is written lets it finish and offers the book to be saved; and
 // closing the window mid-run leaves no worker thread or worker process behind.
 #include "../publishing/pdf_text.h"
 #include "designed_book/book_assembly.h"
@@ -140,7 +141,8 @@ private slots:
     void cancel_question_holds_the_run();
     void run_ending_during_the_cancel_question_answers_it();
     void cancel_in_step_three_says_publish_cancelled();
-    void new_project_during_the_assembly_cancels_the_run();
+    void new_or_open_during_the_assembly_data();
+    void new_or_open_during_the_assembly();
     void closing_mid_run_leaves_no_worker_running();
 
 private:
@@ -513,12 +515,28 @@ void tst_PublishWindow::cancel_in_step_three_says_publish_cancelled()
     QVERIFY(!compile.exists(u"book.pdf"_s));
 }
 
-// Ctrl+N while the pages are being drawn: the run stops before the next page, gives the designer
-// back before the new project comes, and tells the writer it was cancelled; no page of the new
-// project's design is drawn and no book is left behind.
-void tst_PublishWindow::new_project_during_the_assembly_cancels_the_run()
+void tst_PublishWindow::new_or_open_during_the_assembly_data()
 {
+    QTest::addColumn<QString>("command");   // "new" (Ctrl+N) or "open" (Ctrl+O)
+    QTest::addColumn<bool>("book_drawn");  // pressed once every page is drawn and the book is written
+    QTest::newRow("New while the pages are drawn") << u"new"_s << false;
+    QTest::newRow("Open while the pages are drawn") << u"open"_s << false;
+    QTest::newRow("New while the book is written") << u"new"_s << true;
+    QTest::newRow("Open while the book is written") << u"open"_s << true;
+}
+
+// New or Open in the assembly's last step. While pages are being drawn the run stops before the
+// next page, gives the designer back before the next project comes, and tells the writer it was
+// cancelled: no page of the next project's design is drawn and no book is left behind. Once the
+// book is drawn whole and only being written, the run finishes and offers it to be saved.
+void tst_PublishWindow::new_or_open_during_the_assembly()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, book_drawn);
+    const bool open = command == u"open"_s;
+    const QString other = fixture_->program.path(u"books/other.tvl"_s);
     std::unique_ptr<MainWindow> window = window_with_saved_book(6, 12);
+    write_tvl_dict(other, publish_project::record(1, 3));
     const QDir compile(fixture_->program.path(u"compile"_s));
     set_compile_directory(*window, compile.path());
     const DesignedPublisher shown = designed_publisher(*window);
@@ -532,39 +550,70 @@ void tst_PublishWindow::new_project_during_the_assembly_cancels_the_run()
         fixture_->prompts.answers.enqueue(QMessageBox::Discard);  // the settings chosen in the Publisher
         expected_titles.append(u"Unsaved changes"_s);
     }
+    if (open) {
+        fixture_->prompts.file_names.enqueue(other);
+        expected_titles.append(u"Open Project"_s);
+    }
+    const QString saved = fixture_->program.path(u"proof.pdf"_s);
+    if (book_drawn) {
+        fixture_->prompts.file_names.enqueue(saved);
+        expected_titles.append(u"Save Designed Book PDF"_s);
+    }
     expected_titles.append(u"Publish Designed Book"_s);
     shown.publish->click();
     QVERIFY(shown.mode->run().worker());
     int rows_drawn = 0;
-    bool new_pressed = false;
-    connect(shown.mode->run().worker(), &PublishWorker::ready_for_assembly, this, [&] {
+    int planned = -1;
+    bool pressed = false;
+    const auto press = [&] {
+        if (std::exchange(pressed, true))
+            return;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        open ? Qt::Key_O : Qt::Key_N, Qt::ControlModifier);
+    };
+    // Queued: the key comes between two turns of the assembly, as the writer's does.
+    connect(shown.mode->run().worker(), &PublishWorker::ready_for_assembly, this, [&](const QString& folder) {
+        planned = plan_rows(QDir(folder).filePath(u"book_plan.csv"_s));
         BookAssembly* assembly = shown.mode->run().assembly();
         QVERIFY(assembly);
-        // Queued: the key comes between two pages, as the writer's does.
         connect(
             assembly, &BookAssembly::row_progress, this,
             [&](int row) {
                 rows_drawn = row;
-                if (row == 2 && !std::exchange(new_pressed, true))
-                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_N,
-                                    Qt::ControlModifier);
+                if (row == 2 && !book_drawn)
+                    press();
             },
             Qt::QueuedConnection);
+        if (book_drawn)
+            connect(assembly, &BookAssembly::finishing, this, press, Qt::QueuedConnection);
     });
     QVERIFY(wait_until_idle(shown.mode->run()));
     QCoreApplication::processEvents();
 
-    QVERIFY(new_pressed);
-    QVERIFY(!window->session().project().file_path);  // the new project is in place
+    QVERIFY(pressed);
+    // The next project is in place.
+    if (open)
+        QCOMPARE(window->session().project().file_path, std::optional<QString>(other));
+    else
+        QVERIFY(!window->session().project().file_path);
     QCOMPARE(fixture_->prompts.titles(), expected_titles);
     QCOMPARE(fixture_->prompts.shown.last().kind, u"information"_s);
+    QVERIFY(shown.publish->isEnabled());
+    if (book_drawn) {
+        QCOMPARE(fixture_->prompts.shown.last().text, u"Published successfully to:\n"_s + saved);
+        QCOMPARE(shown.panel->status_label()->text(), u"✓ Published to: "_s + saved);
+        QFile book(saved);
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf_page_count(book.readAll()), planned);
+        return;
+    }
     QVERIFY2(fixture_->prompts.shown.last().text.startsWith(u"The Designed Book publish was cancelled: "_s),
              qPrintable(fixture_->prompts.shown.last().text));
     QCOMPARE(shown.panel->status_label()->text(), u"Publish cancelled — its project was closed."_s);
-    QVERIFY(shown.publish->isEnabled());
+    QVERIFY(!QFile::exists(saved));
     QVERIFY(!compile.exists(u"book.pdf"_s));
     QCOMPARE(compile.entryList({u"publish_book_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
-    QVERIFY(rows_drawn < plan_rows(compile.filePath(u"book_plan.csv"_s)));
+    QVERIFY(rows_drawn < planned);
 }
 
 void tst_PublishWindow::closing_mid_run_leaves_no_worker_running()
