@@ -51,10 +51,18 @@ function parsed_lines(script) {
     return lines;
 }
 
+// A parenthetical is written with its brackets, which the stored text may leave to the element.
+function as_written(paragraph) {
+    const text = normal(paragraph.text);
+    if (paragraph.element === 'Parenthetical' && !(text.startsWith('(') && text.endsWith(')')))
+        return `(${text})`;
+    return paragraph.text;
+}
+
 function expected_lines(paragraphs) {
     const lines = [];
     paragraphs.forEach((paragraph, index) => {
-        for (const line of paragraph.text.split('\n'))
+        for (const line of as_written(paragraph).split('\n'))
             if (normal(line))
                 lines.push({ element: paragraph.element, text: normal(line), paragraph: index });
     });
