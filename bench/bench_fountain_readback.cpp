@@ -56,24 +56,25 @@ QList<Para> tricky_scene(int scene)
     const QStringList headings{QStringLiteral("INT. LIGHTHOUSE ROOM %1 - NIGHT"), QStringLiteral("EXT QUAY %1 - DAY"),
                                QStringLiteral("OPENING TITLES %1"), QStringLiteral("int. cellar %1 - night")};
     QList<Para> paras{para("Scene Heading", headings[scene % headings.size()].arg(scene))};
-    paras += {para("Action", QStringLiteral("The lamp turns slowly above them, throwing its  long beam over the water.")),
-              para("Action", QStringLiteral("THE SHUTTERS BANG.")),
-              para("Action", QStringLiteral("A gull lands.\nTHE GULL STARES\nand is gone.\n\nSilence.")),
-              para("Character", QStringLiteral("EDWARD (V.O.)(CONT'D)")),
-              para("Parenthetical", QStringLiteral("(quietly)")),
-              para("Dialogue", QStringLiteral("Nothing stays where you leave it.\nNOT THE BOATS.")),
-              para("Character", QStringLiteral("JOSÉ")),
-              para("Parenthetical", QStringLiteral("whispering")),
-              styled("Dialogue", {Run{QStringLiteral("It was ")}, Run{QStringLiteral("Nobody"), true, true},
-                                  Run{QStringLiteral(", "), false}, Run{QStringLiteral("truly"), false, false, true},
-                                  Run{QStringLiteral(".")}}),
-              para("Action", QStringLiteral(".44 calibre, f*ck, snake_case and !>THE END.<")),
-              para("Action", QStringLiteral("(beat)")),
-              para("Character", QStringLiteral("McCLANE")),
-              para("Dialogue", QStringLiteral("#1 in the charts.")),
-              para("Transition", scene % 2 ? QStringLiteral("cut to:") : QStringLiteral("FADE TO BLACK.")),
-              para("Action", QStringLiteral("HE LOOKS BACK TO:")),
-              para("Transition", QStringLiteral("SMASH CUT TO:"))};
+    paras +=
+        {para("Action", QStringLiteral("The lamp turns slowly above them, throwing its  long beam over the water.")),
+         para("Action", QStringLiteral("THE SHUTTERS BANG.")),
+         para("Action", QStringLiteral("A gull lands.\nTHE GULL STARES\nand is gone.\n\nSilence.")),
+         para("Character", QStringLiteral("EDWARD (V.O.)(CONT'D)")),
+         para("Parenthetical", QStringLiteral("(quietly)")),
+         para("Dialogue", QStringLiteral("Nothing stays where you leave it.\nNOT THE BOATS.")),
+         para("Character", QStringLiteral("JOSÉ")),
+         para("Parenthetical", QStringLiteral("whispering")),
+         styled("Dialogue", {Run{QStringLiteral("It was ")}, Run{QStringLiteral("Nobody"), true, true},
+                             Run{QStringLiteral(", "), false}, Run{QStringLiteral("truly"), false, false, true},
+                             Run{QStringLiteral(".")}}),
+         para("Action", QStringLiteral(".44 calibre, f*ck, snake_case and !>THE END.<")),
+         para("Action", QStringLiteral("(beat)")),
+         para("Character", QStringLiteral("McCLANE")),
+         para("Dialogue", QStringLiteral("#1 in the charts.")),
+         para("Transition", scene % 2 ? QStringLiteral("cut to:") : QStringLiteral("FADE TO BLACK.")),
+         para("Action", QStringLiteral("HE LOOKS BACK TO:")),
+         para("Transition", QStringLiteral("SMASH CUT TO:"))};
     return paras;
 }
 
@@ -116,7 +117,8 @@ QList<StoredParagraph> stored_paragraphs(const Book& book, const ScreenplayMetri
         for (const auto& chapter : act->chapters)
             for (const auto& scene : chapter->scenes)
                 for (const Para& para : screenplay_html_to_paras(
-                         _clean_html_body(_get_publishable_scene_content(*scene, SceneTextKind::Screenplay)), metrics)) {
+                         _clean_html_body(_get_publishable_scene_content(*scene, SceneTextKind::Screenplay)),
+                         metrics)) {
                     const QString text = para.text().simplified();
                     const bool bare_parenthetical = para.type == element_name(ElementType::PARENTHETICAL)
                                                     && !(text.startsWith(u'(') && text.endsWith(u')'));
@@ -177,8 +179,8 @@ std::optional<QString> public_reading(const QString& fountain_path, const QList<
         return std::nullopt;
     QJsonArray paragraphs;
     for (const StoredParagraph& paragraph : expected)
-        paragraphs.append(QJsonObject{{QStringLiteral("element"), paragraph.element},
-                                      {QStringLiteral("text"), paragraph.text}});
+        paragraphs.append(
+            QJsonObject{{QStringLiteral("element"), paragraph.element}, {QStringLiteral("text"), paragraph.text}});
     const QString expected_path = fountain_path + QStringLiteral(".expected.json");
     if (!write_file(expected_path, QJsonDocument(paragraphs).toJson()))
         return std::nullopt;
@@ -242,8 +244,7 @@ int main(int argc, char** argv)
     if (scripts.isEmpty())
         ok = measure(QStringLiteral("generated"), *generated_book(metrics), metrics, folder, 0.0);
     for (const QString& script : scripts)
-        ok = measure(QFileInfo(script).fileName(), *imported_book(script, metrics), metrics, folder,
-                     LEAST_PUBLIC_SHARE)
+        ok = measure(QFileInfo(script).fileName(), *imported_book(script, metrics), metrics, folder, LEAST_PUBLIC_SHARE)
              && ok;
     return ok ? 0 : 1;
 }

@@ -17,7 +17,8 @@ bool reads_as_cue_name(const QString& cue)
     if (!match.hasMatch())
         return false;
     const QString name = match.captured(1);
-    return !fountain_has_lower_case(name) && std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isUpper(); });
+    return !fountain_has_lower_case(name)
+           && std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isUpper(); });
 }
 
 }  // namespace
@@ -40,7 +41,8 @@ bool fountain_reads_as_transition(const QString& trimmed)
     static const QRegularExpression STANDARD(
         QStringLiteral(R"(^(?:(?:CUT|DISSOLVE|SMASH|MATCH CUT) )?TO:$|^FADE (?:OUT|IN|TO BLACK)\.?:?$)"),
         QRegularExpression::CaseInsensitiveOption);
-    return STANDARD.match(trimmed).hasMatch() || (trimmed.endsWith(QLatin1String("TO:")) && !fountain_has_lower_case(trimmed));
+    return STANDARD.match(trimmed).hasMatch()
+           || (trimmed.endsWith(QLatin1String("TO:")) && !fountain_has_lower_case(trimmed));
 }
 
 bool fountain_reads_as_centred(const QString& trimmed)

@@ -36,7 +36,8 @@ bool format_reads_as_scene_heading(const QString& trimmed)
 bool format_reads_as_transition(const QString& trimmed)
 {
     static const QRegularExpression ENDINGS(QStringLiteral(R"(^(?:FADE (?:TO BLACK|OUT)|CUT TO BLACK)\.$)"));
-    return (!fountain_has_lower_case(trimmed) && trimmed.endsWith(QLatin1String("TO:"))) || ENDINGS.match(trimmed).hasMatch();
+    return (!fountain_has_lower_case(trimmed) && trimmed.endsWith(QLatin1String("TO:")))
+           || ENDINGS.match(trimmed).hasMatch();
 }
 
 // A transition the format reads bare: capitals, words, a blank, then "TO:".
@@ -64,8 +65,8 @@ bool format_reads_as_cue(const QString& trimmed)
 {
     static const QRegularExpression TRANSITION_ENDING(QStringLiteral(R"((?:BLACK|OUT)\.$|TO:$)"));
     const QString name = cue_name(trimmed);
-    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }) && !fountain_has_lower_case(name)
-           && !name.contains(TRANSITION_ENDING);
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); })
+           && !fountain_has_lower_case(name) && !name.contains(TRANSITION_ENDING);
 }
 
 // A first character that makes a line something other than what it says.
