@@ -181,6 +181,9 @@ int main(int argc, char* argv[])
                        median_interaction(
                            15, [&] { breaks->click(); }, [] { QCoreApplication::processEvents(); }),
                        KEYSTROKE_GOAL_MS);
+    // Chapters on pages of their own again, as the book is designed: each its own document.
+    if (!breaks->isChecked())
+        breaks->click();
     DesignedBookRun& designed = mode->run();
     // As many worker processes as the processors free, as the studio chooses them.
     designed.set_worker_processes({.program = QStringLiteral(TORVEL_PROGRAM_DIR "/torvel")});
