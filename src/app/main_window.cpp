@@ -182,6 +182,7 @@ void MainWindow::_create_components()
         settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
     backup_manager_->start();
     asset_packs_ = new AssetPackImports(*this);
+    connect(asset_packs_, &AssetPackImports::imported, styles_editor_host_, &StylesEditorHost::reload_styles);
     _connect_session();
     _connect_finder();
     connect(writer_, &WriterController::display_scope_changed, this, [this](const QString& scope) {

@@ -220,6 +220,14 @@ void StylesEditor::_refresh_list()
     _load_style(list_->currentItem()->data(Qt::UserRole).toString());
 }
 
+void StylesEditor::reload_style_list()
+{
+    if (current_path_.isEmpty())
+        _refresh_list();
+    else
+        _fill_list();
+}
+
 bool StylesEditor::_fill_list()
 {
     const QSignalBlocker block(list_);
@@ -237,6 +245,7 @@ bool StylesEditor::_fill_list()
         if (shown)
             current = item;
     }
+    emit style_list_changed();
     if (list_->count() == 0)
         return false;
     list_->setCurrentItem(current ? current : list_->item(0));

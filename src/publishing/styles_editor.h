@@ -65,6 +65,9 @@ public:
     bool preview_rendering() const { return render_running_; }
     bool preview_pending() const { return render_running_ || preview_timer_.is_active(); }
     QListWidget* style_list() const { return list_; }
+    // Lists the style files anew (styles came from elsewhere, an asset-pack import), keeping the
+    // style being edited and its unsaved edits.
+    void reload_style_list();
     QLabel* title_label() const { return title_; }
     QLabel* preview_label() const { return preview_; }
 
@@ -82,6 +85,8 @@ public:
     void _render_preview();
 
 signals:
+    // The list of styles was read anew: a style may have been created, renamed or deleted.
+    void style_list_changed();
     // The custom page flag, size or margins changed by the user's hand.
     void preview_settings_changed();
     // A preview render has started; the picture follows with preview_shown.
