@@ -40,10 +40,11 @@ std::optional<QIcon> resource_icon(const QString& name)
     return QIcon(path);
 }
 
-// A control's width in the row: its fixed width, or what it asks for.
+// A control's width in the row: its fixed width, or what it asks for and at least its minimum.
 int width_in_row(const QWidget& control)
 {
-    return control.maximumWidth() < QWIDGETSIZE_MAX ? control.maximumWidth() : control.sizeHint().width();
+    return control.maximumWidth() < QWIDGETSIZE_MAX ? control.maximumWidth()
+                                                    : std::max(control.minimumWidth(), control.sizeHint().width());
 }
 
 std::optional<int> chosen_number(const QComboBox& list)
@@ -222,8 +223,11 @@ void FilterWidget::_apply_widths()
     tag_list_->setFixedWidth(widths.tags);
     icon_list_->setFixedWidth(widths.icons);
     colour_list_->setFixedWidth(widths.colours);
-    filter_button_->setFixedWidth(widths.buttons);
-    clear_button_->setFixedWidth(widths.buttons);
+    // At least the row's button width, wider when the interface font needs it for the text.
+    for (QPushButton* button : {filter_button_, clear_button_}) {
+        button->setMinimumWidth(widths.buttons);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     _apply_responsive_layout();
     // Once more after the switch has settled, when the row has its new width.
     QTimer::singleShot(0, this, &FilterWidget::_apply_responsive_layout);
@@ -245,7 +249,7 @@ void FilterWidget::_apply_responsive_layout()
     }
     const QMargins margins = row_->contentsMargins();
     const int available = width() - margins.left() - margins.right();
-    int used = widths.text + widths.spacing + widths.buttons;
+    int used = widths.text + widths.spacing + width_in_row(*filter_button_);
     for (QWidget* extra : std::initializer_list<QWidget*>{expand_btn, show_summaries_cb, show_tags_cb})
         if (extra && !extra->isHidden())
             used += width_in_row(*extra) + widths.spacing;
@@ -269,7 +273,8 @@ QSize FilterWidget::minimumSizeHint() const
         return natural;
     const QMargins margins = row_->contentsMargins();
     const Widths& widths = _widths(true);
-    return {margins.left() + margins.right() + _MIN_TEXT_W + widths.spacing + widths.buttons, natural.height()};
+    return {margins.left() + margins.right() + _MIN_TEXT_W + widths.spacing + width_in_row(*filter_button_),
+            natural.height()};
 }
 
 void FilterWidget::resizeEvent(QResizeEvent* event)
