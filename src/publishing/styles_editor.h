@@ -19,6 +19,7 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QScrollArea;
 class QPushButton;
 class QSplitter;
 class SettingsPanel;
@@ -98,6 +99,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // ---- Layout (styles_editor.cpp) ----
@@ -116,6 +118,8 @@ private:
     // Renders only while the editor is shown or has been before.
     void _render_if_seen();
     void _show_preview(const QPixmap& picture);
+    // The sheet as wide as the middle pane at most, so it never needs sideways scrolling.
+    void _fit_preview();
     void _flash_button(QPushButton* button, const QString& text);
 
     // ---- Files (styles_editor_files.cpp) ----
@@ -158,6 +162,8 @@ private:
     QListWidget* list_ = nullptr;
     QPushButton* save_button_ = nullptr;
     QPushButton* render_button_ = nullptr;
+    QScrollArea* preview_pane_ = nullptr;
     QLabel* preview_ = nullptr;
+    QSize preview_size_;  // the picture's own size, which the label shrinks from to fit
     SettingsPanel* settings_ = nullptr;
 };
