@@ -14,7 +14,7 @@ constexpr int TICK_MS = 100;
 // The bar never reaches the end before the run does.
 constexpr double WAITING_VALUE = 95.0;
 // Room kept for the status line: a path or a reason seldom needs more.
-constexpr int STATUS_LINES = 3;
+constexpr int STATUS_LINES = 2;
 
 }  // namespace
 
