@@ -23,6 +23,14 @@ constexpr int ICON_SIDE = 20;
 constexpr int EXPAND_ICON_SIDE = 18;
 constexpr int ROW_MARGIN = 2;
 const QColor NO_CHOICE_GREY(QStringLiteral("#888888"));
+// The house combo box is padded for a line of text and taller than the row: here the lists keep to
+// the row's height, and the two picture lists, 38 px wide in the compact row, to a narrow arrow,
+// so that the chosen picture still shows.
+const QString ROW_LIST_STYLE = QStringLiteral("QComboBox { padding: 0px 6px; min-height: 0px; }");
+const QString PICTURE_LIST_STYLE =
+    QStringLiteral("QComboBox { padding: 0px 2px; min-height: 0px; } QComboBox::drop-down { width: 14px; } "
+                   "QComboBox::down-arrow, QComboBox::down-arrow:on { margin-right: 2px; }");
+constexpr int LIST_ICON_SIDE = 16;
 
 QIcon square_icon(const QColor& colour)
 {
@@ -77,6 +85,11 @@ FilterWidget::FilterWidget(PlannerHost& host, bool compact, bool with_show_tags,
     text_field_->setPlaceholderText(tr("Filter Cards…"));
     connect(text_field_, &QLineEdit::returnPressed, this, &FilterWidget::apply_filter);
     populate_tags(QStringList());
+    tag_list_->setStyleSheet(ROW_LIST_STYLE);
+    for (QComboBox* list : {icon_list_, colour_list_}) {
+        list->setStyleSheet(PICTURE_LIST_STYLE);
+        list->setIconSize(QSize(LIST_ICON_SIDE, LIST_ICON_SIDE));
+    }
     if (mode == StagedBuildMode::Whole)
         fill_choice_lists();
     for (QPushButton* button : {filter_button_, clear_button_})
