@@ -1,8 +1,9 @@
 // Objective: the three Publisher documents of a small book lay out as the writer expects when
 // the real renderer prints them: the right number of pages on the chosen paper (front matter,
 // one page per paratext scene, chapters running on or each on its own page, the screenplay's
-// title page), on facing pages the text of a left-hand page sits behind the wider margin, and
-// no page of a long book ends with a heading whose text starts on the next.
+// title page), on facing pages the text of a left-hand page sits behind the wider margin, a
+// screenplay's transition prints in capitals against the right margin, and no page of a long book
+// ends with a heading whose text starts on the next.
 // Inputs are the small book of the document tests; the PDFs are read back with qpdf and MuPDF.
 #include "pdf_facts.h"
 #include "pdf_text.h"
@@ -29,6 +30,7 @@ private slots:
     void long_book_allowed_its_render();
     void headings_keep_with_their_text_data();
     void headings_keep_with_their_text();
+    void transition_prints_right_in_capitals();
 };
 
 namespace {
@@ -255,6 +257,29 @@ void tst_PublishDocumentRender::headings_keep_with_their_text()
                  qPrintable(QStringLiteral("page %1 ends with \"%2\"").arg(page + 1).arg(lowest->text)));
     }
     QVERIFY2(printed == headings, qPrintable(QStringLiteral("%1 headings in %2 pages").arg(printed).arg(pages.size())));
+}
+
+void tst_PublishDocumentRender::transition_prints_right_in_capitals()
+{
+    Project project;
+    auto scene = written_scene(QStringLiteral("Lamp"), {QStringLiteral("prose")},
+                               {{"INT. LIGHTHOUSE - NIGHT", 0}, {"The lamp turns over the black water.", 0}, {"cut to:", 0}});
+    project.books[0]->acts = {story_act("Act One", {written_chapter("Night", {scene})})};
+    const QByteArray pdf = rendered(get_screenplay_content(request_for(project)));
+    std::vector<PdfTextLine> lines;
+    for_each_stext_page(pdf, 0, [&](fz_stext_page* page) {
+        for (const PdfTextLine& line : page_lines(page))
+            lines.push_back(line);
+    });
+    const auto find = [&](const QString& text) {
+        return std::find_if(lines.begin(), lines.end(), [&](const PdfTextLine& line) { return line.text == text; });
+    };
+    const auto transition = find(QStringLiteral("CUT TO:"));
+    const auto action = find(QStringLiteral("The lamp turns over the black water."));
+    QVERIFY2(transition != lines.end() && action != lines.end(), qPrintable(pdf_page_texts(pdf).join(u'|')));
+    // A4 is 595 points wide: the transition stands in the right half, ending past the action.
+    QVERIFY2(transition->left > 595 / 2 && transition->right > action->right,
+             qPrintable(QStringLiteral("%1 to %2").arg(transition->left).arg(transition->right)));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_PublishDocumentRender)
