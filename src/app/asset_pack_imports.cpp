@@ -51,6 +51,7 @@ void AssetPackImports::finish(const QStringList& paths, const AssetPackTotals& t
     job_.reset();
     progress_bar().hide();
     emit running_changed(false);
+    emit imported();
     const AssetPackSummary summary = tvla_import_summary(paths, totals);
     if (summary.warning)
         prompts().warning(&window_, summary.title, summary.text);

@@ -27,6 +27,8 @@ public:
 
 signals:
     void running_changed(bool running);
+    // An import ended: what it took from the packs (styles, fonts, templates) is on disk.
+    void imported();
 
 private:
     void start(const QStringList& paths);

@@ -125,6 +125,8 @@ void DesignerTabHost::_show_design(const ordered_json& state, PrebuiltItems* pre
     }
     if (unsaved)
         session_.mark_project_changed();
+    view_placement_due_ = true;
+    _place_view_if_due();
     stored_design_.reset();
     settling_export_.reset();
     ClockTimer::single_shot(SETTLED_DESIGN_DELAY_MS, widget_, [this] { _note_settled_design(); });
@@ -194,6 +196,16 @@ void DesignerTabHost::on_entered(DesignerWidget& widget)
     });
     guarded(lcWindow(),
             "Designer: refreshing dynamic texts on entering failed:", [&] { draw_main.refresh_dynamic_text(); });
+    _place_view_if_due();
+}
+
+void DesignerTabHost::_place_view_if_due()
+{
+    // Hidden, the canvas has no size of its own yet to centre in.
+    if (!view_placement_due_ || !widget_ || !host_.designer_tab_current() || !widget_->isVisible())
+        return;
+    view_placement_due_ = false;
+    widget_->draw_main().show_top_of_first_page();
 }
 
 void DesignerTabHost::ensure_preview_fonts_flushed()

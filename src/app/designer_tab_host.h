@@ -67,6 +67,8 @@ private:
     void _continue_settled_export();
     // While the tab is shown, the design items linked to the outline follow its selection.
     void _update_linked_objects();
+    // A design just taken in opens at the top of its first page, once the tab shows it.
+    void _place_view_if_due();
 
     ProjectSession& session_;
     DesignerHost& host_;
@@ -75,6 +77,7 @@ private:
     QPointer<DesignerWidget> widget_;
     // A New project's design gets its first page when it is imported.
     bool default_page_wanted_ = false;
+    bool view_placement_due_ = false;  // a design came in since the canvas last showed one
     // The design as last imported and settled or stored: drawing is no undo step, so a design that
     // differs from it is what tells that the design changed. None while an import settles.
     std::optional<ordered_json> stored_design_;

@@ -18,6 +18,12 @@ QStringList GalleryAdapter::outliner_current_ids() const
     return ids;
 }
 
+QString GalleryAdapter::outliner_current_id() const
+{
+    const QModelIndex index = outline_editor_.selected_index();
+    return index.isValid() ? outline_id(OutlinerModel::object_at(index.siblingAtColumn(0))) : QString();
+}
+
 const ordered_json& GalleryAdapter::settings_values() const { return context_.settings().values; }
 
 void GalleryAdapter::mark_sources_changed() { context_.session().mark_project_changed(); }

@@ -17,6 +17,8 @@ public:
 
     SharedRecord& gallery_albums() override;
     QStringList outliner_current_ids() const override;
+    // The id of the outliner's current object alone; empty for none, or when it has no id.
+    QString outliner_current_id() const;
     const ordered_json& settings_values() const override;
     void set_sources_clipboard(const QList<SourcesClipboardEntry>& entries) override { sources_clipboard_ = entries; }
     void mark_sources_changed() override;

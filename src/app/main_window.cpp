@@ -118,6 +118,7 @@ MainWindow::MainWindow() : settings_(AppSettings::for_data_folder())
     }
     setUpdatesEnabled(true);
     _apply_initial_view_settings();
+    _fit_first_size_to_tabs();
     setup_menu();
     setup_shortcuts();
     _setup_tab_context_menus();
@@ -182,6 +183,7 @@ void MainWindow::_create_components()
         settings_, *session_, [this] { return writer_->writer_last_activity(); }, this);
     backup_manager_->start();
     asset_packs_ = new AssetPackImports(*this);
+    connect(asset_packs_, &AssetPackImports::imported, styles_editor_host_, &StylesEditorHost::reload_styles);
     _connect_session();
     _connect_finder();
     connect(writer_, &WriterController::display_scope_changed, this, [this](const QString& scope) {
@@ -247,6 +249,28 @@ void MainWindow::_apply_initial_view_settings()
     guarded(lcWindow(), "Initial view setting default_zoom_level failed:", [this] {
         writer_->_apply_zoom_to_editors(int(std::clamp<qint64>(settings_.integer("default_zoom_level", 100), 50, 200)));
     });
+}
+
+// A window manager maximises the window as it first shows; without one the window keeps its first
+// size, which must still show every tab: it widens, as far as the screen allows, to the tool
+// palette, the outliner and the whole row of tabs.
+void MainWindow::_fit_first_size_to_tabs()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    ensurePolished();
+    constexpr int TAB_FRAME_ROOM = 8;  // the tab widget's frame around its row
+    int wanted = tabs_->tabBar()->sizeHint().width() + TAB_FRAME_ROOM;
+    if (tool_palette_->isVisibleTo(this))
+        wanted += tool_palette_->sizeHint().width();
+    if (outliner_container_->isVisibleTo(this))
+        wanted += stored_pane_width(OUTLINER_PANE, settings_);
+    const QRect available = screen->availableGeometry();
+    const int fitted = std::min(available.width(), wanted);
+    if (fitted <= width())
+        return;
+    setGeometry(QRect(QPoint(available.center().x() - fitted / 2, y()), QSize(fitted, height())));
 }
 
 void MainWindow::_restyle_app()

@@ -237,6 +237,7 @@ private:
     static QPointer<QWidget> MainWindow::*_page_member(const QString& key);
     QPointer<QWidget>& _page_for_key(const QString& key);
     void _apply_initial_view_settings();
+    void _fit_first_size_to_tabs();
     void _restyle_app();
     void _set_sidebar_visible(QWidget* page, bool visible);
     void on_tab_changed(int index);

@@ -31,6 +31,10 @@ void MainWindow::launch_importer(ImporterWindow* importer)
             });
     apply_frameless_titlebar(importer, false, false);
     importer->show();
+    // Typed keys, Escape among them, go to the new window also where no window manager hands it
+    // the focus.
+    importer->raise();
+    importer->activateWindow();
 }
 
 void MainWindow::launch_word_importer() { launch_importer(new WordImporter(this)); }

@@ -9,6 +9,8 @@
 
 GalleryHost& RozodezAdapter::sources_host() { return sources_; }
 
+QString RozodezAdapter::outliner_current_id() const { return sources_.outliner_current_id(); }
+
 GalleryWidget* RozodezAdapter::built_sources_tab() { return window_.gallery_page(); }
 
 InsertsController* RozodezAdapter::shown_book_inserts()

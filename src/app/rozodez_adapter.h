@@ -16,6 +16,7 @@ public:
     }
 
     GalleryHost& sources_host() override;
+    QString outliner_current_id() const override;
     GalleryWidget* built_sources_tab() override;
     InsertsController* shown_book_inserts() override;
     void rebuild_compass() override;

@@ -87,8 +87,23 @@ StylesEditor* StylesEditorHost::_ensure_styles_editor_constructed(bool deferred_
         _persist_styles_editor_project_settings();
         context_.session().mark_project_changed();
     });
+    // A style created, renamed or deleted here is a choice of the Styled Book at once.
+    connect(editor, &StylesEditor::style_list_changed, this, &StylesEditorHost::_refresh_publisher_style_names);
     editor_ = editor;  // forgotten by itself when the editor is destroyed
     return editor;
+}
+
+void StylesEditorHost::reload_styles()
+{
+    if (editor_)
+        editor_->reload_style_list();
+    _refresh_publisher_style_names();
+}
+
+void StylesEditorHost::_refresh_publisher_style_names()
+{
+    if (PublisherWidget* publisher = window_.publisher_page())
+        publisher->refresh_style_names();
 }
 
 void StylesEditorHost::launch_styles_editor()

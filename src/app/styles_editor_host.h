@@ -38,11 +38,16 @@ public:
     // True when the window may close: no style edits wait, or the user lets them go.
     bool confirm_close();
 
+    // Style files came from elsewhere (an asset-pack import): the editor's list and the Publisher's
+    // style choice show them.
+    void reload_styles();
+
 private:
     // Fills the fonts and icons the style tools offer and writes the protected style where it
     // is missing; once, failures logged.
     void _run_asset_bootstrap();
     void _finish_asset_bootstrap(const QStringList& families);
+    void _refresh_publisher_style_names();
 
     MainWindow& window_;
     StudioContext& context_;

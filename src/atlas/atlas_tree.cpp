@@ -77,9 +77,12 @@ bool AtlasTree::drop_rows(const QList<QTreeWidgetItem*>& rows, QTreeWidgetItem* 
             insertTopLevelItem(at++, row);
         row->setSelected(true);
     }
-    if (!into)
+    // Open where there is something to show; an empty category stays closed so it keeps its arrow.
+    if (into)
+        into->setExpanded(true);
+    else
         for (QTreeWidgetItem* row : std::as_const(moved))
-            row->setExpanded(true);
+            row->setExpanded(row->childCount() > 0);
     emit rows_dropped(into);
     return true;
 }

@@ -47,6 +47,9 @@ void InventoryApp::update_tree()
                 if (item && item->category == category->singular)
                     _add_item_row(category_row, tag, *item);
             }
+            // A view draws no arrow on an open row without children: an empty category stays
+            // closed, its arrow showing that it can hold items.
+            category_row->setExpanded(category_row->childCount() > 0);
         }
     }
     // The row shown before is selected again, which shows it again; without one the centre
@@ -77,7 +80,6 @@ QTreeWidgetItem* InventoryApp::_add_category_row(const AtlasCategory& category)
     row->setFlags(flags);
     if (!uncategorised)
         row->setIcon(0, get_category_icon(category.singular));
-    row->setExpanded(true);
     return row;
 }
 

@@ -12,10 +12,13 @@ namespace {
 
 constexpr QSize ADJUST_BUTTON_SIZE(60, 28);
 
+// 60 by 28, wider when the interface font needs the room for the text.
 QPushButton* adjust_button(const QString& text)
 {
     auto* button = new QPushButton(text);
-    button->setFixedSize(ADJUST_BUTTON_SIZE);
+    button->setFixedHeight(ADJUST_BUTTON_SIZE.height());
+    button->setMinimumWidth(ADJUST_BUTTON_SIZE.width());
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->hide();
     return button;
 }

@@ -242,8 +242,8 @@ void RozodezDialog::accept()
         item["default_style"] = style;
     if (const QStringList tags = tag_list(tags_field_->text()); !tags.isEmpty())
         item["tags"] = tags;
-    if (const QStringList ids = host_.sources_host().outliner_current_ids(); !ids.isEmpty())
-        item["links"] = ordered_json::array({ids.first()});
+    if (const QString current = host_.outliner_current_id(); !current.isEmpty())
+        item["links"] = ordered_json::array({current});
     const QString id = json_string(item, "id");
     _file_item(std::move(item), *folder);
     _show_item(id, type, *folder);

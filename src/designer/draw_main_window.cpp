@@ -323,6 +323,25 @@ void DrawMainWindow::center_item(QGraphicsItem* item)
                  scene->sceneRect().center().y() - bounds.center().y());
 }
 
+void DrawMainWindow::show_top_of_first_page()
+{
+    // Room above the page's edge, in pixels on the screen, so the edge reads as an edge.
+    constexpr int ROOM_ABOVE_PX = 24;
+    std::optional<QRectF> first;
+    for (QGraphicsItem* item : scene->items()) {
+        if (item->type() != PAGE_ITEM_TYPE || !item->isVisible())
+            continue;
+        const QRectF bounds = item->sceneBoundingRect();
+        if (!first || std::pair(bounds.top(), bounds.left()) < std::pair(first->top(), first->left()))
+            first = bounds;
+    }
+    if (!first)
+        return;
+    const QRectF shown = canvas->mapToScene(canvas->viewport()->rect()).boundingRect();
+    const double room = ROOM_ABOVE_PX * shown.height() / std::max(1, canvas->viewport()->height());
+    canvas->centerOn(first->center().x(), first->top() - room + shown.height() / 2.0);
+}
+
 // --- visibility and refreshes ----------------------------------------------------------------
 
 void DrawMainWindow::force_full_visibility_filter()

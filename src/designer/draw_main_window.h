@@ -94,6 +94,9 @@ public:
     // Registers a new page, frame or text with the current layout (layout mode) or content.
     void on_page_or_frame_created(QGraphicsItem* item);
     void center_item(QGraphicsItem* item);
+    // Scrolls the canvas to the top of the highest shown page, centred across, where the writer
+    // starts reading a design; the zoom stays. Nothing moves when no page is shown.
+    void show_top_of_first_page();
     void force_full_visibility_filter();
     void refresh_dynamic_text();
     void force_lm_label_refresh();

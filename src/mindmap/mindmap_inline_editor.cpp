@@ -33,21 +33,21 @@ MindmapInlineEditor::MindmapInlineEditor(StoryNode& node, PendingEdits& pending,
       }))
 {
     setZValue(EDITOR_Z);
-    QWidget* editor = multi_line ? _make_text_edit(start_text, text_colour) : _make_line_edit(start_text);
+    QWidget* editor = multi_line ? _make_text_edit(start_text, text_colour) : _make_line_edit(start_text, text_colour);
     editor->setAttribute(Qt::WA_TranslucentBackground);
     editor->installEventFilter(this);
     setWidget(editor);
     fit(size);
 }
 
-QWidget* MindmapInlineEditor::_make_line_edit(const QString& start_text)
+QWidget* MindmapInlineEditor::_make_line_edit(const QString& start_text, const QColor& text_colour)
 {
     auto* line = new QLineEdit(start_text);
     connect(line, &QLineEdit::textEdited, pending_, &PendingEdit::mark_waiting);
     line->setAlignment(Qt::AlignCenter);
     line->setFrame(false);
     line->setFont(_app_font(11));
-    line->setStyleSheet(frame_style(QStringLiteral("QLineEdit"), QStringLiteral("2px 6px"), Qt::white));
+    line->setStyleSheet(frame_style(QStringLiteral("QLineEdit"), QStringLiteral("2px 6px"), text_colour));
     return line;
 }
 

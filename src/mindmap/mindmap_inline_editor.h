@@ -28,7 +28,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* _make_line_edit(const QString& start_text);
+    QWidget* _make_line_edit(const QString& start_text, const QColor& text_colour);
     QWidget* _make_text_edit(const QString& start_text, const QColor& text_colour);
 
     StoryNode& node_;

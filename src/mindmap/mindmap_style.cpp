@@ -5,38 +5,44 @@
 
 namespace {
 
-LevelColours pair_of(const char* bottom, const char* top) { return {QColor(bottom), QColor(top)}; }
+// Labels on the light fills; white goes on the dark ones.
+const QColor DARK_INK{0x1E, 0x2A, 0x22};
+
+BubbleLook dark_on(const char* bottom, const char* top) { return {QColor(bottom), QColor(top), DARK_INK}; }
+BubbleLook white_on(const char* bottom, const char* top) { return {QColor(bottom), QColor(top), Qt::white}; }
 
 }  // namespace
 
-LevelColours bubble_colours(const QString& level, bool paratext, const QString& scene_status)
+// Each fill keeps its hue but sits clearly light or dark, away from the middle tones on which
+// neither white nor dark ink reaches 4.5:1 under the gloss and the lighter selected fill.
+BubbleLook bubble_look(const QString& level, bool paratext, const QString& scene_status)
 {
-    static const QHash<QString, LevelColours> LEVEL_COLORS{
-        {QStringLiteral("Book"), pair_of("#2F5D50", "#3D7363")},
-        {QStringLiteral("Act"), pair_of("#4A7C68", "#6B9B85")},
-        {QStringLiteral("Chapter"), pair_of("#7AA68C", "#9BBFA4")},
-        {QStringLiteral("Scene"), pair_of("#B8956A", "#D4AB7F")},
+    static const QHash<QString, BubbleLook> LEVEL_LOOKS{
+        {QStringLiteral("Book"), white_on("#25493E", "#305A4D")},
+        {QStringLiteral("Act"), dark_on("#5D9C83", "#87C3A8")},
+        {QStringLiteral("Chapter"), dark_on("#89BA9D", "#AED6B8")},
+        {QStringLiteral("Scene"), dark_on("#B8956A", "#D4AB7F")},
     };
-    static const QHash<QString, LevelColours> PARATEXT_LEVEL_COLORS{
-        {QStringLiteral("Book"), pair_of("#3F3A60", "#544E7A")},
-        {QStringLiteral("Act"), pair_of("#5A4E78", "#7A6FA0")},
-        {QStringLiteral("Chapter"), pair_of("#8B7FAE", "#A99FC4")},
-        {QStringLiteral("Scene"), pair_of("#A89BC4", "#C2B6DC")},
+    static const QHash<QString, BubbleLook> PARATEXT_LEVEL_LOOKS{
+        {QStringLiteral("Book"), white_on("#3C385C", "#514B75")},
+        {QStringLiteral("Act"), white_on("#3E3653", "#544D6E")},
+        {QStringLiteral("Chapter"), dark_on("#9588BA", "#B5AAD2")},
+        {QStringLiteral("Scene"), dark_on("#A89BC4", "#C2B6DC")},
     };
     // "final" has no entry: a finished scene keeps the scene colours.
-    static const QHash<QString, LevelColours> SCENE_STATUS_COLORS{
-        {QStringLiteral("idea"), pair_of("#4E86AD", "#74A6C6")},
-        {QStringLiteral("draft"), pair_of("#D9974E", "#EBB678")},
-        {QStringLiteral("revision"), pair_of("#2C9079", "#4FB199")},
+    static const QHash<QString, BubbleLook> SCENE_STATUS_LOOKS{
+        {QStringLiteral("idea"), dark_on("#5796C2", "#82BADE")},
+        {QStringLiteral("draft"), dark_on("#D9974E", "#EBB678")},
+        {QStringLiteral("revision"), dark_on("#31A086", "#58C4AA")},
     };
     if (paratext)
-        return PARATEXT_LEVEL_COLORS.value(level, PARATEXT_LEVEL_COLORS.value(QStringLiteral("Book")));
+        return PARATEXT_LEVEL_LOOKS.value(level, PARATEXT_LEVEL_LOOKS.value(QStringLiteral("Book")));
     if (level == QLatin1String("Scene")) {
-        const auto status = SCENE_STATUS_COLORS.constFind(scene_status.trimmed().toLower());
-        if (status != SCENE_STATUS_COLORS.constEnd())
+        const auto status = SCENE_STATUS_LOOKS.constFind(scene_status.trimmed().toLower());
+        if (status != SCENE_STATUS_LOOKS.constEnd())
             return *status;
     }
-    return LEVEL_COLORS.value(level, LEVEL_COLORS.value(QStringLiteral("Book")));
+    return LEVEL_LOOKS.value(level, LEVEL_LOOKS.value(QStringLiteral("Book")));
 }
 
 double level_radius(const QString& level)

@@ -6,8 +6,6 @@
 #include <QFont>
 #include <QString>
 
-#include <utility>
-
 namespace mindmap_theme {
 inline const QColor bg{0xf8, 0xf6, 0xf2};
 inline const QColor bg_toolbar{0xf1, 0xe9, 0xdc};
@@ -32,12 +30,16 @@ inline constexpr double EDGE_Z = 0;
 inline constexpr double NODE_Z = 2;
 inline constexpr double EDITOR_Z = 20;
 
-// A bubble's gradient as (bottom colour, top colour).
-using LevelColours = std::pair<QColor, QColor>;
+// A bubble's gradient, from its bottom colour to its top colour, and the ink of its labels.
+struct BubbleLook {
+    QColor bottom;
+    QColor top;
+    QColor label;
+};
 
-// The gradient of a structural level, in the paratext act's colours when `paratext`; a scene
-// outside it takes the colours of its status when the status has some.
-LevelColours bubble_colours(const QString& level, bool paratext, const QString& scene_status = {});
+// The look of a structural level, in the paratext act's colours when `paratext`; a scene outside
+// it takes the colours of its status when the status has some.
+BubbleLook bubble_look(const QString& level, bool paratext, const QString& scene_status = {});
 // Bubble radius in canvas units; 0 for cards and unknown levels.
 double level_radius(const QString& level);
 // The usual distance from a parent of this level to its children.

@@ -140,7 +140,7 @@ void StoryNode::start_inline_edit()
         return;
     const QString start = title();
     QSize size;
-    QColor text_colour = Qt::white;
+    QColor text_colour = bubble_look(level, in_paratext_, scene_status()).label;
     if (const auto held = card()) {
         size = QSize(int(CARD_W - CARD_PADDING_H + 2), std::max(28, int(card_height() - CARD_PADDING_V + 2)));
         text_colour = bubble_card_look(held->theme).text;

@@ -5,6 +5,7 @@
 
 #include "model/story_object.h"
 
+#include <QFont>
 #include <QGraphicsObject>
 #include <QPoint>
 #include <QPointer>
@@ -35,6 +36,14 @@ public:
     virtual PendingEdits& pending_edits() = 0;
     // The node's context menu at a screen point.
     virtual void _show_node_menu(StoryNode& node, QPoint screen_pos) = 0;
+};
+
+// One piece of a bubble's writing: the number (a root's level) in bold, or the wrapped title.
+struct BubbleLabel {
+    QRectF box;  // in the node's coordinates; the text is centred in it
+    int flags = 0;
+    QFont font;
+    QString text;
 };
 
 class StoryNode : public QGraphicsObject {
@@ -71,6 +80,10 @@ public:
     QString number_label() const;
     QString full_title() const;
     double card_height() const;
+    // The writing of a bubble as it is painted, in the ink of bubble_look; none for a card.
+    QList<BubbleLabel> bubble_labels() const;
+    // Where a card's text is painted, in the node's coordinates.
+    QRectF card_text_area() const;
 
     // This node and every descendant of `wanted_level`, depth first in child order.
     QList<StoryNode*> iter_level(const QString& wanted_level);

@@ -90,7 +90,7 @@ void StoryNode::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
 void StoryNode::_paint_distant(QPainter& painter, bool selected) const
 {
     const QColor fill =
-        is_card() ? bubble_card_look(card()->theme).bg : bubble_colours(level, in_paratext_, scene_status()).first;
+        is_card() ? bubble_card_look(card()->theme).bg : bubble_look(level, in_paratext_, scene_status()).bottom;
     painter.setPen(selected ? QPen(SELECTED_RING, 4.5) : Qt::NoPen);
     painter.setBrush(fill);
     if (is_card())
@@ -111,11 +111,9 @@ void StoryNode::_paint_body(QPainter& painter, bool selected) const
     }
     const double r = radius();
     paint_shadow(painter, r);
-    auto [bottom, top] = bubble_colours(level, in_paratext_, scene_status());
-    if (selected) {
-        bottom = bottom.lighter(SELECTED_LIGHTER);
-        top = top.lighter(SELECTED_LIGHTER);
-    }
+    const BubbleLook look = bubble_look(level, in_paratext_, scene_status());
+    const QColor bottom = selected ? look.bottom.lighter(SELECTED_LIGHTER) : look.bottom;
+    const QColor top = selected ? look.top.lighter(SELECTED_LIGHTER) : look.top;
     QLinearGradient gradient(0, -r, 0, r);
     gradient.setColorAt(0, top);
     gradient.setColorAt(1, bottom);
@@ -152,13 +150,13 @@ void StoryNode::_paint_ring(QPainter& painter, bool selected) const
 void StoryNode::_paint_text(QPainter& painter) const
 {
     if (const auto held = card()) {
-        const double height = card_height();
         const MindmapCardLook look = bubble_card_look(held->theme);
         QTextDocument document;
         fill_card_document(document, *held);
         painter.save();
-        painter.translate(-CARD_W / 2 + 12, -height / 2 + 11);
-        const QRectF clip(0, 0, CARD_W - CARD_PADDING_H, height - CARD_PADDING_V);
+        const QRectF area = card_text_area();
+        painter.translate(area.topLeft());
+        const QRectF clip(QPointF(0, 0), area.size());
         painter.setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, look.text);
@@ -167,14 +165,28 @@ void StoryNode::_paint_text(QPainter& painter) const
         painter.restore();
         return;
     }
+    painter.setPen(bubble_look(level, in_paratext_, scene_status()).label);
+    for (const BubbleLabel& label : bubble_labels()) {
+        painter.setFont(label.font);
+        painter.drawText(label.box, label.flags, label.text);
+    }
+}
+
+QRectF StoryNode::card_text_area() const
+{
+    const double height = card_height();
+    return {-CARD_W / 2 + 12, -height / 2 + 11, CARD_W - CARD_PADDING_H, height - CARD_PADDING_V};
+}
+
+QList<BubbleLabel> StoryNode::bubble_labels() const
+{
+    if (is_card())
+        return {};
     const double r = radius();
-    painter.setPen(Qt::white);
-    painter.setFont(_app_font(11, QFont::Bold));
     const QString heading = parent_node ? number_label() : tab_._label_for_level(level);
-    painter.drawText(QRectF(-0.9 * r, -0.6 * r, 1.8 * r, 0.35 * r), Qt::AlignCenter, heading);
-    painter.setFont(_app_font(11));
-    painter.drawText(QRectF(-0.85 * r, -0.2 * r, 1.7 * r, r), Qt::AlignCenter | Qt::TextWordWrap,
-                     truncated_bubble_title(title(), r));
+    return {{QRectF(-0.9 * r, -0.6 * r, 1.8 * r, 0.35 * r), Qt::AlignCenter, _app_font(11, QFont::Bold), heading},
+            {QRectF(-0.85 * r, -0.2 * r, 1.7 * r, r), Qt::AlignCenter | Qt::TextWordWrap, _app_font(11),
+             truncated_bubble_title(title(), r)}};
 }
 
 void StoryNode::_paint_badge(QPainter& painter) const

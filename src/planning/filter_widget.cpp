@@ -23,6 +23,14 @@ constexpr int ICON_SIDE = 20;
 constexpr int EXPAND_ICON_SIDE = 18;
 constexpr int ROW_MARGIN = 2;
 const QColor NO_CHOICE_GREY(QStringLiteral("#888888"));
+// The house combo box is padded for a line of text and taller than the row: here the lists keep to
+// the row's height, and the two picture lists, 38 px wide in the compact row, to a narrow arrow,
+// so that the chosen picture still shows.
+const QString ROW_LIST_STYLE = QStringLiteral("QComboBox { padding: 0px 6px; min-height: 0px; }");
+const QString PICTURE_LIST_STYLE =
+    QStringLiteral("QComboBox { padding: 0px 2px; min-height: 0px; } QComboBox::drop-down { width: 14px; } "
+                   "QComboBox::down-arrow, QComboBox::down-arrow:on { margin-right: 2px; }");
+constexpr int LIST_ICON_SIDE = 16;
 
 QIcon square_icon(const QColor& colour)
 {
@@ -40,10 +48,11 @@ std::optional<QIcon> resource_icon(const QString& name)
     return QIcon(path);
 }
 
-// A control's width in the row: its fixed width, or what it asks for.
+// A control's width in the row: its fixed width, or what it asks for and at least its minimum.
 int width_in_row(const QWidget& control)
 {
-    return control.maximumWidth() < QWIDGETSIZE_MAX ? control.maximumWidth() : control.sizeHint().width();
+    return control.maximumWidth() < QWIDGETSIZE_MAX ? control.maximumWidth()
+                                                    : std::max(control.minimumWidth(), control.sizeHint().width());
 }
 
 std::optional<int> chosen_number(const QComboBox& list)
@@ -76,6 +85,11 @@ FilterWidget::FilterWidget(PlannerHost& host, bool compact, bool with_show_tags,
     text_field_->setPlaceholderText(tr("Filter Cards…"));
     connect(text_field_, &QLineEdit::returnPressed, this, &FilterWidget::apply_filter);
     populate_tags(QStringList());
+    tag_list_->setStyleSheet(ROW_LIST_STYLE);
+    for (QComboBox* list : {icon_list_, colour_list_}) {
+        list->setStyleSheet(PICTURE_LIST_STYLE);
+        list->setIconSize(QSize(LIST_ICON_SIDE, LIST_ICON_SIDE));
+    }
     if (mode == StagedBuildMode::Whole)
         fill_choice_lists();
     for (QPushButton* button : {filter_button_, clear_button_})
@@ -222,8 +236,11 @@ void FilterWidget::_apply_widths()
     tag_list_->setFixedWidth(widths.tags);
     icon_list_->setFixedWidth(widths.icons);
     colour_list_->setFixedWidth(widths.colours);
-    filter_button_->setFixedWidth(widths.buttons);
-    clear_button_->setFixedWidth(widths.buttons);
+    // At least the row's button width, wider when the interface font needs it for the text.
+    for (QPushButton* button : {filter_button_, clear_button_}) {
+        button->setMinimumWidth(widths.buttons);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     _apply_responsive_layout();
     // Once more after the switch has settled, when the row has its new width.
     QTimer::singleShot(0, this, &FilterWidget::_apply_responsive_layout);
@@ -245,7 +262,7 @@ void FilterWidget::_apply_responsive_layout()
     }
     const QMargins margins = row_->contentsMargins();
     const int available = width() - margins.left() - margins.right();
-    int used = widths.text + widths.spacing + widths.buttons;
+    int used = widths.text + widths.spacing + width_in_row(*filter_button_);
     for (QWidget* extra : std::initializer_list<QWidget*>{expand_btn, show_summaries_cb, show_tags_cb})
         if (extra && !extra->isHidden())
             used += width_in_row(*extra) + widths.spacing;
@@ -269,7 +286,8 @@ QSize FilterWidget::minimumSizeHint() const
         return natural;
     const QMargins margins = row_->contentsMargins();
     const Widths& widths = _widths(true);
-    return {margins.left() + margins.right() + _MIN_TEXT_W + widths.spacing + widths.buttons, natural.height()};
+    return {margins.left() + margins.right() + _MIN_TEXT_W + widths.spacing + width_in_row(*filter_button_),
+            natural.height()};
 }
 
 void FilterWidget::resizeEvent(QResizeEvent* event)

@@ -200,6 +200,8 @@ QString paragraph_properties_xml(const DocxWriteParagraph& paragraph)
         properties += QStringLiteral("<w:numPr><w:ilvl w:val=\"%1\"/><w:numId w:val=\"%2\"/></w:numPr>")
                           .arg(list->level)
                           .arg(*paragraph.numbering);
+    if (paragraph.keep_with_next)
+        properties += QLatin1StringView("<w:keepNext/>");
     properties += spacing_element(paragraph.space_before_pt, paragraph.space_after_pt, paragraph.line_spacing);
     if (paragraph.first_line_indent_pt > 0.0)
         properties +=

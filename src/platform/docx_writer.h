@@ -41,6 +41,7 @@ struct DocxWriteParagraph {
     // A numbered list of its own (from new_numbered_list), so each list counts from 1.
     std::optional<int> numbering;
     bool page_break = false;  // a paragraph that holds only a page break
+    bool keep_with_next = false;  // never the last line of a page: a heading goes over with its text
     QList<DocxWriteRun> runs;
 
     // The runs' text, line breaks as "\n".

@@ -12,6 +12,32 @@ namespace {
 constexpr const char* CERTIFICATE_QUERY_KEY = "proj";
 constexpr std::string_view UNKNOWN_TARNISH = "integrity check failed";
 
+QString sealed_address(const QString& record) { return certificate_address(torvel_core::encrypt_certificate(record)); }
+
+qsizetype address_bytes(const QString& address) { return address.toUtf8().size(); }
+
+// The address of `fixed` (head and usage) followed by as large a sample of `sentences` as the code
+// holds. Each record byte costs at least 4/3 of an address byte once sealed and Base64-encoded,
+// and the percent-encoding of "+" and "=" a little more, by chance: the sample is drawn for a
+// first estimate of the room and drawn again smaller while the address overflows.
+QString sampled_address(const QString& fixed, const QStringList& sentences, QRandomGenerator& random)
+{
+    const QString bare = sealed_address(fixed);
+    if (sentences.isEmpty() || address_bytes(bare) > CERTIFICATE_QR_CAPACITY_BYTES)
+        return bare;
+    qsizetype budget = (CERTIFICATE_QR_CAPACITY_BYTES - address_bytes(bare)) * 3 / 4;
+    for (;;) {
+        const QString sample = draw_sentence_sample(sentences, random, budget);
+        if (sample.isEmpty())
+            return bare;
+        const QString address = sealed_address(fixed + sample);
+        const qsizetype overflow = address_bytes(address) - CERTIFICATE_QR_CAPACITY_BYTES;
+        if (overflow <= 0)
+            return address;
+        budget = std::min(budget, qsizetype(sample.toUtf8().size())) - (overflow * 3 / 4 + 1);
+    }
+}
+
 }  // namespace
 
 QString certificate_address(const QString& sealed)
@@ -57,8 +83,9 @@ CertificateCode generate_certificate_qr_image(const QString& head, const Certifi
     if (source && source->tarnished)
         throw CertificateRefused(source->tarnish_reason.isEmpty() ? std::string(UNKNOWN_TARNISH)
                                                                   : source->tarnish_reason.toStdString());
-    const QString record = source ? certificate_content(head, *source, book, random) : head;
-    const QString address = certificate_address(torvel_core::encrypt_certificate(record));
+    const QString fixed = source ? head + source->usage : head;
+    const QStringList sentences = source ? certificate_sentences(*source, book) : QStringList();
+    const QString address = sampled_address(fixed, sentences, random);
     const QrSymbol symbol = encode_certificate_symbol(address);
     return {address, certificate_qr_image(*symbol)};
 }

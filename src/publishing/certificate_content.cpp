@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -63,6 +64,48 @@ QStringList sentences_of(const QString& text)
 }
 
 qint64 whole(double minutes) { return qint64(minutes); }
+
+// A sentence as a field's value: double quotes become two single quotes, then it is escaped.
+QString sentence_value(const QString& sentence)
+{
+    QString value = sentence;
+    value.replace(u'"', QStringLiteral("''"));
+    return escape_certificate_value(value);
+}
+
+// The field of the sentence at `position` (from 0) holding `value`.
+QString sentence_field(qsizetype position, const QString& value)
+{
+    return field(u's' + QString::number(position + 1), value);
+}
+
+// The longest beginning of `value` whose UTF-8 takes at most `byte_budget` bytes, cut between
+// whole characters and never inside an escape such as "%3B".
+QString value_cut_to(const QString& value, qsizetype byte_budget)
+{
+    qsizetype kept = 0;
+    while (kept < value.size()) {
+        const qsizetype step = value.at(kept) == u'%' ? 3 : value.at(kept).isHighSurrogate() ? 2 : 1;
+        const qsizetype bytes = QStringView(value).mid(kept, step).toUtf8().size();
+        if (bytes > byte_budget)
+            break;
+        byte_budget -= bytes;
+        kept += step;
+    }
+    return value.left(kept);
+}
+
+// The field of the shortest sentence with as much of its beginning as `byte_budget` holds; empty
+// when not even one character fits.
+QString shortest_sentence_cut_to(const QStringList& sentences, qsizetype byte_budget)
+{
+    const auto shortest = std::min_element(sentences.cbegin(), sentences.cend(),
+                                           [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    const qsizetype position = shortest - sentences.cbegin();
+    const qsizetype frame = sentence_field(position, QString()).toUtf8().size();
+    const QString value = value_cut_to(sentence_value(*shortest), byte_budget - frame);
+    return value.isEmpty() ? QString() : sentence_field(position, value);
+}
 
 }  // namespace
 
@@ -131,23 +174,40 @@ QString get_shortened_usage(const Project& project)
            + field(QStringLiteral("sl"), QString::number(usage.scriptlines));
 }
 
-QString extract_random_sentences(const CertificateSource& source, bool book, QRandomGenerator& random, int count)
+QStringList certificate_sentences(const CertificateSource& source, bool book)
 {
-    const QStringList sentences = sentences_of(sample_text(source, book));
+    return sentences_of(sample_text(source, book));
+}
+
+QString draw_sentence_sample(const QStringList& sentences, QRandomGenerator& random, qsizetype byte_budget, int count)
+{
     std::vector<qsizetype> order(size_t(sentences.size()));
     std::iota(order.begin(), order.end(), 0);
-    const qsizetype chosen = std::min<qsizetype>(std::max(count, 0), sentences.size());
+    const qsizetype wanted = std::min<qsizetype>(std::max(count, 0), sentences.size());
     QString sample;
-    // A partial shuffle: each drawn position is equally likely, and none is drawn twice.
-    for (qsizetype i = 0; i < chosen; ++i) {
-        const auto pick = i + qsizetype(random.bounded(quint64(order.size() - size_t(i))));
-        std::swap(order[size_t(i)], order[size_t(pick)]);
-        const qsizetype position = order[size_t(i)];
-        QString sentence = sentences.at(position);
-        sentence.replace(u'"', QStringLiteral("''"));
-        sample += field(u's' + QString::number(position + 1), escape_certificate_value(sentence));
+    qsizetype left = byte_budget;
+    qsizetype taken = 0;
+    // A partial shuffle: each drawn position is equally likely, and none is drawn twice. Drawing
+    // goes on past a sentence too long for what is left, so shorter ones can still come in.
+    for (size_t i = 0; i < order.size() && taken < wanted; ++i) {
+        const auto pick = i + size_t(random.bounded(quint64(order.size() - i)));
+        std::swap(order[i], order[pick]);
+        const QString drawn = sentence_field(order[i], sentence_value(sentences.at(order[i])));
+        const qsizetype bytes = drawn.toUtf8().size();
+        if (bytes > left)
+            continue;
+        sample += drawn;
+        left -= bytes;
+        ++taken;
     }
+    if (taken == 0 && !sentences.isEmpty())
+        return shortest_sentence_cut_to(sentences, byte_budget);
     return sample;
+}
+
+QString extract_random_sentences(const CertificateSource& source, bool book, QRandomGenerator& random, int count)
+{
+    return draw_sentence_sample(certificate_sentences(source, book), random, UNLIMITED_SAMPLE_BYTES, count);
 }
 
 QString certificate_content(const QString& head, const CertificateSource& source, bool book, QRandomGenerator& random)

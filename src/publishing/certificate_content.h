@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 class Project;
 
 inline constexpr int MAX_CERTIFICATE_SENTENCES = 35;
@@ -34,8 +36,21 @@ struct CertificateSource {
 // published scenes' current versions per mode, the writing minutes and the session's totals.
 QString get_shortened_usage(const Project& project);
 
-// Up to `count` different sentences of the book (or screenplay) text in random order, each as
-// "s" + its 1-based position among all sentences + ":" + the sentence + ";"; empty without any.
+inline constexpr qsizetype UNLIMITED_SAMPLE_BYTES = std::numeric_limits<qsizetype>::max();
+
+// The sentences a sample is drawn from, in reading order: the pieces of the book (or screenplay)
+// text that end in ".", "!" or "?" and are long enough, without their marks.
+QStringList certificate_sentences(const CertificateSource& source, bool book);
+
+// Up to `count` different sentences in random order, each as "s" + its 1-based position in
+// `sentences` + ":" + the sentence + ";", the fields together at most `byte_budget` bytes of UTF-8.
+// A drawn sentence too long for what is left is passed over for another; when not even the
+// shortest fits, it is cut to the budget, so a text with sentences always gives one unless the
+// budget cannot hold a field at all. Empty without sentences.
+QString draw_sentence_sample(const QStringList& sentences, QRandomGenerator& random,
+                             qsizetype byte_budget = UNLIMITED_SAMPLE_BYTES, int count = MAX_CERTIFICATE_SENTENCES);
+
+// The sample part drawn from the book (or screenplay) text of `source`, as above.
 QString extract_random_sentences(const CertificateSource& source, bool book, QRandomGenerator& random,
                                  int count = MAX_CERTIFICATE_SENTENCES);
 

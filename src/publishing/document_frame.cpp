@@ -4,14 +4,24 @@
 #include "publishing/pdf_engine.h"
 #include "publishing/scene_html_passes.h"
 
+namespace {
+
+// A heading never ends a page: it goes over with the text it introduces. First, so that a mode's
+// own rules still have the last word.
+constexpr QLatin1StringView
+    HEADINGS_KEEP_WITH_NEXT("h1, h2, h3, h4, h5, h6, .chapter-h1 { page-break-after: avoid; break-after: avoid; }\n");
+
+}  // namespace
+
 QString html_document(const QString& style_sheet, const QStringList& fragments)
 {
-    qsizetype size = style_sheet.size() + 128;
+    qsizetype size = HEADINGS_KEEP_WITH_NEXT.size() + style_sheet.size() + 128;
     for (const QString& fragment : fragments)
         size += fragment.size() + 1;
     QString html;
     html.reserve(size);
     html += QLatin1StringView("<html><head><meta charset=\"utf-8\"/><style>\n");
+    html += HEADINGS_KEEP_WITH_NEXT;
     html += style_sheet;
     html += QLatin1StringView("\n</style></head><body>\n");
     for (const QString& fragment : fragments) {

@@ -11,6 +11,7 @@
 inline const QString PAGE_BREAK_AFTER = QStringLiteral("<div style=\"page-break-after: always;\"></div>");
 
 // `<html>` with a UTF-8 head holding the style sheet, and a body holding the fragments in order.
+// Headings keep with what follows them unless the style sheet says otherwise.
 QString html_document(const QString& style_sheet, const QStringList& fragments);
 
 // The CSS size of the chosen paper ("6in 9in" for the trade size).

@@ -117,6 +117,7 @@ private:
                 heading.space_before_pt = CHAPTER_SPACE_BEFORE * size;
                 heading.space_after_pt = CHAPTER_SPACE_AFTER * size;
                 heading.line_spacing = CHAPTER_LINE_SPACING;
+                heading.keep_with_next = true;
                 heading.runs.append({chapter->name, heading_run(size)});
                 for (const auto& scene : chapter->scenes)
                     append_scene(*scene);

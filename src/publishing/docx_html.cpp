@@ -347,6 +347,7 @@ private:
         paragraph.space_before_pt = HEADING_SPACE_BEFORE * size;
         paragraph.space_after_pt = HEADING_SPACE_AFTER * size;
         paragraph.line_spacing = HEADING_LINE_SPACING;
+        paragraph.keep_with_next = true;
         for (DocxWriteRun& run : runs)
             run.format = {typography_.heading_font, size, typography_.heading_color, true, run.format.italic,
                           run.format.underline};

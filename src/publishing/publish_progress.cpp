@@ -13,6 +13,8 @@ namespace {
 constexpr int TICK_MS = 100;
 // The bar never reaches the end before the run does.
 constexpr double WAITING_VALUE = 95.0;
+// Room kept for the status line: a path or a reason seldom needs more.
+constexpr int STATUS_LINES = 2;
 
 }  // namespace
 
@@ -31,7 +33,18 @@ PublishProgress::PublishProgress(QWidget* parent) : QWidget(parent)
     status_->setWordWrap(true);
     status_->setProperty(HINT_PROPERTY, true);
     status_->setStyleSheet(QStringLiteral("font-size: 11px;"));
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A long path must neither widen the panel nor push the buttons above: the line keeps its
+    // room, and the whole text is in its tooltip.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    status_->ensurePolished();
+    status_->setFixedHeight(status_->fontMetrics().lineSpacing() * STATUS_LINES);
     layout->addWidget(status_);
+    // Hidden between runs, the bar and the line still hold their place, so nothing under the
+    // writer's pointer moves when a run starts or ends.
+    QSizePolicy keep_place = sizePolicy();
+    keep_place.setRetainSizeWhenHidden(true);
+    setSizePolicy(keep_place);
     ticks_.set_interval(TICK_MS);
     connect(&ticks_, &ClockTimer::timeout, this, &PublishProgress::_tick);
     reset();
@@ -43,7 +56,7 @@ void PublishProgress::start(const QString& action, double estimate_seconds)
     per_tick_ = WAITING_VALUE / (seconds * 1000.0 / TICK_MS);
     _show_value(0.0, PUBLISH_RUNNING_COLOUR);
     status_->setTextInteractionFlags(Qt::NoTextInteraction);
-    status_->setText(action);
+    _show_status(action);
     show();
     // The run's first steps hold the GUI thread for a moment: the bar shows before they start.
     bar_->repaint();
@@ -55,7 +68,7 @@ void PublishProgress::finish_ok(const QString& output_path)
 {
     ticks_.stop();
     _show_value(100.0, PUBLISH_SUCCESS_COLOUR);
-    status_->setText(QStringLiteral("✓ ") + tr("Saved to") + u' ' + output_path);
+    _show_status(QStringLiteral("✓ ") + tr("Saved to") + u' ' + output_path);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     show();
 }
@@ -64,7 +77,7 @@ void PublishProgress::finish_error(const QString& message)
 {
     ticks_.stop();
     _show_value(value_, PUBLISH_FAILURE_COLOUR);
-    status_->setText(QStringLiteral("❌ ") + message);
+    _show_status(QStringLiteral("❌ ") + message);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     show();
 }
@@ -73,6 +86,12 @@ void PublishProgress::reset()
 {
     ticks_.stop();
     hide();
+}
+
+void PublishProgress::_show_status(const QString& text)
+{
+    status_->setText(text);
+    status_->setToolTip(text);
 }
 
 void PublishProgress::_tick()

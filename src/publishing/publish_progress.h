@@ -31,13 +31,14 @@ public:
     void finish_ok(const QString& output_path);
     // The bar keeps the value it reached, in the failure colour, over the reason.
     void finish_error(const QString& message);
-    // Hidden until the next run.
+    // Hidden until the next run; its place stays kept.
     void reset();
 
     QProgressBar* bar() const { return bar_; }
     QLabel* status() const { return status_; }
 
 private:
+    void _show_status(const QString& text);
     void _tick();
     void _show_value(double value, const QString& chunk_colour);
 

@@ -509,6 +509,12 @@ ModePanel* PublisherWidget::_new_mode_panel(const QString& content_type)
     return new QuickPublishPanel(text_color_, chapter_color_);
 }
 
+void PublisherWidget::refresh_style_names()
+{
+    if (auto* styled_book = qobject_cast<StyledBookPanel*>(kept_panels_.value(STYLED_BOOK).data()))
+        styled_book->refresh_style_names();
+}
+
 QString PublisherWidget::_structure_labels() const
 {
     QStringList labels;

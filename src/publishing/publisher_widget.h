@@ -88,6 +88,10 @@ public:
     // so that they show the project's when switched to.
     void forget_stashed_panels();
 
+    // A style file was created, renamed, deleted or imported: the Styled Book panel lists the
+    // styles anew.
+    void refresh_style_names();
+
     // A setting changed: with Live Preview on, the preview follows after the debounce.
     void update_preview();
     // Builds the preview at once (the debounce's end, "Update Preview", the switch).

@@ -11,8 +11,11 @@ namespace {
 // line up with the heading text.
 constexpr int GUTTER_PX = 38;
 
+// A scene heading goes over to the next page with the scene's first line rather than end a page.
 const QString HEADING_PARAGRAPH_STYLE =
-    QStringLiteral("position: relative; margin: 1em 0 1em 0; padding: 0 0 0 %1px;").arg(GUTTER_PX);
+    QStringLiteral("position: relative; margin: 1em 0 1em 0; padding: 0 0 0 %1px; page-break-after: avoid; "
+                   "break-after: avoid;")
+        .arg(GUTTER_PX);
 const QString SCENE_NUMBER_STYLE =
     QStringLiteral("position: absolute; left: 0; top: 0; width: 30px; text-align: left; "
                    "font-family: 'Courier Prime', 'Courier New', monospace; font-weight: bold;");

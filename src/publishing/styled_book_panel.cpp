@@ -1,5 +1,6 @@
 #include "publishing/styled_book_panel.h"
 
+#include "model/style_files.h"
 #include "model/style_lookup.h"
 #include "publishing/cover_picker.h"
 #include "publishing/mode_panel_forms.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -62,8 +64,8 @@ StyledBookPanel::StyledBookPanel(const StructureLabels& labels, QWidget* parent)
     alternate->setToolTip(tr("Swap the left and right margins on every other page, so that both pages of a\n"
                              "spread have the same outer and inner margins (for printed books)."));
     layout->addWidget(alternate);
-    auto* style = choice_box(style_names(), defaults.style_name);
-    layout->addLayout(labelled_row(tr("Style:"), {style}));
+    style_box_ = choice_box(style_names(), defaults.style_name);
+    layout->addLayout(labelled_row(tr("Style:"), {style_box_}));
     auto* chapter_titles = check_box(labels(QStringLiteral("Chapter")) + tr(" Titles"), defaults.render_chapter_titles);
     auto* scene_titles = check_box(labels(QStringLiteral("Scene")) + tr(" Titles"), defaults.render_scene_titles);
     layout->addWidget(chapter_titles);
@@ -80,13 +82,28 @@ StyledBookPanel::StyledBookPanel(const StructureLabels& labels, QWidget* parent)
     layout->addLayout(labelled_row(tr("Tab width:"), {tab_size}));
     layout->addWidget(build_certificate_form(*this, mode_key(), true));
 
-    add_field(QStringLiteral("style_name"), style);
+    add_field(QStringLiteral("style_name"), style_box_);
     add_field(QStringLiteral("alternate_margins"), alternate);
     add_field(QStringLiteral("render_chapter_titles"), chapter_titles);
     add_field(QStringLiteral("render_scene_titles"), scene_titles);
     add_field(QStringLiteral("number_pages"), number_pages);
     add_field(QStringLiteral("tab_size"), tab_size);
     add_field(QStringLiteral("auto_indent"), auto_indent);
+}
+
+void StyledBookPanel::refresh_style_names()
+{
+    const QStringList names = style_names();
+    const QString chosen = style_box_->currentText();
+    {
+        const QSignalBlocker quiet(style_box_);
+        style_box_->clear();
+        style_box_->addItems(names);
+        const int kept = style_box_->findText(chosen);
+        style_box_->setCurrentIndex(kept >= 0 ? kept : std::max(0, style_box_->findText(DEFAULT_STYLE_NAME)));
+    }
+    if (style_box_->currentText() != chosen)
+        emit settings_changed();
 }
 
 QWidget* StyledBookPanel::_build_contents_block(const StructureLabels& labels)

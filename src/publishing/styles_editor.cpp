@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int PREVIEW_DELAY_MS = 250;
+constexpr int PREVIEW_SIDE_ROOM = 6;  // between the sheet and the pane's edges
 constexpr int FLASH_MS = 900;
 const QColor PLACEHOLDER_COLOUR(QStringLiteral("#7a9eaf"));
 const QString PREVIEW_PICTURE = QStringLiteral("styles/img.png");
@@ -185,14 +186,17 @@ QWidget* StylesEditor::_build_left_pane()
 
 QWidget* StylesEditor::_build_preview_pane()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setAlignment(Qt::AlignCenter);
-    scroll->setWidgetResizable(false);
+    preview_pane_ = new QScrollArea;
+    preview_pane_->setAlignment(Qt::AlignCenter);
+    preview_pane_->setWidgetResizable(false);
+    preview_pane_->viewport()->installEventFilter(this);
     preview_ = new QLabel;
     preview_->setObjectName(QStringLiteral("styles_preview"));
     preview_->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid #aaa; }"));
-    scroll->setWidget(preview_);
-    return scroll;
+    // Drawn at the label's size: the picture shrinks with the pane and is scaled once per size.
+    preview_->setScaledContents(true);
+    preview_pane_->setWidget(preview_);
+    return preview_pane_;
 }
 
 QString StylesEditor::_preview_image_address() const
@@ -220,6 +224,14 @@ void StylesEditor::_refresh_list()
     _load_style(list_->currentItem()->data(Qt::UserRole).toString());
 }
 
+void StylesEditor::reload_style_list()
+{
+    if (current_path_.isEmpty())
+        _refresh_list();
+    else
+        _fill_list();
+}
+
 bool StylesEditor::_fill_list()
 {
     const QSignalBlocker block(list_);
@@ -237,6 +249,7 @@ bool StylesEditor::_fill_list()
         if (shown)
             current = item;
     }
+    emit style_list_changed();
     if (list_->count() == 0)
         return false;
     list_->setCurrentItem(current ? current : list_->item(0));
@@ -369,8 +382,28 @@ void StylesEditor::_show_preview(const QPixmap& picture)
 {
     const qreal ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
     preview_->setPixmap(picture);
-    preview_->setFixedSize(qRound(picture.width() / ratio), qRound(picture.height() / ratio));
+    preview_size_ = QSize(qRound(picture.width() / ratio), qRound(picture.height() / ratio));
+    _fit_preview();
     emit preview_shown();
+}
+
+void StylesEditor::_fit_preview()
+{
+    if (preview_size_.isEmpty())
+        return;
+    const int room = preview_pane_->viewport()->width() - 2 * PREVIEW_SIDE_ROOM;
+    if (room <= 0 || preview_size_.width() <= room) {
+        preview_->setFixedSize(preview_size_);
+        return;
+    }
+    preview_->setFixedSize(room, qRound(preview_size_.height() * double(room) / preview_size_.width()));
+}
+
+bool StylesEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == preview_pane_->viewport() && event->type() == QEvent::Resize)
+        _fit_preview();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void StylesEditor::_flash_button(QPushButton* button, const QString& text)

@@ -19,6 +19,7 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QScrollArea;
 class QPushButton;
 class QSplitter;
 class SettingsPanel;
@@ -65,6 +66,9 @@ public:
     bool preview_rendering() const { return render_running_; }
     bool preview_pending() const { return render_running_ || preview_timer_.is_active(); }
     QListWidget* style_list() const { return list_; }
+    // Lists the style files anew (styles came from elsewhere, an asset-pack import), keeping the
+    // style being edited and its unsaved edits.
+    void reload_style_list();
     QLabel* title_label() const { return title_; }
     QLabel* preview_label() const { return preview_; }
 
@@ -82,6 +86,8 @@ public:
     void _render_preview();
 
 signals:
+    // The list of styles was read anew: a style may have been created, renamed or deleted.
+    void style_list_changed();
     // The custom page flag, size or margins changed by the user's hand.
     void preview_settings_changed();
     // A preview render has started; the picture follows with preview_shown.
@@ -93,6 +99,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // ---- Layout (styles_editor.cpp) ----
@@ -111,6 +118,8 @@ private:
     // Renders only while the editor is shown or has been before.
     void _render_if_seen();
     void _show_preview(const QPixmap& picture);
+    // The sheet as wide as the middle pane at most, so it never needs sideways scrolling.
+    void _fit_preview();
     void _flash_button(QPushButton* button, const QString& text);
 
     // ---- Files (styles_editor_files.cpp) ----
@@ -153,6 +162,8 @@ private:
     QListWidget* list_ = nullptr;
     QPushButton* save_button_ = nullptr;
     QPushButton* render_button_ = nullptr;
+    QScrollArea* preview_pane_ = nullptr;
     QLabel* preview_ = nullptr;
+    QSize preview_size_;  // the picture's own size, which the label shrinks from to fit
     SettingsPanel* settings_ = nullptr;
 };

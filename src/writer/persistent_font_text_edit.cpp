@@ -45,6 +45,16 @@ Qt::Alignment body_alignment_before(const QTextBlock& block)
     return Qt::AlignLeft;
 }
 
+// Tidies the scene's book text after a table changed, so new cells take the book typography; the
+// scene editor may be gone by the time it runs.
+std::function<void()> book_normaliser(SceneEditor* scene_editor)
+{
+    return [scene_editor = QPointer<SceneEditor>(scene_editor)] {
+        if (scene_editor)
+            scene_editor->normalize_book_document();
+    };
+}
+
 }  // namespace
 
 PersistentFontTextEdit::PersistentFontTextEdit(int tab_stop_pixels, QWidget* parent) : QTextEdit(parent)
@@ -118,6 +128,8 @@ void PersistentFontTextEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (styled_box_key_guard(*this, event))
+        return;
+    if (move_between_table_cells(*this, *event, book_normaliser(_owning_scene_editor())))
         return;
     const int key = event->key();
     if ((key == Qt::Key_C || key == Qt::Key_X) && has_ctrl_only(event)) {
@@ -253,12 +265,7 @@ void PersistentFontTextEdit::contextMenuEvent(QContextMenuEvent* event)
     spelling.add_suggestions(menu);
     add_comment_menu_actions(menu, *this, event->pos());
     guarded(lcBookEditor(), "PersistentFontTextEdit: table context menu build failed", [&] {
-        SceneEditor* scene_editor = _owning_scene_editor();
-        const auto normalise = [scene_editor = QPointer<SceneEditor>(scene_editor)] {
-            if (scene_editor)
-                scene_editor->normalize_book_document();
-        };
-        if (build_table_context_menu(menu, cursorForPosition(event->pos()), normalise))
+        if (build_table_context_menu(menu, cursorForPosition(event->pos()), book_normaliser(_owning_scene_editor())))
             menu.addSeparator();
     });
     const QPoint click = viewport()->mapFromGlobal(event->globalPos());

@@ -3,10 +3,12 @@
 #include "writer/inline_styled_box.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextTable>
 
 namespace {
@@ -50,5 +52,38 @@ bool build_table_context_menu(QMenu& parent_menu, const QTextCursor& cursor, con
     add(*menu, "Delete Column", [column](QTextTable& t) {
         t.removeColumns(column, 1);
     })->setEnabled(table->columns() > 1);
+    return true;
+}
+
+bool move_between_table_cells(QTextEdit& editor, const QKeyEvent& event, const std::function<void()>& after_row_added)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool forward = event.key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+    const bool back = event.key() == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier;
+    if (!forward && !back)
+        return false;
+    QTextCursor cursor = editor.textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table || is_styled_box(table))
+        return false;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid())
+        return false;
+    // Cells in reading order; a merged cell counts once, at its first position.
+    int index = cell.row() * table->columns() + cell.column() + (forward ? cell.columnSpan() : -1);
+    if (index < 0)
+        return true;
+    const bool new_row = index >= table->rows() * table->columns();
+    if (new_row) {
+        QTextCursor edit(editor.document());
+        edit.beginEditBlock();
+        table->appendRows(1);
+        edit.endEditBlock();
+    }
+    // A cursor follows the document through whatever the tidying after a new row changes.
+    const QTextCursor target = table->cellAt(index / table->columns(), index % table->columns()).lastCursorPosition();
+    if (new_row && after_row_added)
+        after_row_added();
+    editor.setTextCursor(target);
     return true;
 }

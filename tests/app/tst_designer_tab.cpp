@@ -3,7 +3,8 @@
 // before the tab was ever entered or saved before the tab took the design in; New leaves one
 // empty page; a template from the File menu replaces the design, built or not; taking a design in
 // keeps unsaved work unsaved, and drawing counts as unsaved work, as does a name still being
-// typed in the sidebar, which the save stores. Items linked to the outline show while the
+// typed in the sidebar, which the save stores. A design, new or opened, shows the top of its first
+// page, and stays where the writer scrolled it when the tab is left and entered again. Items linked to the outline show while the
 // outliner's selection is their object or below it.
 #include "app/designer_widget.h"
 #include "app/designer_template_import.h"
@@ -11,6 +12,7 @@
 #include "designer/canvas_view.h"
 #include "designer/color_panel.h"
 #include "designer/content_manager.h"
+#include "designer/designer_item_types.h"
 #include "designer/draw_main_window.h"
 #include "designer/page_tables.h"
 #include "designer/shape_items.h"
@@ -28,6 +30,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUndoStack>
@@ -82,6 +85,8 @@ private slots:
     void drawing_since_the_save_is_unsaved_work();
     void linked_items_follow_the_outliner_selection();
     void a_name_being_typed_in_the_sidebar_is_saved();
+    void a_design_opens_at_the_top_of_its_first_page_data();
+    void a_design_opens_at_the_top_of_its_first_page();
 
 private:
     // The Designer page, entered as the writer enters it, with the waiting design taken in.
@@ -370,6 +375,53 @@ void tst_DesignerTab::a_name_being_typed_in_the_sidebar_is_saved()
     QVERIFY(window->session().save_project());
     QVERIFY(design_summary(window->session().project().designer_state_cached->read())
                 .contains(QStringLiteral("content:Back Cover")));
+}
+
+void tst_DesignerTab::a_design_opens_at_the_top_of_its_first_page_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("new project") << false;
+    QTest::newRow("project opened on the Writer") << true;
+}
+
+void tst_DesignerTab::a_design_opens_at_the_top_of_its_first_page()
+{
+    QFETCH(bool, opened);
+    if (opened) {
+        const std::unique_ptr<MainWindow> drawing = fixture_->make_window();
+        save_drawn_design(*drawing);
+    }
+    const std::unique_ptr<MainWindow> window = fixture_->make_window();
+    window->resize(1366, 768);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (opened)
+        window->session().open_project_with_path(fixture_->program.path("drawn.tvl"));
+    else
+        window->session().new_project();
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    DrawMainWindow& draw = page->draw_main();
+    const QGraphicsItem* first_page = nullptr;
+    for (const QGraphicsItem* item : draw.scene->items())
+        if (item->type() == PAGE_ITEM_TYPE)
+            first_page = item;
+    QVERIFY(first_page);
+    const QRectF sheet = first_page->sceneBoundingRect();
+    const QRect viewport = draw.canvas->viewport()->rect();
+    QVERIFY(viewport.height() < sheet.height());  // else any position would show the top
+    const QPoint top = draw.canvas->mapFromScene(QPointF(sheet.center().x(), sheet.top()));
+    QVERIFY2(top.y() > 0 && top.y() < viewport.height() / 4, qPrintable(QString::number(top.y())));
+    QVERIFY2(std::abs(top.x() - viewport.center().x()) <= 2, qPrintable(QString::number(top.x())));
+
+    // Scrolled down by the writer, the view stays there across a visit to another tab (the view's
+    // own rounding aside), and is not put back at the top.
+    QScrollBar& down = *draw.canvas->verticalScrollBar();
+    down.setValue(down.value() + 300);
+    const int scrolled = down.value();
+    enter_tab(*window, QStringLiteral("writer"));
+    enter_designer(*window);
+    QVERIFY2(std::abs(down.value() - scrolled) <= 2, qPrintable(QString::number(down.value() - scrolled)));
 }
 
 TORVEL_TEST_MAIN(tst_DesignerTab)

@@ -3,8 +3,11 @@
 // with a chapter's and a book's index cards), on the panels of an Atlas item's profile, in the
 // windows that stay open beside it (the Finder, the screenplay importer with its log, the Word
 // importer with its choices disabled, the Jotter) and in the context menus the program fills
-// itself. The project shows what colours rows and cards: scenes of every status with statistics and numbers on, a
-// paratext act, cards of several colours with tags, a comment, a Sources folder, an Atlas item with custom fields.
+// itself. The texts painted on the mind map's bubbles and cards and on the Timeline's cards are
+// measured at one and at two device pixels per pixel: at one, as most screens show them, thin
+// strokes blend into what lies behind. The project shows what colours rows and cards: scenes of
+// every status with statistics and numbers on, a paratext act, cards of every colour with tags on
+// a timeline, a comment, a Sources folder, an Atlas item with custom fields.
 #include "app/main_window.h"
 #include "app/themes.h"
 #include "app/tool_palette.h"
@@ -13,12 +16,15 @@
 #include "atlas/inventory_app.h"
 #include "finder/finder_dialog.h"
 #include "interchange/importer_window.h"
+#include "mindmap/story_node.h"
+#include "model/color_tables.h"
 #include "model/project_container.h"
 #include "model/source_items.h"
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "planning/card_widget.h"
 #include "session/studio_context.h"
+#include "timeline/time_card_widget.h"
 #include "support/core_keys.h"
 #include "support/legibility_scan.h"
 #include "support/staged_program.h"
@@ -49,6 +55,8 @@ private slots:
     void open_windows_read();
     void context_menus_read_data();
     void context_menus_read();
+    void painted_items_read_data();
+    void painted_items_read();
 
 private:
     void open_window(const QString& theme);
@@ -74,9 +82,9 @@ void add_theme_rows(const QStringList& subjects, const char* column)
             QTest::addRow("%s, %s", qPrintable(subject), theme) << subject << theme;
 }
 
-// A book whose act holds a scene in every status, each with a card of its own colour, the first
-// scene's second word commented; a paratext act before it; a Sources folder with a note; the
-// Atlas's "harbour", a Location with custom fields whose profile shows every panel.
+// A book whose act holds a scene in every status, with cards of every colour between them, all on
+// a timeline's strip, the first scene's second word commented; a paratext act before it; a Sources folder with a note;
+// the Atlas's "harbour", a Location with custom fields whose profile shows every panel.
 Project legibility_project()
 {
     Project project;
@@ -87,9 +95,14 @@ Project legibility_project()
         auto scene = std::make_shared<Scene>(STATUSES[i] + " scene");
         scene->version_statuses[1] = STATUSES[i];
         scene->book_versions[1] = QStringLiteral("<p>The harbour lantern burned all night.</p>");
-        scene->cards.append(std::make_shared<Card>(QStringLiteral("<p>Anna waits</p>"), QStringList{"hero"}, i * 2));
+        for (int theme = i; theme < int(themes.size()); theme += int(STATUSES.size()))
+            scene->cards.append(
+                std::make_shared<Card>(QStringLiteral("<p>Anna waits</p>"), QStringList{"hero"}, theme));
         chapter->scenes.append(scene);
     }
+    Timeline plot(QStringLiteral("Plot"));
+    plot.strips.append(std::make_shared<Strip>(QStringLiteral("Every card"), 0));
+    project.timelines.insert(plot.name, plot);
     CommentRecord comment{new_comment_id(), 4, 11, QStringLiteral("harbour"), {QStringLiteral("Which one?"), 3}};
     chapter->scenes.first()->comments.book[1].push_back(comment.to_json());
     auto paratext = std::make_shared<Act>(QStringLiteral("Paratext"));
@@ -333,6 +346,59 @@ void tst_Legibility::context_menus_read()
     QApplication::sendEvent(target, &event);
     QVERIFY2(entries >= 2, "no menu showed");
     report_shortfalls(shortfalls);
+}
+
+void tst_Legibility::painted_items_read_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<qreal>("pixel_ratio");
+    for (const char* view : {"bubbles", "timeline"})
+        for (const char* theme : {"Light", "Dark"})
+            for (const qreal ratio : {1.0, 2.0})
+                QTest::addRow("%s, %s, %gx", view, theme, ratio) << view << theme << ratio;
+}
+
+void tst_Legibility::painted_items_read()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, theme);
+    QFETCH(qreal, pixel_ratio);
+    open_window(theme);
+    show_view(view);
+    LegibilityScan scan(*window_, pixel_ratio);
+    QWidget* page = window_->tab_page(view);
+    QVERIFY(page);
+    if (view == "bubbles") {
+        auto* canvas = page->findChild<QGraphicsView*>();
+        QVERIFY(canvas);
+        QWidget& viewport = *canvas->viewport();
+        // The bubbles' texts at their size as painted; a card's text in its text area.
+        const auto in_view = [&](const StoryNode& node, const QRectF& area) {
+            return canvas->mapFromScene(node.mapToScene(area)).boundingRect();
+        };
+        for (QGraphicsItem* item : canvas->items(viewport.rect())) {
+            const auto* node = dynamic_cast<const StoryNode*>(item);
+            if (!node || !node->isVisible())
+                continue;
+            if (node->is_card())
+                scan.text_at(QStringLiteral("mind-map card \"%1\"").arg(node->title()),
+                             in_view(*node, node->card_text_area()), viewport);
+            for (const BubbleLabel& label : node->bubble_labels())
+                scan.text_at(QStringLiteral("%1 bubble \"%2\"").arg(node->level, label.text),
+                             in_view(*node, QFontMetricsF(label.font).boundingRect(label.box, label.flags, label.text)),
+                             viewport);
+        }
+    } else {
+        for (TimeCardWidget* card : page->findChildren<TimeCardWidget*>()) {
+            if (card->isVisible())
+                scan.text_at(QStringLiteral("timeline card of colour %1").arg(card->card->theme),
+                             card->rect().adjusted(TimeCardWidget::PADDING, TimeCardWidget::PADDING,
+                                                   -TimeCardWidget::PADDING, -TimeCardWidget::PADDING),
+                             *card);
+        }
+    }
+    verify_legible(scan, view == "bubbles" ? 8 : int(themes.size()));
 }
 
 TORVEL_TEST_MAIN(tst_Legibility)

@@ -2,8 +2,9 @@
 // story structure elsewhere), the window-wide keys reach their buttons also from the editors and
 // never edit text, whether or not their feature has landed, the Module menu numbers the shown tabs
 // with function keys, and Help > Documentation finds the online page, the local page or says why
-// neither opens.
+// neither opens. An import window opened from the menu takes the keys, and Escape closes it.
 #include "app/main_window.h"
+#include "interchange/importer_window.h"
 #include "app/tool_palette.h"
 #include "outline/outline_editor.h"
 #include "outline/outliner_model.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <QMenuBar>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTextEdit>
 #include <QToolButton>
@@ -45,6 +47,8 @@ private slots:
     void module_menu_numbers_shown_tabs();
     void documentation_data();
     void documentation();
+    void import_windows_close_on_escape_data();
+    void import_windows_close_on_escape();
 
 private:
     void make_window(const QByteArray& settings = "{}");
@@ -342,6 +346,32 @@ void tst_Menus::documentation()
     QCOMPARE(fixture_->prompts.shown.first().kind, QStringLiteral("warning"));
     QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Documentation"));
     QCOMPARE(fixture_->prompts.shown.first().text, message.endsWith(": ") ? message + local_page : message);
+}
+
+void tst_Menus::import_windows_close_on_escape_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Word") << "Word Document…";
+    QTest::newRow("Fountain") << "Fountain Script…";
+    QTest::newRow("Final Draft") << "Final Draft Script…";
+}
+
+void tst_Menus::import_windows_close_on_escape()
+{
+    QFETCH(QString, entry);
+    make_window();
+    QMenu* import = menu_action("File", "Import")->menu();
+    QVERIFY(import);
+    const QList<QAction*> entries = import->actions();
+    const auto action = std::find_if(entries.begin(), entries.end(), [&](QAction* a) { return a->text() == entry; });
+    QVERIFY(action != entries.end());
+    (*action)->trigger();
+    QPointer<ImporterWindow> importer = window_->findChild<ImporterWindow*>();
+    QVERIFY(importer);
+    QTRY_COMPARE(QApplication::activeWindow(), importer.data());
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : importer.data(), Qt::Key_Escape);
+    QTRY_VERIFY(!importer || !importer->isVisible());
 }
 
 TORVEL_TEST_MAIN(tst_Menus)

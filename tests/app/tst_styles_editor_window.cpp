@@ -3,11 +3,14 @@
 // turn; the preparation five seconds after the first show readies the fonts, the icons, the
 // protected style and the editor without showing it; a style created, edited and saved there is
 // there again after a restart; the project's preview page goes into the project file and comes
-// back with it; and closing the window with style edits unsaved asks first.
+// back with it; a style created there or imported from an asset pack is a choice of the Styled
+// Book at once; and closing the window with style edits unsaved asks first.
 #include "app/styles_editor_host.h"
 #include "model/project_container.h"
 #include "model/style_files.h"
+#include "publishing/mode_panel.h"
 #include "publishing/publisher_widget.h"
+#include "publishing/style_packs.h"
 #include "outline/outliner_tree_view.h"
 #include "publishing/style_settings_panel.h"
 #include "publishing/styles_editor.h"
@@ -17,6 +20,8 @@
 #include "support/window_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -35,6 +40,7 @@ private slots:
     void preparation_after_the_first_show();
     void created_edited_saved_style_survives_a_restart();
     void preview_page_is_kept_with_the_project();
+    void new_and_imported_styles_are_choosable_at_once();
     void closing_with_unsaved_style_edits_asks_data();
     void closing_with_unsaved_style_edits_asks();
 
@@ -52,6 +58,14 @@ namespace {
 void quiet_preview(StylesEditor& editor)
 {
     editor.set_preview_render([](const QString&) -> QByteArray { throw std::runtime_error("no renderer here"); });
+}
+
+QStringList items_of(const QComboBox& box)
+{
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items.append(box.itemText(i));
+    return items;
 }
 
 void write_style(const QString& name, const ordered_json& style)
@@ -177,6 +191,49 @@ void tst_StylesEditorWindow::created_edited_saved_style_survives_a_restart()
     QCOMPARE(list->item(1)->text(), QStringLiteral("Harbour Night"));
     list->setCurrentRow(1);
     QCOMPARE(editor->settings()->findChild<QSpinBox*>("h1.font_size")->value(), 41);
+}
+
+// The writer's path: the Styled Book's Style box, a style created on the Style Editor page, back
+// to the preview; then File > Import > Torvel Assets with a pack of one style.
+void tst_StylesEditorWindow::new_and_imported_styles_are_choosable_at_once()
+{
+    auto window = shown_window();
+    enter_tab(*window, QStringLiteral("publisher"));
+    PublisherWidget* publisher = window->publisher_page();
+    publisher->choose_content_type(QStringLiteral("Styled Book"));
+    auto* style_box = qobject_cast<QComboBox*>(publisher->mode_panel()->field(QStringLiteral("style_name")));
+    QVERIFY(style_box);
+    QVERIFY(items_of(*style_box).contains("Alpha"));
+    QVERIFY(!items_of(*style_box).contains("Harbour"));
+    style_box->setCurrentText(QStringLiteral("Alpha"));
+
+    StylesEditor* editor = show_styles_page(*window);
+    QVERIFY(editor);
+    fixture_->prompts.file_names.enqueue(QStringLiteral("Harbour"));
+    QPushButton* create = nullptr;
+    for (QPushButton* button : editor->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Create"))
+            create = button;
+    QVERIFY(create);
+    create->click();
+    publisher->findChild<QPushButton*>(QStringLiteral("preview_mode_button"))->click();
+    QVERIFY(items_of(*style_box).contains("Harbour"));
+    QCOMPARE(style_box->currentText(), QStringLiteral("Alpha"));
+
+    const QString tide_style = fixture_->program.write("Tide.json", R"({"h1": {"font_size": 22}})");
+    const QString pack = fixture_->program.path("tide.tvla");
+    QCOMPARE(_build_tvla_for_styles(pack, {tide_style}), 1);
+    fixture_->prompts.proceeds.enqueue(true);
+    fixture_->prompts.file_lists.enqueue({pack});
+    QAction* import = nullptr;
+    for (QAction* action : window->menuBar()->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Torvel Assets…"))
+            import = action;
+    QVERIFY(import);
+    import->trigger();
+    QTRY_VERIFY(items_of(*style_box).contains("Tide"));
+    QVERIFY(editor->findChild<QListWidget*>()->findItems(QStringLiteral("Tide"), Qt::MatchExactly).size() == 1);
+    QCOMPARE(style_box->currentText(), QStringLiteral("Alpha"));
 }
 
 void tst_StylesEditorWindow::preview_page_is_kept_with_the_project()

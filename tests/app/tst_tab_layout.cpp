@@ -1,8 +1,10 @@
 // Objective: the Tab Editor reorders and hides tabs for every project, never hides the last one,
 // keeps a shown tab current, and the function keys follow what it leaves shown; the tab bar's and
-// the tool palette's context menus hide and show both and lead to the editor.
+// the tool palette's context menus hide and show both and lead to the editor; on a laptop's
+// 1366 by 768 screen the first window shows every tab even when nothing maximises it.
 #include "app/main_window.h"
 #include "app/tab_editor_dialog.h"
+#include "app/themes.h"
 #include "app/tool_palette.h"
 #include "platform/json_text.h"
 #include "support/core_keys.h"
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -29,6 +33,7 @@ private slots:
     void last_visible_tab_cannot_be_hidden();
     void context_menus_hide_and_show_data();
     void context_menus_hide_and_show();
+    void first_window_shows_every_tab();
 
 private:
     QStringList tab_titles() const;
@@ -190,6 +195,29 @@ void tst_TabLayout::context_menus_hide_and_show()
     fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) { QVERIFY(qobject_cast<TabEditorDialog*>(&dialog)); });
     QVERIFY(trigger_action(*second, "Tab Editor…"));
     QVERIFY(fixture_->prompts.dialog_answers.isEmpty());
+}
+
+// Without a window manager no one maximises the window: it keeps the size it first takes, where
+// the last tab of the row must be in sight, not behind the scroll buttons.
+void tst_TabLayout::first_window_shows_every_tab()
+{
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1366, 768));
+    // The tabs as the writer sees them, with the theme's padding and the serif interface font.
+    apply_theme(*qApp, QStringLiteral("Light"), QStringLiteral("serif"), 10);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    window_.reset();
+    window_ = fixture_->make_window();
+    const QRect first = window_->normalGeometry();
+    QVERIFY(first.width() <= 1366 && first.height() <= 768);
+    window_->setWindowState(Qt::WindowNoState);
+    window_->setGeometry(first);
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QTRY_COMPARE(window_->width(), first.width());
+    const QTabBar* bar = window_->tabs()->tabBar();
+    QCoreApplication::processEvents();
+    const QRect last = bar->tabRect(bar->count() - 1);
+    QVERIFY2(last.right() < bar->width(),
+             qPrintable(QStringLiteral("the last tab ends at %1 of %2").arg(last.right()).arg(bar->width())));
 }
 
 TORVEL_TEST_MAIN(tst_TabLayout)

@@ -3,7 +3,8 @@
 // the interface font roles fall back along their chains when files are missing and land on the
 // shipped families when present; switching the theme restyles open widgets, the main window's
 // tool palette included; a card keeps its colour theme and the status choice's list its status
-// colours under both themes; combo box popups get the white frame; every label of the window's
+// colours under both themes; combo box popups get the white frame; the compact card filter's
+// lists fit its row and its 38-pixel colour list still shows the chosen colour; every label of the window's
 // chrome reads at 4.5:1 or better on what it is drawn over and every icon at 3:1, under both themes,
 // and so does text drawn weaker than the rest, placeholders included.
 #include "app/interface_fonts.h"
@@ -12,6 +13,7 @@
 #include "widgets/tinted_tool_button.h"
 #include "model/asset_folders.h"
 #include "outline/outliner_model.h"
+#include "planning/filter_widget.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/qss_generator.h"
 #include "support/core_keys.h"
@@ -87,6 +89,8 @@ private slots:
     void tool_palette_icons_read_in_every_state();
     void window_chrome_reads_data();
     void window_chrome_reads();
+    void compact_filter_lists_show_their_choice_data();
+    void compact_filter_lists_show_their_choice();
 };
 
 namespace {
@@ -776,6 +780,31 @@ void tst_Themes::window_chrome_reads()
     }
     QVERIFY(icons >= 15);
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("\n")));
+}
+
+void tst_Themes::compact_filter_lists_show_their_choice_data() { add_theme_rows(); }
+
+void tst_Themes::compact_filter_lists_show_their_choice()
+{
+    QFETCH(QString, theme);
+    PlannerFixture planner;
+    apply_theme(*qApp, theme, "sans", 10);
+    FilterWidget row(planner.host());
+    row.resize(600, FilterWidget::ROW_MAX_HEIGHT);
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    for (const QComboBox* list : {row.tag_list(), row.icon_list(), row.colour_list()}) {
+        QVERIFY(list->isVisible());
+        QVERIFY2(list->sizeHint().height() <= list->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(list->sizeHint().height()).arg(list->height())));
+    }
+    QCOMPARE(row.colour_list()->width(), 38);
+    const QImage picture = row.colour_list()->grab().toImage();
+    int grey = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            grey += picture.pixelColor(x, y) == QColor(QStringLiteral("#888888")) ? 1 : 0;
+    QVERIFY2(grey >= 12 * 12, qPrintable(QString::number(grey)));
 }
 
 TORVEL_TEST_MAIN(tst_Themes)

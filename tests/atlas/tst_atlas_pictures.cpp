@@ -1,6 +1,7 @@
 // Objective: the Atlas's profile pictures: compositing through a shape mask, the placement a new
 // picture starts with, zooming about the centre, the safe Sources folder names, and on the tab
-// choosing a picture from a file (or failing to), adjusting it by drag and wheel, and Cancel.
+// choosing a picture from a file (or failing to), adjusting it by drag and wheel, and Cancel,
+// whose button shows its whole text whatever the interface font.
 #include "atlas/atlas_pictures.h"
 #include "atlas/atlas_profile_page.h"
 #include "atlas/atlas_tree.h"
@@ -30,6 +31,7 @@ private slots:
     void chosen_file_becomes_the_picture();
     void unreadable_file_is_reported();
     void cancel_restores_the_placement();
+    void adjust_buttons_show_their_text();
     void another_item_ends_the_adjustment();
 
 private:
@@ -246,6 +248,23 @@ void tst_AtlasPictures::cancel_restores_the_placement()
     QCOMPARE(fixture.project().atlas.items.find("ann")->placement, before);
     QVERIFY(!tab.profile_adjuster()->adjusting());
     QVERIFY(!tab.profile_adjuster()->cancel_button()->isVisibleTo(tab.profile()));
+}
+
+// At a large interface font "Cancel" no longer fits 60 pixels: the button grows to its text.
+void tst_AtlasPictures::adjust_buttons_show_their_text()
+{
+    AtlasTabFixture fixture;
+    InventoryApp& tab = pictured_tab(fixture);
+    QFont large = tab.profile()->font();
+    large.setPointSize(16);
+    tab.profile()->setFont(large);
+    QCoreApplication::processEvents();
+    for (const QPushButton* button : {tab.profile_adjuster()->ok_button(), tab.profile_adjuster()->cancel_button()}) {
+        QVERIFY(button->isVisibleTo(tab.profile()));
+        QCOMPARE(button->height(), 28);
+        QVERIFY2(button->width() >= std::max(60, button->sizeHint().width()), qPrintable(button->text()));
+    }
+    QVERIFY(tab.profile_adjuster()->cancel_button()->width() > 60);
 }
 
 void tst_AtlasPictures::another_item_ends_the_adjustment()

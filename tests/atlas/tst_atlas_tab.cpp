@@ -1,11 +1,13 @@
-// Objective: the Atlas tab on screen: what a selection in the tree shows, which drops the tree
-// refuses and what an accepted drop does to the record, the remembered sidebar width, the
-// description's placeholder, and the tag field's rename.
+// Objective: the Atlas tab on screen: what a selection in the tree shows, the arrow of every
+// category row (an empty one too), which drops the tree refuses and what an accepted drop does to
+// the record, the remembered sidebar width, the description's placeholder, and the tag field's
+// rename.
 #include "atlas/atlas_profile_page.h"
 #include "atlas/atlas_tree.h"
 #include "atlas/category_template_editor.h"
 #include "atlas_tab_fixture.h"
 #include "model/project.h"
+#include "support/contrast.h"
 #include "support/test_main.h"
 
 #include <QLabel>
@@ -21,6 +23,7 @@ private slots:
     void cleanup();
     void selection_decides_the_page_data();
     void selection_decides_the_page();
+    void every_category_shows_its_arrow();
     void drops_follow_the_rules_data();
     void drops_follow_the_rules();
     void stored_sidebar_width_data();
@@ -104,6 +107,24 @@ void tst_AtlasTab::selection_decides_the_page()
         QCOMPARE(tab.profile()->tag_field()->text(), selected.first());
     if (page == InventoryApp::TEMPLATE_PAGE)
         QCOMPARE(tab.template_editor()->title()->text(), "Characters");
+}
+
+// Categories with items stand open; empty ones stay closed, since a view draws no arrow on an open
+// row without children, and each shows the arrow in the margin left of its row.
+void tst_AtlasTab::every_category_shows_its_arrow()
+{
+    InventoryApp& tab = show_story();
+    AtlasTree& tree = *tab.tree();
+    const QImage picture = tree.viewport()->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* category = tree.topLevelItem(i);
+        QCOMPARE(category->isExpanded(), category->childCount() > 0);
+        const QRect row = tree.visualItemRect(category);
+        const QRectF margin(row.left() - tree.indentation(), row.top(), tree.indentation(), row.height());
+        const QRect in_picture = QRectF(margin.topLeft() * ratio, margin.size() * ratio).toRect();
+        QVERIFY2(drawn_contrast(picture, in_picture) > 1.5, qPrintable(category->text(0)));
+    }
 }
 
 void tst_AtlasTab::drops_follow_the_rules_data()

@@ -1,7 +1,8 @@
 // Objective: quick capture as a writer meets it in the window: Ctrl+K opens the "Rozodez" dialog;
 // without a folder OK warns and keeps it open; a folder made through the selector stays after
 // Cancel; each type files the item it shows (an untouched table is 3 x 3 empty plain cells), with
-// tags, the chosen style unless "default", and a link to the outliner's current object; the
+// tags, the chosen style unless "default", and a link to the outliner's current object (none, and
+// never its parent's, when that object has no id); the
 // Sources tab lists it at once; in the Writer's Book mode the item is inserted at the caret, in
 // Script mode it is only filed.
 #include "app/lazy_tabs.h"
@@ -45,6 +46,8 @@ private slots:
     void sources_tab_lists_the_item_at_once();
     void inserted_only_in_book_mode_data();
     void inserted_only_in_book_mode();
+    void links_the_current_object_only_data();
+    void links_the_current_object_only();
 
 private:
     void make_window();
@@ -80,14 +83,17 @@ void choose(QComboBox* selector, const QString& text)
     pick(selector, index);
 }
 
-void select_first_scene(MainWindow& window)
+// The first row `depth` levels down: 1 a book, 2 an act, 3 a chapter, 4 a scene.
+void select_first_at(MainWindow& window, int depth)
 {
     window.outliner()->expandAll();
     QModelIndex index;
-    for (int depth = 0; depth < 4; ++depth)
+    for (int level = 0; level < depth; ++level)
         index = window.outliner()->model()->index(0, 0, index);
     window.outliner()->setCurrentIndex(index);
 }
+
+void select_first_scene(MainWindow& window) { select_first_at(window, 4); }
 
 }  // namespace
 
@@ -363,6 +369,36 @@ void tst_QuickCapture::inserted_only_in_book_mode()
     if (inserted)
         QVERIFY2(text.indexOf("Before") < text.indexOf(id) && text.indexOf(id) < text.indexOf("after"),
                  qPrintable(text));
+}
+
+void tst_QuickCapture::links_the_current_object_only_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("without_id");
+    QTest::newRow("a scene") << 4 << false;
+    QTest::newRow("a chapter") << 3 << false;
+    QTest::newRow("a chapter without an id") << 3 << true;
+}
+
+// The outliner's current row is what the new item links to; a row whose object has no id (an old
+// file may hold one) gives no link rather than its act's.
+void tst_QuickCapture::links_the_current_object_only()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, without_id);
+    make_window();
+    albums() = {{"Notes", ordered_json::array()}};
+    const std::shared_ptr<Chapter> chapter = window_->session().project().books.first()->acts.first()->chapters.first();
+    if (without_id)
+        chapter->id.clear();
+    select_first_at(*window_, depth);
+    const QString expected = depth == 4 ? chapter->scenes.first()->id : chapter->id;
+    capture([](RozodezDialog& dialog) {
+        dialog.name_field()->setText("Lamp");
+        dialog.accept();
+    });
+    const ordered_json& item = albums()["Notes"][0];
+    QCOMPARE(item["links"], expected.isEmpty() ? ordered_json::array() : ordered_json::array({expected}));
 }
 
 TORVEL_TEST_MAIN(tst_QuickCapture)

@@ -2,7 +2,8 @@
 // a new column or under a box as the bar shows (also while a filter hides boxes) and one undo puts
 // every box and stack flag back, cards dropped on free space join the loose cards, boxes are added,
 // renamed and deleted from their menus — and its filter row shows what fits: as it narrows it drops
-// the icon list, the colour list, the tag list and last the Clear button, and says so.
+// the icon list, the colour list, the tag list and last the Clear button, and says so; its buttons
+// are never narrower than their text.
 #include "model/mime_types.h"
 #include "planning/planner_drag.h"
 #include "planning/planner_lookups.h"
@@ -32,6 +33,7 @@ private slots:
     void cards_dropped_on_free_space();
     void filter_row_narrows_data();
     void filter_row_narrows();
+    void filter_buttons_fit_their_text();
     void tag_filter();
     void box_menus();
     void delete_key_deletes_selected_cards();
@@ -187,30 +189,44 @@ void tst_WorkArea::cards_dropped_on_free_space()
 
 void tst_WorkArea::filter_row_narrows_data()
 {
-    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("step");
     QTest::addColumn<QStringList>("hidden");
     QTest::addColumn<int>("text_width");
-
-    // Margins 2, spacing 4: text 130 + Filter 60 need 198; then Clear 64, tags 114, colours 42,
-    // icons 42.
-    QTest::newRow("room for all") << 460 << QStringList{} << 130;
-    QTest::newRow("no room for the icons") << 459 << QStringList{"icons"} << 130;
-    QTest::newRow("then the colours") << 417 << QStringList{"colours", "icons"} << 130;
-    QTest::newRow("then the tags") << 375 << QStringList{"tags", "colours", "icons"} << 130;
-    QTest::newRow("Clear goes last") << 261 << QStringList{"clear", "tags", "colours", "icons"} << 130;
-    QTest::newRow("the field shrinks") << 150 << QStringList{"clear", "tags", "colours", "icons"} << 82;
-    QTest::newRow("to no less than 60") << 100 << QStringList{"clear", "tags", "colours", "icons"} << 60;
+    // Each step narrows the row by one pixel more than the one before leaves room for: margins 2,
+    // spacing 4, text 130, Filter and Clear as wide as their text needs (60 at least), tags 110,
+    // colours 38, icons 38.
+    QTest::newRow("room for all") << 0 << QStringList{} << 130;
+    QTest::newRow("no room for the icons") << 1 << QStringList{"icons"} << 130;
+    QTest::newRow("then the colours") << 2 << QStringList{"colours", "icons"} << 130;
+    QTest::newRow("then the tags") << 3 << QStringList{"tags", "colours", "icons"} << 130;
+    QTest::newRow("Clear goes last") << 4 << QStringList{"clear", "tags", "colours", "icons"} << 130;
+    QTest::newRow("the field shrinks") << 5 << QStringList{"clear", "tags", "colours", "icons"} << 110;
+    QTest::newRow("to no less than 60") << 6 << QStringList{"clear", "tags", "colours", "icons"} << 60;
 }
 
 void tst_WorkArea::filter_row_narrows()
 {
-    QFETCH(int, width);
+    QFETCH(int, step);
     QFETCH(QStringList, hidden);
     QFETCH(int, text_width);
 
     PlannerFixture& p = *planner_;
     FilterWidget row(p.host());
     row.show();
+    QCoreApplication::processEvents();
+    const int filter = row.filter_button()->width();
+    const int clear = row.clear_button()->width();
+    QCOMPARE(filter, std::max(60, row.filter_button()->sizeHint().width()));
+    QCOMPARE(clear, std::max(60, row.clear_button()->sizeHint().width()));
+    const int least = 2 + 130 + 4 + filter + 2;
+    const int widths[]{least + 4 + clear + 4 + 110 + 4 + 38 + 4 + 38,
+                       least + 4 + clear + 4 + 110 + 4 + 38 + 4 + 38 - 1,
+                       least + 4 + clear + 4 + 110 + 4 + 38 - 1,
+                       least + 4 + clear + 4 + 110 - 1,
+                       least + 4 + clear - 1,
+                       least - 20,
+                       2 + 60 + 4 + filter + 2 - 10};
+    const int width = widths[step];
     row.resize(width, FilterWidget::ROW_MAX_HEIGHT);
     QCoreApplication::processEvents();
     const QList<std::pair<QString, QWidget*>> controls{{"clear", row.clear_button()},
@@ -225,13 +241,30 @@ void tst_WorkArea::filter_row_narrows()
     QVERIFY(!row.filter_button()->isHidden());
     QCOMPARE(row.text_field()->width(), text_width);
     QCOMPARE(row.text_field()->toolTip(), hidden.isEmpty() ? QString() : FilterWidget::NARROW_TOOLTIP);
-    QCOMPARE(row.minimumSizeHint().width(), 2 + 60 + 4 + 60 + 2);
+    QCOMPARE(row.minimumSizeHint().width(), 2 + 60 + 4 + filter + 2);
 
     // The wide layout shows everything, whatever its width.
     row.set_compact(false);
     for (const auto& [name, control] : controls)
         QVERIFY2(!control->isHidden(), qPrintable(name));
     QCOMPARE(row.text_field()->toolTip(), QString());
+}
+
+// With a large interface font the buttons grow to their text rather than cut it.
+void tst_WorkArea::filter_buttons_fit_their_text()
+{
+    FilterWidget row(planner_->host());
+    QFont large = row.font();
+    large.setPointSize(20);
+    row.setFont(large);
+    row.show();
+    row.resize(700, FilterWidget::ROW_MAX_HEIGHT);
+    QCoreApplication::processEvents();
+    for (const QPushButton* button : {row.filter_button(), row.clear_button()}) {
+        QVERIFY2(button->width() > 60, qPrintable(button->text()));
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
+    QCOMPARE(row.minimumSizeHint().width(), 2 + 60 + 4 + row.filter_button()->width() + 2);
 }
 
 void tst_WorkArea::tag_filter()

@@ -2,8 +2,9 @@
 // meant them (bold, italic and underline runs; justified lines split at manual breaks; nested
 // list styles; headings at their sizes), takes its typography from the Quick Publish settings and
 // the interface font, and writes a whole book that our own Word reader reads back paragraph by
-// paragraph with its text and style.
+// paragraph with its text and style; Word keeps every heading on the page of the text after it.
 #include "platform/docx_reader.h"
+#include "platform/zip_archive.h"
 #include "model/styled_box_html.h"
 #include "publishing/docx_book.h"
 #include "publishing/docx_html.h"
@@ -32,6 +33,7 @@ private slots:
     void styled_boxes_become_indented_blocks();
     void book_reads_back_paragraph_by_paragraph();
     void contents_can_be_left_out();
+    void chapter_headings_keep_with_their_text();
 };
 
 namespace {
@@ -190,6 +192,7 @@ void tst_DocxExport::heading_sizes()
         QVERIFY(heading.runs[0].format.bold);
         QCOMPARE(heading.space_before_pt, std::optional<double>(0.8 * sizes[level]));
         QCOMPARE(heading.line_spacing, std::optional<double>(1.15));
+        QVERIFY(heading.keep_with_next);
     }
 }
 
@@ -374,6 +377,35 @@ void tst_DocxExport::contents_can_be_left_out()
     QCOMPARE(document.paragraphs[6].text(), QString("The Lighthouse & the Sea"));
     QVERIFY(document.paragraphs[7].page_break);
     QCOMPARE(document.paragraphs[8].text(), QString("For M."));
+}
+
+// Word itself lays the pages out: the file asks it to keep each chapter heading, and no other
+// paragraph, with the paragraph that follows.
+void tst_DocxExport::chapter_headings_keep_with_their_text()
+{
+    Project project = lighthouse_project();
+    QuickPublishSettings settings;
+    const DocxDocument document =
+        _build_docx({nullptr, project.books.first(), {}, settings, _docx_typography(settings, "serif")});
+    const QStringList chapters{"Arrival", "Storm", "Unsent Letters", "Calm"};
+    QStringList kept;
+    for (const DocxWriteParagraph& paragraph : document.paragraphs)
+        if (paragraph.keep_with_next)
+            kept.append(paragraph.text());
+    QCOMPARE(kept, chapters);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.docx"));
+    document.save(path);
+    const QString xml = QString::fromUtf8(
+        ZipReader(path).read("word/document.xml", 10'000'000, QStringLiteral("document")).value_or(QByteArray()));
+    QCOMPARE(xml.count(QLatin1StringView("<w:keepNext/>")), chapters.size());
+    for (const QString& chapter : chapters) {
+        const qsizetype text = xml.indexOf(QStringLiteral(">%1</w:t>").arg(chapter));
+        QVERIFY2(text > 0, qPrintable(chapter));
+        const qsizetype paragraph = xml.lastIndexOf(QLatin1StringView("<w:p>"), text);
+        QVERIFY2(xml.indexOf(QLatin1StringView("<w:keepNext/>"), paragraph) < text, qPrintable(chapter));
+    }
 }
 
 TORVEL_TEST_MAIN(tst_DocxExport)

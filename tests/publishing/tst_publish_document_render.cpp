@@ -1,8 +1,9 @@
 // Objective: the three Publisher documents of a small book lay out as the writer expects when
 // the real renderer prints them: the right number of pages on the chosen paper (front matter,
 // one page per paratext scene, chapters running on or each on its own page, the screenplay's
-// title page), on facing pages the text of a left-hand page sits behind the wider margin, and a
-// screenplay's transition prints in capitals against the right margin.
+// title page), on facing pages the text of a left-hand page sits behind the wider margin, a
+// screenplay's transition prints in capitals against the right margin, and no page of a long book
+// ends with a heading whose text starts on the next.
 // Inputs are the small book of the document tests; the PDFs are read back with qpdf and MuPDF.
 #include "pdf_facts.h"
 #include "pdf_text.h"
@@ -27,6 +28,8 @@ private slots:
     void new_project_renders_data();
     void new_project_renders();
     void long_book_allowed_its_render();
+    void headings_keep_with_their_text_data();
+    void headings_keep_with_their_text();
     void transition_prints_right_in_capitals();
 };
 
@@ -61,6 +64,34 @@ Project prose_book(int chapters)
     }
     Project project;
     project.books[0]->acts = {story_act("Act One", written)};
+    return project;
+}
+
+// Twenty chapters of three scenes each, every scene of one to nine paragraphs (and as many script
+// lines), so that headings fall at every height of a page: chapter "Chapter N", scene "Scene N",
+// script heading "INT. ROOM N - DAY".
+Project uneven_book()
+{
+    static const QString SENTENCE =
+        QStringLiteral("The lamp room smelled of oil and salt, and the keeper wrote the hour in the log before he "
+                       "climbed down the stairs to wake the boy who would take the second watch.");
+    QList<std::shared_ptr<Chapter>> chapters;
+    for (int c = 1; c <= 20; ++c) {
+        QList<std::shared_ptr<Scene>> scenes;
+        for (int s = 1; s <= 3; ++s) {
+            const int number = (c - 1) * 3 + s;
+            QStringList paragraphs;
+            QList<std::pair<QString, int>> script{{QStringLiteral("INT. ROOM %1 - DAY").arg(number), 0}};
+            for (int p = 0; p < (number * 7) % 9 + 1; ++p) {
+                paragraphs.append('\t' + QStringList((number + p) % 3 + 1, SENTENCE).join(u' '));
+                script.append({SENTENCE, 0});
+            }
+            scenes.append(written_scene(QStringLiteral("Scene %1").arg(number), paragraphs, script));
+        }
+        chapters.append(written_chapter(QStringLiteral("Chapter %1").arg(c), scenes));
+    }
+    Project project;
+    project.books[0]->acts = {story_act("Act One", chapters)};
     return project;
 }
 
@@ -182,6 +213,50 @@ void tst_PublishDocumentRender::long_book_allowed_its_render()
                                                      .arg(bytes_a_page)
                                                      .arg(allowed_ms / 1000)
                                                      .arg(needed_ms / 1000)));
+}
+
+void tst_PublishDocumentRender::headings_keep_with_their_text_data()
+{
+    QTest::addColumn<QString>("content_type");
+    QTest::addColumn<QString>("heading");  // a pattern for a heading's line
+    QTest::addColumn<int>("headings");
+    QTest::newRow("Quick Publish: chapters run on") << "Quick Publish"
+                                                    << "^Chapter \\d+$" << 20;
+    QTest::newRow("Styled Book: scene titles") << "Styled Book"
+                                               << "^(Chapter|Scene) \\d+$" << 80;
+    QTest::newRow("Screenplay: scene headings") << "Screenplay"
+                                                << "INT\\. ROOM \\d+ - DAY" << 60;
+}
+
+// Rendered for real on A5 with page numbers: every heading is printed, and on every page the
+// lowest line (the page number aside) is never one.
+void tst_PublishDocumentRender::headings_keep_with_their_text()
+{
+    QFETCH(QString, content_type);
+    QFETCH(QString, heading);
+    QFETCH(int, headings);
+    const QRegularExpression heading_line(heading);
+    static const QRegularExpression PAGE_NUMBER(QStringLiteral("^\\d+\\.?$"));
+    const ordered_json settings{
+        {"content_type", content_type.toStdString()},
+        {"paper_size", "A5"},
+        {"ebook", {{"number_pages", true}, {"include_contents", false}}},
+        {"styled_book", {{"number_pages", true}, {"include_contents", false}, {"render_scene_titles", true}}}};
+    const QByteArray pdf = rendered(get_combined_content(request_for(uneven_book(), settings)));
+    int printed = 0;
+    const QList<std::vector<PdfTextLine>> pages = pdf_page_lines(pdf);
+    for (int page = 0; page < pages.size(); ++page) {
+        const PdfTextLine* lowest = nullptr;
+        for (const PdfTextLine& line : pages[page]) {
+            const QString text = line.text.trimmed();
+            printed += heading_line.match(text).hasMatch() ? 1 : 0;
+            if (!text.isEmpty() && !PAGE_NUMBER.match(text).hasMatch() && (!lowest || line.top > lowest->top))
+                lowest = &line;
+        }
+        QVERIFY2(!lowest || !heading_line.match(lowest->text.trimmed()).hasMatch(),
+                 qPrintable(QStringLiteral("page %1 ends with \"%2\"").arg(page + 1).arg(lowest->text)));
+    }
+    QVERIFY2(printed == headings, qPrintable(QStringLiteral("%1 headings in %2 pages").arg(printed).arg(pages.size())));
 }
 
 void tst_PublishDocumentRender::transition_prints_right_in_capitals()

@@ -5,7 +5,8 @@
 // to publish or the writer cancels; a renderer or write failure reaches the writer as "Publish
 // failed"; a cover or a certificate page that could not be made is told with the success; a
 // certificate asked for ends the book; a designer cover stands in
-// front of the book at its own size. Inputs are the small book of the document tests, a fake
+// front of the book at its own size; after a run the buttons stand where they stood before it.
+// Inputs are the small book of the document tests, a fake
 // window, scripted prompts, and either the real renderer (MuPDF reads the text back) or a fake.
 #include "fake_publisher_window.h"
 #include "pdf_facts.h"
@@ -24,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -58,6 +60,7 @@ private slots:
     void certificate_page();
     void each_run_reports_through_its_own_carrier();
     void publish_button_follows_the_mode();
+    void buttons_keep_their_place_after_a_run();
     void typed_name_without_ending_becomes_a_pdf();
     void exports_write_their_file_data();
     void exports_write_their_file();
@@ -519,6 +522,47 @@ void tst_PublishRuns::publish_button_follows_the_mode()
     // Designed Book has no PDF run of this kind: the slot does nothing there.
     publisher.publish_pdf();
     QVERIFY(prompts_->shown.isEmpty());
+}
+
+// The bar and the status line have their room from the start: neither a success with a path
+// that wraps nor a failure moves the buttons the writer is about to click.
+void tst_PublishRuns::buttons_keep_their_place_after_a_run()
+{
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    PublisherWidget publisher(window);
+    publisher.resize(1366, 700);
+    publisher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&publisher));
+    QList<QWidget*> buttons;
+    for (const char* name : {"publish_button", "second_publish_button", "update_preview_button"})
+        buttons.append(publisher.findChild<QPushButton*>(name));
+    const auto places = [&] {
+        QCoreApplication::processEvents();  // the layout settles
+        QList<QRect> rects;
+        for (const QWidget* button : std::as_const(buttons))
+            rects.append(QRect(button->mapTo(&publisher, QPoint()), button->size()));
+        return rects;
+    };
+    const QList<QRect> before = places();
+
+    const QString folder = path_in_temp(QStringLiteral("a folder whose long name wraps the status line over lines"));
+    QVERIFY(QDir().mkpath(folder));
+    FakeRender render;
+    publisher.set_pdf_render(render);
+    prompts_->file_names << folder + QStringLiteral("/the book that was written.pdf");
+    QVERIFY(wait_for_run(publisher, [&] { publisher.publish_pdf(); }));
+    QVERIFY(publisher.publish_progress()->isVisible());
+    QCOMPARE(places(), before);
+
+    FakeRender failing;
+    failing.failure = QStringLiteral("The renderer stopped on the document, and this message runs on long enough "
+                                     "to wrap over more than one line of the panel.");
+    publisher.set_pdf_render(failing);
+    prompts_->file_names << path_in_temp(QStringLiteral("book.pdf"));
+    QVERIFY(wait_for_run(publisher, [&] { publisher.publish_pdf(); }));
+    QVERIFY(publisher.publish_progress()->status()->text().startsWith(QStringLiteral("❌")));
+    QCOMPARE(places(), before);
 }
 
 // "novel" typed in the dialog is written as novel.pdf; a novel.pdf already there is replaced only

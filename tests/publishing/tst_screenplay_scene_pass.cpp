@@ -54,8 +54,9 @@ QString heading(int number, const QString& text, const QString& style = QStringL
                    : QString();
     const QString span = style.isEmpty() ? QStringLiteral("<span>%1</span>").arg(text)
                                          : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text);
-    return QStringLiteral("<p style=\"position: relative; margin: 1em 0 1em 0; padding: 0 0 0 38px;\">") + gutter + span
-           + QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"position: relative; margin: 1em 0 1em 0; padding: 0 0 0 38px; page-break-after: "
+                          "avoid; break-after: avoid;\">")
+           + gutter + span + QStringLiteral("</p>");
 }
 
 QString line(const QString& text, int left, int top = 12)

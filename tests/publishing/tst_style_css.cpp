@@ -1,8 +1,10 @@
 // Objective: the preview's CSS follows the style's records (list indents, column counts, widths,
 // image placement, borders, typography, box pictures and the page rule), list markers can be
-// recoloured icons, and values from a hostile style file never reach the CSS: a colour, length,
+// recoloured icons (the shipped ones among them, with the sample picture), and values from a
+// hostile style file never reach the CSS: a colour, length,
 // font name or keyword that is not one is read as missing and its fallback written instead.
 // Checked on the HTML text the PDF engine would be given; nothing is rendered here.
+#include "model/asset_folders.h"
 #include "platform/json_text.h"
 #include "publishing/list_icons.h"
 #include "publishing/style_preview.h"
@@ -40,6 +42,7 @@ private slots:
     void hostile_values_kept_out();
     void hostile_image_address_escaped();
     void list_icons_recoloured();
+    void shipped_pictures_load();
 };
 
 namespace {
@@ -461,6 +464,23 @@ void tst_StyleCss::list_icons_recoloured()
         QCOMPARE(declarations_of(without, "ul").value("list-style-type"), QString("disc"));
     }
     use_staged_program_folder();
+}
+
+// The program as installed offers every list-marker icon the styles may name, each drawn in a
+// colour, and the sample picture of the preview's image section.
+void tst_StyleCss::shipped_pictures_load()
+{
+    const QStringList icons{"arrow.svg", "check.svg",  "dash.svg", "diamond.svg", "dot.svg",
+                            "ring.svg",  "square.svg", "star.svg", "triangle.svg"};
+    QCOMPARE(discover_list_icons(), icons);
+    for (const QString& icon : icons) {
+        const QString address = list_icon_data_uri(icon, "#336699", 14);
+        const QImage drawn = QImage::fromData(QByteArray::fromBase64(address.mid(22).toLatin1()), "PNG");
+        QVERIFY2(!drawn.isNull(), qPrintable(icon));
+    }
+    QImage sample;
+    QVERIFY(sample.load(resolve_asset("styles/img.png")));
+    QVERIFY(sample.width() >= 320 && sample.height() >= 200);
 }
 
 TORVEL_TEST_MAIN(tst_StyleCss)

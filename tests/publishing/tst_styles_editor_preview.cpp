@@ -2,8 +2,9 @@
 // Nothing renders until the editor is first shown; a burst of changes renders once, 250 ms after
 // the last; the same Publisher margins pushed again render nothing; the custom page keeps its own
 // size and margins and gives way to the Publisher's when turned off; the project's record is read
-// leniently (a width of 5 becomes 10, a height of "abc" keeps the one before); and a real render
-// through the PDF engine shows the new page colour.
+// leniently (a width of 5 becomes 10, a height of "abc" keeps the one before); a sheet wider than
+// the middle pane shrinks to it, keeping its shape, and grows back when there is room; and a real
+// render through the PDF engine shows the new page colour.
 #include "model/style_files.h"
 #include "platform/json_text.h"
 #include "publishing/color_swatch_button.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -39,6 +42,7 @@ private slots:
     void record_that_is_no_object_is_ignored();
     void burst_of_changes_renders_once();
     void live_preview_off_renders_on_refresh();
+    void wide_sheet_fits_the_pane();
     void real_render_shows_the_new_page_colour();
 
 private:
@@ -58,13 +62,13 @@ private:
 namespace {
 
 // One small white page, drawn on the GUI thread once: the fake render hands out copies.
-QByteArray one_page_pdf()
+QByteArray one_page_pdf(QSizeF points = QSizeF(72, 72))
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QSizeF(72, 72), QPageSize::Point));
+    writer.setPageSize(QPageSize(points, QPageSize::Point));
     writer.setPageMargins({});
     QPainter painter(&writer);
     painter.fillRect(QRectF(0, 0, 10, 10), Qt::white);
@@ -278,6 +282,26 @@ void tst_StylesEditorPreview::live_preview_off_renders_on_refresh()
     QTRY_COMPARE(started_->count(), 2);
 }
 
+// A sheet of 10 by 5 inches is 960 by 480 at 96 dots per inch: in a narrower pane it is drawn as
+// wide as the pane, half as high, and needs no sideways scrolling.
+void tst_StylesEditorPreview::wide_sheet_fits_the_pane()
+{
+    editor_->set_preview_render([pdf = one_page_pdf(QSizeF(720, 360))](const QString&) { return pdf; });
+    editor_->resize(1000, 700);
+    StylesEditor& editor = shown_editor();
+    QLabel& sheet = *editor.preview_label();
+    auto* pane = qobject_cast<QScrollArea*>(sheet.parentWidget()->parentWidget());
+    QVERIFY(pane);
+    QTRY_VERIFY(!sheet.pixmap().isNull());
+    QVERIFY(pane->viewport()->width() < 960);
+    QVERIFY(sheet.width() <= pane->viewport()->width());
+    QVERIFY(std::abs(sheet.height() * 2 - sheet.width()) <= 2);
+    QVERIFY(!pane->horizontalScrollBar()->isVisible());
+
+    editor.resize(2400, 700);
+    QTRY_COMPARE(sheet.size(), QSize(960, 480));
+}
+
 void tst_StylesEditorPreview::real_render_shows_the_new_page_colour()
 {
     QVERIFY(copy_staged_assets(program_->path("program"), {"pdf_engine"}));
@@ -302,8 +326,8 @@ void tst_StylesEditorPreview::real_render_shows_the_new_page_colour()
     QVERIFY2(std::abs(corner.red() - 0x20) <= 2 && std::abs(corner.green() - 0x40) <= 2
                  && std::abs(corner.blue() - 0x80) <= 2,
              qPrintable(corner.name()));
-    // A sample that runs past A4 shows every page: taller than one sheet of 297 mm at 96 dots per inch.
-    QVERIFY(editor_->preview_label()->height() > 1122);
+    // A sample that runs past A4 shows every page: taller than one sheet of 210 by 297 mm.
+    QVERIFY(editor_->preview_label()->height() * 210 > editor_->preview_label()->width() * 297);
 }
 
 TORVEL_TEST_MAIN(tst_StylesEditorPreview)

@@ -29,6 +29,9 @@ class LegibilityScan {
 public:
     // Grabs `window` as shown now; parts are measured on that picture.
     explicit LegibilityScan(QWidget& window) : window_(window), shot_(window.grab().toImage()) {}
+    // Paints `window` anew at `pixel_ratio` device pixels per pixel, whatever the screen's: at 1 thin
+    // strokes blend into what lies behind them as on an ordinary screen.
+    LegibilityScan(QWidget& window, qreal pixel_ratio) : window_(window), shot_(painted(window, pixel_ratio)) {}
 
     // Every visible widget inside `root` (the window itself when not given).
     LegibilityScan& scan(QWidget* root = nullptr)
@@ -37,6 +40,13 @@ public:
         _widget(*root);
         for (QWidget* child : root->findChildren<QWidget*>())
             _widget(*child);
+        return *this;
+    }
+
+    // A text the widgets do not tell of, painted by `widget` in `part` of it (its coordinates).
+    LegibilityScan& text_at(const QString& what, const QRect& part, const QWidget& widget)
+    {
+        _text(what, part, widget);
         return *this;
     }
 
@@ -64,6 +74,15 @@ public:
     }
 
 private:
+    static QImage painted(QWidget& window, qreal pixel_ratio)
+    {
+        QImage picture(window.size() * pixel_ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(pixel_ratio);
+        picture.fill(Qt::white);
+        window.render(&picture);
+        return picture;
+    }
+
     // A part of `widget` in the window's coordinates, cut to what of it is not hidden.
     QRect _in_window(const QWidget& widget, const QRect& part) const
     {

@@ -1,8 +1,9 @@
 // Objective: the book editor's content tools turn the caret's paragraph into a plain paragraph,
 // a heading or a list item (with the paragraph indent taken away or given back), insert tables,
 // styled boxes and pictures from disk at their display size, refuse everything but Paragraph in
-// a styled box, keep their ticks in step with the caret, offer the Table sub-menu, and their
-// results come back unchanged after a save and reload. Runs through the toolbar actions of a
+// a styled box, keep their ticks in step with the caret, offer the Table sub-menu, move from cell
+// to cell on Tab and Shift+Tab (a new row after the last cell), and their results come back
+// unchanged after a save and reload. Runs through the toolbar actions of a
 // real scene editor with the shipped fonts and icons.
 #include "fake_writer_host.h"
 #include "merged_runs.h"
@@ -62,6 +63,9 @@ private slots:
     void images_that_do_not_load();
     void table_menu_data();
     void table_menu();
+    void tab_moves_between_cells();
+    void tab_outside_a_table_is_typed_data();
+    void tab_outside_a_table_is_typed();
     void results_reload_unchanged_data();
     void results_reload_unchanged();
 
@@ -618,6 +622,63 @@ void tst_BookContentTools::table_menu()
     QMenu outside;
     QVERIFY(!build_table_context_menu(outside, QTextCursor(scene_->editor->document())));
     QVERIFY(outside.actions().isEmpty());
+}
+
+// The writer's keys in a table inserted by the toolbar: each Tab lands at the end of the next
+// cell, the last cell's Tab adds a row, Shift+Tab goes back, and no tab character is typed.
+void tst_BookContentTools::tab_moves_between_cells()
+{
+    scene_->load_html(QStringLiteral("<p>Before</p>"));
+    place_caret_in("Before");
+    trigger("table");
+    QTextTable* table = scene_->editor->textCursor().currentTable();
+    QVERIFY(table);
+    QWidget* editor = scene_->editor;
+    editor->setFocus();
+    QTest::keyClicks(editor, "a\tb\tc\td\te");
+    QCOMPARE(table->rows(), 3);
+    const auto cell_text = [&](int row, int column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        QTextCursor text = cell.firstCursorPosition();
+        text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return text.selectedText();
+    };
+    QCOMPARE((QStringList{cell_text(0, 0), cell_text(0, 1), cell_text(1, 0), cell_text(1, 1), cell_text(2, 0)}),
+             (QStringList{"a", "b", "c", "d", "e"}));
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(editor, "f");
+    QCOMPARE(cell_text(1, 1), QStringLiteral("df"));
+    // Back from the first cell stays there.
+    scene_->editor->setTextCursor(table->cellAt(0, 0).lastCursorPosition());
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(editor, "g");
+    QCOMPARE(cell_text(0, 0), QStringLiteral("ag"));
+    QVERIFY(!scene_->editor->toPlainText().contains(u'\t'));
+    // The new row is one step of its own.
+    while (table->rows() == 3 && scene_->editor->document()->isUndoAvailable())
+        scene_->editor->document()->undo();
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(cell_text(1, 1), QStringLiteral("d"));
+}
+
+void tst_BookContentTools::tab_outside_a_table_is_typed_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("a paragraph") << "paragraph";
+    QTest::newRow("a styled box") << "box";
+}
+
+// Outside a plain table Tab keeps typing a tab, the paragraph indent.
+void tst_BookContentTools::tab_outside_a_table_is_typed()
+{
+    QFETCH(QString, where);
+    scene_->load_html(QStringLiteral("<p>Before</p>"));
+    place_caret_in("Before");
+    if (where == "box")
+        trigger("styled_box");
+    scene_->editor->setFocus();
+    QTest::keyClicks(scene_->editor, "x\ty");
+    QVERIFY2(scene_->editor->toPlainText().contains(QStringLiteral("x\ty")), qPrintable(scene_->editor->toPlainText()));
 }
 
 void tst_BookContentTools::results_reload_unchanged_data()
