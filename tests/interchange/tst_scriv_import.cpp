@@ -2,9 +2,11 @@
 // older versions, statuses (an empty version shows the scene's own), cards and imported-word
 // counts, files Sources items with their tags and 180 px thumbnails, turns bookmarks between
 // scenes and sources into one link each, skips items whose file is missing, and undo takes the
-// book away again.
+// book away again; a writer's package as the tool writes it on Windows arrives with every word
+// of every text, folders' own text and texts outside the manuscript included.
 #include "interchange/scriv_package.h"
 #include "model/source_items.h"
+#include "model/text_statistics.h"
 #include "scriv_fixture.h"
 #include "scriv_test_host.h"
 #include "support/picture_bytes.h"
@@ -36,6 +38,7 @@ class tst_ScrivImport : public QObject {
 private slots:
     void books_arrive_as_undo_steps();
     void sources_and_links();
+    void a_writers_package_arrives_whole();
 };
 
 void tst_ScrivImport::books_arrive_as_undo_steps()
@@ -117,6 +120,36 @@ void tst_ScrivImport::sources_and_links()
     QCOMPARE(research[0]["links"], ordered_json::array({scene_id.toStdString()}));
     QCOMPARE(research[0]["tags"], ordered_json::array({"mystery"}));
     QCOMPARE(picture["tags"], ordered_json::array());
+}
+
+void tst_ScrivImport::a_writers_package_arrives_whole()
+{
+    ScrivFixture fixture;
+    const QList<WrittenText> texts = fill_writers_package(fixture, 2);
+    QCOMPARE(texts.size(), 2 * 6 + 6);  // six in each part, three before the manuscript and three after
+    QStringList written;
+    int words = 0;
+    for (const WrittenText& text : texts) {
+        written += text.paragraphs;
+        for (const QString& paragraph : text.paragraphs)
+            words += count_words(paragraph);
+    }
+    ScrivTestHost host;
+    const ScrivImportCounts counts = import_fixture(fixture, host);
+    QCOMPARE(counts.words, words);
+    QCOMPARE(counts.warnings, QStringList());
+
+    QStringList imported;
+    for (const auto& act : host.commands.project.books.last()->acts)
+        for (const auto& chapter : act->chapters)
+            for (const auto& scene : chapter->scenes)
+                imported += paragraphs_of(scene->current_version_text(SceneTextKind::Book));
+    for (const auto& [album, items] : host.albums().items())
+        for (const ordered_json& item : items)
+            imported += paragraphs_of(json_string(item, "html"));
+    written.sort();
+    imported.sort();
+    QCOMPARE(imported, written);
 }
 
 TORVEL_TEST_MAIN(tst_ScrivImport)

@@ -1,10 +1,9 @@
 // Objective: a project written as a Scrivener package by our export and read back by our import
-// keeps its structure with its empty books, acts and chapters, every scene's words and
+// keeps its structure with its empty books, acts, chapters and scenes, every scene's words and
 // paragraphs, the current version's status, the cards with their text and tags, and the Sources
 // items with their tags.
 #include "interchange/scriv_package.h"
 #include "interchange/scriv_package_writer.h"
-#include "model/html_text.h"
 #include "scriv_package_fixture.h"
 #include "scriv_test_host.h"
 #include "support/picture_bytes.h"
@@ -34,10 +33,11 @@ Project novel()
     auto second = written_scene(QStringLiteral("Second"), QStringLiteral("<p>One line.</p>"), QStringLiteral("Final"));
     auto third = written_scene(QStringLiteral("Third"), QStringLiteral("<p>Alpha</p><p>Beta</p><p>Gamma</p>"),
                                QStringLiteral("Revision"));
+    auto blank = written_scene(QStringLiteral("Blank"), QString(), QStringLiteral("Idea"));
     auto book = std::make_shared<Book>(QStringLiteral("Saga"));
     book->acts = {act_of(QStringLiteral("Act One"), {chapter_of(QStringLiteral("Chapter One"), {opening, second}),
                                                      chapter_of(QStringLiteral("Not yet written"), {}),
-                                                     chapter_of(QStringLiteral("Chapter Two"), {third})}),
+                                                     chapter_of(QStringLiteral("Chapter Two"), {third, blank})}),
                   act_of(QStringLiteral("Act Two"), {})};
     Project project;
     project.books = {book, std::make_shared<Book>(QStringLiteral("Sequel"))};
@@ -85,16 +85,6 @@ QStringList tagged_items(const ordered_json& album)
         items.append(
             QStringLiteral("%1 [%2]").arg(json_string(item, "name"), json_string_list(item, "tags").join(", ")));
     return items;
-}
-
-// Each paragraph's words, blanks collapsed: what a writer reads, whatever markup carries it.
-QStringList paragraphs_of(const QString& html)
-{
-    QStringList paragraphs;
-    for (const QString& line : plain_form(html).split('\n'))
-        if (const QString words = line.simplified(); !words.isEmpty())
-            paragraphs.append(words);
-    return paragraphs;
 }
 
 }  // namespace
