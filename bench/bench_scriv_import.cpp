@@ -8,6 +8,12 @@
 // - a sizeable package of 100,000 binder items (20 parts of 50 chapters of 99 scenes of 40 words):
 //   opening, promoting a part, marking the whole manuscript Ignore and back, and the import, with
 //   the memory the process held at its peak.
+// - a writer's package as the tool writes it on Windows (folders with text of their own, front
+//   matter and appendices outside the manuscript, typographic punctuation and links): the words
+//   the default import keeps against those pandoc finds in its text documents, when pandoc is
+//   installed; the run fails below 99.5 %.
+// The timings start once every tab of the window is built, so that no tab's building in the
+// background is counted as the import's.
 // With a folder argument the packages are kept there and the wizard and the window are pictured.
 // With "--words <package>" it reads an existing package instead and prints the words the default
 // import keeps and the texts it leaves out.
@@ -17,14 +23,18 @@
 #include "interchange/scriv_fixture.h"
 #include "interchange/scriv_import_wizard.h"
 #include "interchange/scriv_package.h"
+#include "model/text_statistics.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -41,6 +51,9 @@ constexpr int LARGE_PARTS = 20;
 constexpr int LARGE_CHAPTERS_PER_PART = 50;
 constexpr int LARGE_SCENES_PER_CHAPTER = 99;
 constexpr int LARGE_WORDS_PER_SCENE = 40;
+
+constexpr int WRITERS_PARTS = 40;
+constexpr double WORDS_KEPT_GOAL = 0.995;
 
 QString words(int count, int seed)
 {
@@ -260,6 +273,59 @@ bool sizeable_import(MainWindow& window, const QString& folder)
     return counts && counts->scenes == scenes;
 }
 
+// The words pandoc reads in the package's text documents, counted as the studio counts words; none
+// when pandoc is not installed or fails.
+std::optional<int> pandoc_words(const QString& package)
+{
+    int words = 0;
+    QDirIterator texts(package + QStringLiteral("/Files/Data"), {QStringLiteral("content.rtf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (texts.hasNext()) {
+        QProcess pandoc;
+        pandoc.start(QStringLiteral("pandoc"), {"-f", "rtf", "-t", "plain", "--wrap=none", texts.next()});
+        if (!pandoc.waitForFinished(60000) || pandoc.exitStatus() != QProcess::NormalExit || pandoc.exitCode() != 0)
+            return std::nullopt;
+        words += count_words(QString::fromUtf8(pandoc.readAllStandardOutput()));
+    }
+    return words;
+}
+
+// The words in the scenes and the Sources notes the default import of the package builds.
+int imported_words(const QString& package)
+{
+    const ScrivWizardStart start = load_for_wizard(package);
+    const BuiltImport built =
+        build_import(assemble_plan(start.package->parse(), start.proposal.roles, *start.package), *start.package);
+    int words = 0;
+    for (const auto& book : built.books)
+        for (const auto& act : book->acts)
+            for (const auto& chapter : act->chapters)
+                for (const auto& scene : chapter->scenes)
+                    words += count_words_in_html(scene->current_version_text(SceneTextKind::Book));
+    for (const BuiltAlbum& album : built.albums)
+        for (const BuiltSourceItem& source : album.items)
+            words += count_words_in_html(json_string(source.item, "html"));
+    return words;
+}
+
+bool writers_words(const QString& folder)
+{
+    ScrivFixture fixture(folder + QStringLiteral("/writers"));
+    const qsizetype texts = fill_writers_package(fixture, WRITERS_PARTS).size();
+    const QString path = fixture.write();
+    std::printf("\nScrivener import of a writer's package, %lld text documents\n", qlonglong(texts));
+    const std::optional<int> read_by_pandoc = pandoc_words(path);
+    if (!read_by_pandoc) {
+        std::printf("  pandoc is not installed or failed: the words are not compared\n");
+        return true;
+    }
+    const int kept = imported_words(path);
+    const double share = *read_by_pandoc > 0 ? double(kept) / *read_by_pandoc : 0;
+    std::printf("  pandoc finds %d words, the default import keeps %d (%.2f %%, goal %.1f %%)\n", *read_by_pandoc, kept,
+                share * 100, WORDS_KEPT_GOAL * 100);
+    return share >= WORDS_KEPT_GOAL;
+}
+
 // The words the default import of an existing package keeps, and what it leaves out.
 int count_words(const QString& path)
 {
@@ -289,13 +355,20 @@ int main(int argc, char** argv)
 
     MainWindow window;
     show_with_project(window, generated_project());
-    // The Planner tab the window opens on is built over the turns after the first show; the timings
-    // start once it is in, so that its build is not counted as the wizard's.
-    (void)QTest::qWaitFor([&] { return !window.is_lazy_placeholder(window.tab_page(QStringLiteral("planner"))); },
-                          30000);
+    // The tabs are built over the turns after the first show, the Planner the window opens on
+    // first; the timings start once they are all in.
+    (void)QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < window.tabs()->count(); ++i)
+                if (window.is_lazy_placeholder(window.tabs()->widget(i)))
+                    return false;
+            return true;
+        },
+        120000);
     settle_window();
     const bool novel = novel_import(window, app, folder, argc > 1);
     settle_window();
     const bool sizeable = sizeable_import(window, folder);
-    return novel && sizeable ? 0 : 1;
+    const bool words = writers_words(folder);
+    return novel && sizeable && words ? 0 : 1;
 }
