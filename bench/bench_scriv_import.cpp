@@ -7,7 +7,7 @@
 //   the books in the outliner;
 // - a sizeable package of 100,000 binder items (20 parts of 50 chapters of 99 scenes of 40 words):
 //   opening, promoting a part, marking the whole manuscript Ignore and back, and the import, with
-//   the memory the process held at its peak.
+//   the memory the process held at its peak, and then Ctrl+S's save of the project that much larger.
 // - a writer's package as the tool writes it on Windows (folders with text of their own, front
 //   matter and appendices outside the manuscript, typographic punctuation and links): the words
 //   the default import keeps against those pandoc finds in its text documents, when pandoc is
@@ -24,6 +24,7 @@
 #include "interchange/scriv_import_wizard.h"
 #include "interchange/scriv_package.h"
 #include "model/text_statistics.h"
+#include "session/project_session.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -270,7 +271,18 @@ bool sizeable_import(MainWindow& window, const QString& folder)
 
     const std::optional<ScrivImportCounts> counts = import(name, *wizard, host);
     std::printf("  peak memory of the process               %8.0f MB\n", peak_memory_mb());
-    return counts && counts->scenes == scenes;
+
+    // Ctrl+S's save, in the background as the session makes it, of the project with the book in.
+    ProjectSession& session = window.session();
+    session.project().file_path = folder + QStringLiteral("/after_import.tvl");
+    bool saved = false;
+    QObject::connect(&session, &ProjectSession::project_saved, [&] { saved = true; });
+    const InteractionTiming save = time_interaction([&] { session.request_save(); },
+                                                    [&] { (void)QTest::qWaitFor([&] { return saved; }, 600000); });
+    std::printf("  save the project (Ctrl+S)                %8.1f ms, longest GUI turn %.1f ms\n", save.total_ms,
+                save.longest_turn_ms);
+    report_interaction(qPrintable(QStringLiteral("%1: save after it").arg(QLatin1String(name))), save);
+    return counts && counts->scenes == scenes && saved;
 }
 
 // The words pandoc reads in the package's text documents, counted as the studio counts words; none
