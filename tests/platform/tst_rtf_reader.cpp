@@ -63,6 +63,21 @@ void tst_RtfReader::snippets_data()
     row("code page 932, two bytes a character", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2!\\par}",
         "<p>\u3042\u3044!</p>");
     row("Mac Roman", "{\\rtf1\\ansi\\ansicpg10000 It\\'d5s\\par}", "<p>It\u2019s</p>");
+    // As the writing tool writes them on Windows and on the Mac.
+    row("Windows: a character as \\u with its code page byte after it",
+        "{\\rtf1\\ansi\\ansicpg1252\\uc1 It\\u8217\\'92s \\u8220\\'93a\\u8221\\'94\\par}",
+        "<p>It\u2019s \u201ca\u201d</p>");
+    row("Windows: an apostrophe in a run of its own",
+        "{\\rtf1\\ansi\\ansicpg1252\\uc1 {\\f0\\fs24 don}{\\f0\\fs24\\rquote}{\\f0\\fs24 t}\\par}", "<p>don\u2019t</p>");
+    row("Mac: characters as \\u with nothing after them",
+        "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2761 \\uc0\\u8220 Hi\\uc0\\u8221  \\uc0\\u8212  ok\\par}",
+        "<p>\u201cHi\u201d \u2014 ok</p>");
+    row("Mac: a backslash at each line end", "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2761 One\\\nTwo\\\n}",
+        "<p>One</p><p>Two</p>");
+    row("Mac: a link with its own colour and underline",
+        "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2761 See {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}"
+        "{\\fldrslt \\cf3 \\ul \\ulc3 the site}} now.\\par}",
+        "<p>See <u>the site</u> now.</p>");
     row("unicode stand-in in the code page", "{\\rtf1\\ansicpg1251\\uc1 \\u1046\\'c6a\\par}", "<p>\u0416a</p>");
     row("picture dropped", "{\\rtf1 Before{\\pict\\pngblip 89504e47}After\\par}", "<p>BeforeAfter</p>");
     row("binary picture dropped", "{\\rtf1 Before{\\pict\\bin4 }}{{}After\\par}", "<p>BeforeAfter</p>");
