@@ -255,10 +255,7 @@ BinderItem BinderBuilder::_card_item(const Card& card)
     const QString first_line = plain_without_tokens(card.text).trimmed().section(u'\n', 0, 0);
     const QString title = first_line.left(CARD_TITLE_LENGTH).trimmed();
     BinderMeta card_meta = meta(false, FIRST_THEME_LABEL + clamped_theme(card.theme));
-    card_meta.keywords.append(_keyword_id(CARD_KEYWORD));
-    for (const QString& tag : card.tags)
-        if (const int id = _keyword_id(tag.trimmed()); id > 0 && !card_meta.keywords.contains(id))
-            card_meta.keywords.append(id);
+    card_meta.keywords = _keyword_ids(QStringList{CARD_KEYWORD} + card.tags);
     BinderItem out = item(uuid, TYPE_TEXT, title.isEmpty() ? QStringLiteral("Card") : title, card_meta);
     Blocks blocks;
     if (card.image_b64)
@@ -332,8 +329,10 @@ BinderItem BinderBuilder::_source_item(const ordered_json& source)
     const QString title = !name.isEmpty() ? name : !id.isEmpty() ? id : QStringLiteral("Source");
     const QString uuid = _give_uuid(id);
     const QString type = source_item_type(source);
+    BinderMeta source_meta = meta(false);
+    source_meta.keywords = _keyword_ids(json_string_list(source, "tags"));
     if (type == QLatin1String(SOURCE_IMAGE)) {
-        BinderItem image = item(uuid, TYPE_IMAGE, title, meta(false));
+        BinderItem image = item(uuid, TYPE_IMAGE, title, source_meta);
         if (auto file = image_file(source)) {
             image.files[QStringLiteral("content.") + file->second] = file->first;
             image.meta->file_extension = file->second;
@@ -342,7 +341,7 @@ BinderItem BinderBuilder::_source_item(const ordered_json& source)
         }
         return image;
     }
-    BinderItem text = item(uuid, TYPE_TEXT, title, meta(false));
+    BinderItem text = item(uuid, TYPE_TEXT, title, source_meta);
     Blocks blocks;
     if (type == QLatin1String(SOURCE_TABLE)) {
         blocks = table_blocks_from_source(source);
@@ -396,6 +395,15 @@ Blocks BinderBuilder::_resolve_token(const QString& token) const
         qCWarning(lcScrivBinder).noquote() << "The insert" << token << "was left out:" << e.what();
         return {};
     }
+}
+
+QList<int> BinderBuilder::_keyword_ids(const QStringList& tags)
+{
+    QList<int> ids;
+    for (const QString& tag : tags)
+        if (const int id = _keyword_id(tag.trimmed()); id > 0 && !ids.contains(id))
+            ids.append(id);
+    return ids;
 }
 
 int BinderBuilder::_keyword_id(const QString& title)

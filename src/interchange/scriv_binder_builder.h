@@ -57,6 +57,8 @@ private:
     Blocks _expanded_with_text(const QString& html);
     Blocks _resolve_token(const QString& token) const;
     int _keyword_id(const QString& title);
+    // Each distinct tag's keyword id, in order.
+    QList<int> _keyword_ids(const QStringList& tags);
     void _link_bookmarks(QList<BinderItem>& top);
     // The object's UUID, remembered as a bookmark target.
     QString _give_uuid(const QString& object_id);

@@ -4,6 +4,7 @@
 #include "interchange/scriv_package.h"
 #include "model/source_items.h"
 #include "model/text_statistics.h"
+#include "model/version_slots.h"
 #include "platform/guarded.h"
 #include "platform/picture_files.h"
 #include "platform/prompts.h"
@@ -24,10 +25,11 @@ std::shared_ptr<Scene> scene_from(const PlanScene& record)
     scene->summary = record.summary;
     scene->notes = record.notes;
     scene->store_text(SceneTextKind::Book, 1, record.content_html.isEmpty() ? EMPTY_HTML : record.content_html);
-    scene->version_statuses[1] = record.status.isEmpty() ? QStringLiteral("Draft") : record.status;
+    const QString status = record.status.isEmpty() ? QStringLiteral("Draft") : record.status;
+    scene->version_statuses[1] = status;
     int slot = 2;
     for (const QString& version : record.versions) {
-        if (slot > 4)
+        if (slot > VERSION_SLOT_COUNT)
             break;
         if (count_words_in_html(version) == 0)
             continue;
@@ -35,6 +37,9 @@ std::shared_ptr<Scene> scene_from(const PlanScene& record)
         scene->version_statuses[slot] = QStringLiteral("Draft");
         ++slot;
     }
+    // An empty version shows the scene's own status, not one it never had.
+    for (; slot <= VERSION_SLOT_COUNT; ++slot)
+        scene->version_statuses[slot] = status;
     scene->current_version = 1;
     scene->publish = record.publish;
     for (const PlanCard& card : record.cards)
@@ -95,7 +100,7 @@ std::optional<ordered_json> source_item_from(const PlanSourceItem& record, Scriv
     item["type"] = record.type;
     item["name"] = record.name.isEmpty() ? QStringLiteral("Untitled") : record.name;
     item["links"] = ordered_json::array();
-    item["tags"] = ordered_json::array();
+    item["tags"] = record.tags;
     if (record.type == QLatin1String(SOURCE_IMAGE)) {
         const auto bytes = package.image_bytes(record.uuid, record.ext);
         if (!bytes)
@@ -157,17 +162,21 @@ int file_albums(QList<BuiltAlbum>& albums, const BuiltImport& built, ScrivImport
 
 }  // namespace
 
-ScrivWizardStart load_for_wizard(const QString& path)
+ScrivWizardStart load_for_wizard(const QString& path, const std::function<void(int done, int total)>& progress)
 {
     auto package = std::make_shared<ScrivPackage>(path);
     const ScrivBinder& binder = package->parse();
-    RoleProposal proposal = propose_roles(binder.roots, binder.keywords);
+    package->read_texts(progress);
+    RoleProposal proposal = propose_roles(binder.roots, binder.keywords, package->folders_with_text());
     return {std::move(package), std::move(proposal)};
 }
 
 BuiltImport build_import(const ImportPlan& plan, ScrivPackage& package)
 {
     BuiltImport built;
+    const PlanSummary summary = plan.summary();
+    built.words = summary.words;
+    built.warnings = summary.warnings;
     for (const PlanBook& book : plan.books)
         built.books.append(book_from(book, built));
     for (const PlanAlbum& album : plan.sources) {
@@ -185,6 +194,8 @@ BuiltImport build_import(const ImportPlan& plan, ScrivPackage& package)
 ScrivImportCounts add_built_import(BuiltImport built, ScrivImportHost& host)
 {
     ScrivImportCounts counts;
+    counts.words = built.words;
+    counts.warnings = built.warnings;
     for (const std::shared_ptr<Book>& book : built.books) {
         host.add_imported_book(book, SCRIV_UNDO_TEXT);
         ++counts.books;
@@ -241,5 +252,13 @@ void import_scrivener(QWidget* parent, ScrivImportHost& host)
             .arg(counted(result->scenes, QStringLiteral("scene")), counted(result->books, QStringLiteral("book")));
     if (result->sources > 0)
         message += QObject::tr("\n%1 added to Sources.").arg(counted(result->sources, QStringLiteral("item")));
-    prompts().information(parent, QObject::tr("Scrivener Import Complete"), message);
+    message += QObject::tr("\n%1 imported.").arg(counted_words(result->words));
+    if (result->warnings.isEmpty()) {
+        prompts().information(parent, QObject::tr("Scrivener Import Complete"), message);
+        return;
+    }
+    // What was left out is worth a second look before the writer goes on.
+    for (const QString& warning : result->warnings)
+        message += QStringLiteral("\n\n⚠ ") + warning;
+    prompts().warning(parent, QObject::tr("Scrivener Import Complete"), message);
 }

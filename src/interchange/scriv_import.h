@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -38,6 +39,8 @@ struct ScrivImportCounts {
     int books = 0;
     int scenes = 0;
     int sources = 0;
+    int words = 0;         // of the texts imported
+    QStringList warnings;  // what the import left out or could not read
     bool operator==(const ScrivImportCounts&) const = default;
 };
 
@@ -59,15 +62,18 @@ struct BuiltImport {
     QList<BuiltAlbum> albums;
     QHash<QString, QString> scene_ids;            // binder UUID to the scene's id
     QHash<QString, QStringList> scene_bookmarks;  // binder UUID to its bookmarks
+    int words = 0;
+    QStringList warnings;
 };
 
-// A package opened for the wizard: its binder read and the roles proposed.
+// A package opened for the wizard: its binder and texts read and the roles proposed.
 struct ScrivWizardStart {
     std::shared_ptr<ScrivPackage> package;
     RoleProposal proposal;
 };
-// Throws when the package has no binder or the binder is not XML.
-ScrivWizardStart load_for_wizard(const QString& path);
+// Throws when the package has no binder or the binder is not XML. `progress(done, total)` follows
+// each item whose text is read, and may throw to stop.
+ScrivWizardStart load_for_wizard(const QString& path, const std::function<void(int done, int total)>& progress = {});
 
 inline const QString SCRIV_UNDO_TEXT = QStringLiteral("Import Scrivener Project");
 

@@ -1,10 +1,9 @@
 // The import wizard of a writing-tool package: the package's binder with the role each item
-// takes, the outline that will result, the role commands, and the import itself with a progress
-// bar that can be cancelled. The preview is assembled without body text after every change, so
-// it keeps up with large projects; the import converts the text on a worker and adds the result
-// on the GUI thread. On opening, the binder is read on a worker; then the first outline is
-// assembled on a worker (it reads every synopsis) while the binder's rows are made a few at a
-// time, so the window answers meanwhile.
+// takes, the outline that will result with the words it keeps and what it leaves out, the role
+// commands, and the import itself with a progress bar that can be cancelled. The GUI thread only
+// shows and asks: reading the binder and every text, assembling the outline after each change
+// of roles and converting the text for the import all run on workers, and the two trees are
+// item models, so a binder of a hundred thousand items keeps the window answering.
 #pragma once
 
 #include "interchange/scriv_import.h"
@@ -12,11 +11,9 @@
 #include "interchange/scriv_roles.h"
 
 #include <QDialog>
-#include <QHash>
-#include <QIcon>
 #include <QTimer>
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,17 +23,21 @@ class QDialogButtonBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class RoleLook;
+class ScrivBinderModel;
 class ScrivPackage;
-class SlicedSteps;
+class ScrivPreviewModel;
+struct BinderPlaces;
+struct BinderPlaces;
+struct PreviewRows;
+struct WorkProgress;
 
 class ScrivenerImportWizard : public QDialog {
     Q_OBJECT
 public:
-    // Starts reading the package's binder; its rows and the preview follow on later turns. A
-    // binder that cannot be read closes the wizard, rejected, with `binder_error()` set.
+    // Starts reading the package's binder and texts; the rows and the preview follow once they are
+    // read. A binder that cannot be read closes the wizard, rejected, with `binder_error()` set.
     ScrivenerImportWizard(const QString& scriv_path, ScrivImportHost& host, QWidget* parent = nullptr);
     ~ScrivenerImportWizard() override;
 
@@ -44,8 +45,10 @@ public:
     std::optional<ScrivImportCounts> import_result() const { return result_; }
     const ScrivRoles& roles() const { return roles_; }
     bool importing() const { return importing_; }
-    // Until the binder's rows and the first preview are in place; the controls wait for them.
+    // Until the binder, its texts and the first preview are in place; the controls wait for them.
     bool reading() const { return reading_; }
+    // While the outline of the last role change is being assembled.
+    bool previewing() const { return preview_job_ != nullptr; }
     // Why the package's binder could not be read, once the wizard has closed for it.
     std::optional<QString> binder_error() const { return binder_error_; }
 
@@ -58,61 +61,59 @@ protected:
 private:
     void build_layout();
     QWidget* build_role_row();
+    // A change of the roles, made on a worker; and what a role command makes of the selected items.
+    using RoleChange = std::function<void(ScrivRoles& roles)>;
+    using RoleCommand = std::function<RoleChange(const QList<const ScrivNode*>& selected)>;
+
     void start_reading(const QString& scriv_path);
-    void binder_read(ScrivWizardStart start);
+    void binder_read(ScrivWizardStart start, BinderPlaces places);
     void binder_failed(const QString& error);
-    void queue_binder_rows(const QString& parent_uuid, const QList<ScrivNode>& nodes);
-    void add_binder_row(const QString& parent_uuid, const ScrivNode& node);
-    void reading_part_done();
-    void reading_failed(const QString& error);
+    void show_work_progress();
 
-    QString role_label(ScrivRole role) const;
-    QIcon role_icon(ScrivRole role) const;
     QList<const ScrivNode*> selected_nodes() const;
-    void change_roles(const std::function<void(const QList<const ScrivNode*>&)>& change);
+    void change_roles(const RoleCommand& command);
 
-    void refresh();
-    // Restyles the rows whose role changed, or every row.
-    void update_becomes_column(bool every_row = false);
-    void show_role(QTreeWidgetItem* row, ScrivRole role) const;
-    void rebuild_preview(const ImportPlan& plan);
-    void show_status(const ImportPlan& plan);
+    // Applies the changes asked since the roles last came back and assembles the outline they make,
+    // on a worker; a newer change makes a running one stale.
+    void start_preview();
+    void preview_ready(PreviewRows rows, const PlanSummary& summary);
+    void show_status(const PlanSummary& summary);
 
     void start_import();
-    void show_conversion_progress();
     void conversion_finished();
     void conversion_failed(const QString& error);
     void set_editable(bool editable);
+    void stop_work_progress();
 
     ScrivImportHost& host_;
+    std::unique_ptr<RoleLook> look_;
     std::shared_ptr<ScrivPackage> package_;
     ScrivRoles roles_;
-    QHash<QString, const ScrivNode*> nodes_;
-    QHash<QString, QTreeWidgetItem*> rows_;
+    ScrivRoles proposed_roles_;
+    QList<RoleChange> pending_changes_;  // asked, not yet in `roles_`
+    ScrivBinderModel* binder_model_ = nullptr;
+    ScrivPreviewModel* preview_model_ = nullptr;
     int preview_scenes_ = 0;
-    mutable QHash<int, QIcon> icon_cache_;
 
     QComboBox* role_combo_ = nullptr;
     QList<QWidget*> controls_;
-    QTreeWidget* binder_tree_ = nullptr;
-    QTreeWidget* preview_tree_ = nullptr;
+    QTreeView* binder_tree_ = nullptr;
+    QTreeView* preview_tree_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
     QPushButton* import_button_ = nullptr;
 
     bool reading_ = true;
-    int reading_parts_left_ = 0;
-    SlicedSteps* binder_rows_ = nullptr;
     std::shared_ptr<ImportJob> reading_job_;
-    ImportPlan first_plan_;
     std::optional<QString> binder_error_;
+    std::shared_ptr<ImportJob> preview_job_;
+
+    // What a worker has done, shown by the bar; also how the wizard asks it to stop.
+    std::shared_ptr<WorkProgress> work_;
+    QTimer progress_timer_;
 
     bool importing_ = false;
     std::shared_ptr<ImportJob> job_;
-    std::shared_ptr<std::atomic<int>> scenes_done_;
-    std::shared_ptr<std::atomic<bool>> cancel_requested_;
-    QTimer progress_timer_;
-    int shown_progress_ = -1;
     std::optional<ScrivImportCounts> result_;
 };

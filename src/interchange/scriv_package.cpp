@@ -1,6 +1,7 @@
 #include "interchange/scriv_package.h"
 
 #include "interchange/scriv_format.h"
+#include "model/text_statistics.h"
 #include "platform/file_limits.h"
 #include "platform/real_path.h"
 #include "platform/rtf_reader.h"
@@ -9,6 +10,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <atomic>
 
 Q_LOGGING_CATEGORY(lcScrivImport, "interchange.scrivener")
 
@@ -18,6 +23,8 @@ namespace {
 constexpr qint64 MAX_TEXT_FILE_BYTES = 64'000'000;
 // A picture or PDF kept in the package.
 constexpr qint64 MAX_ITEM_FILE_BYTES = 200'000'000;
+// How often the reading of every text reports.
+constexpr int PROGRESS_INTERVAL_MS = 20;
 
 QString first_index_file(const QString& folder)
 {
@@ -77,18 +84,16 @@ std::optional<QByteArray> ScrivPackage::read_inside(const QString& relative_path
     }
 }
 
-QString ScrivPackage::data_folder(const QString& uuid)
+QString ScrivPackage::data_folder(const QString& uuid) const
 {
-    const QString folder = QStringLiteral("%1/%2").arg(scriv::DATA_FOLDER, uuid);
-    bool first_look = false;
-    {
-        QMutexLocker lock(&mutex_);
-        first_look = !data_checked_.contains(uuid);
-        data_checked_.insert(uuid, true);
-    }
-    if (first_look && !QFileInfo(QDir(path_).filePath(folder)).isDir())
-        ++items_without_data_;
-    return folder;
+    return QStringLiteral("%1/%2").arg(scriv::DATA_FOLDER, uuid);
+}
+
+bool ScrivPackage::has_data_folder(const QString& uuid)
+{
+    return cached(has_data_, uuid, [&] {
+        return is_safe_package_name(uuid) && QFileInfo(QDir(path_).filePath(data_folder(uuid))).isDir();
+    });
 }
 
 QString ScrivPackage::read_text(const QString& uuid, const QString& file_name)
@@ -142,6 +147,50 @@ QString ScrivPackage::synopsis(const QString& uuid)
 bool ScrivPackage::has_content_file_text(const QString& uuid)
 {
     return cached(has_content_, uuid, [&] { return !read_text(uuid, scriv::CONTENT_RTF).trimmed().isEmpty(); });
+}
+
+int ScrivPackage::text_words(const QString& uuid)
+{
+    return cached(words_, uuid, [&] { return count_words_in_html(content_html(uuid)); });
+}
+
+void ScrivPackage::read_texts(const std::function<void(int done, int total)>& progress)
+{
+    QStringList texts;
+    for_each_scriv_node(parse().roots, [&](const ScrivNode& node) {
+        if (node.type != scriv::TYPE_IMAGE && node.type != scriv::TYPE_PDF)
+            texts.append(node.uuid);
+    });
+    // Texts are read and converted side by side; this thread reports how far they are and stops
+    // them when the report says so.
+    std::atomic<int> done = 0;
+    QFuture<void> reading = QtConcurrent::map(texts, [&](const QString& uuid) {
+        text_words(uuid);
+        ++done;
+    });
+    try {
+        while (!reading.isFinished()) {
+            if (progress)
+                progress(done.load(), int(texts.size()));
+            QThread::msleep(PROGRESS_INTERVAL_MS);
+        }
+    } catch (...) {
+        reading.cancel();
+        reading.waitForFinished();
+        throw;
+    }
+    if (progress)
+        progress(int(texts.size()), int(texts.size()));
+}
+
+QSet<QString> ScrivPackage::folders_with_text()
+{
+    QSet<QString> folders;
+    for_each_scriv_node(parse().roots, [&](const ScrivNode& node) {
+        if (node.is_folder() && text_words(node.uuid) > 0)
+            folders.insert(node.uuid);
+    });
+    return folders;
 }
 
 // Our own packages keep a document's versions in "Snapshots/<UUID>"; the writing tool itself in

@@ -11,9 +11,10 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -41,14 +42,21 @@ public:
     // Whether the item's RTF holds anything at all, judged on the file's text: a document
     // without visible words still counts.
     bool has_content_file_text(const QString& uuid);
+    // The words of the item's text as the import reads them; 0 without one.
+    int text_words(const QString& uuid);
+    // Reads the text of every item of the binder that can hold one, several at once, so that what
+    // the import keeps and leaves out can be counted before it runs. `progress(done, total)` is
+    // called as the reading goes on, on the calling thread, and may throw to stop it.
+    void read_texts(const std::function<void(int done, int total)>& progress = {});
+    // The folders whose own text has words.
+    QSet<QString> folders_with_text();
+    // Whether the item has its folder of files; a document without one arrives empty.
+    bool has_data_folder(const QString& uuid);
     // The picture or PDF the item holds ("content.<extension>"); none when missing or refused.
     std::optional<QByteArray> image_bytes(const QString& uuid, const QString& extension);
 
-    // Items whose data folder is missing, counted once each; their files read as empty.
-    int items_without_data() const { return items_without_data_.load(); }
-
 private:
-    QString data_folder(const QString& uuid);
+    QString data_folder(const QString& uuid) const;
     // The bytes of a file inside the package, by its path relative to the package; none when
     // missing, too large, unreadable, or when its real place is outside the package.
     std::optional<QByteArray> read_inside(const QString& relative_path, qint64 max_bytes) const;
@@ -68,6 +76,6 @@ private:
     QHash<QString, QString> synopses_;
     QHash<QString, bool> has_content_;
     QHash<QString, QList<ScrivSnapshot>> snapshots_;
-    QHash<QString, bool> data_checked_;
-    std::atomic<int> items_without_data_ = 0;
+    QHash<QString, int> words_;
+    QHash<QString, bool> has_data_;
 };

@@ -4,6 +4,7 @@
 #include "interchange/scriv_package.h"
 
 #include <QHash>
+#include <QLocale>
 
 namespace {
 
@@ -16,7 +17,25 @@ const QString IMPORTED_SOURCES = QStringLiteral("Imported Sources");
 
 const QStringList IMAGE_EXTENSIONS = {"png", "jpg", "jpeg", "gif", "webp", "bmp", "tif", "tiff"};
 
+// A warning names this many items, and counts the rest.
+constexpr int NAMED_IN_A_WARNING = 8;
+
 QString or_default(const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; }
+
+// "a, b, c and 12 more texts": the first few of `items` as `name` writes them, and a count of the
+// rest. A binder marked Ignore whole leaves out a hundred thousand items; only the first are named.
+template <typename Item, typename Name>
+QString first_few(const QList<Item>& items, const QString& noun, Name&& name)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < items.size() && i < NAMED_IN_A_WARNING; ++i)
+        named.append(name(items[i]));
+    QString text = named.join(QStringLiteral(", "));
+    if (items.size() > NAMED_IN_A_WARNING)
+        text +=
+            QStringLiteral(" and ") + counted(int(items.size()) - NAMED_IN_A_WARNING, QStringLiteral("more ") + noun);
+    return text;
+}
 
 // Walks the binder in order with a current book, act, chapter and scene, adding what each role
 // asks for; a level is opened when something below it arrives without one.
@@ -30,8 +49,12 @@ public:
 
     ImportPlan run()
     {
-        for (const ScrivNode& root : binder_.roots)
-            walk(root);
+        for (const ScrivNode& root : binder_.roots) {
+            if (root.type == scriv::TYPE_TRASH_FOLDER && role_of(root) == ScrivRole::Ignore)
+                leave_out_trash(root);
+            else
+                walk(root);
+        }
         if (plan_.books.isEmpty())
             plan_.warnings.append(
                 QStringLiteral("No manuscript scenes were found — nothing to import into the outline."));
@@ -48,20 +71,23 @@ private:
     {
         switch (role_of(node)) {
         case ScrivRole::Ignore:
+            leave_out(node);
             return;
         case ScrivRole::Source:
             walk_source(node, or_default(node.title, IMPORTED_SOURCES));
             return;
         case ScrivRole::Book:
             open_book(node.title, package_.synopsis(node.uuid));
-            break;
+            walk_level_with_text(node);
+            return;
         case ScrivRole::Act:
             open_act(node.title, package_.synopsis(node.uuid));
-            break;
+            walk_level_with_text(node);
+            return;
         case ScrivRole::Chapter:
             open_chapter(node.title, package_.synopsis(node.uuid));
             if (package_.has_content_file_text(node.uuid)) {
-                add_scene(scene_record(node, or_default(node.title, QStringLiteral("Opening")), QString()));
+                add_scene(opening_scene(node));
                 scene_ = nullptr;
             }
             break;
@@ -76,10 +102,62 @@ private:
                                    package_.synopsis(node.uuid)));
             break;
         case ScrivRole::Flatten:
+            leave_out_text(node);
             break;
         }
         for (const ScrivNode& child : node.children)
             walk(child);
+    }
+
+    // A book or act keeps its own text as a scene ahead of what it holds: the first scene of
+    // its first chapter, or of a chapter named after it when nothing inside opens one.
+    void walk_level_with_text(const ScrivNode& node)
+    {
+        const bool has_text = package_.text_words(node.uuid) > 0;
+        if (has_text) {
+            openings_.append(opening_scene(node));
+            count_scene();
+        }
+        const qsizetype waiting = openings_.size();
+        for (const ScrivNode& child : node.children)
+            walk(child);
+        if (has_text && openings_.size() == waiting)
+            open_chapter(node.title, {});
+    }
+
+    PlanScene opening_scene(const ScrivNode& node)
+    {
+        return scene_record(node, or_default(node.title, QStringLiteral("Opening")), QString());
+    }
+
+    // The words of an item and everything inside it are left out.
+    void leave_out(const ScrivNode& node)
+    {
+        leave_out_text(node);
+        for_each_scriv_node(node.children, [this](const ScrivNode& item) { leave_out_text(item); });
+    }
+
+    void leave_out_text(const ScrivNode& node)
+    {
+        if (const int words = package_.text_words(node.uuid); words > 0)
+            plan_.tally.left_out.append({or_default(node.title, QStringLiteral("(untitled)")), words});
+    }
+
+    // What the writer threw away counts as one.
+    void leave_out_trash(const ScrivNode& trash)
+    {
+        int words = 0;
+        for_each_scriv_node(trash.children, [&](const ScrivNode& item) { words += package_.text_words(item.uuid); });
+        if (words > 0)
+            plan_.tally.left_out.append({or_default(trash.title, QStringLiteral("Trash")), words});
+    }
+
+    // Counts the item's words as imported, and notes a document that has no files to read.
+    void keep_text(const ScrivNode& node)
+    {
+        plan_.tally.words += package_.text_words(node.uuid);
+        if (!node.is_folder() && !package_.has_data_folder(node.uuid))
+            plan_.tally.without_data.append(or_default(node.title, QStringLiteral("(untitled)")));
     }
 
     void open_book(const QString& name, const QString& summary)
@@ -105,7 +183,7 @@ private:
     {
         if (!act_)
             open_act(FIRST_ACT, {});
-        act_->chapters.append({or_default(name, FIRST_CHAPTER), summary, {}});
+        act_->chapters.append({or_default(name, FIRST_CHAPTER), summary, std::exchange(openings_, {})});
         chapter_ = &act_->chapters.last();
         scene_ = nullptr;
     }
@@ -116,6 +194,11 @@ private:
             open_chapter(FIRST_CHAPTER, {});
         chapter_->scenes.append(std::move(scene));
         scene_ = &chapter_->scenes.last();
+        count_scene();
+    }
+
+    void count_scene()
+    {
         ++scenes_done_;
         if (progress_)
             progress_(scenes_done_);
@@ -143,6 +226,7 @@ private:
 
     PlanScene scene_record(const ScrivNode& node, const QString& name, const QString& summary)
     {
+        keep_text(node);
         PlanScene scene;
         scene.name = name;
         scene.uuid = node.uuid;
@@ -164,6 +248,7 @@ private:
 
     PlanCard card_record(const ScrivNode& node)
     {
+        keep_text(node);
         return {with_content_ ? package_.content_html(node.uuid) : QString(), keyword_titles(node, true),
                 theme_of(node)};
     }
@@ -171,18 +256,24 @@ private:
     void walk_source(const ScrivNode& node, const QString& album)
     {
         const ScrivRole role = role_of(node);
-        if (role == ScrivRole::Ignore)
+        if (role == ScrivRole::Ignore) {
+            leave_out(node);
             return;
+        }
         // A branch inside the source material that the writer mapped onto the story tree.
         if (ROLE_DEPTH.contains(role)) {
             walk(node);
             return;
         }
         QString children_album = album;
-        if (node.is_folder())
+        if (node.is_folder()) {
+            // A folder names the album of what it holds, and its own text is the album's first note.
             children_album = or_default(node.title, album);
-        else
+            if (package_.text_words(node.uuid) > 0)
+                add_source_item(children_album, source_record(node));
+        } else {
             add_source_item(album, source_record(node));
+        }
         for (const ScrivNode& child : node.children)
             walk_source(child, children_album);
     }
@@ -193,6 +284,7 @@ private:
         item.name = or_default(node.title, QStringLiteral("Untitled"));
         item.uuid = node.uuid;
         item.bookmarks = node.bookmarks;
+        item.tags = keyword_titles(node, true);
         QString ext = node.file_extension.toLower();
         if (ext.startsWith(QLatin1Char('.')))
             ext.remove(0, 1);
@@ -203,6 +295,7 @@ private:
             item.type = QStringLiteral("pdf");
         } else {
             item.type = QStringLiteral("note");
+            keep_text(node);
             if (with_content_)
                 item.html = package_.content_html(node.uuid);
         }
@@ -232,6 +325,7 @@ private:
     PlanAct* act_ = nullptr;
     PlanChapter* chapter_ = nullptr;
     PlanScene* scene_ = nullptr;
+    QList<PlanScene> openings_;  // the text of books and acts, waiting for the next chapter
     int scenes_done_ = 0;
 };
 
@@ -255,6 +349,36 @@ PlanCounts ImportPlan::counts() const
     for (const PlanAlbum& album : sources)
         counts.source_items += int(album.items.size());
     return counts;
+}
+
+QStringList ImportTally::warnings() const
+{
+    QStringList lines;
+    if (!left_out.isEmpty()) {
+        int total = 0;
+        for (const LeftOutText& text : left_out)
+            total += text.words;
+        const QString named = first_few(left_out, QStringLiteral("text"), [](const LeftOutText& text) {
+            return QStringLiteral("“%1” (%2)").arg(text.title, counted_words(text.words));
+        });
+        lines.append(QStringLiteral("%1 left out by the chosen roles: %2.").arg(counted_words(total), named));
+    }
+    if (!without_data.isEmpty()) {
+        const bool one = without_data.size() == 1;
+        const QString named = first_few(without_data, QStringLiteral("document"),
+                                        [](const QString& title) { return QStringLiteral("“%1”").arg(title); });
+        lines.append(QStringLiteral("%1 no files in the project and %2 empty: %3.")
+                         .arg(one ? QStringLiteral("1 document has")
+                                  : QStringLiteral("%1 documents have").arg(without_data.size()),
+                              one ? QStringLiteral("arrives") : QStringLiteral("arrive"), named));
+    }
+    return lines;
+}
+
+QString counted_words(int count)
+{
+    return QStringLiteral("%1 word%2")
+        .arg(QLocale(QLocale::English).toString(count), count == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString counted(int count, const QString& noun)

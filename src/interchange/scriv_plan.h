@@ -56,9 +56,10 @@ struct PlanSourceItem {
     QString name;
     QString uuid;
     QStringList bookmarks;
-    QString type;  // "image", "pdf" or "note"
-    QString ext;   // images only
-    QString html;  // notes only
+    QStringList tags;  // keyword titles
+    QString type;      // "image", "pdf" or "note"
+    QString ext;       // images only
+    QString html;      // notes only
 };
 
 struct PlanAlbum {
@@ -75,12 +76,38 @@ struct PlanCounts {
     int source_items = 0;
 };
 
+// A binder item whose words the chosen roles leave out; the trash is one entry.
+struct LeftOutText {
+    QString title;
+    int words = 0;
+    bool operator==(const LeftOutText&) const = default;
+};
+
+// What an import keeps and what it cannot, for the writer to read before and after it runs.
+struct ImportTally {
+    int words = 0;                // of the texts it imports: scenes, cards and Sources notes
+    QList<LeftOutText> left_out;  // texts with words that it leaves out
+    QStringList without_data;     // documents with no files in the package, which arrive empty
+
+    // One warning per kind of loss.
+    QStringList warnings() const;
+};
+
+// What the wizard tells of a plan, without the plan itself.
+struct PlanSummary {
+    PlanCounts counts;
+    int words = 0;
+    QStringList warnings;  // the plan's and its tally's
+};
+
 struct ImportPlan {
     QList<PlanBook> books;
     QList<PlanAlbum> sources;
     QStringList warnings;
+    ImportTally tally;
 
     PlanCounts counts() const;
+    PlanSummary summary() const { return {counts(), tally.words, warnings + tally.warnings()}; }
 };
 
 // Called with the number of scenes made so far; it may throw to stop the assembly.
@@ -88,6 +115,8 @@ using PlanProgress = std::function<void(int scenes_done)>;
 
 // "1 scene", "2 scenes": the count and the noun, with an "s" unless the count is 1.
 QString counted(int count, const QString& noun);
+// "1 word", "12,400 words".
+QString counted_words(int count);
 
 // The version status a status name stands for, "Draft" for names it does not know.
 QString status_from_name(const QString& name);

@@ -2,30 +2,144 @@
 
 #include "interchange/scriv_format.h"
 
+#include <QMap>
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
-// Roles of the items inside `node`, from the leaves up; returns the node's own role.
-ScrivRole classify(const ScrivNode& node, const QHash<int, QString>& keywords, ScrivRoles& roles)
+// The level of a folder that holds nothing and has no text of its own is found once the levels
+// around it are known.
+constexpr ScrivRole UNDECIDED = ScrivRole::Ignore;
+
+bool is_level(ScrivRole role)
 {
-    QList<ScrivRole> child_roles;
-    for (const ScrivNode& child : node.children)
-        child_roles.append(classify(child, keywords, roles));
-    ScrivRole role = ScrivRole::Ignore;
-    if (!node.is_folder())
-        role = has_card_keyword(node, keywords) ? ScrivRole::Card : ScrivRole::Scene;
-    else if (child_roles.contains(ScrivRole::Scene))
-        role = ScrivRole::Chapter;
-    else if (child_roles.contains(ScrivRole::Chapter))
-        role = ScrivRole::Act;
-    else if (child_roles.contains(ScrivRole::Act))
-        role = ScrivRole::Book;
-    else if (!node.children.isEmpty())
-        role = ScrivRole::Flatten;
-    roles.insert(node.uuid, role);
-    return role;
+    return role == ScrivRole::Book || role == ScrivRole::Act || role == ScrivRole::Chapter;
 }
+
+// The level right below `role`: a folder inside a chapter or a scene is one more scene.
+ScrivRole level_below(ScrivRole role)
+{
+    switch (role) {
+    case ScrivRole::Book:
+        return ScrivRole::Act;
+    case ScrivRole::Act:
+        return ScrivRole::Chapter;
+    case ScrivRole::Chapter:
+    case ScrivRole::Scene:
+        return ScrivRole::Scene;
+    default:
+        return ScrivRole::Chapter;  // directly in the manuscript, folders are chapters most often
+    }
+}
+
+// Gives the manuscript's items their roles by what each holds. A folder with documents is a
+// chapter, with chapters an act, with acts a book. A folder that holds no level keeps its own
+// text as a scene, or takes the level of the folders beside it; one that holds nothing and has no
+// text takes the level that folders at its depth have, so that empty chapters and acts stay.
+class ManuscriptClassifier {
+public:
+    ManuscriptClassifier(const QHash<int, QString>& keywords, const QSet<QString>& folders_with_text, ScrivRoles& roles)
+        : keywords_(keywords), folders_with_text_(folders_with_text), roles_(roles)
+    {
+    }
+
+    void classify_children(const ScrivNode& spine)
+    {
+        classify_siblings(spine.children, 1);
+        for (const ScrivNode& child : spine.children)
+            settle(child, 1, ScrivRole::Flatten);
+    }
+
+private:
+    // Bottom up; folders that hold nothing stay undecided.
+    ScrivRole classify(const ScrivNode& node, int depth)
+    {
+        const QList<ScrivRole> child_roles = classify_siblings(node.children, depth + 1);
+        ScrivRole role = UNDECIDED;
+        if (!node.is_folder()) {
+            role = has_card_keyword(node, keywords_) ? ScrivRole::Card : ScrivRole::Scene;
+        } else if (child_roles.contains(ScrivRole::Scene)) {
+            role = ScrivRole::Chapter;
+        } else if (child_roles.contains(ScrivRole::Chapter)) {
+            role = ScrivRole::Act;
+        } else if (child_roles.contains(ScrivRole::Act)) {
+            role = ScrivRole::Book;
+        } else if (child_roles.contains(ScrivRole::Book)) {
+            role = ScrivRole::Flatten;
+        } else if (folders_with_text_.contains(node.uuid)) {
+            role = ScrivRole::Scene;
+        } else if (node.children.isEmpty() || child_roles.contains(UNDECIDED)) {
+            undecided_.insert(node.uuid);
+        } else {
+            role = ScrivRole::Flatten;
+        }
+        if (node.is_folder() && is_level(role))
+            ++levels_at_depth_[depth][role];
+        roles_.insert(node.uuid, role);
+        return role;
+    }
+
+    // A folder beside folders of one level, holding no level itself, is of that level too.
+    QList<ScrivRole> classify_siblings(const QList<ScrivNode>& nodes, int depth)
+    {
+        QList<ScrivRole> roles;
+        QMap<ScrivRole, int> levels;
+        for (const ScrivNode& node : nodes) {
+            roles.append(classify(node, depth));
+            if (node.is_folder() && is_level(roles.last()))
+                ++levels[roles.last()];
+        }
+        const std::optional<ScrivRole> level = most_common(levels);
+        if (!level)
+            return roles;
+        for (qsizetype i = 0; i < nodes.size(); ++i) {
+            const ScrivNode& node = nodes[i];
+            const bool holds_no_level =
+                undecided_.contains(node.uuid) || (node.is_folder() && roles[i] == ScrivRole::Scene);
+            if (!holds_no_level)
+                continue;
+            undecided_.remove(node.uuid);
+            roles[i] = *level;
+            roles_.insert(node.uuid, *level);
+            ++levels_at_depth_[depth][*level];
+        }
+        return roles;
+    }
+
+    // Top down: an undecided folder takes the level of its depth when that lies below its
+    // parent's, else the level below its parent's.
+    void settle(const ScrivNode& node, int depth, ScrivRole parent_role)
+    {
+        ScrivRole role = roles_.value(node.uuid);
+        if (undecided_.contains(node.uuid)) {
+            role = level_below(parent_role);
+            const std::optional<ScrivRole> common = most_common(levels_at_depth_.value(depth));
+            if (common
+                && (!ROLE_DEPTH.contains(parent_role) || ROLE_DEPTH.indexOf(*common) > ROLE_DEPTH.indexOf(parent_role)))
+                role = *common;
+            roles_.insert(node.uuid, role);
+        }
+        for (const ScrivNode& child : node.children)
+            settle(child, depth + 1, role);
+    }
+
+    static std::optional<ScrivRole> most_common(const QMap<ScrivRole, int>& counts)
+    {
+        std::optional<ScrivRole> best;
+        for (const ScrivRole level : {ScrivRole::Chapter, ScrivRole::Act, ScrivRole::Book})
+            if (counts.value(level) > 0 && (!best || counts.value(level) > counts.value(*best)))
+                best = level;
+        return best;
+    }
+
+    const QHash<int, QString>& keywords_;
+    const QSet<QString>& folders_with_text_;
+    ScrivRoles& roles_;
+    QSet<QString> undecided_;
+    QHash<int, QMap<ScrivRole, int>> levels_at_depth_;
+};
 
 int leaf_count(const ScrivNode& node)
 {
@@ -68,7 +182,8 @@ bool has_card_keyword(const ScrivNode& node, const QHash<int, QString>& keywords
     return false;
 }
 
-RoleProposal propose_roles(const QList<ScrivNode>& roots, const QHash<int, QString>& keywords)
+RoleProposal propose_roles(const QList<ScrivNode>& roots, const QHash<int, QString>& keywords,
+                           const QSet<QString>& folders_with_text)
 {
     RoleProposal proposal;
     const ScrivNode* spine = find_spine(roots);
@@ -76,8 +191,7 @@ RoleProposal propose_roles(const QList<ScrivNode>& roots, const QHash<int, QStri
         if (&root == spine) {
             proposal.spine_uuid = root.uuid;
             proposal.roles.insert(root.uuid, ScrivRole::Flatten);
-            for (const ScrivNode& child : root.children)
-                classify(child, keywords, proposal.roles);
+            ManuscriptClassifier(keywords, folders_with_text, proposal.roles).classify_children(root);
         } else {
             set_subtree(proposal.roles, root,
                         root.type == scriv::TYPE_TRASH_FOLDER ? ScrivRole::Ignore : ScrivRole::Source);

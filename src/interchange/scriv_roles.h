@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 enum class ScrivRole { Book, Act, Chapter, Scene, Card, Source, Ignore, Flatten };
@@ -29,8 +30,11 @@ struct RoleProposal {
 bool has_card_keyword(const ScrivNode& node, const QHash<int, QString>& keywords);
 
 // The manuscript root passes through and its items become books, acts, chapters, scenes and
-// cards by what they hold; the trash is ignored; every other root is source material.
-RoleProposal propose_roles(const QList<ScrivNode>& roots, const QHash<int, QString>& keywords);
+// cards by what they hold; a folder that holds no level keeps its own text (`folders_with_text`
+// names the folders whose text has words) as a scene, and one with neither stays a folder of
+// the level around it; the trash is ignored; every other root is source material.
+RoleProposal propose_roles(const QList<ScrivNode>& roots, const QHash<int, QString>& keywords,
+                           const QSet<QString>& folders_with_text);
 
 // Every item of `nodes` and, with `subtree`, everything inside them, gets `role`.
 void set_roles(ScrivRoles& roles, const QList<const ScrivNode*>& nodes, ScrivRole role, bool subtree);

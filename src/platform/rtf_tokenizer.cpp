@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringTokenizer>
 
 #include <optional>
@@ -21,14 +22,22 @@ QSet<QStringView> name_set(const QString& names)
 
 // Groups that start with one of these are not part of the body text.
 const QString SKIPPED_NAMES = QStringLiteral(
-    "do pn tc xe shp info pict field footer ftnsep header object pntext revtbl bkmkend filetbl fonttbl footerl "
+    "do pn tc xe shp info pict footer ftnsep header object pntext revtbl bkmkend filetbl fldinst fonttbl footerl "
     "footerr headerl headerr rsidtbl shppict colortbl footnote pgdsctbl xmlnstbl bkmkstart datastore generator "
     "listtable themedata nonshppict stylesheet latentstyles wgrffmtfilter listoverridetable colorschememapping");
 const QSet<QStringView> SKIPPED_DESTINATIONS = name_set(SKIPPED_NAMES);
 // Of those, the ones whose text a reader of the document sees: left out, they are counted.
 const QString NAMES_WITH_WORDS =
-    QStringLiteral("do tc xe shp field footer ftnsep header object footerl footerr headerl headerr footnote");
+    QStringLiteral("do tc xe shp footer ftnsep header object footerl footerr headerl headerr footnote");
 const QSet<QStringView> DESTINATIONS_WITH_WORDS = name_set(NAMES_WITH_WORDS);
+
+// Control words that stand for one character of the text.
+const QHash<QStringView, QChar> SYMBOL_CHARACTERS = {
+    {u"tab", QChar(u'\t')},      {u"line", QChar(u'\n')},       {u"lquote", QChar(0x2018)},
+    {u"rquote", QChar(0x2019)},  {u"ldblquote", QChar(0x201C)}, {u"rdblquote", QChar(0x201D)},
+    {u"endash", QChar(0x2013)},  {u"emdash", QChar(0x2014)},    {u"bullet", QChar(0x2022)},
+    {u"enspace", QChar(0x2002)}, {u"emspace", QChar(0x2003)},   {u"qmspace", QChar(0x2005)},
+    {u"zwnj", QChar(0x200C)},    {u"zwj", QChar(0x200D)}};
 
 constexpr int DEFAULT_FONT_SIZE = 24;
 constexpr int MAX_CONTROL_WORD_LETTERS = 32;
@@ -52,6 +61,54 @@ int hex_value(QChar c)
         return u - 'A' + 10;
     return -1;
 }
+
+// The document's ANSI code page, in which the bytes of "\'hh" escapes are text. Windows-1252
+// when the document names none, or one this system cannot decode.
+class AnsiCodePage {
+public:
+    void choose(int code_page)
+    {
+        decoder_.reset();
+        if (code_page == WINDOWS_1252)
+            return;
+        for (const QString& name : candidate_names(code_page)) {
+            QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+            if (decoder.isValid()) {
+                decoder_.emplace(std::move(decoder));
+                return;
+            }
+        }
+    }
+
+    // A run of bytes at once, so that a character of a multi-byte code page stays whole.
+    QString decode(const QByteArray& bytes)
+    {
+        if (decoder_)
+            return decoder_->decode(bytes);
+        QString text;
+        text.reserve(bytes.size());
+        for (const char byte : bytes)
+            text += cp1252_character(uchar(byte));
+        return text;
+    }
+
+private:
+    static constexpr int WINDOWS_1252 = 1252;
+    static constexpr int UTF_8 = 65001;
+    static constexpr int MAC_ROMAN = 10000;
+
+    static QStringList candidate_names(int code_page)
+    {
+        if (code_page == UTF_8)
+            return {QStringLiteral("UTF-8")};
+        if (code_page == MAC_ROMAN)
+            return {QStringLiteral("macintosh")};
+        return {QStringLiteral("windows-%1").arg(code_page), QStringLiteral("cp%1").arg(code_page),
+                QStringLiteral("ibm-%1").arg(code_page)};
+    }
+
+    std::optional<QStringDecoder> decoder_;
+};
 
 bool is_letter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -84,6 +141,8 @@ public:
 private:
     void _step()
     {
+        if (!pending_bytes_.isEmpty() && !rtf_.sliced(at_).startsWith(u"\\'"))
+            _flush_bytes();
         const QChar c = rtf_[at_++];
         switch (c.unicode()) {
         case '{':
@@ -155,6 +214,9 @@ private:
         case '_':
             _text(QChar(u'-'));
             break;
+        case '-':
+            _text(QChar(0x00AD));  // a hyphen only where the line breaks
+            break;
         case '*':
             _skip_group(_peek_destination());
             break;
@@ -164,7 +226,7 @@ private:
             _end_paragraph(true);
             break;
         default:
-            break;  // optional hyphens and other symbols
+            break;  // index and formula symbols
         }
     }
 
@@ -250,10 +312,10 @@ private:
             _end_cell();
         } else if (name == u"row") {
             _end_row();
-        } else if (name == u"tab") {
-            _text(QChar(u'\t'));
-        } else if (name == u"line") {
-            _text(QChar(u'\n'));
+        } else if (const auto symbol = SYMBOL_CHARACTERS.constFind(name); symbol != SYMBOL_CHARACTERS.constEnd()) {
+            _text(*symbol);
+        } else if (name == u"ansicpg") {
+            code_page_.choose(word.parameter.value_or(0));
         } else if (name == u"uc") {
             state_.unicode_skip = std::max(0, word.parameter.value_or(1));
         } else if (name == u"u") {
@@ -289,7 +351,16 @@ private:
         }
         if (_consume_unicode_skip() || byte < 0)
             return;
-        _text(cp1252_character(uchar(byte)));
+        if (!state_.skipping.isEmpty())
+            _text(cp1252_character(uchar(byte)));  // counted, if it was words
+        else
+            pending_bytes_.append(char(byte));
+    }
+
+    void _flush_bytes()
+    {
+        _flush_high_surrogate();
+        _append(code_page_.decode(std::exchange(pending_bytes_, {})));
     }
 
     // Then the next characters, as many as `\uc` says, stand in for it for older readers.
@@ -466,6 +537,8 @@ private:
 
     void _finish()
     {
+        if (!pending_bytes_.isEmpty())
+            _flush_bytes();
         _flush_high_surrogate();
         parse_.unclosed_groups = depth_;
         for (auto it = skipped_text_.cbegin(); it != skipped_text_.cend(); ++it)
@@ -487,6 +560,8 @@ private:
     int depth_ = 0;
     int pending_skip_ = 0;
     std::optional<char16_t> high_surrogate_;
+    AnsiCodePage code_page_;
+    QByteArray pending_bytes_;  // "\'hh" bytes not yet decoded
     int left_indent_ = 0;
     int first_indent_ = 0;
     RtfRuns runs_;

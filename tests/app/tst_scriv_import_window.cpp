@@ -70,7 +70,8 @@ void tst_ScrivImportWindow::import_from_the_file_menu()
     entry->trigger();
 
     QCOMPARE(fixture.prompts.shown.last().title, QString("Scrivener Import Complete"));
-    QCOMPARE(fixture.prompts.shown.last().text, QString("2 scenes across 1 book imported.\n1 item added to Sources."));
+    QCOMPARE(fixture.prompts.shown.last().text,
+             QString("2 scenes across 1 book imported.\n1 item added to Sources.\n7 words imported."));
     Project& project = window->session().project();
     QCOMPARE(project.books.size(), books_before + 1);
     const auto& book = project.books.last();

@@ -286,7 +286,9 @@ void tst_NoteImport::rtf_is_one_note()
     const QString path = dir_.filePath("field_notes_2.rtf");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1\\ansi \\b Bold\\b0  words\\par\\fs31 Not split\\par}");
+    // A typographic apostrophe as a control word and a link's text are words of the note too.
+    file.write("{\\rtf1\\ansi \\b Bold\\b0  words, it\\rquote s {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt "
+               "here}}\\par\\fs31 Not split\\par}");
     file.close();
     const NotesDocument document = read_notes_document(path);
     QVERIFY(document.failure.isEmpty());
@@ -294,7 +296,7 @@ void tst_NoteImport::rtf_is_one_note()
     QCOMPARE(names(document.notes), QStringList{"field notes 2"});
     QCOMPARE(json_string(document.notes.first(), "html"), "<html><head><meta charset=\"utf-8\" /></head>\n"
                                                           "<body style=\"font-family:'Arial'; font-size:12pt;\">\n"
-                                                          "<p><b>Bold</b> words</p><h1>Not split</h1>\n"
+                                                          "<p><b>Bold</b> words, it\u2019s here</p><h1>Not split</h1>\n"
                                                           "</body></html>");
 }
 

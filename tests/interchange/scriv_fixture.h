@@ -222,3 +222,85 @@ private:
     QString folder_;
     int uuids_ = 0;
 };
+
+// A text document as the tool writes it, with the words a writer reads in it.
+struct WrittenText {
+    QString rtf;
+    QStringList paragraphs;  // plain, one a paragraph
+};
+
+// A document as the tool writes it on Windows: a group for every run, typographic quotes and
+// dashes as control words, accents as "\u" with a byte after it, a link as a hyperlink field.
+inline WrittenText windows_text(const QString& subject, const QString& link_target, int seed)
+{
+    static const QStringList WORDS{"harbour", "lantern", "salt",  "rope",  "evening", "gull", "tide",  "stone",
+                                   "window",  "letter",  "quiet", "north", "ferry",   "coat", "bread", "storm"};
+    const auto words = [&](int count, int offset) {
+        QStringList picked;
+        for (int i = 0; i < count; ++i)
+            picked.append(WORDS[(seed * 5 + offset * 3 + i * 7) % WORDS.size()]);
+        return picked.join(' ');
+    };
+    WrittenText text;
+    text.rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n{\\fonttbl{\\f0\\fnil\\fcharset0\\fprq2 Times New Roman;}}\n"
+        "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\n"
+        "\\paperw12240\\paperh15840\\margl1800\\margr1800\\fet2\\ftnbj\\aenddoc\\pgnrestart\\pgnstarts0\n");
+    const auto paragraph = [&](const QString& rtf, const QString& plain) {
+        text.rtf += QStringLiteral("\\pard\\plain \\ltrch\\loch ") + rtf + QStringLiteral("\\par\n");
+        text.paragraphs.append(plain);
+    };
+    const QString first = words(6 + seed % 5, 1);
+    const QString second = words(8, 2);
+    paragraph(QStringLiteral("{\\f0\\fs24\\b0\\i0 %1 \\endash  It\\rquote s \\ldblquote %2\\rdblquote  \\emdash  %3.}")
+                  .arg(subject, first, second),
+              QStringLiteral("%1 \u2013 It\u2019s \u201c%2\u201d \u2014 %3.").arg(subject, first, second));
+    const QString third = words(12 + seed % 7, 3);
+    paragraph(QStringLiteral("{\\f0\\fs24\\b0\\i0 See the }{\\field{\\*\\fldinst{HYPERLINK \"scrivlnk://%1\"}}"
+                             "{\\fldrslt{\\f0\\fs24\\ul\\cf2 %2 list}}}{\\f0\\fs24\\b0\\i0  chapter, %3.}")
+                  .arg(link_target, subject, third),
+              QStringLiteral("See the %1 list chapter, %2.").arg(subject, third));
+    const QString fourth = words(10, 4);
+    paragraph(QStringLiteral("{\\f0\\fs24\\b0\\i0 Caf\\u233\\'e9 au lait, }{\\f0\\fs24\\b0\\i1 na\\u239\\'efve}"
+                             "{\\f0\\fs24\\b0\\i0 , \\lquote %1\\rquote .}")
+                  .arg(fourth),
+              QStringLiteral("Caf\u00e9 au lait, na\u00efve, \u2018%1\u2019.").arg(fourth));
+    text.rtf += QStringLiteral("}");
+    return text;
+}
+
+// A writer's project as the tool writes it on Windows, `parts` times over: manuscript folders
+// with text of their own (with children and without), front matter and appendices outside the
+// manuscript, folders and documents alike holding text, smart punctuation and links throughout.
+// Sets the fixture's binder and returns every text document's words.
+inline QList<WrittenText> fill_writers_package(ScrivFixture& fixture, int parts)
+{
+    QList<WrittenText> texts;
+    int seed = 0;
+    QString link_target;
+    const auto with_text = [&](FixtureItem item) {
+        const WrittenText text = windows_text(item.title, link_target.isEmpty() ? item.uuid : link_target, ++seed);
+        item.content_rtf = text.rtf;
+        texts.append(text);
+        link_target = item.uuid;  // each text links to the one before
+        return item;
+    };
+    const auto document = [&](const QString& title) { return with_text(fixture.doc(title)); };
+    const auto text_folder = [&](const QString& title, QList<FixtureItem> children) {
+        return with_text(fixture.folder(title, std::move(children)));
+    };
+    QList<FixtureItem> manuscript;
+    for (int p = 1; p <= parts; ++p) {
+        const QString part = QString::number(p);
+        FixtureItem chapter = text_folder("Chapter " + part + ".1",
+                                          {document("Scene " + part + ".1.1"), document("Scene " + part + ".1.2")});
+        FixtureItem interlude = text_folder("Interlude " + part, {});
+        FixtureItem quiet = fixture.folder("Chapter " + part + ".2", {document("Scene " + part + ".2.1")});
+        manuscript.append(text_folder("Part " + part, {chapter, interlude, quiet}));
+    }
+    FixtureItem front = fixture.folder("Front Matter", {document("Preface"), document("About me")});
+    FixtureItem appendices = text_folder("Appendices", {document("Appendix A"), document("Appendix B")});
+    fixture.roots = {front, fixture.draft(manuscript), fixture.research({document("Tide tables")}), appendices,
+                     fixture.folder("Trash", {}, "TrashFolder")};
+    return texts;
+}

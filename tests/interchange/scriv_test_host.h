@@ -1,8 +1,10 @@
 // The window a Scrivener import adds to, for tests: a small project whose books arrive through the
-// real undo command on a real undo stack, its Sources folders, and a count of Sources reloads.
+// real undo command on a real undo stack, its Sources folders, and a count of Sources reloads; and
+// the paragraphs a writer reads in a text.
 #pragma once
 
 #include "interchange/scriv_import.h"
+#include "model/html_text.h"
 #include "model/imported_book_command.h"
 #include "support/command_test_host.h"
 
@@ -34,3 +36,13 @@ public:
 
     const ordered_json& albums() const { return commands.project.gallery_albums.read(); }
 };
+
+// Each paragraph's words, blanks collapsed: what a writer reads, whatever markup carries it.
+inline QStringList paragraphs_of(const QString& html)
+{
+    QStringList paragraphs;
+    for (const QString& line : plain_form(html).split('\n'))
+        if (const QString words = line.simplified(); !words.isEmpty())
+            paragraphs.append(words);
+    return paragraphs;
+}

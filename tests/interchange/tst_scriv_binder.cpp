@@ -97,7 +97,8 @@ void tst_ScrivBinder::refuses_names_that_leave_the_package()
     QCOMPARE(binder.refused_items, 1);
     QCOMPARE(binder.roots[0].children.size(), 1);
     QCOMPARE(binder.roots[0].children[0].title, QString("Good"));
-    const ImportPlan plan = assemble_plan(binder, propose_roles(binder.roots, binder.keywords).roles, package);
+    const ImportPlan plan =
+        assemble_plan(binder, propose_roles(binder.roots, binder.keywords, package.folders_with_text()).roles, package);
     QCOMPARE(plan.warnings, QStringList{"1 binder item left out: a UUID or extension that leads outside the project."});
     QCOMPARE(plan.counts().scenes, 1);
     if (extension.isEmpty()) {
@@ -152,7 +153,7 @@ void tst_ScrivBinder::missing_files_read_empty()
     QVERIFY(package.synopsis(bare.uuid).isEmpty());
     QVERIFY(package.snapshots(bare.uuid).isEmpty());
     QVERIFY(!package.image_bytes(bare.uuid, "png"));
-    QCOMPARE(package.items_without_data(), 1);
+    QVERIFY(!package.has_data_folder(bare.uuid));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_ScrivBinder)

@@ -1,9 +1,12 @@
 // Objective: a plan applied to a project adds each book as one undo step with its scenes' text,
-// older versions, statuses, cards and imported-word counts, files Sources items with 180 px
-// thumbnails, turns bookmarks between scenes and sources into one link each, skips items whose
-// file is missing, and undo takes the book away again.
+// older versions, statuses (an empty version shows the scene's own), cards and imported-word
+// counts, files Sources items with their tags and 180 px thumbnails, turns bookmarks between
+// scenes and sources into one link each, skips items whose file is missing, and undo takes the
+// book away again; a writer's package as the tool writes it on Windows arrives with every word
+// of every text, folders' own text and texts outside the manuscript included.
 #include "interchange/scriv_package.h"
 #include "model/source_items.h"
+#include "model/text_statistics.h"
 #include "scriv_fixture.h"
 #include "scriv_test_host.h"
 #include "support/picture_bytes.h"
@@ -18,7 +21,8 @@ ScrivImportCounts import_fixture(const ScrivFixture& fixture, ScrivTestHost& hos
 {
     ScrivPackage package(fixture.write());
     const ScrivBinder& binder = package.parse();
-    const ImportPlan plan = assemble_plan(binder, propose_roles(binder.roots, binder.keywords).roles, package);
+    const ImportPlan plan =
+        assemble_plan(binder, propose_roles(binder.roots, binder.keywords, package.folders_with_text()).roles, package);
     return apply_plan(plan, host, package);
 }
 
@@ -34,6 +38,7 @@ class tst_ScrivImport : public QObject {
 private slots:
     void books_arrive_as_undo_steps();
     void sources_and_links();
+    void a_writers_package_arrives_whole();
 };
 
 void tst_ScrivImport::books_arrive_as_undo_steps()
@@ -46,12 +51,15 @@ void tst_ScrivImport::books_arrive_as_undo_steps()
     scene.notes_rtf = fixture_rtf({"Check the train times."});
     scene.snapshots = {fixture_rtf({"Oldest take"}), "{\\rtf1 }", fixture_rtf({"Second take"})};
     scene.children = {fixture.card("A beat")};
-    fixture.roots = {fixture.draft({fixture.folder("Part", {fixture.folder("Chapter", {scene})})}),
+    FixtureItem drafted = fixture.doc("Drafted", "Still rough");
+    drafted.status_id = 2;  // "First Draft"
+    fixture.roots = {fixture.draft({fixture.folder("Part", {fixture.folder("Chapter", {scene, drafted})})}),
                      fixture.draft({fixture.folder("Second", {fixture.folder("Ch", {fixture.doc("Other")})})})};
     fixture.roots[1].type = "Folder";  // a second manuscript-like root is source material
     ScrivTestHost host;
     const ScrivImportCounts counts = import_fixture(fixture, host);
-    QCOMPARE(counts, (ScrivImportCounts{1, 1, 1}));
+    // The words of both scenes, the card and the source note.
+    QCOMPARE(counts, (ScrivImportCounts{1, 2, 1, 5 + 2 + 2 + 2, {}}));
     QCOMPARE(host.stack.count(), 1);
     QCOMPARE(host.stack.undoText(), QString("Import Scrivener Project"));
     QCOMPARE(host.commands.project.books.size(), 2);
@@ -68,6 +76,10 @@ void tst_ScrivImport::books_arrive_as_undo_steps()
     QVERIFY(imported.book_versions[2].contains("Oldest take"));
     QVERIFY(imported.book_versions[3].contains("Second take"));  // the empty take is not a version
     QCOMPARE(imported.version_statuses[2], QString("Draft"));
+    QCOMPARE(imported.version_statuses[4], QString("Final"));
+    const Scene& rough = *book->acts[0]->chapters[0]->scenes[1];
+    for (int slot = 1; slot <= 4; ++slot)
+        QCOMPARE(rough.version_statuses[slot], QString("Draft"));
     QVERIFY(!imported.publish);
     QCOMPARE(imported.cards.size(), 1);
     QVERIFY(imported.cards[0]->text.contains("A beat"));
@@ -84,6 +96,7 @@ void tst_ScrivImport::sources_and_links()
     FixtureItem map = fixture.image("Map", encoded_picture(QSize(400, 200), "png"));
     FixtureItem lost = fixture.image("Lost", {});  // its file is missing
     FixtureItem note = fixture.doc("Note", "Research note");
+    note.keywords = {2};
     scene.bookmarks = {map.uuid, note.uuid};
     map.bookmarks = {scene.uuid};  // both ways: still one link
     fixture.roots = {fixture.draft({scene}), fixture.research({fixture.folder("Maps", {map, lost}), note})};
@@ -105,6 +118,38 @@ void tst_ScrivImport::sources_and_links()
     QCOMPARE(research.size(), size_t(1));
     QVERIFY(QString::fromStdString(research[0]["html"].get<std::string>()).contains("Research note"));
     QCOMPARE(research[0]["links"], ordered_json::array({scene_id.toStdString()}));
+    QCOMPARE(research[0]["tags"], ordered_json::array({"mystery"}));
+    QCOMPARE(picture["tags"], ordered_json::array());
+}
+
+void tst_ScrivImport::a_writers_package_arrives_whole()
+{
+    ScrivFixture fixture;
+    const QList<WrittenText> texts = fill_writers_package(fixture, 2);
+    QCOMPARE(texts.size(), 2 * 6 + 6);  // six in each part, three before the manuscript and three after
+    QStringList written;
+    int words = 0;
+    for (const WrittenText& text : texts) {
+        written += text.paragraphs;
+        for (const QString& paragraph : text.paragraphs)
+            words += count_words(paragraph);
+    }
+    ScrivTestHost host;
+    const ScrivImportCounts counts = import_fixture(fixture, host);
+    QCOMPARE(counts.words, words);
+    QCOMPARE(counts.warnings, QStringList());
+
+    QStringList imported;
+    for (const auto& act : host.commands.project.books.last()->acts)
+        for (const auto& chapter : act->chapters)
+            for (const auto& scene : chapter->scenes)
+                imported += paragraphs_of(scene->current_version_text(SceneTextKind::Book));
+    for (const auto& [album, items] : host.albums().items())
+        for (const ordered_json& item : items)
+            imported += paragraphs_of(json_string(item, "html"));
+    written.sort();
+    imported.sort();
+    QCOMPARE(imported, written);
 }
 
 TORVEL_TEST_MAIN(tst_ScrivImport)

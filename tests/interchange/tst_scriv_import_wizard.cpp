@@ -1,9 +1,10 @@
 // Objective: the import wizard shows the binder with the role of each item and the outline that
 // will result once it has read them (the controls wait till then, and a wizard closed meanwhile
-// leaves nothing running), follows the role commands, enables Import only with scenes to import, converts on
-// a worker and adds the books in one go, leaves the project untouched when cancelled, and the
-// File menu's flow shows its messages for a folder without a project, a broken project and a
-// finished import.
+// leaves nothing running), with the words it will import and a warning naming the texts the roles
+// leave out, follows the role commands the writer clicks, enables Import only with scenes to
+// import, converts on a worker and adds the books in one go, leaves the project untouched when
+// cancelled, and the File menu's flow shows its messages for a folder without a project, a broken
+// project and a finished import, with what was left out.
 #include "interchange/scriv_import_wizard.h"
 #include "scriv_fixture.h"
 #include "scriv_test_host.h"
@@ -17,7 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -29,10 +30,20 @@ void fill_novel(ScrivFixture& fixture)
                     fixture.folder("Chapter B", {fixture.doc("S3"), fixture.doc("S4"), fixture.doc("S5")})})})};
 }
 
-// Waits for the rows and the first preview the wizard makes after it opens.
+// Waits for the rows and the preview the wizard makes after it opens or after a change of roles.
 bool read_through(ScrivenerImportWizard& wizard)
 {
-    return QTest::qWaitFor([&] { return !wizard.reading(); }, 10000);
+    return QTest::qWaitFor([&] { return !wizard.reading() && !wizard.previewing(); }, 10000);
+}
+
+QTreeView* binder_tree(ScrivenerImportWizard& wizard) { return wizard.findChild<QTreeView*>("binder_tree"); }
+
+// The binder rows whose title matches, anywhere in the tree.
+QModelIndexList binder_rows(ScrivenerImportWizard& wizard, const QString& title,
+                            Qt::MatchFlags flags = Qt::MatchExactly)
+{
+    QAbstractItemModel* model = binder_tree(wizard)->model();
+    return model->match(model->index(0, 0), Qt::DisplayRole, title, -1, flags | Qt::MatchRecursive);
 }
 
 QPushButton* import_button(ScrivenerImportWizard& wizard)
@@ -42,16 +53,19 @@ QPushButton* import_button(ScrivenerImportWizard& wizard)
 
 QString status_text(ScrivenerImportWizard& wizard) { return wizard.findChild<QLabel*>("status_line")->text(); }
 
-// Selects the binder rows with these titles.
+// Clicks the binder rows with these titles, the second and later with Ctrl held.
 void select_rows(ScrivenerImportWizard& wizard, const QStringList& titles)
 {
-    auto* tree = wizard.findChild<QTreeWidget*>("binder_tree");
-    tree->clearSelection();
+    QTreeView* tree = binder_tree(wizard);
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     for (const QString& title : titles) {
-        const QList<QTreeWidgetItem*> rows = tree->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList rows = binder_rows(wizard, title);
         QVERIFY2(rows.size() == 1, qPrintable(title));
-        rows[0]->setSelected(true);
+        tree->scrollTo(rows[0]);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualRect(rows[0]).center());
+        modifiers = Qt::ControlModifier;
     }
+    QCOMPARE(tree->selectionModel()->selectedRows().size(), titles.size());
 }
 
 void choose_role(ScrivenerImportWizard& wizard, const QString& label)
@@ -61,26 +75,39 @@ void choose_role(ScrivenerImportWizard& wizard, const QString& label)
     QVERIFY(combo->currentText() == label);
 }
 
-void click(ScrivenerImportWizard& wizard, const char* name) { wizard.findChild<QAbstractButton*>(name)->click(); }
+// Clicks the command's button and waits for the preview it asks for.
+void click(ScrivenerImportWizard& wizard, const char* name)
+{
+    QTest::mouseClick(wizard.findChild<QAbstractButton*>(name), Qt::LeftButton);
+    QVERIFY(read_through(wizard));
+}
 
 QString becomes(ScrivenerImportWizard& wizard, const QString& title)
 {
-    auto* tree = wizard.findChild<QTreeWidget*>("binder_tree");
-    return tree->findItems(title, Qt::MatchExactly | Qt::MatchRecursive).value(0)->text(1);
+    return binder_rows(wizard, title).value(0).siblingAtColumn(1).data().toString();
 }
 
 // The preview's rows, indented by depth.
 QStringList preview_rows(ScrivenerImportWizard& wizard)
 {
     QStringList rows;
-    const std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
-        for (int i = 0; i < item->childCount(); ++i) {
-            rows.append(QString(depth * 2, ' ') + item->child(i)->text(0));
-            walk(item->child(i), depth + 1);
+    const QAbstractItemModel* model = wizard.findChild<QTreeView*>("preview_tree")->model();
+    const std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+        for (int i = 0; i < model->rowCount(parent); ++i) {
+            const QModelIndex row = model->index(i, 0, parent);
+            rows.append(QString(depth * 2, ' ') + row.data().toString());
+            walk(row, depth + 1);
         }
     };
-    walk(wizard.findChild<QTreeWidget*>("preview_tree")->invisibleRootItem(), 0);
+    walk({}, 0);
     return rows;
+}
+
+// The wizard as the writer sees it: shown, so that rows can be clicked.
+void show(ScrivenerImportWizard& wizard)
+{
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
 }
 
 }  // namespace
@@ -120,14 +147,13 @@ void tst_ScrivImportWizard::reads_the_binder_after_opening()
     QVERIFY(!wizard.findChild<QAbstractButton*>("apply_selected")->isEnabled());
 
     QVERIFY(read_through(wizard));
-    auto* tree = wizard.findChild<QTreeWidget*>("binder_tree");
-    QCOMPARE(tree->findItems("Scene", Qt::MatchStartsWith | Qt::MatchRecursive).size(), 600);
-    QCOMPARE(tree->findItems("Scene 30.20", Qt::MatchExactly | Qt::MatchRecursive).value(0)->parent()->text(0),
-             QString("Chapter 30"));
-    QVERIFY(tree->topLevelItem(0)->child(29)->isExpanded());
+    QTreeView* tree = binder_tree(wizard);
+    QCOMPARE(binder_rows(wizard, "Scene", Qt::MatchStartsWith).size(), 600);
+    QCOMPARE(binder_rows(wizard, "Scene 30.20").value(0).parent().data().toString(), QString("Chapter 30"));
+    QVERIFY(tree->isExpanded(tree->model()->index(29, 0, tree->model()->index(0, 0))));
     QCOMPARE(becomes(wizard, "Scene 12.3"), QString("Scene"));
     QCOMPARE(preview_rows(wizard).size(), 1 + 1 + 30 + 600);
-    QVERIFY(status_text(wizard).endsWith("30 Chapters · 600 Scenes"));
+    QVERIFY(status_text(wizard).endsWith("30 Chapters · 600 Scenes · 1,800 words"));
     QVERIFY(import_button(wizard)->isEnabled());
     QVERIFY(wizard.findChild<QAbstractButton*>("apply_selected")->isEnabled());
 }
@@ -148,8 +174,8 @@ void tst_ScrivImportWizard::status_line_counts_with_labels_data()
 {
     QTest::addColumn<bool>("renamed");
     QTest::addColumn<QString>("status");
-    QTest::newRow("default labels") << false << "Will import:  1 Book · 1 Act · 2 Chapters · 5 Scenes";
-    QTest::newRow("the writer's labels") << true << "Will import:  1 Novel · 1 Part · 2 Sections · 5 Beats";
+    QTest::newRow("default labels") << false << "Will import:  1 Book · 1 Act · 2 Chapters · 5 Scenes · 10 words";
+    QTest::newRow("the writer's labels") << true << "Will import:  1 Novel · 1 Part · 2 Sections · 5 Beats · 10 words";
 }
 
 void tst_ScrivImportWizard::status_line_counts_with_labels()
@@ -176,14 +202,17 @@ void tst_ScrivImportWizard::ignoring_the_only_folder_disables_import()
     fill_novel(fixture);
     ScrivTestHost host;
     ScrivenerImportWizard wizard(fixture.write(), host);
+    show(wizard);
     QVERIFY(read_through(wizard));
     select_rows(wizard, {"Act One"});
     choose_role(wizard, "Ignore");
     click(wizard, "apply_selected");
     QVERIFY(!import_button(wizard)->isEnabled());
     QCOMPARE(preview_rows(wizard), QStringList());
-    QCOMPARE(status_text(wizard), QString("Will import:  0 Books · 0 Acts · 0 Chapters · 0 Scenes\n⚠ No manuscript "
-                                          "scenes were found — nothing to import into the outline."));
+    QCOMPARE(status_text(wizard),
+             QString("Will import:  0 Books · 0 Acts · 0 Chapters · 0 Scenes · 0 words\n⚠ No manuscript scenes were "
+                     "found — nothing to import into the outline.\n⚠ 10 words left out by the chosen roles: “S1” (2 "
+                     "words), “S2” (2 words), “S3” (2 words), “S4” (2 words), “S5” (2 words)."));
     click(wizard, "reset_roles");
     QVERIFY(import_button(wizard)->isEnabled());
     QCOMPARE(becomes(wizard, "Act One"), QString("Act"));
@@ -197,6 +226,7 @@ void tst_ScrivImportWizard::auto_map_and_promote()
                          "Old Draft", {fixture.folder("Part", {fixture.doc("X"), fixture.doc("Y")})})})};
     ScrivTestHost host;
     ScrivenerImportWizard wizard(fixture.write(), host);
+    show(wizard);
     QVERIFY(read_through(wizard));
     QCOMPARE(becomes(wizard, "Old Draft"), QString("Source"));
     select_rows(wizard, {"Old Draft"});
@@ -223,10 +253,9 @@ void tst_ScrivImportWizard::auto_map_and_promote()
     dark.setColor(QPalette::Base, Qt::black);
     dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
     wizard.setPalette(dark);
-    const QTreeWidgetItem* prologue =
-        wizard.findChild<QTreeWidget*>("binder_tree")->findItems("Prologue", Qt::MatchExactly | Qt::MatchRecursive)[0];
-    QCOMPARE(prologue->foreground(0).color(), QColor(0xee, 0xee, 0xee));
-    QCOMPARE(prologue->foreground(1).color(), QColor(0xee, 0xee, 0xee));
+    const QModelIndex prologue = binder_rows(wizard, "Prologue").value(0);
+    QCOMPARE(prologue.data(Qt::ForegroundRole).value<QColor>(), QColor(0xee, 0xee, 0xee));
+    QCOMPARE(prologue.siblingAtColumn(1).data(Qt::ForegroundRole).value<QColor>(), QColor(0xee, 0xee, 0xee));
 }
 
 void tst_ScrivImportWizard::import_adds_the_books()
@@ -239,9 +268,9 @@ void tst_ScrivImportWizard::import_adds_the_books()
     QSignalSpy accepted(&wizard, &QDialog::accepted);
     import_button(wizard)->click();
     QVERIFY(wizard.importing());
-    QVERIFY(!wizard.findChild<QTreeWidget*>("binder_tree")->isEnabled());
+    QVERIFY(!binder_tree(wizard)->isEnabled());
     QVERIFY(accepted.wait(10000));
-    QCOMPARE(wizard.import_result(), (std::optional<ScrivImportCounts>{{1, 5, 0}}));
+    QCOMPARE(wizard.import_result(), (std::optional<ScrivImportCounts>{{1, 5, 0, 10, {}}}));
     QCOMPARE(host.stack.count(), 1);
     const auto& book = host.commands.project.books.last();
     QCOMPARE(book->acts[0]->chapters[1]->scenes[2]->name, QString("S5"));
@@ -254,6 +283,7 @@ void tst_ScrivImportWizard::cancel_changes_nothing()
     fill_novel(fixture);
     ScrivTestHost host;
     ScrivenerImportWizard wizard(fixture.write(), host);
+    show(wizard);
     QVERIFY(read_through(wizard));
     select_rows(wizard, {"S2"});
     choose_role(wizard, "Card");
@@ -270,7 +300,7 @@ void tst_ScrivImportWizard::cancel_changes_nothing()
     QCOMPARE(host.gallery_loads, 0);
     QCOMPARE(wizard.roles(), roles);
     QVERIFY(import_button(wizard)->isEnabled());
-    QVERIFY(wizard.findChild<QTreeWidget*>("binder_tree")->isEnabled());
+    QVERIFY(binder_tree(wizard)->isEnabled());
 }
 
 void tst_ScrivImportWizard::failure_while_adding_keeps_the_wizard_open()
@@ -288,7 +318,7 @@ void tst_ScrivImportWizard::failure_while_adding_keeps_the_wizard_open()
     QCOMPARE(accepted.count(), 0);
     QCOMPARE(wizard.import_result(), std::nullopt);
     QVERIFY(import_button(wizard)->isEnabled());
-    QVERIFY(wizard.findChild<QTreeWidget*>("binder_tree")->isEnabled());
+    QVERIFY(binder_tree(wizard)->isEnabled());
 }
 
 void tst_ScrivImportWizard::menu_flow_messages()
@@ -322,6 +352,7 @@ void tst_ScrivImportWizard::menu_flow_messages()
     ScrivFixture fixture;
     fill_novel(fixture);
     fixture.roots.append(fixture.research({fixture.doc("Note")}));
+    fixture.roots.append(fixture.folder("Trash", {fixture.doc("Cut scene", "Words cut for good")}, "TrashFolder"));
     prompts.shown.clear();
     prompts.file_names.enqueue(fixture.write());
     prompts.dialog_answers.enqueue([](QDialog& dialog) {
@@ -332,8 +363,11 @@ void tst_ScrivImportWizard::menu_flow_messages()
         QVERIFY(accepted.wait(10000));
     });
     import_scrivener(nullptr, host);
+    QCOMPARE(prompts.shown.last().kind, QString("warning"));
     QCOMPARE(prompts.shown.last().title, QString("Scrivener Import Complete"));
-    QCOMPARE(prompts.shown.last().text, QString("5 scenes across 1 book imported.\n1 item added to Sources."));
+    QCOMPARE(prompts.shown.last().text, QString("5 scenes across 1 book imported.\n1 item added to Sources.\n12 words "
+                                                "imported.\n\n⚠ 4 words left out by the chosen roles: “Trash” (4 "
+                                                "words)."));
     QCOMPARE(host.commands.project.books.size(), 2);
 }
 

@@ -46,7 +46,7 @@ private slots:
 void tst_ScrivRoles::proposal()
 {
     const QList<ScrivNode> binder = sample_binder();
-    const RoleProposal proposal = propose_roles(binder, {});
+    const RoleProposal proposal = propose_roles(binder, {}, {});
     QCOMPARE(proposal.spine_uuid, QString("draft"));
     const QHash<QString, ScrivRole> expected{
         {"draft", ScrivRole::Flatten}, {"part", ScrivRole::Act},     {"chapter", ScrivRole::Chapter},
@@ -60,7 +60,7 @@ void tst_ScrivRoles::spine_without_draft_folder()
     // Converters that write no draft folder: the root with the most documents holds the manuscript.
     const QList<ScrivNode> binder{node("notes", "Folder", {node("n1", "Text")}),
                                   node("story", "Folder", {node("a", "Text"), node("b", "Text")})};
-    const RoleProposal proposal = propose_roles(binder, {});
+    const RoleProposal proposal = propose_roles(binder, {}, {});
     QCOMPARE(proposal.spine_uuid, QString("story"));
     QCOMPARE(proposal.roles["a"], ScrivRole::Scene);
     QCOMPARE(proposal.roles["notes"], ScrivRole::Source);
@@ -95,7 +95,7 @@ void tst_ScrivRoles::shift()
 void tst_ScrivRoles::auto_map()
 {
     const QList<ScrivNode> binder = sample_binder();
-    ScrivRoles roles = propose_roles(binder, {}).roles;
+    ScrivRoles roles = propose_roles(binder, {}, {}).roles;
     const ScrivNode& part = binder[0].children[0];
     // A chapter with scenes moved up as a branch becomes an act of chapters.
     shift_roles(roles, {&part.children[0]}, -1);
@@ -111,7 +111,7 @@ void tst_ScrivRoles::auto_map()
 void tst_ScrivRoles::apply_to_subtree()
 {
     const QList<ScrivNode> binder = sample_binder();
-    ScrivRoles roles = propose_roles(binder, {}).roles;
+    ScrivRoles roles = propose_roles(binder, {}, {}).roles;
     set_roles(roles, {&binder[0].children[0]}, ScrivRole::Ignore, false);
     QCOMPARE(roles["part"], ScrivRole::Ignore);
     QCOMPARE(roles["s1"], ScrivRole::Scene);

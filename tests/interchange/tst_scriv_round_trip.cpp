@@ -1,11 +1,12 @@
 // Objective: a project written as a Scrivener package by our export and read back by our import
-// keeps its structure, every scene's words and paragraphs, the current version's status, and the
-// cards with their text and tags.
+// keeps its structure with its empty books, acts, chapters and scenes, every scene's words and
+// paragraphs, the current version's status, the cards with their text and tags, and the Sources
+// items with their tags.
 #include "interchange/scriv_package.h"
 #include "interchange/scriv_package_writer.h"
-#include "model/html_text.h"
 #include "scriv_package_fixture.h"
 #include "scriv_test_host.h"
+#include "support/picture_bytes.h"
 #include "support/test_main.h"
 
 #include <QTemporaryDir>
@@ -32,22 +33,58 @@ Project novel()
     auto second = written_scene(QStringLiteral("Second"), QStringLiteral("<p>One line.</p>"), QStringLiteral("Final"));
     auto third = written_scene(QStringLiteral("Third"), QStringLiteral("<p>Alpha</p><p>Beta</p><p>Gamma</p>"),
                                QStringLiteral("Revision"));
+    auto blank = written_scene(QStringLiteral("Blank"), QString(), QStringLiteral("Idea"));
     auto book = std::make_shared<Book>(QStringLiteral("Saga"));
     book->acts = {act_of(QStringLiteral("Act One"), {chapter_of(QStringLiteral("Chapter One"), {opening, second}),
-                                                     chapter_of(QStringLiteral("Chapter Two"), {third})})};
+                                                     chapter_of(QStringLiteral("Not yet written"), {}),
+                                                     chapter_of(QStringLiteral("Chapter Two"), {third, blank})}),
+                  act_of(QStringLiteral("Act Two"), {})};
     Project project;
-    project.books = {book};
+    project.books = {book, std::make_shared<Book>(QStringLiteral("Sequel"))};
+    ordered_json albums = ordered_json::object();
+    albums["Harbour"] = ordered_json::array({{{"id", "note-1"},
+                                              {"name", "Tide tables"},
+                                              {"type", "note"},
+                                              {"html", "<p>High water at six</p>"},
+                                              {"links", ordered_json::array()},
+                                              {"tags", {"harbour", "clue"}}},
+                                             {{"id", "img-1"},
+                                              {"name", "Chart"},
+                                              {"type", "image"},
+                                              {"b64", encoded_picture(QSize(8, 6), "png").toBase64().toStdString()},
+                                              {"links", ordered_json::array()},
+                                              {"tags", {"map"}}}});
+    project.gallery_albums = albums;
     return project;
 }
 
-// Each paragraph's words, blanks collapsed: what a writer reads, whatever markup carries it.
-QStringList paragraphs_of(const QString& html)
+// "Book", "  Act", "    Chapter: scene, scene", for every book.
+QStringList outline_of(const QList<std::shared_ptr<Book>>& books)
 {
-    QStringList paragraphs;
-    for (const QString& line : plain_form(html).split('\n'))
-        if (const QString words = line.simplified(); !words.isEmpty())
-            paragraphs.append(words);
-    return paragraphs;
+    QStringList lines;
+    for (const auto& book : books) {
+        lines.append(book->name);
+        for (const auto& act : book->acts) {
+            lines.append("  " + act->name);
+            for (const auto& chapter : act->chapters) {
+                QStringList scenes;
+                for (const auto& scene : chapter->scenes)
+                    scenes.append(scene->name);
+                lines.append("    " + chapter->name + ": " + scenes.join(", "));
+            }
+        }
+    }
+    return lines;
+}
+
+// "name [tag, tag]" of each item of a Sources folder.
+QStringList tagged_items(const ordered_json& album)
+{
+    QStringList items;
+    for (const ordered_json& item : album)
+        items.append(
+            QStringLiteral("%1 [%2]").arg(json_string(item, "name"), json_string_list(item, "tags").join(", ")));
+    return items;
 }
 
 }  // namespace
@@ -71,23 +108,21 @@ void tst_ScrivRoundTrip::export_then_import_keeps_the_story()
 
     ScrivPackage package(package_path);
     const ScrivBinder& binder = package.parse();
-    const ImportPlan plan = assemble_plan(binder, propose_roles(binder.roots, binder.keywords).roles, package);
+    const ImportPlan plan =
+        assemble_plan(binder, propose_roles(binder.roots, binder.keywords, package.folders_with_text()).roles, package);
     ScrivTestHost host;
     apply_plan(plan, host, package);
 
-    // The imported book comes after the ones the project had.
-    const std::shared_ptr<Book> book = host.commands.project.books.last();
-    QCOMPARE(book->name, QStringLiteral("Saga"));
+    // The imported books come after the one the project had.
+    const QList<std::shared_ptr<Book>> books = host.commands.project.books.sliced(1);
+    QCOMPARE(outline_of(books), outline_of(original.books));
     const QList<std::shared_ptr<Scene>> before = original.get_flat_scenes();
     QList<std::shared_ptr<Scene>> after;
-    QStringList chapters;
-    for (const auto& act : book->acts)
-        for (const auto& chapter : act->chapters) {
-            chapters.append(chapter->name);
-            after += chapter->scenes;
-        }
+    for (const auto& book : books)
+        for (const auto& act : book->acts)
+            for (const auto& chapter : act->chapters)
+                after += chapter->scenes;
     QCOMPARE(after.size(), before.size());
-    QCOMPARE(chapters, (QStringList{"Chapter One", "Chapter Two"}));
     for (qsizetype i = 0; i < before.size(); ++i) {
         const Scene& was = *before[i];
         const Scene& is = *after[i];
@@ -101,6 +136,7 @@ void tst_ScrivRoundTrip::export_then_import_keeps_the_story()
             QCOMPARE(is.cards[c]->tags, was.cards[c]->tags);
         }
     }
+    QCOMPARE(tagged_items(host.albums()["Harbour"]), tagged_items(original.gallery_albums.read()["Harbour"]));
 }
 
 TORVEL_TEST_MAIN(tst_ScrivRoundTrip)

@@ -1,7 +1,10 @@
 // Objective: RTF from word processors, text editors and writing tools reads as the book editor's
-// paste HTML: headings by size, lists, tables and bold, italic and underline kept; pictures,
-// footnotes, fields, fonts and colours left out, and what text was left out counted in the log;
-// damaged, cut-off and deeply nested input read without a crash or a hang.
+// paste HTML: headings by size, lists, tables and bold, italic and underline kept; every control
+// word that stands for a character read as that character, escaped bytes in the document's code
+// page, and a field's shown text kept; pictures, footnotes, field instructions, fonts and colours
+// left out, and what text was left out counted in the log; the documents the writing tool writes
+// on Windows and on the Mac read whole; damaged, cut-off and deeply nested input read without a
+// crash or a hang.
 #include "platform/rtf_reader.h"
 #include "support/reader_mutations.h"
 #include "support/test_main.h"
@@ -13,6 +16,8 @@ class tst_RtfReader : public QObject {
 private slots:
     void snippets_data();
     void snippets();
+    void writing_tool_documents_data();
+    void writing_tool_documents();
     void left_out_text_is_counted_in_the_log();
     void a_cut_off_document_keeps_the_text_before_the_cut();
     void deep_nesting_keeps_its_text();
@@ -47,11 +52,41 @@ void tst_RtfReader::snippets_data()
     row("windows-1252 escapes", "{\\rtf1 \\'93quoted\\'94 \\'80 \\'81\\par}",
         "<p>\u201cquoted\u201d \u20ac \ufffd</p>");
     row("escaped symbols", "{\\rtf1 a\\~b\\_c \\{d\\} e\\\\f\\par}", "<p>a\u00a0b-c {d} e\\f</p>");
+    row("quotes and dashes as words",
+        "{\\rtf1 It\\rquote s \\lquote a\\rquote  \\ldblquote b\\rdblquote  \\emdash  c\\endash d\\par}",
+        "<p>It\u2019s \u2018a\u2019 \u201cb\u201d \u2014 c\u2013d</p>");
+    row("spaces, bullet and optional hyphen", "{\\rtf1 a\\emspace b\\enspace c\\qmspace d \\bullet  e\\-f\\par}",
+        "<p>a\u2003b\u2002c\u2005d \u2022 e\u00adf</p>");
+    row("a symbol in a left-out group", "{\\rtf1 A{\\*\\bkmkstart x\\rquote}B\\par}", "<p>AB</p>");
+    row("code page 1251", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par}",
+        "<p>\u041f\u0440\u0438\u0432\u0435\u0442</p>");
+    row("code page 932, two bytes a character", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2!\\par}",
+        "<p>\u3042\u3044!</p>");
+    row("Mac Roman", "{\\rtf1\\ansi\\ansicpg10000 It\\'d5s\\par}", "<p>It\u2019s</p>");
+    // As the writing tool writes them on Windows and on the Mac.
+    row("Windows: a character as \\u with its code page byte after it",
+        "{\\rtf1\\ansi\\ansicpg1252\\uc1 It\\u8217\\'92s \\u8220\\'93a\\u8221\\'94\\par}",
+        "<p>It\u2019s \u201ca\u201d</p>");
+    row("Windows: an apostrophe in a run of its own",
+        "{\\rtf1\\ansi\\ansicpg1252\\uc1 {\\f0\\fs24 don}{\\f0\\fs24\\rquote}{\\f0\\fs24 t}\\par}", "<p>don\u2019t</p>");
+    row("Mac: characters as \\u with nothing after them",
+        "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2761 \\uc0\\u8220 Hi\\uc0\\u8221  \\uc0\\u8212  ok\\par}",
+        "<p>\u201cHi\u201d \u2014 ok</p>");
+    row("Mac: a backslash at each line end", "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2761 One\\\nTwo\\\n}",
+        "<p>One</p><p>Two</p>");
+    row("Mac: a link with its own colour and underline",
+        "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2761 See {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}"
+        "{\\fldrslt \\cf3 \\ul \\ulc3 the site}} now.\\par}",
+        "<p>See <u>the site</u> now.</p>");
+    row("unicode stand-in in the code page", "{\\rtf1\\ansicpg1251\\uc1 \\u1046\\'c6a\\par}", "<p>\u0416a</p>");
     row("picture dropped", "{\\rtf1 Before{\\pict\\pngblip 89504e47}After\\par}", "<p>BeforeAfter</p>");
     row("binary picture dropped", "{\\rtf1 Before{\\pict\\bin4 }}{{}After\\par}", "<p>BeforeAfter</p>");
     row("footnote dropped", "{\\rtf1 Text{\\footnote\\pard Note text}.\\par}", "<p>Text.</p>");
-    row("field dropped", "{\\rtf1 See {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} here\\par}",
-        "<p>See  here</p>");
+    row("field keeps its shown text", "{\\rtf1 See {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} here\\par}",
+        "<p>See link here</p>");
+    row("field instruction without a star",
+        "{\\rtf1 See {\\field{\\fldinst{HYPERLINK \"x\"}}{\\fldrslt {\\ul link}}} here\\par}",
+        "<p>See <u>link</u> here</p>");
     row("starred group dropped", "{\\rtf1 A{\\*\\unknown hidden}B\\par}", "<p>AB</p>");
     row("fonts, colours and alignment dropped",
         "{\\rtf1{\\fonttbl{\\f0 Times;}}{\\colortbl;\\red255\\green0\\blue0;}\\qc\\f0\\cf1 Centre\\par}",
@@ -96,6 +131,50 @@ void tst_RtfReader::snippets_data()
 }
 
 void tst_RtfReader::snippets()
+{
+    QFETCH(QString, rtf);
+    QFETCH(QString, html);
+    QCOMPARE(rtf_to_html(rtf), html);
+}
+
+// A document as the writing tool writes it on Windows: every run in a group of its own, typographic
+// quotes and dashes as control words, accents as "\\u" with a byte after it, and an internal
+// link as a hyperlink field.
+const char* const WINDOWS_DOCUMENT = R"rtf({\rtf1\ansi\ansicpg1252\uc1\deff0
+{\fonttbl{\f0\fnil\fcharset0\fprq2 Times New Roman;}{\f1\fswiss\fcharset0\fprq2 Arial;}}
+{\colortbl;\red0\green0\blue0;\red0\green0\blue255;}
+\paperw12240\paperh15840\margl1800\margr1800\margt1440\margb1440\fet2\ftnbj\aenddoc
+\pgnrestart\pgnstarts0
+\pard\plain \ltrch\loch {\f0\fs24\b0\i0 It\rquote s \ldblquote quoted\rdblquote  \emdash  a dash.}\par
+\pard\plain \ltrch\loch {\f0\fs24\b0\i0 See the }{\field{\*\fldinst{HYPERLINK "scrivlnk://7E3B1C2A-0D4F-4A8B-9C1E-2F3A4B5C6D7E"}}{\fldrslt{\f0\fs24\ul\cf2 Lists}}}{\f0\fs24\b0\i0  chapter.}\par
+\pard\plain \ltrch\loch {\f0\fs24\b0\i0 Caf\u233\'e9 au lait, }{\f0\fs24\b0\i1 na\u239\'efve}{\f0\fs24\b0\i0 , \u8470\'3f 5.}\par
+})rtf";
+
+// The same document as the writing tool writes it on the Mac, through the system's RTF writer:
+// the code page's bytes for quotes and dashes, "\\uc0" characters, and a backslash at each line end.
+const char* const MAC_DOCUMENT = R"rtf({\rtf1\ansi\ansicpg1252\cocoartf2761
+\cocoatextscaling0\cocoaplatform0{\fonttbl\f0\froman\fcharset0 Palatino-Roman;\f1\froman\fcharset0 Palatino-Italic;}
+{\colortbl;\red255\green255\blue255;\red0\green0\blue0;\red0\green0\blue233;}
+{\*\expandedcolortbl;;\cssrgb\c0\c0\c0;\cssrgb\c0\c0\c93333;}
+\pard\tx360\fi360\sl264\slmult1\pardirnatural\partightenfactor0
+
+\f0\fs26 \cf2 \expnd0\expndtw0\kerning0
+It\'92s \'93quoted\'94 \'97 a dash.\
+See the {\field{\*\fldinst{HYPERLINK "scrivlnk://7E3B1C2A-0D4F-4A8B-9C1E-2F3A4B5C6D7E"}}{\fldrslt \cf3 \ul \ulc3 Lists}} chapter.\
+Caf\'e9 au lait, \f1\i na\'efve\f0\i0 , \uc0\u8470  5.})rtf";
+
+void tst_RtfReader::writing_tool_documents_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("html");
+    const QString html =
+        QStringLiteral("<p>It\u2019s \u201cquoted\u201d \u2014 a dash.</p><p>See the <u>Lists</u> chapter.</p>"
+                       "<p>Caf\u00e9 au lait, <i>na\u00efve</i>, \u2116 5.</p>");
+    QTest::newRow("Windows") << QString::fromUtf8(WINDOWS_DOCUMENT) << html;
+    QTest::newRow("Mac") << QString::fromUtf8(MAC_DOCUMENT) << html;
+}
+
+void tst_RtfReader::writing_tool_documents()
 {
     QFETCH(QString, rtf);
     QFETCH(QString, html);
