@@ -56,6 +56,7 @@
 #include "session/project_session.h"
 #include "support/core_keys.h"
 #include "support/manual_clock.h"
+#include "support/outliner_rows.h"
 #include "support/story_builders.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -319,6 +320,16 @@ QWidget* continuous_block(MainWindow& window)
         return block && block->inner() && block->isVisible();
     });
     return block ? focused_at_end(block->inner()) : nullptr;
+}
+
+// ---- the outliner ----
+
+// The scene's row renamed in place.
+QWidget* outliner_scene_name(MainWindow& window)
+{
+    const std::shared_ptr<Scene> scene = first_scene(window.session().project());
+    return open_row_name_editor(*window.outliner(),
+                                window.context().outliner_model()._find_index(OutlineObject(scene)));
 }
 
 // ---- the compass ----
@@ -587,6 +598,11 @@ const QList<DeferredField>& deferred_fields()
          [](const Project& p) { return first_scene(p)->name; }},
         {"planner: chapter name in place", planner_chapter_name, WORD,
          [](const Project& p) { return first_chapter(p)->name; }},
+        {"outliner: scene name in place", outliner_scene_name, WORD,
+         [](const Project& p) { return first_scene(p)->name; }},
+        // Return enters the name on the next turn; the save comes in the same turn.
+        {"outliner: scene name entered, then saved at once", outliner_scene_name, WORD + QLatin1Char('\r'),
+         [](const Project& p) { return first_scene(p)->name; }},
         {"writer: book text (debounced store)", writer_book_text, " " + WORD,
          [](const Project& p) { return plain(first_scene(p)->book_versions[1]); }},
         {"writer: index card title", writer_index_card_title, WORD,
