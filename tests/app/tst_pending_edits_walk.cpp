@@ -435,13 +435,10 @@ QWidget* atlas_item_tag(MainWindow& window)
     return atlas ? focused_at_end(atlas->profile()->tag_field()) : nullptr;
 }
 
-// The input of the custom field on the profile's Profile Details panel.
-QWidget* atlas_custom_field(MainWindow& window, const QString& label)
+// The input of the custom field on the shown profile's Profile Details panel, focused.
+QWidget* focused_custom_field(InventoryApp& atlas, const QString& label)
 {
-    InventoryApp* atlas = atlas_showing_fog(window);
-    if (!atlas)
-        return nullptr;
-    for (AtlasPanel* panel : atlas->profile_panels()->panels())
+    for (AtlasPanel* panel : atlas.profile_panels()->panels())
         if (auto* fields = qobject_cast<AtlasFieldsPanel*>(panel)) {
             QWidget* input = fields->input_of(label);
             if (auto* line = qobject_cast<QLineEdit*>(input))
@@ -451,8 +448,30 @@ QWidget* atlas_custom_field(MainWindow& window, const QString& label)
     return nullptr;
 }
 
+QWidget* atlas_custom_field(MainWindow& window, const QString& label)
+{
+    InventoryApp* atlas = atlas_showing_fog(window);
+    return atlas ? focused_custom_field(*atlas, label) : nullptr;
+}
+
 QWidget* atlas_custom_line(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("Climate")); }
 QWidget* atlas_custom_text_area(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("History")); }
+
+// The item's tag typed anew as "mist" and left for the Climate field, which renames the item.
+QWidget* atlas_custom_line_after_renaming(MainWindow& window)
+{
+    InventoryApp* atlas = atlas_showing_fog(window);
+    QLineEdit* tag = atlas ? atlas->profile()->tag_field() : nullptr;
+    if (!focused(tag))
+        return nullptr;
+    tag->selectAll();
+    QTest::keyClicks(tag, QStringLiteral("mist"));
+    if (!focused_custom_field(*atlas, QStringLiteral("Climate"))
+        || !wait_for([&] { return window.session().project().atlas.items.contains(QStringLiteral("mist")); }))
+        return nullptr;
+    // The rename may have rebuilt the panels: the writer clicks into the Climate field shown now.
+    return focused_custom_field(*atlas, QStringLiteral("Climate"));
+}
 
 // The designer of the shown Designer tab, once the project's design is in it.
 DrawMainWindow* designer_with_design(MainWindow& window)
@@ -557,10 +576,15 @@ QString designer_texts(const Project& project)
                                          : QString();
 }
 
+QString atlas_field(const Project& project, const QString& tag, const char* label)
+{
+    const AtlasItem* item = project.atlas.items.find(tag);
+    return item ? json_string(item->custom_fields, label) : QString();
+}
+
 QString fog_field(const Project& project, const char* label)
 {
-    const AtlasItem* fog = project.atlas.items.find(QStringLiteral("fog"));
-    return fog ? json_string(fog->custom_fields, label) : QString();
+    return atlas_field(project, QStringLiteral("fog"), label);
 }
 
 QString first_atlas_item_name(const Project& project)
@@ -621,6 +645,9 @@ const QList<DeferredField>& deferred_fields()
          [](const Project& p) { return fog_field(p, "Climate"); }},
         {"atlas: custom field, text area", atlas_custom_text_area, " " + WORD,
          [](const Project& p) { return fog_field(p, "History"); }},
+        {"atlas: custom field after the item's tag was renamed", atlas_custom_line_after_renaming, " " + WORD,
+         [](const Project& p) { return atlas_field(p, QStringLiteral("mist"), "Climate"); },
+         QStringLiteral("Damp ") + WORD},
         {"atlas: item tag (renames on leaving)", atlas_item_tag, WORD,
          [](const Project& p) { return p.atlas.items.keys().join(u',') + u'|' + first_card(p)->tags.join(u','); }},
         {"designer: text box", designer_text_box, " " + WORD, designer_texts},
