@@ -692,6 +692,8 @@ private slots:
     void closing_with_words_in_the_field_asks();
     void a_search_stores_the_waiting_words_first_data() { fields_data(); }
     void a_search_stores_the_waiting_words_first();
+    void map_sidebar_keeps_its_words_when_the_map_turns_away_data();
+    void map_sidebar_keeps_its_words_when_the_map_turns_away();
     void style_editor_fields_keep_nothing_waiting();
     void style_editor_page_fields_reach_the_file_on_save();
 
@@ -809,6 +811,36 @@ void tst_PendingEditsWalk::a_search_stores_the_waiting_words_first()
     finder->search_box->setText(WORD);
     finder->_perform_search();
     QVERIFY(walked->stored(window_->session().project()).contains(walked->expected));
+}
+
+void tst_PendingEditsWalk::map_sidebar_keeps_its_words_when_the_map_turns_away_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const DeferredField& field : deferred_fields())
+        if (QByteArray(field.name).startsWith("mind map sidebar: "))
+            QTest::newRow(field.name) << QString::fromLatin1(field.name);
+}
+
+// Objective: the mind map turns to another object while the writer's words still wait in a box of
+// its sidebar and the focus stays there (the outliner's current row moves, which the map follows):
+// the box stores the words into the object it showed before it goes, and Ctrl+S writes them.
+void tst_PendingEditsWalk::map_sidebar_keeps_its_words_when_the_map_turns_away()
+{
+    QFETCH(QString, field);
+    const DeferredField* walked = deferred_field(field);
+    QVERIFY(walked);
+    QVERIFY(type_into_field(*walked));
+    const std::shared_ptr<Scene> other = window_->session().project().get_flat_scenes().at(1);
+    window_->outliner()->setCurrentIndex(window_->context().outliner_model()._find_index(OutlineObject(other)));
+    MindmapSidebar* sidebar = window_->mindmap_page()->sidebar();
+    QVERIFY(wait_for([&] { return story_id(sidebar->inspector()->object()) == other->id; }));
+    QVERIFY(walked->stored(window_->session().project()).contains(walked->expected));
+
+    QSignalSpy saved(&window_->session(), &ProjectSession::project_saved);
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(saved.count() == 1 || saved.wait(WAIT_MS));
+    const QString in_file = walked->stored(Project::from_dict(read_tvl_dict(path_)));
+    QVERIFY2(in_file.contains(walked->expected), qPrintable(QStringLiteral("the file holds \"%1\"").arg(in_file)));
 }
 
 StylesEditor* tst_PendingEditsWalk::styles_editor_open()
