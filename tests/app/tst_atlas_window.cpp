@@ -43,6 +43,19 @@
 #include <QToolButton>
 #include <QtTest>
 
+namespace {
+
+// Mara Vell, a character the first scene's text names and one of its cards is tagged with.
+void add_mara_to_first_scene(Project& project)
+{
+    const std::shared_ptr<Scene> scene = project.get_flat_scenes().first();
+    scene->book_versions[1] = QStringLiteral("<p>The lamp of Mara Vell burned.</p>");
+    scene->cards = {std::make_shared<Card>("Lamp", QStringList{"mara"})};
+    project.add_or_get_tag("mara", "Character", QStringLiteral("Mara Vell"));
+}
+
+}  // namespace
+
 class tst_AtlasWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -280,10 +293,7 @@ void tst_AtlasWindow::profile_panels_show_in_the_window()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->session().new_project();
     Project& project = window->session().project();
-    const std::shared_ptr<Scene> scene = project.get_flat_scenes().first();
-    scene->book_versions[1] = QStringLiteral("<p>The lamp of Mara Vell burned.</p>");
-    scene->cards = {std::make_shared<Card>("Lamp", QStringList{"mara"})};
-    project.add_or_get_tag("mara", "Character", QStringLiteral("Mara Vell"));
+    add_mara_to_first_scene(project);
     AtlasPanelFilters& filters = project.atlas.category_filters("Character");
     filters.cards = true;
     filters.mentions = true;
@@ -317,10 +327,7 @@ void tst_AtlasWindow::panels_follow_a_scene_renamed_in_the_outliner()
     QFETCH(bool, mentions);
     Project story;
     story.books[0]->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2"})})};
-    const std::shared_ptr<Scene> named = story.get_flat_scenes().first();
-    named->book_versions[1] = QStringLiteral("<p>The lamp of Mara Vell burned.</p>");
-    named->cards = {std::make_shared<Card>("Lamp", QStringList{"mara"})};
-    story.add_or_get_tag("mara", "Character", QStringLiteral("Mara Vell"));
+    add_mara_to_first_scene(story);
     AtlasPanelFilters& filters = story.atlas.category_filters("Character");
     filters.fields = false;
     filters.cards = cards;
