@@ -2,9 +2,9 @@
 // script, in a window of 1366 by 768 with the outliner and the compass open, where the script's
 // page is wider than its pane. Times showing a chapter and then the whole book from the single
 // screenplay editor (until the last block within reach of the view is built, laid out and
-// painted), the window narrowed and widened again with the book showing, and 200 keystrokes typed
+// painted), the window narrowed and widened again with the book showing, 200 keystrokes typed
 // at the end of a block in the middle of the book, each moving the page sideways to the caret when
-// it needs to.
+// it needs to, and another family chosen in the script's font box, which every block takes.
 #include "app/main_window.h"
 #include "bench_window.h"
 #include "continuous_view_settle.h"
@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLoggingCategory>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <cstdio>
@@ -78,6 +79,12 @@ int main(int argc, char** argv)
                                              {.pause_after = QLatin1Char('.')});
     });
 
+    QComboBox& fonts = *writer.page()->screenplay_font_combo;
+    fonts.setFocus();
+    const InteractionTiming font = time_interaction(
+        [&] { QTest::keyClick(&fonts, fonts.currentIndex() + 1 < fonts.count() ? Qt::Key_Down : Qt::Key_Up); },
+        settle);
+
     std::printf("scenes: %d, the page %d px wide in a view %d px wide\n", int(view.blocks().size()),
                 view.widget()->width(), view.viewport()->width());
     std::printf("blocks built for a chapter: %d, for the book: %d\n", chapter_built, book_built);
@@ -88,5 +95,8 @@ int main(int argc, char** argv)
     report_interaction("narrow the window with a script book showing", narrow);
     report_interaction("widen the window with a script book showing", wide);
     report_typing("typing in a script block of the continuous view", typing);
+    std::printf("script font chosen: %s of %d families, %d blocks built\n", qPrintable(fonts.currentText()),
+                fonts.count(), built_blocks(view));
+    report_interaction("choose another script font with a script book showing", font);
     return 0;
 }

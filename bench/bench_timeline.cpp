@@ -1,8 +1,9 @@
 // The Timeline tab on the large project: 2,000 cards in 1,000 scene columns on six strips. Times
 // opening the tab (binding the project, laying out every strip and the first paint) and scrolling
-// across the whole canvas, one step and one repaint at a time, against a frame of 16.7 ms, and the
-// card commands of the work sidebar (20 boxes of 10 cards), each and its undo from the push until
-// the sidebar is painted again. With a folder argument
+// across the whole canvas, one step and one repaint at a time, against a frame of 16.7 ms, a scene
+// card deleted, brought back by an undo and added, until the strips show it, and the card
+// commands of the work sidebar (20 boxes of 10 cards), each and its undo from the push until the
+// sidebar is painted again. With a folder argument
 // it also shows the tab at 1366 × 768 under both themes, on the large project and on a small one
 // with a drag under way and the work sidebar open, and writes pictures.
 #include "app/main_window.h"
@@ -174,6 +175,37 @@ void report_sidebar_commands(MainWindow& window, TimelineWidget& timeline)
     }
 }
 
+// A card of a scene the strips show, deleted and the deletion undone, and a card added to a scene
+// (as Ctrl+D adds one): each from the push or the undo until the strips are laid out again and
+// painted, which happens on the turn after the planner's refresh of the scene.
+void report_scene_card_commands(MainWindow& window, TimelineWidget& timeline)
+{
+    CommandHost& commands = window.components().planner.commands();
+    QUndoStack& stack = window.session().undo_stack();
+    const std::shared_ptr<Scene> scene = window.session().project().get_flat_scenes().at(GENERATED_SCENES / 2);
+    const auto settle = [&] {
+        QCoreApplication::processEvents();
+        paint(timeline);
+    };
+    std::vector<InteractionTiming> deletes;
+    std::vector<InteractionTiming> adds;
+    for (int run = 0; run < RUNS; ++run) {
+        deletes.push_back(time_interaction(
+            [&] { stack.push(new DeleteCardCommand(commands, scene->cards.first(), scene)); }, settle));
+        deletes.push_back(time_interaction([&] { stack.undo(); }, settle));
+        adds.push_back(time_interaction(
+            [&] {
+                stack.push(new AddCardCommand(commands, scene,
+                                              std::make_shared<Card>("<p>New</p>", QStringList{STRIP_TAGS[0]})));
+            },
+            settle));
+        stack.undo();
+        settle();
+    }
+    report_interaction("Timeline strip card deleted, or its deletion undone", median_timing(deletes));
+    report_interaction("Timeline card added to a scene (Ctrl+D)", median_timing(adds));
+}
+
 void write_picture(QWidget& widget, const QString& folder, const QString& name)
 {
     QTest::qWait(50);
@@ -277,6 +309,7 @@ int main(int argc, char** argv)
             paint(*timeline);
         });
     report_interaction("Timeline refresh after a planner change", refresh);
+    report_scene_card_commands(window, *timeline);
     report_scrolling(*timeline);
     int zoom_run = 0;
     const InteractionTiming zoom = median_interaction(

@@ -24,6 +24,7 @@
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
 #include "publishing/publisher_widget.h"
+#include "session/project_session.h"
 #include "writer/compass_controller.h"
 #include "writer/writer_controller.h"
 
@@ -104,6 +105,7 @@ void MainWindow::setup_ui()
 void MainWindow::_build_outliner_pane()
 {
     outliner_ = new OutlinerTreeView;
+    outliner_->set_pending_edits(session_->pending_edits());
     outliner_->setModel(outliner_model_);
     outliner_->setSelectionModel(outliner_selection_);
     outliner_->expandAll();

@@ -116,6 +116,7 @@ void AtlasProfilePanels::rebuild(const std::optional<QString>& tag, const AtlasP
 {
     ++token_;
     _clear_row();
+    shown_tag_ = tag ? std::make_shared<QString>(*tag) : nullptr;
     const AtlasItem* item = tag ? project().atlas.items.find(*tag) : nullptr;
     if (!item) {
         area_.hide();
@@ -125,7 +126,7 @@ void AtlasProfilePanels::rebuild(const std::optional<QString>& tag, const AtlasP
                         filters.sources};
     const QSet<QString> scope = filters.outliner ? outliner_scope() : QSet<QString>();
     if (wanted.fields)
-        _add_fields_panel(*tag, wanted);
+        _add_fields_panel(wanted);
     if (wanted.fused()) {
         _defer(AtlasPanelKind::Activity, !wanted.fields && !wanted.sources, *tag, scope);
     } else {
@@ -138,6 +139,12 @@ void AtlasProfilePanels::rebuild(const std::optional<QString>& tag, const AtlasP
     if (wanted.sources)
         _defer(AtlasPanelKind::Sources, !wanted.fields && !wanted.cards && !wanted.mentions, *tag, scope);
     area_.setVisible(row_->count() > 0);
+}
+
+void AtlasProfilePanels::follow_tag_rename(const QString& old_tag, const QString& new_tag)
+{
+    if (shown_tag_ && *shown_tag_ == old_tag)
+        *shown_tag_ = new_tag;
 }
 
 void AtlasProfilePanels::_clear_row()
@@ -158,9 +165,9 @@ void AtlasProfilePanels::_add(AtlasPanel* panel, int minimum_width, int stretch)
     panel->placed();
 }
 
-void AtlasProfilePanels::_add_fields_panel(const QString& tag, const Wanted& wanted)
+void AtlasProfilePanels::_add_fields_panel(const Wanted& wanted)
 {
-    AtlasItem* item = project().atlas.items.find(tag);
+    AtlasItem* item = project().atlas.items.find(*shown_tag_);
     const AtlasCategory* category = project().atlas.category(item->category);
     const QList<AtlasField> fields =
         category ? AtlasFieldsPanel::labelled_fields(category->template_fields) : QList<AtlasField>();
@@ -176,13 +183,13 @@ void AtlasProfilePanels::_add_fields_panel(const QString& tag, const Wanted& wan
     const bool solo = !wanted.cards && !wanted.mentions && !wanted.sources;
     // Beside the mentions the fields keep to two cards a row and leave the width to the excerpts.
     const bool narrow = wanted.mentions;
-    auto* panel =
-        new AtlasFieldsPanel(fields, item->custom_fields, [this, tag](const QString& label, const ordered_json& value) {
-            if (AtlasItem* edited = project().atlas.items.find(tag)) {
-                edited->custom_fields[label.toStdString()] = value;
-                context_.session().mark_project_changed();
-            }
-        });
+    auto* panel = new AtlasFieldsPanel(fields, item->custom_fields,
+                                       [this, tag = shown_tag_](const QString& label, const ordered_json& value) {
+                                           if (AtlasItem* edited = project().atlas.items.find(*tag)) {
+                                               edited->custom_fields[label.toStdString()] = value;
+                                               context_.session().mark_project_changed();
+                                           }
+                                       });
     if (narrow)
         panel->setMaximumWidth(NARROW_FIXED_PROFILE_W);
     _add(panel, AtlasPanel::minimum_width(AtlasPanelKind::Fields, solo), narrow ? 0 : 1);

@@ -39,6 +39,8 @@ public:
     // without an item, empties and hides it.
     void rebuild(const std::optional<QString>& tag, const AtlasPanelFilters& filters);
     quint64 refresh_token() const { return token_; }
+    // The shown item's tag was renamed: its fields go on storing into it under the new tag.
+    void follow_tag_rename(const QString& old_tag, const QString& new_tag);
 
     // The panels in the row now, left to right, placeholders included.
     QList<AtlasPanel*> panels() const;
@@ -68,7 +70,7 @@ private:
     void _clear_row();
     void _add(AtlasPanel* panel, int minimum_width, int stretch);
     // Profile Details, unless the item's category has no labelled field.
-    void _add_fields_panel(const QString& tag, const Wanted& wanted);
+    void _add_fields_panel(const Wanted& wanted);
     AtlasPanel* _cards_panel(const QString& tag, const QSet<QString>& scope);
     // A panel that shows as a placeholder until it is built; gone when a rebuild cleared the row.
     struct Placeholder {
@@ -94,6 +96,9 @@ private:
     std::function<bool()> on_screen_;
     QHBoxLayout* row_ = nullptr;
     quint64 token_ = 0;
+    // The tag of the item the row shows, shared with that row's field inputs: a rename moves
+    // them along, while the inputs of an earlier row keep to the item they showed.
+    std::shared_ptr<QString> shown_tag_;
     std::shared_ptr<MentionTextCache> text_cache_;
     LatestOnlyWorker* mention_search_ = nullptr;
 };

@@ -165,9 +165,10 @@ private:
     void _refresh_panels_if_mentions();
     // The panels' filters as the tool bar's buttons stand.
     AtlasPanelFilters _shown_filters() const;
-    // Cards changed behind the panels (a tile's edit, an undo): one rebuild on the next turn while
-    // cards show.
-    void _refresh_panels_for_cards();
+    // Cards or scenes changed behind the panels (a tile's edit, an undo step, a scene renamed in
+    // the outliner): one rebuild on the next turn while cards or mentions show, whose headings
+    // name the scenes.
+    void _refresh_scene_panels();
 
     // Pictures (inventory_app_pictures.cpp).
     PictureAdjuster* _make_profile_adjuster();

@@ -4,6 +4,7 @@
 #include "atlas/add_item_dialog.h"
 #include "atlas/atlas_host.h"
 #include "atlas/atlas_profile_page.h"
+#include "atlas/atlas_profile_panels.h"
 #include "atlas/atlas_tree.h"
 #include "atlas/inventory_app.h"
 #include "model/pending_edits.h"
@@ -61,6 +62,7 @@ void InventoryApp::on_tag_committed()
         return;
     }
     current_tag_ = outcome.tag;
+    panels_->follow_tag_rename(old_tag, outcome.tag);
     {
         const QSignalBlocker quiet(&field);
         field.setText(outcome.tag);

@@ -84,10 +84,10 @@ void InventoryApp::_connect_profile()
     connect(page.underline_button(), &QToolButton::clicked, this,
             [this] { _toggle_notes_format(QTextFormat::TextUnderlineStyle); });
     connect(page.update_icon_button(), &QPushButton::clicked, this, &InventoryApp::change_profile_pic);
-    connect(panels_, &AtlasProfilePanels::cards_changed, this, &InventoryApp::_refresh_panels_for_cards);
+    connect(panels_, &AtlasProfilePanels::cards_changed, this, &InventoryApp::_refresh_scene_panels);
     connect(&context_.undo_stack(), &QUndoStack::indexChanged, this, [this] {
         if (_on_screen())
-            _refresh_panels_for_cards();
+            _refresh_scene_panels();
     });
     connect(&context_.outliner_selection(), &QItemSelectionModel::currentChanged, this, [this] {
         if (current_tag_ && filter_buttons_[OUTLINER_FILTER]->isChecked() && _on_screen())
@@ -258,9 +258,11 @@ AtlasPanelFilters InventoryApp::_shown_filters() const
     };
 }
 
-void InventoryApp::_refresh_panels_for_cards()
+void InventoryApp::_refresh_scene_panels()
 {
-    if (panels_refresh_queued_ || !current_tag_ || !filter_buttons_[CARDS_FILTER]->isChecked())
+    const bool scenes_shown =
+        filter_buttons_[CARDS_FILTER]->isChecked() || filter_buttons_[MENTIONS_FILTER]->isChecked();
+    if (panels_refresh_queued_ || !current_tag_ || !scenes_shown)
         return;
     panels_refresh_queued_ = true;
     QTimer::singleShot(0, this, [this] {

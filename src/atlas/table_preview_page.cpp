@@ -1,13 +1,11 @@
 #include "atlas/table_preview_page.h"
 
 #include "atlas/sources_tool_button.h"
-#include "model/pending_edits.h"
 #include "model/source_items.h"
 #include "widgets/ctrl_wheel_zoom_filter.h"
+#include "widgets/pending_line_delegate.h"
 
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -50,41 +48,15 @@ ordered_json& grown_cell(ordered_json& table, std::size_t row, std::size_t colum
     return table[row][column];
 }
 
-// A cell's editor holds what is typed until Return or leaving the cell; a save or close enters it
-// first.
-class PendingCellDelegate : public QStyledItemDelegate {
-public:
-    PendingCellDelegate(PendingEdits& pending, QObject* parent) : QStyledItemDelegate(parent), pending_(pending) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            // commitData is the view's way to take an editor's text while the editor stays open.
-            auto* self = const_cast<PendingCellDelegate*>(this);
-            auto* waiting = new PendingEdit(pending_, *line, [self, line] { emit self->commitData(line); });
-            connect(line, &QLineEdit::textEdited, waiting, &PendingEdit::mark_waiting);
-        }
-        return editor;
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* waiting = editor->findChild<PendingEdit*>(QString(), Qt::FindDirectChildrenOnly))
-            waiting->forget();
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-private:
-    PendingEdits& pending_;
-};
-
 }  // namespace
 
 TablePreviewPage::TablePreviewPage(PendingEdits& pending, std::function<ordered_json*()> shown_item, QWidget* parent)
     : QWidget(parent), shown_item_(std::move(shown_item)), grid_(new QTableWidget)
 {
-    grid_->setItemDelegate(new PendingCellDelegate(pending, grid_));
+    // A cell's editor holds what is typed until Return or leaving the cell.
+    auto* cells = new PendingLineDelegate(grid_);
+    cells->set_pending_edits(pending);
+    grid_->setItemDelegate(cells);
     auto* bar = new QToolBar;
     _build_tool_bar(bar);
     if (grid_->font().pointSizeF() > 0)

@@ -139,9 +139,11 @@ void CardEditorPanel::reset_for_card(const std::shared_ptr<Card>& card)
 {
     if (card && card == card_ && text_->hasFocus())
         return;
+    // Words still waiting go to the card they were typed for before another is shown: the canvas
+    // may be rebuilt onto another object while the writer types.
+    text_pending_->store_now();
+    tags_pending_->store_now();
     text_timer_->stop();
-    text_pending_->forget();
-    tags_pending_->forget();
     card_ = card;
     if (!card) {
         hide();

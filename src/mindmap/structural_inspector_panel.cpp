@@ -53,6 +53,11 @@ StructuralInspectorPanel::StructuralInspectorPanel(StudioContext& context, Plann
 
 void StructuralInspectorPanel::_clear()
 {
+    // The canvas may be rebuilt onto another object while the writer types in a box, which
+    // keeps the focus: the words go into the object the box showed before the box goes.
+    for (const QPointer<PendingEdit>& waiting : std::exchange(box_edits_, {}))
+        if (waiting)
+            waiting->store_now();
     summary_ = nullptr;
     notes_ = nullptr;
     clear_layout(*sections_);
@@ -126,6 +131,7 @@ AutoGrowSummaryEdit* StructuralInspectorPanel::_add_text_box(const QString& text
     // into what it showed.
     const auto store_text = [edit, store = std::move(store)] { store(edit->toPlainText()); };
     auto* pending = new PendingEdit(context_.session().pending_edits(), *edit, store_text);
+    box_edits_.append(pending);
     connect(edit, &QTextEdit::textChanged, pending, &PendingEdit::mark_waiting);
     // Leaving the box counts as an edit even when the text stayed as it was.
     connect(edit, &AutoGrowSummaryEdit::editing_finished, pending, [pending, store_text] {

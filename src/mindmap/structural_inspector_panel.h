@@ -5,11 +5,13 @@
 
 #include "model/story_object.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class AutoGrowSummaryEdit;
+class PendingEdit;
 class PlannerWindow;
 class QVBoxLayout;
 class StudioContext;
@@ -32,6 +34,7 @@ signals:
     void edited(const QString& model_id);
 
 private:
+    // Stores what waits in the boxes, then takes every section away.
     void _clear();
     void _add_header(const QString& text);
     // A box showing `text`; `store` keeps what is typed in it, when the writer leaves it or the
@@ -48,4 +51,5 @@ private:
     StoryObject object_;
     AutoGrowSummaryEdit* summary_ = nullptr;
     AutoGrowSummaryEdit* notes_ = nullptr;
+    QList<QPointer<PendingEdit>> box_edits_;  // the shown boxes' words not yet stored
 };

@@ -91,7 +91,7 @@ void OutlinerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 QWidget* OutlinerDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const
 {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = PendingLineDelegate::createEditor(parent, option, index);
     auto* line = qobject_cast<QLineEdit*>(editor);
     const QWidget* view = option.widget;
     if (!line || !view)

@@ -446,6 +446,9 @@ bool OutlinerModel::setData(const QModelIndex& index, const QVariant& value, int
         QStandardItem* item = itemFromIndex(index);
         if (!item || !main_window)
             return false;
+        // A name entered before a save is entered again when its editor closes: no second step.
+        if (value.toString() == outline_name(object_of(item)))
+            return true;
         main_window->undo_stack().push(new RenameItemCommand(*item, value.toString(), OutlineSync::Once));
         qCDebug(lcOutliner).noquote() << "Set name to " + value.toString();
         main_window->refresh_planner();

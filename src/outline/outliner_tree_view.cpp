@@ -46,12 +46,12 @@ private:
 
 }  // namespace
 
-OutlinerTreeView::OutlinerTreeView(QWidget* parent) : QTreeView(parent)
+OutlinerTreeView::OutlinerTreeView(QWidget* parent) : QTreeView(parent), delegate_(new OutlinerDelegate(this))
 {
     auto* arrows = new SolidBranchArrows;
     arrows->setParent(this);
     setStyle(arrows);
-    setItemDelegate(new OutlinerDelegate(this));
+    setItemDelegate(delegate_);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragEnabled(true);
@@ -71,6 +71,8 @@ void OutlinerTreeView::setModel(QAbstractItemModel* model)
     if (model && model->columnCount() > 0)
         header()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
+
+void OutlinerTreeView::set_pending_edits(PendingEdits& pending) { delegate_->set_pending_edits(pending); }
 
 void OutlinerTreeView::startDrag(Qt::DropActions)
 {

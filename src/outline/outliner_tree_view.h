@@ -3,6 +3,8 @@
 
 #include <QTreeView>
 
+class OutlinerDelegate;
+class PendingEdits;
 class QDrag;
 
 class OutlinerTreeView : public QTreeView {
@@ -11,6 +13,8 @@ public:
     explicit OutlinerTreeView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
+    // A row's name typed and not yet entered is entered before a save or close.
+    void set_pending_edits(PendingEdits& pending);
 
 protected:
     // The view runs the drag itself. Qt's own drag removes the selected rows after a move that
@@ -23,4 +27,6 @@ protected:
 private:
     // The model forgets the dragged row: a drop has cleared it already, a cancelled drag has not.
     void _finish_drag();
+
+    OutlinerDelegate* delegate_;
 };

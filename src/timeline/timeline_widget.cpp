@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
 
 const QString FIRST_TIMELINE = QStringLiteral("Timeline 1");
@@ -66,6 +68,15 @@ TimelineWidget::TimelineWidget(StudioContext& context, PlannerHost& planner, Tim
     set_project(planner.project());
     connect(&context.outliner_selection(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { _on_outliner_current_changed(current); });
+    // Cards added, deleted or moved anywhere (an undo, a card added to a scene by key) reach the
+    // planner as a refresh of their containers only: the strips, which show scene cards, follow
+    // those of scenes too.
+    connect(&planner, &PlannerHost::cards_refreshed_in, this, [this](const QList<CardContainer>& containers) {
+        if (std::any_of(containers.cbegin(), containers.cend(), [](const CardContainer& container) {
+                return std::holds_alternative<std::shared_ptr<Scene>>(container);
+            }))
+            follow_planner_refresh();
+    });
 }
 
 Project& TimelineWidget::project() const { return project_ ? *project_ : planner().project(); }

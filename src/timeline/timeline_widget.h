@@ -70,9 +70,9 @@ public:
     void set_project(Project& project);
     // Rebuilds the scene columns and every strip.
     void refresh_from_project();
-    // After a full planner refresh: the columns and the strips follow, once at the end of the turn
-    // however many refreshes came, and not before the tab shows. The sidebar's work area follows
-    // the planner by itself, as every work area does.
+    // After a planner refresh, full or of some cards' containers: the columns and the strips
+    // follow, once at the end of the turn however many refreshes came, and not before the tab
+    // shows. The sidebar's work area follows the planner by itself, as every work area does.
     void follow_planner_refresh();
     // Refills the selector with the timeline names, keeping the current one when it still exists.
     void update_timeline_combo();

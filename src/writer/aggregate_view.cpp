@@ -613,6 +613,13 @@ void AggregateView::apply_text_color()
         block->apply_text_color();
 }
 
+void AggregateView::follow_script_font()
+{
+    for (SceneBlockWidget* block : blocks())
+        guarded(lcAggregate(), "Restyling a block failed", [block] { block->follow_script_font(); });
+    refresh_page_layout();
+}
+
 // ---- Finder highlights ----
 
 QList<int> AggregateView::_apply_highlights(SceneBlockWidget* block)

@@ -69,6 +69,9 @@ public:
     void follow_writer_look();
     // The writer's text colour on every built block.
     void apply_text_color();
+    // The script's font family on every built script block: a font, not a zoom or a colour, so
+    // nothing else is restyled.
+    void follow_script_font();
     // The column's width for the zoom and the Fixed Width choice; every block fits its height again.
     void refresh_page_layout();
     void show_separator_menu(SeparatorWidget* separator, const QPoint& global_pos);

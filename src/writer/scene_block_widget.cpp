@@ -165,6 +165,16 @@ void SceneBlockWidget::_follow_zoom_and_font()
     });
 }
 
+void SceneBlockWidget::follow_script_font()
+{
+    ScreenplayEdit* editor = inner_ ? screenplay_editor() : nullptr;
+    if (!editor)
+        return;
+    const QScopedValueRollback restyling(loading_, true);
+    binding_.restyle(*inner_->document(),
+                     [&] { editor->_on_font_changed(host_.page()->screenplay_editor->current_font_family); });
+}
+
 void SceneBlockWidget::apply_text_color()
 {
     if (!inner_)

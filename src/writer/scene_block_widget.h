@@ -53,6 +53,8 @@ public:
     void follow_writer_look();
     // The writer's text colour, as the single editors show it (also over colours stored in the text).
     void apply_text_color();
+    // The script's font family, as the single script editor shows it; a book block has none.
+    void follow_script_font();
 
 signals:
     // The text changed by an edit; `first` when the block was clean before it.

@@ -1,9 +1,7 @@
 #include "writer/screenplay_tool_binding.h"
 
 #include "model/app_settings.h"
-#include "model/project.h"
 #include "writer/screenplay_edit.h"
-#include "writer/writer_host.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +26,7 @@ ScreenplayToolBinding::ScreenplayToolBinding(QList<QAction*> element_actions, QA
             [this](bool enabled) { _on_autofill(ElementType::SCENE, enabled); });
     connect(character_autofill_, &QAction::toggled, this,
             [this](bool enabled) { _on_autofill(ElementType::CHARACTER, enabled); });
-    connect(font_combo_, &QComboBox::textActivated, this, &ScreenplayToolBinding::_on_font_chosen);
+    connect(font_combo_, &QComboBox::textActivated, this, &ScreenplayToolBinding::font_chosen);
 }
 
 void ScreenplayToolBinding::set_target(ScreenplayEdit* editor)
@@ -95,17 +93,6 @@ void ScreenplayToolBinding::_persist_autofill_pref(const char* key, bool enabled
 {
     settings_.values[key] = enabled;
     settings_.save();
-}
-
-void ScreenplayToolBinding::_on_font_chosen(const QString& family)
-{
-    if (!target_)
-        return;
-    target_->_on_font_changed(family);
-    // The choice is the project's, and comes back with it.
-    if (Project* project = target_->main_window ? target_->main_window->writer_project() : nullptr;
-        project && target_->current_font_family == family)
-        project->screenplay_font_family = family;
 }
 
 #include "moc_screenplay_tool_binding.cpp"

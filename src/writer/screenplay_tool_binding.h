@@ -1,7 +1,7 @@
 // The screenplay toolbar's hold on the editor it acts on: the six element tools follow the caret's
 // element and set it, the autofill switches turn the completion popups on and off and are saved
-// at once, and the font chooser switches the script's family. The continuous view points it at
-// the focused block's editor.
+// at once, and the font chooser lists the editor's families and names the one chosen, which is
+// the whole script's. The continuous view points it at the focused block's editor.
 #pragma once
 
 #include "model/screenplay_elements.h"
@@ -35,11 +35,14 @@ public:
     // True while the tools follow the editor, so that lighting a tool does not set an element.
     bool _syncing_element_toolbar = false;
 
+signals:
+    // The writer chose a family in the font chooser.
+    void font_chosen(const QString& family);
+
 private:
     void _on_element_tool(QAction* action, bool checked);
     // The switch of the popup that completes in paragraphs of `element`.
     void _on_autofill(ElementType element, bool enabled);
-    void _on_font_chosen(const QString& family);
 
     QList<QAction*> element_actions_;
     QAction* scene_autofill_;

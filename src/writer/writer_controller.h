@@ -350,8 +350,11 @@ private:
 
     // Creates the continuous view on first use.
     AggregateView& _ensure_aggregate_view();
-    // The book font, size and Fixed Width chosen in the writer's toolbar reach the blocks too.
+    // The book font, size and Fixed Width, and the script's font, chosen in the writer's toolbars
+    // reach the blocks too.
     void _follow_look_in_continuous_view();
+    // The script font box's choice: the single script editor, the project and every block.
+    void _on_screenplay_font_chosen(const QString& family);
     // The single editors' zoom and fonts on the shown continuous view's blocks.
     void _restyle_continuous_view();
     void _show_single_scene_display();

@@ -14,6 +14,7 @@
 #include "writer/scene_block_widget.h"
 #include "writer/scene_editor.h"
 #include "writer/screenplay_edit.h"
+#include "writer/screenplay_tool_binding.h"
 #include "writer/writer_auto_scroll.h"
 #include "writer/writer_struct_ops.h"
 #include "writer/writer_window.h"
@@ -65,10 +66,27 @@ void WriterController::_follow_look_in_continuous_view()
     // Connected after the single editor's own handlers, so the blocks follow what it took.
     for (QComboBox* chooser : {single->fonts, single->fontsize})
         connect(chooser, &QComboBox::currentTextChanged, this, &WriterController::_restyle_continuous_view);
+    connect(page_->screenplay_tools, &ScreenplayToolBinding::font_chosen, this,
+            &WriterController::_on_screenplay_font_chosen);
     connect(single->fixed_width_check, &QCheckBox::toggled, this, [this] {
         if (continuous_view_shown())
             aggregate_view_->refresh_page_layout();
     });
+}
+
+void WriterController::_on_screenplay_font_chosen(const QString& family)
+{
+    ScreenplayEdit& script = *page_->screenplay_editor;
+    // A look, not an edit: the single editor may hold a scene a block has changed since.
+    screenplay_binding_.restyle(*script.document(), [&] { script._on_font_changed(family); });
+    if (script.current_font_family != family)
+        return;
+    // The family is the whole script's and the project's; the blocks follow the single editor.
+    project().screenplay_font_family = family;
+    context_.session().mark_project_changed();
+    if (continuous_view_shown())
+        guarded(lcContinuous(), "The continuous view could not follow the script font",
+                [this] { aggregate_view_->follow_script_font(); });
 }
 
 void WriterController::_restyle_continuous_view()

@@ -1,6 +1,7 @@
 // Objective: the atlas record through the window: edited, saved and opened again it comes back
 // whole, also when edited on the Atlas tab as a writer does; the window's tag pills read the open
-// project's atlas, follow New, and lead to the Atlas tab, which selects the tag once it is built.
+// project's atlas, follow New, and lead to the Atlas tab, which selects the tag once it is built;
+// the profile's panels name a scene renamed in the outliner by its new name.
 #include "app/main_window.h"
 #include "atlas/add_item_dialog.h"
 #include "atlas/atlas_fields_panel.h"
@@ -18,10 +19,15 @@
 #include "planning/plain_text_paste_edit.h"
 #include "planning/card_operations.h"
 #include "model/project.h"
+#include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "session/studio_context.h"
 #include "platform/json_text.h"
 #include "session/project_session.h"
 #include "support/core_keys.h"
+#include "support/outliner_rows.h"
 #include "support/picture_bytes.h"
+#include "support/story_builders.h"
 #include "support/test_main.h"
 #include "support/wheel_events.h"
 #include "support/window_fixture.h"
@@ -37,6 +43,19 @@
 #include <QToolButton>
 #include <QtTest>
 
+namespace {
+
+// Mara Vell, a character the first scene's text names and one of its cards is tagged with.
+void add_mara_to_first_scene(Project& project)
+{
+    const std::shared_ptr<Scene> scene = project.get_flat_scenes().first();
+    scene->book_versions[1] = QStringLiteral("<p>The lamp of Mara Vell burned.</p>");
+    scene->cards = {std::make_shared<Card>("Lamp", QStringList{"mara"})};
+    project.add_or_get_tag("mara", "Character", QStringLiteral("Mara Vell"));
+}
+
+}  // namespace
+
 class tst_AtlasWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -49,10 +68,32 @@ private slots:
     void card_dialog_tags_reach_the_atlas();
     void custom_field_typed_then_closed_is_saved();
     void profile_panels_show_in_the_window();
+    void panels_follow_a_scene_renamed_in_the_outliner_data();
+    void panels_follow_a_scene_renamed_in_the_outliner();
 
 private:
+    // Writes the story as `file`, opens it in a shown window and shows the tag's profile on the
+    // Atlas tab; none when that did not come about.
+    std::unique_ptr<MainWindow> atlas_showing(const Project& story, const QString& file, const QString& tag);
+
     std::unique_ptr<WindowFixture> fixture_;
 };
+
+std::unique_ptr<MainWindow> tst_AtlasWindow::atlas_showing(const Project& story, const QString& file,
+                                                           const QString& tag)
+{
+    const QString path = fixture_->program.path(file);
+    write_tvl_dict(path, story.to_dict(), true);
+    auto window = fixture_->make_window();
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    window->session().open_project_with_path(path);
+    window->tabs()->setCurrentWidget(window->tab_page("atlas"));
+    if (!QTest::qWaitFor([&] { return window->atlas_page() && window->atlas_page()->select_tag(tag); }))
+        return nullptr;
+    return window;
+}
 
 void tst_AtlasWindow::record_survives_save_and_reopen()
 {
@@ -218,15 +259,9 @@ void tst_AtlasWindow::custom_field_typed_then_closed_is_saved()
     story.atlas.category("Location")->template_fields = {{.type = "text", .label = "Climate"}};
     story.add_or_get_tag("harbour", "Location", QStringLiteral("Harbour"));
     const QString path = fixture_->program.path("harbour.tvl");
-    write_tvl_dict(path, story.to_dict(), true);
-    auto window = fixture_->make_window();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->session().open_project_with_path(path);
-    window->tabs()->setCurrentWidget(window->tab_page("atlas"));
-    QTRY_VERIFY(window->atlas_page());
+    auto window = atlas_showing(story, "harbour.tvl", "harbour");
+    QVERIFY(window);
     InventoryApp& atlas = *window->atlas_page();
-    QTRY_VERIFY(atlas.select_tag("harbour"));
     AtlasFieldsPanel* fields = nullptr;
     for (AtlasPanel* panel : atlas.profile_panels()->panels())
         if (auto* found = qobject_cast<AtlasFieldsPanel*>(panel))
@@ -258,10 +293,7 @@ void tst_AtlasWindow::profile_panels_show_in_the_window()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->session().new_project();
     Project& project = window->session().project();
-    const std::shared_ptr<Scene> scene = project.get_flat_scenes().first();
-    scene->book_versions[1] = QStringLiteral("<p>The lamp of Mara Vell burned.</p>");
-    scene->cards = {std::make_shared<Card>("Lamp", QStringList{"mara"})};
-    project.add_or_get_tag("mara", "Character", QStringLiteral("Mara Vell"));
+    add_mara_to_first_scene(project);
     AtlasPanelFilters& filters = project.atlas.category_filters("Character");
     filters.cards = true;
     filters.mentions = true;
@@ -275,6 +307,58 @@ void tst_AtlasWindow::profile_panels_show_in_the_window()
     QCOMPARE(activity->title(), QStringLiteral("Activity"));
     QCOMPARE(activity->counts(), (QList<int>{1, 1}));
     QCOMPARE(activity->findChild<QLabel*>("excerpt")->text(), QStringLiteral("The lamp of <b>Mara Vell</b> burned."));
+}
+
+void tst_AtlasWindow::panels_follow_a_scene_renamed_in_the_outliner_data()
+{
+    QTest::addColumn<bool>("cards");
+    QTest::addColumn<bool>("mentions");
+    QTest::newRow("cards") << true << false;
+    QTest::newRow("mentions") << false << true;
+    QTest::newRow("activity") << true << true;
+}
+
+// Objective: with the Atlas showing an item's cards or mentions, a scene renamed in the outliner
+// (a double click, the new name, Return) shows under its new name in the panel's heading at once,
+// and Ctrl+S writes that name.
+void tst_AtlasWindow::panels_follow_a_scene_renamed_in_the_outliner()
+{
+    QFETCH(bool, cards);
+    QFETCH(bool, mentions);
+    Project story;
+    story.books[0]->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2"})})};
+    add_mara_to_first_scene(story);
+    AtlasPanelFilters& filters = story.atlas.category_filters("Character");
+    filters.fields = false;
+    filters.cards = cards;
+    filters.mentions = mentions;
+    const QString path = fixture_->program.path("lamp.tvl");
+    auto window = atlas_showing(story, "lamp.tvl", "mara");
+    QVERIFY(window);
+    InventoryApp& atlas = *window->atlas_page();
+    const auto headings = [&atlas] {
+        QStringList shown;
+        if (AtlasScenePanel* panel = atlas.findChild<AtlasScenePanel*>(); panel && panel->complete())
+            for (const QLabel* label : panel->findChildren<QLabel*>())
+                if (label->property("scene_heading").toBool())
+                    shown << label->text();
+        return shown;
+    };
+    QTRY_COMPARE(headings(), QStringList{"<b>C1</b> · S1"});
+
+    const std::shared_ptr<Scene> opened = window->session().project().get_flat_scenes().first();
+    QLineEdit* name = open_row_name_editor(*window->outliner(),
+                                           window->context().outliner_model()._find_index(OutlineObject(opened)));
+    QVERIFY(name);
+    name->selectAll();
+    QTest::keyClicks(name, "Quay");
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_COMPARE(headings(), QStringList{"<b>C1</b> · Quay"});
+
+    QSignalSpy saved(&window->session(), &ProjectSession::project_saved);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(Project::from_dict(read_tvl_dict(path)).get_flat_scenes().first()->name, QStringLiteral("Quay"));
 }
 
 TORVEL_TEST_MAIN(tst_AtlasWindow)

@@ -56,6 +56,7 @@
 #include "session/project_session.h"
 #include "support/core_keys.h"
 #include "support/manual_clock.h"
+#include "support/outliner_rows.h"
 #include "support/story_builders.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -321,6 +322,16 @@ QWidget* continuous_block(MainWindow& window)
     return block ? focused_at_end(block->inner()) : nullptr;
 }
 
+// ---- the outliner ----
+
+// The scene's row renamed in place.
+QWidget* outliner_scene_name(MainWindow& window)
+{
+    const std::shared_ptr<Scene> scene = first_scene(window.session().project());
+    return open_row_name_editor(*window.outliner(),
+                                window.context().outliner_model()._find_index(OutlineObject(scene)));
+}
+
 // ---- the compass ----
 
 CompassPanel* compass_for_first_scene(MainWindow& window)
@@ -424,13 +435,10 @@ QWidget* atlas_item_tag(MainWindow& window)
     return atlas ? focused_at_end(atlas->profile()->tag_field()) : nullptr;
 }
 
-// The input of the custom field on the profile's Profile Details panel.
-QWidget* atlas_custom_field(MainWindow& window, const QString& label)
+// The input of the custom field on the shown profile's Profile Details panel, focused.
+QWidget* focused_custom_field(InventoryApp& atlas, const QString& label)
 {
-    InventoryApp* atlas = atlas_showing_fog(window);
-    if (!atlas)
-        return nullptr;
-    for (AtlasPanel* panel : atlas->profile_panels()->panels())
+    for (AtlasPanel* panel : atlas.profile_panels()->panels())
         if (auto* fields = qobject_cast<AtlasFieldsPanel*>(panel)) {
             QWidget* input = fields->input_of(label);
             if (auto* line = qobject_cast<QLineEdit*>(input))
@@ -440,8 +448,30 @@ QWidget* atlas_custom_field(MainWindow& window, const QString& label)
     return nullptr;
 }
 
+QWidget* atlas_custom_field(MainWindow& window, const QString& label)
+{
+    InventoryApp* atlas = atlas_showing_fog(window);
+    return atlas ? focused_custom_field(*atlas, label) : nullptr;
+}
+
 QWidget* atlas_custom_line(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("Climate")); }
 QWidget* atlas_custom_text_area(MainWindow& window) { return atlas_custom_field(window, QStringLiteral("History")); }
+
+// The item's tag typed anew as "mist" and left for the Climate field, which renames the item.
+QWidget* atlas_custom_line_after_renaming(MainWindow& window)
+{
+    InventoryApp* atlas = atlas_showing_fog(window);
+    QLineEdit* tag = atlas ? atlas->profile()->tag_field() : nullptr;
+    if (!focused(tag))
+        return nullptr;
+    tag->selectAll();
+    QTest::keyClicks(tag, QStringLiteral("mist"));
+    if (!focused_custom_field(*atlas, QStringLiteral("Climate"))
+        || !wait_for([&] { return window.session().project().atlas.items.contains(QStringLiteral("mist")); }))
+        return nullptr;
+    // The rename may have rebuilt the panels: the writer clicks into the Climate field shown now.
+    return focused_custom_field(*atlas, QStringLiteral("Climate"));
+}
 
 // The designer of the shown Designer tab, once the project's design is in it.
 DrawMainWindow* designer_with_design(MainWindow& window)
@@ -546,10 +576,15 @@ QString designer_texts(const Project& project)
                                          : QString();
 }
 
+QString atlas_field(const Project& project, const QString& tag, const char* label)
+{
+    const AtlasItem* item = project.atlas.items.find(tag);
+    return item ? json_string(item->custom_fields, label) : QString();
+}
+
 QString fog_field(const Project& project, const char* label)
 {
-    const AtlasItem* fog = project.atlas.items.find(QStringLiteral("fog"));
-    return fog ? json_string(fog->custom_fields, label) : QString();
+    return atlas_field(project, QStringLiteral("fog"), label);
 }
 
 QString first_atlas_item_name(const Project& project)
@@ -587,6 +622,11 @@ const QList<DeferredField>& deferred_fields()
          [](const Project& p) { return first_scene(p)->name; }},
         {"planner: chapter name in place", planner_chapter_name, WORD,
          [](const Project& p) { return first_chapter(p)->name; }},
+        {"outliner: scene name in place", outliner_scene_name, WORD,
+         [](const Project& p) { return first_scene(p)->name; }},
+        // Return enters the name on the next turn; the save comes in the same turn.
+        {"outliner: scene name entered, then saved at once", outliner_scene_name, WORD + QLatin1Char('\r'),
+         [](const Project& p) { return first_scene(p)->name; }},
         {"writer: book text (debounced store)", writer_book_text, " " + WORD,
          [](const Project& p) { return plain(first_scene(p)->book_versions[1]); }},
         {"writer: index card title", writer_index_card_title, WORD,
@@ -605,6 +645,9 @@ const QList<DeferredField>& deferred_fields()
          [](const Project& p) { return fog_field(p, "Climate"); }},
         {"atlas: custom field, text area", atlas_custom_text_area, " " + WORD,
          [](const Project& p) { return fog_field(p, "History"); }},
+        {"atlas: custom field after the item's tag was renamed", atlas_custom_line_after_renaming, " " + WORD,
+         [](const Project& p) { return atlas_field(p, QStringLiteral("mist"), "Climate"); },
+         QStringLiteral("Damp ") + WORD},
         {"atlas: item tag (renames on leaving)", atlas_item_tag, WORD,
          [](const Project& p) { return p.atlas.items.keys().join(u',') + u'|' + first_card(p)->tags.join(u','); }},
         {"designer: text box", designer_text_box, " " + WORD, designer_texts},
@@ -649,6 +692,8 @@ private slots:
     void closing_with_words_in_the_field_asks();
     void a_search_stores_the_waiting_words_first_data() { fields_data(); }
     void a_search_stores_the_waiting_words_first();
+    void map_sidebar_keeps_its_words_when_the_map_turns_away_data();
+    void map_sidebar_keeps_its_words_when_the_map_turns_away();
     void style_editor_fields_keep_nothing_waiting();
     void style_editor_page_fields_reach_the_file_on_save();
 
@@ -766,6 +811,36 @@ void tst_PendingEditsWalk::a_search_stores_the_waiting_words_first()
     finder->search_box->setText(WORD);
     finder->_perform_search();
     QVERIFY(walked->stored(window_->session().project()).contains(walked->expected));
+}
+
+void tst_PendingEditsWalk::map_sidebar_keeps_its_words_when_the_map_turns_away_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const DeferredField& field : deferred_fields())
+        if (QByteArray(field.name).startsWith("mind map sidebar: "))
+            QTest::newRow(field.name) << QString::fromLatin1(field.name);
+}
+
+// Objective: the mind map turns to another object while the writer's words still wait in a box of
+// its sidebar and the focus stays there (the outliner's current row moves, which the map follows):
+// the box stores the words into the object it showed before it goes, and Ctrl+S writes them.
+void tst_PendingEditsWalk::map_sidebar_keeps_its_words_when_the_map_turns_away()
+{
+    QFETCH(QString, field);
+    const DeferredField* walked = deferred_field(field);
+    QVERIFY(walked);
+    QVERIFY(type_into_field(*walked));
+    const std::shared_ptr<Scene> other = window_->session().project().get_flat_scenes().at(1);
+    window_->outliner()->setCurrentIndex(window_->context().outliner_model()._find_index(OutlineObject(other)));
+    MindmapSidebar* sidebar = window_->mindmap_page()->sidebar();
+    QVERIFY(wait_for([&] { return story_id(sidebar->inspector()->object()) == other->id; }));
+    QVERIFY(walked->stored(window_->session().project()).contains(walked->expected));
+
+    QSignalSpy saved(&window_->session(), &ProjectSession::project_saved);
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(saved.count() == 1 || saved.wait(WAIT_MS));
+    const QString in_file = walked->stored(Project::from_dict(read_tvl_dict(path_)));
+    QVERIFY2(in_file.contains(walked->expected), qPrintable(QStringLiteral("the file holds \"%1\"").arg(in_file)));
 }
 
 StylesEditor* tst_PendingEditsWalk::styles_editor_open()

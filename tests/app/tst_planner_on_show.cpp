@@ -2,21 +2,29 @@
 // while another tab is shown leaves the board unbuilt, and the board built late shows the same
 // headings, scenes, cards, work area and filter tags as one built at once on the same project.
 // A scene box clicked and then gone to with Go to Writer is the scene the Writer shows, in a
-// single scene or a chapter display, so that what the writer types there is saved in it.
+// single scene or a chapter display, so that what the writer types there is saved in it. The
+// Timeline tab, built on the same board, shows at once a card brought back by an undo or added
+// with Ctrl+D while it shows.
 #include "app/main_window.h"
 #include "model/card_commands.h"
 #include "model/project_container.h"
 #include "model/structure_commands.h"
 #include "outline/outline_commands.h"
 #include "outline/outliner_model.h"
+#include "outline/outliner_tree_view.h"
+#include "planning/card_dialog.h"
 #include "planning/card_widget.h"
 #include "planning/chapter_scenes_container.h"
 #include "planning/filter_widget.h"
 #include "planning/outliner_link_button.h"
+#include "planning/plain_text_paste_edit.h"
 #include "planning/planner_heading_row.h"
 #include "planning/planner_host.h"
 #include "planning/scene_box.h"
 #include "planning/work_area.h"
+#include "timeline/strip_content.h"
+#include "timeline/time_card_widget.h"
+#include "timeline/timeline_widget.h"
 #include "support/core_keys.h"
 #include "support/story_builders.h"
 #include "support/test_main.h"
@@ -47,9 +55,12 @@ private slots:
     void board_built_on_show_matches_one_built_at_once();
     void go_to_writer_types_into_the_scene_data();
     void go_to_writer_types_into_the_scene();
+    void timeline_follows_cards_changed_while_it_shows_data();
+    void timeline_follows_cards_changed_while_it_shows();
 
 private:
-    // A story of two chapters with tagged cards, a work box and a loose card, as a project file.
+    // A story of two chapters with tagged cards, a work box, a loose card and a timeline whose one
+    // strip shows every card, as a project file.
     QString write_story();
     // A shown window with the project open and `tab` current.
     std::unique_ptr<MainWindow> open_on(const QString& path, const QString& tab);
@@ -168,6 +179,8 @@ QString tst_PlannerOnShow::write_story()
     box->cards[0]->tags = {QStringLiteral("idea")};
     project.work_boxes = {box};
     project.uncategorized_cards = story_cards({"x"});
+    project.timelines.insert(QStringLiteral("Timeline 1"), Timeline(QStringLiteral("Timeline 1"))).strips = {
+        std::make_shared<Strip>(QStringLiteral("Everything"), 0)};
     ordered_json record = project.to_dict();
     record["ui_state"] = {{"selected_id", find_scene(project, "S1")->id}};
     const QString path = fixture_->program.path(QStringLiteral("story.tvl"));
@@ -279,6 +292,73 @@ void tst_PlannerOnShow::go_to_writer_types_into_the_scene()
 
     QVERIFY2(saved_text(path, scene).endsWith(QStringLiteral("Gone to.")), qPrintable(saved_text(path, scene)));
     QCOMPARE(saved_text(path, QStringLiteral("S1")), QString());
+}
+
+void tst_PlannerOnShow::timeline_follows_cards_changed_while_it_shows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("a strip card deleted, then the deletion undone") << "undo" << QStringList{"a", "b", "t"};
+    QTest::newRow("a card added to a scene with Ctrl+D") << "ctrl+d" << QStringList{"Ferry", "a", "b", "t"};
+}
+
+// Objective: while the Timeline tab shows, its strip shows a card brought back by Ctrl+Z after its
+// deletion on the strip, or added to the outliner's scene with Ctrl+D, without a full refresh; the
+// file Ctrl+S writes holds the cards the strip shows.
+void tst_PlannerOnShow::timeline_follows_cards_changed_while_it_shows()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, shown);
+    const QString path = write_story();
+    auto window = open_on(path, QStringLiteral("timeline"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    settle();
+    TimelineWidget* timeline = window->timeline_page();
+    QVERIFY(timeline && timeline->isVisible() && timeline->strip_contents.size() == 1);
+    const auto on_strip = [timeline] {
+        QStringList texts;
+        for (const TimeCardWidget* widget : timeline->strip_contents[0]->card_widgets)
+            texts << QTextDocumentFragment::fromHtml(widget->card->text).toPlainText();
+        texts.sort();
+        return texts;
+    };
+    QCOMPARE(on_strip(), (QStringList{"a", "b", "t"}));
+
+    if (change == QLatin1String("undo")) {
+        TimeCardWidget* card = nullptr;
+        for (TimeCardWidget* widget : timeline->strip_contents[0]->card_widgets)
+            if (widget->card->text == QLatin1String("a"))
+                card = widget;
+        QVERIFY(card);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::keyClick(card, Qt::Key_Delete);
+        settle();
+        QCOMPARE(on_strip(), (QStringList{"b", "t"}));
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        const QModelIndex scene =
+            window->context().outliner_model()._find_index(find_scene(window->session().project(), "S2"));
+        window->outliner()->setCurrentIndex(scene);
+        fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) {
+            QTest::keyClicks(static_cast<CardDialog&>(dialog).editor(), "Ferry");
+            dialog.accept();
+        });
+        QTest::keyClick(timeline, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(fixture_->prompts.titles().size(), 1);
+    }
+    settle();
+    QCOMPARE(on_strip(), shown);
+
+    QSignalSpy saved(&window->session(), &ProjectSession::project_saved);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(saved.count(), 1);
+    QStringList in_file;
+    for (const std::shared_ptr<Scene>& scene : Project::from_dict(read_tvl_dict(path)).get_flat_scenes())
+        for (const std::shared_ptr<Card>& card : scene->cards)
+            in_file << QTextDocumentFragment::fromHtml(card->text).toPlainText();
+    in_file.sort();
+    QCOMPARE(in_file, shown);
 }
 
 TORVEL_TEST_MAIN(tst_PlannerOnShow)

@@ -5,7 +5,8 @@
 // undoes the script's own typing; the outliner's choice reaches the planner; the Display menu
 // follows the scope and the user's labels; the Stats button shows the writer bar's figures; and in
 // a chapter display a version switch keeps each version's words, and the zoom, the book font and
-// Fixed Width reach the scene blocks as they reach the single editor.
+// Fixed Width reach the scene blocks as they reach the single editor; the script's font family
+// chosen in a chapter, act or book display reaches every block, the single editor and the file.
 #include "app/main_window.h"
 #include "app/tool_palette.h"
 #include "model/compass_sections.h"
@@ -14,6 +15,7 @@
 #include "planning/planner_host.h"
 #include "support/core_keys.h"
 #include "support/menu_actions.h"
+#include "support/story_builders.h"
 #include "support/test_main.h"
 #include "support/window_display.h"
 #include "support/window_fixture.h"
@@ -30,6 +32,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -102,6 +106,8 @@ private slots:
     void a_version_switch_in_a_chapter_display_keeps_each_versions_words();
     void the_look_reaches_the_blocks_of_a_chapter_display_data();
     void the_look_reaches_the_blocks_of_a_chapter_display();
+    void the_script_font_reaches_every_block_and_the_file_data();
+    void the_script_font_reaches_every_block_and_the_file();
 
 private:
     void select_scene(int flat_index);
@@ -124,6 +130,10 @@ void tst_WriterHost::init()
 {
     fixture_ = std::make_unique<WindowFixture>();
     fixture_->program.write("program/app_settings.json", R"({"default_zoom_level": 125})");
+    // The script's families as the program ships them, for the script font box to offer.
+    QDir().mkpath(fixture_->program.path("program/fonts"));
+    QVERIFY(QFile::link(qEnvironmentVariable("TORVEL_SOURCE_DIR") + "/resources/fonts/screenplay",
+                        fixture_->program.path("program/fonts/screenplay")));
     window_ = fixture_->make_window();
     window_->session().new_project();
     window_->resize(1200, 800);
@@ -507,6 +517,61 @@ void tst_WriterHost::the_look_reaches_the_blocks_of_a_chapter_display()
         QCOMPARE(window_->components().writer.aggregate_view()->widget()->maximumWidth(), page_width);
     }
     QVERIFY(!block.is_dirty());
+}
+
+void tst_WriterHost::the_script_font_reaches_every_block_and_the_file_data()
+{
+    QTest::addColumn<QString>("scope");
+    for (const char* scope : {"Scene", "Chapter", "Act", "Book"})
+        QTest::newRow(scope) << QString::fromLatin1(scope);
+}
+
+// Objective: a family chosen with the keys in the script's font box, after typing in the first
+// scene, reaches the single script editor and, with a chapter, act or book shown as one column,
+// every block, not only the focused one; Ctrl+S writes it as the project's family, and the typed
+// words with it.
+void tst_WriterHost::the_script_font_reaches_every_block_and_the_file()
+{
+    QFETCH(QString, scope);
+    Project story;
+    story.books[0]->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2"}), story_chapter("C2", {"T1"})})};
+    for (const std::shared_ptr<Scene>& scene : story.get_flat_scenes())
+        scene->screenplay_versions[1] = QStringLiteral("<p>HARBOUR LIGHTS.</p>");
+    const QString path = fixture_->program.path("script.tvl");
+    write_tvl_dict(path, story.to_dict(), true);
+    window_->session().open_project_with_path(path);
+    select_scene(0);
+    page().mode_combo->setCurrentText(QStringLiteral("Script"));
+    ScreenplayEdit& single = *page().screenplay_editor;
+    QList<SceneBlockWidget*> blocks;
+    if (scope == QLatin1String("Scene")) {
+        single.setFocus();
+        single.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&single, QStringLiteral(" AT DUSK"));
+    } else {
+        blocks = show_display_scope(*window_, scope);
+        QCOMPARE(blocks.size(), scope == QLatin1String("Chapter") ? 2 : 3);
+        type_into_block(*window_, *blocks.first(), QStringLiteral(" AT DUSK"));
+    }
+
+    QComboBox& fonts = *page().screenplay_font_combo;
+    QVERIFY2(fonts.count() > 1, "the shipped script fonts are missing");
+    const QString before = fonts.currentText();
+    fonts.setFocus();
+    QTest::keyClick(&fonts, fonts.currentIndex() + 1 < fonts.count() ? Qt::Key_Down : Qt::Key_Up);
+    const QString chosen = fonts.currentText();
+    QVERIFY(chosen != before);
+
+    QCOMPARE(single.current_font_family, chosen);
+    for (SceneBlockWidget* block : blocks) {
+        QCOMPARE(block->screenplay_editor()->current_font_family, chosen);
+        QCOMPARE(look_of(*block->inner(), block->screenplay_editor()->zoom_percent()),
+                 look_of(single, single.zoom_percent()));
+    }
+    const QList<std::shared_ptr<Scene>> saved = save_with_ctrl_s(*window_, fonts, path);
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(plain_text_of(saved.first()->screenplay_versions[1]), QStringLiteral("HARBOUR LIGHTS. AT DUSK"));
+    QCOMPARE(Project::from_dict(read_tvl_dict(path)).screenplay_font_family, chosen);
 }
 
 TORVEL_TEST_MAIN(tst_WriterHost)

@@ -380,6 +380,9 @@ void tst_OutlinerModel::inline_rename_is_one_undo_step()
     QCOMPARE(host.undo_stack().text(0), QStringLiteral("Rename to 'Saga'"));
     QCOMPARE(project.books[0]->name, QStringLiteral("Saga"));
     QCOMPARE(host.planner_refreshes, 1);
+    // The same name again is no rename.
+    QVERIFY(model.setData(book, QStringLiteral("Saga"), Qt::EditRole));
+    QCOMPARE(host.undo_stack().count(), 1);
     host.undo_stack().undo();
     QCOMPARE(project.books[0]->name, QStringLiteral("B1"));
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("B1"));

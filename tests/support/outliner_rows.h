@@ -2,7 +2,11 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
 #include <QStringList>
+#include <QTest>
+#include <QTreeView>
 
 // The row reached by following `names` down from the top level; invalid when one is missing.
 inline QModelIndex outliner_row(const QAbstractItemModel& model, const QStringList& names)
@@ -25,4 +29,18 @@ inline QStringList outliner_children(const QAbstractItemModel& model, const QStr
     for (int row = 0; row < model.rowCount(parent); ++row)
         children.append(model.index(row, 0, parent).data().toString());
     return children;
+}
+
+// The row's name editor, opened with a double click as a writer opens it, with the focus in it;
+// none when it did not open.
+inline QLineEdit* open_row_name_editor(QTreeView& outliner, const QModelIndex& row)
+{
+    outliner.scrollTo(row);
+    const QPoint inside = outliner.visualRect(row).center();
+    QTest::mouseClick(outliner.viewport(), Qt::LeftButton, {}, inside);
+    QTest::mouseDClick(outliner.viewport(), Qt::LeftButton, {}, inside);
+    QLineEdit* editor = nullptr;
+    const bool opened =
+        QTest::qWaitFor([&] { return (editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) != nullptr; });
+    return opened && outliner.isAncestorOf(editor) ? editor : nullptr;
 }

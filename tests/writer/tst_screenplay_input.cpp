@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,7 +70,7 @@ private slots:
     void popup_keys_and_switches();
     void toolbar_follows_and_sets_the_element();
     void autofill_switches_are_saved_at_once();
-    void font_chooser_switches_the_script_and_the_project();
+    void font_chooser_lists_the_families_and_names_the_choice();
     void metrics_describe_the_stored_grid();
 };
 
@@ -421,16 +422,21 @@ void tst_ScreenplayInput::autofill_switches_are_saved_at_once()
     QCOMPARE(saved.value("scene_autofill_enabled", false), true);
 }
 
-void tst_ScreenplayInput::font_chooser_switches_the_script_and_the_project()
+// The family is the whole script's: the binding names it, and the Writer puts it on the single
+// editor, every block and the project (the window's tests follow it there).
+void tst_ScreenplayInput::font_chooser_lists_the_families_and_names_the_choice()
 {
     ToolbarFixture toolbar;
     QCOMPARE(toolbar.fonts.count(), toolbar.script.editor->font_families.size());
     QCOMPARE(toolbar.fonts.currentText(), QStringLiteral("Courier Prime"));
+    QSignalSpy chosen(&toolbar.binding, &ScreenplayToolBinding::font_chosen);
 
-    emit toolbar.fonts.textActivated(QStringLiteral("Torvel Typecast"));
+    toolbar.fonts.setFocus();
+    QTest::keyClick(&toolbar.fonts, Qt::Key_Down);
 
-    QCOMPARE(toolbar.script.editor->current_font_family, QStringLiteral("Torvel Typecast"));
-    QCOMPARE(toolbar.script.host.project.screenplay_font_family, QStringLiteral("Torvel Typecast"));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().toString(), toolbar.fonts.currentText());
+    QVERIFY(toolbar.fonts.currentText() != QStringLiteral("Courier Prime"));
 }
 
 void tst_ScreenplayInput::metrics_describe_the_stored_grid()
