@@ -53,7 +53,8 @@ bool is_grip(const QGraphicsItem* item) { return dynamic_cast<const TransformHan
 bool is_redo_key(const QKeyEvent& event)
 {
     const QKeyCombination combo = event.keyCombination();
-    return event.matches(QKeySequence::Redo) || combo == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)
+    return event.matches(QKeySequence::Redo)
+           || combo == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)
            || combo == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
 }
 
@@ -148,9 +149,8 @@ void CanvasView::toggle_snap(bool enabled)
 
 double CanvasView::get_grid_size() const { return _to_px(window_.grid_step, window_.grid_unit, window_.dpi); }
 
-std::unique_ptr<UndoActionScope> CanvasView::undo_action(const QString& text,
-                                                         const std::optional<QList<QGraphicsItem*>>& items,
-                                                         int merge_key)
+std::unique_ptr<UndoActionScope>
+CanvasView::undo_action(const QString& text, const std::optional<QList<QGraphicsItem*>>& items, int merge_key)
 {
     if (!undo_stack_)
         return nullptr;

@@ -26,9 +26,9 @@ class CanvasView : public QGraphicsView {
 public:
     inline static const QColor BACKGROUND{0xf8, 0xf6, 0xf2};
     inline static const QColor GRID_COLOR{150, 150, 150};
-    static constexpr double ALT_CYCLE_RADIUS = 4.0;  // scene units
+    static constexpr double ALT_CYCLE_RADIUS = 4.0;         // scene units
     static constexpr qsizetype UNINDEXED_DRAG_ITEMS = 100;  // a drag of this many items moves them unindexed
-    static constexpr double SHOWN_DESIGN_MARGIN = 20.0;  // scene units left of and above a large design
+    static constexpr double SHOWN_DESIGN_MARGIN = 20.0;     // scene units left of and above a large design
 
     CanvasView(QGraphicsScene& scene, DrawMainWindow& window, QWidget* parent = nullptr);
     ~CanvasView() override;

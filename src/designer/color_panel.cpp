@@ -452,10 +452,9 @@ void ColorPanel::follow_selected_item()
         return;
     // Compared by value: while the writer drags a colour the item holds what the picker shows,
     // and the picker keeps the hue and the code being typed.
-    const bool shown = design->fill_color.rgba() == current_fill.rgba()
-                       && design->outline_color.rgba() == current_outline.rgba()
-                       && design->outline_width == current_outline_width
-                       && design->outline_style == current_outline_style;
+    const bool shown =
+        design->fill_color.rgba() == current_fill.rgba() && design->outline_color.rgba() == current_outline.rgba()
+        && design->outline_width == current_outline_width && design->outline_style == current_outline_style;
     if (!shown)
         update_from_item(selection.first());
 }

@@ -29,7 +29,8 @@ bool is_shipped_template(const QFileInfo& tdt)
     if (!SHIPPED_DESIGNER_TEMPLATES.contains(tdt.completeBaseName()))
         return false;
     const QFileInfo shipped_folder(QDir(_resource_dir()).filePath(DESIGNER_TEMPLATES_FOLDER));
-    return shipped_folder.exists() && QFileInfo(tdt.absolutePath()).canonicalFilePath() == shipped_folder.canonicalFilePath();
+    return shipped_folder.exists()
+           && QFileInfo(tdt.absolutePath()).canonicalFilePath() == shipped_folder.canonicalFilePath();
 }
 
 std::optional<DesignerTemplate> read_template(const QFileInfo& tdt)

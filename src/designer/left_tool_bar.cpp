@@ -288,13 +288,11 @@ void LeftToolBar::_add_toggles()
 {
     QAction* snap = _add_toggle(SNAP, SNAP);
     connect(snap, &QAction::toggled, this, &LeftToolBar::snap_toggled);
-    QAction* link = _add_toggle(LINK,
-                                QStringLiteral("Link selected objects to current Outliner item\n"
-                                               "(Toggle: Click again to unlink)"));
+    QAction* link = _add_toggle(LINK, QStringLiteral("Link selected objects to current Outliner item\n"
+                                                     "(Toggle: Click again to unlink)"));
     connect(link, &QAction::triggered, this, &LeftToolBar::_on_link_toggled);
-    QAction* lock = _add_toggle(LOCK,
-                                QStringLiteral("Lock selected objects (prevents move, transform, delete, edit)\n"
-                                               "(Toggle: Click again to unlock)"));
+    QAction* lock = _add_toggle(LOCK, QStringLiteral("Lock selected objects (prevents move, transform, delete, edit)\n"
+                                                     "(Toggle: Click again to unlock)"));
     connect(lock, &QAction::triggered, this, &LeftToolBar::_on_lock_toggled);
 }
 

@@ -10,6 +10,7 @@
 #include "app/designer_widget.h"
 #include "app/designer_template_import.h"
 #include "app/main_window.h"
+#include "app/tool_palette.h"
 #include "designer/canvas_view.h"
 #include "designer/color_panel.h"
 #include "designer/content_manager.h"
@@ -21,7 +22,6 @@
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
-#include "app/tool_palette.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -413,8 +413,7 @@ void tst_DesignerTab::the_link_button_links_to_the_outliner_selection()
     const std::shared_ptr<Chapter> chapter = window->session().project().books.first()->acts.first()->chapters.first();
     const QModelIndex row = window->context().outliner_model()._find_index(chapter);
     QVERIFY(row.isValid());
-    QTest::mouseClick(window->outliner()->viewport(), Qt::LeftButton, {},
-                      window->outliner()->visualRect(row).center());
+    QTest::mouseClick(window->outliner()->viewport(), Qt::LeftButton, {}, window->outliner()->visualRect(row).center());
     QVERIFY(same_object(OutlinerModel::object_at(window->context().outliner_selection().selectedRows().value(0)),
                         OutlineObject(chapter)));
     QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, canvas.mapFromScene(spot));
@@ -520,8 +519,13 @@ void tst_DesignerTab::a_used_template_is_in_view()
     const CanvasView& canvas = *draw.canvas;
     const QRectF seen = canvas.mapToScene(canvas.viewport()->rect()).boundingRect();
     QVERIFY2(seen.intersects(design), qPrintable(QStringLiteral("view %1,%2 %3x%4; design %5,%6 %7x%8")
-                                                     .arg(seen.x()).arg(seen.y()).arg(seen.width()).arg(seen.height())
-                                                     .arg(design.x()).arg(design.y()).arg(design.width())
+                                                     .arg(seen.x())
+                                                     .arg(seen.y())
+                                                     .arg(seen.width())
+                                                     .arg(seen.height())
+                                                     .arg(design.x())
+                                                     .arg(design.y())
+                                                     .arg(design.width())
                                                      .arg(design.height())));
 }
 

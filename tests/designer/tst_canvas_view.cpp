@@ -479,8 +479,10 @@ void tst_CanvasView::a_placed_text_box_takes_the_keys_data()
 {
     QTest::addColumn<QString>("tool_class");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("text box") << "TextTool" << "Harbour lights at dusk";
-    QTest::newRow("list") << "ListTool" << "• Harbour lights at dusk";
+    QTest::newRow("text box") << "TextTool"
+                              << "Harbour lights at dusk";
+    QTest::newRow("list") << "ListTool"
+                          << "• Harbour lights at dusk";
 }
 
 // Typing replaces the box's placeholder words (a list keeps its marker), and the grips follow the

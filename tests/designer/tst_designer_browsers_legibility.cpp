@@ -158,12 +158,12 @@ void tst_DesignerBrowsersLegibility::sidebar_layout_tab_fits_and_reads()
         ++controls;
         const QRect at = in_view(*control);
         const QRect within = settings.isAncestorOf(control) ? box : seen;
-        QVERIFY2(within.contains(at), qPrintable(QStringLiteral("%1 \"%2\" at x %3 to %4, past %5")
-                                                     .arg(control->metaObject()->className(),
-                                                          control->property("text").toString())
-                                                     .arg(at.left())
-                                                     .arg(at.right())
-                                                     .arg(within.right())));
+        QVERIFY2(within.contains(at),
+                 qPrintable(QStringLiteral("%1 \"%2\" at x %3 to %4, past %5")
+                                .arg(control->metaObject()->className(), control->property("text").toString())
+                                .arg(at.left())
+                                .arg(at.right())
+                                .arg(within.right())));
     }
     QVERIFY2(controls >= 15, qPrintable(QString::number(controls)));
 

@@ -4,12 +4,12 @@
 // chosen on the palette draws on a layer of the current content that the sidebar shows chosen.
 #include "designer_window_fixture.h"
 
+#include "designer/color_panel.h"
 #include "designer/dynamic_text_item.h"
 #include "designer/frame_item.h"
 #include "designer/layout_manager.h"
 #include "designer/left_tool_bar.h"
 #include "designer/page_item.h"
-#include "designer/color_panel.h"
 #include "designer/sidebar_contents_panel.h"
 #include "designer/text_items.h"
 #include "support/scripted_prompts.h"
@@ -242,7 +242,8 @@ void tst_DrawMainWindow::a_drawing_tool_chooses_a_layer_first()
     QVERIFY(!cover.has_layer(layers.selected_layer_id()));
 
     LeftToolBar& palette = *f.window->left_toolbar;
-    auto* text_button = qobject_cast<QToolButton*>(palette.widgetForAction(palette.tool_action(QStringLiteral("Text"))));
+    auto* text_button =
+        qobject_cast<QToolButton*>(palette.widgetForAction(palette.tool_action(QStringLiteral("Text"))));
     QVERIFY(text_button);
     QTest::mouseClick(text_button, Qt::LeftButton);
     QCOMPARE(layers.layers_list()->currentRow(), 0);
@@ -252,7 +253,8 @@ void tst_DrawMainWindow::a_drawing_tool_chooses_a_layer_first()
     QTest::mouseClick(f.canvas().viewport(), Qt::LeftButton, {}, f.canvas().mapFromScene(QPointF(200, 200)));
     auto* text = dynamic_cast<TextItem*>(f.scene().selectedItems().value(0));
     QVERIFY(text);
-    QCOMPARE(content_tag(*text), std::optional(ContentTag{QStringLiteral("content_cover"), QStringLiteral("layer_ground")}));
+    QCOMPARE(content_tag(*text),
+             std::optional(ContentTag{QStringLiteral("content_cover"), QStringLiteral("layer_ground")}));
 }
 
 TORVEL_TEST_MAIN(tst_DrawMainWindow)

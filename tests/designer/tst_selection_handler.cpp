@@ -6,14 +6,14 @@
 // place; a user group comes back as a new group around the same children; a grip under the
 // pointer shows its gesture's picture at screen size.
 #include "designer/custom_group.h"
-#include "designer/object_manager.h"
-#include "designer_window_fixture.h"
 #include "designer/image_item.h"
+#include "designer/object_manager.h"
 #include "designer/page_item.h"
 #include "designer/path_items.h"
 #include "designer/polygon_item.h"
 #include "designer/selection_handler.h"
 #include "designer/shape_items.h"
+#include "designer_window_fixture.h"
 #include "support/temp_program.h"
 #include "support/test_main.h"
 
