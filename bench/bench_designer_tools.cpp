@@ -104,6 +104,9 @@ void time_node_drag(DrawMainWindow& window)
     const double release = double(timer.nsecsElapsed()) / 1e6;
     print_figures("node drag move, 500-node polygon", figures_of(moves));
     print_figures("node drag frame (move + its paint)", figures_of(frames));
+    const double median_frame = figures_of(frames).median;
+    report_interaction("designer: node drag frame, 500-node polygon beside a 2,000-point stroke",
+                       {median_frame, median_frame}, KEYSTROKE_GOAL_MS);
     std::printf("%-44s %7.3f ms (%lld undo steps)\n", "node drag release (one undo step)", release,
                 static_cast<long long>(window.undo_stack()->count()));
 }
