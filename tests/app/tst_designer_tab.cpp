@@ -67,6 +67,16 @@ int count_of_type(const ordered_json& state, const QString& type)
                              [&](const ordered_json& item) { return json_string(item, "type") == type; }));
 }
 
+// A rectangle of the current content centred on `spot`.
+RectItem* add_shape_at(DrawMainWindow& draw, const QPointF& spot)
+{
+    auto* shape = new RectItem(QRectF(0, 0, 80, 40));
+    shape->setPos(spot - QPointF(40, 20));
+    draw.scene->addItem(shape);
+    draw.content_manager->add_managed_item(shape);
+    return shape;
+}
+
 }  // namespace
 
 class tst_DesignerTab : public QObject {
@@ -404,10 +414,7 @@ void tst_DesignerTab::the_link_button_links_to_the_outliner_selection()
     DrawMainWindow& draw = page->draw_main();
     CanvasView& canvas = *draw.canvas;
     const QPointF spot = canvas.mapToScene(canvas.viewport()->rect().center());
-    auto* shape = new RectItem(QRectF(0, 0, 80, 40));
-    shape->setPos(spot - QPointF(40, 20));
-    draw.scene->addItem(shape);
-    draw.content_manager->add_managed_item(shape);
+    RectItem* shape = add_shape_at(draw, spot);
 
     window->outliner()->expandAll();
     const std::shared_ptr<Chapter> chapter = window->session().project().books.first()->acts.first()->chapters.first();
@@ -457,10 +464,7 @@ void tst_DesignerTab::ctrl_y_redoes_on_the_canvas_and_keeps_its_window_meaning_e
     DrawMainWindow& draw = page->draw_main();
     CanvasView& canvas = *draw.canvas;
     const QPointF spot = canvas.mapToScene(canvas.viewport()->rect().center());
-    auto* shape = new RectItem(QRectF(0, 0, 80, 40));
-    shape->setPos(spot - QPointF(40, 20));
-    draw.scene->addItem(shape);
-    draw.content_manager->add_managed_item(shape);
+    RectItem* shape = add_shape_at(draw, spot);
     const QPointF start = shape->pos();
 
     const QPoint grab = canvas.mapFromScene(spot);
