@@ -24,40 +24,6 @@ constexpr int STROKE_POINTS = 2000;
 constexpr int POLYGON_NODES = 500;
 constexpr int DRAG_FRAMES = 120;
 
-// Counts the paints of the viewport, so that a frame is timed up to the one paint the move asked
-// for, as the event loop does it, and no paint is counted twice.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* viewport) : viewport_(viewport) { viewport->installEventFilter(this); }
-    ~PaintCounter() override { viewport_->removeEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == viewport_ && event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-
-private:
-    QWidget* viewport_;
-};
-
-// One mouse move with the button held and the event loop's turn that paints what it changed; the
-// time of the move alone goes to `move_ms`.
-double timed_frame(QWidget* viewport, const QPoint& pos, double& move_ms)
-{
-    PaintCounter counter(viewport);
-    QElapsedTimer timer;
-    timer.start();
-    send_mouse(viewport, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
-    move_ms = double(timer.nsecsElapsed()) / 1e6;
-    for (int turn = 0; turn < 10 && counter.paints == 0; ++turn)
-        QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // A zigzag of short steps across the middle of the viewport, as a hand scribbles.
 QPoint stroke_point(const QRect& area, int i)
 {
@@ -138,6 +104,9 @@ void time_node_drag(DrawMainWindow& window)
     const double release = double(timer.nsecsElapsed()) / 1e6;
     print_figures("node drag move, 500-node polygon", figures_of(moves));
     print_figures("node drag frame (move + its paint)", figures_of(frames));
+    const double median_frame = figures_of(frames).median;
+    report_interaction("designer: node drag frame, 500-node polygon beside a 2,000-point stroke",
+                       {median_frame, median_frame}, KEYSTROKE_GOAL_MS);
     std::printf("%-44s %7.3f ms (%lld undo steps)\n", "node drag release (one undo step)", release,
                 static_cast<long long>(window.undo_stack()->count()));
 }

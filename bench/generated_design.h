@@ -17,6 +17,7 @@
 #include "model/source_items.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QUndoStack>
@@ -51,6 +52,41 @@ inline void send_mouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt
     QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
+
+// Counts the paints of the viewport, so that a frame is timed up to the one paint the move asked
+// for, as the event loop does it, and no paint is counted twice.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* viewport) : viewport_(viewport) { viewport->installEventFilter(this); }
+    ~PaintCounter() override { viewport_->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == viewport_ && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* viewport_;
+};
+
+// One mouse move with the button held and the event loop's turn that paints what it changed; the
+// time of the move alone goes to `move_ms`.
+inline double timed_frame(QWidget* viewport, const QPoint& pos, double& move_ms)
+{
+    PaintCounter counter(viewport);
+    QElapsedTimer timer;
+    timer.start();
+    send_mouse(viewport, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+    move_ms = double(timer.nsecsElapsed()) / 1e6;
+    for (int turn = 0; turn < 10 && counter.paints == 0; ++turn)
+        QCoreApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 constexpr int ITEMS = 2000;
 
 class BenchHost : public DesignerHost {

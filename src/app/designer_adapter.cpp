@@ -21,3 +21,9 @@ OutlineObject DesignerAdapter::current_outline_object() const
 {
     return OutlinerModel::object_at(window_.context().outliner_selection().currentIndex());
 }
+
+OutlineObject DesignerAdapter::first_selected_outline_object() const
+{
+    const QModelIndexList rows = window_.context().outliner_selection().selectedRows();
+    return rows.isEmpty() ? OutlineObject{} : OutlinerModel::object_at(rows.first());
+}

@@ -14,6 +14,7 @@ public:
     bool designer_tab_current() const override;
     const Project* current_project() const override;
     OutlineObject current_outline_object() const override;
+    OutlineObject first_selected_outline_object() const override;
 
 private:
     MainWindow& window_;

@@ -13,6 +13,7 @@
 #include "designer/object_manager.h"
 #include "designer/page_item.h"
 #include "designer/polygon_item.h"
+#include "designer/scene_snapshot.h"
 #include "designer/selection_handler.h"
 #include "designer/tool_factory.h"
 #include "designer/tools_layout.h"
@@ -49,6 +50,14 @@ bool cycles_through(const QGraphicsItem& item)
 
 bool is_grip(const QGraphicsItem* item) { return dynamic_cast<const TransformHandle*>(item) != nullptr; }
 
+bool is_redo_key(const QKeyEvent& event)
+{
+    const QKeyCombination combo = event.keyCombination();
+    return event.matches(QKeySequence::Redo)
+           || combo == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)
+           || combo == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
 }  // namespace
 
 CanvasView::CanvasView(QGraphicsScene& scene, DrawMainWindow& window, QWidget* parent)
@@ -70,8 +79,19 @@ CanvasView::~CanvasView() { selection_handler_.reset(); }
 
 void CanvasView::set_undo_stack(QUndoStack* stack)
 {
+    if (undo_stack_)
+        disconnect(undo_stack_, nullptr, this, nullptr);
     undo_stack_ = stack;
     set_scene_undo_stack(*scene(), stack);
+    if (stack)
+        connect(stack, &QUndoStack::indexChanged, this, &CanvasView::_follow_history_step);
+}
+
+void CanvasView::_follow_history_step()
+{
+    schedule_grip_move();
+    if (window_.color_panel)
+        window_.color_panel->follow_selected_item();
 }
 
 void CanvasView::set_tool(std::unique_ptr<Tool> tool)
@@ -129,16 +149,16 @@ void CanvasView::toggle_snap(bool enabled)
 
 double CanvasView::get_grid_size() const { return _to_px(window_.grid_step, window_.grid_unit, window_.dpi); }
 
-std::unique_ptr<UndoActionScope> CanvasView::undo_action(const QString& text,
-                                                         const std::optional<QList<QGraphicsItem*>>& items)
+std::unique_ptr<UndoActionScope>
+CanvasView::undo_action(const QString& text, const std::optional<QList<QGraphicsItem*>>& items, int merge_key)
 {
     if (!undo_stack_)
         return nullptr;
-    return std::make_unique<UndoActionScope>(*scene(), *undo_stack_, text, items);
+    return std::make_unique<UndoActionScope>(*scene(), *undo_stack_, text, items, merge_key);
 }
 
 template <typename Apply>
-void CanvasView::_update_selected(const QString& step, Apply apply)
+void CanvasView::_update_selected(const QString& step, Apply apply, int merge_key)
 {
     QList<BaseItem*> targets;
     for (QGraphicsItem* item : _selection_without_grips())
@@ -146,20 +166,22 @@ void CanvasView::_update_selected(const QString& step, Apply apply)
             targets.append(design);
     if (targets.isEmpty())
         return;
-    const std::unique_ptr<UndoActionScope> scope = undo_action(step);
+    const std::unique_ptr<UndoActionScope> scope = undo_action(step, std::nullopt, merge_key);
     for (BaseItem* design : std::as_const(targets))
         apply(*design);
     viewport()->update();
 }
 
-void CanvasView::update_selected_color(const QColor& color)
+void CanvasView::update_selected_color(const QColor& color, int gesture)
 {
-    _update_selected(QStringLiteral("Change Fill Color"), [&](BaseItem& item) { item.set_fill_color(color); });
+    _update_selected(
+        QStringLiteral("Change Fill Color"), [&](BaseItem& item) { item.set_fill_color(color); }, gesture);
 }
 
-void CanvasView::update_selected_outline_color(const QColor& color)
+void CanvasView::update_selected_outline_color(const QColor& color, int gesture)
 {
-    _update_selected(QStringLiteral("Change Outline Color"), [&](BaseItem& item) { item.set_outline_color(color); });
+    _update_selected(
+        QStringLiteral("Change Outline Color"), [&](BaseItem& item) { item.set_outline_color(color); }, gesture);
 }
 
 void CanvasView::update_selected_outline_width(double width)
@@ -285,8 +307,20 @@ void CanvasView::_begin_drag(const QPointF& scene_pos)
         drag.items.append(item);
         drag.start_positions.append(item->pos());
     }
+    // Each move takes every dragged item out of the scene's spatial index and puts it back, which
+    // for many items costs more than the frame: the index waits until the drag ends.
+    if (drag.items.size() >= UNINDEXED_DRAG_ITEMS)
+        _hold_index(true);
     drag_ = std::move(drag);
     viewport()->setCursor(Qt::ClosedHandCursor);
+}
+
+void CanvasView::_hold_index(bool held)
+{
+    if (held == index_held_)
+        return;
+    index_held_ = held;
+    scene()->setItemIndexMethod(held ? QGraphicsScene::NoIndex : QGraphicsScene::BspTreeIndex);
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* event)
@@ -316,11 +350,11 @@ void CanvasView::_drag_to(const QPointF& scene_pos, Qt::KeyboardModifiers modifi
     }
     for (qsizetype i = 0; i < drag_->items.size(); ++i)
         drag_->items[i]->setPos(Tool::snap_pos(drag_->start_positions[i] + offset, *this));
-    _schedule_grip_move();
+    schedule_grip_move();
 }
 
 // Grips follow on the next turn, once per turn, rather than being rebuilt on every move.
-void CanvasView::_schedule_grip_move()
+void CanvasView::schedule_grip_move()
 {
     if (grip_move_pending_)
         return;
@@ -351,6 +385,7 @@ void CanvasView::_end_drag()
 {
     const DragState drag = std::move(*drag_);
     drag_.reset();
+    _hold_index(false);
     QList<QGraphicsItem*> moved;
     QList<QPointF> from;
     QList<QPointF> to;
@@ -401,6 +436,17 @@ void CanvasView::wheelEvent(QWheelEvent* event)
 
 // --- keys --------------------------------------------------------------------------------------
 
+// The window keeps Ctrl+Y for a button of its own: while the canvas has the focus, the key redoes,
+// as the canvas's other redo keys do, and keeps its window meaning everywhere else.
+bool CanvasView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && is_redo_key(static_cast<const QKeyEvent&>(*event))) {
+        event->accept();
+        return true;
+    }
+    return QGraphicsView::event(event);
+}
+
 void CanvasView::keyPressEvent(QKeyEvent* event)
 {
     if (_handle_designer_key(event))
@@ -422,14 +468,12 @@ bool CanvasView::_handle_designer_key(QKeyEvent* event)
             undo_stack_->undo();
         return true;
     }
-    const QKeyCombination combo = event->keyCombination();
-    if (event->matches(QKeySequence::Redo)
-        || combo == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)
-        || combo == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+    if (is_redo_key(*event)) {
         if (undo_stack_)
             undo_stack_->redo();
         return true;
     }
+    const QKeyCombination combo = event->keyCombination();
     if (_editing_text())
         return false;
     if (event->key() == Qt::Key_Delete) {
@@ -480,6 +524,7 @@ void CanvasView::delete_selected()
 
 void CanvasView::select_all()
 {
+    const SelectionBatch batch(*scene());
     for (QGraphicsItem* item : scene()->items())
         if (item->isVisible() && (item->flags() & QGraphicsItem::ItemIsSelectable))
             item->setSelected(true);
@@ -512,7 +557,24 @@ void CanvasView::forget_scene_items()
     selection_handler_.reset();
     last_selection_.clear();
     drag_.reset();
+    _hold_index(false);
     alt_cycle_.reset();
+}
+
+void CanvasView::show_design()
+{
+    QRectF design;
+    for (QGraphicsItem* item : scene()->items())
+        if (!item->parentItem() && item->isVisible() && dynamic_cast<const BaseItem*>(item))
+            design |= item->sceneBoundingRect();
+    if (design.isEmpty())
+        return;
+    const QRectF seen = mapToScene(viewport()->rect()).boundingRect();
+    if (design.width() <= seen.width() && design.height() <= seen.height())
+        centerOn(design.center());
+    else
+        centerOn(design.topLeft() + QPointF(seen.width(), seen.height()) / 2
+                 - QPointF(SHOWN_DESIGN_MARGIN, SHOWN_DESIGN_MARGIN));
 }
 
 void CanvasView::on_selection_changed()
@@ -584,6 +646,8 @@ void CanvasView::_build_selection_box(const QList<QGraphicsItem*>& selection)
         selection_handler_ = std::make_unique<SelectionHandler>(*scene(), selection, *undo_stack_, this);
         selection_handler_->set_snapping(snap_enabled_, get_grid_size());
         selection_handler_->set_selection_handling = [this](bool on) { selection_handling_on_ = on; };
+        selection_handler_->ungroup = [this](QGraphicsItem& group) { return window_.obj_manager->ungroup({&group}); };
+        selection_handler_->group_selection = [this] { window_.obj_manager->group_selected(); };
     } catch (const std::exception& e) {
         qCWarning(lcDesigner).noquote() << "The selection box could not be made:" << e.what();
         selection_handler_.reset();

@@ -26,7 +26,9 @@ class CanvasView : public QGraphicsView {
 public:
     inline static const QColor BACKGROUND{0xf8, 0xf6, 0xf2};
     inline static const QColor GRID_COLOR{150, 150, 150};
-    static constexpr double ALT_CYCLE_RADIUS = 4.0;  // scene units
+    static constexpr double ALT_CYCLE_RADIUS = 4.0;         // scene units
+    static constexpr qsizetype UNINDEXED_DRAG_ITEMS = 100;  // a drag of this many items moves them unindexed
+    static constexpr double SHOWN_DESIGN_MARGIN = 20.0;     // scene units left of and above a large design
 
     CanvasView(QGraphicsScene& scene, DrawMainWindow& window, QWidget* parent = nullptr);
     ~CanvasView() override;
@@ -58,11 +60,13 @@ public:
     double get_grid_size() const;
 
     // One undo step around changes made in code to the items (the selection when none are given).
-    // None without an undo stack.
+    // None without an undo stack. Steps with the same non-zero `merge_key` in a row are one.
     std::unique_ptr<UndoActionScope> undo_action(const QString& text = QStringLiteral("Edit"),
-                                                 const std::optional<QList<QGraphicsItem*>>& items = std::nullopt);
-    void update_selected_color(const QColor& color);
-    void update_selected_outline_color(const QColor& color);
+                                                 const std::optional<QList<QGraphicsItem*>>& items = std::nullopt,
+                                                 int merge_key = 0);
+    // The colour changes of one gesture in the picker (its `gesture` number) are one step.
+    void update_selected_color(const QColor& color, int gesture = 0);
+    void update_selected_outline_color(const QColor& color, int gesture = 0);
     void update_selected_outline_width(double width);
     void update_selected_outline_style(Qt::PenStyle style);
     void update_selected_props(const QColor& outline, double width, Qt::PenStyle style);
@@ -70,8 +74,13 @@ public:
     void on_selection_changed();
     void update_page_spinboxes();
     SelectionHandler* selection_handler() const { return selection_handler_.get(); }
+    // The selection's grips move to its bounds on the next turn, once however often asked: while
+    // items are dragged, while a text box grows under typing, after an undo or redo.
+    void schedule_grip_move();
     // Forgets the selection box, the drag and the Alt-cycle before the scene is emptied.
     void forget_scene_items();
+    // Scrolls to the items shown: centred when they fit the view, else from their top-left corner.
+    void show_design();
 
     // The Delete key: the selected items that are not locked, as one step.
     void delete_selected();
@@ -82,6 +91,7 @@ public:
     std::unique_ptr<QMenu> build_context_menu(const QPoint& view_pos, Qt::KeyboardModifiers modifiers);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -110,8 +120,12 @@ private:
     void _begin_drag(const QPointF& scene_pos);
     void _drag_to(const QPointF& scene_pos, Qt::KeyboardModifiers modifiers);
     void _end_drag();
-    void _schedule_grip_move();
+    // Holds the scene's spatial index back while many items move, and builds it again after.
+    void _hold_index(bool held);
     void _after_release();
+    // An undo or redo changed the items without changing which are selected: the grips and the
+    // sidebar show them as they are now.
+    void _follow_history_step();
     // Keys of the designer itself; false lets the key go on to the scene.
     bool _handle_designer_key(QKeyEvent* event);
     bool _editing_text() const;
@@ -120,7 +134,7 @@ private:
     void _mirror_spread_selection(const QList<QGraphicsItem*>& selection);
     QList<QGraphicsItem*> _selection_without_grips() const;
     template <typename Apply>
-    void _update_selected(const QString& step, Apply apply);
+    void _update_selected(const QString& step, Apply apply, int merge_key = 0);
 
     DrawMainWindow& window_;
     QUndoStack* undo_stack_ = nullptr;
@@ -133,6 +147,7 @@ private:
     QPoint pan_press_;
     QPoint pan_scroll_start_;
     std::optional<DragState> drag_;
+    bool index_held_ = false;
     bool grip_move_pending_ = false;
     QSet<QGraphicsItem*> last_selection_;
     std::optional<AltCycle> alt_cycle_;

@@ -374,7 +374,7 @@ void ColorPanel::_on_picker_color(const QColor& color)
     if (active_color_mode == QLatin1String("fill")) {
         current_fill = color;
         canvas.fill_color = color;
-        canvas.update_selected_color(color);
+        canvas.update_selected_color(color, picker_->gesture());
         const QString sheet = QStringLiteral("color: %1 !important;").arg(color.name());
         for (QGraphicsItem* item : _selection())
             if (auto* text = dynamic_cast<DynamicTextItem*>(item)) {
@@ -385,7 +385,7 @@ void ColorPanel::_on_picker_color(const QColor& color)
     } else {
         current_outline = color;
         canvas.outline_color = color;
-        canvas.update_selected_outline_color(color);
+        canvas.update_selected_outline_color(color, picker_->gesture());
     }
     picker_->preview()->set_colors(current_fill, current_outline);
 }
@@ -440,6 +440,23 @@ void ColorPanel::update_from_item(QGraphicsItem* item)
         button->setChecked(true);
     }
     _show_active_color();
+}
+
+void ColorPanel::follow_selected_item()
+{
+    if (!dynamic_)
+        return;  // the Design tab is still to be built
+    const QList<QGraphicsItem*> selection = _selection();
+    const auto* design = selection.size() == 1 ? dynamic_cast<const BaseItem*>(selection.first()) : nullptr;
+    if (!design)
+        return;
+    // Compared by value: while the writer drags a colour the item holds what the picker shows,
+    // and the picker keeps the hue and the code being typed.
+    const bool shown =
+        design->fill_color.rgba() == current_fill.rgba() && design->outline_color.rgba() == current_outline.rgba()
+        && design->outline_width == current_outline_width && design->outline_style == current_outline_style;
+    if (!shown)
+        update_from_item(selection.first());
 }
 
 // --- selection -----------------------------------------------------------------------------------

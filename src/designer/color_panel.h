@@ -68,6 +68,8 @@ public:
     void on_tab_changed(int index);
     // Loads a single selected item's colours, width and style as the drawing values.
     void update_from_item(QGraphicsItem* item);
+    // The single selected item's look changed under the sidebar (an undo, a redo): show it again.
+    void follow_selected_item();
     void show_image_controls(QGraphicsItem* item);
     // Applies a staged picture change and ends the low-resolution rendering at once.
     void hide_image_controls();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -304,7 +305,23 @@ ColorPicker::ColorPicker(QWidget* parent)
     connect(hue_slider_, &HueSlider::hue_changed, this, &ColorPicker::_on_hue_changed);
     connect(square_, &ColorSquare::color_changed, this, &ColorPicker::_on_square_color);
     connect(alpha_slider_, &ColorValueSlider::value_changed, this, &ColorPicker::_on_alpha_changed);
+    for (QObject* control : std::initializer_list<QObject*>{hue_slider_, square_, alpha_slider_->slider()})
+        control->installEventFilter(this);
     _show(color_, false);  // the field starts with the short form of the same red
+}
+
+bool ColorPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
+        gesture_begun_ = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void ColorPicker::_note_gesture(const QObject* source)
+{
+    if (std::exchange(gesture_begun_, false) || source != gesture_source_)
+        ++gesture_;
+    gesture_source_ = source;
 }
 
 QWidget* ColorPicker::_channel_row()
@@ -321,7 +338,9 @@ QWidget* ColorPicker::_channel_row()
         field->setFixedWidth(CHANNEL_FIELD_WIDTH);
         field->setAlignment(Qt::AlignRight);
         field->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        connect(field, &QSpinBox::valueChanged, this, &ColorPicker::_on_channel_changed);
+        connect(field, &QSpinBox::valueChanged, this, [this, field] { _on_channel_changed(field); });
+        connect(field, &QSpinBox::editingFinished, this, [this] { gesture_begun_ = true; });
+        field->installEventFilter(this);
         channel_fields_[i] = field;
         layout->addWidget(label);
         layout->addWidget(field);
@@ -339,10 +358,19 @@ QWidget* ColorPicker::_hex_row()
     hex_field_ = new QLineEdit(QStringLiteral("#FF0000"), row);
     layout->addWidget(hex_field_);
     connect(hex_field_, &QLineEdit::textChanged, this, &ColorPicker::_on_hex_edited);
+    connect(hex_field_, &QLineEdit::editingFinished, this, [this] { gesture_begun_ = true; });
+    hex_field_->installEventFilter(this);
     return row;
 }
 
 void ColorPicker::update_from_color(const QColor& color)
+{
+    gesture_begun_ = true;
+    _note_gesture(nullptr);
+    _report(color);
+}
+
+void ColorPicker::_report(const QColor& color)
 {
     _show(color, true);
     emit color_changed(color_);
@@ -382,6 +410,7 @@ QColor ColorPicker::_with_current_alpha(QColor color) const
 
 void ColorPicker::_on_hue_changed(double hue)
 {
+    _note_gesture(hue_slider_);
     square_->set_hue(hue);
     _show(_with_current_alpha(square_->color_at_marker()), true, hue);
     emit color_changed(color_);
@@ -389,21 +418,24 @@ void ColorPicker::_on_hue_changed(double hue)
 
 void ColorPicker::_on_square_color(const QColor& color)
 {
+    _note_gesture(square_);
     _show(_with_current_alpha(color), true, square_->hue());
     emit color_changed(color_);
 }
 
-void ColorPicker::_on_channel_changed()
+void ColorPicker::_on_channel_changed(const QSpinBox* field)
 {
-    update_from_color(_with_current_alpha(
+    _note_gesture(field);
+    _report(_with_current_alpha(
         QColor(channel_fields_[0]->value(), channel_fields_[1]->value(), channel_fields_[2]->value())));
 }
 
 void ColorPicker::_on_alpha_changed(int alpha)
 {
+    _note_gesture(alpha_slider_);
     QColor color = color_;
     color.setAlpha(alpha);
-    update_from_color(color);
+    _report(color);
 }
 
 void ColorPicker::_on_hex_edited(const QString& text)
@@ -411,6 +443,7 @@ void ColorPicker::_on_hex_edited(const QString& text)
     const std::optional<QColor> parsed = color_from_rgb_alpha_hex(text);
     if (!parsed)
         return;
+    _note_gesture(hex_field_);
     // The field keeps what is being typed: rewriting it in full form would turn "#FF0" into
     // "#FFFF00FF" under the writer's cursor before the next digit arrives.
     _show(*parsed, false);

@@ -139,9 +139,14 @@ class ColorPicker : public QWidget {
 public:
     explicit ColorPicker(QWidget* parent = nullptr);
 
-    // Makes the colour current and shows it in every control; emits it even when unchanged.
+    // Makes the colour current and shows it in every control; emits it even when unchanged, as a
+    // gesture of its own.
     void update_from_color(const QColor& color);
     QColor get_color() const { return color_; }
+    // The gesture the colour reported last belongs to: the colours of one drag on the square, the
+    // strip or the alpha slider, and those of the characters typed into one field until the
+    // writer leaves it or presses Return, share a number; every other change takes a new one.
+    int gesture() const { return gesture_; }
 
     ColorPreview* preview() const { return preview_; }
     ColorSquare* square() const { return square_; }
@@ -153,18 +158,26 @@ public:
 signals:
     void color_changed(const QColor& color);
 
+protected:
+    // A press on a control, or the focus coming to a field, begins a new gesture.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* _channel_row();
     QWidget* _hex_row();
     void _on_hue_changed(double hue);
     void _on_square_color(const QColor& color);
-    void _on_channel_changed();
+    void _on_channel_changed(const QSpinBox* field);
     void _on_alpha_changed(int alpha);
     void _on_hex_edited(const QString& text);
     // Shows the colour everywhere, the hexadecimal field only when `show_hex`; `picked_hue` is the
     // hue chosen on the strip or the square, else the colour's own hue is shown.
     void _show(const QColor& color, bool show_hex, std::optional<double> picked_hue = std::nullopt);
     QColor _with_current_alpha(QColor color) const;
+    void _report(const QColor& color);
+    // A change from `source`: the gesture goes on unless a new one began or another control
+    // made the change before.
+    void _note_gesture(const QObject* source);
 
     QColor color_{255, 0, 0, 255};
     ColorPreview* preview_;
@@ -173,4 +186,7 @@ private:
     QSpinBox* channel_fields_[3]{};
     ColorValueSlider* alpha_slider_;
     QLineEdit* hex_field_ = nullptr;
+    int gesture_ = 0;
+    const QObject* gesture_source_ = nullptr;
+    bool gesture_begun_ = true;
 };

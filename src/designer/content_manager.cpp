@@ -3,6 +3,7 @@
 #include "designer/base_item.h"
 #include "designer/designer_item_types.h"
 #include "designer/layout_manager.h"
+#include "designer/scene_snapshot.h"
 #include "model/records.h"
 
 #include <QGraphicsItemGroup>
@@ -289,6 +290,9 @@ void ContentManager::_update_visibility()
     }
     const std::optional<QSet<QString>> candidates = link_candidates_ ? link_candidates_() : std::nullopt;
 
+    // Hiding a selected item deselects it; told at once, the canvas would rebuild its grips, which
+    // are among the items being walked.
+    const SelectionBatch batch(scene_);
     QList<QGraphicsItem*> plain_groups;
     for (QGraphicsItem* item : scene_.items(Qt::AscendingOrder)) {
         if (item->parentItem())

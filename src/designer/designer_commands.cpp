@@ -97,6 +97,7 @@ PasteCommand::PasteCommand(const QList<QGraphicsItem*>& items, QGraphicsScene& s
 
 void PasteCommand::undo()
 {
+    const SelectionBatch batch(scene_);
     for (const HeldItem& held : std::as_const(items_))
         if (held->item()->scene() == &scene_)
             scene_.removeItem(held->item());
@@ -104,6 +105,7 @@ void PasteCommand::undo()
 
 void PasteCommand::redo()
 {
+    const SelectionBatch batch(scene_);
     for (const HeldItem& held : std::as_const(items_))
         if (!held->item()->scene())
             scene_.addItem(held->item());
@@ -120,6 +122,7 @@ RemoveCommand::RemoveCommand(const QList<QGraphicsItem*>& items, QGraphicsScene&
 
 void RemoveCommand::redo()
 {
+    const SelectionBatch batch(scene_);
     for (const Removed& r : std::as_const(removed_))
         if (r.held->item()->scene())
             take_out(*r.held->item());
@@ -127,6 +130,7 @@ void RemoveCommand::redo()
 
 void RemoveCommand::undo()
 {
+    const SelectionBatch batch(scene_);
     for (auto it = removed_.crbegin(); it != removed_.crend(); ++it) {
         QGraphicsItem* item = it->held->item();
         put_back(*item, it->parent, scene_);

@@ -22,4 +22,7 @@ public:
     virtual const Project* current_project() const = 0;
     // The object current in the outliner, which dynamic texts show; no object when none is.
     virtual OutlineObject current_outline_object() const = 0;
+    // The object selected first in the outliner, which the palette's Link button links the
+    // selected items to; no object when none is selected, or where there is no outliner.
+    virtual OutlineObject first_selected_outline_object() const { return {}; }
 };

@@ -24,6 +24,15 @@ QString sibling(const QFileInfo& tdt, const char* suffix)
     return tdt.absoluteDir().filePath(tdt.completeBaseName() + QLatin1String(suffix));
 }
 
+bool is_shipped_template(const QFileInfo& tdt)
+{
+    if (!SHIPPED_DESIGNER_TEMPLATES.contains(tdt.completeBaseName()))
+        return false;
+    const QFileInfo shipped_folder(QDir(_resource_dir()).filePath(DESIGNER_TEMPLATES_FOLDER));
+    return shipped_folder.exists()
+           && QFileInfo(tdt.absolutePath()).canonicalFilePath() == shipped_folder.canonicalFilePath();
+}
+
 std::optional<DesignerTemplate> read_template(const QFileInfo& tdt)
 {
     DesignerTemplate t;
@@ -50,7 +59,7 @@ std::optional<DesignerTemplate> read_template(const QFileInfo& tdt)
     t.description = json_string(info, "description");
     t.notes = json_string(info, "notes");
     t.tags = json_string_list(info, "tags");
-    t.builtin = is_builtin_path(t.tdt_path);
+    t.builtin = is_shipped_template(tdt);
     return t;
 }
 
@@ -116,6 +125,8 @@ QStringList designer_template_folders() { return merged_dirs(DESIGNER_TEMPLATES_
 
 QStringList delete_designer_template(const DesignerTemplate& designer_template)
 {
+    if (designer_template.builtin)
+        return {designer_template.base_name + QStringLiteral(": shipped with the program")};
     QStringList failures;
     for (const QString& path : {designer_template.tdt_path, designer_template.png_path, designer_template.json_path}) {
         QFile file(path);

@@ -21,6 +21,9 @@ class QUrl;
 inline const QString DESIGNER_TEMPLATES_FOLDER = QStringLiteral("designer_templates");
 // The scaffolding book a template may carry; a project holds at most one of that name.
 inline const QString DESIGNER_TEMPLATE_BOOK = QStringLiteral("DESIGNER_TEMPLATE");
+// The base names of the templates the program ships in its resource folder.
+inline const QStringList SHIPPED_DESIGNER_TEMPLATES{QStringLiteral("cover"), QStringLiteral("novel_interior"),
+                                                    QStringLiteral("screenplay_title_page")};
 
 struct DesignerTemplate {
     QString base_name;  // NAME
@@ -33,7 +36,10 @@ struct DesignerTemplate {
     QString description;  // HTML fragments, shown as they are
     QString notes;
     QStringList tags;
-    bool builtin = false;  // shipped, and so not to be deleted
+    // Shipped, and so never deleted: one of the program's own templates in its resource folder.
+    // Known by name, not by folder alone: on Linux and Windows the data folder is the program
+    // folder, where the user's templates lie beside the shipped ones.
+    bool builtin = false;
 
     // The picker's details: name, author, version and tags escaped, description and notes as HTML;
     // the author line and the tags in `muted`.
@@ -48,7 +54,8 @@ QList<DesignerTemplate> load_designer_templates(const QStringList& folders);
 // The folders searched: the shipped one, then the user's.
 QStringList designer_template_folders();
 
-// Removes the template's files that exist; each failure as "file name: reason".
+// Removes the template's files that exist; each failure as "file name: reason". A shipped
+// template is never removed.
 QStringList delete_designer_template(const DesignerTemplate& designer_template);
 
 // Whether a link in a template's description may be opened outside the program: web pages only,

@@ -1,7 +1,7 @@
 #include "designer/designer_templates_picker.h"
 
 #include "designer/designer_log.h"
-#include "platform/html_escape.h"
+#include "designer/designer_look.h"
 #include "platform/prompts.h"
 
 #include <QDesktopServices>
@@ -114,9 +114,7 @@ void DesignerTemplatePickerDialog::_show_template(int row)
     } else {
         _scale_preview();
     }
-    // The customary grey is hard to read on a dark window; there a lighter one.
-    const bool dark = palette().color(QPalette::Window).lightness() < 128;
-    details_->setText(t.details_html(dark ? QColor(0xa8, 0xa8, 0xa8) : QColor(0x66, 0x66, 0x66)));
+    details_->setText(t.details_html(muted_text_colour(*this)));
     use_button_->setEnabled(true);
     delete_button_->setEnabled(!t.builtin);
     delete_button_->setToolTip(t.builtin ? QStringLiteral("Built-in templates can't be deleted.") : QString());
@@ -152,10 +150,11 @@ void DesignerTemplatePickerDialog::delete_selected_template()
     if (row < 0 || row >= templates_.size() || templates_.at(row).builtin)
         return;
     const DesignerTemplate doomed = templates_.at(row);
+    // Questions show their text as it is: the name stands plain, as the writer gave it.
     const QString question =
-        QStringLiteral("Are you sure you want to delete the template <b>%1</b>?<br/><br/>This permanently removes "
-                       "the template file, its preview image, and its info file from disk. This cannot be undone.")
-            .arg(html_escape(doomed.name));
+        QStringLiteral("Are you sure you want to delete the template %1?\n\nThis permanently removes the template "
+                       "file, its preview image, and its info file from disk. This cannot be undone.")
+            .arg(doomed.name);
     if (prompts().question(this, DELETE_TITLE, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes) {
         return;

@@ -19,6 +19,8 @@
 #include "designer/page_item.h"
 #include "designer/preview_fonts.h"
 #include "designer/selection_handler.h"
+#include "designer/sidebar_contents_panel.h"
+#include "designer/text_item_records.h"
 #include "designer/text_items.h"
 #include "designer/tools_drawing.h"
 #include "designer/tools_layout.h"
@@ -41,7 +43,6 @@ namespace {
 // The semibold cut when a font pack brings it, else the regular one the program ships.
 const QStringList LABEL_FONT_FILES{QStringLiteral("nunito-sans.semibold.ttf"),
                                    QStringLiteral("nunito-sans.regular.ttf")};
-const QString FALLBACK_TEXT_FAMILY = QStringLiteral("Playfair Display");
 constexpr int TEXT_POINT_SIZE = 12;
 
 bool is_text_like(const QGraphicsItem& item)
@@ -178,6 +179,7 @@ QWidget* DrawMainWindow::setup_draw_app(DesignerHost& host, QWidget* parent, Sta
     sidebar_container = sidebar;
     draw_container = container;
     content_manager->initialize_ui();
+    _wire_palette_to_host();
     connect(color_panel, &ColorPanel::font_selected, this, &DrawMainWindow::apply_selected_font);
     apply_ui_font_to_panels();
     QTimer::singleShot(0, this, [this] {
@@ -190,6 +192,22 @@ QWidget* DrawMainWindow::setup_draw_app(DesignerHost& host, QWidget* parent, Sta
         }
     });
     return container;
+}
+
+// The palette's Link button links to what the outliner has selected, and its drawing tools first
+// make sure a layer of the current content is chosen to draw on.
+void DrawMainWindow::_wire_palette_to_host()
+{
+    left_toolbar->set_outliner_selection([this]() -> std::optional<QString> {
+        const OutlineObject selected = main_window->first_selected_outline_object();
+        if (!identity(selected))
+            return std::nullopt;
+        return outline_id(selected);
+    });
+    left_toolbar->set_layer_check([this] {
+        if (ContentsLayersPanel* layers = color_panel ? color_panel->contents_panel() : nullptr)
+            layers->ensure_layer_chosen();
+    });
 }
 
 void DrawMainWindow::set_undo_stack(QUndoStack* stack)
@@ -265,6 +283,7 @@ void DrawMainWindow::import_state(const ordered_json& state, PrebuiltItems* preb
     content_manager->initialize_ui();
     if (color_panel)
         color_panel->refresh_organising_lists();
+    canvas->show_design();
     canvas->viewport()->update();
     canvas->on_selection_changed();
 }
@@ -494,7 +513,7 @@ void DrawMainWindow::sync_fonts_browser_to_selection()
 QFont DrawMainWindow::get_current_font() const
 {
     if (!last_font_path)
-        return QFont(FALLBACK_TEXT_FAMILY, TEXT_POINT_SIZE);
+        return QFont(DESIGN_TEXT_FAMILY, TEXT_POINT_SIZE);
     if (const std::optional<QString> family = font_browser_family(*last_font_path); family && !family->isEmpty())
         return QFont(*family, TEXT_POINT_SIZE);
     return QApplication::font();

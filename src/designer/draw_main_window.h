@@ -120,6 +120,7 @@ signals:
 
 private:
     void _register_fonts();
+    void _wire_palette_to_host();
     void _rebuild_mindmap_and_connections(const ImportedDesign& design);
     QList<QGraphicsItem*> _selected_text_items() const;
 

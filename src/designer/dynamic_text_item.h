@@ -4,6 +4,7 @@
 
 #include "designer/base_item.h"
 #include "designer/designer_item_types.h"
+#include "designer/text_item_records.h"
 #include "model/outline_object.h"
 
 #include <QGraphicsRectItem>
@@ -37,7 +38,7 @@ public:
     QString templ;                             // the template
     QString h_align = QStringLiteral("left");  // "left", "center", "right" or "justify"
     QString v_align = QStringLiteral("top");   // "top", "center" or "bottom"
-    QString font_family = QStringLiteral("Arial");
+    QString font_family = DESIGN_TEXT_FAMILY;
     double font_size = 12.0;
     double line_spacing = 1.0;
     double char_spacing = 0.0;  // a factor of the point size

@@ -2,20 +2,24 @@
 
 #include "designer/base_item.h"
 #include "designer/designer_item_types.h"
+#include "designer/designer_look.h"
 #include "model/asset_folders.h"
 #include "platform/prompts.h"
 #include "platform/svg_tint.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -65,16 +69,42 @@ const QHash<QString, QString> TOOL_TO_ICON{
 // The tools that draw into a layer: a layer must be chosen before they start.
 const QStringList LAYER_TOOLS{"Draw", "Select", "Polygon", "Text", "List", "Dynamic Text", "Image"};
 
-const QString STYLE = QStringLiteral(
-    "QToolBar { background: #ded9d1; spacing: 4px; padding: 4px; border: none; }"
-    "QToolBar QToolButton { min-width: 40px; max-width: 40px; min-height: 30px; max-height: 30px; margin: 2px;"
-    " border-radius: 6px; background: transparent; border: 1px solid transparent; }"
-    "QToolBar QToolButton:hover { background: #e7dfcc; border: 1px solid #babaad; }"
-    "QToolBar QToolButton:pressed { background: #efeadd; border: 1px solid #cfcfbe; }"
-    "QToolBar QToolButton:checked { background: #d1e0ce; border: 1px solid #0c634f; }"
-    "QToolBar QToolButton:checked:hover { background: #e4e6d0; }"
-    "QToolBar::separator { background: #0c634f; width: 32px; height: 2px; margin: 8px; border-radius: 1px; }"
-    "QToolBar QToolButton::menu-indicator { image: none; width: 0px; }");
+// The palette's colours under a light and under a dark theme.
+struct PaletteLook {
+    const char* bar;
+    const char* hover;
+    const char* hover_border;
+    const char* pressed;
+    const char* pressed_border;
+    const char* checked;
+    const char* checked_border;
+    const char* checked_hover;
+    const char* separator;
+    QColor icon;
+};
+
+const PaletteLook LIGHT_LOOK{"#ded9d1", "#e7dfcc", "#babaad", "#efeadd", "#cfcfbe",
+                             "#d1e0ce", "#0c634f", "#e4e6d0", "#0c634f", PALETTE_ICON_COLOUR};
+// The same greens, lightened to read at 3:1 on the dark theme's panels.
+const PaletteLook DARK_LOOK{"#2e3237", "#3a4047", "#5b636c", "#25282c", "#4a5058",
+                            "#2f4a43", "#6fb59f", "#37574f", "#6fb59f", QColor(0x9e, 0xcd, 0xbe)};
+
+QString palette_style(const PaletteLook& look)
+{
+    return QStringLiteral(
+               "QToolBar { background: %1; spacing: 4px; padding: 4px; border: none; }"
+               "QToolBar QToolButton { min-width: 40px; max-width: 40px; min-height: 30px; max-height: 30px;"
+               " margin: 2px; border-radius: 6px; background: transparent; border: 1px solid transparent; }"
+               "QToolBar QToolButton:hover { background: %2; border: 1px solid %3; }"
+               "QToolBar QToolButton:pressed { background: %4; border: 1px solid %5; }"
+               "QToolBar QToolButton:checked { background: %6; border: 1px solid %7; }"
+               "QToolBar QToolButton:checked:hover { background: %8; }"
+               "QToolBar::separator { background: %9; width: 32px; height: 2px; margin: 8px; border-radius: 1px; }"
+               "QToolBar QToolButton::menu-indicator { image: none; width: 0px; }")
+        .arg(QLatin1String(look.bar), QLatin1String(look.hover), QLatin1String(look.hover_border),
+             QLatin1String(look.pressed), QLatin1String(look.pressed_border), QLatin1String(look.checked),
+             QLatin1String(look.checked_border), QLatin1String(look.checked_hover), QLatin1String(look.separator));
+}
 
 const QString MENU_STYLE = QStringLiteral("QMenu { background: #4a635d; color: white; border: 1px solid #444; }"
                                           "QMenu::item { padding: 6px 20px; }"
@@ -119,7 +149,7 @@ LeftToolBar::LeftToolBar(QWidget* parent) : QToolBar(parent)
     setFloatable(false);
     setMovable(false);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setStyleSheet(STYLE);
+    setStyleSheet(palette_style(LIGHT_LOOK));
     for (const PaletteButton& button : BUTTONS) {
         if (button.label == SHAPES)
             _add_shapes_button();
@@ -135,6 +165,43 @@ LeftToolBar::LeftToolBar(QWidget* parent) : QToolBar(parent)
 }
 
 void LeftToolBar::set_scene(QGraphicsScene* scene) { scene_ = scene; }
+
+QIcon LeftToolBar::_icon(const QString& label) const
+{
+    return load_icon_white(TOOL_TO_ICON.value(label), ICON_SIZE, (dark_ ? DARK_LOOK : LIGHT_LOOK).icon);
+}
+
+void LeftToolBar::changeEvent(QEvent* event)
+{
+    QToolBar::changeEvent(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::StyleChange || type == QEvent::ParentChange)
+        _follow_theme_later();
+}
+
+void LeftToolBar::showEvent(QShowEvent* event)
+{
+    QToolBar::showEvent(event);
+    _follow_theme_later();
+}
+
+// The theme shows in the background of the column the palette stands in, once every widget of
+// a restyled window has taken its new colours: on the next turn.
+void LeftToolBar::_follow_theme_later()
+{
+    if (std::exchange(theme_check_pending_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        theme_check_pending_ = false;
+        const bool dark = on_dark_background(parentWidget() ? *parentWidget() : *this);
+        if (dark == dark_)
+            return;
+        dark_ = dark;
+        setStyleSheet(palette_style(dark ? DARK_LOOK : LIGHT_LOOK));
+        for (auto it = actions_.cbegin(); it != actions_.cend(); ++it)
+            it.value()->setIcon(_icon(it.key()));
+    });
+}
 void LeftToolBar::set_outliner_selection(OutlinerSelection selection) { outliner_selection_ = std::move(selection); }
 void LeftToolBar::set_layer_check(std::function<void()> check) { layer_check_ = std::move(check); }
 void LeftToolBar::set_visibility_pass(std::function<void()> pass) { visibility_pass_ = std::move(pass); }
@@ -143,7 +210,7 @@ QAction* LeftToolBar::tool_action(const QString& label) const { return actions_.
 
 void LeftToolBar::_add_tool_button(const QString& label, const QString& tool_class, QAction* before)
 {
-    auto* action = new QAction(load_icon_white(TOOL_TO_ICON.value(label)), label, this);
+    auto* action = new QAction(_icon(label), label, this);
     action->setToolTip(label);
     action->setCheckable(true);
     action->setProperty(LABEL_PROPERTY, label);
@@ -180,7 +247,7 @@ void LeftToolBar::_add_shapes_button()
                        QStringLiteral("Number of points (3\u201340):"), 5);
     });
 
-    auto* action = new QAction(load_icon_white(TOOL_TO_ICON.value(SHAPES)), SHAPES, this);
+    auto* action = new QAction(_icon(SHAPES), SHAPES, this);
     action->setToolTip(SHAPES);
     action->setCheckable(true);
     shapes_button_ = new QToolButton(this);
@@ -219,21 +286,19 @@ void LeftToolBar::_ask_for_count(const QString& shape_type, const QString& title
 
 void LeftToolBar::_add_toggles()
 {
-    QAction* snap = _add_toggle(SNAP, TOOL_TO_ICON.value(SNAP), SNAP);
+    QAction* snap = _add_toggle(SNAP, SNAP);
     connect(snap, &QAction::toggled, this, &LeftToolBar::snap_toggled);
-    QAction* link = _add_toggle(LINK, TOOL_TO_ICON.value(LINK),
-                                QStringLiteral("Link selected objects to current Outliner item\n"
-                                               "(Toggle: Click again to unlink)"));
+    QAction* link = _add_toggle(LINK, QStringLiteral("Link selected objects to current Outliner item\n"
+                                                     "(Toggle: Click again to unlink)"));
     connect(link, &QAction::triggered, this, &LeftToolBar::_on_link_toggled);
-    QAction* lock = _add_toggle(LOCK, TOOL_TO_ICON.value(LOCK),
-                                QStringLiteral("Lock selected objects (prevents move, transform, delete, edit)\n"
-                                               "(Toggle: Click again to unlock)"));
+    QAction* lock = _add_toggle(LOCK, QStringLiteral("Lock selected objects (prevents move, transform, delete, edit)\n"
+                                                     "(Toggle: Click again to unlock)"));
     connect(lock, &QAction::triggered, this, &LeftToolBar::_on_lock_toggled);
 }
 
-QAction* LeftToolBar::_add_toggle(const QString& label, const QString& icon_file, const QString& tooltip)
+QAction* LeftToolBar::_add_toggle(const QString& label, const QString& tooltip)
 {
-    auto* action = new QAction(load_icon_white(icon_file), label, this);
+    auto* action = new QAction(_icon(label), label, this);
     action->setToolTip(tooltip);
     action->setCheckable(true);
     action->setProperty(LABEL_PROPERTY, label);

@@ -79,14 +79,21 @@ signals:
     // Locks changed: the selection grips must be drawn again.
     void locks_changed();
 
+protected:
+    // The palette takes the light or the dark look of the theme around it.
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QIcon _icon(const QString& label) const;
+    void _follow_theme_later();
     void _add_tool_button(const QString& label, const QString& tool_class, QAction* before = nullptr);
     void _add_shapes_button();
     QMenu* _shapes_submenu(const QString& title);
     void _add_shape_entry(QMenu* menu, const QString& label, const QString& shape_type);
     void _ask_for_count(const QString& shape_type, const QString& title, const QString& prompt, int initial);
     void _add_toggles();
-    QAction* _add_toggle(const QString& label, const QString& icon_file, const QString& tooltip);
+    QAction* _add_toggle(const QString& label, const QString& tooltip);
     void _on_link_toggled(bool checked);
     void _on_lock_toggled(bool checked);
     void _set_checked_silently(QAction* action, bool checked);
@@ -101,4 +108,6 @@ private:
     OutlinerSelection outliner_selection_;
     std::function<void()> layer_check_;
     std::function<void()> visibility_pass_;
+    bool dark_ = false;
+    bool theme_check_pending_ = false;
 };

@@ -56,6 +56,10 @@ public:
     void group_selected();
     // Every selected group gives its children back to the scene, looking as before.
     void ungroup_selected();
+    // The groups' children back in the scene, looking as before, movable and selectable again and
+    // not selected; the groups leave the scene and the contents. The selection box's own regrouping
+    // comes here, without the canvas's handling of the selection.
+    QList<QGraphicsItem*> ungroup(const QList<QGraphicsItem*>& groups);
 
     // Re-routes the connectors of the items, of their group children and of their mind-map
     // children.

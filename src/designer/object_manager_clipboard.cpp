@@ -15,7 +15,6 @@
 #include "platform/prompts.h"
 
 #include <QGraphicsScene>
-#include <QSignalBlocker>
 #include <QUndoStack>
 
 namespace {
@@ -245,12 +244,8 @@ QList<QGraphicsItem*> ObjectManager::_rewire_mindmap_clones(const QList<QGraphic
 
 void ObjectManager::_select_only(const QList<QGraphicsItem*>& items)
 {
-    {
-        // One selection change for the whole set, not one per item.
-        const QSignalBlocker quiet(&scene_);
-        scene_.clearSelection();
-        for (QGraphicsItem* item : items)
-            item->setSelected(true);
-    }
-    emit scene_.selectionChanged();
+    const SelectionBatch batch(scene_);
+    scene_.clearSelection();
+    for (QGraphicsItem* item : items)
+        item->setSelected(true);
 }

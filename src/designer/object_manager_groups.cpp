@@ -14,7 +14,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QPointer>
-#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -107,17 +106,11 @@ void ObjectManager::ungroup_selected()
     if (groups.isEmpty())
         return;
     {
-        const QSignalBlocker quiet(&scene_);
+        const SelectionBatch batch(scene_);
         window_.canvas->forget_scene_items();
-        for (QGraphicsItem* group : std::as_const(groups)) {
-            const QList<QGraphicsItem*> children = _dissolve_group(*group);
-            for (QGraphicsItem* child : children)
-                release_child(*child);
-            update_connections_for_items(children);
-        }
+        ungroup(groups);
         scene_.clearSelection();
     }
-    emit scene_.selectionChanged();
     window_.canvas->viewport()->update();
     // Transforms are folded into the former children once the event that ungrouped them is done.
     QTimer::singleShot(0, this, [alive = QPointer<ObjectManager>(this)] {
@@ -128,6 +121,19 @@ void ObjectManager::ungroup_selected()
             if (item->type() == MIND_MAP_NODE_TYPE)
                 static_cast<MindMapNode*>(item)->_resize_to_fit_text();
     });
+}
+
+QList<QGraphicsItem*> ObjectManager::ungroup(const QList<QGraphicsItem*>& groups)
+{
+    QList<QGraphicsItem*> released;
+    for (QGraphicsItem* group : groups) {
+        const QList<QGraphicsItem*> children = _dissolve_group(*group);
+        for (QGraphicsItem* child : children)
+            release_child(*child);
+        update_connections_for_items(children);
+        released += children;
+    }
+    return released;
 }
 
 QList<QGraphicsItem*> ObjectManager::_dissolve_group(QGraphicsItem& group)

@@ -86,7 +86,12 @@ void PathItem2::load(const DesignerItemRecord& record, bool apply_pos, bool appl
     update_paint();
 }
 
-PathItem::PathItem(const QPainterPath& path, QGraphicsItem* parent) : PathItem2(path, parent) {}
+PathItem::PathItem(const QPainterPath& path, QGraphicsItem* parent) : PathItem2(path, parent)
+{
+    // A hand-drawn stroke holds thousands of curve pieces, stroked anew on every repaint of the
+    // canvas: while anything else on the page moves, it is drawn from a picture of itself.
+    setCacheMode(DeviceCoordinateCache);
+}
 
 PathItem::~PathItem() { _retire_anchor(); }
 

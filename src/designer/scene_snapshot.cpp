@@ -5,6 +5,7 @@
 
 #include <QGraphicsItemGroup>
 #include <QGraphicsScene>
+#include <QSet>
 #include <QUndoStack>
 
 #include <exception>
@@ -19,6 +20,8 @@ QHash<QGraphicsItem*, std::weak_ptr<ItemCustody>>& custody_register()
 
 constexpr char UNDO_STACK_LINK[] = "torvel_undo_stack";
 constexpr char UNDO_ACTION_ACTIVE[] = "torvel_undo_action_active";
+// The one id of snapshot steps that may merge; their merge keys tell which do.
+constexpr int MERGING_SNAPSHOT_ID = 0x5e7;
 
 std::optional<QRectF> rect_of(const QGraphicsItem& item)
 {
@@ -59,6 +62,24 @@ void take_out_of(QGraphicsItem& item, QGraphicsScene& scene)
 }
 
 }  // namespace
+
+SelectionBatch::SelectionBatch(QGraphicsScene& scene) : scene_(&scene), outer_(!scene.signalsBlocked())
+{
+    if (outer_)
+        before_ = scene.selectedItems();
+    scene.blockSignals(true);
+}
+
+SelectionBatch::~SelectionBatch()
+{
+    if (!scene_ || !outer_)
+        return;
+    scene_->blockSignals(false);
+    const QList<QGraphicsItem*> after = scene_->selectedItems();
+    if (after.size() != before_.size()
+        || QSet<QGraphicsItem*>(after.cbegin(), after.cend()) != QSet<QGraphicsItem*>(before_.cbegin(), before_.cend()))
+        emit scene_->selectionChanged();
+}
 
 ItemCustody::~ItemCustody()
 {
@@ -178,8 +199,25 @@ bool SceneSnapshotCommand::is_meaningful() const
                        [](const Entry& e) { return !e.before || !e.after || !e.before->same_state(*e.after); });
 }
 
+int SceneSnapshotCommand::id() const { return merge_key_ != 0 ? MERGING_SNAPSHOT_ID : -1; }
+
+bool SceneSnapshotCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* later = dynamic_cast<const SceneSnapshotCommand*>(other);
+    if (!later || merge_key_ == 0 || later->merge_key_ != merge_key_ || later->text() != text() || !after_taken_
+        || !later->after_taken_ || later->entries_.size() != entries_.size())
+        return false;
+    for (qsizetype i = 0; i < entries_.size(); ++i)
+        if (entries_[i].held != later->entries_[i].held || !entries_[i].before || !later->entries_[i].before)
+            return false;
+    for (qsizetype i = 0; i < entries_.size(); ++i)
+        entries_[i].after = later->entries_[i].after;
+    return true;
+}
+
 void SceneSnapshotCommand::undo()
 {
+    const SelectionBatch batch(scene_);
     for (const Entry& entry : std::as_const(entries_))
         if (!entry.before)
             take_out_of(*entry.held->item(), scene_);
@@ -197,6 +235,7 @@ void SceneSnapshotCommand::redo()
 {
     if (!after_taken_)
         return;
+    const SelectionBatch batch(scene_);
     for (const Entry& entry : std::as_const(entries_))
         if (entry.after && !entry.after->in_scene)
             take_out_of(*entry.held->item(), scene_);
@@ -217,8 +256,14 @@ void FirstPushNoOpCommand::redo()
     wrapped_->redo();
 }
 
+bool FirstPushNoOpCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* later = dynamic_cast<const FirstPushNoOpCommand*>(other);
+    return later && wrapped_->mergeWith(later->wrapped_.get());
+}
+
 UndoActionScope::UndoActionScope(QGraphicsScene& scene, QUndoStack& stack, const QString& text,
-                                 const std::optional<QList<QGraphicsItem*>>& items)
+                                 const std::optional<QList<QGraphicsItem*>>& items, int merge_key)
     : scene_(&scene), stack_(stack), exceptions_at_entry_(std::uncaught_exceptions())
 {
     nested_ = scene.property(UNDO_ACTION_ACTIVE).toBool();
@@ -226,6 +271,7 @@ UndoActionScope::UndoActionScope(QGraphicsScene& scene, QUndoStack& stack, const
         return;
     scene.setProperty(UNDO_ACTION_ACTIVE, true);
     command_ = std::make_unique<SceneSnapshotCommand>(items.value_or(scene.selectedItems()), scene, text);
+    command_->set_merge_key(merge_key);
 }
 
 void UndoActionScope::add_item(QGraphicsItem* item)

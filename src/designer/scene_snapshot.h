@@ -1,6 +1,7 @@
 // Undo steps of the designer made from before-and-after snapshots of items, for any change made
 // in code (colour and outline edits, transforms that bake into geometry, groups rebuilt around
-// their children), and the custody that keeps items the undo history may bring back alive.
+// their children), the custody that keeps items the undo history may bring back alive, and the
+// batching of selection changes that steps over many items make.
 #pragma once
 
 #include "designer/item_record.h"
@@ -43,6 +44,23 @@ using HeldItem = std::shared_ptr<ItemCustody>;
 void set_scene_undo_stack(QGraphicsScene& scene, QUndoStack* stack);
 QUndoStack* scene_undo_stack(const QGraphicsScene* scene);
 
+// Selects, deselects, adds or removes many items with one selection change told, at the end and
+// only when the selection differs: told once per item, the canvas would rebuild the selection box
+// and the sidebar over the whole selection each time. While it is open the scene's signals are
+// held; a batch inside another leaves the telling to the outer one.
+class SelectionBatch {
+public:
+    explicit SelectionBatch(QGraphicsScene& scene);
+    ~SelectionBatch();
+    SelectionBatch(const SelectionBatch&) = delete;
+    SelectionBatch& operator=(const SelectionBatch&) = delete;
+
+private:
+    QPointer<QGraphicsScene> scene_;
+    QList<QGraphicsItem*> before_;
+    bool outer_;
+};
+
 // What a snapshot step restores of one item.
 struct ItemSnapshot {
     QPointF pos;
@@ -76,6 +94,13 @@ public:
     void capture_after(const QList<QGraphicsItem*>& extra = {});
     bool is_meaningful() const;
 
+    // Steps of one gesture (a colour dragged across the picker, a code typed into it) carry the
+    // gesture's key and become one step: the first one's before with the last one's after, when
+    // they change the same items under the same text. 0 merges with nothing.
+    void set_merge_key(int key) { merge_key_ = key; }
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
     void undo() override;
     void redo() override;
 
@@ -89,6 +114,7 @@ private:
     QGraphicsScene& scene_;
     QList<Entry> entries_;  // parents before their children, as the items were given
     bool after_taken_ = false;
+    int merge_key_ = 0;
 };
 
 // Pushes a command whose change has already been made: the push's redo does nothing, every later
@@ -99,6 +125,8 @@ public:
 
     void undo() override { wrapped_->undo(); }
     void redo() override;
+    int id() const override { return wrapped_->id(); }
+    bool mergeWith(const QUndoCommand* other) override;
 
 private:
     std::unique_ptr<QUndoCommand> wrapped_;
@@ -111,8 +139,10 @@ private:
 // nothing and folds into the outer one.
 class UndoActionScope {
 public:
+    // A step with a `merge_key` merges into the step before it when that one has the same key
+    // (see SceneSnapshotCommand::set_merge_key).
     UndoActionScope(QGraphicsScene& scene, QUndoStack& stack, const QString& text = QStringLiteral("Edit"),
-                    const std::optional<QList<QGraphicsItem*>>& items = std::nullopt);
+                    const std::optional<QList<QGraphicsItem*>>& items = std::nullopt, int merge_key = 0);
     ~UndoActionScope();
     UndoActionScope(const UndoActionScope&) = delete;
     UndoActionScope& operator=(const UndoActionScope&) = delete;

@@ -544,35 +544,24 @@ void SelectionHandler::_finish_page_gesture()
 
 void SelectionHandler::_rebuild_user_group(CustomGroup& group)
 {
+    if (!ungroup || !group_selection) {
+        _bake_selection();
+        return;
+    }
     if (set_selection_handling)
         set_selection_handling(false);
     // The old group leaves the scene without being deleted: the undo step brings it back.
     const RetiredItemSink keep = [](QGraphicsItem*) {};
     bake_transform(&group, keep);
-    const QList<QGraphicsItem*> children = group.childItems();
-    group.setSelected(false);
-    for (QGraphicsItem* child : children)
-        group.removeFromGroup(child);
-    scene_.removeItem(&group);
-    QList<QGraphicsItem*> baked;
-    for (QGraphicsItem* child : children)
-        baked.append(bake_transform(child, keep));
-
-    auto* rebuilt = new CustomGroup;
-    rebuilt->name_after_id();
-    rebuilt->mode = group.mode;
-    rebuilt->link_id = group.link_id;
-    rebuilt->setZValue(group.zValue());
-    set_content_tag(*rebuilt, content_tag(group));
-    scene_.addItem(rebuilt);
-    for (auto it = baked.crbegin(); it != baked.crend(); ++it) {
-        (*it)->setFlags((*it)->flags() | DESIGN_FLAGS);
-        rebuilt->addToGroup(*it);
+    for (QGraphicsItem* child : ungroup(group))
+        bake_transform(child, keep)->setSelected(true);
+    group_selection();
+    selected_items_ = scene_.selectedItems();
+    // The group made again keeps what the writer gave the old one: its link and its place in the stack.
+    if (auto* rebuilt = selected_items_.size() == 1 ? dynamic_cast<CustomGroup*>(selected_items_.first()) : nullptr) {
+        rebuilt->link_id = group.link_id;
+        rebuilt->setZValue(group.zValue());
     }
-    rebuilt->setSelected(true);
-    selected_items_ = {rebuilt};
-    if (group_rebuilt)
-        group_rebuilt(group, *rebuilt);
     if (set_selection_handling)
         set_selection_handling(true);
 }

@@ -75,9 +75,11 @@ public:
     void set_snapping(bool snapping, double grid_size);
     // The canvas's selection handling, switched off while the handler regroups items.
     std::function<void(bool on)> set_selection_handling;
-    // Told when a resized user group was made again around its children under a new id, so that
-    // the canvas can put the new group where the old one was registered.
-    std::function<void(CustomGroup& old_group, CustomGroup& new_group)> group_rebuilt;
+    // The object bar's grouping, with which a resized user group is made again around its baked
+    // children under a new id: the group opened up into its children, and the selected items put
+    // in one new group. Without them the group is baked as any other item.
+    std::function<QList<QGraphicsItem*>(QGraphicsItem& group)> ungroup;
+    std::function<void()> group_selection;
     // Told the scene size of the page while one page or a spread pair is resized, for the
     // sidebar's page fields.
     std::function<void(const PageItem& page, const QSizeF& scene_size)> page_resizing;

@@ -1,6 +1,7 @@
 #include "designer/sidebar_content_settings.h"
 
 #include "designer/canvas_view.h"
+#include "designer/designer_look.h"
 #include "designer/draw_main_window.h"
 #include "designer/layout_manager.h"
 #include "designer/layout_records.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGraphicsScene>
 #include <QGridLayout>
@@ -65,6 +67,8 @@ void show_family(QComboBox& choice, const QString& family, const QString& fallba
     choice.setCurrentIndex(row >= 0 ? row : std::max(0, choice.findText(fallback)));
 }
 
+constexpr int FONT_CHOICE_CHARACTERS = 10;
+
 }  // namespace
 
 ContentSettingsGroup::ContentSettingsGroup(DrawMainWindow& window, QWidget* parent)
@@ -79,6 +83,11 @@ ContentSettingsGroup::ContentSettingsGroup(DrawMainWindow& window, QWidget* pare
       heading_underline_(tick(QStringLiteral("Underline"), true)), heading_bold_(tick(QStringLiteral("Scene"), true)),
       character_bold_(tick(QStringLiteral("Character"), true)), dialogue_width_(whole_field(20, 60, 35))
 {
+    // The font lists ask for the width of their longest family name, more than the sidebar has.
+    for (QComboBox* fonts : {book_font_, screenplay_font_}) {
+        fonts->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        fonts->setMinimumContentsLength(FONT_CHOICE_CHARACTERS);
+    }
     auto* column = new QVBoxLayout(this);
     auto* type_row = new QFormLayout;
     type_choice_->addItems({PREVIEW_MODE_CLEAR, PREVIEW_MODE_BOOK, PREVIEW_MODE_SCREENPLAY});
@@ -106,6 +115,18 @@ void ContentSettingsGroup::_show_page(int index)
     pages_->adjustSize();
 }
 
+void ContentSettingsGroup::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        _tint_estimate();
+}
+
+void ContentSettingsGroup::_tint_estimate()
+{
+    estimate_label_->setStyleSheet(QStringLiteral("color: %1;").arg(muted_text_colour(*this).name()));
+}
+
 QWidget* ContentSettingsGroup::_book_page()
 {
     auto* page = new QWidget;
@@ -128,7 +149,7 @@ QWidget* ContentSettingsGroup::_book_page()
     _show_book_color(book_color_);
     form->addRow(QStringLiteral("Color:"), book_color_button_);
     auto* estimate_row = new QHBoxLayout;
-    estimate_label_->setStyleSheet(QStringLiteral("color: #666;"));
+    _tint_estimate();
     estimate_label_->setWordWrap(true);
     estimate_row->addWidget(estimate_button_);
     estimate_row->addWidget(estimate_label_, 1);

@@ -53,7 +53,12 @@ public:
     QLineEdit* number_suffix() const { return number_suffix_; }
     QSpinBox* number_gap() const { return number_gap_; }
 
+protected:
+    // The estimate's grey follows the theme, so that it reads on a dark panel too.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void _tint_estimate();
     QWidget* _book_page();
     QWidget* _screenplay_page();
     void _show_page(int index);

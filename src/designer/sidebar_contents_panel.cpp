@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -308,6 +309,20 @@ void ContentsLayersPanel::on_layer_selected(int row)
     contents_.suppress_selection_update = true;
     contents_.switch_content(content->id);
     contents_.suppress_selection_update = false;
+}
+
+void ContentsLayersPanel::ensure_layer_chosen()
+{
+    const ContentRecord* content = contents_.current_content();
+    if (!content || content->layers.isEmpty() || content->has_layer(selected_layer_id_))
+        return;
+    refresh_layers_list(content->id);
+    set_current_row_quietly(*layers_list_, 0);
+    // The receiver guards the call: a sidebar gone by then gets none.
+    QTimer::singleShot(0, this, [this] {
+        if (layers_list_->count() > 0)
+            on_layer_selected(0);
+    });
 }
 
 void ContentsLayersPanel::_on_layer_edited(QListWidgetItem* row)

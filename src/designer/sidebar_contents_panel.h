@@ -33,6 +33,9 @@ public:
     void on_layer_selected(int row);
     // The layer new items go to; empty while none is chosen.
     QString selected_layer_id() const { return selected_layer_id_; }
+    // Before a drawing tool: with none of the current content's layers chosen, its first row
+    // becomes current and, on the next turn, chosen as if clicked.
+    void ensure_layer_chosen();
     // Leaving the Layout tab: the current content again, its row current and acted on as if clicked.
     void reenter_current_content();
 

@@ -26,7 +26,6 @@ constexpr int BISECTION_STEPS = 6;
 constexpr double SMALLEST_FONT_SIZE = 4.5;
 constexpr double FONT_SIZE_STEP = 0.5;
 constexpr double FONT_CHANGE_EPSILON = 0.01;
-const QString FALLBACK_FAMILY = QStringLiteral("Arial");
 
 // The picture of an image entry; null when its text is not strict Base64 or not a PNG.
 QImage decode_png(const QString& b64)
@@ -207,7 +206,7 @@ void arrange_pasted_items(const QList<QGraphicsItem*>& items, const QPointF& cen
 void fit_pasted_note(DynamicTextItem& note)
 {
     const double side = note.rect().width();
-    const QString family = note.font_family.isEmpty() ? FALLBACK_FAMILY : note.font_family;
+    const QString family = note.font_family.isEmpty() ? DESIGN_TEXT_FAMILY : note.font_family;
     NoteMeasure measure(note.templ, family);
     if (measure.fits(side, note.font_size))
         return;

@@ -10,6 +10,10 @@
 
 #include <optional>
 
+// The face new text boxes and dynamic texts are set in: a serif the program ships, so that a head
+// or folio prints in the face the designer shows.
+inline const QString DESIGN_TEXT_FAMILY = QStringLiteral("Playfair Display");
+
 inline constexpr double DEFAULT_TEXT_LINE_SPACING = 1.0;
 inline constexpr double DEFAULT_TEXT_CHAR_SPACING = 100.0;  // percent of the normal advance
 

@@ -320,6 +320,15 @@ void TextItem::_leave_edit_mode()
     }
 }
 
+void TextItem::take_keys()
+{
+    setFocus(Qt::OtherFocusReason);
+    QTextCursor words(document());
+    words.setPosition(_words_start());
+    words.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    setTextCursor(words);
+}
+
 void TextItem::keyPressEvent(QKeyEvent* event)
 {
     if (editing_ && event->matches(QKeySequence::SelectAll)) {
@@ -440,6 +449,17 @@ QString ListItem::_marker(int line) const
     return list_style == QLatin1String("ordered") ? QStringLiteral("%1. ").arg(line + 1) : bullet_char + u' ';
 }
 
+qsizetype ListItem::_marker_length(const QString& line) const
+{
+    const qsizetype length = leading_marker().match(line).capturedLength();
+    // The list's own bullet counts as a marker too, whatever character it is.
+    if (length == 0 && !bullet_char.isEmpty() && line.startsWith(bullet_char + u' '))
+        return bullet_char.size() + 1;
+    return length;
+}
+
+int ListItem::_words_start() const { return int(_marker_length(document()->firstBlock().text())); }
+
 void ListItem::_replace_markers(const std::function<QString(int, const QString&)>& marker_for)
 {
     QTextCursor cursor(document());
@@ -447,10 +467,7 @@ void ListItem::_replace_markers(const std::function<QString(int, const QString&)
     int line = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++line) {
         const QString text = block.text();
-        qsizetype marker_length = leading_marker().match(text).capturedLength();
-        // The list's own bullet counts as a marker too, whatever character it is.
-        if (marker_length == 0 && !bullet_char.isEmpty() && text.startsWith(bullet_char + u' '))
-            marker_length = bullet_char.size() + 1;
+        const qsizetype marker_length = _marker_length(text);
         const QString marker = marker_for(line, text.mid(marker_length));
         if (QStringView(text).left(marker_length) == marker)
             continue;  // already right: no empty step in the text's undo

@@ -50,6 +50,8 @@ public:
     void set_locked_by_mode(bool locked);
 
     bool is_editing() const { return editing_; }
+    // A box just placed takes the keys, its words selected so that typing replaces them.
+    void take_keys();
     // The marker the selection handles hold while the box is the only selection; none otherwise.
     AnchorItem* anchor() const;
     // Every line's margin to align it on the widest line, the line height and the letter spacing.
@@ -71,6 +73,8 @@ protected:
     void _copy_text_to(TextItem& copy) const;
     // Forgets the applied look, so the next update_paint applies it again (after new text).
     void _forget_paint() { painted_key_.reset(); }
+    // Where the box's own words begin: after a list's first marker.
+    virtual int _words_start() const { return 0; }
 
 private:
     struct PaintKey {
@@ -140,11 +144,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    int _words_start() const override;
 
 private:
     // Replaces each line's leading marker by what `marker_for(line number, rest)` gives.
     void _replace_markers(const std::function<QString(int, const QString&)>& marker_for);
     QString _marker(int line) const;
+    // The length of the line's leading marker, 0 without one.
+    qsizetype _marker_length(const QString& line) const;
 
     ListIconRenderers renderers_;
 };

@@ -95,6 +95,7 @@ ScaleDragTextTool::ScaleDragTextTool(const QString& name, const QString& cursor_
 QGraphicsItem* ScaleDragTextTool::_make_item(CanvasView& view)
 {
     TextItem* text = list_ ? new ListItem() : new TextItem();
+    text->setFont(view.designer_window().get_current_font());
     text->setFlags(CREATED_FLAGS | QGraphicsItem::ItemIsFocusable);
     view.viewport()->setCursor(Qt::CrossCursor);
     return text;
@@ -103,11 +104,12 @@ QGraphicsItem* ScaleDragTextTool::_make_item(CanvasView& view)
 void ScaleDragTextTool::_finish(CanvasView& view, QGraphicsItem& item)
 {
     view.viewport()->unsetCursor();
-    item.setFocus();
     register_on_release_layer(view, item);
     DrawMainWindow& window = view.designer_window();
     hand_over_to_select(view, item);  // ends this tool: nothing after it but locals
     window.on_page_or_frame_created(&item);
+    // The keys come after the selection: a change of selection ends a box's editing.
+    static_cast<TextItem&>(item).take_keys();
 }
 
 // --- Dynamic Text --------------------------------------------------------------------------------
@@ -118,6 +120,7 @@ void DynamicTextTool::mousePress(CanvasView& view, QMouseEvent* event)
         return;
     press_ = snapped_scene_pos(view, *event);
     item_ = new DynamicTextItem(QRectF());
+    item_->set_font(view.designer_window().get_current_font().family(), item_->font_size);
     item_->setPos(press_);
     item_->setFlags(CREATED_FLAGS | QGraphicsItem::ItemIsFocusable);
     begin_creation(view, *item_);

@@ -4,22 +4,28 @@
 // empty page; a template from the File menu replaces the design, built or not; taking a design in
 // keeps unsaved work unsaved, and drawing counts as unsaved work, as does a name still being
 // typed in the sidebar, which the save stores. A design, new or opened, shows the top of its first
-// page, and stays where the writer scrolled it when the tab is left and entered again. Items linked to the outline show while the
-// outliner's selection is their object or below it.
+// page, and stays where the writer scrolled it when the tab is left and entered again. Items linked
+// to the outline show while the outliner's selection is their object or below it; the palette's
+// Link button links the selected items to the outliner's selection. Ctrl+Y redoes while the canvas
+// has the focus and keeps the window's meaning elsewhere. A template used from the File menu is in
+// view once placed.
 #include "app/designer_widget.h"
 #include "app/designer_template_import.h"
 #include "app/main_window.h"
+#include "app/tool_palette.h"
 #include "designer/canvas_view.h"
 #include "designer/color_panel.h"
 #include "designer/content_manager.h"
 #include "designer/designer_item_types.h"
 #include "designer/draw_main_window.h"
+#include "designer/left_tool_bar.h"
 #include "designer/page_tables.h"
 #include "designer/shape_items.h"
 #include "designer/sidebar_contents_panel.h"
 #include "outline/outliner_model.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
+#include "support/staged_program.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 
@@ -33,6 +39,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -64,6 +71,16 @@ int count_of_type(const ordered_json& state, const QString& type)
                              [&](const ordered_json& item) { return json_string(item, "type") == type; }));
 }
 
+// A rectangle of the current content centred on `spot`.
+RectItem* add_shape_at(DrawMainWindow& draw, const QPointF& spot)
+{
+    auto* shape = new RectItem(QRectF(0, 0, 80, 40));
+    shape->setPos(spot - QPointF(40, 20));
+    draw.scene->addItem(shape);
+    draw.content_manager->add_managed_item(shape);
+    return shape;
+}
+
 }  // namespace
 
 class tst_DesignerTab : public QObject {
@@ -87,8 +104,13 @@ private slots:
     void a_name_being_typed_in_the_sidebar_is_saved();
     void a_design_opens_at_the_top_of_its_first_page_data();
     void a_design_opens_at_the_top_of_its_first_page();
+    void the_link_button_links_to_the_outliner_selection();
+    void ctrl_y_redoes_on_the_canvas_and_keeps_its_window_meaning_elsewhere();
+    void a_used_template_is_in_view();
 
 private:
+    // A new project in the window as a writer has it: shown at a laptop's size and active.
+    std::unique_ptr<MainWindow> shown_window();
     // The Designer page, entered as the writer enters it, with the waiting design taken in.
     DesignerWidget* enter_designer(MainWindow& window);
     // A new project with a cover content holding a rectangle beside its first page, saved as
@@ -97,6 +119,18 @@ private:
 
     std::unique_ptr<WindowFixture> fixture_;
 };
+
+std::unique_ptr<MainWindow> tst_DesignerTab::shown_window()
+{
+    std::unique_ptr<MainWindow> window = fixture_->make_window();
+    window->session().new_project();
+    window->resize(1366, 768);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
 
 DesignerWidget* tst_DesignerTab::enter_designer(MainWindow& window)
 {
@@ -422,6 +456,134 @@ void tst_DesignerTab::a_design_opens_at_the_top_of_its_first_page()
     enter_tab(*window, QStringLiteral("writer"));
     enter_designer(*window);
     QVERIFY2(std::abs(down.value() - scrolled) <= 2, qPrintable(QString::number(down.value() - scrolled)));
+}
+
+void tst_DesignerTab::the_link_button_links_to_the_outliner_selection()
+{
+    const std::unique_ptr<MainWindow> window = shown_window();
+    QVERIFY(window);
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    DrawMainWindow& draw = page->draw_main();
+    CanvasView& canvas = *draw.canvas;
+    const QPointF spot = canvas.mapToScene(canvas.viewport()->rect().center());
+    RectItem* shape = add_shape_at(draw, spot);
+
+    window->outliner()->expandAll();
+    const std::shared_ptr<Chapter> chapter = window->session().project().books.first()->acts.first()->chapters.first();
+    const QModelIndex row = window->context().outliner_model()._find_index(chapter);
+    QVERIFY(row.isValid());
+    QTest::mouseClick(window->outliner()->viewport(), Qt::LeftButton, {}, window->outliner()->visualRect(row).center());
+    QVERIFY(same_object(OutlinerModel::object_at(window->context().outliner_selection().selectedRows().value(0)),
+                        OutlineObject(chapter)));
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, canvas.mapFromScene(spot));
+    QVERIFY(shape->isSelected());
+
+    QAction* link = draw.left_toolbar->tool_action(QStringLiteral("Link"));
+    auto* button = qobject_cast<QToolButton*>(draw.left_toolbar->widgetForAction(link));
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(shape->link_id, std::optional<QString>(chapter->id));
+    QVERIFY(link->isChecked());
+    QVERIFY(fixture_->prompts.titles().isEmpty());
+
+    // The link is saved with the shape, and the outline-link filter now reaches it.
+    const ordered_json design = draw.export_state();
+    const ordered_json& items = json_array(design, "items");
+    QVERIFY(std::any_of(items.begin(), items.end(),
+                        [&](const ordered_json& item) { return json_string(item, "link") == chapter->id; }));
+    const std::shared_ptr<Chapter> other = std::make_shared<Chapter>(QStringLiteral("Elsewhere"));
+    window->session().project().books.first()->acts.first()->chapters.append(other);
+    window->context().outliner_model().build_tree();
+    window->context().outliner_selection().select(window->context().outliner_model()._find_index(other),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QVERIFY(!shape->isVisible());
+
+    // A second click with the same chapter selected unlinks.
+    window->context().outliner_selection().select(window->context().outliner_model()._find_index(chapter),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QVERIFY(shape->isVisible());
+    shape->setSelected(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!shape->link_id);
+}
+
+void tst_DesignerTab::ctrl_y_redoes_on_the_canvas_and_keeps_its_window_meaning_elsewhere()
+{
+    const std::unique_ptr<MainWindow> window = shown_window();
+    QVERIFY(window);
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    DrawMainWindow& draw = page->draw_main();
+    CanvasView& canvas = *draw.canvas;
+    const QPointF spot = canvas.mapToScene(canvas.viewport()->rect().center());
+    RectItem* shape = add_shape_at(draw, spot);
+    const QPointF start = shape->pos();
+
+    const QPoint grab = canvas.mapFromScene(spot);
+    QTest::mousePress(canvas.viewport(), Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, grab + QPoint(30, 10), canvas.viewport()->mapToGlobal(grab + QPoint(30, 10)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas.viewport(), &move);
+    QTest::mouseRelease(canvas.viewport(), Qt::LeftButton, {}, grab + QPoint(30, 10));
+    const QPointF moved = shape->pos();
+    QVERIFY(moved != start);
+    QTRY_VERIFY(canvas.hasFocus());
+
+    QToolButton& stats = *window->tool_palette().stats_btn;
+    const bool stats_shown = stats.isChecked();
+    QTest::keyClick(&canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(shape->pos(), start);
+    QTest::keyClick(&canvas, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(shape->pos(), moved);
+    QCOMPARE(stats.isChecked(), stats_shown);
+
+    window->outliner()->setFocus();
+    QTRY_VERIFY(window->outliner()->hasFocus());
+    QTest::keyClick(window->outliner(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(stats.isChecked(), !stats_shown);
+    QCOMPARE(shape->pos(), moved);
+}
+
+// The shipped templates place their pages at the scene's top-left, far from where the view starts.
+void tst_DesignerTab::a_used_template_is_in_view()
+{
+    QVERIFY(copy_staged_assets(fixture_->program.path("program"), {"designer_templates"}));
+    const std::unique_ptr<MainWindow> window = shown_window();
+    QVERIFY(window);
+    DesignerWidget* page = enter_designer(*window);
+    QVERIFY(page);
+    fixture_->prompts.dialog_answers.enqueue([](QDialog& picker) {
+        const QList<QPushButton*> buttons = picker.findChildren<QPushButton*>();
+        const auto use = std::find_if(buttons.begin(), buttons.end(),
+                                      [](QPushButton* button) { return button->text() == "Use Template"; });
+        if (use != buttons.end())
+            (*use)->click();
+    });
+    fixture_->prompts.answers.enqueue(QMessageBox::Yes);
+    window->designer_template_import().import_template();
+    fixture_->let_time_pass(IMPORT_WAIT);
+
+    DrawMainWindow& draw = page->draw_main();
+    QRectF design;
+    int shown = 0;
+    for (QGraphicsItem* item : draw.scene->items())
+        if (!item->parentItem() && item->isVisible() && dynamic_cast<BaseItem*>(item)) {
+            design |= item->sceneBoundingRect();
+            ++shown;
+        }
+    QVERIFY(shown > 0);
+    const CanvasView& canvas = *draw.canvas;
+    const QRectF seen = canvas.mapToScene(canvas.viewport()->rect()).boundingRect();
+    QVERIFY2(seen.intersects(design), qPrintable(QStringLiteral("view %1,%2 %3x%4; design %5,%6 %7x%8")
+                                                     .arg(seen.x())
+                                                     .arg(seen.y())
+                                                     .arg(seen.width())
+                                                     .arg(seen.height())
+                                                     .arg(design.x())
+                                                     .arg(design.y())
+                                                     .arg(design.width())
+                                                     .arg(design.height())));
 }
 
 TORVEL_TEST_MAIN(tst_DesignerTab)

@@ -2,19 +2,25 @@
 // stack and starts over away from it, a drag is one undo step, Ctrl keeps one axis, locked items
 // stay put and are not deleted), keeps layer locks through selection changes, leaves typed
 // letters to a text box being edited, zooms and scrolls with the wheel, and refuses the node
-// editor without a polygon.
+// editor without a polygon. Select all, Delete, undo and redo of many items each tell the
+// selection once; the grips follow the items after an undo or redo and while a box grows under
+// typing; a text or list box just placed takes the keys; new texts are set in the shipped face.
 #include "designer_window_fixture.h"
 
+#include "designer/dynamic_text_item.h"
 #include "designer/object_manager.h"
 #include "designer/polygon_item.h"
 #include "designer/selection_handler.h"
+#include "designer/text_item_records.h"
 #include "designer/text_items.h"
 #include "support/scripted_prompts.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
+#include <QFontInfo>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextCursor>
 #include <QtTest>
 
@@ -41,6 +47,29 @@ void key(CanvasView& canvas, Qt::Key key_code, Qt::KeyboardModifiers modifiers =
 {
     QKeyEvent press(QEvent::KeyPress, key_code, modifiers, text);
     QCoreApplication::sendEvent(&canvas, &press);
+}
+
+// The box the selection's grips stand on: from the nw grip to the se grip.
+QRectF grip_box(const CanvasView& canvas)
+{
+    const SelectionHandler* box = canvas.selection_handler();
+    if (!box || box->handles().size() < 8)
+        return {};
+    return QRectF(box->handles().first()->pos(), box->handles().at(7)->pos());
+}
+
+QRectF selection_bounds(const QGraphicsScene& scene)
+{
+    QRectF bounds;
+    for (const QGraphicsItem* item : scene.selectedItems())
+        if (!dynamic_cast<const TransformHandle*>(item) && !item->parentItem())
+            bounds |= item->sceneBoundingRect();
+    return bounds;
+}
+
+bool same_box(const QRectF& a, const QRectF& b)
+{
+    return QLineF(a.topLeft(), b.topLeft()).length() < 1e-6 && QLineF(a.bottomRight(), b.bottomRight()).length() < 1e-6;
 }
 
 class NodeEditorProbe : public Tool {
@@ -71,6 +100,12 @@ private slots:
     void grid_size_in_scene_units_data();
     void grid_size_in_scene_units();
     void menu_offers_lock_and_delete();
+    void whole_selection_changes_are_told_once();
+    void grips_follow_undo_and_redo_of_a_rotation();
+    void a_placed_text_box_takes_the_keys_data();
+    void a_placed_text_box_takes_the_keys();
+    void new_texts_are_set_in_the_shipped_face_data();
+    void new_texts_are_set_in_the_shipped_face();
 
 private:
     ScriptedPrompts* prompts_ = nullptr;
@@ -372,6 +407,136 @@ void tst_CanvasView::menu_offers_lock_and_delete()
     f.window->clipboard.clear();
     f.scene().clearSelection();
     QVERIFY(!f.canvas().build_context_menu(view_point(f.canvas(), QPointF(1500, 1500)), {}));
+}
+
+// Each item told one by one would rebuild the selection box and the sidebar over the whole
+// selection for every item.
+void tst_CanvasView::whole_selection_changes_are_told_once()
+{
+    DesignerWindowFixture f;
+    QList<RectItem*> items;
+    for (int i = 0; i < 40; ++i)
+        items.append(f.add_rect(QPointF(20 + 60 * (i % 10), 20 + 60 * (i / 10)), QSizeF(40, 40)));
+    f.canvas().setFocus();
+    QSignalSpy told(&f.scene(), &QGraphicsScene::selectionChanged);
+
+    QTest::keyClick(&f.canvas(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.scene().selectedItems().size(), items.size());
+    QCOMPARE(told.count(), 1);
+    QVERIFY(f.canvas().selection_handler());
+
+    told.clear();
+    QTest::keyClick(&f.canvas(), Qt::Key_Delete);
+    QCOMPARE(told.count(), 1);
+    QVERIFY(std::none_of(items.cbegin(), items.cend(), [](const RectItem* item) { return item->scene(); }));
+
+    for (const auto& [key, modifiers, in_scene] :
+         {std::tuple{Qt::Key_Z, Qt::KeyboardModifiers(Qt::ControlModifier), true},
+          std::tuple{Qt::Key_Z, Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier), false}}) {
+        told.clear();
+        QTest::keyClick(&f.canvas(), key, modifiers);
+        QVERIFY(told.count() <= 1);
+        QVERIFY(std::all_of(items.cbegin(), items.cend(),
+                            [&](const RectItem* item) { return (item->scene() != nullptr) == in_scene; }));
+    }
+}
+
+// A polygon folds a rotation into its nodes and stays the same item: no new selection tells the
+// grips that its bounds changed back or forth.
+void tst_CanvasView::grips_follow_undo_and_redo_of_a_rotation()
+{
+    DesignerWindowFixture f;
+    auto* polygon = new PolygonItem({QPointF(0, 0), QPointF(200, 0), QPointF(200, 40), QPointF(0, 40)});
+    polygon->setPos(300, 300);
+    f.scene().addItem(polygon);
+    f.window->content_manager->add_managed_item(polygon);
+    f.canvas().setFocus();
+    click(f.canvas(), QPointF(400, 320));
+    QVERIFY(polygon->isSelected());
+    const QRectF flat = polygon->sceneBoundingRect();
+    QVERIFY(same_box(grip_box(f.canvas()), flat));
+
+    const SelectionHandler* box = f.canvas().selection_handler();
+    QCOMPARE(box->handles().size(), 9);
+    const QPointF rotate_grip = box->handles().last()->scenePos();
+    const QPointF centre = flat.center();
+    // A quarter turn about the centre: from above it to its right.
+    drag(f.canvas(), rotate_grip, centre + QPointF(centre.y() - rotate_grip.y(), 0));
+    QCOMPARE(f.undo_stack.count(), 1);
+    const QRectF turned = selection_bounds(f.scene());
+    QVERIFY(turned.height() > flat.height() * 2);
+    QTRY_VERIFY(same_box(grip_box(f.canvas()), turned));
+
+    QTest::keyClick(&f.canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(same_box(selection_bounds(f.scene()), flat));
+    QTRY_VERIFY(same_box(grip_box(f.canvas()), flat));
+    QTest::keyClick(&f.canvas(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(same_box(selection_bounds(f.scene()), turned));
+    QTRY_VERIFY(same_box(grip_box(f.canvas()), turned));
+}
+
+void tst_CanvasView::a_placed_text_box_takes_the_keys_data()
+{
+    QTest::addColumn<QString>("tool_class");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("text box") << "TextTool"
+                              << "Harbour lights at dusk";
+    QTest::newRow("list") << "ListTool"
+                          << "• Harbour lights at dusk";
+}
+
+// Typing replaces the box's placeholder words (a list keeps its marker), and the grips follow the
+// box as it grows.
+void tst_CanvasView::a_placed_text_box_takes_the_keys()
+{
+    QFETCH(QString, tool_class);
+    QFETCH(QString, typed);
+    DesignerWindowFixture f;
+    f.canvas().setFocus();
+    f.tab->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.tab));
+    f.canvas().set_tool_by_class(tool_class);
+    f.canvas().centerOn(QPointF(200, 200));
+    click(f.canvas(), QPointF(200, 200));
+    auto* text = dynamic_cast<TextItem*>(f.scene().focusItem());
+    QVERIFY(text);
+    QVERIFY(text->isSelected());
+    QVERIFY(text->is_editing());
+    const QRectF placed = text->sceneBoundingRect();
+    QVERIFY(same_box(grip_box(f.canvas()), placed));
+
+    QTest::keyClicks(&f.canvas(), QStringLiteral("Harbour lights at dusk"));
+    QCOMPARE(text->toPlainText(), typed);
+    QVERIFY(text->sceneBoundingRect().width() > placed.width());
+    QTRY_VERIFY(same_box(grip_box(f.canvas()), text->sceneBoundingRect()));
+    QCOMPARE(f.undo_stack.count(), 1);  // the box's Add step; typing is no step
+}
+
+void tst_CanvasView::new_texts_are_set_in_the_shipped_face_data()
+{
+    QTest::addColumn<QString>("tool_class");
+    QTest::newRow("text box") << "TextTool";
+    QTest::newRow("list") << "ListTool";
+    QTest::newRow("dynamic text") << "DynamicTextTool";
+}
+
+// The face is the program's own, registered by the designer, so a head or folio prints in what
+// the canvas shows rather than in a fallback.
+void tst_CanvasView::new_texts_are_set_in_the_shipped_face()
+{
+    QFETCH(QString, tool_class);
+    DesignerWindowFixture f;
+    f.canvas().set_tool_by_class(tool_class);
+    f.canvas().centerOn(QPointF(250, 230));
+    drag(f.canvas(), QPointF(200, 200), QPointF(300, 260));
+    QGraphicsItem* made = f.scene().selectedItems().value(0);
+    QVERIFY(made);
+    const auto* dynamic = dynamic_cast<const DynamicTextItem*>(made);
+    const auto* text = dynamic_cast<const TextItem*>(made);
+    QVERIFY(dynamic || text);
+    const QString family = dynamic ? dynamic->font_family : text->font().family();
+    QCOMPARE(family, DESIGN_TEXT_FAMILY);
+    QCOMPARE(QFontInfo(QFont(family)).family(), DESIGN_TEXT_FAMILY);
 }
 
 TORVEL_TEST_MAIN(tst_CanvasView)

@@ -65,6 +65,7 @@ private slots:
     void sections_follow_the_selection();
     void going_from_a_text_box_to_a_shape_and_back();
     void a_colour_change_is_one_undo_step();
+    void a_colour_drag_and_a_typed_code_are_one_step_each();
     void thickness_reads_the_slider_in_hundredths_data();
     void thickness_reads_the_slider_in_hundredths();
     void text_options_edit_the_selected_list();
@@ -244,6 +245,47 @@ void tst_ColorPanel::a_colour_change_is_one_undo_step()
     fixture_->undo_stack.undo();
     QCOMPARE(first->fill_color, QColor(0xe6, 0xe6, 0xe6));
     QCOMPARE(second->outline_color, QColor(0x8b, 0x8b, 0x8b));
+}
+
+// The history keeps few steps: one per reported colour would push the shape's own creation out of
+// reach. After an undo the picker shows the colour the shape has again.
+void tst_ColorPanel::a_colour_drag_and_a_typed_code_are_one_step_each()
+{
+    RectItem* rect = fixture_->add_rect({0, 0});
+    select_only({rect});
+    const QColor first = rect->fill_color;
+    ColorPicker& picker = *panel().picker();
+    ColorSquare* square = picker.square();
+    QTest::mousePress(square, Qt::LeftButton, {}, QPoint(20, 30));
+    for (int x = 30; x <= 200; x += 10) {
+        const QPoint at(x, 30 + x / 4);
+        QMouseEvent move(QEvent::MouseMove, at, square->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(square, &move);
+    }
+    QTest::mouseRelease(square, Qt::LeftButton, {}, QPoint(200, 80));
+    const QColor dragged = rect->fill_color;
+    QVERIFY(dragged.rgba() != first.rgba());
+    QCOMPARE(fixture_->undo_stack.count(), 1);
+
+    QLineEdit* hex = picker.hex_field();
+    QTest::mouseClick(hex, Qt::LeftButton);
+    hex->selectAll();
+    QTest::keyClicks(hex, QStringLiteral("#00C0FF"));
+    QCOMPARE(rect->fill_color.rgba(), QColor(0x00, 0xc0, 0xff).rgba());
+    QCOMPARE(fixture_->undo_stack.count(), 2);
+    QCOMPARE(top_step(), QStringLiteral("Change Fill Color"));
+
+    fixture_->canvas().setFocus();
+    QTest::keyClick(&fixture_->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(rect->fill_color.rgba(), dragged.rgba());
+    QCOMPARE(picker.get_color().rgba(), dragged.rgba());
+    QCOMPARE(hex->text(), rgb_alpha_hex(dragged));
+    QTest::keyClick(&fixture_->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(rect->fill_color.rgba(), first.rgba());
+    QCOMPARE(picker.get_color().rgba(), first.rgba());
+    QCOMPARE(picker.preview()->fill_color().rgba(), first.rgba());
+    QTest::keyClick(&fixture_->canvas(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(picker.get_color().rgba(), dragged.rgba());
 }
 
 void tst_ColorPanel::thickness_reads_the_slider_in_hundredths_data()

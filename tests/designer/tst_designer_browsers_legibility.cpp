@@ -1,18 +1,26 @@
 // Objective: the tool palette, its Shapes menu, the colour picker and the clipart and font browsers
 // read under both themes at a laptop's 1366 by 768: every text and icon they draw keeps its least
 // contrast on what lies behind it. With TORVEL_SCREENSHOT_DIR set, the shown window is saved there.
+#include "app/interface_fonts.h"
 #include "app/themes.h"
 #include "designer/clipart_browser.h"
+#include "designer/color_panel.h"
 #include "designer/color_picker.h"
 #include "designer/fonts_browser.h"
 #include "designer/left_tool_bar.h"
+#include "designer/sidebar_content_settings.h"
+#include "designer_window_fixture.h"
 #include "support/legibility_scan.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QMenu>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -30,6 +38,8 @@ private slots:
     void initTestCase();
     void panels_read_data();
     void panels_read();
+    void sidebar_layout_tab_fits_and_reads_data();
+    void sidebar_layout_tab_fits_and_reads();
     void cleanup();
 };
 
@@ -103,6 +113,67 @@ void tst_DesignerBrowsersLegibility::panels_read()
     const QStringList menu_shortfalls = LegibilityScan::menu_shortfalls(*palette->shapes_menu());
     palette->shapes_menu()->hide();
     QVERIFY2(menu_shortfalls.isEmpty(), qPrintable(menu_shortfalls.join('\n')));
+}
+
+void tst_DesignerBrowsersLegibility::sidebar_layout_tab_fits_and_reads_data() { panels_read_data(); }
+
+// The Layout tab with a Book's content settings, the widest of its pages, in the designer window
+// at 1366 by 768: every button lies inside the sidebar, its texts read, and the tool palette
+// beside the canvas takes the theme's side.
+void tst_DesignerBrowsersLegibility::sidebar_layout_tab_fits_and_reads()
+{
+    QFETCH(QString, theme);
+    TempProgram program;
+    QVERIFY(copy_staged_assets(program.path("program"), {"icons", "fonts/general"}));
+    // The interface face and size a new installation starts with.
+    apply_theme(*qApp, theme, "serif", DEFAULT_UI_FONT_SIZE);
+    DesignerWindowFixture f;
+    ColorPanel& sidebar = *f.window->color_panel;
+    QTabWidget& tabs = *sidebar.tabs();
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.tabText(i) == QStringLiteral("Layout"))
+            tabs.setCurrentIndex(i);
+    auto* page = qobject_cast<QScrollArea*>(tabs.currentWidget());
+    QVERIFY(page && tabs.tabText(tabs.currentIndex()) == QStringLiteral("Layout"));
+    ContentSettingsGroup& settings = *sidebar.content_settings();
+    settings.setVisible(true);
+    settings.type_choice()->setCurrentText(PREVIEW_MODE_BOOK);
+    QTRY_VERIFY(settings.estimate_label()->isVisible());
+
+    if (const QString folder = qEnvironmentVariable("TORVEL_SCREENSHOT_DIR"); !folder.isEmpty())
+        f.tab->grab().save(QDir(folder).filePath(QStringLiteral("designer_layout_tab_%1.png").arg(theme.toLower())));
+    // Each control inside the sidebar, and each of the settings inside their group's border.
+    const QRect seen = page->viewport()->rect();
+    const QRect box(settings.mapTo(page->viewport(), QPoint(0, 0)), settings.size());
+    QVERIFY2(seen.contains(box), qPrintable(QStringLiteral("the settings end at x %1").arg(box.right())));
+    const auto in_view = [&](const QWidget& control) {
+        return QRect(control.mapTo(page->viewport(), QPoint(0, 0)), control.size());
+    };
+    int controls = 0;
+    for (const QWidget* control : page->widget()->findChildren<QWidget*>()) {
+        const bool is_control = qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QComboBox*>(control)
+                                || qobject_cast<const QAbstractSpinBox*>(control);
+        if (!is_control || !control->isVisibleTo(page->widget()))
+            continue;
+        ++controls;
+        const QRect at = in_view(*control);
+        const QRect within = settings.isAncestorOf(control) ? box : seen;
+        QVERIFY2(within.contains(at),
+                 qPrintable(QStringLiteral("%1 \"%2\" at x %3 to %4, past %5")
+                                .arg(control->metaObject()->className(), control->property("text").toString())
+                                .arg(at.left())
+                                .arg(at.right())
+                                .arg(within.right())));
+    }
+    QVERIFY2(controls >= 15, qPrintable(QString::number(controls)));
+
+    LegibilityScan scan(*f.tab);
+    scan.scan(page->widget());
+    QVERIFY2(scan.shortfalls().isEmpty(), qPrintable(scan.shortfalls().join('\n')));
+    // The palette takes the theme's side: dark under the dark theme, light under the light one.
+    const QImage shot = f.window->left_toolbar->grab().toImage();
+    const bool palette_dark = background_of(shot, shot.rect()).lightness() < 128;
+    QCOMPARE(palette_dark, theme == QStringLiteral("Dark"));
 }
 
 TORVEL_TEST_MAIN(tst_DesignerBrowsersLegibility)

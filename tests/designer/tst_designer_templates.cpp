@@ -1,9 +1,10 @@
 // Objective: designer templates are listed only with all three sibling files, the user's copy of
-// a name replaces the shipped one and only it can be deleted, names are shown as text while
-// descriptions are HTML, links open only to web pages; applying a template replaces the
-// scaffolding book, points the design at the largest user book and replaces the publisher
-// settings, or changes nothing when the file cannot be read; the shipped templates are complete
-// designs with small pictures.
+// a name replaces the shipped one and only it can be deleted, the program's own templates are
+// never deleted even where they share a folder with the user's, the delete question is plain
+// text, names are shown as text while descriptions are HTML, links open only to web pages;
+// applying a template replaces the scaffolding book, points the design at the largest user book
+// and replaces the publisher settings, or changes nothing when the file cannot be read; the
+// shipped templates are complete designs with small pictures, each known as the program's own.
 #include "designer/designer_templates.h"
 #include "designer/designer_templates_picker.h"
 #include "designer/item_registry.h"
@@ -100,6 +101,7 @@ private slots:
     void listed_only_with_all_siblings_data();
     void listed_only_with_all_siblings();
     void user_copy_replaces_shipped_and_only_it_can_be_deleted();
+    void shipped_templates_kept_where_the_program_folder_holds_the_data();
     void names_shown_as_text_descriptions_as_html();
     void muted_lines_readable_on_the_window_data();
     void muted_lines_readable_on_the_window();
@@ -150,9 +152,9 @@ void tst_DesignerTemplates::listed_only_with_all_siblings()
 void tst_DesignerTemplates::user_copy_replaces_shipped_and_only_it_can_be_deleted()
 {
     TempProgram program(TempProgram::Layout::MacBundle);
-    write_template(program, SHIPPED, "Novel", {{"name", "Shipped novel"}});
-    write_template(program, SHIPPED, "Cover", {{"name", "Shipped cover"}});
-    write_template(program, USER, "Novel", {{"name", "My novel"}, {"author", "Me"}});
+    write_template(program, SHIPPED, "novel_interior", {{"name", "Shipped novel"}});
+    write_template(program, SHIPPED, "cover", {{"name", "Shipped cover"}});
+    write_template(program, USER, "novel_interior", {{"name", "My novel"}, {"author", "Me"}});
 
     DesignerTemplatePickerDialog picker(designer_template_folders() << QString());
     QCOMPARE(picker.template_list()->count(), 2);
@@ -165,7 +167,7 @@ void tst_DesignerTemplates::user_copy_replaces_shipped_and_only_it_can_be_delete
     QCOMPARE(picker.delete_button()->toolTip(), QStringLiteral("Built-in templates can't be deleted."));
     QVERIFY(picker.preview_label()->pixmap().width() > 0);
     picker.delete_selected_template();  // refused without asking
-    QVERIFY(QFileInfo::exists(program.path(SHIPPED + "Cover.tdt")));
+    QVERIFY(QFileInfo::exists(program.path(SHIPPED + "cover.tdt")));
 
     picker.template_list()->setCurrentRow(1);
     QVERIFY(picker.delete_button()->isEnabled());
@@ -173,7 +175,34 @@ void tst_DesignerTemplates::user_copy_replaces_shipped_and_only_it_can_be_delete
 
     QTest::mouseClick(picker.use_button(), Qt::LeftButton);
     QCOMPARE(picker.result(), int(QDialog::Accepted));
-    QCOMPARE(picker.selected_tdt_path, program.path(USER + "Novel.tdt"));
+    QCOMPARE(picker.selected_tdt_path, program.path(USER + "novel_interior.tdt"));
+}
+
+// Where the program folder is also the data folder, the user's templates lie beside the shipped
+// ones: the program's own are known by name, and only they are kept from deletion.
+void tst_DesignerTemplates::shipped_templates_kept_where_the_program_folder_holds_the_data()
+{
+    TempProgram program(TempProgram::Layout::Flat);
+    const QString folder = QStringLiteral("program/designer_templates/");
+    write_template(program, folder, "cover", {{"name", "Cover"}});
+    write_template(program, folder, "mine", {{"name", "Mine"}});
+    QCOMPARE(designer_template_folders().size(), 1);
+
+    DesignerTemplatePickerDialog picker(designer_template_folders());
+    QCOMPARE(picker.template_list()->count(), 2);
+    QCOMPARE(picker.template_list()->currentRow(), 0);
+    QVERIFY(!picker.delete_button()->isEnabled());
+    QVERIFY(!delete_designer_template(picker.templates().at(0)).isEmpty());
+    QVERIFY(QFileInfo::exists(program.path(folder + "cover.tdt")));
+
+    picker.template_list()->setCurrentRow(1);
+    QVERIFY(picker.delete_button()->isEnabled());
+    ScriptedPrompts& scripted = ScriptedPrompts::install();
+    scripted.answers.enqueue(QMessageBox::Yes);
+    QTest::mouseClick(picker.delete_button(), Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(program.path(folder + "mine.tdt")));
+    QCOMPARE(picker.template_list()->count(), 1);
+    install_prompts(nullptr);
 }
 
 void tst_DesignerTemplates::names_shown_as_text_descriptions_as_html()
@@ -253,7 +282,8 @@ void tst_DesignerTemplates::picker_deletes_after_asking()
     picker.delete_selected_template();
     QVERIFY(QFileInfo::exists(program.path(USER + "B.tdt")));
     QCOMPARE(scripted->shown.last().title, QStringLiteral("Delete Template"));
-    QVERIFY(scripted->shown.last().text.contains(QStringLiteral("<b>Second &lt;b&gt;</b>?")));
+    QVERIFY(scripted->shown.last().text.startsWith(
+        QStringLiteral("Are you sure you want to delete the template Second <b>?\n\nThis permanently removes")));
 
     scripted->answers.enqueue(QMessageBox::Yes);
     picker.delete_selected_template();
@@ -492,6 +522,7 @@ void tst_DesignerTemplates::shipped_templates_are_complete_designs()
     const QList<DesignerTemplate> shipped = load_designer_templates(designer_template_folders());
     QVERIFY2(shipped.size() >= 3, qPrintable(QString::number(shipped.size())));
     for (const DesignerTemplate& t : shipped) {
+        QVERIFY2(t.builtin, qPrintable(t.base_name + " is shipped but not known as the program's own"));
         QVERIFY2(QFileInfo(t.png_path).size() < 60 * 1024, qPrintable(t.png_path));
         QVERIFY2(!QImage(t.png_path).isNull(), qPrintable(t.png_path));
         Project project;

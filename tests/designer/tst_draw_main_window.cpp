@@ -1,18 +1,24 @@
 // Objective: the designer window's modes show and lock the right items, the default page is added
 // once and joins the current layout in either mode, a font file that does not load says so in
-// "Font Error", and a font applied to mixed text items takes the first item's size.
+// "Font Error", and a font applied to mixed text items takes the first item's size. A drawing tool
+// chosen on the palette draws on a layer of the current content that the sidebar shows chosen.
 #include "designer_window_fixture.h"
 
+#include "designer/color_panel.h"
 #include "designer/dynamic_text_item.h"
 #include "designer/frame_item.h"
 #include "designer/layout_manager.h"
+#include "designer/left_tool_bar.h"
 #include "designer/page_item.h"
+#include "designer/sidebar_contents_panel.h"
 #include "designer/text_items.h"
 #include "support/scripted_prompts.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 class tst_DrawMainWindow : public QObject {
@@ -31,6 +37,7 @@ private slots:
     void removed_layout_takes_its_page_undoably();
     void baking_folds_a_selected_turn_into_geometry();
     void frame_labels_use_the_label_font();
+    void a_drawing_tool_chooses_a_layer_first();
 
 private:
     ScriptedPrompts* prompts_ = nullptr;
@@ -216,6 +223,38 @@ void tst_DrawMainWindow::frame_labels_use_the_label_font()
     const auto* text = dynamic_cast<const QGraphicsSimpleTextItem*>(frame->label()->childItems().value(0));
     QVERIFY(text);
     QCOMPARE(text->font().family(), QStringLiteral("Nunito Sans"));
+}
+
+void tst_DrawMainWindow::a_drawing_tool_chooses_a_layer_first()
+{
+    DesignerWindowFixture f;
+    ContentManager& contents = *f.window->content_manager;
+    ContentRecord cover;
+    cover.id = QStringLiteral("content_cover");
+    cover.name = QStringLiteral("Cover");
+    cover.layers = {LayerRecord::full(QStringLiteral("layer_ground"), QStringLiteral("Ground")),
+                    LayerRecord::full(QStringLiteral("layer_notes"), QStringLiteral("Notes"))};
+    contents.contents.append(cover);
+    // The current content changes behind the sidebar's back: it still holds a layer of the old one.
+    contents.current_content_id = cover.id;
+    ContentsLayersPanel& layers = *f.window->color_panel->contents_panel();
+    QVERIFY(!layers.selected_layer_id().isEmpty());
+    QVERIFY(!cover.has_layer(layers.selected_layer_id()));
+
+    LeftToolBar& palette = *f.window->left_toolbar;
+    auto* text_button =
+        qobject_cast<QToolButton*>(palette.widgetForAction(palette.tool_action(QStringLiteral("Text"))));
+    QVERIFY(text_button);
+    QTest::mouseClick(text_button, Qt::LeftButton);
+    QCOMPARE(layers.layers_list()->currentRow(), 0);
+    QTRY_COMPARE(layers.selected_layer_id(), QStringLiteral("layer_ground"));
+
+    f.canvas().centerOn(QPointF(200, 200));
+    QTest::mouseClick(f.canvas().viewport(), Qt::LeftButton, {}, f.canvas().mapFromScene(QPointF(200, 200)));
+    auto* text = dynamic_cast<TextItem*>(f.scene().selectedItems().value(0));
+    QVERIFY(text);
+    QCOMPARE(content_tag(*text),
+             std::optional(ContentTag{QStringLiteral("content_cover"), QStringLiteral("layer_ground")}));
 }
 
 TORVEL_TEST_MAIN(tst_DrawMainWindow)

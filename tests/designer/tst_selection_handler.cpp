@@ -7,11 +7,13 @@
 // pointer shows its gesture's picture at screen size.
 #include "designer/custom_group.h"
 #include "designer/image_item.h"
+#include "designer/object_manager.h"
 #include "designer/page_item.h"
 #include "designer/path_items.h"
 #include "designer/polygon_item.h"
 #include "designer/selection_handler.h"
 #include "designer/shape_items.h"
+#include "designer_window_fixture.h"
 #include "support/temp_program.h"
 #include "support/test_main.h"
 
@@ -58,6 +60,21 @@ void drag(SelectionHandler& handler, const QString& grip, const QPointF& from, c
     handler.do_transform((from + to) / 2);
     handler.do_transform(to);
     handler.end_transform(to);
+}
+
+// The same drag by the writer's hand on the canvas: press, two moves with the button held, release.
+void canvas_drag(CanvasView& canvas, const QPointF& from, const QPointF& to)
+{
+    QWidget* viewport = canvas.viewport();
+    const auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPoint point = canvas.mapFromScene(at);
+        QMouseEvent event(type, point, viewport->mapToGlobal(point), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 TransformHandle* grip_of(const SelectionHandler& handler, const QString& type)
@@ -467,55 +484,53 @@ void tst_SelectionHandler::image_keeps_pivot()
     handler.end_transform({});
 }
 
+// Through the canvas: the selection box makes the group again with the object bar's grouping, so
+// the new group joins the content where its children are.
 void tst_SelectionHandler::user_group_rebuilt_with_new_id()
 {
-    Desk desk;
-    RectItem* first = desk.rect({0, 0, 40, 40});
-    RectItem* second = desk.rect({0, 0, 20, 20}, {60, 0});
-    auto* group = new CustomGroup;
-    group->id = QStringLiteral("g1");
-    group->name_after_id();
+    DesignerWindowFixture f;
+    RectItem* first = f.add_rect({100, 100}, {40, 40});
+    RectItem* second = f.add_rect({160, 100}, {20, 20});
+    first->setSelected(true);
+    second->setSelected(true);
+    f.window->obj_manager->group_selected();
+    auto* group = dynamic_cast<CustomGroup*>(f.scene().selectedItems().value(0));
+    QVERIFY(group);
     group->link_id = QStringLiteral("scene-1");
     group->setZValue(4);
-    desk.scene.addItem(group);
-    group->addToGroup(first);
-    group->addToGroup(second);
-    group->setSelected(true);
-    SelectionHandler handler(desk.scene, {group}, desk.stack);
-    CustomGroup* told_old = nullptr;
-    CustomGroup* told_new = nullptr;
-    handler.group_rebuilt = [&](CustomGroup& old_group, CustomGroup& new_group) {
-        told_old = &old_group;
-        told_new = &new_group;
-    };
-    const QRectF bounds = handler.update_bounding();
-    drag(handler, "se", bounds.bottomRight(), bounds.topLeft() + 2 * (bounds.bottomRight() - bounds.topLeft()));
+    f.undo_stack.clear();
+    f.canvas().on_selection_changed();
+    const SelectionHandler* box = f.canvas().selection_handler();
+    QVERIFY(box);
+    const QRectF bounds = box->update_bounding();
+    const QPointF se = grip_of(*box, "se")->scenePos();
+    canvas_drag(f.canvas(), se, bounds.topLeft() + 2 * (se - bounds.topLeft()));
 
-    QCOMPARE(handler.selected_items().size(), 1);
-    auto* rebuilt = dynamic_cast<CustomGroup*>(handler.selected_items().first());
+    QCOMPARE(f.scene().selectedItems().size(), 1);
+    auto* rebuilt = dynamic_cast<CustomGroup*>(f.scene().selectedItems().first());
     QVERIFY(rebuilt && rebuilt != group);
-    QVERIFY(rebuilt->id != QStringLiteral("g1"));
+    QVERIFY(rebuilt->id != group->id);
     QCOMPARE(rebuilt->name, QStringLiteral("group_") + rebuilt->id.left(8));
     QCOMPARE(rebuilt->link_id, group->link_id);
     QCOMPARE(rebuilt->zValue(), 4.0);
-    QVERIFY(rebuilt->isSelected());
     QCOMPARE(QSet<QGraphicsItem*>(rebuilt->childItems().cbegin(), rebuilt->childItems().cend()),
              QSet<QGraphicsItem*>({first, second}));
     QVERIFY(rebuilt->transform().isIdentity() && first->transform().isIdentity());
     QVERIFY(!group->scene());
-    QCOMPARE(told_old, group);
-    QCOMPARE(told_new, rebuilt);
     QCOMPARE(second->rect().size(), QSizeF(40, 40));  // doubled into the geometry
+    QVERIFY(content_tag(*rebuilt).has_value());
+    QVERIFY(f.window->content_manager->managed_items.contains(rebuilt->id));
+    QVERIFY(!f.window->content_manager->managed_items.contains(group->id));
     const QRectF grown = first->sceneBoundingRect();
 
-    QCOMPARE(desk.stack.count(), 1);
-    desk.stack.undo();
-    QCOMPARE(group->scene(), &desk.scene);
+    QCOMPARE(f.undo_stack.count(), 1);
+    f.undo_stack.undo();
+    QCOMPARE(group->scene(), &f.scene());
     QVERIFY(!rebuilt->scene());
     QCOMPARE(first->parentItem(), group);
     QCOMPARE(second->parentItem(), group);
-    QCOMPARE(first->sceneBoundingRect(), QRectF(-1, -1, 42, 42));
-    desk.stack.redo();
+    QCOMPARE(first->sceneBoundingRect(), QRectF(99, 99, 42, 42));
+    f.undo_stack.redo();
     QVERIFY(!group->scene());
     QCOMPARE(first->parentItem(), rebuilt);
     QCOMPARE(second->parentItem(), rebuilt);

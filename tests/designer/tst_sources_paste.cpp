@@ -37,13 +37,14 @@ QString words(int count)
     return QStringLiteral("<p>") + text + QStringLiteral("</p>");
 }
 
-// Whether the whole HTML fits a square of `side` at `size` points, measured on its own.
-bool fits_square(const QString& html, double side, double size)
+// Whether the whole HTML, set in the note's face at `size` points, fits a square of `side`,
+// measured on its own.
+bool fits_square(const DynamicTextItem& note, const QString& html, double side, double size)
 {
     QTextDocument document;
     document.setDocumentMargin(0);
     QFont font;
-    font.setFamily(QStringLiteral("Arial"));
+    font.setFamily(note.font_family);
     font.setPointSizeF(size);
     document.setDefaultFont(font);
     document.setHtml(html);
@@ -226,13 +227,13 @@ void tst_SourcesPaste::note_grows_to_smallest_fitting_square()
     const PastedSources pasted = build_sources_paste_items({note_entry(html)});
     DynamicTextItem& note = *pasted.notes.first();
     const double estimated = note.rect().width();
-    QVERIFY(!fits_square(html, estimated, 8.0));
+    QVERIFY(!fits_square(note, html, estimated, 8.0));
     fit_pasted_note(note);
     const double side = note.rect().width();
     QCOMPARE(note.rect().height(), side);
     QVERIFY(side > estimated && side < 1512);
-    QVERIFY(fits_square(html, side, 8.0));
-    QVERIFY(!fits_square(html, side * 0.99, 8.0));  // six halvings leave less than 1 % to spare
+    QVERIFY(fits_square(note, html, side, 8.0));
+    QVERIFY(!fits_square(note, html, side * 0.99, 8.0));  // six halvings leave less than 1 % to spare
     QCOMPARE(note.font_size, 8.0);
 }
 
@@ -258,12 +259,12 @@ void tst_SourcesPaste::overlong_note_keeps_cap_and_takes_smaller_font()
     QCOMPARE(note.rect(), QRectF(0, 0, 1512, 1512));
     QVERIFY(note.font_size < 8.0);
     QVERIFY(note.font_size >= 4.5);
-    if (!fits_square(html, 1512, 4.5)) {
+    if (!fits_square(note, html, 1512, 4.5)) {
         QCOMPARE(note.font_size, 4.5);  // the smallest when none fits
         return;
     }
-    QVERIFY(fits_square(html, 1512, note.font_size));
-    QVERIFY(!fits_square(html, 1512, note.font_size + 0.5));  // the largest size that fits
+    QVERIFY(fits_square(note, html, 1512, note.font_size));
+    QVERIFY(!fits_square(note, html, 1512, note.font_size + 0.5));  // the largest size that fits
 }
 
 TORVEL_TEST_MAIN(tst_SourcesPaste)

@@ -440,7 +440,7 @@ void tst_TextItems::overflow_is_cut_until_the_box_grows()
     longer.setPlainText(scene->summary.left(shown.size()) + QStringLiteral("…"));
     QVERIFY(longer.size().height() > 40.5);
 
-    text->setRect(0, 0, 400, 400);
+    text->setRect(0, 0, 600, 600);
     text->update_content();
     QVERIFY(!text->is_clipped());
     QCOMPARE(text->text_item->toPlainText(), scene->summary);

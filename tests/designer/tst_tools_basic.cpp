@@ -265,6 +265,8 @@ void tst_ToolsBasic::click_without_drag_gives_natural_size()
         prompts_->file_names.enqueue(write_tool_picture(dir, QSize(120, 90)));
     DesignerWindowFixture f;
     f.canvas().set_tool_by_class(tool_class);
+    // Where the writer can click: a box just placed takes the keys, and the view follows its cursor.
+    f.canvas().centerOn(QPointF(200, 200));
 
     const QPoint from = tool_view_point(f.canvas(), QPointF(200, 200));
     tool_drag(f.canvas(), from, from + offset);

@@ -3,8 +3,9 @@
 // centre; the heart touches all four sides with notch and tip on the centre line; a square or
 // circle drag keeps its top-left corner, and a click draws no flat shape. The polygon closes near
 // its first point in scene units (at any zoom), even after two points, and an open polygon goes
-// when another tool comes. Freehand strokes follow each other, all selected; a click or Escape
-// leaves no stroke and no step behind. Inputs are gestures on the real canvas of a designer window.
+// when another tool comes. Freehand strokes follow each other, all selected, each drawn from a
+// picture of itself; a click or Escape leaves no stroke and no step behind. Inputs are gestures on
+// the real canvas of a designer window.
 #include "canvas_gestures.h"
 #include "designer_window_fixture.h"
 
@@ -371,6 +372,8 @@ void tst_ToolsDrawing::strokes_follow_each_other()
         QCOMPARE(stroke->smoothness, 0);
         QCOMPARE(stroke->pen().color(), DrawTool::STROKE_COLOR);
         QCOMPARE(stroke->pen().widthF(), DrawTool::STROKE_WIDTH);
+        // Repainted from a picture of itself at the view's resolution while other items move.
+        QCOMPARE(stroke->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
         QCOMPARE(stroke->pos() + stroke->raw_points.last(),
                  gestures::landed(f.canvas(), stroke->pos().x() < 200 ? QPointF(160, 130) : QPointF(260, 180)));
     }
