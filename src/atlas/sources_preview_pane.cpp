@@ -7,6 +7,8 @@
 #include "atlas/table_preview_page.h"
 #include "model/source_items.h"
 #include "writer/note_scene_editor.h"
+#include "writer/oversized_text_view.h"
+#include "writer/text_preparation.h"
 
 #include <QLabel>
 
@@ -27,7 +29,7 @@ SourcesPreviewPane::SourcesPreviewPane(PendingEdits& pending, WriterHost* note_h
                                        std::function<ordered_json*(const QString&)> find_item, QWidget* parent)
     : QStackedWidget(parent), pending_(pending), note_host_(note_host), find_item_(std::move(find_item))
 {
-    for (int slot = PREVIEW_IMAGE; slot <= PREVIEW_STYLED_BOX; ++slot) {
+    for (int slot = PREVIEW_IMAGE; slot <= PREVIEW_OVERSIZED_NOTE; ++slot) {
         if (slot != PREVIEW_EMPTY) {
             addWidget(new QWidget(this));  // stands in until the page is needed
             continue;
@@ -90,6 +92,13 @@ StyledBoxPage* SourcesPreviewPane::styled_box_page()
     });
 }
 
+OversizedTextView* SourcesPreviewPane::oversized_note_page()
+{
+    return _page(oversized_note_page_, PREVIEW_OVERSIZED_NOTE, [this] { return new OversizedTextView(this); });
+}
+
+bool SourcesPreviewPane::note_pending() const { return note_preparer_ && note_preparer_->busy(); }
+
 ordered_json* SourcesPreviewPane::_shown_item() const
 {
     return loading_ || shown_id_.isEmpty() ? nullptr : find_item_(shown_id_);
@@ -97,6 +106,8 @@ ordered_json* SourcesPreviewPane::_shown_item() const
 
 void SourcesPreviewPane::show_empty()
 {
+    if (note_preparer_)
+        note_preparer_->cancel();
     shown_id_.clear();
     setCurrentIndex(PREVIEW_EMPTY);
 }
@@ -108,6 +119,9 @@ void SourcesPreviewPane::show_item(const QString& id)
         show_empty();
         return;
     }
+    // A note still being made ready belongs to the item shown before.
+    if (note_preparer_)
+        note_preparer_->cancel();
     shown_id_ = id;
     loading_ = true;
     _load(*item);
@@ -121,8 +135,8 @@ void SourcesPreviewPane::_load(ordered_json& item)
         image_page()->show_image(QImage::fromData(decoded_base64(item)));
         setCurrentIndex(PREVIEW_IMAGE);
     } else if (type == QLatin1String(SOURCE_NOTE)) {
-        note_editor()->set_note_html(json_string(item, "html"));
-        setCurrentIndex(PREVIEW_NOTE);
+        const ordered_json* html = json_find(item, "html");
+        _show_note(html && html->is_string() ? html->get_ref<const std::string&>() : std::string());
     } else if (type == QLatin1String(SOURCE_TABLE)) {
         TablePreviewPage* page = table_page();
         guarded(lcAtlas(), "Failed to load table:", [&] { page->load(item); });
@@ -139,10 +153,40 @@ void SourcesPreviewPane::_load(ordered_json& item)
     }
 }
 
+void SourcesPreviewPane::_show_note(const std::string& html)
+{
+    NoteSceneEditor* editor = note_editor();
+    setCurrentIndex(PREVIEW_NOTE);
+    // UTF-8 takes at least a byte a character: a text within the limit in bytes is within it in
+    // characters, and only a long one is decoded, on the worker.
+    if (qsizetype(html.size()) <= PREPARED_LOAD_MIN_HTML) {
+        editor->set_note_html(QString::fromStdString(html));
+        return;
+    }
+    editor->show_note_loading();
+    if (!note_preparer_)
+        note_preparer_ = new TextPreparer(this);
+    note_preparer_->start(editor->note_preparation(QByteArray(html.data(), qsizetype(html.size()))),
+                          [this](const PreparedText& text) { _note_prepared(text); });
+}
+
+void SourcesPreviewPane::_note_prepared(const PreparedText& text)
+{
+    if (!text.failure.isEmpty()) {
+        qCWarning(lcAtlas).noquote() << "The note could not be made ready:" << text.failure;
+        note_editor_->show_note_unreadable();
+    } else if (text.oversized) {
+        oversized_note_page()->show_text(*text.oversized);
+        setCurrentIndex(PREVIEW_OVERSIZED_NOTE);
+    } else {
+        note_editor_->show_prepared_note(text.fragment);
+    }
+}
+
 void SourcesPreviewPane::_store_note()
 {
     ordered_json* item = _shown_item();
-    if (!item || note_editor_->loading())
+    if (!item || note_editor_->loading() || note_pending())
         return;
     (*item)["html"] = note_editor_->get_note_html();
     emit item_edited(shown_id_);
