@@ -417,10 +417,12 @@ CommentManager& bind_comments(QTextEdit& editor, const std::shared_ptr<Scene>& s
 {
     CommentManager& manager = attach_comment_manager(editor);
     manager.bind(scene, mode, version);
-    if (scene)
+    if (scene) {
         load_from_scene(editor, scene.get(), mode, version);
-    else
+        manager.loaded_from_bound_scene();
+    } else {
         manager.clear();
+    }
     return manager;
 }
 
@@ -430,6 +432,8 @@ CommentManager& bind_marked_comments(QTextEdit& editor, const std::shared_ptr<Sc
     CommentManager& manager = attach_comment_manager(editor);
     manager.bind(scene, mode, version);
     manager.adopt_marked_records(records);
+    if (scene)
+        manager.loaded_from_bound_scene();
     return manager;
 }
 

@@ -64,6 +64,9 @@ public:
     // one writes nothing: every save asks, and a script of a hundred thousand notes would be
     // written out again each time.
     void bind(const std::shared_ptr<Scene>& scene, CommentMode mode, int version);
+    // The editor was just loaded with the bound scene's records, so the scene holds what it shows:
+    // a save right after opening a script of many notes writes none of them out again.
+    void loaded_from_bound_scene() { bound_scene_current_ = true; }
     void store_into_bound_scene() const;
 
 signals:

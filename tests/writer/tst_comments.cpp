@@ -453,7 +453,7 @@ void tst_Comments::reload_restamps_and_a_save_in_between_keeps_the_records()
 // Objective: a store with nothing changed since the last one writes nothing (every save asks,
 // and a script of many notes would be serialised again each time): a copy a save took keeps
 // sharing the scene's records; a change of the text stores the comments' new places, and the copy
-// keeps the old.
+// keeps the old; an editor loaded afresh from the scene stores nothing until a change.
 void tst_Comments::stores_only_what_changed_since_the_last_store()
 {
     const auto scene = std::make_shared<Scene>(QStringLiteral("S"));
@@ -470,6 +470,15 @@ void tst_Comments::stores_only_what_changed_since_the_last_store()
     QVERIFY(&scene->comments.book.records(1) != &saved.comments.book.records(1));
     QCOMPARE(json_int(scene->comments.book.records(1)[0], "start"), 7);
     QCOMPARE(json_int(saved.comments.book.records(1)[0], "start"), 2);
+
+    // Loaded afresh from the scene, the editor shows what the scene holds: nothing to store.
+    editor_->setPlainText(QStringLiteral("Yes. A note on these words"));
+    bind_comments(*editor_, scene, CommentMode::Book, 1);
+    const Scene reloaded = *scene;
+    store_bound_comments(*editor_);
+    let_rebuild_run();
+    QCOMPARE(&scene->comments.book.records(1), &reloaded.comments.book.records(1));
+    QCOMPARE(manager_->serialize().size(), 1);
 }
 
 // Objective: a comment whose words the writer deleted, or whose adding was undone, stays gone
