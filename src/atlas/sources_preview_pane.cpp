@@ -26,8 +26,13 @@ QByteArray decoded_base64(const ordered_json& item)
 }  // namespace
 
 SourcesPreviewPane::SourcesPreviewPane(PendingEdits& pending, WriterHost* note_host,
+                                       std::function<const ordered_json*(const QString&)> read_item,
                                        std::function<ordered_json*(const QString&)> find_item, QWidget* parent)
-    : QStackedWidget(parent), pending_(pending), note_host_(note_host), find_item_(std::move(find_item))
+    : QStackedWidget(parent),
+      pending_(pending),
+      note_host_(note_host),
+      read_item_(std::move(read_item)),
+      find_item_(std::move(find_item))
 {
     for (int slot = PREVIEW_IMAGE; slot <= PREVIEW_OVERSIZED_NOTE; ++slot) {
         if (slot != PREVIEW_EMPTY) {
@@ -114,7 +119,7 @@ void SourcesPreviewPane::show_empty()
 
 void SourcesPreviewPane::show_item(const QString& id)
 {
-    ordered_json* item = find_item_(id);
+    const ordered_json* item = read_item_(id);
     if (!item) {
         show_empty();
         return;
@@ -124,11 +129,11 @@ void SourcesPreviewPane::show_item(const QString& id)
         note_preparer_->cancel();
     shown_id_ = id;
     loading_ = true;
-    _load(*item);
+    _load(id, *item);
     loading_ = false;
 }
 
-void SourcesPreviewPane::_load(ordered_json& item)
+void SourcesPreviewPane::_load(const QString& id, const ordered_json& item)
 {
     const QString type = source_item_type(item);
     if (type == QLatin1String(SOURCE_IMAGE)) {
@@ -138,8 +143,10 @@ void SourcesPreviewPane::_load(ordered_json& item)
         const ordered_json* html = json_find(item, "html");
         _show_note(html && html->is_string() ? html->get_ref<const std::string&>() : std::string());
     } else if (type == QLatin1String(SOURCE_TABLE)) {
+        // The table page edits the item it shows in place.
         TablePreviewPage* page = table_page();
-        guarded(lcAtlas(), "Failed to load table:", [&] { page->load(item); });
+        if (ordered_json* table = find_item_(id))
+            guarded(lcAtlas(), "Failed to load table:", [&] { page->load(*table); });
         setCurrentIndex(PREVIEW_TABLE);
     } else if (type == QLatin1String(SOURCE_PDF)) {
         PdfPreviewPage* page = pdf_page();

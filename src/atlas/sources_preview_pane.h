@@ -36,9 +36,12 @@ public:
         PREVIEW_OVERSIZED_NOTE
     };
 
-    // `find_item` gives the item of an id, or null when it is gone; words typed in a page and not
-    // yet stored wait among `pending`.
+    // `find_item` gives the item of an id for a change, or null when it is gone; `read_item` gives
+    // it to be shown: looking at an item never takes the project's records for a change, which
+    // copies them whole while a save shares them. Words typed in a page and not yet stored wait
+    // among `pending`.
     SourcesPreviewPane(PendingEdits& pending, WriterHost* note_host,
+                       std::function<const ordered_json*(const QString&)> read_item,
                        std::function<ordered_json*(const QString&)> find_item, QWidget* parent = nullptr);
 
     // Shows the item of the id on its type's page; the empty page when it is gone.
@@ -66,7 +69,7 @@ private:
     template <typename PageType, typename Make>
     PageType* _page(PageType*& page, Page slot, Make&& make);
     ordered_json* _shown_item() const;
-    void _load(ordered_json& item);
+    void _load(const QString& id, const ordered_json& item);
     // A note short enough loads at once; a longer one is made ready on a worker, and shows on the
     // note page or, too large to edit, on the oversized page.
     void _show_note(const std::string& html);
@@ -76,6 +79,7 @@ private:
 
     PendingEdits& pending_;
     WriterHost* note_host_;
+    std::function<const ordered_json*(const QString&)> read_item_;
     std::function<ordered_json*(const QString&)> find_item_;
     QString shown_id_;
     bool loading_ = false;

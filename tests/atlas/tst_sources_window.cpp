@@ -335,7 +335,8 @@ void tst_SourcesWindow::long_notes_show_once_ready_data()
 // Objective: a note long enough to be made ready off the GUI thread shows once ready: meanwhile
 // its page takes no typing and stores nothing; a note too large to edit shows read only, on a
 // page of its own that says so, and is saved exactly as stored whatever keys the writer presses;
-// a long note that can be edited takes typing, which is saved.
+// a long note that can be edited takes typing, which is saved. Selecting a note copies none of the
+// project's records.
 void tst_SourcesWindow::long_notes_show_once_ready()
 {
     QFETCH(QString, html);
@@ -350,7 +351,10 @@ void tst_SourcesWindow::long_notes_show_once_ready()
     gallery->load_gallery();
     SourcesPreviewPane& pane = *gallery->preview();
 
+    // Looking at the note takes no copy of the records a save may share.
+    const SharedRecord saved_albums = window->session().project().gallery_albums;
     click_item(*gallery, id);
+    QCOMPARE(&window->session().project().gallery_albums.read(), &saved_albums.read());
     QVERIFY(pane.note_pending());
     QCOMPARE(pane.currentIndex(), int(SourcesPreviewPane::PREVIEW_NOTE));
     PersistentFontTextEdit* editor = pane.note_editor()->editor;
