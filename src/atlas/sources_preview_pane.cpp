@@ -140,8 +140,10 @@ void SourcesPreviewPane::_load(const QString& id, const ordered_json& item)
         image_page()->show_image(QImage::fromData(decoded_base64(item)));
         setCurrentIndex(PREVIEW_IMAGE);
     } else if (type == QLatin1String(SOURCE_NOTE)) {
+        // Taken by reference: a long note's text is copied once, for the worker that makes it ready.
+        static const std::string NO_HTML;
         const ordered_json* html = json_find(item, "html");
-        _show_note(html && html->is_string() ? html->get_ref<const std::string&>() : std::string());
+        _show_note(html && html->is_string() ? html->get_ref<const std::string&>() : NO_HTML);
     } else if (type == QLatin1String(SOURCE_TABLE)) {
         // The table page edits the item it shows in place.
         TablePreviewPage* page = table_page();
