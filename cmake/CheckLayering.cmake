@@ -29,7 +29,7 @@ set(SIDEWAYS_LINKS
     "writer>interchange=the screenplay paragraph model, metrics and HTML the importers share, and Fountain marks"
     "timeline>planning=the planner host, lookups and cards it lays out"
     "mindmap>planning=the planner host, lookups and merge and split commands behind its card edits"
-    "atlas>writer=the note scene editor"
+    "atlas>writer=the note scene editor, and the view of a note too large to edit"
     "atlas>publishing=the PDF rasteriser of the PDF preview"
     "finder>writer=results shown and replaced in the Writer's editors"
     "finder>planning=the planner lookups that name results on cards"

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <variant>
+
 namespace {
 
 constexpr int ICON_TURN_BUDGET_MS = 8;
@@ -184,24 +186,26 @@ void InventoryApp::_change_picture(const PictureOwner& owner)
         return;
     // A photograph takes longer to decode and scale than the window may wait; the project may be
     // another one by the time it is ready, and then the picture is dropped.
-    auto* watcher = new QFutureWatcher<std::optional<PreparedPicture>>(this);
+    // The picture, or why it was refused.
+    using Prepared = std::variant<PreparedPicture, QString>;
+    auto* watcher = new QFutureWatcher<Prepared>(this);
     const quint64 serial = project().serial();
-    connect(watcher, &QFutureWatcher<std::optional<PreparedPicture>>::finished, this, [this, watcher, owner, serial] {
+    connect(watcher, &QFutureWatcher<Prepared>::finished, this, [this, watcher, owner, serial] {
         watcher->deleteLater();
-        const std::optional<PreparedPicture> picture = watcher->result();
+        const Prepared prepared = watcher->result();
         if (project().serial() != serial)
             return;
-        if (!picture) {
-            prompts().warning(this, tr("Image error"), tr("Couldn't read that image file."));
+        if (const QString* refusal = std::get_if<QString>(&prepared)) {
+            prompts().warning(this, tr("Image error"), tr("Couldn't read that image file.") + "\n\n" + *refusal);
             return;
         }
-        _store_picture(owner, *picture);
+        _store_picture(owner, std::get<PreparedPicture>(prepared));
     });
-    watcher->setFuture(QtConcurrent::run([path]() -> std::optional<PreparedPicture> {
+    watcher->setFuture(QtConcurrent::run([path]() -> Prepared {
         try {
             return prepare_profile_picture(path);
-        } catch (const PictureFileError&) {
-            return std::nullopt;
+        } catch (const PictureFileError& e) {
+            return picture_refusal_text(path, e);
         }
     }));
 }

@@ -13,6 +13,18 @@ constexpr int SIDE = SOURCE_THUMB_SIDE;
 constexpr int TABLE_ROWS = 7;
 constexpr int TABLE_COLUMNS = 3;
 constexpr int CLIP_SIDE = 28;
+// A note's thumbnail shows the first 400 characters of its text: this much of the start of its
+// HTML holds them however richly it is marked up, and a worker parses no more of a long note.
+constexpr std::size_t NOTE_THUMBNAIL_HTML_BYTES = 256 * 1024;
+
+// The start of a long note's HTML, cut before a tag so that none is left half-written.
+std::string start_of_note_html(const std::string& html)
+{
+    if (html.size() <= NOTE_THUMBNAIL_HTML_BYTES)
+        return html;
+    const std::size_t tag = html.rfind('<', NOTE_THUMBNAIL_HTML_BYTES);
+    return html.substr(0, tag != std::string::npos && tag > 0 ? tag : NOTE_THUMBNAIL_HTML_BYTES);
+}
 
 QImage blank(const QColor& fill)
 {
@@ -189,6 +201,10 @@ ordered_json thumbnail_source(const ordered_json& item)
             continue;
         if (field == "cell_fmt")
             continue;  // not shown at this size
+        if (field == "html" && value.is_string()) {
+            source[field] = start_of_note_html(value.get_ref<const std::string&>());
+            continue;
+        }
         if (field != "rows" || !value.is_array()) {
             source[field] = value;
             continue;

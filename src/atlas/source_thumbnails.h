@@ -19,8 +19,8 @@ QImage image_item_thumbnail(const ordered_json& item);
 // The item's thumbnail by type, with its link clip and insert-style badge drawn on.
 QImage source_item_thumbnail(const ordered_json& item);
 // What of `item` its thumbnail is drawn from, for a worker to keep while it draws: the copy is
-// made on the GUI thread, so it leaves out a picture whose thumbnail is stored, a PDF's document
-// and the rows and columns of a table the thumbnail does not show.
+// made on the GUI thread, so it leaves out a picture whose thumbnail is stored, a PDF's document,
+// the rows and columns of a table the thumbnail does not show and all but the start of a long note.
 ordered_json thumbnail_source(const ordered_json& item);
 
 // `text` cut to `keep` characters followed by "…" when it is longer than `longer_than`.

@@ -7,6 +7,8 @@
 #include "atlas/table_preview_page.h"
 #include "model/source_items.h"
 #include "writer/note_scene_editor.h"
+#include "writer/oversized_text_view.h"
+#include "writer/text_preparation.h"
 
 #include <QLabel>
 
@@ -24,10 +26,15 @@ QByteArray decoded_base64(const ordered_json& item)
 }  // namespace
 
 SourcesPreviewPane::SourcesPreviewPane(PendingEdits& pending, WriterHost* note_host,
+                                       std::function<const ordered_json*(const QString&)> read_item,
                                        std::function<ordered_json*(const QString&)> find_item, QWidget* parent)
-    : QStackedWidget(parent), pending_(pending), note_host_(note_host), find_item_(std::move(find_item))
+    : QStackedWidget(parent),
+      pending_(pending),
+      note_host_(note_host),
+      read_item_(std::move(read_item)),
+      find_item_(std::move(find_item))
 {
-    for (int slot = PREVIEW_IMAGE; slot <= PREVIEW_STYLED_BOX; ++slot) {
+    for (int slot = PREVIEW_IMAGE; slot <= PREVIEW_OVERSIZED_NOTE; ++slot) {
         if (slot != PREVIEW_EMPTY) {
             addWidget(new QWidget(this));  // stands in until the page is needed
             continue;
@@ -90,6 +97,13 @@ StyledBoxPage* SourcesPreviewPane::styled_box_page()
     });
 }
 
+OversizedTextView* SourcesPreviewPane::oversized_note_page()
+{
+    return _page(oversized_note_page_, PREVIEW_OVERSIZED_NOTE, [this] { return new OversizedTextView(this); });
+}
+
+bool SourcesPreviewPane::note_pending() const { return note_preparer_ && note_preparer_->busy(); }
+
 ordered_json* SourcesPreviewPane::_shown_item() const
 {
     return loading_ || shown_id_.isEmpty() ? nullptr : find_item_(shown_id_);
@@ -97,35 +111,44 @@ ordered_json* SourcesPreviewPane::_shown_item() const
 
 void SourcesPreviewPane::show_empty()
 {
+    if (note_preparer_)
+        note_preparer_->cancel();
     shown_id_.clear();
     setCurrentIndex(PREVIEW_EMPTY);
 }
 
 void SourcesPreviewPane::show_item(const QString& id)
 {
-    ordered_json* item = find_item_(id);
+    const ordered_json* item = read_item_(id);
     if (!item) {
         show_empty();
         return;
     }
+    // A note still being made ready belongs to the item shown before.
+    if (note_preparer_)
+        note_preparer_->cancel();
     shown_id_ = id;
     loading_ = true;
-    _load(*item);
+    _load(id, *item);
     loading_ = false;
 }
 
-void SourcesPreviewPane::_load(ordered_json& item)
+void SourcesPreviewPane::_load(const QString& id, const ordered_json& item)
 {
     const QString type = source_item_type(item);
     if (type == QLatin1String(SOURCE_IMAGE)) {
         image_page()->show_image(QImage::fromData(decoded_base64(item)));
         setCurrentIndex(PREVIEW_IMAGE);
     } else if (type == QLatin1String(SOURCE_NOTE)) {
-        note_editor()->set_note_html(json_string(item, "html"));
-        setCurrentIndex(PREVIEW_NOTE);
+        // Taken by reference: a long note's text is copied once, for the worker that makes it ready.
+        static const std::string NO_HTML;
+        const ordered_json* html = json_find(item, "html");
+        _show_note(html && html->is_string() ? html->get_ref<const std::string&>() : NO_HTML);
     } else if (type == QLatin1String(SOURCE_TABLE)) {
+        // The table page edits the item it shows in place.
         TablePreviewPage* page = table_page();
-        guarded(lcAtlas(), "Failed to load table:", [&] { page->load(item); });
+        if (ordered_json* table = find_item_(id))
+            guarded(lcAtlas(), "Failed to load table:", [&] { page->load(*table); });
         setCurrentIndex(PREVIEW_TABLE);
     } else if (type == QLatin1String(SOURCE_PDF)) {
         PdfPreviewPage* page = pdf_page();
@@ -139,10 +162,40 @@ void SourcesPreviewPane::_load(ordered_json& item)
     }
 }
 
+void SourcesPreviewPane::_show_note(const std::string& html)
+{
+    NoteSceneEditor* editor = note_editor();
+    setCurrentIndex(PREVIEW_NOTE);
+    // UTF-8 takes at least a byte a character: a text within the limit in bytes is within it in
+    // characters, and only a long one is decoded, on the worker.
+    if (qsizetype(html.size()) <= PREPARED_LOAD_MIN_HTML) {
+        editor->set_note_html(QString::fromStdString(html));
+        return;
+    }
+    editor->show_note_loading();
+    if (!note_preparer_)
+        note_preparer_ = new TextPreparer(this);
+    note_preparer_->start(editor->note_preparation(QByteArray(html.data(), qsizetype(html.size()))),
+                          [this](const PreparedText& text) { _note_prepared(text); });
+}
+
+void SourcesPreviewPane::_note_prepared(const PreparedText& text)
+{
+    if (!text.failure.isEmpty()) {
+        qCWarning(lcAtlas).noquote() << "The note could not be made ready:" << text.failure;
+        note_editor_->show_note_unreadable();
+    } else if (text.oversized) {
+        oversized_note_page()->show_text(*text.oversized);
+        setCurrentIndex(PREVIEW_OVERSIZED_NOTE);
+    } else {
+        note_editor_->show_prepared_note(text.fragment);
+    }
+}
+
 void SourcesPreviewPane::_store_note()
 {
     ordered_json* item = _shown_item();
-    if (!item || note_editor_->loading())
+    if (!item || note_editor_->loading() || note_pending())
         return;
     (*item)["html"] = note_editor_->get_note_html();
     emit item_edited(shown_id_);

@@ -9,23 +9,39 @@
 #include <QStackedWidget>
 
 #include <functional>
+#include <string>
 
 class ImagePreviewPage;
 class NoteSceneEditor;
+class OversizedTextView;
 class PdfPreviewPage;
 class PendingEdits;
 class StyledBoxPage;
 class TablePreviewPage;
+class TextPreparer;
 class WriterHost;
+struct PreparedText;
 
 class SourcesPreviewPane : public QStackedWidget {
     Q_OBJECT
 public:
-    enum Page { PREVIEW_IMAGE, PREVIEW_NOTE, PREVIEW_TABLE, PREVIEW_PDF, PREVIEW_EMPTY, PREVIEW_STYLED_BOX };
+    // A note too large to edit shows on a page of its own, read only, and is never written back.
+    enum Page {
+        PREVIEW_IMAGE,
+        PREVIEW_NOTE,
+        PREVIEW_TABLE,
+        PREVIEW_PDF,
+        PREVIEW_EMPTY,
+        PREVIEW_STYLED_BOX,
+        PREVIEW_OVERSIZED_NOTE
+    };
 
-    // `find_item` gives the item of an id, or null when it is gone; words typed in a page and not
-    // yet stored wait among `pending`.
+    // `find_item` gives the item of an id for a change, or null when it is gone; `read_item` gives
+    // it to be shown: looking at an item never takes the project's records for a change, which
+    // copies them whole while a save shares them. Words typed in a page and not yet stored wait
+    // among `pending`.
     SourcesPreviewPane(PendingEdits& pending, WriterHost* note_host,
+                       std::function<const ordered_json*(const QString&)> read_item,
                        std::function<ordered_json*(const QString&)> find_item, QWidget* parent = nullptr);
 
     // Shows the item of the id on its type's page; the empty page when it is gone.
@@ -39,6 +55,9 @@ public:
     TablePreviewPage* table_page();
     PdfPreviewPage* pdf_page();
     StyledBoxPage* styled_box_page();
+    OversizedTextView* oversized_note_page();
+    // Whether a long note is still being made ready for its page.
+    bool note_pending() const;
 
 signals:
     // The shown item's stored record changed by an edit in the pane.
@@ -50,12 +69,17 @@ private:
     template <typename PageType, typename Make>
     PageType* _page(PageType*& page, Page slot, Make&& make);
     ordered_json* _shown_item() const;
-    void _load(ordered_json& item);
+    void _load(const QString& id, const ordered_json& item);
+    // A note short enough loads at once; a longer one is made ready on a worker, and shows on the
+    // note page or, too large to edit, on the oversized page.
+    void _show_note(const std::string& html);
+    void _note_prepared(const PreparedText& text);
     void _store_note();
     void _store_styled_box();
 
     PendingEdits& pending_;
     WriterHost* note_host_;
+    std::function<const ordered_json*(const QString&)> read_item_;
     std::function<ordered_json*(const QString&)> find_item_;
     QString shown_id_;
     bool loading_ = false;
@@ -64,4 +88,6 @@ private:
     TablePreviewPage* table_page_ = nullptr;
     PdfPreviewPage* pdf_page_ = nullptr;
     StyledBoxPage* styled_box_page_ = nullptr;
+    OversizedTextView* oversized_note_page_ = nullptr;
+    TextPreparer* note_preparer_ = nullptr;
 };

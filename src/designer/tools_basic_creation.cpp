@@ -15,7 +15,6 @@
 #include "platform/prompts.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -183,8 +182,7 @@ bool ImageTool::activate(CanvasView& view)
         picture_ = read_picture_file(path, get_gallery_max_import_width());
         path_ = path;
     } catch (const PictureFileError& e) {
-        prompts().warning(parent, QStringLiteral("Import Image"),
-                          QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), QString::fromStdString(e.what())));
+        prompts().warning(parent, QStringLiteral("Import Image"), picture_refusal_text(path, e));
     }
     return true;  // current even without a picture: its next press returns to Select
 }

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <map>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -91,13 +93,13 @@ QString folded_type(const QString& type, ParsedFdx& doc)
 }
 
 // Appends what one body paragraph shows to the last scene: dual dialogue becomes its two
-// speeches stacked.
-void emit_paragraph(const XmlElement& paragraph, ParsedFdx& doc)
+// speeches stacked. The index of the one paragraph it appended; -1 when it appended none or more.
+int emit_paragraph(const XmlElement& paragraph, ParsedFdx& doc)
 {
     if (const XmlElement* dual = paragraph.child(QStringLiteral("DualDialogue"))) {
         for (const XmlElement* inner : dual->children_named(QStringLiteral("Paragraph")))
             emit_paragraph(*inner, doc);
-        return;
+        return -1;
     }
     static const QStringList DROPPED{"Page #", "Collated Revisions", "Summary", "PageGoal", "Scene Heading"};
     QString type = paragraph.attribute(QStringLiteral("Type")).trimmed();
@@ -106,13 +108,15 @@ void emit_paragraph(const XmlElement& paragraph, ParsedFdx& doc)
     if (DROPPED.contains(type)) {
         if (!paragraph_text(paragraph).trimmed().isEmpty())
             ++doc.left_out[type];
-        return;
+        return -1;
     }
     const QString folded = folded_type(type, doc);
     QList<Run> runs = paragraph_runs(paragraph);
     if (folded == element_name(ElementType::CHARACTER))
         runs = upper_cased(runs, false);
-    doc.scenes.last().paras.append(Para{folded, runs});
+    QList<Para>& paras = doc.scenes.last().paras;
+    paras.append(Para{folded, runs});
+    return int(paras.size()) - 1;
 }
 
 // All the character data below an element, in document order.
@@ -168,7 +172,7 @@ void read_body(const XmlElement* content, ParsedFdx& doc)
         if (type == HEADING_TYPE) {
             doc.scenes.append(scene_of_heading(*paragraph, running));
             running += doc.scenes.last().length;
-            doc.units.append({paragraph_text(*paragraph), int(doc.scenes.size()) - 1});
+            doc.units.append({paragraph_text(*paragraph), int(doc.scenes.size()) - 1, 0});
             continue;
         }
         if (type == QLatin1String("Summary")) {
@@ -182,10 +186,9 @@ void read_body(const XmlElement* content, ParsedFdx& doc)
         const int scene = int(doc.scenes.size()) - 1;
         if (const XmlElement* dual = paragraph->child(QStringLiteral("DualDialogue")))
             for (const XmlElement* inner : dual->children_named(QStringLiteral("Paragraph")))
-                doc.units.append({paragraph_text(*inner), scene});
+                doc.units.append({paragraph_text(*inner), scene, emit_paragraph(*inner, doc)});
         else
-            doc.units.append({paragraph_text(*paragraph), scene});
-        emit_paragraph(*paragraph, doc);
+            doc.units.append({paragraph_text(*paragraph), scene, emit_paragraph(*paragraph, doc)});
     }
 }
 
@@ -325,35 +328,110 @@ void read_script_notes(const XmlElement& root, ParsedFdx& doc)
     }
 }
 
-// Each note becomes a comment of its scene on the same words of the scene's laid-out text: the
-// occurrence of its phrase that it is in the script, else that occurrence in any case, else the
-// scene's first line.
+// How far before the place a note points to its words are looked for, in a paragraph laid out
+// otherwise than it is written.
+constexpr qsizetype NOTE_SHIFT_LOOKED_AT = 10'000;
+// A note marks at most this many characters; a longer range is taken from its start. A range is
+// only two numbers in the file, and many notes over a long scene would each copy it whole.
+constexpr qsizetype MOST_NOTE_CHARACTERS = 10'000;
+
+// Where each unit starts in the script text.
+QList<qsizetype> unit_starts(const QList<ScriptUnit>& units)
+{
+    QList<qsizetype> starts;
+    starts.reserve(units.size());
+    qsizetype position = 0;
+    for (const ScriptUnit& unit : units) {
+        starts.append(position);
+        position += unit.text.size() + 1;
+    }
+    return starts;
+}
+
+// A character as laid-out text shows it: line breaks of any kind as one, a no-break space as a space.
+char16_t as_laid_out(QChar c)
+{
+    if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        return u'\n';
+    if (c == QChar::Nbsp)
+        return u' ';
+    return c.unicode();
+}
+
+// Whether `laid_out` shows `phrase` at `at`.
+bool shows_phrase_at(QStringView laid_out, qsizetype at, QStringView phrase, Qt::CaseSensitivity cs)
+{
+    if (at < 0 || at + phrase.size() > laid_out.size())
+        return false;
+    for (qsizetype i = 0; i < phrase.size(); ++i) {
+        const QChar shown(as_laid_out(laid_out[at + i]));
+        const QChar marked(as_laid_out(phrase[i]));
+        if (cs == Qt::CaseSensitive ? shown != marked : shown.toCaseFolded() != marked.toCaseFolded())
+            return false;
+    }
+    return true;
+}
+
+// Where a note on `phrase`, `offset` characters into `unit`, lies in its scene's laid-out text:
+// at the same place in the unit's paragraph, where the text is laid out as written (in capitals
+// for a heading or a cue); else, where the paragraph is laid out otherwise, at the nearest
+// occurrence of the phrase before that place, as written and then in any case. -1 when the scene does not show it there. Only the note's own stretch of its paragraph is
+// looked at, so that many notes in a long scene cost no more than their own words.
+qsizetype place_in_laid_out(const LaidOutLines& laid_out, const ScriptUnit& unit, qsizetype offset,
+                            QStringView phrase)
+{
+    const std::optional<ScriptSpan> shown = laid_out.paragraph(unit.paragraph);
+    if (!shown || phrase.isEmpty())
+        return -1;
+    const QStringView text(laid_out.text());
+    // A paragraph is shown without the white space it starts with.
+    qsizetype leading = 0;
+    while (leading < unit.text.size() && unit.text[leading].isSpace())
+        ++leading;
+    const qsizetype same_place = shown->start + std::max<qsizetype>(0, offset - leading);
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        if (shows_phrase_at(text, same_place, phrase, cs))
+            return same_place;
+    const qsizetype from = std::max(shown->start, same_place - NOTE_SHIFT_LOOKED_AT);
+    const QStringView before = text.mid(from, std::min(same_place, shown->end) - from + phrase.size());
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        if (const qsizetype found = before.lastIndexOf(phrase, -1, cs); found >= 0)
+            return from + found;
+    return -1;
+}
+
+// Each note becomes a comment of its scene on the words it marks in the scene's laid-out text,
+// found from the paragraph it starts in; a note whose words the scene does not show there (one
+// on a summary) anchors on the scene's first line.
 void anchor_script_notes(ParsedFdx& doc)
 {
     if (doc.script_notes.isEmpty() || doc.scenes.isEmpty() || doc.units.isEmpty())
         return;
     const QString script = script_text(doc.units);
+    const QList<qsizetype> starts = unit_starts(doc.units);
     const QList<std::optional<ScriptSpan>> spans = scene_spans(doc.units, int(doc.scenes.size()));
     const ScreenplayMetrics metrics = resolve_screenplay_metrics();
-    QHash<int, QString> laid_out_scenes;
+    std::map<int, LaidOutLines> laid_out_scenes;
     for (const ScriptNote& note : doc.script_notes) {
-        if (note.start < 0 || note.end <= note.start)
+        if (note.start < 0 || note.end <= note.start || note.start >= script.size())
             continue;
-        const auto holder = std::find_if(spans.cbegin(), spans.cend(), [&note](const auto& span) {
-            return span && note.start >= span->start && note.start < span->end;
-        });
-        if (holder == spans.cend())
+        const qsizetype u = std::upper_bound(starts.cbegin(), starts.cend(), note.start) - starts.cbegin() - 1;
+        const ScriptUnit& unit = doc.units[u];
+        const std::optional<ScriptSpan> span = spans.value(unit.scene);
+        // A note that starts between two scenes belongs to neither.
+        if (!span || note.start < span->start || note.start >= span->end)
             continue;
-        const int scene = int(holder - spans.cbegin());
-        const QString phrase = script.mid(note.start, note.end - note.start);
-        const QString scene_script = script.mid((*holder)->start, (*holder)->end - (*holder)->start);
-        const int k = occurrences_before(scene_script, phrase, note.start - (*holder)->start);
-        if (!laid_out_scenes.contains(scene))
-            laid_out_scenes.insert(scene, laid_out_text(doc.scenes[scene].paras, metrics));
-        ordered_json comment =
-            anchored_comment(laid_out_scenes[scene], phrase, k, note.text, fd_color_to_theme(note.color));
+        auto laid_out = laid_out_scenes.find(unit.scene);
+        if (laid_out == laid_out_scenes.end())
+            laid_out = laid_out_scenes.try_emplace(unit.scene, doc.scenes[unit.scene].paras, metrics).first;
+        const QString phrase = script.mid(note.start, std::min(note.end - note.start, MOST_NOTE_CHARACTERS));
+        const qsizetype at = place_in_laid_out(laid_out->second, unit, note.start - starts[u], phrase);
+        const QString& shown = laid_out->second.text();
+        const int theme = fd_color_to_theme(note.color);
+        ordered_json comment = at >= 0 ? comment_record(shown, at, phrase.size(), note.text, theme)
+                                       : first_line_comment(shown, note.text, theme);
         comment["fd_color"] = note.color;
-        doc.scenes[scene].comments.append(comment);
+        doc.scenes[unit.scene].comments.append(comment);
     }
 }
 

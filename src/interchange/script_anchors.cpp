@@ -61,24 +61,10 @@ QString laid_out_text(const QList<Para>& paras, const ScreenplayMetrics& metrics
     return document.toPlainText();
 }
 
-namespace {
-
 ordered_json first_line_comment(const QString& laid_out, const QString& text, int theme)
 {
     const qsizetype line_end = laid_out.indexOf(QLatin1Char('\n'));
     return comment_record(laid_out, 0, line_end < 0 ? laid_out.size() : line_end, text, theme);
-}
-
-}  // namespace
-
-ordered_json anchored_comment(const QString& laid_out, const QString& phrase, int k, const QString& text, int theme)
-{
-    qsizetype start = nth_occurrence(laid_out, phrase, k, Qt::CaseSensitive);
-    if (start < 0)
-        start = nth_occurrence(laid_out, phrase, k, Qt::CaseInsensitive);
-    if (start < 0)
-        return first_line_comment(laid_out, text, theme);
-    return comment_record(laid_out, start, phrase.size(), text, theme);
 }
 
 LaidOutLines::LaidOutLines(const QList<Para>& paras, const ScreenplayMetrics& metrics)
@@ -106,6 +92,13 @@ std::optional<ScriptSpan> LaidOutLines::line(qsizetype paragraph, qsizetype line
     if (paragraph < 0 || paragraph >= lines_.size() || line < 0 || line >= lines_[paragraph].size())
         return std::nullopt;
     return lines_[paragraph][line];
+}
+
+std::optional<ScriptSpan> LaidOutLines::paragraph(qsizetype paragraph) const
+{
+    if (paragraph < 0 || paragraph >= lines_.size() || lines_[paragraph].isEmpty())
+        return std::nullopt;
+    return ScriptSpan{lines_[paragraph].first().start, lines_[paragraph].last().end};
 }
 
 ordered_json line_comment(const LaidOutLines& laid_out, qsizetype paragraph, qsizetype line, const QString& phrase,

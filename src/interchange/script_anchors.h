@@ -12,10 +12,12 @@
 
 #include <optional>
 
-// One paragraph of the script body as notes count it, and the scene it belongs to.
+// One paragraph of the script body as notes count it, the scene it belongs to, and the paragraph
+// of that scene it is laid out as (-1 when the scene does not show it, as a summary).
 struct ScriptUnit {
     QString text;
     int scene = 0;
+    int paragraph = -1;
 };
 
 // A stretch of the script text, end exclusive.
@@ -51,6 +53,9 @@ public:
     // Line `line` of paragraph `paragraph` (both from 0) in the text; none when the layout has no
     // such line.
     std::optional<ScriptSpan> line(qsizetype paragraph, qsizetype line) const;
+    // Where paragraph `paragraph` (from 0) lies in the text, all its lines; none when the layout has
+    // no such paragraph.
+    std::optional<ScriptSpan> paragraph(qsizetype paragraph) const;
 
 private:
     QString text_;
@@ -63,10 +68,10 @@ private:
 ordered_json line_comment(const LaidOutLines& laid_out, qsizetype paragraph, qsizetype line, const QString& phrase,
                           const QString& text, int theme);
 
-// A comment record (id, start, end, anchor_text, text, theme) on occurrence `k` of `phrase` in a
-// scene's laid-out text: that occurrence as written, else in any case, else the scene's first
-// line, so that a note whose words moved is still shown where its scene begins.
-ordered_json anchored_comment(const QString& laid_out, const QString& phrase, int k, const QString& text, int theme);
+
+// A comment record on the first line of a scene's laid-out text, where a note whose words the
+// scene does not show is kept.
+ordered_json first_line_comment(const QString& laid_out, const QString& text, int theme);
 
 // A comment record with a new id on `length` characters of a scene's laid-out text from `start`.
 ordered_json comment_record(const QString& laid_out, qsizetype start, qsizetype length, const QString& text, int theme);

@@ -55,6 +55,14 @@ std::optional<ZipReader> open_pack(const QString& path, QString& failure)
     }
 }
 
+// Why an entry is not unpacked; None for one that is.
+enum class Refusal { None, Unsafe, Outside, FolderName };
+
+struct Destination {
+    QString path;  // empty when refused
+    Refusal refusal = Refusal::None;
+};
+
 // Where the entries of a pack go: below an asset folder's real path, so that symbolic links
 // already in the data folder cannot lead an entry anywhere else. Each folder's real path is
 // looked up once per pack.
@@ -66,21 +74,47 @@ public:
             roots_.insert(folder, real_path(data_dir_.filePath(folder)));
     }
 
-    // The destination of a safe entry name, or empty when the entry must be refused: outside
-    // the asset folders, or an asset folder itself.
-    QString of(const QString& name) const
+    // The destination of a safe entry name, or why it is refused: outside the asset folders, a
+    // link out of one, or a file named like one, which would stand where the folder belongs. A
+    // folder entry for an asset folder itself is that folder.
+    Destination of(const QString& name, bool is_folder) const
     {
+        const QString bare = is_folder ? name.chopped(1) : name;
+        for (auto root = roots_.cbegin(); root != roots_.cend(); ++root)
+            if (bare.compare(root.key(), Qt::CaseInsensitive) == 0)
+                return is_folder && bare == root.key() ? Destination{root.value()} : Destination{{}, Refusal::FolderName};
         const QString root = roots_.value(name.section(QLatin1Char('/'), 0, 0));
         if (root.isEmpty())
-            return {};
+            return {{}, Refusal::Outside};
         const QString destination = real_path(data_dir_.filePath(name));
-        return lies_below(destination, root) ? destination : QString();
+        return lies_below(destination, root) ? Destination{destination} : Destination{{}, Refusal::Unsafe};
     }
 
 private:
     const QDir data_dir_;
     QHash<QString, QString> roots_;  // asset folder name -> its real path
 };
+
+// Where a refused entry is listed.
+QStringList& refused_list(AssetPackResult& result, Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Outside:
+        return result.skipped_outside;
+    case Refusal::FolderName:
+        return result.skipped_folder_names;
+    default:
+        return result.skipped_unsafe;
+    }
+}
+
+// "a, b and 3 more": the first few of `names`, for a line that says what was found.
+QString some_names(const QStringList& names)
+{
+    constexpr qsizetype SHOWN = 5;
+    const QString shown = names.mid(0, SHOWN).join(QStringLiteral(", "));
+    return names.size() > SHOWN ? QStringLiteral("%1 and %2 more").arg(shown).arg(names.size() - SHOWN) : shown;
+}
 
 }  // namespace
 
@@ -137,12 +171,12 @@ bool AssetPackImporter::stage_entries(ZipReader& reader, AssetPackStaging& stagi
         }
         const ZipEntryInfo& entry = entries[i];
         const QString name = QString::fromStdString(entry.name);
-        const QString destination = destinations.of(name);
-        if (destination.isEmpty())
-            result.skipped_unsafe.append(name);
+        const Destination destination = destinations.of(name, is_folder_entry(entry.name));
+        if (destination.refusal != Refusal::None)
+            refused_list(result, destination.refusal).append(name);
         if (is_folder_entry(entry.name)) {
-            if (!destination.isEmpty())
-                staging.add_folder(destination);
+            if (!destination.path.isEmpty())
+                staging.add_folder(destination.path);
         } else {
             // A refused entry is read too: damage anywhere in a pack refuses all of it.
             std::optional<QByteArray> bytes;
@@ -158,8 +192,8 @@ bool AssetPackImporter::stage_entries(ZipReader& reader, AssetPackStaging& stagi
                 return false;
             }
             total += bytes->size();
-            if (!destination.isEmpty())
-                staging.add_file(destination, *bytes);
+            if (!destination.path.isEmpty())
+                staging.add_file(destination.path, *bytes);
         }
         if (progress.entry_done)
             progress.entry_done(qsizetype(i + 1), qsizetype(entries.size()));
@@ -177,6 +211,8 @@ void AssetPackTotals::add(const QString& pack_name, const AssetPackResult& resul
     files_overwritten += result.files_overwritten;
     dirs_created += result.dirs_created;
     skipped_unsafe += int(result.skipped_unsafe.size());
+    skipped_outside += result.skipped_outside;
+    skipped_folder_names += result.skipped_folder_names;
     if (result.skipped_oversize)
         stopped_by_cap.append(pack_name);
     imported.append(pack_name);
@@ -197,6 +233,17 @@ AssetPackSummary tvla_import_summary(const QStringList& paths, const AssetPackTo
               << QStringLiteral("⚠ Skipped %1 entries with unsafe paths (path-traversal attempt). They were not "
                                 "extracted.")
                      .arg(totals.skipped_unsafe);
+    if (!totals.skipped_outside.isEmpty())
+        lines << QString()
+              << QStringLiteral("⚠ Skipped %1 entries outside the asset folders (%2): %3. They were not extracted.")
+                     .arg(totals.skipped_outside.size())
+                     .arg(asset_pack_folders().join(QStringLiteral(", ")), some_names(totals.skipped_outside));
+    if (!totals.skipped_folder_names.isEmpty())
+        lines << QString()
+              << QStringLiteral("⚠ Skipped %1 entries named like an asset folder, where that folder belongs: %2. They "
+                                "were not extracted.")
+                     .arg(totals.skipped_folder_names.size())
+                     .arg(some_names(totals.skipped_folder_names));
     if (!totals.stopped_by_cap.isEmpty()) {
         lines << QString()
               << QStringLiteral("⚠ Stopped early on the following pack(s) — actual contents exceeded the size cap:");
@@ -212,7 +259,8 @@ AssetPackSummary tvla_import_summary(const QStringList& paths, const AssetPackTo
         lines << QString()
               << QStringLiteral("Tip: restart Torvel so any newly-added fonts, templates, or other startup-time "
                                 "assets are picked up.");
-    const bool problems = !totals.failed.isEmpty() || !totals.stopped_by_cap.isEmpty() || totals.skipped_unsafe > 0;
+    const bool problems = !totals.failed.isEmpty() || !totals.stopped_by_cap.isEmpty() || totals.skipped_unsafe > 0
+                          || !totals.skipped_outside.isEmpty() || !totals.skipped_folder_names.isEmpty();
     const bool changed = totals.files_added + totals.files_overwritten + totals.dirs_created > 0;
     const bool warning = problems && !changed;
     return {warning ? QStringLiteral("Import had problems") : QStringLiteral("Asset pack imported"),

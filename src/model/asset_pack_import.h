@@ -21,14 +21,17 @@ inline constexpr qint64 _TVLA_MAX_TOTAL_UNCOMPRESSED_BYTES = 524'288'000;
 // The sub-folders of the data folder a pack may write into.
 const QStringList& asset_pack_folders();
 
-// What importing one pack did, or why it imported nothing (`failure` not empty).
+// What importing one pack did, or why it imported nothing (`failure` not empty). Refused entries
+// are listed by what was found: each reason has its own line in the summary.
 struct AssetPackResult {
     QString failure;
     int files_added = 0;
     int files_overwritten = 0;
     int dirs_created = 0;
-    QStringList skipped_unsafe;     // the refused entry names
-    bool skipped_oversize = false;  // stopped at the entry whose real content crossed the cap
+    QStringList skipped_unsafe;        // paths that lead out of their folder (.., absolute, a link out)
+    QStringList skipped_outside;       // paths that stay put, but outside the asset folders
+    QStringList skipped_folder_names;  // files (or folders in another case) named like an asset folder
+    bool skipped_oversize = false;     // stopped at the entry whose real content crossed the cap
 };
 
 // Follows an import from the thread it runs on.
@@ -65,6 +68,8 @@ struct AssetPackTotals {
     int files_overwritten = 0;
     int dirs_created = 0;
     int skipped_unsafe = 0;
+    QStringList skipped_outside;       // entry names
+    QStringList skipped_folder_names;  // entry names
     QStringList stopped_by_cap;                 // pack file names
     QList<std::pair<QString, QString>> failed;  // pack file name and reason
     QStringList imported;                       // pack file names

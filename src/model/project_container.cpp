@@ -135,17 +135,18 @@ private:
     size_t held_bytes_ = 0;
 };
 
-// The image entries known in this run to hold the image their name claims, by the checksum and
-// size of their bytes: bytes made from the project's own text, found equal to it in a file being
-// replaced, or read from a file as it opened and found to be their name's image. A save over a file
-// holding such an entry copies it without reading it first to compare, which on a project with many
-// pictures costs more than the rest of the save; the copy still checks the bytes against their
-// checksum on the way. Shared by every thread that saves or opens, hence the lock.
-class CheckedImageEntries {
+// The entries known in this run to hold what their SHA-256 says, by the checksum and size of their
+// bytes: an image's bytes made from the project's own text, found equal to it in a file being
+// replaced, or read from a file as it opened and found to be their name's image; a section found
+// equal to the text a save made. A save over a file holding such an entry copies it without
+// reading it first to compare, which on a project with many pictures costs more than the rest of
+// the save; the copy still checks the bytes against their checksum on the way. Shared by every
+// thread that saves or opens, hence the lock.
+class CheckedEntries {
 public:
-    static CheckedImageEntries& instance()
+    static CheckedEntries& instance()
     {
-        static CheckedImageEntries entries;
+        static CheckedEntries entries;
         return entries;
     }
 
@@ -492,12 +493,16 @@ public:
         }
     }
 
-    // Copies the previous entry of a section whose content has not changed since; false when it
-    // changed or the previous file cannot serve it.
-    bool copy_unchanged_section(ZipWriter& zip, const Section& section, const std::string& hash)
+    // Copies the previous entry of a section whose content has not changed since: its manifest
+    // gives the section the hash of `text`, and its bytes are `text`. A file from elsewhere may
+    // list one hash beside other bytes, and copying them would save what the screen never showed.
+    // False when it changed or the previous file cannot serve it.
+    bool copy_unchanged_section(ZipWriter& zip, const Section& section, const std::string& text,
+                                const std::string& hash)
     {
         const auto previous = hashes_.find(section.name);
-        return previous != hashes_.end() && previous->second == hash && copy(zip, section.entry);
+        return previous != hashes_.end() && previous->second == hash && holds_section(section.entry, text, hash)
+               && copy(zip, section.entry);
     }
 
     // Copies the previous entry of an image only when its bytes are the image its name claims: a
@@ -538,7 +543,7 @@ private:
     bool holds_image(const std::string& name, const std::string& hash, const std::string* text, qint64 max_image_bytes)
     {
         const ZipEntryInfo* entry = archive_.entry(name);
-        if (entry && CheckedImageEntries::instance().holds(hash, *entry))
+        if (entry && CheckedEntries::instance().holds(hash, *entry))
             return true;
         try {
             const std::optional<QByteArray> bytes = archive_.read(name, max_image_bytes, QString::fromStdString(name));
@@ -546,12 +551,39 @@ private:
                 return false;
             QByteArray image;
             if (text ? read_base64(*text, &image) && image == *bytes : sha256_hex(as_view(bytes->toBase64())) == hash) {
-                CheckedImageEntries::instance().remember(hash, *bytes);
+                CheckedEntries::instance().remember(hash, *bytes);
                 return true;
             }
             qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: its bytes are not the image its "
                                                                "name claims")
                                                     .arg(QString::fromStdString(name));
+        } catch (const std::runtime_error& e) {
+            qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: %2")
+                                                    .arg(QString::fromStdString(name), QString::fromUtf8(e.what()));
+        }
+        refused_.insert(name);
+        return false;
+    }
+
+    // Whether the entry holds the section text `text`, whose SHA-256 is `hash`.
+    bool holds_section(const std::string& name, const std::string& text, const std::string& hash)
+    {
+        const ZipEntryInfo* entry = archive_.entry(name);
+        if (!entry || refused_.count(name))
+            return false;
+        if (CheckedEntries::instance().holds(hash, *entry))
+            return true;
+        try {
+            // No larger than the text: an entry of another size is another text.
+            const std::optional<QByteArray> bytes =
+                archive_.read(name, qint64(text.size()), QString::fromStdString(name));
+            if (bytes && as_view(*bytes) == text) {
+                CheckedEntries::instance().remember(hash, *bytes);
+                return true;
+            }
+            qCWarning(lcContainer).noquote()
+                << QStringLiteral("tvl: not reusing %1: its bytes are not the section its manifest names")
+                       .arg(QString::fromStdString(name));
         } catch (const std::runtime_error& e) {
             qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: %2")
                                                     .arg(QString::fromStdString(name), QString::fromUtf8(e.what()));
@@ -592,7 +624,7 @@ void write_assets(ZipWriter& zip, const ReferencedAssets& assets, std::optional<
                        .arg(QString::fromStdString(hash));
             continue;
         }
-        CheckedImageEntries::instance().remember(hash, *bytes);
+        CheckedEntries::instance().remember(hash, *bytes);
         zip.add(ASSET_FOLDER + hash, *bytes);
     }
 }
@@ -829,7 +861,7 @@ void write_entries(const MadeSections& made, const ReferencedAssets& assets, std
     int reused = 0;
     for (size_t i = 0; i < SECTIONS.size(); ++i) {
         const Section& section = SECTIONS[i];
-        if (previous && previous->copy_unchanged_section(zip, section, made.hashes[i])) {
+        if (previous && previous->copy_unchanged_section(zip, section, made.texts[i], made.hashes[i])) {
             ++reused;
         } else {
             const std::string& text = made.texts[i];
@@ -951,7 +983,7 @@ void learn_image_texts(ImageTexts texts)
             // The text was made from the entry's bytes as the file opened.
             QByteArray bytes;
             read_base64(text, &bytes);
-            CheckedImageEntries::instance().remember(hash, bytes);
+            CheckedEntries::instance().remember(hash, bytes);
             ImageHashCache::instance().insert(std::move(text), hash);
         } else
             qCDebug(lcContainer).noquote()

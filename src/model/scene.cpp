@@ -63,11 +63,27 @@ QString Scene::current_version_status() const
     return is_version_slot(current_version) ? version_statuses[current_version] : QStringLiteral("Final");
 }
 
+CommentSlots::CommentSlots()
+    : slots_(std::make_shared<Slots>(Slots{{1, ordered_json::array()},
+                                           {2, ordered_json::array()},
+                                           {3, ordered_json::array()},
+                                           {4, ordered_json::array()}}))
+{
+}
+
+ordered_json& CommentSlots::operator[](int slot)
+{
+    // Only the GUI thread makes copies, so a count of one cannot rise while the records change.
+    if (slots_.use_count() > 1)
+        slots_ = std::make_shared<Slots>(*slots_);
+    return slots_->try_emplace(slot, ordered_json::array()).first->second;
+}
+
 const ordered_json& CommentSlots::records(int slot) const
 {
     static const ordered_json EMPTY = ordered_json::array();
-    const auto found = slots_.find(slot);
-    return found == slots_.end() ? EMPTY : found->second;
+    const auto found = slots_->find(slot);
+    return found == slots_->end() ? EMPTY : found->second;
 }
 
 QString Scene::version_text(SceneTextKind kind, int slot) const
@@ -99,7 +115,7 @@ void Scene::store_text(SceneTextKind kind, int slot, const QString& html)
 ordered_json CommentSlots::to_dict() const
 {
     ordered_json d = ordered_json::object();
-    for (const auto& [slot, records] : slots_)
+    for (const auto& [slot, records] : *slots_)
         d[std::to_string(slot)] = records;
     return d;
 }

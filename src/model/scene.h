@@ -9,14 +9,20 @@
 #include <QList>
 
 #include <map>
+#include <memory>
 
 // One mode's comment records by version slot, each slot an array of records whose keys the
 // comments feature owns. Slots 1 to 4 always exist; any other whole-numbered slot a file holds
-// is carried along, so saving never drops comments this program does not show.
+// is carried along, so saving never drops comments this program does not show. Copies share the
+// records until one of them changes them: a save's copy of a scene with a hundred thousand
+// comments costs the window nothing.
 class CommentSlots {
 public:
-    // The records of `slot`, created empty when the slot does not exist yet.
-    ordered_json& operator[](int slot) { return slots_.try_emplace(slot, ordered_json::array()).first->second; }
+    CommentSlots();
+
+    // The records of `slot` for a change, created empty when the slot does not exist yet. While a
+    // copy shares them this side takes its own first, so take the reference afresh for each change.
+    ordered_json& operator[](int slot);
     // The records of `slot`; an empty array when the slot does not exist.
     const ordered_json& records(int slot) const;
 
@@ -25,11 +31,11 @@ public:
     // Slots whose key is a whole number; values that are not arrays read empty.
     static CommentSlots from_dict(const ordered_json& d);
 
-    bool operator==(const CommentSlots&) const = default;
+    bool operator==(const CommentSlots& other) const { return *slots_ == *other.slots_; }
 
 private:
-    std::map<int, ordered_json> slots_{
-        {1, ordered_json::array()}, {2, ordered_json::array()}, {3, ordered_json::array()}, {4, ordered_json::array()}};
+    using Slots = std::map<int, ordered_json>;
+    std::shared_ptr<Slots> slots_;
 };
 
 // Comment records per mode; the model only carries them.

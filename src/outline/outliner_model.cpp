@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QTreeView>
 #include <QUndoStack>
 
 #include <cmath>
@@ -22,6 +23,8 @@ namespace {
 // Deep enough for the badge's white number to read on it.
 const QColor BADGE_BACKGROUND(QStringLiteral("#737373"));
 constexpr int BADGE_SIDE = 22;
+// A scene text longer than this takes more than a frame to count: it is counted on a worker.
+constexpr qsizetype COUNTED_ELSEWHERE_CHARACTERS = 100'000;
 
 QString normalised(const QString& name) { return name.trimmed().toLower(); }
 
@@ -103,8 +106,13 @@ bool _is_paratext_chapter(const OutlineObject& object, const OutlineObject& pare
     return name == QLatin1String("front matter") || name == QLatin1String("back matter");
 }
 
-OutlinerModel::OutlinerModel(Project* project, QObject* parent) : QStandardItemModel(parent), project(project)
+OutlinerModel::OutlinerModel(Project* project, QObject* parent)
+    : QStandardItemModel(parent), project(project), scene_words_(count_words_in_html, COUNTED_ELSEWHERE_CHARACTERS)
 {
+    scene_words_.measure_long_texts_elsewhere([this] {
+        if (main_window && main_window->outliner_view())
+            main_window->outliner_view()->viewport()->update();
+    });
     refresh_timer.setSingleShot(true);
     connect(&refresh_timer, &QTimer::timeout, this, [this] {
         if (main_window)
@@ -195,6 +203,11 @@ void OutlinerModel::build_tree()
         return;
     for (const auto& book : project->books)
         appendRow(make_item_tree(book));
+    // Scenes gone with a project replaced or a book removed keep no texts alive here.
+    QSet<QString> scene_ids;
+    for (const std::shared_ptr<Scene>& scene : project->get_flat_scenes())
+        scene_ids.insert(scene->id);
+    scene_words_.keep_only(scene_ids);
 }
 
 QStandardItem* OutlinerModel::_find_item_for_obj(const OutlineObject& object)
@@ -491,11 +504,10 @@ QVariant OutlinerModel::data(const QModelIndex& index, int role) const
     return QStandardItemModel::data(index, role);
 }
 
-int OutlinerModel::_scene_word_count(const Scene& scene)
+int OutlinerModel::_scene_word_count(const Scene& scene) const
 {
-    const QString html = scene.current_version_text(SceneTextKind::Book);
     try {
-        return count_words_in_html(html);
+        return scene_words_.of(scene.id, scene.current_version_text(SceneTextKind::Book));
     } catch (...) {
         return 0;
     }

@@ -5,6 +5,7 @@
 
 #include "model/outline_tree.h"
 #include "model/project.h"
+#include "model/text_figures.h"
 
 #include <QHash>
 #include <QSet>
@@ -96,7 +97,9 @@ public:
     // A scene's number among the published scenes of its chapter; none for an unpublished scene.
     static std::optional<int> _scene_relative_number(const Scene& scene, const Chapter& chapter);
     QString _stats_suffix_for(const OutlineObject& object) const;
-    static int _scene_word_count(const Scene& scene);
+    // The words of the scene's current book text: counted once per text, a long one on a worker,
+    // the rows painted again once it is counted.
+    int _scene_word_count(const Scene& scene) const;
     static bool _in_paratext_subtree(const QStandardItem* item);
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -119,4 +122,5 @@ private:
     bool _suspend_sync = false;
     bool _sync_pending = false;
     mutable QHash<int, QIcon> badge_cache_;
+    mutable TextFigures<int> scene_words_;  // by scene id
 };

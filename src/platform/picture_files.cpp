@@ -3,6 +3,7 @@
 #include "platform/file_limits.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -211,6 +212,11 @@ QSize checked_picture_size(QImageReader& reader)
                                    .arg(MAX_PICTURE_PIXELS / 1'000'000)
                                    .toStdString());
     return size;
+}
+
+QString picture_refusal_text(const QString& path, const PictureFileError& error)
+{
+    return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), QString::fromUtf8(error.what()));
 }
 
 void check_picture_data(QByteArrayView bytes)

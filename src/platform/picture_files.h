@@ -26,6 +26,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a writer reads when a picture file is refused: the file's name and why, "photo.png: The
+// picture is 60000 x 60000 pixels, longer than ...".
+QString picture_refusal_text(const QString& path, const PictureFileError& error);
+
 // The size the picture's header declares, read without decoding. Throws PictureFileError when the
 // header cannot be read or declares more than the limits allow.
 QSize checked_picture_size(QImageReader& reader);

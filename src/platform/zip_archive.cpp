@@ -253,20 +253,25 @@ private:
         std::unique_ptr<zip_file_t, ZipFree> file(zip_fopen_index(archive_.get(), directory_index_[position], 0));
         if (!file)
             throw_damaged(name, zip_strerror(archive_.get()));
-        // The declared size is within the limit (checked by the caller), so it may be allocated;
-        // data beyond it, or short of it, is damage: the real size never exceeds the limit.
+        // The declared size is within the limit (checked by the caller), but only a claim: the
+        // buffer grows with the data that really arrives, so a few bytes that claim hundreds of
+        // megabytes never take them. Data beyond the claim, or short of it, is damage.
         const qint64 declared = entries_[position].size;
-        QByteArray bytes(qsizetype(declared), Qt::Uninitialized);
+        QByteArray bytes;
         qint64 got = 0;
         while (got < declared) {
-            const zip_int64_t n = zip_fread(file.get(), bytes.data() + got,
-                                            zip_uint64_t(std::min(ENTRY_READ_CHUNK_BYTES, declared - got)));
+            const qint64 chunk = std::min(ENTRY_READ_CHUNK_BYTES, declared - got);
+            if (got + chunk > bytes.capacity())
+                bytes.reserve(qsizetype(std::min(declared, std::max(got + chunk, 2 * qint64(bytes.capacity())))));
+            bytes.resize(qsizetype(got + chunk));
+            const zip_int64_t n = zip_fread(file.get(), bytes.data() + got, zip_uint64_t(chunk));
             if (n < 0)
                 throw_damaged(name, zip_file_strerror(file.get()));
             if (n == 0)
                 throw_damaged(name, "it is shorter than the archive's directory says");
             got += n;
         }
+        bytes.resize(qsizetype(got));
         // libzip checks the checksum when a read reaches the end of the entry.
         char past_end = 0;
         const zip_int64_t more = zip_fread(file.get(), &past_end, 1);

@@ -76,6 +76,7 @@ void CommentManager::_keep_typing_out_of_comment_end()
 
 void CommentManager::_on_contents_change(int position, int removed)
 {
+    bound_scene_current_ = false;
     const int before = known_length_;
     known_length_ = editor_.document()->characterCount();
     if (suspended_)
@@ -121,6 +122,7 @@ void CommentManager::delete_comment(const QString& id)
 
 void CommentManager::_writer_changed()
 {
+    bound_scene_current_ = false;
     retained_ = serialize();
     rebuild_highlights();
     store_into_bound_scene();
@@ -187,6 +189,7 @@ void CommentManager::_take_data_of(const QSet<QString>& marked)
 
 void CommentManager::clear()
 {
+    bound_scene_current_ = false;
     data_.clear();
     retained_.clear();
     rebuild_highlights();
@@ -362,12 +365,15 @@ void CommentManager::bind(const std::shared_ptr<Scene>& scene, CommentMode mode,
     bound_scene_ = scene;
     bound_mode_ = mode;
     bound_version_ = version;
+    bound_scene_current_ = false;
 }
 
 void CommentManager::store_into_bound_scene() const
 {
+    if (bound_scene_current_)
+        return;
     if (const std::shared_ptr<Scene> scene = bound_scene_.lock())
-        save_into_scene(editor_, scene.get(), bound_mode_, bound_version_);
+        bound_scene_current_ = save_into_scene(editor_, scene.get(), bound_mode_, bound_version_);
 }
 
 CommentManager& attach_comment_manager(QTextEdit& editor)
@@ -381,16 +387,17 @@ CommentManager* manager_for(const QTextEdit& editor)
     return editor.findChild<CommentManager*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, int version)
+bool save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, int version)
 {
     const CommentManager* manager = manager_for(editor);
     if (!scene || !manager)
-        return;
+        return false;
     const QList<CommentRecord> records = manager->serialize();
     // Marks lost in a reload come back at the next rebuild; storing now would drop the comments.
     if (records.isEmpty() && manager->knows_comments())
-        return;
+        return false;
     slots_of(*scene, mode)[version] = comment_records_to_json(records);
+    return true;
 }
 
 QList<CommentRecord> stored_comment_records(const Scene& scene, CommentMode mode, int version)
@@ -410,10 +417,12 @@ CommentManager& bind_comments(QTextEdit& editor, const std::shared_ptr<Scene>& s
 {
     CommentManager& manager = attach_comment_manager(editor);
     manager.bind(scene, mode, version);
-    if (scene)
+    if (scene) {
         load_from_scene(editor, scene.get(), mode, version);
-    else
+        manager.loaded_from_bound_scene();
+    } else {
         manager.clear();
+    }
     return manager;
 }
 
@@ -423,6 +432,8 @@ CommentManager& bind_marked_comments(QTextEdit& editor, const std::shared_ptr<Sc
     CommentManager& manager = attach_comment_manager(editor);
     manager.bind(scene, mode, version);
     manager.adopt_marked_records(records);
+    if (scene)
+        manager.loaded_from_bound_scene();
     return manager;
 }
 

@@ -60,8 +60,13 @@ public:
     void rebuild_highlights();
 
     // Ties the manager to the scene version its editor shows: the comments are stored there
-    // after every change (`store_into_bound_scene`).
+    // after every change (`store_into_bound_scene`). A store with nothing changed since the last
+    // one writes nothing: every save asks, and a script of a hundred thousand notes would be
+    // written out again each time.
     void bind(const std::shared_ptr<Scene>& scene, CommentMode mode, int version);
+    // The editor was just loaded with the bound scene's records, so the scene holds what it shows:
+    // a save right after opening a script of many notes writes none of them out again.
+    void loaded_from_bound_scene() { bound_scene_current_ = true; }
     void store_into_bound_scene() const;
 
 signals:
@@ -116,6 +121,8 @@ private:
     std::weak_ptr<Scene> bound_scene_;
     CommentMode bound_mode_ = CommentMode::Book;
     int bound_version_ = 1;
+    // The bound scene holds the comments as the text shows them: stored since the last change.
+    mutable bool bound_scene_current_ = false;
 };
 
 // The editor's manager, created on the first call.
@@ -126,7 +133,8 @@ CommentManager* manager_for(const QTextEdit& editor);
 // Stores the editor's comment runs as the scene's records of `mode` and `version`. Nothing
 // without a scene or a manager; a stored list stays when the editor's marks are momentarily
 // missing although it knows comments.
-void save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, int version);
+// False when nothing was stored (no scene, no manager, or marks lost in a reload).
+bool save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, int version);
 // The scene's records of `mode` and `version`, each with an id.
 QList<CommentRecord> stored_comment_records(const Scene& scene, CommentMode mode, int version);
 // Loads the scene's records of `mode` and `version` into the editor, right after its text was

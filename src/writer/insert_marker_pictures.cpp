@@ -2,10 +2,15 @@
 
 #include "model/asset_folders.h"
 #include "model/insert_markers.h"
+#include "platform/picture_files.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QUrl>
+
+Q_LOGGING_CATEGORY(lcMarkerPictures, "writer.inserts.pictures")
 
 namespace {
 
@@ -20,18 +25,27 @@ QColor placeholder_fill(const QString& kind)
     return QColor(fills.value(kind, QStringLiteral("#dddddd")));
 }
 
-QImage load_marker_file(const QString& kind)
-{
-    // Creating the user's folder shows the writer where their own pictures go.
-    user_subdir(MARKER_FOLDER);
-    return QImage(resolve_asset(MARKER_FOLDER + u'/' + marker_png_file_name(kind)));
-}
-
 }  // namespace
 
 QString marker_png_file_name(const QString& kind)
 {
     return (kind == QLatin1String("styled_box") ? QStringLiteral("style") : kind) + QStringLiteral(".png");
+}
+
+QImage read_marker_picture(const QString& kind)
+{
+    // Creating the user's folder shows the writer where their own pictures go.
+    user_subdir(MARKER_FOLDER);
+    const QString path = resolve_asset(MARKER_FOLDER + u'/' + marker_png_file_name(kind));
+    if (!QFileInfo(path).isFile())
+        return {};
+    try {
+        return read_picture_file(path);
+    } catch (const PictureFileError& e) {
+        qCWarning(lcMarkerPictures).noquote() << "Insert marker picture refused, drawn instead:"
+                                              << picture_refusal_text(path, e);
+        return {};
+    }
 }
 
 QImage _draw_marker_placeholder(const QString& kind)
@@ -57,7 +71,7 @@ QImage marker_image_for(const QString& kind)
     static QHash<QString, QImage> cache;
     if (const auto cached = cache.constFind(kind); cached != cache.cend())
         return *cached;
-    QImage picture = load_marker_file(kind);
+    QImage picture = read_marker_picture(kind);
     if (picture.isNull())
         picture = _draw_marker_placeholder(kind);
     cache.insert(kind, picture);

@@ -11,6 +11,10 @@ inline constexpr int _FALLBACK_H = 40;
 
 // The file name of a kind's picture in the "inserts" folder ("styled_box" is "style.png").
 QString marker_png_file_name(const QString& kind);
+// The kind's picture file from the folders (the user's copy first), with the checks of any picture
+// a writer puts there; a null image when there is none or it is refused (too many pixels, data
+// that stops short), which is logged.
+QImage read_marker_picture(const QString& kind);
 // The placeholder: the kind in capitals on its pastel colour, in a rounded grey outline.
 QImage _draw_marker_placeholder(const QString& kind);
 // The kind's picture, cached for the life of the process.

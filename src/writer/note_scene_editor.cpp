@@ -95,9 +95,49 @@ void NoteSceneEditor::set_note_html(const QString& html)
 {
     const bool was_loading = std::exchange(_loading, true);
     const auto restore = qScopeGuard([&] { _loading = was_loading; });
+    _set_editable(true);
     editor->load_stored_html(html);
     // Notes written by older editors take the writer's shape on their first opening.
     guarded(lcNoteEditor(), "NoteSceneEditor: post-load normalise failed", [&] { normalize_book_document(true); });
+}
+
+TextPreparation NoteSceneEditor::note_preparation(const QByteArray& stored_html) const
+{
+    TextPreparation preparation = preparation_for({});
+    preparation.utf8 = stored_html;
+    // Without the project's family the editor's look is not stamped: the normaliser still gives the
+    // note the writer's shape, as set_note_html does.
+    if (const std::optional<BookLook> look = book_look(); look && !preparation.pass)
+        preparation.pass = [look = *look](QTextDocument& document) {
+            normalise_book_span(document, look, 0, document.characterCount());
+        };
+    return preparation;
+}
+
+void NoteSceneEditor::show_note_loading()
+{
+    set_note_html({});
+    _set_editable(false, tr("Loading…"));
+}
+
+void NoteSceneEditor::show_prepared_note(const QTextDocumentFragment& note)
+{
+    const bool was_loading = std::exchange(_loading, true);
+    const auto restore = qScopeGuard([&] { _loading = was_loading; });
+    _set_editable(true);
+    show_prepared_text(note);
+}
+
+void NoteSceneEditor::show_note_unreadable()
+{
+    set_note_html({});
+    _set_editable(false, tr("This note could not be shown."));
+}
+
+void NoteSceneEditor::_set_editable(bool editable, const QString& placeholder)
+{
+    editor->setReadOnly(!editable);
+    editor->setPlaceholderText(placeholder);
 }
 
 QString NoteSceneEditor::get_note_html() const

@@ -20,6 +20,13 @@ public:
     // Loads a note (empty gives one empty paragraph) in the writer's shape, without marking it
     // changed and without `note_changed`.
     void set_note_html(const QString& html);
+    // A long note is made ready on a worker, from its stored UTF-8, as set_note_html would load
+    // it: meanwhile the editor is empty and read only, saying it is loading; the note prepared
+    // arrives editable, or the editor says it could not be shown and stays read only.
+    TextPreparation note_preparation(const QByteArray& stored_html) const;
+    void show_note_loading();
+    void show_prepared_note(const QTextDocumentFragment& note);
+    void show_note_unreadable();
     // The editor's saved HTML, or an empty string when it cannot be produced.
     QString get_note_html() const;
 
@@ -37,6 +44,8 @@ private:
     void _follow_book_editor();
     void _install_zoom_filter();
     void _zoom_by_steps(int steps);
+    // Typing allowed or not, with what the empty editor says.
+    void _set_editable(bool editable, const QString& placeholder = {});
 
     bool _loading = false;
     CtrlWheelZoomFilter* _zoom_filter = nullptr;

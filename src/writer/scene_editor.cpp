@@ -346,14 +346,12 @@ std::optional<QString> SceneEditor::_styled_family() const
 
 TextPreparation SceneEditor::preparation_for(const QString& html) const
 {
-    TextPreparation preparation{html, DocumentSettings::of(*editor->document()), {}, {}};
+    TextPreparation preparation{html, DocumentSettings::of(*editor->document()), {}, {}, {}};
     if (editor->inserts_controller())
         preparation.markup = tokens_to_marker_html;
-    const std::optional<BookTypography> typography = book_typography();
-    if (_styled_family() && typography)
-        preparation.pass = [look = BookLook{*typography, _line_height()}](QTextDocument& document) {
-            apply_book_look(document, look);
-        };
+    const std::optional<BookLook> look = book_look();
+    if (_styled_family() && look)
+        preparation.pass = [look = *look](QTextDocument& document) { apply_book_look(document, look); };
     return preparation;
 }
 
@@ -551,10 +549,18 @@ void SceneEditor::normalize_book_range(int from, int to)
         spelling->suspend_checking(false);
 }
 
-void SceneEditor::_normalize_span(int from, int to, bool preserve_modified)
+std::optional<BookLook> SceneEditor::book_look() const
 {
     const std::optional<BookTypography> typography = book_typography();
-    if (!typography) {
+    if (!typography)
+        return std::nullopt;
+    return BookLook{*typography, _line_height()};
+}
+
+void SceneEditor::_normalize_span(int from, int to, bool preserve_modified)
+{
+    const std::optional<BookLook> look = book_look();
+    if (!look) {
         qCWarning(lcSceneEditor) << "normalize_book_document: unable to resolve typography; skipping pass";
         return;
     }
@@ -562,7 +568,7 @@ void SceneEditor::_normalize_span(int from, int to, bool preserve_modified)
     QTextDocument* document = editor->document();
     const bool was_modified = document->isModified();
     const bool were_blocked = editor->blockSignals(true);
-    normalise_book_span(*document, {*typography, _line_height()}, from, to);
+    normalise_book_span(*document, *look, from, to);
     editor->blockSignals(were_blocked);
 
     if (preserve_modified)

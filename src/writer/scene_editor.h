@@ -3,6 +3,7 @@
 // the text out at the chosen zoom as a fixed-width page or fluidly across the window.
 #pragma once
 
+#include "writer/book_normaliser.h"
 #include "writer/book_typography.h"
 #include "writer/text_preparation.h"
 
@@ -190,6 +191,9 @@ protected:
     // The text width follows the editor's own resizes, which the layout makes after this
     // widget's resize.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // What the normaliser stamps: the typography at this editor's line height; none without a
+    // project.
+    std::optional<BookLook> book_look() const;
     void _on_exit_retreat_clicked();
 
 private:

@@ -124,7 +124,8 @@ PreparedText prepare_text(const TextPreparation& preparation)
         // No layout is ever made for this document: laying text out belongs to the GUI thread.
         QTextDocument document;
         preparation.settings.apply_to(document);
-        document.setHtml(preparation.markup ? preparation.markup(preparation.html) : preparation.html);
+        const QString html = preparation.utf8.isNull() ? preparation.html : QString::fromUtf8(preparation.utf8);
+        document.setHtml(preparation.markup ? preparation.markup(html) : html);
         if (std::optional<OversizedText> oversized = oversized_text(document))
             return {{}, std::move(oversized), {}};
         if (preparation.pass)

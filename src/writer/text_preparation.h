@@ -4,6 +4,7 @@
 // back as one fragment, which the editor takes in a single step.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QFutureWatcher>
 #include <QObject>
@@ -51,6 +52,9 @@ struct TextPreparation {
     DocumentSettings settings;
     std::function<QString(const QString&)> markup;
     Pass pass;
+    // The text as a record stores it, in UTF-8, in place of `html`: decoding a long one is work
+    // for the worker too.
+    QByteArray utf8;
 
     // This preparation with `more` run after its pass.
     TextPreparation then(Pass more) &&;

@@ -67,7 +67,7 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
     connect(book_store_, &ClockTimer::timeout, this, store_and_count);
     stats_refresh_ = new TrailingThrottle(
         std::chrono::milliseconds(STATS_REFRESH_INTERVAL_MS), [this] { _recount_stats(); }, this);
-    stats_counter_.measure_long_scripts_elsewhere([this] { update_stats(); });
+    stats_counter_.measure_long_texts_elsewhere([this] { update_stats(); });
     count_ahead_ = new QTimer(this);
     count_ahead_->setSingleShot(true);
     count_ahead_->setInterval(0);

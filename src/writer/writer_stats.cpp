@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QFontMetricsF>
 #include <QTextDocument>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -48,62 +47,26 @@ double estimate_screenplay_lines(const QString& html)
     return std::max(0.0, scratch.size().height() / metrics.lineSpacing() - SCRIPT_MARGIN_LINES);
 }
 
-template <typename Figure, typename Measure>
-Figure WriterStatsCounter::_cached(FigureCache<Figure>& cache, const Scene& scene, const QString& text,
-                                   Measure measure)
+WriterStatsCounter::WriterStatsCounter()
+    : words_([](const QString& html) { return qint64(count_words_in_html(html)); }, PREPARED_LOAD_MIN_HTML),
+      lines_(estimate_screenplay_lines, PREPARED_LOAD_MIN_HTML)
 {
-    const int version = current_version_of(scene);
-    auto cached = cache.find(scene.id);
-    if (cached != cache.end() && cached->version == version && cached->text == text)
-        return cached->figure;
-    const Figure figure = measure(text);
-    ++measurements_;
-    cache.insert(scene.id, {version, text, figure});
-    return figure;
 }
 
 qint64 WriterStatsCounter::words_of(const Scene& scene)
 {
-    return _cached(words_, scene, scene.book_versions[current_version_of(scene)],
-                   [](const QString& html) { return qint64(count_words_in_html(html)); });
+    return words_.of(scene.id, scene.book_versions[current_version_of(scene)]);
 }
 
 double WriterStatsCounter::lines_of(const Scene& scene)
 {
-    const QString& text = scene.screenplay_versions[current_version_of(scene)];
-    if (!lines_landed_ || !loads_off_the_gui_thread(text))
-        return _cached(lines_, scene, text, estimate_screenplay_lines);
-    const auto cached = lines_.constFind(scene.id);
-    if (cached != lines_.cend() && cached->version == current_version_of(scene) && cached->text == text)
-        return cached->figure;
-    _measure_lines_elsewhere(scene, text);
-    return cached != lines_.cend() ? cached->figure : 0.0;
+    return lines_.of(scene.id, scene.screenplay_versions[current_version_of(scene)]);
 }
 
-void WriterStatsCounter::measure_long_scripts_elsewhere(std::function<void()> landed)
+void WriterStatsCounter::measure_long_texts_elsewhere(const std::function<void()>& landed)
 {
-    lines_landed_ = std::move(landed);
-    lines_watcher_ = std::make_unique<QFutureWatcher<double>>();
-    QObject::connect(lines_watcher_.get(), &QFutureWatcher<double>::finished, lines_watcher_.get(),
-                     [this] { _lines_measured(); });
-}
-
-void WriterStatsCounter::_measure_lines_elsewhere(const Scene& scene, const QString& text)
-{
-    if (measuring_ && measuring_->scene_id == scene.id && measuring_->text == text)
-        return;
-    // One at a time: a text measured meanwhile is dropped, and measured at a later count.
-    measuring_ = Measuring{scene.id, current_version_of(scene), text};
-    lines_watcher_->setFuture(QtConcurrent::run([text] { return estimate_screenplay_lines(text); }));
-}
-
-void WriterStatsCounter::_lines_measured()
-{
-    if (!measuring_ || lines_watcher_->future().resultCount() == 0)
-        return;
-    const Measuring measured = *std::exchange(measuring_, std::nullopt);
-    lines_.insert(measured.scene_id, {measured.version, measured.text, lines_watcher_->result()});
-    lines_landed_();
+    words_.measure_long_texts_elsewhere(landed);
+    lines_.measure_long_texts_elsewhere(landed);
 }
 
 void WriterStatsCounter::_prune(const Project& project)
@@ -114,19 +77,19 @@ void WriterStatsCounter::_prune(const Project& project)
     QSet<QString> present;
     for (const auto& scene : scenes)
         present.insert(scene->id);
-    erase_if(words_, [&](const auto& entry) { return !present.contains(entry.key()); });
-    erase_if(lines_, [&](const auto& entry) { return !present.contains(entry.key()); });
+    words_.keep_only(present);
+    lines_.keep_only(present);
 }
 
 bool WriterStatsCounter::count_ahead(const Project& project, const std::shared_ptr<Scene>& current,
                                      QDeadlineTimer deadline)
 {
     for (const std::shared_ptr<Scene>& scene : project.get_flat_scenes()) {
-        const qint64 measured_before = measurements_;
+        const qint64 measured_before = words_.measured() + lines_.measured();
         if (scene != current)
             words_of(*scene);
         lines_of(*scene);
-        if (measurements_ != measured_before && deadline.hasExpired())
+        if (words_.measured() + lines_.measured() != measured_before && deadline.hasExpired())
             return false;
     }
     return true;
@@ -136,13 +99,9 @@ WriterStats WriterStatsCounter::count(const Project& project, const std::shared_
                                       const QString& mode, int words_per_page, std::optional<qint64> current_words)
 {
     _prune(project);
-    if (current) {
-        words_.remove(current->id);
-        // The editor's count stands for the current version's text as stored.
-        if (current_words)
-            words_.insert(current->id, {current_version_of(*current),
-                                        current->book_versions[current_version_of(*current)], *current_words});
-    }
+    // The editor's count stands for the current version's text as stored.
+    if (current && current_words)
+        words_.set(current->id, current->book_versions[current_version_of(*current)], *current_words);
     WriterStats stats;
     stats.mode = mode;
     double project_lines = 0.0;

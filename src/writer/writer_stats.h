@@ -2,9 +2,9 @@
 // and the project in Book mode; lines and pages of the screenplay in Script mode.
 #pragma once
 
+#include "model/text_figures.h"
+
 #include <QDeadlineTimer>
-#include <QFutureWatcher>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -41,12 +41,14 @@ double estimate_screenplay_lines(const QString& html);
 // Counts a project, remembering the figures of every scene but the current one, whose words are
 // counted afresh at each refresh.
 //
-// A figure is remembered with the version and text it was counted from and reused only while the
-// scene still shows that text: a split, merge, replace or version switch elsewhere changes a
-// scene's text without it ever being current, and a figure kept by scene alone would count the
-// moved words twice.
+// A figure is remembered with the text it was counted from and reused only while the scene still
+// shows that text: a split, merge, replace or version switch elsewhere changes a scene's text
+// without it ever being current, and a figure kept by scene alone would count the moved words
+// twice.
 class WriterStatsCounter {
 public:
+    WriterStatsCounter();
+
     // The current scene's words can come from the open editor, which is quicker than parsing its
     // stored text; without them its current book version is counted.
     WriterStats count(const Project& project, const std::shared_ptr<Scene>& current, const QString& mode,
@@ -58,44 +60,21 @@ public:
     // current scene's words are left to count(), which may have them from the editor.
     bool count_ahead(const Project& project, const std::shared_ptr<Scene>& current, QDeadlineTimer deadline);
 
-    // From now on a long script's lines (half a second to lay out at 100,000 words) are measured on
-    // a worker: until its figure lands the scene counts the one last measured, and `landed` is
-    // called here when it does, for the figures to be counted again. Without this every figure is
-    // measured at once.
-    void measure_long_scripts_elsewhere(std::function<void()> landed);
+    // From now on the figures of long texts are measured on a worker: a long script's lines (half a
+    // second to lay out at 100,000 words) and a long prose text's words (seconds for a scene of a
+    // hundred megabytes). Until a figure lands the scene counts the one last measured, and
+    // `landed` is called here when it does, for the figures to be counted again. Without this
+    // every figure is measured at once.
+    void measure_long_texts_elsewhere(const std::function<void()>& landed);
 
 private:
-    template <typename Figure>
-    struct Counted {
-        int version = 0;
-        QString text;  // shares the scene's string, so keeping it costs no copy
-        Figure figure{};
-    };
-    template <typename Figure>
-    using FigureCache = QHash<QString, Counted<Figure>>;  // by scene id
-
     qint64 words_of(const Scene& scene);
     double lines_of(const Scene& scene);
-    template <typename Figure, typename Measure>
-    Figure _cached(FigureCache<Figure>& cache, const Scene& scene, const QString& text, Measure measure);
-    // Forgets scenes the project no longer has, once the caches hold many more than it.
+    // Forgets scenes the project no longer has, once the figures hold many more than it.
     void _prune(const Project& project);
 
-    // Starts measuring the lines of `text`, the scene's current screenplay version, on a worker.
-    void _measure_lines_elsewhere(const Scene& scene, const QString& text);
-    void _lines_measured();
-
-    FigureCache<qint64> words_;
-    FigureCache<double> lines_;
-    qint64 measurements_ = 0;  // figures measured rather than found, for count_ahead's pace
-    std::function<void()> lines_landed_;
-    struct Measuring {
-        QString scene_id;
-        int version = 0;
-        QString text;
-    };
-    std::optional<Measuring> measuring_;
-    std::unique_ptr<QFutureWatcher<double>> lines_watcher_;
+    TextFigures<qint64> words_;  // of the current book version, by scene id
+    TextFigures<double> lines_;  // of the current screenplay version
 };
 
 // The user's labels for the three levels shown.

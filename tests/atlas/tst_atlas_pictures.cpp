@@ -29,6 +29,7 @@ private slots:
     void folder_names_are_safe_data();
     void folder_names_are_safe();
     void chosen_file_becomes_the_picture();
+    void unreadable_file_is_reported_data();
     void unreadable_file_is_reported();
     void cancel_restores_the_placement();
     void adjust_buttons_show_their_text();
@@ -214,16 +215,36 @@ void tst_AtlasPictures::chosen_file_becomes_the_picture()
     QVERIFY(tab.profile_adjuster()->ok_button()->isVisibleTo(tab.profile()));
 }
 
+void tst_AtlasPictures::unreadable_file_is_reported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a picture") << "broken.png" << QByteArray("not a picture")
+                                   << "broken.png: The file is no picture that can be read (Unsupported image format)";
+    QTest::newRow("too many pixels")
+        << "huge.png" << png_declaring(QSize(60000, 60000))
+        << "huge.png: The picture is 60000 x 60000 pixels, longer than the 30000 pixels a side may measure";
+    const QByteArray jpeg = encoded_picture(QSize(300, 200), "jpg");
+    QTest::newRow("cut off") << "cut.jpg" << jpeg.left(jpeg.size() / 2)
+                             << "cut.jpg: The picture is damaged: its data ends before the picture does";
+}
+
+// Objective: a picture the Atlas cannot take is reported with the file's name and the reason, as
+// Sources and the designer report it, and nothing is stored.
 void tst_AtlasPictures::unreadable_file_is_reported()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     AtlasTabFixture fixture;
     fixture.project().add_or_get_tag("ann", "Character", QStringLiteral("Ann"));
     InventoryApp& tab = fixture.show_tab();
     QVERIFY(tab.select_tag("ann"));
-    fixture.prompts.file_names.enqueue(fixture.program.write("broken.png", "not a picture"));
+    fixture.prompts.file_names.enqueue(fixture.program.write(file, bytes));
     tab.change_profile_pic();
     QTRY_COMPARE(fixture.prompts.titles(), QStringList({"Select Image", "Image error"}));
-    QCOMPARE(fixture.prompts.shown.last().text, "Couldn't read that image file.");
+    QCOMPARE(fixture.prompts.shown.last().text, "Couldn't read that image file.\n\n" + reason);
     QVERIFY(!fixture.project().atlas.items.find("ann")->profile_pic_id);
     QVERIFY(!fixture.project().gallery_albums.read().contains("Characters"));
 }

@@ -16,9 +16,15 @@
 #include "support/test_main.h"
 #include "support/window_fixture.h"
 #include "writer/note_scene_editor.h"
+#include "writer/oversized_text_view.h"
+#include "writer/persistent_font_text_edit.h"
+#include "writer/text_preparation.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -61,6 +67,18 @@ void select_outliner_row(MainWindow& window, const QList<int>& rows)
     window.outliner()->setCurrentIndex(index);
 }
 
+// Clicks the row of the item `id` in the item list, as the writer selects it.
+void click_item(GalleryWidget& gallery, const QString& id)
+{
+    QListWidget* list = gallery.image_list();
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->data(Qt::UserRole).toString() == id) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+            return;
+        }
+    QFAIL("the item is not listed");
+}
+
 }  // namespace
 
 class tst_SourcesWindow : public QObject {
@@ -76,6 +94,8 @@ private slots:
     void tab_clicked_during_its_build_shows_as_built_whole_data();
     void tab_clicked_during_its_build_shows_as_built_whole();
     void tab_built_by_the_trickle_follows_the_outliner();
+    void long_notes_show_once_ready_data();
+    void long_notes_show_once_ready();
 
 private:
     std::unique_ptr<MainWindow> shown_window() const;
@@ -296,6 +316,81 @@ void tst_SourcesWindow::tab_built_by_the_trickle_follows_the_outliner()
     gallery->image_list()->item(0)->setSelected(true);
     QVERIFY(gallery->link_button()->isChecked());
     QCOMPARE(gallery->preview()->currentIndex(), int(SourcesPreviewPane::PREVIEW_TABLE));
+}
+
+void tst_SourcesWindow::long_notes_show_once_ready_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("editable");
+    const QString words = QStringLiteral("harbour lantern ");
+    QTest::newRow("one paragraph too long to edit")
+        << QStringLiteral("<p>%1</p>").arg(words.repeated(int(MAX_EDITABLE_PARAGRAPH / words.size()) + 2).trimmed())
+        << false;
+    QString paragraphs;
+    for (int i = 0; i < 3000; ++i)
+        paragraphs += QStringLiteral("<p>The ferry leaves at dawn, trip %1.</p>").arg(i);
+    QTest::newRow("long, in paragraphs") << paragraphs << true;
+}
+
+// Objective: a note long enough to be made ready off the GUI thread shows once ready: meanwhile
+// its page takes no typing and stores nothing; a note too large to edit shows read only, on a
+// page of its own that says so, and is saved exactly as stored whatever keys the writer presses;
+// a long note that can be edited takes typing, which is saved. Selecting a note copies none of the
+// project's records.
+void tst_SourcesWindow::long_notes_show_once_ready()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, editable);
+    QVERIFY(loads_off_the_gui_thread(html));
+    auto window = shown_window();
+    ordered_json note = new_source_item("note", "Imported");
+    note["html"] = html.toStdString();
+    const QString id = json_string(note, "id");
+    window->session().project().gallery_albums.edit()["Research"] = ordered_json::array({note});
+    GalleryWidget* gallery = gallery_of(*window);
+    gallery->load_gallery();
+    SourcesPreviewPane& pane = *gallery->preview();
+
+    // Looking at the note takes no copy of the records a save may share.
+    const SharedRecord saved_albums = window->session().project().gallery_albums;
+    click_item(*gallery, id);
+    QCOMPARE(&window->session().project().gallery_albums.read(), &saved_albums.read());
+    QVERIFY(pane.note_pending());
+    QCOMPARE(pane.currentIndex(), int(SourcesPreviewPane::PREVIEW_NOTE));
+    PersistentFontTextEdit* editor = pane.note_editor()->editor;
+    QVERIFY(editor->isReadOnly());
+    QCOMPARE(editor->placeholderText(), QStringLiteral("Loading…"));
+    QTest::keyClicks(editor, "early");
+    QTRY_VERIFY(!pane.note_pending());
+
+    if (editable) {
+        QCOMPARE(pane.currentIndex(), int(SourcesPreviewPane::PREVIEW_NOTE));
+        QVERIFY(!editor->isReadOnly());
+        QVERIFY(editor->toPlainText().startsWith(QStringLiteral("The ferry leaves at dawn, trip 0.")));
+        editor->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor, "Note: ");
+    } else {
+        QCOMPARE(pane.currentIndex(), int(SourcesPreviewPane::PREVIEW_OVERSIZED_NOTE));
+        OversizedTextView* view = pane.oversized_note_page();
+        QVERIFY(view->lines_view()->isReadOnly());
+        QVERIFY(view->notice()->text().startsWith(QStringLiteral("This text is too large to edit here")));
+        QCOMPARE(view->lines_view()->toPlainText().remove(QLatin1Char('\n')),
+                 QTextDocumentFragment::fromHtml(html).toPlainText());
+        view->lines_view()->setFocus();
+        QTest::keyClicks(view->lines_view(), "abc");
+        QTest::keyClick(view->lines_view(), Qt::Key_Delete);
+    }
+    QVERIFY(save(*window, "notes"));
+
+    auto reopened = shown_window();
+    reopened->session().open_project_with_path(fixture_->program.path("notes.tvl"));
+    const QString stored = json_string(reopened->session().project().gallery_albums.read()["Research"][0], "html");
+    if (editable) {
+        QVERIFY(stored.contains(QStringLiteral("Note: The ferry leaves at dawn, trip 0.")));
+        QVERIFY(!stored.contains(QStringLiteral("early")));
+    } else {
+        QCOMPARE(stored, html);
+    }
 }
 
 TORVEL_TEST_MAIN(tst_SourcesWindow)

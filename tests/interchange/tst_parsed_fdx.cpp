@@ -83,6 +83,9 @@ private slots:
     void scripts_without_strips_are_cut_into_sequences();
     void notes_anchor_on_their_words_data();
     void notes_anchor_on_their_words();
+    void notes_anchor_where_their_paragraph_is_shown_data();
+    void notes_anchor_where_their_paragraph_is_shown();
+    void many_notes_in_a_long_scene_each_on_its_own_words();
     void title_page_data();
     void title_page();
     void files_that_are_not_final_draft_are_refused_data();
@@ -269,6 +272,78 @@ void tst_ParsedFdx::notes_anchor_on_their_words()
     QCOMPARE(json_int(comment, "start"), start);
     QCOMPARE(json_string(comment, "text"), QStringLiteral("Look here"));
     QCOMPARE(json_string(comment, "fd_color"), QStringLiteral("#FFFF00000000"));
+}
+
+void tst_ParsedFdx::notes_anchor_where_their_paragraph_is_shown_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<int>("start");
+
+    // The script text is "  int. yard\nmaya\nThe  cat sat.\nHello there.\nBye." (the heading keeps
+    // its leading blanks), and the scene's laid-out text "INT. YARD\nMAYA\nThe  cat sat.\nHello
+    // there.\nBye.".
+    QTest::newRow("in a heading shown trimmed and in capitals") << "7,11"
+                                                                << "YARD" << 5;
+    QTest::newRow("a cue shown in capitals") << "12,16"
+                                             << "MAYA" << 10;
+    QTest::newRow("after a run of blanks") << "22,25"
+                                           << "cat" << 20;
+    QTest::newRow("at the end of that paragraph") << "28,30"
+                                                  << "t." << 26;
+    QTest::newRow("across two paragraphs") << "37,45"
+                                           << "there.\nB" << 35;
+    QTest::newRow("starting between two paragraphs") << "30,35"
+                                                     << "\nHell" << 28;
+}
+
+// Objective: a note lands on the words it marks in the paragraph it starts in, as that paragraph
+// is shown: a heading trimmed and in capitals, a cue in capitals.
+void tst_ParsedFdx::notes_anchor_where_their_paragraph_is_shown()
+{
+    QFETCH(QString, range);
+    QFETCH(QString, anchor);
+    QFETCH(int, start);
+    const QString note = QStringLiteral("<ScriptNotes><ScriptNote Range=\"%1\"><Paragraph><Text>Look</Text>"
+                                        "</Paragraph></ScriptNote></ScriptNotes>")
+                             .arg(range);
+    const FdxFile file(content({heading("  int. yard", "1"), paragraph("Character", "maya"),
+                                paragraph("Action", "The  cat sat."), paragraph("Dialogue", "Hello there."),
+                                paragraph("Action", "Bye.")})
+                       + note);
+    const ParsedFdx parsed = file.parsed();
+    QCOMPARE(script_text(parsed.units), QStringLiteral("  int. yard\nmaya\nThe  cat sat.\nHello there.\nBye."));
+    QCOMPARE(parsed.scenes[0].comments.size(), 1);
+    const ordered_json& comment = parsed.scenes[0].comments.first();
+    QCOMPARE(json_string(comment, "anchor_text"), anchor);
+    QCOMPARE(json_int(comment, "start"), start);
+}
+
+// Objective: every one of many notes on the same word in a long scene lands on its own occurrence.
+void tst_ParsedFdx::many_notes_in_a_long_scene_each_on_its_own_words()
+{
+    constexpr int LINES = 3000;
+    const QString line = QStringLiteral("The door opened.");
+    QStringList body{heading("INT. HALL", "1")};
+    QString notes = QStringLiteral("<ScriptNotes>");
+    qsizetype position = QStringLiteral("INT. HALL\n").size();
+    for (int i = 0; i < LINES; ++i) {
+        body.append(paragraph("Action", line));
+        notes += QStringLiteral("<ScriptNote Range=\"%1,%2\"><Paragraph><Text>n%3</Text></Paragraph></ScriptNote>")
+                     .arg(position + 4)
+                     .arg(position + 8)
+                     .arg(i);
+        position += line.size() + 1;
+    }
+    const FdxFile file(content(body) + notes + QStringLiteral("</ScriptNotes>"));
+    const ParsedFdx parsed = file.parsed();
+    const QList<ordered_json>& comments = parsed.scenes[0].comments;
+    QCOMPARE(comments.size(), LINES);
+    for (int i = 0; i < LINES; ++i) {
+        QCOMPARE(json_string(comments[i], "text"), QStringLiteral("n%1").arg(i));
+        QCOMPARE(json_string(comments[i], "anchor_text"), QStringLiteral("door"));
+        QCOMPARE(json_int(comments[i], "start"), QStringLiteral("INT. HALL\n").size() + i * (line.size() + 1) + 4);
+    }
 }
 
 void tst_ParsedFdx::title_page_data()

@@ -1,6 +1,7 @@
 // Objective: an asset pack writes only below the data folder's asset sub-folders, refuses every
 // entry aimed elsewhere (traversal, absolute names, the program's own files, links out of the
-// folder, a file or folder named like an asset folder itself), refuses a damaged pack or one
+// folder, a file named like an asset folder itself) and lists it by what it is, takes a folder
+// entry for an asset folder as that folder, refuses a damaged pack or one
 // whose declared sizes add up past the cap (zip64 sizes that would wrap a sum included) before
 // writing anything, stops a pack whose real content crosses the cap at that entry, reports each
 // entry as it goes, writes nothing when stopped or when a file cannot be kept for placing, and
@@ -29,6 +30,8 @@ private slots:
     void entries_outside_the_asset_folders_refused();
     void entries_named_like_an_asset_folder_refused_data();
     void entries_named_like_an_asset_folder_refused();
+    void asset_folder_entries_taken_data();
+    void asset_folder_entries_taken();
     void link_out_of_the_folder_refused();
     void declared_size_over_the_cap_writes_nothing();
     void declared_sizes_wrapping_past_the_cap_write_nothing_data();
@@ -182,23 +185,27 @@ QString tst_AssetPackImport::save(const QByteArray& bytes)
 void tst_AssetPackImport::entries_outside_the_asset_folders_refused_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("parent folder") << "../evil.json";
-    QTest::newRow("parent inside a folder") << "styles/../../evil.json";
-    QTest::newRow("absolute") << "/tmp/evil.json";
-    QTest::newRow("backslash absolute") << "\\evil.json";
-    QTest::newRow("drive") << "C:/evil.json";
-    QTest::newRow("the program itself") << "torvel";
-    QTest::newRow("the settings") << "app_settings.json";
-    QTest::newRow("another program folder") << "icons/search.svg";
+    QTest::addColumn<bool>("leads_out");  // else it stays put, outside the asset folders
+    QTest::newRow("parent folder") << "../evil.json" << true;
+    QTest::newRow("parent inside a folder") << "styles/../../evil.json" << true;
+    QTest::newRow("absolute") << "/tmp/evil.json" << true;
+    QTest::newRow("backslash absolute") << "\\evil.json" << true;
+    QTest::newRow("drive") << "C:/evil.json" << true;
+    QTest::newRow("the program itself") << "torvel" << false;
+    QTest::newRow("the settings") << "app_settings.json" << false;
+    QTest::newRow("another program folder") << "icons/search.svg" << false;
 }
 
 void tst_AssetPackImport::entries_outside_the_asset_folders_refused()
 {
     QFETCH(QString, name);
+    QFETCH(bool, leads_out);
     const AssetPackResult result =
         AssetPackImporter(data_->path()).import_pack(save(make_archive({{"styles/good.json", STYLE}, {name, "evil"}})));
     QVERIFY2(result.failure.isEmpty(), qPrintable(result.failure));
-    QCOMPARE(result.skipped_unsafe, QStringList{name});
+    QCOMPARE(result.skipped_unsafe, leads_out ? QStringList{name} : QStringList{});
+    QCOMPARE(result.skipped_outside, leads_out ? QStringList{} : QStringList{name});
+    QCOMPARE(result.skipped_folder_names, QStringList{});
     QCOMPARE(result.files_added, 1);
     QFile good(data_path("styles/good.json"));
     QVERIFY(good.open(QIODevice::ReadOnly));
@@ -215,15 +222,14 @@ void tst_AssetPackImport::entries_named_like_an_asset_folder_refused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("file") << "presets";
-    QTest::newRow("folder") << "presets/";
     QTest::newRow("another file") << "templates";
-    QTest::newRow("another folder") << "templates/";
     QTest::newRow("the folder the pack fills") << "styles";
     QTest::newRow("other case") << "Presets";
     QTest::newRow("other case, folder") << "TEMPLATES/";
 }
 
-// A file named like an asset folder would stand where the folder belongs and block it.
+// A file named like an asset folder would stand where the folder belongs and block it; a folder in
+// another letter case would be another folder beside it on most systems, and the same on others.
 void tst_AssetPackImport::entries_named_like_an_asset_folder_refused()
 {
     QFETCH(QString, name);
@@ -231,10 +237,37 @@ void tst_AssetPackImport::entries_named_like_an_asset_folder_refused()
         AssetPackImporter(data_->path())
             .import_pack(save(make_archive({{name, "in the way"}, {"styles/good.json", STYLE}})));
     QVERIFY2(result.failure.isEmpty(), qPrintable(result.failure));
-    QCOMPARE(result.skipped_unsafe, QStringList{name});
+    QCOMPARE(result.skipped_folder_names, QStringList{name});
+    QCOMPARE(result.skipped_unsafe, QStringList{});
+    QCOMPARE(result.skipped_outside, QStringList{});
     QCOMPARE(result.files_added, 1);
     QCOMPARE(result.dirs_created, 0);
     QCOMPARE(data_folder_listing(), (QStringList{"styles", "torvel"}));
+    QCOMPARE(data_file("styles/good.json"), STYLE);
+}
+
+void tst_AssetPackImport::asset_folder_entries_taken_data()
+{
+    QTest::addColumn<bool>("folder_exists");
+    QTest::newRow("new folder") << false;
+    QTest::newRow("folder already there") << true;
+}
+
+// Objective: the folder entries a packing tool writes for the folders themselves ("styles/",
+// "fonts/") are what they say: the folder, made when it is missing, never a refusal.
+void tst_AssetPackImport::asset_folder_entries_taken()
+{
+    QFETCH(bool, folder_exists);
+    if (folder_exists)
+        QVERIFY(QDir().mkpath(data_path("fonts")));
+    const AssetPackResult result =
+        AssetPackImporter(data_->path())
+            .import_pack(save(make_archive({{"fonts/", {}}, {"styles/", {}}, {"styles/good.json", STYLE}})));
+    QVERIFY2(result.failure.isEmpty(), qPrintable(result.failure));
+    QCOMPARE(result.skipped_unsafe + result.skipped_outside + result.skipped_folder_names, QStringList{});
+    QCOMPARE(result.files_added, 1);
+    QCOMPARE(result.dirs_created, folder_exists ? 1 : 2);
+    QCOMPARE(data_folder_listing(), (QStringList{"fonts", "styles", "torvel"}));
     QCOMPARE(data_file("styles/good.json"), STYLE);
 }
 
@@ -426,6 +459,29 @@ void tst_AssetPackImport::summary_data()
         << QStringList{"/p/a.tvla"} << QList<AssetPackResult>{one_refused} << "Asset pack imported" << false
         << "Asset pack imported from:\na.tvla\n\n• Files added: 1\n• Files overwritten: 0\n• New folders created: 0"
            "\n\n⚠ Skipped 1 entries with unsafe paths (path-traversal attempt). They were not extracted."
+               + tip;
+
+    AssetPackResult each_kind;
+    each_kind.files_added = 2;
+    each_kind.skipped_unsafe = {"../evil"};
+    each_kind.skipped_outside = {"readme.txt", "icons/a.svg", "b", "c", "d", "e", "f"};
+    each_kind.skipped_folder_names = {"presets"};
+    QTest::newRow("one pack, one refused of each kind")
+        << QStringList{"/p/a.tvla"} << QList<AssetPackResult>{each_kind} << "Asset pack imported" << false
+        << "Asset pack imported from:\na.tvla\n\n• Files added: 2\n• Files overwritten: 0\n• New folders created: 0"
+           "\n\n⚠ Skipped 1 entries with unsafe paths (path-traversal attempt). They were not extracted."
+           "\n\n⚠ Skipped 7 entries outside the asset folders (styles, fonts, templates, inserts, presets): "
+           "readme.txt, icons/a.svg, b, c, d and 2 more. They were not extracted."
+           "\n\n⚠ Skipped 1 entries named like an asset folder, where that folder belongs: presets. They were not "
+           "extracted."
+               + tip;
+    AssetPackResult folder_name_only;
+    folder_name_only.skipped_folder_names = {"styles"};
+    QTest::newRow("nothing written, one named like a folder")
+        << QStringList{"/p/a.tvla"} << QList<AssetPackResult>{folder_name_only} << "Import had problems" << true
+        << "Asset pack imported from:\na.tvla\n\n• Files added: 0\n• Files overwritten: 0\n• New folders created: 0"
+           "\n\n⚠ Skipped 1 entries named like an asset folder, where that folder belongs: styles. They were not "
+           "extracted."
                + tip;
 
     AssetPackResult stopped;

@@ -80,7 +80,7 @@ void tst_AssetPackImportJob::packs_reported_together()
     QCOMPARE(totals_->failed.size(), 1);
     QCOMPARE(totals_->failed[0].first, QStringLiteral("broken.tvla"));
     QCOMPARE(totals_->files_added, 3);
-    QCOMPARE(totals_->skipped_unsafe, 1);
+    QCOMPARE(totals_->skipped_outside, QStringList{"icons/d.svg"});
     QVERIFY(QFile::exists(QDir(data_->path()).filePath("fonts/c.ttf")));
     QVERIFY(!percents_.isEmpty());
     for (qsizetype i = 1; i < percents_.size(); ++i)

@@ -35,6 +35,7 @@ private slots:
     void incremental_save_reuses_sections_data();
     void incremental_save_reuses_sections();
     void previous_entries_copied_verbatim();
+    void section_under_a_false_hash_written_afresh();
     void previous_image_reused_only_as_itself_data();
     void previous_image_reused_only_as_itself();
     void crossed_image_names_keep_each_picture();
@@ -490,23 +491,39 @@ void tst_ProjectContainer::previous_entries_copied_verbatim()
 {
     const ordered_json record = sample_record();
     const QByteArray fresh = write_bytes(record);
-    // The manifest still claims the fresh hashes, so the planted bytes count as unchanged.
+    const QString previous = save("previous.tvl", with_entries(fresh, {}));
+    LogCapture log;
+    const QByteArray archive = write_bytes(record, previous);
+    QCOMPARE(log.messages(), QStringList{reuse_line(4)});
+    for (const QString& name : {QStringLiteral("writing/books.json"), asset_entry(IMAGE_A), asset_entry(IMAGE_B)}) {
+        const QList<ArchiveEntry> entries = entries_of(archive);
+        const auto entry =
+            std::find_if(entries.begin(), entries.end(), [&](const ArchiveEntry& e) { return e.name == name; });
+        QVERIFY(entry != entries.end());
+        QCOMPARE(entry->method, zip_uint16_t(ZIP_CM_DEFLATE));
+    }
+    QCOMPARE(entry_bytes(archive, "writing/books.json"), entry_bytes(fresh, "writing/books.json"));
+    QCOMPARE(entry_bytes(archive, "manifest.json"), entry_bytes(fresh, "manifest.json"));
+}
+
+// Objective: a section is copied only when the previous entry's bytes are the text its manifest
+// names. A file whose manifest gives the hash of the project's own text beside other bytes is
+// written with the project's text, which the screen shows, not with the bytes it holds.
+void tst_ProjectContainer::section_under_a_false_hash_written_afresh()
+{
+    const ordered_json record = sample_record();
+    const QByteArray fresh = write_bytes(record);
     const QByteArray planted_books = R"([{"name":"Planted"}])";
     const QString previous = save("previous.tvl", with_entries(fresh, {{"writing/books.json", planted_books}}));
     LogCapture log;
     const QByteArray archive = write_bytes(record, previous);
-    QCOMPARE(log.messages(), QStringList{reuse_line(4)});
-    QCOMPARE(entry_bytes(archive, "writing/books.json").value(), planted_books);
-    for (const std::string& image : {IMAGE_A, IMAGE_B}) {
-        const QList<ArchiveEntry> entries = entries_of(archive);
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [&](const ArchiveEntry& e) { return e.name == asset_entry(image); });
-        QVERIFY(entry != entries.end());
-        QCOMPARE(entry->bytes, decoded(image));
-        QCOMPARE(entry->method, zip_uint16_t(ZIP_CM_DEFLATE));
-    }
-    // The manifest records the new content's hash, not the copied bytes'.
-    QCOMPARE(entry_bytes(archive, "manifest.json"), entry_bytes(fresh, "manifest.json"));
+    QCOMPARE(log.messages_starting("debug:"), QStringList{reuse_line(3)});
+    QCOMPARE(log.messages_starting("warning: tvl: not reusing writing/books.json: its bytes are not the section its "
+                                   "manifest names"),
+             QStringList{"warning: tvl: not reusing writing/books.json: its bytes are not the section its manifest "
+                         "names"});
+    QCOMPARE(entry_bytes(archive, "writing/books.json"), entry_bytes(fresh, "writing/books.json"));
+    QCOMPARE(text_of(read_back(archive)), text_of(record));
 }
 
 // Objective: an image entry of the previous file is copied only when its bytes are the image its
@@ -681,7 +698,10 @@ void tst_ProjectContainer::damaged_previous_entries_written_afresh()
     LogCapture log;
     const QByteArray archive = write_bytes(record, previous);
     QCOMPARE(log.messages_starting("debug:"), QStringList{reuse_line(3)});
-    QCOMPARE(log.messages_starting("warning: tvl: writing writing/books.json afresh").size(), 1);
+    // Read to compare, or copied on a checksum this run already knows: either way the damage is
+    // told once.
+    const QStringList warnings = log.messages_starting("warning: tvl:");
+    QCOMPARE(warnings.filter(QStringLiteral("writing/books.json")).size(), 1);
     QCOMPARE(archive, fresh);
 }
 

@@ -242,6 +242,7 @@ void tst_ProjectModel::detached_copy_shares_no_object()
     // The large records are not copied until one side changes them.
     QCOMPARE(&copy.gallery_albums.read(), &original.gallery_albums.read());
     QCOMPARE(&copy.designer_state_cached->read(), &original.designer_state_cached->read());
+    QCOMPARE(&first_scene(copy)->comments.book.records(3), &first_scene(original)->comments.book.records(3));
 
     // A background save reads the copy while the writer edits the original at every level.
     original.books[0]->name = "Renamed book";
@@ -254,6 +255,8 @@ void tst_ProjectModel::detached_copy_shares_no_object()
     original.timelines.find("Plot line")->strips[0]->tags = "changed";
     original.gallery_albums.edit()["Folder"][0]["name"] = "renamed";
     original.designer_state_cached->edit()["mode"] = "spread";
+    first_scene(original)->comments.book[3].push_back(ordered_json{{"id", "added"}});
+    first_scene(original)->comments.screenplay[6].clear();
     QVERIFY(text_of(original) != before);
     QCOMPARE(text_of(copy), before);
 }

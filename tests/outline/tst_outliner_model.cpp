@@ -28,6 +28,7 @@ private slots:
     void inline_rename_is_one_undo_step();
     void stats_suffixes_data();
     void stats_suffixes();
+    void long_scene_counted_off_the_gui_thread();
     void scene_and_chapter_numbers();
     void paratext_rows();
     void lookups_and_child_edits();
@@ -428,6 +429,24 @@ void tst_OutlinerModel::stats_suffixes()
     QCOMPARE(chapter_index.parent().data().toString(), act);
     QCOMPARE(model.index(2, 0, chapter_index).data(Qt::BackgroundRole).value<QColor>(), QColor("#fbe8cf"));
     QVERIFY(!model.index(0, 0, chapter_index).data(Qt::BackgroundRole).isValid());  // "Final" keeps the default
+}
+
+// Objective: in stats mode a scene too long to count within a frame shows no words until its
+// count, made on a worker, lands; it is not counted again while its text stays.
+void tst_OutlinerModel::long_scene_counted_off_the_gui_thread()
+{
+    Project project = three_books_project();
+    auto& scenes = project.books[0]->acts[0]->chapters[0]->scenes;
+    scenes[0]->book_versions[1] = html_of_words(30'000);
+    scenes[1]->book_versions[1] = html_of_words(300);
+    OutlinerModel model(&project);
+    FakeOutlinerHost host(model);
+    model.set_stats_mode(true);
+    const QModelIndex chapter_index = model._find_index(project.books[0]->acts[0]->chapters[0]);
+    QCOMPARE(model.index(0, 0, chapter_index).data().toString(), QStringLiteral("S1 (0)"));
+    QCOMPARE(model.index(1, 0, chapter_index).data().toString(), QStringLiteral("S2 (300)"));
+    QTRY_COMPARE(model.index(0, 0, chapter_index).data().toString(), QStringLiteral("S1 (30000)"));
+    QCOMPARE(chapter_index.parent().data().toString(), QStringLiteral("A1 (121p, 30300w)"));
 }
 
 void tst_OutlinerModel::scene_and_chapter_numbers()

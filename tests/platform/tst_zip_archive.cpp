@@ -9,8 +9,11 @@
 #include "support/test_main.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 class tst_ZipArchive : public QObject {
     Q_OBJECT
@@ -23,6 +26,8 @@ private slots:
     void entry_size_limit_data();
     void entry_size_limit();
     void damaged_entry_reported();
+    void claimed_size_not_reserved_data();
+    void claimed_size_not_reserved();
     void copied_entries_read_back_data();
     void copied_entries_read_back();
     void damaged_copy_fails_the_write();
@@ -88,6 +93,53 @@ QByteArray entry_data_start(const QByteArray& archive, const QByteArray& name)
     const int extra_length = quint8(archive[header + 28]) | quint8(archive[header + 29]) << 8;
     return archive.mid(header + 30 + name.size() + extra_length, 200);
 }
+
+// Writes `value` little-endian over the four bytes at `at`.
+void put_le32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+// Makes the entry `name` claim `size` bytes uncompressed, in its local header and in the directory:
+// the name's first occurrence follows its local header, its second its directory record.
+void claim_size(QByteArray& archive, const QByteArray& name, quint32 size)
+{
+    constexpr int LOCAL_SIZE_AT = 22, LOCAL_NAME_AT = 30, DIRECTORY_SIZE_AT = 24, DIRECTORY_NAME_AT = 46;
+    const qsizetype local = archive.indexOf(name) - LOCAL_NAME_AT;
+    const qsizetype directory = archive.indexOf(name, local + LOCAL_NAME_AT + 1) - DIRECTORY_NAME_AT;
+    put_le32(archive, local + LOCAL_SIZE_AT, size);
+    put_le32(archive, directory + DIRECTORY_SIZE_AT, size);
+}
+
+// While it lives, the process may map only `spare` bytes more than it has mapped now.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(qint64 spare)
+    {
+        getrlimit(RLIMIT_AS, &before_);
+        rlimit limit = before_;
+        limit.rlim_cur = rlim_t(mapped_bytes() + spare);
+        active_ = setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &before_); }
+    bool active() const { return active_; }
+
+private:
+    static qint64 mapped_bytes()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        return 0;
+    }
+
+    rlimit before_{};
+    bool active_ = false;
+};
 
 }  // namespace
 
@@ -185,6 +237,26 @@ void tst_ZipArchive::damaged_entry_reported()
     archive[archive.indexOf("stormy") + 2] = 'X';
     ZipReader reader(save(archive));
     QVERIFY_THROWS_EXCEPTION(ZipEntryDamagedError, reader.read("story/text.txt", TEXT.size(), "text"));
+    QCOMPARE(reader.read("pictures/noise.bin", NOISE.size(), "noise").value(), NOISE);
+}
+
+void tst_ZipArchive::claimed_size_not_reserved_data()
+{
+    add_compression_rows();
+}
+
+// Objective: the size an entry's headers claim is no memory taken on trust: an entry of a few
+// kilobytes that claims a gigabyte reads as damaged, in a process that could not map that gigabyte.
+void tst_ZipArchive::claimed_size_not_reserved()
+{
+    QFETCH(int, compression);
+    constexpr quint32 CLAIMED = 1u << 30;
+    QByteArray archive = archive_of(ZipCompression(compression));
+    claim_size(archive, "story/text.txt", CLAIMED);
+    ZipReader reader(save(archive));
+    const AddressSpaceLimit limit(256 << 20);
+    QVERIFY(limit.active());
+    QVERIFY_THROWS_EXCEPTION(ZipEntryDamagedError, reader.read("story/text.txt", CLAIMED, "text"));
     QCOMPARE(reader.read("pictures/noise.bin", NOISE.size(), "noise").value(), NOISE);
 }
 

@@ -73,6 +73,7 @@ private slots:
     void tooltip_shows_the_comment();
     void save_and_load_keep_modes_and_versions_apart();
     void reload_restamps_and_a_save_in_between_keeps_the_records();
+    void stores_only_what_changed_since_the_last_store();
     void deleted_words_do_not_bring_their_comment_back();
     void screenplay_comment_survives_zoom_and_undo();
 
@@ -447,6 +448,37 @@ void tst_Comments::reload_restamps_and_a_save_in_between_keeps_the_records()
     QCOMPARE(manager_->comment_id_at_position(6), *id);
     QCOMPARE(tint_of(*editor_), QStringList{QStringLiteral("5-12")});
     QVERIFY(!editor_->document()->isModified());
+}
+
+// Objective: a store with nothing changed since the last one writes nothing (every save asks,
+// and a script of many notes would be serialised again each time): a copy a save took keeps
+// sharing the scene's records; a change of the text stores the comments' new places, and the copy
+// keeps the old; an editor loaded afresh from the scene stores nothing until a change.
+void tst_Comments::stores_only_what_changed_since_the_last_store()
+{
+    const auto scene = std::make_shared<Scene>(QStringLiteral("S"));
+    editor_->setPlainText(QStringLiteral("A note on these words"));
+    bind_comments(*editor_, scene, CommentMode::Book, 1);
+    QVERIFY(manager_->add_comment(selection(*editor_, 2, 6), {QStringLiteral("n"), 0}));
+    const Scene saved = *scene;
+    store_bound_comments(*editor_);
+    let_rebuild_run();
+    QCOMPARE(&scene->comments.book.records(1), &saved.comments.book.records(1));
+
+    QTextCursor(editor_->document()).insertText(QStringLiteral("Yes. "));
+    store_bound_comments(*editor_);
+    QVERIFY(&scene->comments.book.records(1) != &saved.comments.book.records(1));
+    QCOMPARE(json_int(scene->comments.book.records(1)[0], "start"), 7);
+    QCOMPARE(json_int(saved.comments.book.records(1)[0], "start"), 2);
+
+    // Loaded afresh from the scene, the editor shows what the scene holds: nothing to store.
+    editor_->setPlainText(QStringLiteral("Yes. A note on these words"));
+    bind_comments(*editor_, scene, CommentMode::Book, 1);
+    const Scene reloaded = *scene;
+    store_bound_comments(*editor_);
+    let_rebuild_run();
+    QCOMPARE(&scene->comments.book.records(1), &reloaded.comments.book.records(1));
+    QCOMPARE(manager_->serialize().size(), 1);
 }
 
 // Objective: a comment whose words the writer deleted, or whose adding was undone, stays gone

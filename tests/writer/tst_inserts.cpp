@@ -4,7 +4,9 @@
 // frames and Referenced pages; a marker's style can be changed; the tool tip names what a marker
 // stands for.
 #include "model/insert_markers.h"
+#include "model/asset_folders.h"
 #include "model/project_container.h"
+#include "support/picture_bytes.h"
 #include "support/test_main.h"
 #include "writer/insert_marker_pictures.h"
 #include "writer/insert_tooltip.h"
@@ -87,6 +89,8 @@ private slots:
     void frame_markers_offer_no_style_change();
     void placeholder_pictures_are_painted_per_kind_data();
     void placeholder_pictures_are_painted_per_kind();
+    void marker_picture_files_are_checked_data();
+    void marker_picture_files_are_checked();
 
 private:
     PersistentFontTextEdit& editor() const { return *fixture_->page().book_editor->editor; }
@@ -378,6 +382,32 @@ void tst_Inserts::placeholder_pictures_are_painted_per_kind()
             QTextDocument::ImageResource, QUrl(QStringLiteral("torvel-insert:%1|x|").arg(kind)));
         QCOMPARE(resource.value<QImage>(), picture);
     }
+}
+
+void tst_Inserts::marker_picture_files_are_checked_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("read");  // invalid: refused
+    QTest::newRow("a picture") << encoded_picture(QSize(60, 20), "png") << QSize(60, 20);
+    QTest::newRow("60000 x 60000 pixels declared") << png_declaring(QSize(60000, 60000)) << QSize();
+    const QByteArray png = encoded_picture(QSize(300, 100), "png");
+    QTest::newRow("data cut off") << png.left(png.size() / 2) << QSize();
+    QTest::newRow("not a picture") << QByteArray("<svg/>") << QSize();
+}
+
+// Objective: a marker picture the writer puts in the inserts folder is read as any picture a
+// writer picks is: one that declares more pixels than a picture may have, or whose data stops
+// short, is refused before it is decoded, and the painted placeholder stands in.
+void tst_Inserts::marker_picture_files_are_checked()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, read);
+    QFile picture(QDir(user_subdir(QStringLiteral("inserts"))).filePath(marker_png_file_name("table")));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    QCOMPARE(picture.write(file), file.size());
+    picture.close();
+    QCOMPARE(read_marker_picture("table").size(), read.isValid() ? read : QSize(0, 0));
+    QVERIFY(picture.remove());
 }
 
 TORVEL_TEST_MAIN(tst_Inserts)

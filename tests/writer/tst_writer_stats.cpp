@@ -1,8 +1,10 @@
 // Objective: the Writer bar's figures add up per scene, chapter, book and project, pages follow
 // the words per page and the 60-line script page, and the label rows narrow in the fixed order. A
-// long script's lines, measured on a worker, count its last figure until the new one lands.
+// long script's lines and a long text's words, measured on a worker, count their last figure until
+// the new one lands.
 #include "model/project.h"
 #include "model/scene.h"
+#include "model/text_statistics.h"
 #include "support/test_main.h"
 #include "writer/text_preparation.h"
 #include "writer/writer_stats.h"
@@ -52,8 +54,8 @@ private slots:
     void counts_follow_text_changed_elsewhere_data();
     void counts_follow_text_changed_elsewhere();
     void count_ahead_resumes_where_it_stopped();
-    void long_script_lines_land_later_data();
-    void long_script_lines_land_later();
+    void long_texts_land_later_data();
+    void long_texts_land_later();
     void script_pages_round_up_data();
     void script_pages_round_up();
     void label_tiers_narrow_in_order();
@@ -179,41 +181,54 @@ void tst_WriterStats::count_ahead_resumes_where_it_stopped()
     QVERIFY(spread.count_ahead(project, current, QDeadlineTimer(0)));
 }
 
-void tst_WriterStats::long_script_lines_land_later_data()
+void tst_WriterStats::long_texts_land_later_data()
 {
+    QTest::addColumn<bool>("script");  // the lines of a script, else the words of prose
     QTest::addColumn<bool>("measured_before");
-    QTest::newRow("never measured") << false;
-    QTest::newRow("measured before it changed") << true;
+    QTest::newRow("script never measured") << true << false;
+    QTest::newRow("script measured before it changed") << true << true;
+    QTest::newRow("prose never counted") << false << false;
+    QTest::newRow("prose counted before it changed") << false << true;
 }
 
-void tst_WriterStats::long_script_lines_land_later()
+// A long text's figure is measured on a worker, never while the figures are counted: until it
+// lands the scene counts the figure it had, and once it stands it is not measured again.
+void tst_WriterStats::long_texts_land_later()
 {
+    QFETCH(bool, script);
     QFETCH(bool, measured_before);
     Project project = sample_project();
     const std::shared_ptr<Scene> current = project.books[1]->acts[0]->chapters[0]->scenes[0];
-    const QString heading = QStringLiteral("<p>INT. HOUSE - NIGHT, WHERE THE LANTERN SWINGS OVER THE WATER</p>");
-    const QString before = heading.repeated(2000);
-    const QString after = heading.repeated(2500);
+    const std::shared_ptr<Scene> long_one = script ? current : project.books[0]->acts[0]->chapters[0]->scenes[0];
+    const QString paragraph = QStringLiteral("<p>INT. HOUSE - NIGHT, WHERE THE LANTERN SWINGS OVER THE WATER</p>");
+    const QString before = paragraph.repeated(2000);
+    const QString after = paragraph.repeated(2500);
     QVERIFY(loads_off_the_gui_thread(before));
+    VersionSlots<QString>& versions = script ? long_one->screenplay_versions : long_one->book_versions;
+    const qint64 others = 200 + 300 + 1000;  // the words of the other scenes
+    const auto measured = [&](const QString& text) {
+        return script ? qint64(estimate_screenplay_lines(text)) : others + count_words_in_html(text);
+    };
     WriterStatsCounter counter;
     int landed = 0;
-    counter.measure_long_scripts_elsewhere([&] { ++landed; });
-    const auto scene_lines = [&] {
-        return counter.count(project, current, QStringLiteral("Script"), 250).screenplay_scene_lines;
+    counter.measure_long_texts_elsewhere([&] { ++landed; });
+    const auto figure = [&] {
+        const WriterStats stats = counter.count(project, current, QStringLiteral("Script"), 250);
+        return script ? stats.screenplay_scene_lines : stats.book_project_words;
     };
-    qint64 shown_meanwhile = 0;
+    qint64 shown_meanwhile = script ? 0 : others;
     if (measured_before) {
-        current->screenplay_versions[1] = before;
-        scene_lines();
+        versions[1] = before;
+        figure();
         QTRY_COMPARE(landed, 1);
-        shown_meanwhile = qint64(estimate_screenplay_lines(before));
-        QCOMPARE(scene_lines(), shown_meanwhile);
+        shown_meanwhile = measured(before);
+        QCOMPARE(figure(), shown_meanwhile);
     }
-    current->screenplay_versions[1] = after;
+    versions[1] = after;
 
-    QCOMPARE(scene_lines(), shown_meanwhile);
+    QCOMPARE(figure(), shown_meanwhile);
     QTRY_COMPARE(landed, measured_before ? 2 : 1);
-    QCOMPARE(scene_lines(), qint64(estimate_screenplay_lines(after)));
+    QCOMPARE(figure(), measured(after));
     QCOMPARE(landed, measured_before ? 2 : 1);  // a figure that stands is not measured again
 }
 
