@@ -454,7 +454,8 @@ void tst_ComponentPages::asset_packs_import_from_the_menu()
     const QString summary = fixture_->prompts.shown[2].text;
     QCOMPARE(fixture_->prompts.shown[2].kind, QStringLiteral("information"));
     QVERIFY(summary.startsWith("Imported 2 asset packs.\n\n• Files added: 1\n"));
-    QVERIFY(summary.contains("⚠ Skipped 1 entries with unsafe paths (path-traversal attempt)."));
+    QVERIFY2(summary.contains("⚠ Skipped 1 entries outside the asset folders (") && summary.contains("icons/search.svg"),
+             qPrintable(summary));
     QVERIFY(summary.contains("   • notes.tvla — not a valid Torvel asset (.tvla) file"));
 }
 
