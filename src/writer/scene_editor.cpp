@@ -551,6 +551,16 @@ void SceneEditor::normalize_book_range(int from, int to)
         spelling->suspend_checking(false);
 }
 
+TextPreparation::Pass SceneEditor::normalising_pass() const
+{
+    const std::optional<BookTypography> typography = book_typography();
+    if (!typography)
+        return {};
+    return [look = BookLook{*typography, _line_height()}](QTextDocument& document) {
+        normalise_book_span(document, look, 0, document.characterCount());
+    };
+}
+
 void SceneEditor::_normalize_span(int from, int to, bool preserve_modified)
 {
     const std::optional<BookTypography> typography = book_typography();
