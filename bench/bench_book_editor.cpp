@@ -4,7 +4,7 @@
 // keys), once with snap and once with typewriter scrolling, and prints the load time and the
 // worst and median time per keystroke of each run. Then pastes 20,000 words of a word processor's
 // HTML, once into the middle of the long scene and once into an empty scene, and prints each
-// paste's time.
+// paste's time until it has landed (it is made ready on a worker).
 // A keystroke's time runs from the key press until its events are handled and the editor repainted.
 #include "app/main_window.h"
 #include "bench_window.h"
@@ -96,12 +96,17 @@ QMimeData* office_clipboard(int words)
     return data;
 }
 
-// Pastes the office clipboard at the caret, until the editor has repainted.
+// Pastes the office clipboard at the caret, until the paste, made ready on a worker, has landed
+// and the editor has repainted.
 InteractionTiming timed_paste(PersistentFontTextEdit& editor)
 {
     QGuiApplication::clipboard()->setMimeData(office_clipboard(PASTED_WORDS));
     QCoreApplication::processEvents();
-    return time_interaction([&] { editor.paste(); }, [] { QCoreApplication::processEvents(); });
+    return time_interaction([&] { editor.paste(); }, [&] {
+        while (editor.paste_pending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents();
+    });
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // project come back), from the process start until its window is mapped and answers a
 // window-manager ping; then, pinging every 5 ms with one ping outstanding, the longest round trip
 // in the seconds after that first answer, which is the longest the window stayed frozen; and the
-// program's resident memory at the end. Runs several times and prints each figure's median and
-// range. Starts its own Xvfb unless a display with a server is named; with a project file it
-// starts the program with that file instead of the default project.
+// program's resident memory and the proportional memory of its process tree at the end. Runs
+// several times and prints each figure's median and range. Starts its own Xvfb unless a display
+// with a server is named; with a project file it starts the program with that file instead of the
+// default project. With --peer, another writing program is started the same way (fresh home, same
+// display) after each run, and each figure's ratio, run by run, is printed.
 #include "interaction_table.h"
 #include "x_ping_probe.h"
 
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -42,6 +45,7 @@ struct Options {
     QString program;
     QString display;  // empty: an Xvfb of our own on a free display
     QString project;  // empty: the default project
+    QString peer;     // empty: none; else another writing program started the same way in turn
     int runs = 8;
     int watch_seconds = 10;
     bool show_output = false;
@@ -65,7 +69,11 @@ Options parse_options(const QCoreApplication& app)
     const QCommandLineOption program(QStringLiteral("program"), QStringLiteral("The studio to start."),
                                      QStringLiteral("path"), QStringLiteral(TORVEL_PROGRAM_DIR "/torvel"));
     const QCommandLineOption output(QStringLiteral("show-output"), QStringLiteral("Pass on the studio's output."));
-    parser.addOptions({runs, display, watch, program, output});
+    const QCommandLineOption peer(QStringLiteral("peer"),
+                                  QStringLiteral("Another writing program (such as focuswriter), started the same "
+                                                 "way after each run of the studio; the ratios are printed."),
+                                  QStringLiteral("program"));
+    parser.addOptions({runs, display, watch, program, output, peer});
     parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("A project file to open instead."),
                                  QStringLiteral("[project.tvl]"));
     parser.process(app);
@@ -78,6 +86,11 @@ Options parse_options(const QCoreApplication& app)
     options.runs = std::max(1, parser.value(runs).toInt());
     options.watch_seconds = parser.isSet(watch) ? parser.value(watch).toInt() : options.project.isEmpty() ? 10 : 12;
     options.show_output = parser.isSet(output);
+    if (parser.isSet(peer)) {
+        options.peer = QStandardPaths::findExecutable(parser.value(peer));
+        if (options.peer.isEmpty())
+            throw std::runtime_error(parser.value(peer).toStdString() + " is not installed");
+    }
     return options;
 }
 
@@ -170,6 +183,31 @@ double resident_mb(qint64 pid)
     return 0;
 }
 
+// The proportional memory of process `pid` and every process it started, in MB: what the program
+// costs the machine, its shared libraries shared out among their users.
+double tree_pss_mb(qint64 pid)
+{
+    double kilobytes = 0;
+    QList<qint64> processes{pid};
+    while (!processes.isEmpty()) {
+        const qint64 process = processes.takeLast();
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(process));
+        if (rollup.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : rollup.readAll().split('\n'))
+                if (line.startsWith("Pss:"))
+                    kilobytes += line.mid(4).trimmed().split(' ').first().toDouble();
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks.filePath(task + QStringLiteral("/children")));
+            if (children.open(QIODevice::ReadOnly))
+                for (const QByteArray& child : children.readAll().split(' '))
+                    if (!child.trimmed().isEmpty())
+                        processes.append(child.trimmed().toLongLong());
+        }
+    }
+    return kilobytes / 1024;
+}
+
 // The CPU time the main thread of process `pid` has used, in ms; 0 when it cannot be read. Unlike
 // the wall time it hardly grows when other work shares the machine.
 double main_thread_cpu_ms(qint64 pid)
@@ -186,31 +224,33 @@ struct RunFigures {
     double longest_freeze_ms = 0;
     double longest_freeze_start_ms = 0;  // from the process start, to tell what froze the window
     double resident_mb = 0;
+    double tree_pss_mb = 0;
 };
 
-// The studio started in a fresh folder on `display`, in a process group of its own, so that its
-// splash child ends with it.
-class StudioProcess {
+// A program started on `display` with `home` as its home folder and no other settings folders, in
+// a process group of its own, so that its child processes end with it.
+class StartedProgram {
 public:
-    StudioProcess(const Options& options, const QString& display) : folder_(options.program)
+    StartedProgram(const QString& program, const QStringList& arguments, const QString& home, const QString& display,
+                   bool show_output)
+        : program_(program), arguments_(arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("HOME"), folder_.home());
+        environment.insert(QStringLiteral("HOME"), home);
         for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             environment.remove(QString::fromLatin1(variable));
         process_.setProcessEnvironment(environment);
         process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-        if (options.show_output) {
+        if (show_output) {
             process_.setProcessChannelMode(QProcess::ForwardedChannels);
         } else {
             process_.setProcessChannelMode(QProcess::MergedChannels);
             process_.setStandardOutputFile(QProcess::nullDevice());
         }
-        arguments_ = options.project.isEmpty() ? QStringList{} : QStringList{options.project};
     }
-    ~StudioProcess()
+    ~StartedProgram()
     {
         if (process_.state() == QProcess::NotRunning)
             return;
@@ -220,37 +260,38 @@ public:
             process_.waitForFinished(STOP_TIMEOUT_MS);
         }
     }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
 
     void start()
     {
-        process_.start(folder_.program(), arguments_);
+        process_.start(program_, arguments_);
         if (!process_.waitForStarted())
-            throw std::runtime_error("cannot start the studio: " + process_.errorString().toStdString());
+            throw std::runtime_error("cannot start " + program_.toStdString() + ": " + process_.errorString().toStdString());
     }
     qint64 pid() const { return process_.processId(); }
 
 private:
-    FreshProgramFolder folder_;
-    QProcess process_;
+    QString program_;
     QStringList arguments_;
+    QProcess process_;
 };
 
 // `probe` watches the display from before the start, so the window's map cannot be missed.
-RunFigures run_once(const Options& options, const QString& display, XPingProbe& probe)
+RunFigures run_once(StartedProgram& program, const Options& options, XPingProbe& probe)
 {
-    StudioProcess studio(options, display);
     const Clock::time_point start = Clock::now();
-    studio.start();
+    program.start();
     const Clock::time_point give_up = start + WINDOW_TIMEOUT;
-    const std::optional<xcb_window_t> window = probe.wait_for_mapped_window(studio.pid(), give_up);
+    const std::optional<xcb_window_t> window = probe.wait_for_mapped_window(program.pid(), give_up);
     if (!window)
-        throw std::runtime_error("the studio mapped no window");
+        throw std::runtime_error("the program mapped no window");
     const std::optional<Clock::time_point> first_answer = probe.ping(*window, give_up);
     if (!first_answer)
-        throw std::runtime_error("the studio's window never answered");
+        throw std::runtime_error("the program's window never answered");
 
     RunFigures figures;
-    figures.first_answer_cpu_ms = main_thread_cpu_ms(studio.pid());
+    figures.first_answer_cpu_ms = main_thread_cpu_ms(program.pid());
     figures.first_answer_ms = ms_between(start, *first_answer);
     const Clock::time_point watch_end = *first_answer + std::chrono::seconds(options.watch_seconds);
     for (Clock::time_point answered = *first_answer; answered < watch_end;) {
@@ -264,7 +305,8 @@ RunFigures run_once(const Options& options, const QString& display, XPingProbe& 
             figures.longest_freeze_start_ms = ms_between(start, sent);
         }
     }
-    figures.resident_mb = resident_mb(studio.pid());
+    figures.resident_mb = resident_mb(program.pid());
+    figures.tree_pss_mb = tree_pss_mb(program.pid());
     return figures;
 }
 
@@ -274,15 +316,20 @@ struct Spread {
     double highest = 0;
 };
 
+Spread spread_of(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    const double median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return {median, values.front(), values.back()};
+}
+
 Spread spread_of(const std::vector<RunFigures>& runs, double RunFigures::*figure)
 {
     std::vector<double> values;
     for (const RunFigures& run : runs)
         values.push_back(run.*figure);
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    const double median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    return {median, values.front(), values.back()};
+    return spread_of(std::move(values));
 }
 
 void print_spread(const char* label, const Spread& spread, const char* unit)
@@ -290,18 +337,44 @@ void print_spread(const char* label, const Spread& spread, const char* unit)
     std::printf("%-34s median %7.0f %s  (%.0f–%.0f)\n", label, spread.median, unit, spread.lowest, spread.highest);
 }
 
+void print_figures(const char* name, const Options& options, const std::vector<RunFigures>& runs)
+{
+    const QByteArray watched = QByteArray::number(options.watch_seconds) + " s";
+    std::printf("\n%s, %d runs:\n", name, int(runs.size()));
+    print_spread("first answer", spread_of(runs, &RunFigures::first_answer_ms), "ms");
+    print_spread("GUI thread CPU until then", spread_of(runs, &RunFigures::first_answer_cpu_ms), "ms");
+    print_spread(("longest freeze in the " + watched + " after").constData(),
+                 spread_of(runs, &RunFigures::longest_freeze_ms), "ms");
+    print_spread("resident memory at the end", spread_of(runs, &RunFigures::resident_mb), "MB");
+    print_spread("PSS of the process tree then", spread_of(runs, &RunFigures::tree_pss_mb), "MB");
+}
+
+// Each run's figure of the studio over the peer's run after it: below 1, the studio did better.
+void print_ratio(const char* label, const std::vector<RunFigures>& studio, const std::vector<RunFigures>& peer,
+                 double RunFigures::*figure)
+{
+    std::vector<double> ratios;
+    for (size_t run = 0; run < studio.size(); ++run)
+        ratios.push_back(studio[run].*figure / std::max(peer[run].*figure, 1e-9));
+    const Spread ratio = spread_of(std::move(ratios));
+    std::printf("%-34s median %7.2f     (%.2f–%.2f)\n", label, ratio.median, ratio.lowest, ratio.highest);
+}
+
+void report_peer(const Options& options, const std::vector<RunFigures>& studio, const std::vector<RunFigures>& peer)
+{
+    const QByteArray name = QFileInfo(options.peer).fileName().toLocal8Bit();
+    print_figures(name.constData(), options, peer);
+    std::printf("\nthe studio over %s, run by run:\n", name.constData());
+    print_ratio("first answer", studio, peer, &RunFigures::first_answer_ms);
+    print_ratio("PSS of the process tree", studio, peer, &RunFigures::tree_pss_mb);
+}
+
 void report(const Options& options, const std::vector<RunFigures>& runs)
 {
     const Spread start = spread_of(runs, &RunFigures::first_answer_ms);
-    const Spread start_cpu = spread_of(runs, &RunFigures::first_answer_cpu_ms);
     const Spread freeze = spread_of(runs, &RunFigures::longest_freeze_ms);
-    const Spread memory = spread_of(runs, &RunFigures::resident_mb);
     const QByteArray watched = QByteArray::number(options.watch_seconds) + " s";
-    std::printf("\n%d runs:\n", int(runs.size()));
-    print_spread("first answer", start, "ms");
-    print_spread("GUI thread CPU until then", start_cpu, "ms");
-    print_spread(("longest freeze in the " + watched + " after").constData(), freeze, "ms");
-    print_spread("resident memory at the end", memory, "MB");
+    print_figures("the studio", options, runs);
 
     const QString subject = options.project.isEmpty()
                                 ? QStringLiteral("the default project")
@@ -321,8 +394,8 @@ void report(const Options& options, const std::vector<RunFigures>& runs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const Options options = parse_options(app);
     try {
+        const Options options = parse_options(app);
         std::unique_ptr<Xvfb> own_server;
         QString display = options.display;
         // One connection for all runs: an X server whose last client leaves resets itself, and
@@ -338,17 +411,34 @@ int main(int argc, char** argv)
         std::printf("display %s, %s\n", qPrintable(display),
                     qPrintable(options.project.isEmpty() ? QStringLiteral("the default project") : options.project));
         std::vector<RunFigures> runs;
-        for (int run = 1; run <= options.runs; ++run) {
-            runs.push_back(run_once(options, display, *probe));
-            const RunFigures& figures = runs.back();
-            std::printf(
-                "run %d: first answer %6.0f ms (GUI thread CPU %4.0f ms), longest freeze %5.0f ms (from %.2f s), "
-                "resident memory %4.0f MB\n",
-                run, figures.first_answer_ms, figures.first_answer_cpu_ms, figures.longest_freeze_ms,
-                figures.longest_freeze_start_ms / 1000, figures.resident_mb);
+        std::vector<RunFigures> peer_runs;
+        const auto print_run = [](const char* name, int run, const RunFigures& figures) {
+            std::printf("%s run %d: first answer %6.0f ms (GUI thread CPU %4.0f ms), longest freeze %5.0f ms (from "
+                        "%.2f s), resident memory %4.0f MB, PSS of the process tree %4.0f MB\n",
+                        name, run, figures.first_answer_ms, figures.first_answer_cpu_ms, figures.longest_freeze_ms,
+                        figures.longest_freeze_start_ms / 1000, figures.resident_mb, figures.tree_pss_mb);
             std::fflush(stdout);
+        };
+        for (int run = 1; run <= options.runs; ++run) {
+            {
+                const FreshProgramFolder folder(options.program);
+                StartedProgram studio(folder.program(),
+                                      options.project.isEmpty() ? QStringList{} : QStringList{options.project},
+                                      folder.home(), display, options.show_output);
+                runs.push_back(run_once(studio, options, *probe));
+            }
+            print_run("studio", run, runs.back());
+            if (options.peer.isEmpty())
+                continue;
+            // The peer in turn, on the same display and as fresh: no settings of an earlier run.
+            const QTemporaryDir home;
+            StartedProgram peer(options.peer, {}, home.path(), display, options.show_output);
+            peer_runs.push_back(run_once(peer, options, *probe));
+            print_run("peer", run, peer_runs.back());
         }
         report(options, runs);
+        if (!peer_runs.empty())
+            report_peer(options, runs, peer_runs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_startup_x11: %s\n", e.what());
         return 1;

@@ -43,7 +43,19 @@ bool PagedPreview::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &pane_ && event->type() == QEvent::Show && stale_)
         refresh();
+    else if (watched == &pane_ && event->type() == QEvent::Hide && busy_)
+        _let_render_go();
     return QObject::eventFilter(watched, event);
+}
+
+void PagedPreview::_let_render_go()
+{
+    // Its pages would land on a page nobody sees, each a turn of the GUI thread: the pane renders
+    // afresh when it shows again.
+    _forget_pages();
+    busy_ = false;
+    pending_ = false;
+    stale_ = true;
 }
 
 // ---- Rendering ----

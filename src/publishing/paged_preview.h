@@ -4,7 +4,8 @@
 // shows them; when the pane's zoom or width settles on another size, the pages are drawn again
 // from the PDF, the old drawing shown enlarged or reduced meanwhile. A preview asked for while a render
 // runs is remembered and rendered as soon as that render ends, so the pages never stay behind the
-// settings; one asked for while the pane is hidden is rendered when the pane shows.
+// settings; one asked for while the pane is hidden is rendered when the pane shows, and one under way
+// when the pane hides is let go and rendered afresh when it shows again.
 #pragma once
 
 #include "publishing/page_render_worker.h"
@@ -77,6 +78,8 @@ protected:
 
 private:
     void _render_document(int page, PreviewDocumentJob document);
+    // The pane hid during a render: its reports are dropped, and it renders again when shown.
+    void _let_render_go();
     void _draw_from_pdf(int page);
     // The carrier of a job of this preview; reports of an earlier preview are dropped.
     std::shared_ptr<PublisherSignals> _carrier();

@@ -107,10 +107,8 @@ TextPreparation NoteSceneEditor::note_preparation(const QByteArray& stored_html)
     preparation.utf8 = stored_html;
     // Without the project's family the editor's look is not stamped: the normaliser still gives the
     // note the writer's shape, as set_note_html does.
-    if (const std::optional<BookLook> look = book_look(); look && !preparation.pass)
-        preparation.pass = [look = *look](QTextDocument& document) {
-            normalise_book_span(document, look, 0, document.characterCount());
-        };
+    if (!preparation.pass)
+        preparation.pass = normalising_pass();
     return preparation;
 }
 

@@ -9,7 +9,9 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class InsertsController;
 class QMimeData;
@@ -84,6 +86,14 @@ public:
     // The character format Enter carries into a new paragraph.
     QTextCharFormat get_last_char_format() const;
 
+    // Long pastes are then reduced to the editor's structure and given its look on a worker, and
+    // inserted when ready: the editor's owner must call finish_pending_paste() before it stores
+    // the text. Off by default: short pastes, and every paste of an editor without it, go in at once.
+    void set_prepares_long_pastes(bool prepares) { _prepares_long_pastes = prepares; }
+    // Inserts a paste still being made ready, waiting for its worker; nothing when none is.
+    void finish_pending_paste();
+    bool paste_pending() const { return _long_paste != nullptr; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -97,6 +107,14 @@ private:
     // The paste of Qt's insertFromMimeData: the source reduced to the editor's structure,
     // inserted as one undo step and normalised.
     void _paste(const QMimeData& source);
+    // Inserts a paste at `cursor` as one undo step: `insert` puts the text in, already in the
+    // project's typography when `normalised`.
+    void _insert_paste(QTextCursor cursor, const PastedBlockShape& first_block, bool multi_paragraph,
+                       bool normalised, const std::function<void(QTextCursor&)>& insert);
+    // Hands a long paste to a worker; it lands at the caret of now, wherever typing moves it.
+    void _start_long_paste(std::optional<QString> html, const QString& plain_text, bool internal,
+                           bool multi_paragraph);
+    void _land_long_paste();
     // Counts a paste into the writing statistics; true when it is the application's own copy.
     bool _count_paste(const QMimeData& source, const QString& plain_text);
     // After a paste into a blank paragraph, that paragraph takes the first pasted paragraph's
@@ -109,4 +127,8 @@ private:
 
     int _tab_stop_pixels = DEFAULT_TAB_STOP_PIXELS;
     QPointer<InsertsController> _inserts_controller;
+    bool _prepares_long_pastes = false;
+    // A paste a worker makes ready; a child of the editor, gone once it has landed.
+    class LongPaste;
+    LongPaste* _long_paste = nullptr;
 };

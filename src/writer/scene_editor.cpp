@@ -549,6 +549,14 @@ void SceneEditor::normalize_book_range(int from, int to)
         spelling->suspend_checking(false);
 }
 
+TextPreparation::Pass SceneEditor::normalising_pass() const
+{
+    const std::optional<BookLook> look = book_look();
+    if (!look)
+        return {};
+    return [look = *look](QTextDocument& document) { normalise_book_span(document, look, 0, document.characterCount()); };
+}
+
 std::optional<BookLook> SceneEditor::book_look() const
 {
     const std::optional<BookTypography> typography = book_typography();

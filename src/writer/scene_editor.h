@@ -157,6 +157,8 @@ public:
     // The same pass over the paragraphs and tables between two positions only: what a paste brings
     // into a text that is in the project's typography already. Leaves the modified flag as it is.
     void normalize_book_range(int from, int to);
+    // That pass over the whole of a document of its own, to run on a worker; none without a project.
+    TextPreparation::Pass normalising_pass() const;
     // Stamps the vertical spacing of a paragraph kind on `format` and returns it; list items
     // take the list spacing whatever their heading level.
     QTextBlockFormat _apply_block_spacing(QTextBlockFormat format, int heading_level, bool is_list_item) const;

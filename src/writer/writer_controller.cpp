@@ -93,6 +93,8 @@ WriterPage* WriterController::make_page(const WriterPageLook& look)
     page_->typewriter_toggle->setChecked(auto_scroll_->typewriter_mode_enabled());
     connect(page_->spell_toggle, &QToolButton::toggled, this, &WriterController::toggle_spell_check);
     connect(page_->typewriter_toggle, &QToolButton::toggled, this, &WriterController::toggle_typewriter_mode);
+    // Its stores land a paste under way first.
+    page_->book_editor->editor->set_prepares_long_pastes(true);
     auto_scroll_->attach(WriterAutoScroll::BOOK, page_->book_editor->editor, page_->book_editor->editor_scroll);
     auto_scroll_->attach(WriterAutoScroll::SCREENPLAY, page_->screenplay_editor, page_->screenplay_scroll);
     retreat_ = new RetreatMode(*page_, *auto_scroll_, this);
@@ -256,7 +258,8 @@ void WriterController::_store_editor(const QTextDocument& document, const std::f
 
 void WriterController::_store_book_editor()
 {
-    const PersistentFontTextEdit* editor = page_->book_editor->editor;
+    PersistentFontTextEdit* editor = page_->book_editor->editor;
+    editor->finish_pending_paste();
     guarded(lcWriterHost(), "storing the book comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
         *editor->document(), [editor] { return editor->stored_html(); }, book_binding_);
@@ -322,6 +325,8 @@ void WriterController::on_screenplay_text_changed()
 void WriterController::_load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version)
 {
     SceneEditor& book = *page_->book_editor;
+    // A paste under way lands in the text it was made in, never in the one loaded now.
+    book.editor->finish_pending_paste();
     book_preparer_->cancel();
     book_oversized_.reset();
     if (!loads_off_the_gui_thread(html)) {

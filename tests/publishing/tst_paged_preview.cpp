@@ -2,7 +2,8 @@
 // A fixture book renders once through the real renderer and MuPDF, shows its first page at the
 // paper's size with text on it, and counts only the pages the preview keeps ("(preview)" when the
 // book goes on); turning pages draws from the rendered PDF without rendering again and keeps only
-// five drawings; a preview asked for during a render causes exactly one more render; a failed
+// five drawings; a preview asked for during a render causes exactly one more render; one under way
+// when the Style Editor page shows is let go and rendered again on return; a failed
 // render says so on the page and the next change renders again; pages are drawn at the screen's
 // density and shown at their 96 dpi size at 100 %; the page fits the pane's width, follows it and
 // takes a chosen zoom, drawn anew at the density it shows at.
@@ -25,6 +26,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
@@ -121,6 +123,7 @@ private slots:
     void page_turns_draw_from_the_rendered_pdf();
     void request_during_a_render_renders_once_more();
     void render_error_shows_and_next_change_renders();
+    void style_editor_page_lets_the_render_go();
     void the_page_fits_the_pane_or_takes_the_chosen_zoom_data();
     void the_page_fits_the_pane_or_takes_the_chosen_zoom();
     void pages_drawn_at_the_screen_density_data();
@@ -251,6 +254,35 @@ void tst_PagedPreview::request_during_a_render_renders_once_more()
     QVERIFY(!publisher.paged_preview()->is_busy());
     QCOMPARE(render.renders->load(), 2);
     QVERIFY(!publisher.preview_pane()->page_label()->pixmap().isNull());
+}
+
+// Objective: while the Style Editor page shows, the preview hidden behind it renders nothing: a
+// render under way is let go, changes wait, and the preview renders once when it shows again.
+void tst_PagedPreview::style_editor_page_lets_the_render_go()
+{
+    FakePublisherWindow window;
+    window.project = lighthouse_project();
+    PublisherWidget publisher(window);
+    CountingRender render;
+    render.gate = std::make_shared<QSemaphore>(0);
+    publisher.set_pdf_render(render);
+    publisher.resize(1200, 800);
+    publisher.show();
+    QTRY_COMPARE_WITH_TIMEOUT(render.renders->load(), 1, RENDER_TIMEOUT_MS);
+
+    QTest::mouseClick(publisher.findChild<QPushButton*>(QStringLiteral("styles_mode_button")), Qt::LeftButton);
+    QCOMPARE(publisher.current_mode(), QStringLiteral("styles"));
+    QVERIFY(!publisher.paged_preview()->is_busy());
+    render.gate->release(100);
+    publisher.findChild<QSpinBox*>("margin_top")->setValue(30);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(render.renders->load(), 1);
+    QVERIFY(publisher.preview_pane()->page_label()->pixmap().isNull());
+
+    QTest::mouseClick(publisher.findChild<QPushButton*>(QStringLiteral("preview_mode_button")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!publisher.preview_pane()->page_label()->pixmap().isNull(), RENDER_TIMEOUT_MS);
+    QCOMPARE(render.renders->load(), 2);
 }
 
 void tst_PagedPreview::render_error_shows_and_next_change_renders()

@@ -12,6 +12,7 @@
 #include "writer/inline_styled_box.h"
 #include "writer/persistent_font_text_edit.h"
 #include "writer/scene_editor.h"
+#include "writer/text_preparation.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -48,6 +49,24 @@ QString qt_rich_text(const QString& body)
         .arg(body);
 }
 
+constexpr int LONG_PASTE_PARAGRAPHS = 600;
+
+// A word processor's copy of a long text, past the length that is made ready on a worker: a heading,
+// then paragraphs in their own face, size and colour.
+void put_long_paste_on_clipboard()
+{
+    QString html = QStringLiteral("<html><body><h1 style='color:#2F5496'>Part One</h1>\n");
+    QString text = QStringLiteral("Part One");
+    for (int paragraph = 1; paragraph <= LONG_PASTE_PARAGRAPHS; ++paragraph) {
+        const QString words = QStringLiteral("Paragraph %1 of rain over the quiet town where lamps burned late").arg(paragraph);
+        html += QStringLiteral("<p class=MsoNormal style='text-indent:35.4pt'><span style='font-size:20pt;"
+                               "font-family:Georgia;color:#ff0000'>%1</span></p>\n").arg(words);
+        text += u'\n' + words;
+    }
+    QVERIFY(html.size() > PREPARED_LOAD_MIN_HTML);
+    put_on_clipboard(html + QStringLiteral("</body></html>"), text);
+}
+
 }  // namespace
 
 class tst_BookClipboard : public QObject {
@@ -68,6 +87,8 @@ private slots:
     void paste_into_a_styled_box_row_is_plain_text();
     void copied_styled_box_pastes_as_a_box();
     void pasted_structure_survives_save_and_reopen();
+    void long_paste_lands_at_the_caret_as_one_undo_step();
+    void long_paste_under_way_is_stored_by_a_save();
 };
 
 void tst_BookClipboard::sanitiser_data()
@@ -346,6 +367,66 @@ void tst_BookClipboard::pasted_structure_survives_save_and_reopen()
     QVERIFY(bread.textList());
     QCOMPARE(bread.textList(), reopened->findBlockByNumber(2).textList());
     QCOMPARE(bread.textList()->format().style(), QTextListFormat::ListDisc);
+}
+
+// Objective: a long word-processor paste is made ready off the GUI thread, then lands where the
+// caret was, with its heading, in the project's typography, and goes with one undo.
+void tst_BookClipboard::long_paste_lands_at_the_caret_as_one_undo_step()
+{
+    WriterFixture fixture;
+    SceneEditor& book = *fixture.page().book_editor;
+    PersistentFontTextEdit* editor = book.editor;
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Before"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QString typed = editor->document()->toPlainText();
+    put_long_paste_on_clipboard();
+
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(editor->paste_pending());
+    QCOMPARE(editor->document()->toPlainText(), typed);
+    QTRY_VERIFY(!editor->paste_pending());
+
+    const QTextDocument* document = editor->document();
+    QCOMPARE(document->blockCount(), 2 + LONG_PASTE_PARAGRAPHS);
+    QCOMPARE(document->firstBlock().text(), QStringLiteral("Before"));
+    const QTextBlock heading = document->findBlockByNumber(1);
+    QCOMPARE(heading.text(), QStringLiteral("Part One"));
+    QCOMPARE(heading.blockFormat().headingLevel(), 1);
+    const QTextCharFormat body = book._body_char_format();
+    for (const int paragraph : {1, LONG_PASTE_PARAGRAPHS}) {
+        const QTextBlock pasted = document->findBlockByNumber(1 + paragraph);
+        QVERIFY(pasted.text().startsWith(QStringLiteral("Paragraph %1 ").arg(paragraph)));
+        QCOMPARE(pasted.blockFormat().headingLevel(), 0);
+        const QTextCharFormat format = pasted.begin().fragment().charFormat();
+        QCOMPARE(format.fontPointSize(), body.fontPointSize());
+        QCOMPARE(format.fontFamilies(), body.fontFamilies());
+        QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
+    }
+    QCOMPARE(editor->textCursor().block(), document->lastBlock());
+
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->document()->toPlainText(), typed);
+}
+
+// Objective: no word is lost to a paste still being made ready: a save stores it with the scene.
+void tst_BookClipboard::long_paste_under_way_is_stored_by_a_save()
+{
+    WriterFixture fixture;
+    PersistentFontTextEdit* editor = fixture.page().book_editor->editor;
+    editor->setFocus();
+    put_long_paste_on_clipboard();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(editor->paste_pending());
+
+    const QString path = fixture.program.path("long paste.tvl");
+    fixture.prompts.file_names.enqueue(path);
+    QVERIFY(fixture.session.save_project());
+    QVERIFY(!editor->paste_pending());
+    const std::shared_ptr<Scene> scene = fixture.scene(0);
+    const QString stored = scene->current_version_text(SceneTextKind::Book);
+    QVERIFY(stored.contains(QStringLiteral("Paragraph %1 of rain").arg(LONG_PASTE_PARAGRAPHS)));
+    QVERIFY(!fixture.session._is_project_dirty());
 }
 
 TORVEL_TEST_MAIN(tst_BookClipboard)
