@@ -161,13 +161,14 @@ function(torvel_test name)
     _torvel_test_program(program)
     target_sources(${program} PRIVATE ${ARG_SOURCES})
     target_link_libraries(${program} PRIVATE ${ARG_DEPENDS})
-    set(environment "QT_QPA_PLATFORM=offscreen;TORVEL_UNSCRIPTED_PROMPTS_FAIL=1;TORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TORVEL_PROGRAM_DIR=${TORVEL_PROGRAM_DIR}")
+    # The program sets the environment a class needs itself (tests/support/test_main.cpp), so a
+    # class runs alike from CTest and straight from its program.
     add_test(NAME ${name} COMMAND ${program} ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
     if(ARG_MEMCHECK)
         find_program(TORVEL_VALGRIND valgrind REQUIRED)
         add_test(NAME ${name}_memcheck COMMAND ${TORVEL_VALGRIND} --tool=memcheck --error-exitcode=1 --quiet
                                                $<TARGET_FILE:${program}> ${name})
-        set_tests_properties(${name}_memcheck PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+        set_tests_properties(${name}_memcheck PROPERTIES TIMEOUT 300)
     endif()
 endfunction()

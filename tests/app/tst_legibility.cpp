@@ -335,5 +335,5 @@ void tst_Legibility::context_menus_read()
     report_shortfalls(shortfalls);
 }
 
-TORVEL_TEST_MAIN(tst_Legibility)
+TORVEL_LEGIBILITY_TEST_MAIN(tst_Legibility)
 #include "tst_legibility.moc"

@@ -105,5 +105,5 @@ void tst_DesignerBrowsersLegibility::panels_read()
     QVERIFY2(menu_shortfalls.isEmpty(), qPrintable(menu_shortfalls.join('\n')));
 }
 
-TORVEL_TEST_MAIN(tst_DesignerBrowsersLegibility)
+TORVEL_LEGIBILITY_TEST_MAIN(tst_DesignerBrowsersLegibility)
 #include "tst_designer_browsers_legibility.moc"
