@@ -34,7 +34,8 @@ set(SIDEWAYS_LINKS
     "finder>writer=results shown and replaced in the Writer's editors"
     "finder>planning=the planner lookups that name results on cards"
     "designed_book>designer=the plain records of the saved design, and the live designer that the book assembly alone drives on the GUI thread"
-    "designed_book>publishing=the publishing HTML passes, the PDF engine and the Publisher's settings")
+    "designed_book>publishing=the publishing HTML passes, the PDF engine and the Publisher's settings"
+    "publishing>interchange=the screenplay paragraphs read from stored text and the Fountain writer of the Fountain export")
 
 # Headers of the libraries kept out of the folders that do not link them themselves.
 set(LIBRARY_HEADERS

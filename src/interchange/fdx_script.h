@@ -24,8 +24,11 @@ inline constexpr double FINAL_DRAFT_PAGE_SCALE = 0.96;
 struct FdxScene {
     QString name;
     QString summary;
-    QList<Para> paras;  // opens with a Scene Heading; text holds nothing XML forbids
-    // The length of the part of the scene each of its Scene Headings opens, in order, in eighths.
+    // Opens with a Scene Heading, but for the script's first scene, which may open without one;
+    // text holds nothing XML forbids.
+    QList<Para> paras;
+    // The length of the part of the scene each of its Scene Headings opens, in order, in eighths;
+    // text before the first heading has none.
     QList<int> part_eighths;
     int start_eighths = 0;  // where the scene begins in the script
     // The comment records of the exported version; whatever their keys hold is checked when read.

@@ -115,6 +115,8 @@ QString run_style(const Run& run)
     QStringList styles;
     if (run.bold)
         styles.append(QStringLiteral("Bold"));
+    if (run.italic)
+        styles.append(QStringLiteral("Italic"));
     if (run.underline)
         styles.append(QStringLiteral("Underline"));
     return styles.join(QLatin1Char('+'));

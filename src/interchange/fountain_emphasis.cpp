@@ -1,8 +1,17 @@
 #include "interchange/fountain_emphasis.h"
 
+#include <optional>
+
 namespace {
 
 bool is_mark(QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('_'); }
+
+// What a backslash makes plain text: the emphasis marks, and the marks that would open a section,
+// a synopsis or a lyric at the start of a line of speech.
+bool is_escapable(QChar c)
+{
+    return is_mark(c) || c == QLatin1Char('#') || c == QLatin1Char('=') || c == QLatin1Char('~');
+}
 
 // The style a mark switches: one to three stars, or one underscore.
 struct Mark {
@@ -44,14 +53,15 @@ private:
         current_.bold = current_.italic = current_.underline = false;
         for (qsizetype at = 0; at < line.size();) {
             const QChar c = line[at];
-            if (c == QLatin1Char('\\') && at + 1 < line.size() && is_mark(line[at + 1])) {
+            if (c == QLatin1Char('\\') && at + 1 < line.size() && is_escapable(line[at + 1])) {
                 current_.text += line[at + 1];
                 at += 2;
                 continue;
             }
             if (is_mark(c)) {
-                const Mark mark = mark_at(line, at);
-                if (closes(line, at, mark) || opens(line, at, mark)) {
+                const std::optional<Mark> closing = closing_mark(line, at);
+                const Mark mark = closing.value_or(mark_at(line, at));
+                if (closing || opens(line, at, mark)) {
                     switch_style(mark);
                     at += mark.text.size();
                     continue;
@@ -68,10 +78,24 @@ private:
                && (!mark.underline || current_.underline);
     }
 
-    // A closing mark follows text, not a blank.
-    bool closes(QStringView line, qsizetype at, const Mark& mark) const
+    // A closing mark follows text, not a blank, and closes what is on, the most it can: with bold
+    // alone on, "***" closes the bold, and its last star may open italic ("**bold***italic*").
+    std::optional<Mark> closing_mark(QStringView line, qsizetype at) const
     {
-        return is_on(mark) && at > 0 && !line[at - 1].isSpace();
+        if (at == 0 || line[at - 1].isSpace())
+            return std::nullopt;
+        if (line[at] == QLatin1Char('_'))
+            return current_.underline ? std::optional<Mark>(mark_at(line, at)) : std::nullopt;
+        qsizetype stars = 1;
+        while (at + stars < line.size() && line[at + stars] == QLatin1Char('*'))
+            ++stars;
+        if (current_.bold && current_.italic && stars >= 3)
+            return Mark{QStringLiteral("***"), true, true, false};
+        if (current_.bold && stars >= 2)
+            return Mark{QStringLiteral("**"), true, false, false};
+        if (current_.italic)
+            return Mark{QStringLiteral("*"), false, true, false};
+        return std::nullopt;
     }
 
     // An opening mark is followed by text and closed later on the line.

@@ -1,6 +1,7 @@
 // Fountain's emphasis marks read into styled runs: *italic*, **bold**, ***bold italic*** and
-// _underline_, each opened and closed on one line; "\*" and "\_" are the marks themselves. A
-// mark without its partner on the line is text, so "2 * 3" stays as written.
+// _underline_, each opened and closed on one line; "\*" and "\_" are the marks themselves, and so
+// are "\#", "\=" and "\~", which keep a line of speech from reading as a section, a synopsis or a
+// lyric. A mark without its partner on the line is text, so "2 * 3" stays as written.
 #pragma once
 
 #include "interchange/screenplay_para.h"

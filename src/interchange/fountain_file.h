@@ -12,6 +12,11 @@ inline constexpr qint64 MAX_FOUNTAIN_FILE_BYTES = 32'000'000;
 struct FountainFile {
     FountainScript script;
     FountainTitlePage title_page;
+    // For a file without screenplay text, what it holds instead ("a title page and 3 notes").
+    QString unprinted_contents;
+
+    // Why there is nothing to import, saying what was found; for a file without scenes.
+    QString nothing_to_import(const QString& path) const;
 };
 
 // Throws std::runtime_error when the file cannot be read or is larger than the limit.

@@ -161,7 +161,7 @@ void FountainImporter::import_script()
         return;
     }
     if (read_->script.scenes.isEmpty()) {
-        show_error(QStringLiteral("Failed to read or parse fountain file"));
+        show_error(read_->nothing_to_import(path()));
         return;
     }
     const QString title =

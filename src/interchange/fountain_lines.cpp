@@ -1,6 +1,7 @@
 #include "interchange/fountain_lines.h"
 
 #include "interchange/fountain_emphasis.h"
+#include "interchange/fountain_shapes.h"
 
 #include <QRegularExpression>
 
@@ -18,65 +19,6 @@ const QRegularExpression& title_key_pattern()
         QStringLiteral(R"(^(?:title|credit|authors?|source|notes|draft date|date|contact|copyright|revision)[ \t]*:)"),
         QRegularExpression::CaseInsensitiveOption);
     return PATTERN;
-}
-
-bool is_scene_heading(const QString& trimmed)
-{
-    static const QRegularExpression PATTERN(QStringLiteral(R"(^(?:INT\.|EXT\.|(?:INT/EXT|I/E|EST)[. \t]))"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return PATTERN.match(trimmed).hasMatch();
-}
-
-bool has_lower_case(const QString& text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLower(); });
-}
-
-bool is_transition(const QString& trimmed)
-{
-    // The standard transitions in any case; any other line ending in "TO:" only in capitals, since
-    // "She points to:" is a sentence.
-    static const QRegularExpression STANDARD(
-        QStringLiteral(R"(^(?:(?:CUT|DISSOLVE|SMASH|MATCH CUT) )?TO:$|^FADE (?:OUT|IN|TO BLACK)\.?:?$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return STANDARD.match(trimmed).hasMatch() || (trimmed.endsWith(QLatin1String("TO:")) && !has_lower_case(trimmed));
-}
-
-// Centred text, "> THE END <".
-bool is_centred(const QString& trimmed)
-{
-    return trimmed.size() > 2 && trimmed.startsWith(QLatin1Char('>')) && trimmed.endsWith(QLatin1Char('<'));
-}
-
-// Sections ("#"), synopses ("=") and page breaks ("===") organise the file and are never printed.
-bool is_unprinted(const QString& trimmed)
-{
-    return trimmed.startsWith(QLatin1Char('#')) || trimmed.startsWith(QLatin1Char('='));
-}
-
-// A name in capitals of any script, which may hold digits, "#" and "&" ("MAN #1", "BRICK &
-// STEEL"), followed by an extension in parentheses that may be in lower case ("(on the radio)").
-// "!" and "?" are not allowed, so that a shout stays in the action.
-bool reads_as_cue_name(const QString& cue)
-{
-    static const QRegularExpression PATTERN(QStringLiteral(R"(^([^()!?:;*_~=<>\[\]]+?)\s*(\([^()]*\)\s*)*$)"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch match = PATTERN.match(cue);
-    if (!match.hasMatch())
-        return false;
-    const QString name = match.captured(1);
-    return !has_lower_case(name) && std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isUpper(); });
-}
-
-// The cue as printed: the dual-dialogue caret removed.
-QString cue_text(const QString& trimmed)
-{
-    return trimmed.endsWith(QLatin1Char('^')) ? trimmed.chopped(1).trimmed() : trimmed;
-}
-
-bool is_wrapped_in_parentheses(const QString& trimmed)
-{
-    return trimmed.startsWith(QLatin1Char('(')) && trimmed.endsWith(QLatin1Char(')'));
 }
 
 // The next place a marker occurs in a text, searched for again only once the reading has passed
@@ -194,24 +136,24 @@ public:
         qsizetype i = from;
         while (i < lines_.size()) {
             const QString trimmed = lines_[i].trimmed();
-            if (trimmed.isEmpty() || is_unprinted(trimmed))
+            if (trimmed.isEmpty() || fountain_is_unprinted(trimmed))
                 skip(i++);
-            else if (is_centred(trimmed) || trimmed.startsWith(QLatin1Char('!'))
+            else if (fountain_reads_as_centred(trimmed) || trimmed.startsWith(QLatin1Char('!'))
                      || trimmed.startsWith(QLatin1Char('~')))
                 i = read_action(i);
             else if (trimmed.size() > 1 && trimmed.startsWith(QLatin1Char('>')))
                 i = emit_element(ElementType::TRANSITION, trimmed.mid(1).trimmed(), i);
-            else if (is_forced_heading(trimmed))
+            else if (fountain_is_forced_heading(trimmed))
                 i = emit_element(ElementType::SCENE, trimmed.mid(1).trimmed(), i);
-            else if (is_scene_heading(trimmed))
+            else if (fountain_reads_as_scene_heading(trimmed))
                 i = emit_element(ElementType::SCENE, trimmed, i);
-            else if (is_transition(trimmed))
+            else if (fountain_reads_as_transition(trimmed))
                 i = emit_element(ElementType::TRANSITION, trimmed, i);
             else if (is_cue(i))
                 i = read_cue_and_speech(i);
-            else if (is_wrapped_in_parentheses(trimmed))
+            else if (fountain_is_wrapped_in_parentheses(trimmed))
                 i = emit_element(ElementType::PARENTHETICAL, trimmed, i);
-            else if (starts_indented(lines_[i]))
+            else if (fountain_starts_indented(lines_[i]))
                 i = read_indented_dialogue(i);
             else
                 i = read_action(i);
@@ -225,11 +167,11 @@ public:
     qsizetype first_line_after_title_page() const
     {
         qsizetype i = 0;
-        while (i < lines_.size() && is_blank(i))
+        while (i < lines_.size() && is_gap(i))
             ++i;
         if (i == lines_.size() || !title_key_pattern().match(lines_[i].trimmed()).hasMatch())
             return 0;
-        while (i < lines_.size() && !is_blank(i))
+        while (i < lines_.size() && !is_gap(i))
             ++i;
         return i;
     }
@@ -262,47 +204,42 @@ private:
             elements_.last().notes.append({note, line});
     }
 
-    bool is_blank(qsizetype i) const { return lines_[i].trimmed().isEmpty(); }
-    bool followed_by_text(qsizetype i) const { return i + 1 < lines_.size() && !is_blank(i + 1); }
-
-    // ".OPENING TITLES"; an ellipsis opens a sentence, not a heading.
-    static bool is_forced_heading(const QString& trimmed)
+    // A line that parts elements: blank, but for the two blanks that keep an empty line inside one.
+    bool is_gap(qsizetype i) const
     {
-        return trimmed.size() > 1 && trimmed[0] == QLatin1Char('.') && trimmed[1] != QLatin1Char('.');
+        return lines_[i].trimmed().isEmpty() && !fountain_is_kept_empty_line(lines_[i]);
     }
+    bool followed_by_text(qsizetype i) const { return i + 1 < lines_.size() && !is_gap(i + 1); }
 
     // A name alone on its line after a blank line, with speech right below it; "@" forces one.
     bool is_cue(qsizetype i) const
     {
-        static const QRegularExpression CAMERA_TALK(QStringLiteral("CAMERA|CLOSE UP|ANGLE"));
         const QString trimmed = lines_[i].trimmed();
-        if (!(i == 0 || is_blank(i - 1)) || !followed_by_text(i))
+        if (!(i == 0 || is_gap(i - 1)) || !followed_by_text(i))
             return false;
         if (trimmed.startsWith(QLatin1Char('@')))
             return trimmed.size() > 1;
-        return reads_as_cue_name(cue_text(trimmed)) && !trimmed.toUpper().contains(CAMERA_TALK);
+        return fountain_reads_as_cue(trimmed);
     }
 
     // A line that ends an action or an indented speech: a new scene, a transition or a cue.
     bool ends_block(qsizetype i) const
     {
         const QString trimmed = lines_[i].trimmed();
-        return trimmed.isEmpty() || is_scene_heading(trimmed) || is_transition(trimmed);
+        return is_gap(i) || fountain_reads_as_scene_heading(trimmed) || fountain_reads_as_transition(trimmed);
     }
 
-    static bool starts_indented(const QString& line)
-    {
-        return line.startsWith(QLatin1Char('\t')) || line.startsWith(QLatin1String("    "));
-    }
-
-    // A line of action as printed: forced-action, lyric and centring marks removed.
+    // A line of action as printed: forced-action, lyric and centring marks removed; the blanks
+    // around a forced line are its own. Two blanks alone are an empty line.
     static QString action_line(const QString& line)
     {
         const QString trimmed = line.trimmed();
-        if (is_centred(trimmed))
+        if (fountain_is_kept_empty_line(line))
+            return QString();
+        if (fountain_reads_as_centred(trimmed))
             return trimmed.mid(1).chopped(1).trimmed();
         if (trimmed.startsWith(QLatin1Char('!')) || trimmed.startsWith(QLatin1Char('~')))
-            return trimmed.mid(1);
+            return QString(line).remove(line.indexOf(trimmed.front()), 1);
         return line;
     }
 
@@ -321,16 +258,16 @@ private:
 
     qsizetype read_cue_and_speech(qsizetype i)
     {
-        QString cue = cue_text(lines_[i].trimmed());
+        QString cue = fountain_cue_text(lines_[i].trimmed());
         if (cue.startsWith(QLatin1Char('@')))
             cue = cue.mid(1).trimmed();
         i = emit_element(ElementType::CHARACTER, cue, i);
-        for (; i < lines_.size() && !is_blank(i); ++i) {
+        for (; i < lines_.size() && !is_gap(i); ++i) {
             const QString trimmed = lines_[i].trimmed();
-            if (is_unprinted(trimmed))
+            if (fountain_is_unprinted(trimmed))
                 skip(i);
             else
-                emit_element(is_wrapped_in_parentheses(trimmed) ? ElementType::PARENTHETICAL : ElementType::DIALOGUE,
+                emit_element(fountain_is_wrapped_in_parentheses(trimmed) ? ElementType::PARENTHETICAL : ElementType::DIALOGUE,
                              speech_line(trimmed), i);
         }
         return i;
@@ -348,7 +285,7 @@ private:
         return i;
     }
 
-    bool has_only_cue_characters(qsizetype i) const { return reads_as_cue_name(cue_text(lines_[i].trimmed())); }
+    bool has_only_cue_characters(qsizetype i) const { return fountain_has_cue_characters(lines_[i].trimmed()); }
 
     qsizetype read_action(qsizetype i)
     {
@@ -357,7 +294,7 @@ private:
         for (++i; i < lines_.size() && !ends_block(i); ++i) {
             if (has_only_cue_characters(i) && followed_by_text(i))
                 break;
-            if (is_unprinted(lines_[i].trimmed())) {
+            if (fountain_is_unprinted(lines_[i].trimmed())) {
                 skip(i);
                 continue;
             }
@@ -381,10 +318,12 @@ FountainTitlePage read_fountain_title_page(const QStringList& raw_lines)
 {
     static const QRegularExpression KEY(QStringLiteral(R"(^([^\s:][^:]*):(.*)$)"));
     FountainTitlePage page;
+    // Notes and the boneyard print nothing, so a title page after them still opens the script.
+    const QStringList printed = printed_lines(raw_lines).lines;
     qsizetype i = 0;
-    while (i < raw_lines.size() && raw_lines[i].trimmed().isEmpty())
+    while (i < printed.size() && printed[i].trimmed().isEmpty())
         ++i;
-    if (i == raw_lines.size() || !title_key_pattern().match(raw_lines[i].trimmed()).hasMatch())
+    if (i == printed.size() || !title_key_pattern().match(printed[i].trimmed()).hasMatch())
         return page;
     QString key;
     QStringList values;
@@ -395,9 +334,9 @@ FountainTitlePage read_fountain_title_page(const QStringList& raw_lines)
             page.author = values.join(QLatin1String(", "));
         values.clear();
     };
-    for (; i < raw_lines.size() && !raw_lines[i].trimmed().isEmpty(); ++i) {
-        const QRegularExpressionMatch field = KEY.match(raw_lines[i]);
-        QString value = raw_lines[i];
+    for (; i < printed.size() && !printed[i].trimmed().isEmpty(); ++i) {
+        const QRegularExpressionMatch field = KEY.match(printed[i]);
+        QString value = printed[i];
         if (field.hasMatch()) {
             keep_value();
             key = field.captured(1).trimmed().toLower();
@@ -417,4 +356,34 @@ QList<FountainElement> parse_fountain_lines(const QStringList& raw_lines, bool s
 {
     FountainReader reader(printed_lines(raw_lines));
     return reader.read(skip_title_page ? reader.first_line_after_title_page() : 0);
+}
+
+QString fountain_unprinted_contents(const QStringList& raw_lines)
+{
+    const PrintedLines printed = printed_lines(raw_lines);
+    qsizetype notes = 0;
+    for (const QStringList& line_notes : printed.notes)
+        notes += line_notes.size();
+    qsizetype sections = 0;
+    qsizetype synopses = 0;
+    for (const QString& line : printed.lines) {
+        const QString trimmed = line.trimmed();
+        sections += trimmed.startsWith(QLatin1Char('#')) ? 1 : 0;
+        synopses += trimmed.startsWith(QLatin1Char('=')) && !trimmed.startsWith(QLatin1String("===")) ? 1 : 0;
+    }
+    const auto counted = [](qsizetype count, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+    };
+    QStringList found;
+    if (FountainReader(printed).first_line_after_title_page() > 0)
+        found.append(QStringLiteral("a title page"));
+    if (notes > 0)
+        found.append(counted(notes, "note", "notes"));
+    if (sections > 0)
+        found.append(counted(sections, "section", "sections"));
+    if (synopses > 0)
+        found.append(counted(synopses, "synopsis", "synopses"));
+    if (found.size() > 1)
+        return found.mid(0, found.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + found.last();
+    return found.value(0);
 }

@@ -45,3 +45,7 @@ FountainTitlePage read_fountain_title_page(const QStringList& raw_lines);
 // line is skipped unless `skip_title_page` is false, when it reads as action. A note on a line of
 // its own belongs to the line above it in the same block, else to the next element.
 QList<FountainElement> parse_fountain_lines(const QStringList& raw_lines, bool skip_title_page = true);
+
+// What a script holds that is never printed, for saying what a file without screenplay text holds:
+// "a title page, 3 notes and 1 section"; empty when it holds none of these either.
+QString fountain_unprinted_contents(const QStringList& raw_lines);

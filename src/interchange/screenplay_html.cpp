@@ -54,6 +54,8 @@ QString span_of(const Run& run, const ParaBox& box, const QString& family)
     QString style = QStringLiteral(" font-family:'%1';").arg(family);
     if (run.bold && !box.structural)
         style += QLatin1String(" font-weight:700;");
+    if (run.italic)
+        style += QLatin1String(" font-style:italic;");
     if (run.underline)
         style += QLatin1String(" text-decoration:underline;");
     QString text = box.structural ? run.text.toUpper() : run.text;
@@ -63,19 +65,23 @@ QString span_of(const Run& run, const ParaBox& box, const QString& family)
 
 QString paragraph_of(const Para& para, const ParaBox& box, const QString& family)
 {
+    // Qt's reader drops a paragraph with nothing in it, so an empty one is written as Qt writes
+    // it: marked empty, holding a line break.
+    const bool empty = para.text().isEmpty();
     QString html = QStringLiteral("<p");
     if (box.aligned_right)
         html += QLatin1String(" align=\"right\"");
-    html += QStringLiteral(" style=\" margin-top:%1px; margin-bottom:0px; margin-left:%2px; margin-right:%3px; "
+    html += QStringLiteral(" style=\"%1 margin-top:%2px; margin-bottom:0px; margin-left:%3px; margin-right:%4px; "
                            "-qt-block-indent:0; text-indent:0px;")
+                .arg(empty ? QStringLiteral("-qt-paragraph-type:empty;") : QString())
                 .arg(box.top)
                 .arg(box.left)
                 .arg(box.right);
     if (box.user_state != -1)
         html += QStringLiteral(" -qt-user-state:%1;").arg(box.user_state);
     html += QLatin1String("\">");
-    if (para.runs.isEmpty())
-        html += span_of(Run{}, box, family);
+    if (empty)
+        return html + QLatin1String("<br /></p>");
     for (const Run& run : para.runs)
         html += span_of(run, box, family);
     return html + QLatin1String("</p>");
@@ -91,7 +97,8 @@ QList<Run> runs_of(const QTextBlock& block, bool structural)
         const QTextCharFormat format = fragment.charFormat();
         QString text = fragment.text();
         text.replace(QChar(0x2028), QLatin1Char('\n')).replace(QChar(0x2029), QLatin1Char('\n'));
-        runs.append({text, !structural && format.fontWeight() >= QFont::DemiBold, false, format.fontUnderline()});
+        runs.append({text, !structural && format.fontWeight() >= QFont::DemiBold, format.fontItalic(),
+                     format.fontUnderline()});
     }
     if (runs.isEmpty())
         runs.append({block.text()});
@@ -113,7 +120,7 @@ QString paras_to_screenplay_html(const QList<Para>& paras, const ScreenplayMetri
     return lines.join(QLatin1Char('\n'));
 }
 
-QList<Para> screenplay_html_to_paras(const QString& html, const ScreenplayMetrics& metrics)
+QList<Para> screenplay_html_to_paras(const QString& html, const ScreenplayMetrics& metrics, BlankParagraphs blanks)
 {
     QList<Para> paras;
     if (html.trimmed().isEmpty())
@@ -123,8 +130,11 @@ QList<Para> screenplay_html_to_paras(const QString& html, const ScreenplayMetric
     const double char_width = metrics.char_width > 0 ? metrics.char_width : FALLBACK_CHAR_WIDTH;
     const RecognitionRules rules{std::max(6.0, double(round_half_even_int(char_width))), true};
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (recognition_text(block.text()).isEmpty())
+        if (recognition_text(block.text()).isEmpty()) {
+            if (blanks == BlankParagraphs::Kept)
+                paras.append({element_name(element_of_user_state(block.userState()).value_or(ElementType::ACTION)), {}});
             continue;
+        }
         const QTextBlockFormat format = block.blockFormat();
         const StoredParagraph paragraph{
             block.text(),

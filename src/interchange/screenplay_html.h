@@ -9,6 +9,10 @@
 // carrying its element.
 QString paras_to_screenplay_html(const QList<Para>& paras, const ScreenplayMetrics& metrics);
 
-// The non-blank paragraphs of stored screenplay text, each typed by the element it carries, else
-// by its text and margins; blank or empty text gives none.
-QList<Para> screenplay_html_to_paras(const QString& html, const ScreenplayMetrics& metrics);
+enum class BlankParagraphs { Skipped, Kept };
+
+// The paragraphs of stored screenplay text, each typed by the element it carries, else by its
+// text and margins; blank or empty text gives none. Blank paragraphs are left out, or kept
+// without runs, typed by the element they carry (Action when none).
+QList<Para> screenplay_html_to_paras(const QString& html, const ScreenplayMetrics& metrics,
+                                     BlankParagraphs blanks = BlankParagraphs::Skipped);

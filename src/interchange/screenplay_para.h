@@ -8,8 +8,7 @@
 
 #include <optional>
 
-// One span of text inside a paragraph. Italic is kept for the readers that have it; the
-// screenplay text of the editor neither writes nor reads it.
+// One span of text inside a paragraph.
 struct Run {
     QString text;
     bool bold = false;

@@ -92,16 +92,13 @@ public:
         find_candidates(*body);
         classify_families();
         const QList<Heading> headings = merged_headings();
-        QList<StructureAct> acts = structure_of(headings);
-        acts.removeIf([](const StructureAct& act) { return act.chapters.isEmpty(); });
+        QList<qsizetype> titles;
+        QList<StructureAct> acts = structure_of(headings, titles);
         if (acts.isEmpty()) {
             log_(QStringLiteral("⚠ No structure detected, creating default single chapter"));
             return WordStructure{default_structure(paragraphs_, limits_)};
         }
         gather_uncaptured_text(headings, acts);
-        QList<qsizetype> titles;
-        for (const Heading& heading : headings)
-            titles += heading.lines;
         return with_words_left_out(paragraphs_, std::move(acts), titles);
     }
 
@@ -257,7 +254,11 @@ private:
         return false;
     }
 
-    QList<StructureAct> structure_of(const QList<Heading>& headings) const
+    // The acts that hold chapters, and in `titles` the lines of the headings that named one of
+    // their parts. A heading that names nothing leaves its words out: a scene break with nothing
+    // after it ("CUT TO BLACK." right before "THE END"), or an act that got no chapter. An
+    // ornament holds no words of the text.
+    QList<StructureAct> structure_of(const QList<Heading>& headings, QList<qsizetype>& titles) const
     {
         // Whether a chapter or scene heading comes anywhere after each heading.
         std::vector<bool> followed_by_lower(size_t(headings.size()), false);
@@ -266,6 +267,7 @@ private:
                 followed_by_lower[size_t(k + 1)] || headings[k + 1].type != HeadingType::Act;
 
         QList<StructureAct> acts;
+        QList<QList<qsizetype>> act_titles;  // the heading lines of each act's own name
         for (qsizetype k = 0; k < headings.size(); ++k) {
             const Heading& heading = headings[k];
             const ParagraphSpan content = content_of(headings, k);
@@ -276,23 +278,40 @@ private:
             if (act_like && !prose && followed_by_lower[size_t(k)]) {
                 // A part's epigraph or blurb is kept as what the act is about.
                 acts.append(act_with_summary(paragraphs_, heading.title, content));
+                act_titles.append(heading.lines);
                 log_(QStringLiteral("ACT: %1").arg(heading.title));
             } else if (heading.type != HeadingType::Scene) {
-                if (acts.isEmpty())
+                if (acts.isEmpty()) {
                     acts.append({QStringLiteral("Main Story"), {}});
+                    act_titles.append(QList<qsizetype>());
+                }
+                titles += heading.lines;
                 acts.last().chapters.append({heading.title, scenes_by_word_count(paragraphs_, content, limits_)});
                 log_(QStringLiteral("  CHAPTER: %1 (%2 scenes)")
                          .arg(heading.title)
                          .arg(acts.last().chapters.last().scenes.size()));
-            } else if (!content.is_empty()) {
+            } else {
+                if (heading.ornament || !content.is_empty())
+                    titles += heading.lines;
                 // A scene break with nothing after it (at a chapter's end) makes no empty scene.
+                if (content.is_empty())
+                    continue;
+                if (acts.isEmpty())
+                    act_titles.append(QList<qsizetype>());
                 StructureChapter& chapter = current_chapter(acts);
                 const QString title = heading.ornament ? QStringLiteral("Scene %1").arg(chapter.scenes.size() + 1)
                                                        : heading.title;
                 chapter.scenes.append(scene_of(paragraphs_, content, title));
             }
         }
-        return acts;
+        QList<StructureAct> kept;
+        for (qsizetype a = 0; a < acts.size(); ++a) {
+            if (acts[a].chapters.isEmpty())
+                continue;
+            titles += act_titles[a];
+            kept.append(acts[a]);
+        }
+        return kept;
     }
 
     static StructureChapter& current_chapter(QList<StructureAct>& acts)

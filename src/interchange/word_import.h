@@ -22,8 +22,13 @@ QString word_book_title(const QString& path, const QString& typed_title, const W
 
 struct WordImportResult {
     std::shared_ptr<Book> book;
-    int words_left_out = 0;  // of text the structure found no place for
+    int words_left_out = 0;      // of text the structure found no place for
+    QStringList texts_left_out;  // the paragraphs they are in, in order
 };
+
+// The paragraphs left out, named for a warning: each text once, in quotes, with how often it
+// came when more than once; after the first few, how many more there are.
+QString left_out_summary(const QStringList& texts);
 
 // Detects the structure as the options say (by formatting, falling back to the rules when the
 // document has no body text) and builds the book.

@@ -247,10 +247,11 @@ void WordImporter::finish_import(const WordImportResult& result)
     if (result.words_left_out > 0)
         prompts().warning(this, QStringLiteral("Import Word Document"),
                           QStringLiteral("“%1” was imported, but %2 words of the document could not be placed "
-                                         "in its acts, chapters and scenes and were left out. Importing again "
+                                         "in its acts, chapters and scenes and were left out: %3. Importing again "
                                          "with other detection settings may place them.")
                               .arg(result.book->name)
-                              .arg(result.words_left_out));
+                              .arg(result.words_left_out)
+                              .arg(left_out_summary(result.texts_left_out)));
     finish(result.book);
 }
 

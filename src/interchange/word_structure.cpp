@@ -103,8 +103,12 @@ WordStructure with_words_left_out(const WordParagraphs& paragraphs, QList<Struct
                 for (const ParagraphSpan& span : scene.spans)
                     place(span);
     }
-    int left_out = 0;
-    for (qsizetype index = 0; index < paragraphs.size(); ++index)
-        left_out += placed[size_t(index)] ? 0 : paragraphs.words(index);
-    return {std::move(acts), left_out};
+    WordStructure structure{std::move(acts), 0, {}};
+    for (qsizetype index = 0; index < paragraphs.size(); ++index) {
+        if (placed[size_t(index)] || paragraphs.words(index) == 0)
+            continue;
+        structure.words_left_out += paragraphs.words(index);
+        structure.texts_left_out.append(paragraphs.text(index));
+    }
+    return structure;
 }

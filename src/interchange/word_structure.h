@@ -37,6 +37,7 @@ struct StructureAct {
 struct WordStructure {
     QList<StructureAct> acts;
     int words_left_out = 0;
+    QStringList texts_left_out;  // the paragraphs those words are in, in order
 };
 
 // The paragraphs of `span` as one scene.

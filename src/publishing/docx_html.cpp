@@ -31,7 +31,86 @@ struct List {
     std::optional<int> numbering;
 };
 
+// An open inline element and what it says of the text inside it: bold, italic and underline set
+// on or off, or left to the elements around it.
+struct InlineStyle {
+    QString tag;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+};
+
 bool is_blank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+
+// "bold", "bolder" and weights from 600 up are bold; "normal", "lighter" and lower weights are not.
+std::optional<bool> is_bold_weight(QStringView value)
+{
+    bool numeric = false;
+    const int weight = value.toInt(&numeric);
+    if (numeric)
+        return weight >= 600;
+    if (value.compare(u"bold", Qt::CaseInsensitive) == 0 || value.compare(u"bolder", Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(u"normal", Qt::CaseInsensitive) == 0 || value.compare(u"lighter", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<bool> is_slanted(QStringView value)
+{
+    if (value.compare(u"italic", Qt::CaseInsensitive) == 0 || value.compare(u"oblique", Qt::CaseInsensitive) == 0)
+        return true;
+    return value.compare(u"normal", Qt::CaseInsensitive) == 0 ? std::optional<bool>(false) : std::nullopt;
+}
+
+std::optional<bool> is_underlined(QStringView value)
+{
+    if (value.contains(u"underline", Qt::CaseInsensitive))
+        return true;
+    return value.compare(u"none", Qt::CaseInsensitive) == 0 ? std::optional<bool>(false) : std::nullopt;
+}
+
+// What an opening tag says of emphasis: the tags that mean it, and the weight, slant and
+// decoration of its style, as the editor writes them on spans ("font-weight:700").
+InlineStyle inline_style_of(QStringView html, const HtmlTag& tag)
+{
+    InlineStyle style{tag.name.toString().toLower()};
+    if (tag.is(QLatin1StringView("strong")) || tag.is(QLatin1StringView("b")))
+        style.bold = true;
+    else if (tag.is(QLatin1StringView("em")) || tag.is(QLatin1StringView("i")))
+        style.italic = true;
+    else if (tag.is(QLatin1StringView("u")))
+        style.underline = true;
+    const HtmlAttribute* attribute = tag.attribute(QLatin1StringView("style"));
+    if (!attribute)
+        return style;
+    const QStringView value = html.sliced(attribute->value_begin, attribute->value_end - attribute->value_begin);
+    for (const CssDeclaration& declaration : css_declarations(value)) {
+        const QStringView setting = declaration.value().trimmed();
+        std::optional<bool>* said = nullptr;
+        std::optional<bool> value;
+        if (declaration.is(QLatin1StringView("font-weight"))) {
+            said = &style.bold;
+            value = is_bold_weight(setting);
+        } else if (declaration.is(QLatin1StringView("font-style"))) {
+            said = &style.italic;
+            value = is_slanted(setting);
+        } else if (declaration.is(QLatin1StringView("text-decoration"))
+                   || declaration.is(QLatin1StringView("text-decoration-line"))) {
+            said = &style.underline;
+            value = is_underlined(setting);
+        }
+        if (said && value)
+            *said = value;
+    }
+    return style;
+}
+
+bool is_inline_style_tag(const HtmlTag& tag)
+{
+    return tag.is(QLatin1StringView("span")) || tag.is(QLatin1StringView("strong")) || tag.is(QLatin1StringView("b"))
+           || tag.is(QLatin1StringView("em")) || tag.is(QLatin1StringView("i")) || tag.is(QLatin1StringView("u"));
+}
 
 // Runs of blanks, tabs and line ends as one blank.
 QString collapsed(QStringView text)
@@ -161,8 +240,8 @@ private:
                 runs_.append({QString(), {}, true});
                 block_->had_break = true;
             }
-        } else if (int* counter = format_counter(tag)) {
-            ++*counter;
+        } else if (is_inline_style_tag(tag)) {
+            inline_styles_.append(inline_style_of(html, tag));
         }
     }
 
@@ -176,9 +255,31 @@ private:
             emit_block();
             if (!lists_.isEmpty())
                 lists_.removeLast();
-        } else if (int* counter = format_counter(tag)) {
-            *counter = std::max(0, *counter - 1);
+        } else if (is_inline_style_tag(tag)) {
+            close_inline_style(tag.name.toString().toLower());
         }
+    }
+
+    // The innermost open element of that name ends; one never opened changes nothing.
+    void close_inline_style(const QString& tag)
+    {
+        for (qsizetype i = inline_styles_.size() - 1; i >= 0; --i)
+            if (inline_styles_[i].tag == tag) {
+                inline_styles_.remove(i);
+                return;
+            }
+    }
+
+    // The emphasis of text here: what the innermost element that says anything of it says.
+    DocxRunFormat current_emphasis() const
+    {
+        DocxRunFormat format;
+        for (const InlineStyle& style : inline_styles_) {
+            format.bold = style.bold.value_or(format.bold);
+            format.italic = style.italic.value_or(format.italic);
+            format.underline = style.underline.value_or(format.underline);
+        }
+        return format;
     }
 
     void on_text(QStringView raw)
@@ -189,11 +290,7 @@ private:
                 return;
             block_ = Block{};
         }
-        DocxRunFormat format;
-        format.bold = bold_ > 0;
-        format.italic = italic_ > 0;
-        format.underline = underline_ > 0;
-        runs_.append({text, format});
+        runs_.append({text, current_emphasis()});
     }
 
     static int heading_level(const HtmlTag& tag)
@@ -203,15 +300,6 @@ private:
         if (tag.is(QLatin1StringView("h2")))
             return 2;
         return tag.is(QLatin1StringView("h3")) ? 3 : 0;
-    }
-
-    int* format_counter(const HtmlTag& tag)
-    {
-        if (tag.is(QLatin1StringView("strong")) || tag.is(QLatin1StringView("b")))
-            return &bold_;
-        if (tag.is(QLatin1StringView("em")) || tag.is(QLatin1StringView("i")))
-            return &italic_;
-        return tag.is(QLatin1StringView("u")) ? &underline_ : nullptr;
     }
 
     void open_block(QStringView html, const HtmlTag& tag, Block block)
@@ -308,9 +396,7 @@ private:
     std::optional<Block> block_;
     QList<DocxWriteRun> runs_;
     QList<List> lists_;
-    int bold_ = 0;
-    int italic_ = 0;
-    int underline_ = 0;
+    QList<InlineStyle> inline_styles_;
     std::optional<QLatin1StringView> skipped_element_;
 };
 

@@ -17,6 +17,7 @@ const QString SCENE_NUMBER_STYLE =
     QStringLiteral("position: absolute; left: 0; top: 0; width: 30px; text-align: left; "
                    "font-family: 'Courier Prime', 'Courier New', monospace; font-weight: bold;");
 const QString GUTTER_MARGIN = QStringLiteral("margin-left:%1px").arg(GUTTER_PX);
+const QString TRANSITION_STYLE = QStringLiteral("text-align: right; text-transform: uppercase;");
 
 QString heading_start_tag(QStringView html, const HtmlTag& tag)
 {
@@ -108,11 +109,23 @@ QString into_gutter(QStringView style)
     return moved + (moved.isEmpty() ? QString() : QStringLiteral(" ")) + GUTTER_MARGIN + u';';
 }
 
+// A transition's place as the element says, which the renderer does not take from the stored
+// align attribute: against the right margin, in capitals.
+QString as_transition(QStringView style)
+{
+    QString placed = into_gutter(style);
+    if (!placed.isEmpty() && !placed.endsWith(u';'))
+        placed += u';';
+    return placed + QStringLiteral(" %1").arg(TRANSITION_STYLE);
+}
+
 QString render_line(const ScreenplayParagraph& paragraph, QStringView html, const HtmlTag& start)
 {
-    QString start_tag = rewrite_tag_attributes(html, start, into_gutter);
+    QString start_tag = rewrite_tag_attributes(html, start, paragraph.transition ? as_transition : into_gutter);
     if (!start.attribute(QLatin1StringView("style")))
-        start_tag.insert(start_tag.size() - 1, QStringLiteral(" style=\"%1;\"").arg(GUTTER_MARGIN));
+        start_tag.insert(start_tag.size() - 1,
+                         QStringLiteral(" style=\"%1;%2\"")
+                             .arg(GUTTER_MARGIN, paragraph.transition ? u' ' + TRANSITION_STYLE : QString()));
     start_tag += paragraph.inner_html;
     start_tag += paragraph.close_tag;
     return _strip_font_family_everywhere(start_tag);
@@ -149,10 +162,13 @@ QList<ScreenplayParagraph> ScreenplayParagraph::read_all(QStringView body)
         paragraph.text = html_plain_text(paragraph.inner_html).replace(QChar(0x00a0), u' ').trimmed();
         paragraph.upper_text = paragraph.text.toUpper();
         paragraph.empty = paragraph.text.isEmpty();
-        // The pass does not know the grid the text was stored on, and needs none to find headings.
-        paragraph.heading = !paragraph.empty
-                            && recognise_element(stored_paragraph(body, found->start, paragraph.text), std::nullopt)
-                                   == ElementType::SCENE;
+        // The pass does not know the grid the text was stored on, and needs none to find headings
+        // and transitions.
+        const std::optional<ElementType> element =
+            paragraph.empty ? std::nullopt
+                            : recognise_element(stored_paragraph(body, found->start, paragraph.text), std::nullopt);
+        paragraph.heading = element == ElementType::SCENE;
+        paragraph.transition = element == ElementType::TRANSITION;
         paragraphs.append(paragraph);
     }
     return paragraphs;

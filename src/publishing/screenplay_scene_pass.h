@@ -19,7 +19,8 @@ struct ScreenplayParagraph {
     QString text;        // tags removed, references decoded, no-break spaces as blanks, trimmed
     QString upper_text;  // `text` upper-cased
     bool empty = false;
-    bool heading = false;  // a Scene Heading, by the element it carries or by its text
+    bool heading = false;     // a Scene Heading, by the element it carries or by its text
+    bool transition = false;  // a Transition, likewise
 
     static QList<ScreenplayParagraph> read_all(QStringView body);
 };

@@ -215,6 +215,9 @@ private:
     void _handle_enter(QKeyEvent* event, std::optional<ElementType> element);
     void _insert_block_after(const QTextBlock& block, ElementType element);
     void _handle_typed_text(QKeyEvent* event, std::optional<ElementType> element);
+    // In a parenthetical: "(" at its start or ")" before its end moves the caret past the bracket
+    // that is there, and is true; anything else is false and changes nothing.
+    bool _type_over_bracket(const QString& typed);
 
     // Completion.
     ScreenplayCompleter* _completer_for(ElementType element, bool create);

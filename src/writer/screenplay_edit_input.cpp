@@ -201,8 +201,33 @@ void ScreenplayEdit::_insert_block_after(const QTextBlock& block, ElementType el
     cursor.endEditBlock();
 }
 
+bool ScreenplayEdit::_type_over_bracket(const QString& typed)
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || typed.size() != 1)
+        return false;
+    const QString text = cursor.block().text();
+    const int at = cursor.positionInBlock();
+    int past = -1;
+    if (typed == QLatin1String("(") && text.startsWith(QLatin1Char('(')) && at <= 1)
+        past = 1;
+    else if (typed == QLatin1String(")") && at == text.size() - 1 && text.endsWith(QLatin1Char(')')))
+        past = int(text.size());
+    if (past < 0)
+        return false;
+    cursor.setPosition(cursor.block().position() + past);
+    setTextCursor(cursor);
+    return true;
+}
+
 void ScreenplayEdit::_handle_typed_text(QKeyEvent* event, std::optional<ElementType> element)
 {
+    // A parenthetical has its brackets already: typing them steps over them, so that "(beat)"
+    // typed into one stays "(beat)".
+    if (element == ElementType::PARENTHETICAL && _type_over_bracket(event->text())) {
+        _bump_scene_stat(main_window, SCREENPLAY_MODE, "keystrokes");
+        return;
+    }
     if (element == ElementType::SCENE || element == ElementType::CHARACTER) {
         QKeyEvent upper(event->type(), event->key(), event->modifiers(), event->text().toUpper(), event->isAutoRepeat(),
                         ushort(event->count()));

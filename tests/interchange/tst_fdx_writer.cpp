@@ -181,7 +181,8 @@ QByteArray third_party_script(int scenes)
         paragraph(ACTION, text("She makes a heated phone call:"));
         paragraph(ACTION, text("(The line goes dead.)"));
         paragraph(ACTION, text("He is ") + text("very", "Bold") + text(" tired", "Underline") + text(" and ")
-                              + text("late", "Bold+Underline") + text("."));
+                              + text("late", "Bold+Underline") + text(", ") + text("again", "Italic") + text("."));
+        paragraph(ACTION, text(""));
         paragraph(CHARACTER, text("Ann (V.O.)"));
         paragraph(DIALOGUE, text("(to herself) Not again."));
         paragraph(PARENTHETICAL, text("(beat)"));
@@ -202,15 +203,17 @@ QByteArray third_party_script(int scenes)
         .toUtf8();
 }
 
-// "Type: text" of each paragraph, bold runs in *stars* and underlined ones in _underscores_.
+// "Type: text" of each paragraph, bold runs in *stars*, underlined ones in _underscores_ and
+// italic ones in /slashes/.
 QStringList styled_lines(const QList<Para>& paras)
 {
     QStringList lines;
     for (const Para& p : paras) {
         QString text;
         for (const Run& run : p.runs) {
-            const QString mark =
-                QString(run.bold ? QStringLiteral("*") : QString()) + (run.underline ? QStringLiteral("_") : QString());
+            const QString mark = QString(run.bold ? QStringLiteral("*") : QString())
+                                 + (run.underline ? QStringLiteral("_") : QString())
+                                 + (run.italic ? QStringLiteral("/") : QString());
             text += mark + run.text + mark;
         }
         lines.append(p.type + QStringLiteral(": ") + text);
@@ -461,7 +464,9 @@ void tst_FdxWriter::eighths_texts()
     QCOMPARE(read_page_length(text), eighths / 8.0);
 }
 
-// Objective: a scene without text is written as one Scene Heading of its name in capitals.
+// Objective: a scene without text is written as one Scene Heading of its name in capitals; a scene
+// whose text does not open with a heading gets one when a scene comes before it, and a note on it
+// says it was added. The script's first scene needs none.
 void tst_FdxWriter::empty_scene_is_headed_by_its_name_data()
 {
     QTest::addColumn<QString>("name");
@@ -483,10 +488,17 @@ void tst_FdxWriter::empty_scene_is_headed_by_its_name()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QStringList, paragraphs);
+    auto opening = screenplay_scene(QStringLiteral("Opening"), {para(ACTION, QStringLiteral("FADE IN:"))});
     auto scene = std::make_shared<Scene>(name);
     scene->screenplay_versions[1] = text;
-    const ParsedFdx parsed = written_and_read(*book_of_scenes({scene}));
-    QCOMPARE(described(parsed.paragraphs()), paragraphs);
+    const ParsedFdx parsed = written_and_read(*book_of_scenes({opening, scene}));
+    QCOMPARE(described(parsed.paragraphs()), QStringList{"Action: FADE IN:"} + paragraphs);
+    QCOMPARE(parsed.scenes.size(), 2);
+    QCOMPARE(parsed.script_notes.size(), 1);
+    QCOMPARE(parsed.script_notes[0].text, QStringLiteral("Scene heading added on export: this scene had none."));
+    const QString script = script_text(parsed.units);
+    QCOMPARE(script.mid(parsed.script_notes[0].start, parsed.script_notes[0].end - parsed.script_notes[0].start),
+             paragraphs.first().section(QStringLiteral(": "), 1));
 }
 
 // Objective: the chosen version of every scene is written with that version's comments; an empty
@@ -596,7 +608,7 @@ void tst_FdxWriter::comments_become_script_notes()
     QCOMPARE(note.color, theme_to_fd_color(2));
 }
 
-// Objective: bold and underlined runs carry their styles, and italic is never written.
+// Objective: bold, italic and underlined runs carry their styles.
 void tst_FdxWriter::run_styles_are_written()
 {
     Para styled{ACTION,
@@ -608,13 +620,14 @@ void tst_FdxWriter::run_styles_are_written()
     QStringList runs;
     for (const XmlElement* text : action.children_named(QStringLiteral("Text")))
         runs.append(text->text + (text->has_attribute("Style") ? "=" + text->attribute("Style") : QString()));
-    QCOMPARE(runs, (QStringList{"plain", "bold=Bold", "under=Underline", "both=Bold+Underline", "italic"}));
+    QCOMPARE(runs, (QStringList{"plain", "bold=Bold", "under=Underline", "both=Bold+Italic+Underline", "italic=Italic"}));
 }
 
 // Objective: a script imported from another program and exported reads back with the paragraphs,
-// elements, text and run styles it was imported with, whichever element its text alone would
-// suggest; the opening, which had no heading, is headed by its scene's name once. Exported and
-// imported twice more, the file reads back the same: nothing is written twice or lost.
+// elements, text, empty paragraphs and run styles it was imported with, whichever element its
+// text alone would suggest; the opening, which had no heading, still has none, as Final Draft
+// needs none there. Exported and imported twice more, the file reads back the same: nothing is
+// written twice or lost.
 void tst_FdxWriter::own_export_reads_back_the_same_every_time()
 {
     QTemporaryDir folder;
@@ -628,8 +641,9 @@ void tst_FdxWriter::own_export_reads_back_the_same_every_time()
         parsed = written_and_read(*spine_book(spine, resolve_screenplay_metrics(), true).book);
         read_back.append(styled_lines(parsed.paragraphs()));
     }
-    QCOMPARE(read_back[0], QStringList{HEADING + QStringLiteral(": OPENING")} + styled_lines(imported.paragraphs()));
-    QVERIFY(read_back[0].contains(QStringLiteral("Action: He is *very*_ tired_ and *_late*_.")));
+    QCOMPARE(read_back[0], styled_lines(imported.paragraphs()));
+    QVERIFY(read_back[0].contains(QStringLiteral("Action: He is *very*_ tired_ and *_late*_, /again/.")));
+    QVERIFY(read_back[0].contains(QStringLiteral("Action: ")));
     QVERIFY(read_back[0].contains(QStringLiteral("Dialogue: (to herself) Not again.")));
     QCOMPARE(read_back[1], read_back[0]);
     QCOMPARE(read_back[2], read_back[0]);

@@ -332,12 +332,17 @@ void tst_FountainImport::notes_and_emphasis_reach_the_scene()
 
 void tst_FountainImport::errors_are_reported_data()
 {
-    QTest::addColumn<QString>("file");  // "" none chosen; "missing" a file that is not there
+    QTest::addColumn<QString>("file");  // "" none chosen; "missing" a file that is not there; else its text
     QTest::addColumn<QString>("text");
     QTest::newRow("no file") << ""
                              << "No fountain file selected";
-    QTest::newRow("nothing in it") << "empty"
-                                   << "Failed to read or parse fountain file";
+    QTest::newRow("nothing in it") << "\n\n"
+                                   << "was read, but it holds no scene heading, action or dialogue to import.";
+    // What the file holds is said, not that it could not be read.
+    QTest::newRow("notes and a title page only")
+        << "Title: Harbour\n\n[[rewrite all]]\n[[and this]]\n\n# ACT ONE\n"
+        << "was read, but it holds no scene heading, action or dialogue to import, only a title page, 2 notes and "
+           "1 section.";
     QTest::newRow("missing") << "missing"
                              << "Failed to read file:";
 }
@@ -348,17 +353,17 @@ void tst_FountainImport::errors_are_reported()
     QFETCH(QString, text);
     FountainImporter window;
     QSignalSpy imported(&window, &FountainImporter::book_imported);
-    if (file == "empty")
-        window.choose_file(write("\n\n"));
-    else if (file == "missing")
+    if (file == "missing")
         window.choose_file(dir_.filePath("missing.fountain"));
+    else if (!file.isEmpty())
+        window.choose_file(write(file.toUtf8()));
     window.import_script();
     QTRY_VERIFY(!window.is_working());
     QCOMPARE(imported.count(), 0);
     QVERIFY(!prompts_->shown.isEmpty());
     QCOMPARE(prompts_->shown.last().kind, QStringLiteral("critical"));
     QCOMPARE(prompts_->shown.last().title, QStringLiteral("Error"));
-    QVERIFY2(prompts_->shown.first().text.startsWith(text), qPrintable(prompts_->shown.first().text));
+    QVERIFY2(prompts_->shown.first().text.contains(text), qPrintable(prompts_->shown.first().text));
 }
 
 void tst_FountainImport::settings_left_alone_without_a_host()

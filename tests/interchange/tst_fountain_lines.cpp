@@ -69,6 +69,7 @@ private slots:
     void fountain_syntax();
     void title_page_data();
     void title_page();
+    void title_page_read_after_notes();
     void notes_and_sections_are_kept_aside_data();
     void notes_and_sections_are_kept_aside();
     void notes_cost_in_proportion_to_their_number();
@@ -118,6 +119,16 @@ void tst_FountainLines::lines_to_elements_data()
     QTest::newRow("indented speech ends at a cue-like line")
         << QStringList{"    Wait", "JOHN", "No."} << QStringList{"Dialogue: Wait", "Action: JOHN\nNo."};
     QTest::newRow("blank lines only") << QStringList{"", "  ", "\t"} << QStringList{};
+    QTest::newRow("two blanks keep an empty line inside an action")
+        << QStringList{"A dog runs.", "  ", "It barks.", "", "Rain."}
+        << QStringList{"Action: A dog runs.\n\nIt barks.", "Action: Rain."};
+    QTest::newRow("two blanks keep an empty line of speech, and a cue with no other")
+        << QStringList{"", "JOHN", "Hello.", "  ", "Bye.", "", "MARA", "  ", "", "He goes."}
+        << QStringList{"Character: JOHN", "Dialogue: Hello.", "Dialogue: ", "Dialogue: Bye.", "Character: MARA",
+                       "Dialogue: ", "Action: He goes."};
+    QTest::newRow("a forced line keeps its blanks")
+        << QStringList{"  !INT. NOT A HEADING  ", "!BANG", "more"}
+        << QStringList{"Action:   INT. NOT A HEADING  \nBANG\nmore"};
 }
 
 void tst_FountainLines::lines_to_elements()
@@ -195,6 +206,9 @@ void tst_FountainLines::title_page_data()
     QTest::newRow("kept as action") << script << false
                                     << QStringList{"Action: Title: Harbour\nAuthor : Ann Lee",
                                                    "Scene Heading: INT. DOCK - NIGHT"};
+    QTest::newRow("after a note and the boneyard")
+        << QStringList{"[[second draft]]", "/* old", "opening */", "Title: Harbour", "", "INT. DOCK - NIGHT"} << true
+        << QStringList{"Scene Heading: INT. DOCK - NIGHT"};
     QTest::newRow("no key on the first line")
         << QStringList{"Harbour", "Title: later", "", "EXT. SEA"} << true
         << QStringList{"Action: Harbour\nTitle: later", "Scene Heading: EXT. SEA"};
@@ -206,6 +220,20 @@ void tst_FountainLines::title_page()
     QFETCH(bool, skip_title_page);
     QFETCH(QStringList, elements);
     QCOMPARE(described(parse_fountain_lines(lines, skip_title_page)), elements);
+}
+
+// Objective: the title page is read where the reader passes over it: also after notes and the
+// boneyard, which print nothing; a file without text says what it holds instead.
+void tst_FountainLines::title_page_read_after_notes()
+{
+    const QStringList lines{"[[second draft]]", "/* cut */", "Title: **Harbour**", "Author: Ann Lee", "", "[[a note]]",
+                            "# ACT ONE", "= The storm comes."};
+    const FountainTitlePage page = read_fountain_title_page(lines);
+    QCOMPARE(page.title, QStringLiteral("Harbour"));
+    QCOMPARE(page.author, QStringLiteral("Ann Lee"));
+    QVERIFY(parse_fountain_lines(lines).isEmpty());
+    QCOMPARE(fountain_unprinted_contents(lines), QStringLiteral("a title page, 2 notes, 1 section and 1 synopsis"));
+    QCOMPARE(fountain_unprinted_contents({"", ""}), QString());
 }
 
 // Notes and sections never print, but the import keeps them: a note on the line it was written
@@ -290,6 +318,8 @@ void tst_FountainLines::emphasis_becomes_runs_data()
     QTest::newRow("emphasis ends with its line")
         << "*one\ntwo* three" << QStringList{"*one\ntwo* three"};
     QTest::newRow("lines keep their breaks") << "**A**\nb" << QStringList{"b:A", "\nb"};
+    QTest::newRow("touching marks close before they open") << "**bold***italic*" << QStringList{"b:bold", "i:italic"};
+    QTest::newRow("escaped line marks are text") << "\\#1 \\= \\~ \\!" << QStringList{"#1 = ~ \\!"};
     QTest::newRow("empty") << "" << QStringList{};
 }
 

@@ -65,6 +65,7 @@ private slots:
     void runs_read_back_with_their_weight();
     void blank_text_gives_no_paragraphs_data();
     void blank_text_gives_no_paragraphs();
+    void blank_paragraphs_kept_with_their_element();
     void page_estimate_data();
     void page_estimate();
     void characters_collected_once();
@@ -163,8 +164,11 @@ void tst_ScreenplayExchange::run_styles_data()
     QTest::newRow("underlined action") << "Action" << Run{"Look", false, false, true}
                                        << "'Courier Prime'; text-decoration:underline;\">Look<"
                                        << "font-weight";
-    QTest::newRow("bold italic cue") << "Character" << Run{"Ann", true, true} << "'Courier Prime';\">ANN<"
+    QTest::newRow("bold italic cue") << "Character" << Run{"Ann", true, true}
+                                     << "'Courier Prime'; font-style:italic;\">ANN<"
                                      << "font-weight:700";
+    QTest::newRow("italic action") << "Action" << Run{"Softly", false, true} << "font-style:italic;\">Softly<"
+                                   << "font-weight";
     QTest::newRow("bold heading") << "Scene Heading" << Run{"int. bar", true} << ">INT. BAR<"
                                   << "font-weight:700";
     QTest::newRow("escapes only &, < and >") << "Action" << Run{"Tom & \"Jo\" <3 'x'"} << ">Tom &amp; \"Jo\" &lt;3 'x'<"
@@ -184,7 +188,7 @@ void tst_ScreenplayExchange::run_styles()
     QVERIFY2(body.contains(present), qPrintable(body));
     if (!absent.isEmpty())
         QVERIFY2(!body.contains(absent), qPrintable(body));
-    QVERIFY(!body.contains(QLatin1String("italic")));
+    QCOMPARE(body.contains(QLatin1String("italic")), run.italic);
 }
 
 // Objective: stored paragraphs are typed by the element they carry, whatever their text and
@@ -255,18 +259,19 @@ void tst_ScreenplayExchange::paragraphs_survive_a_round_trip()
 void tst_ScreenplayExchange::runs_read_back_with_their_weight()
 {
     const QList<Para> scene{
-        Para{"Action", {Run{"Plain "}, Run{"loud", true}, Run{" under", false, false, true}}},
+        Para{"Action", {Run{"Plain "}, Run{"loud", true}, Run{" under", false, false, true}, Run{" soft", false, true}}},
         Para{"Character", {Run{"ANN", true}}},
     };
     const QList<Para> read =
         screenplay_html_to_paras(paras_to_screenplay_html(scene, round_metrics()), round_metrics());
     QCOMPARE(read.size(), 2);
     const QList<Run>& runs = read[0].runs;
-    QCOMPARE(runs.size(), 3);
+    QCOMPARE(runs.size(), 4);
     QCOMPARE(runs[0].text, QStringLiteral("Plain "));
-    QVERIFY(!runs[0].bold && !runs[0].underline);
-    QVERIFY(runs[1].bold && !runs[1].underline);
-    QVERIFY(!runs[2].bold && runs[2].underline);
+    QVERIFY(!runs[0].bold && !runs[0].underline && !runs[0].italic);
+    QVERIFY(runs[1].bold && !runs[1].underline && !runs[1].italic);
+    QVERIFY(!runs[2].bold && runs[2].underline && !runs[2].italic);
+    QVERIFY(!runs[3].bold && !runs[3].underline && runs[3].italic);
     // A cue's weight belongs to the element, never to its runs.
     QVERIFY(!read[1].runs.first().bold);
 }
@@ -283,6 +288,19 @@ void tst_ScreenplayExchange::blank_text_gives_no_paragraphs()
 {
     QFETCH(QString, html);
     QVERIFY(screenplay_html_to_paras(html, round_metrics()).isEmpty());
+}
+
+// Objective: blank paragraphs can be kept, without runs, typed by the element they carry.
+void tst_ScreenplayExchange::blank_paragraphs_kept_with_their_element()
+{
+    const QString html = paras_to_screenplay_html(
+        {Para{"Character", {Run{"ANN"}}}, Para{"Dialogue", {}}, Para{"Action", {Run{"Rain."}}}}, round_metrics());
+    QCOMPARE(described(screenplay_html_to_paras(html, round_metrics())), (QStringList{"Character: ANN", "Action: Rain."}));
+    const QList<Para> kept = screenplay_html_to_paras(html, round_metrics(), BlankParagraphs::Kept);
+    QCOMPARE(described(kept), (QStringList{"Character: ANN", "Dialogue: ", "Action: Rain."}));
+    QVERIFY(kept[1].runs.isEmpty());
+    QCOMPARE(described(screenplay_html_to_paras("<p></p>", round_metrics(), BlankParagraphs::Kept)),
+             QStringList{"Action: "});
 }
 
 void tst_ScreenplayExchange::page_estimate_data()

@@ -104,6 +104,7 @@ private slots:
     void manual_rules_used_when_smart_is_off();
     void emphasis_reaches_the_scene_text();
     void words_left_out_are_told();
+    void a_scene_break_that_makes_nothing_is_told();
     void every_word_of_the_body_is_placed();
     void notes_become_comments_where_their_marks_stood();
     void closed_window_hands_out_nothing();
@@ -461,12 +462,42 @@ void tst_WordImporter::words_left_out_are_told()
     QCOMPARE(book->acts.size(), 1);
     QCOMPARE(book->acts[0]->name, QString("Part Two"));
     QCOMPARE(book->acts[0]->chapters.size(), 3);
-    QVERIFY2(log.contains("⚠ 8 words could not be placed in the book and were left out"), qPrintable(log));
+    // The part's name goes with it, and is told with its epigraph.
+    QVERIFY2(log.contains("⚠ 10 words could not be placed in the book and were left out: “Part One”, “Written in "
+                          "the spring of that long year.”"),
+             qPrintable(log));
     const QList<ShownPrompt> warnings = prompts_->shown;
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings[0].kind, QString("warning"));
     QCOMPARE(warnings[0].title, QString("Import Word Document"));
-    QVERIFY2(warnings[0].text.contains("“spring” was imported, but 8 words"), qPrintable(warnings[0].text));
+    QVERIFY2(warnings[0].text.contains("“spring” was imported, but 10 words"), qPrintable(warnings[0].text));
+    QVERIFY2(warnings[0].text.contains("left out: “Part One”, “Written in the spring of that long year.”."),
+             qPrintable(warnings[0].text));
+}
+
+// A line in capitals at the end of each chapter reads as a scene break, and one with nothing after
+// it makes no scene: its words are told as left out, by name, never lost without a word.
+void tst_WordImporter::a_scene_break_that_makes_nothing_is_told()
+{
+    WordImporter& window = *window_;
+    DocxBuilder builder;
+    for (int chapter = 1; chapter <= 3; ++chapter) {
+        builder.paragraph(QStringLiteral("Chapter %1").arg(chapter), {}, docx::style("Heading2"));
+        for (int i = 0; i < 10; ++i)
+            builder.paragraph(docx::words(100, chapter * 10 + i));
+        builder.paragraph("CUT TO BLACK.");
+    }
+    builder.paragraph("THE END");
+    window.choose_file(write(builder, "ending.docx"));
+    QString log;
+    QVERIFY(import_book(window, &log));
+    QVERIFY2(log.contains("⚠ 11 words could not be placed in the book and were left out: “CUT TO BLACK.” (3 times), "
+                          "“THE END”"),
+             qPrintable(log));
+    QCOMPARE(prompts_->shown.size(), 1);
+    QVERIFY2(prompts_->shown[0].text.contains("11 words of the document") &&
+                 prompts_->shown[0].text.contains("“CUT TO BLACK.” (3 times), “THE END”"),
+             qPrintable(prompts_->shown[0].text));
 }
 
 // Chapters of a single paragraph put their headings two paragraphs apart, as a title set on

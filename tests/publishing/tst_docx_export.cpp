@@ -17,6 +17,8 @@ class tst_DocxExport : public QObject {
     Q_OBJECT
 private slots:
     void format_tags_make_runs();
+    void emphasis_in_every_stored_form_data();
+    void emphasis_in_every_stored_form();
     void paragraphs_data();
     void paragraphs();
     void heading_sizes_data();
@@ -73,6 +75,47 @@ void tst_DocxExport::format_tags_make_runs()
     QCOMPARE(runs[0], (DocxWriteRun{"Bold", {body.font, body.size_pt, body.color, true}}));
     QCOMPARE(runs[1], (DocxWriteRun{" plain ", body}));
     QCOMPARE(runs[2], (DocxWriteRun{"slanted", {body.font, body.size_pt, body.color, false, true}}));
+}
+
+// Objective: emphasis is read in every form stored text holds it: the tags the imports write, the
+// styled spans the editor writes (Qt's weights and the CSS names), and a span that says "not
+// bold" inside a bold one; the innermost word wins.
+void tst_DocxExport::emphasis_in_every_stored_form_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("runs");
+    QTest::newRow("tags") << "<p><strong>a</strong><em>b</em><u>c</u><b><i>d</i></b></p>"
+                          << QStringList{"b|a", "i|b", "u|c", "bi|d"};
+    QTest::newRow("the editor's spans")
+        << "<p><span style=\" font-weight:700;\">a</span><span style=\" font-style:italic;\">b</span>"
+           "<span style=\" text-decoration: underline;\">c</span>"
+           "<span style=\" font-weight:700; font-style:italic; text-decoration: underline;\">d</span></p>"
+        << QStringList{"b|a", "i|b", "u|c", "biu|d"};
+    QTest::newRow("CSS names and other weights")
+        << "<p><span style=\"font-weight: bold\">a</span><span style=\"font-weight:600\">b</span>"
+           "<span style=\"font-weight:500\">c</span><span style=\"font-style: oblique\">d</span>"
+           "<span style=\"text-decoration-line: underline line-through\">e</span></p>"
+        << QStringList{"b|a", "b|b", "|c", "i|d", "u|e"};
+    QTest::newRow("a span undoes the emphasis around it")
+        << "<p><b>a<span style=\"font-weight:400\">b</span>c</b><span style=\"font-style:italic\">d"
+           "<i style=\"font-style:normal\">e</i></span></p>"
+        << QStringList{"b|a", "|b", "b|c", "i|d", "|e"};
+    QTest::newRow("a span without emphasis changes nothing")
+        << "<p><u>a<span style=\"color:#333\">b</span></u>c</p>" << QStringList{"u|a", "u|b", "|c"};
+}
+
+void tst_DocxExport::emphasis_in_every_stored_form()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, runs);
+    DocxDocument document;
+    _append_html_to_docx(document, html, justified_typography());
+    QCOMPARE(document.paragraphs.size(), 1);
+    QStringList read;
+    for (const DocxWriteRun& run : document.paragraphs[0].runs)
+        read.append(QString(run.format.bold ? "b" : "") + (run.format.italic ? "i" : "")
+                    + (run.format.underline ? "u" : "") + u'|' + run.text);
+    QCOMPARE(read, runs);
 }
 
 void tst_DocxExport::paragraphs_data()

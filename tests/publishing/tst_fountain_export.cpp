@@ -1,22 +1,19 @@
-// Objective: the Fountain export classifies each screenplay line by its shape (scene heading,
-// transition, character cue, parenthetical, dialogue, action) and writes it in Fountain's form,
-// with a title page from the Screenplay settings; what it writes re-imports through our own
-// Fountain reader to the same elements the writer typed.
+// Objective: the Fountain export writes each paragraph of a scene's stored screenplay text as the
+// element it is stored as (the writer's own cases are in the interchange tests), with a title page
+// from the Screenplay settings; what it writes re-imports through our own Fountain reader to the
+// same elements and, exported again, to the same file.
 #include "interchange/fountain_lines.h"
 #include "interchange/fountain_script.h"
+#include "interchange/screenplay_html.h"
 #include "publishing/fountain_text.h"
 #include "publish_fixture.h"
 #include "support/test_main.h"
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(FountainLineShape)
-
 class tst_FountainExport : public QObject {
     Q_OBJECT
 private slots:
-    void line_shapes_data();
-    void line_shapes();
     void scenes_to_fountain_data();
     void scenes_to_fountain();
     void empty_script_has_title_page_and_fade_in();
@@ -24,63 +21,29 @@ private slots:
     void export_reimports_to_the_same_elements();
 };
 
-void tst_FountainExport::line_shapes_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<FountainLineShape>("shape");
-    using S = FountainLineShape;
-    QTest::newRow("heading") << "INT. HOUSE - DAY" << S::SceneHeading;
-    QTest::newRow("heading in lower case") << "ext. quay - night" << S::SceneHeading;
-    QTest::newRow("heading both ways") << "INT./EXT. CAR" << S::SceneHeading;
-    QTest::newRow("heading I/E") << "I/E TRAIN" << S::SceneHeading;
-    QTest::newRow("establishing") << "EST. HARBOUR" << S::SceneHeading;
-    QTest::newRow("word starting INT is no heading") << "INTERIOR decorators arrive." << S::Other;
-    QTest::newRow("cue with extension") << "JOHN (V.O.)" << S::CharacterCue;
-    QTest::newRow("cue") << "MARY-ANNE O'NEIL" << S::CharacterCue;
-    QTest::newRow("name with full stop") << "JOHN." << S::Other;
-    QTest::newRow("cue starting with a digit") << "2ND MAN" << S::Other;
-    QTest::newRow("cue too long") << QString(41, u'A') << S::Other;
-    QTest::newRow("cut to") << "CUT TO:" << S::Transition;
-    QTest::newRow("cut to, more") << "CUT TO: THE SEA" << S::Transition;
-    QTest::newRow("ends in TO:") << "SMASH CUT TO:" << S::Transition;
-    QTest::newRow("fade in with colon") << "FADE IN:" << S::Other;
-    QTest::newRow("fade in") << "FADE IN" << S::Transition;
-    QTest::newRow("fade out") << "FADE OUT" << S::Transition;
-    QTest::newRow("fade to black.") << "FADE TO BLACK." << S::Transition;
-    QTest::newRow("mixed case to:") << "Cut to:" << S::Other;
-    QTest::newRow("parenthetical") << "(quietly)" << S::Parenthetical;
-    QTest::newRow("action") << "He runs." << S::Other;
-}
-
-void tst_FountainExport::line_shapes()
-{
-    QFETCH(QString, line);
-    QFETCH(FountainLineShape, shape);
-    QCOMPARE(_fountain_line_shape(line), shape);
-}
-
 void tst_FountainExport::scenes_to_fountain_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("fountain");
-    QTest::newRow("speech, then prose")
-        << "<p>int. house - day</p><p>JOHN (V.O.)</p><p>Hello there.</p><p>He leaves.</p>"
-        << "INT. HOUSE - DAY\n\nJOHN (V.O.)\nHello there.\n\nHe leaves.";
-    QTest::newRow("name with full stop is action") << "<p>JOHN.</p><p>He waits.</p>"
-                                                   << "JOHN.\n\nHe waits.";
-    QTest::newRow("transition") << "<p>He waits.</p><p>CUT TO:</p><p>EXT. SEA</p>"
-                                << "He waits.\n\n> CUT TO:\n\nEXT. SEA";
-    QTest::newRow("fade in is action") << "<P>FADE IN:</P><p>ext. sea</p>"
-                                       << "FADE IN:\n\nEXT. SEA";
-    QTest::newRow("parenthetical and shouted line stay in the speech")
-        << "<p>MARA</p><p>(softly)</p><p>Come back.</p><p>AND STAY.</p><p>Silence.</p>"
-        << "MARA\n(softly)\nCome back.\nAND STAY.\n\nSilence.";
-    QTest::newRow("breaks, entities and blanks")
-        << "<p><span>A&nbsp;&amp;\t B</span><br/>C &lt;D&gt; &quot;E&quot; &#39;F&#39; &amp;lt;</p>"
-        << "A & B\n\nC <D> \"E\" 'F' &lt;";
-    QTest::newRow("empty lines end a speech, never doubled")
-        << "<p></p><p>BOB</p><p>Hi.</p><p></p><p></p><p>Rain.</p><p><br /></p>"
-        << "BOB\nHi.\n\nRain.";
+    const ScreenplayMetrics metrics = resolve_screenplay_metrics();
+    const auto stored = [&](const QList<Para>& paras) { return paras_to_screenplay_html(paras, metrics); };
+    QTest::newRow("stored elements, whatever the text's shape")
+        << stored({{"Scene Heading", {{"OPENING TITLES"}}},
+                   {"Action", {{"THE DOOR\nIt opens."}}},
+                   {"Character", {{"EDWARD (V.O.)(CONT'D)"}}},
+                   {"Dialogue", {{"Hello.\nIs anyone there?"}}},
+                   {"Transition", {{"cut to:"}}}})
+        << ".OPENING TITLES\n\n!THE DOOR\nIt opens.\n\nEDWARD (V.O.)(CONT'D)\nHello.\nIs anyone there?\n\n>cut to:";
+    QTest::newRow("text stored without its elements is read by its margins")
+        << "<p>INT. HALL - DAY</p><p style=\"margin-left:211px\">MARA</p>"
+           "<p style=\"margin-left:110px; margin-right:130px\">Come back.</p>"
+        << "INT. HALL - DAY\n\nMARA\nCome back.";
+    QTest::newRow("references decoded, emphasis and markup written")
+        << "<p><span>A&nbsp;&amp; &lt;B&gt; f*ck </span><span style=\" font-weight:700;\">loud</span></p>"
+        << "A & <B> f\\*ck **loud**";
+    QTest::newRow("empty paragraphs only space elements")
+        << "<p></p><p>Rain.</p><p><br /></p><p></p><p>Wind.</p><p><br /></p>"
+        << "Rain.\n\nWind.";
     QTest::newRow("nothing") << "<p> </p><br>"
                              << "";
 }
@@ -139,17 +102,18 @@ void tst_FountainExport::export_reimports_to_the_same_elements()
     for (const FountainElement& element : parse_fountain_lines(fountain_text_lines(text)))
         read.append(element_name(element.etype) + u'|' + element.text);
     const QStringList expected{
-        "Scene Heading|INT. BOAT - DUSK",
+        "Scene Heading|int. boat - dusk",
         "Action|Waves slap the hull.",
-        "Scene Heading|EXT. QUAY - NIGHT",
-        "Action|MARA",  // a cue with no speech after it is no cue to a reader
-        "Scene Heading|EXT. ROCKS - NIGHT",
+        "Scene Heading|ext. quay - night",
+        "Character|MARA",  // a cue with no speech keeps an empty line of speech, which reads as empty dialogue
+        "Dialogue|",
+        "Scene Heading|ext. rocks - night",
         "Action|Lightning.",
         "Scene Heading|INT. CELLAR - NIGHT",
         "Action|Water drips.",
         "Character|MARA (O.S.)",
         "Parenthetical|(whispering)",
-        "Dialogue|Who is there?",
+        "Action|Who is there?",  // stored without its element, at no column of a speech
         "Transition|CUT TO:",
     };
     QCOMPARE(read, expected);

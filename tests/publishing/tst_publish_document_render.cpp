@@ -1,9 +1,11 @@
 // Objective: the three Publisher documents of a small book lay out as the writer expects when
 // the real renderer prints them: the right number of pages on the chosen paper (front matter,
 // one page per paratext scene, chapters running on or each on its own page, the screenplay's
-// title page), and on facing pages the text of a left-hand page sits behind the wider margin.
+// title page), on facing pages the text of a left-hand page sits behind the wider margin, and a
+// screenplay's transition prints in capitals against the right margin.
 // Inputs are the small book of the document tests; the PDFs are read back with qpdf and MuPDF.
 #include "pdf_facts.h"
+#include "pdf_text.h"
 #include "publish_fixture.h"
 
 #include "model/app_settings.h"
@@ -25,6 +27,7 @@ private slots:
     void new_project_renders_data();
     void new_project_renders();
     void long_book_allowed_its_render();
+    void transition_prints_right_in_capitals();
 };
 
 namespace {
@@ -179,6 +182,29 @@ void tst_PublishDocumentRender::long_book_allowed_its_render()
                                                      .arg(bytes_a_page)
                                                      .arg(allowed_ms / 1000)
                                                      .arg(needed_ms / 1000)));
+}
+
+void tst_PublishDocumentRender::transition_prints_right_in_capitals()
+{
+    Project project;
+    auto scene = written_scene(QStringLiteral("Lamp"), {QStringLiteral("prose")},
+                               {{"INT. LIGHTHOUSE - NIGHT", 0}, {"The lamp turns over the black water.", 0}, {"cut to:", 0}});
+    project.books[0]->acts = {story_act("Act One", {written_chapter("Night", {scene})})};
+    const QByteArray pdf = rendered(get_screenplay_content(request_for(project)));
+    std::vector<PdfTextLine> lines;
+    for_each_stext_page(pdf, 0, [&](fz_stext_page* page) {
+        for (const PdfTextLine& line : page_lines(page))
+            lines.push_back(line);
+    });
+    const auto find = [&](const QString& text) {
+        return std::find_if(lines.begin(), lines.end(), [&](const PdfTextLine& line) { return line.text == text; });
+    };
+    const auto transition = find(QStringLiteral("CUT TO:"));
+    const auto action = find(QStringLiteral("The lamp turns over the black water."));
+    QVERIFY2(transition != lines.end() && action != lines.end(), qPrintable(pdf_page_texts(pdf).join(u'|')));
+    // A4 is 595 points wide: the transition stands in the right half, ending past the action.
+    QVERIFY2(transition->left > 595 / 2 && transition->right > action->right,
+             qPrintable(QStringLiteral("%1 to %2").arg(transition->left).arg(transition->right)));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_PublishDocumentRender)

@@ -4,8 +4,11 @@
 // it was typed with; a script typed element by element prints its heading numbered and upper
 // case, its action in the gutter and its cues in their columns. Inputs are keystrokes into the
 // real book editor and scripts written with the screenplay editor's own element operation; the
-// text published is what the editors' store path put into the scene.
+// text published is what the editors' store path put into the scene. Bold, italic and underline
+// typed with the editor's own shortcuts reach the Word file as runs of those styles.
+#include "platform/docx_reader.h"
 #include "publish_fixture.h"
+#include "publishing/docx_book.h"
 #include "support/test_main.h"
 #include "writer/fake_writer_host.h"
 #include "writer/screenplay_fixture.h"
@@ -14,6 +17,7 @@
 #include "writer/scene_editor.h"
 #include "writer/scene_text_binding.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_PublishFromEditors : public QObject {
@@ -22,6 +26,7 @@ private slots:
     void initTestCase();
     void typed_prose_indented_by_its_tabs();
     void typed_script_laid_out();
+    void typed_emphasis_reaches_the_word_file();
 };
 
 namespace {
@@ -105,6 +110,48 @@ void tst_PublishFromEditors::typed_script_laid_out()
     QVERIFY2(!cue_paragraph.contains(QStringLiteral("margin-left:38px")) && cue_paragraph.contains("margin-left:"),
              qPrintable(cue_paragraph));
     QVERIFY(html.contains(QStringLiteral("Keep it lit.")));
+}
+
+void tst_PublishFromEditors::typed_emphasis_reaches_the_word_file()
+{
+    FakeWriterHost host;
+    host.current_scene = std::make_shared<Scene>(QStringLiteral("Night"));
+    SceneEditor scene_editor(&host);
+    scene_editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene_editor));
+    PersistentFontTextEdit* editor = scene_editor.editor;
+    SceneTextBinding binding;
+    binding.bind(host.current_scene, SceneTextKind::Book, 1, *editor->document(), {});
+    editor->setFocus();
+    QTest::keyClicks(editor, "It was ");
+    QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Nobody");
+    QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClicks(editor, " at the door, ");
+    QTest::keyClick(editor, Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClicks(editor, "truly");
+    QTest::keyClick(editor, Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClicks(editor, ".");
+    QVERIFY(binding.store(*editor->document(), [editor] { return editor->stored_html(); }));
+    // The editor stores emphasis as styled spans, not as tags.
+    const QString stored = host.current_scene->book_versions[1];
+    QVERIFY2(stored.contains(QStringLiteral("font-weight:700; font-style:italic;\">Nobody")), qPrintable(stored));
+
+    const Project project = project_with(host.current_scene);
+    QuickPublishSettings settings;
+    const DocxBook job{nullptr, project.books.first(), PageSetup(), settings, _docx_typography(settings, "serif")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("typed.docx"));
+    _build_docx(job).save(path);
+    QStringList runs;
+    for (const DocxParagraph& paragraph : read_docx_paragraphs(path))
+        if (paragraph.text().startsWith(QLatin1String("It was")))
+            for (const DocxRun& run : paragraph.runs)
+                runs.append(QString(run.bold ? "b" : "") + (run.italic ? "i" : "") + (run.underline ? "u" : "") + u'|'
+                            + run.text);
+    QCOMPARE(runs, (QStringList{"|It was ", "bi|Nobody", "| at the door, ", "u|truly", "|."}));
 }
 
 TORVEL_TEST_MAIN(tst_PublishFromEditors)

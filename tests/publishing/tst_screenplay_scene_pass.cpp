@@ -2,7 +2,8 @@
 // upper case in the chosen heading style with its number in the gutter, numbers run on across
 // the scenes of one document, blank lines next to headings go (others stay), action lines move
 // into the gutter while indented lines keep their place, and the editor's font family goes. A
-// heading is known by the element it carries, else by its slug.
+// heading is known by the element it carries, else by its slug; a transition, known the same way,
+// prints against the right margin in capitals.
 // Inputs are scene bodies in the form the screenplay editor stores them.
 #include "model/screenplay_elements.h"
 #include "publishing/screenplay_scene_pass.h"
@@ -22,6 +23,8 @@ private slots:
     void headings_by_the_element_they_carry_data();
     void headings_by_the_element_they_carry();
     void body_without_paragraphs_unchanged();
+    void transitions_print_right_in_capitals_data();
+    void transitions_print_right_in_capitals();
 };
 
 namespace {
@@ -167,6 +170,28 @@ void tst_ScreenplayScenePass::body_without_paragraphs_unchanged()
     ScreenplayScenePass pass(screenplay_heading_style("Bold"), true);
     QCOMPARE(pass.apply("<div>INT. DOCK</div>"), QStringLiteral("<div>INT. DOCK</div>"));
     QCOMPARE(pass.apply("<p>INT. ROOF</p>"), heading(1, "INT. ROOF"));
+}
+
+void tst_ScreenplayScenePass::transitions_print_right_in_capitals_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<bool>("transition");
+    const QString carried = stored("cut to").replace(
+        "text-indent:0px;",
+        QStringLiteral("text-indent:0px; -qt-user-state:%1;").arg(element_user_state(ElementType::TRANSITION)));
+    QTest::newRow("carried, as typed") << QString(carried).replace("<p style", "<p align=\"right\" style") << true;
+    QTest::newRow("by its colon") << stored("DISSOLVE TO:") << true;
+    QTest::newRow("action") << stored("She waits.") << false;
+}
+
+void tst_ScreenplayScenePass::transitions_print_right_in_capitals()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(bool, transition);
+    ScreenplayScenePass pass(screenplay_heading_style("Bold"), true);
+    const QString laid_out = pass.apply(paragraph);
+    QCOMPARE(laid_out.contains(QLatin1String("text-align: right; text-transform: uppercase;")), transition);
+    QVERIFY2(laid_out.contains(QLatin1String("margin-left:38px")), qPrintable(laid_out));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_ScreenplayScenePass)

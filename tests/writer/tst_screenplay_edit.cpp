@@ -161,6 +161,14 @@ void tst_ScreenplayEdit::element_keys_data()
     QTest::newRow("int. makes a heading and drops the blank line above")
         << QStringList{"Action: He waits.", "Action: ", "Action: "} << 2 << 0 << clicks({}, QStringLiteral("int. k"))
         << QStringList{"Action: He waits.", "Scene Heading: INT. K"} << "1:6";
+    QTestEventList bracketed = clicks({{Qt::Key_Return, SHIFT}}, QStringLiteral("(whispering)"));
+    bracketed.addKeyClick(Qt::Key_Return, SHIFT);
+    QTest::newRow("brackets typed into a parenthetical step over its own")
+        << QStringList{"Dialogue: Hi."} << 0 << -1 << bracketed
+        << QStringList{"Dialogue: Hi.", "Parenthetical: (whispering)", "Dialogue: "} << "2:0";
+    QTest::newRow("a bracket inside a parenthetical is typed")
+        << QStringList{"Parenthetical: (aside)"} << 0 << 3 << clicks({}, QStringLiteral("(x)"))
+        << QStringList{"Parenthetical: (as(x)ide)"} << "0:6";
     QTest::newRow("cues are typed in capitals")
         << QStringList{"Character: "} << 0 << 0 << clicks({}, QStringLiteral("ann")) << QStringList{"Character: ANN"}
         << "0:3";
