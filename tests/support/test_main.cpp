@@ -23,9 +23,14 @@ QString& current_test()
 }
 
 // What CTest gives each class, given as well to a class started straight from its program; the
-// environment's own values win.
+// environment's own values win. Given once: a test's child process inherits its test's environment,
+// and keeps out what the test took out of it (a child run as outside the test runner, say).
 void default_environment()
 {
+    constexpr const char* GIVEN = "TORVEL_TEST_ENVIRONMENT_GIVEN";
+    if (qEnvironmentVariableIsSet(GIVEN))
+        return;
+    qputenv(GIVEN, "1");
     const std::pair<const char*, const char*> defaults[] = {
         {"QT_QPA_PLATFORM", "offscreen"},
         {"TORVEL_UNSCRIPTED_PROMPTS_FAIL", "1"},
