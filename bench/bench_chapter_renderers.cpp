@@ -1,8 +1,13 @@
 // Times step 3 of a designed book of about 300 pages (6 × 9 in): every chapter typeset one after
 // another by this process's renderer, then the same chapters in worker processes of the studio's
-// own program. Prints both times, their ratio and the processor count.
+// own program, as many as the processors free, first with the processors this benchmark may use
+// as the machine leaves them, then with half of them kept busy. Prints both times and their ratio
+// under each load, and the ratios as rows of the benchmark table: at most 0.5 quiet on four
+// processors (`taskset -c 0-3`), never above 1 when busy.
+#include "busy_processors.h"
 #include "designed_book/chapter_renderers.h"
 #include "generated_project.h"
+#include "interaction_table.h"
 #include "model/asset_folders.h"
 
 #include <QCoreApplication>
@@ -10,9 +15,9 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -66,16 +71,24 @@ int main(int argc, char* argv[])
     const Book& book = *project.books.first();
     const ordered_json master = six_by_nine_master();
     const QList<ChapterEntry> entries = _designed_all_chapters(book);
+    std::printf("%lld chapters\n", static_cast<long long>(entries.size()));
 
-    const auto [sequential_s, sequential_files] = timed_render(master, book, entries, {.workers = 1});
-    const auto [parallel_s, parallel_files] =
-        timed_render(master, book, entries, {.program = QStringLiteral(TORVEL_PROGRAM_DIR "/torvel")});
-    std::printf("%lld chapters, %d processors, %d worker processes\n", static_cast<long long>(entries.size()),
-                QThread::idealThreadCount(),
-                _resolve_worker_count(int(entries.size()), std::nullopt, QThread::idealThreadCount()));
-    std::printf("one after another in this process: %6.1f s (%lld files)\n", sequential_s,
-                static_cast<long long>(sequential_files));
-    std::printf("in worker processes:               %6.1f s (%lld files), %.2f of the time\n", parallel_s,
-                static_cast<long long>(parallel_files), parallel_s / sequential_s);
+    for (const bool busy : {false, true}) {
+        const std::unique_ptr<HalfBusy> load = busy ? std::make_unique<HalfBusy>() : nullptr;
+        const double idle = free_processors();
+        const QString conditions = load_conditions(load.get(), idle);
+        const auto [sequential_s, sequential_files] = timed_render(master, book, entries, {.workers = 1});
+        const auto [parallel_s, parallel_files] =
+            timed_render(master, book, entries, {.program = QStringLiteral(TORVEL_PROGRAM_DIR "/torvel")});
+        std::printf("%s: %d worker processes chosen\n", qPrintable(conditions),
+                    _resolve_worker_count(int(entries.size()), std::nullopt, idle));
+        std::printf("  one after another in this process: %6.1f s (%lld files)\n", sequential_s,
+                    static_cast<long long>(sequential_files));
+        std::printf("  in worker processes:               %6.1f s (%lld files), %.2f of the time\n", parallel_s,
+                    static_cast<long long>(parallel_files), parallel_s / sequential_s);
+        report_ratio(busy ? "Chapter PDFs in workers beside one process, busy"
+                          : "Chapter PDFs in workers beside one process",
+                     conditions, parallel_s / sequential_s, busy ? 1.0 : 0.5);
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 // The rows of the one benchmark table tools/bench prints: each thing a writer does, the longest
 // turn it held the GUI thread, the time until its result was in place, and the goal it is held to
-// (50 ms; 16 ms for a keystroke). A benchmark prints its rows as tagged lines among its own
-// figures; tools/bench gathers them from every benchmark.
+// (50 ms; 16 ms for a keystroke); then the ratios of runs timed beside each other. A benchmark
+// prints its rows as tagged lines among its own figures; tools/bench gathers them from every
+// benchmark.
 #pragma once
 
 #include <QApplication>
@@ -173,6 +174,15 @@ TypingTiming time_typing(Type type)
 inline void report_interaction(const char* name, const InteractionTiming& timing, double goal_ms = INTERACTION_GOAL_MS)
 {
     std::printf("@interaction\t%s\t%.1f\t%.1f\t%g\n", name, timing.longest_turn_ms, timing.total_ms, goal_ms);
+    std::fflush(stdout);
+}
+
+// A row of the table's second part: how long a run takes beside another run of the same work
+// (worker processes beside one process, a designed book beside a styled one), under the stated
+// conditions, and the most it may be.
+inline void report_ratio(const char* name, const QString& conditions, double ratio, double goal)
+{
+    std::printf("@ratio\t%s\t%s\t%.2f\t%g\n", name, qPrintable(conditions), ratio, goal);
     std::fflush(stdout);
 }
 

@@ -19,6 +19,12 @@ void DesignedBookAdapter::stop_run()
         mode_->run().stop();
 }
 
+void DesignedBookAdapter::end_run_for_closed_project()
+{
+    if (mode_)
+        mode_->run().end_for_closed_project();
+}
+
 DesignedBookAccess DesignedBookAdapter::access() const
 {
     const DesignedBookWindowParts& parts = parts_;

@@ -36,6 +36,8 @@ public:
     DesignedBookPublishing* make_mode(QObject* publisher);
     // A run still going ends now, its worker thread and processes with it.
     void stop_run();
+    // The open project is being replaced: a run of it finishes or is cancelled first.
+    void end_run_for_closed_project();
 
 private:
     DesignedBookAccess access() const;

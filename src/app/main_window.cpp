@@ -196,6 +196,8 @@ void MainWindow::_connect_session()
     // An outliner edit brings its rows into the project a turn later; a save in that same turn
     // must not write the tree as it was.
     session_->register_pending_edit_flush([this] { outliner_model_->run_pending_sync(); });
+    connect(session_, &ProjectSession::project_closing, this,
+            [this] { designed_book_adapter_->end_run_for_closed_project(); });
     connect(session_, &ProjectSession::project_replaced, this, &MainWindow::_show_replaced_project);
     connect(session_, &ProjectSession::project_replaced, this, &MainWindow::_follow_project_in_pages);
     connect(session_, &ProjectSession::project_created, this, &MainWindow::_show_new_project);

@@ -389,7 +389,8 @@ QWidget* WriterSettingsColumn::_build_publisher_group()
     QFormLayout* form = settings_form();
     form->addRow(new QLabel(tr("Temporary directory needed for publishing:")));
     const QString folder = settings_.string("compile_directory");
-    compile_folder_label = new QLabel(folder.isEmpty() ? tr("No folder selected") : folder);
+    compile_folder_label = new QLabel(
+        folder.isEmpty() ? tr("%1 (default)").arg(default_compile_directory(settings_.file_path())) : folder);
     compile_folder_label->setWordWrap(true);
     compile_folder_label->setStyleSheet(
         QStringLiteral("padding: 4px 8px; background: rgba(127,127,127,0.10); border-radius: 3px;"));
@@ -410,8 +411,9 @@ QWidget* WriterSettingsColumn::_build_publisher_group()
 void WriterSettingsColumn::_choose_compile_folder()
 {
     const QString stored = settings_.string("compile_directory");
-    const QString folder = prompts().existing_directory(this, tr("Select Compile Directory"),
-                                                        stored.isEmpty() ? QDir::homePath() : stored);
+    const QString folder =
+        prompts().existing_directory(this, tr("Select Compile Directory"),
+                                     stored.isEmpty() ? default_compile_directory(settings_.file_path()) : stored);
     if (folder.isEmpty())
         return;
     if (!folder_accepts_files(folder, COMPILE_PROBE_FILE)) {

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,10 +49,15 @@ ordered_json read_required_json(const QDir& dir, const QString& name)
     return read_json_file(path, MAX_SETTINGS_FILE_BYTES, name);
 }
 
-// Reads the compile directory's content PDFs under the names the chapter renderers gave them.
+// Reads the compile directory's content PDFs under the names the chapter renderers gave them,
+// only those of this run when it says which.
 class PdfLookup {
 public:
-    explicit PdfLookup(const QDir& dir) : dir_(dir) {}
+    PdfLookup(const QDir& dir, const std::optional<QStringList>& run_pdfs) : dir_(dir)
+    {
+        if (run_pdfs)
+            run_pdfs_ = QSet<QString>(run_pdfs->cbegin(), run_pdfs->cend());
+    }
 
     // The pair when both files exist, with the page count of L; `mismatch` words the warning
     // for an R of another count.
@@ -68,9 +74,13 @@ public:
     }
 
 private:
-    bool exists(const QString& name) const { return QFileInfo(dir_.filePath(name)).isFile(); }
+    bool exists(const QString& name) const
+    {
+        return (!run_pdfs_ || run_pdfs_->contains(name)) && QFileInfo(dir_.filePath(name)).isFile();
+    }
 
     QDir dir_;
+    std::optional<QSet<QString>> run_pdfs_;
 };
 
 QString counts_differ(const QString& prefix, int left, int right)
@@ -105,9 +115,9 @@ void find_chapter_pdfs(PlanSources& sources, const PdfLookup& pdfs)
     }
 }
 
-void find_content_pdfs(PlanSources& sources, const QDir& dir)
+void find_content_pdfs(PlanSources& sources, const QDir& dir, const std::optional<QStringList>& run_pdfs)
 {
-    const PdfLookup pdfs(dir);
+    const PdfLookup pdfs(dir, run_pdfs);
     find_chapter_pdfs(sources, pdfs);
     const QString& book_name = sources.book->name;
 
@@ -170,7 +180,13 @@ void read_boundaries(PlanSources& sources, const QDir& dir)
     }
 }
 
-PlanSources load_sources(const QString& compile_dir, const QString& staged_project)
+QString book_id_of(const ordered_json& master_settings)
+{
+    return id_text(json_object(master_settings, "book").value("id", ordered_json()));
+}
+
+PlanSources load_sources(const QString& compile_dir, const QString& staged_project,
+                         const std::optional<QStringList>& run_pdfs)
 {
     const QDir dir(compile_dir);
     if (!QFileInfo(staged_project).isFile())
@@ -180,7 +196,7 @@ PlanSources load_sources(const QString& compile_dir, const QString& staged_proje
     const ordered_json user_settings = read_required_json(dir, USER_SETTINGS_FILE_NAME);
 
     PlanSources sources;
-    const QString book_id = id_text(json_object(master_settings, "book").value("id", ordered_json()));
+    const QString book_id = book_id_of(master_settings);
     sources.book = target_book(project, book_id);
     sources.design = PlanDesign::from_designer(json_object(project, "designer"));
     sources.settings = PlanSettings::from_dict(user_settings);
@@ -201,7 +217,7 @@ PlanSources load_sources(const QString& compile_dir, const QString& staged_proje
     if (!sources.master)
         fail(QStringLiteral("No master Main Content item found for this book"));
 
-    find_content_pdfs(sources, dir);
+    find_content_pdfs(sources, dir, run_pdfs);
     read_boundaries(sources, dir);
     return sources;
 }
@@ -215,32 +231,53 @@ BlankTemplate blank_template(const PlanSources& sources)
     return {};
 }
 
-// The compile directory's one staged project; none or several is an error, never a guess.
-QString staged_project_in(const QString& compile_dir)
+bool holds_book(const QString& project_file, const QString& book_id)
 {
-    QStringList staged;
-    for (const QFileInfo& file : QDir(compile_dir).entryInfoList(QDir::Files, QDir::Name))
-        if (file.completeBaseName().endsWith(STAGED_SUFFIX))
-            staged.append(file.filePath());
-    if (staged.size() == 1)
-        return staged.first();
-    if (staged.isEmpty())
-        fail(QStringLiteral("No staged project (<name>.staged.tvl) found in %1; name one with --project")
-                 .arg(compile_dir));
-    fail(QStringLiteral("Several staged projects found in %1 (%2); name one with --project")
-             .arg(compile_dir, staged.join(QStringLiteral(", "))));
+    try {
+        const ordered_json project = read_tvl_dict(project_file);
+        for (const ordered_json& book : json_array(project, "books"))
+            if (book.is_object() && json_find(book, "id") && id_text(book["id"]) == book_id)
+                return true;
+    } catch (const std::exception& e) {
+        print_plan_notice(QStringLiteral("[info] %1 is not a readable project: %2")
+                              .arg(QFileInfo(project_file).fileName(), QString::fromUtf8(e.what())));
+    }
+    return false;
 }
 
 }  // namespace
+
+QString staged_project_in(const QString& compile_dir)
+{
+    const QDir dir(compile_dir);
+    const QString book_id = book_id_of(read_required_json(dir, MASTER_SETTINGS_FILE_NAME));
+    QList<QFileInfo> staged;
+    QList<QFileInfo> projects;
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        if (file.completeBaseName().endsWith(STAGED_SUFFIX))
+            staged.append(file);
+        else if (file.suffix().compare(QLatin1String("tvl"), Qt::CaseInsensitive) == 0)
+            projects.append(file);
+    }
+    QList<QFileInfo> holding;
+    for (const QFileInfo& file : staged.isEmpty() ? projects : staged)
+        if (holds_book(file.filePath(), book_id))
+            holding.append(file);
+    if (holding.isEmpty())
+        fail(QStringLiteral("No project holding the book %1 of %2 found in %3; name one with --project")
+                 .arg(book_id, MASTER_SETTINGS_FILE_NAME, compile_dir));
+    return std::ranges::max(holding, {}, [](const QFileInfo& file) { return file.lastModified(); }).filePath();
+}
 
 int count_pdf_pages(const QString& path)
 {
     return pdf_page_count(read_file_capped(path, MAX_CONTENT_PDF_BYTES, QFileInfo(path).fileName()));
 }
 
-int build_plan(const QString& compile_dir, const QString& staged_project, const QString& output_file, bool strict)
+int build_plan(const QString& compile_dir, const QString& staged_project, const QString& output_file, bool strict,
+               const std::optional<QStringList>& run_pdfs)
 {
-    const PlanSources sources = load_sources(compile_dir, staged_project);
+    const PlanSources sources = load_sources(compile_dir, staged_project, run_pdfs);
     const QList<Token> tokens = tokenize(sources);
     Layouter layouter(tokens, blank_template(sources), sources.book->id, sources.settings);
     layouter.run();

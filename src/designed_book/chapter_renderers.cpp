@@ -12,9 +12,9 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
-#include <QThread>
 
 #include <algorithm>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcChapterRenderers, "designed_book.chapter_renderers")
 
@@ -37,18 +37,14 @@ void write_file(const QString& path, const QByteArray& bytes)
         throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
-int reported_processors(int given) { return given > 0 ? given : QThread::idealThreadCount(); }
-
 }  // namespace
 
-int _resolve_worker_count(int chapter_count, std::optional<int> setting, int processor_count)
+int _resolve_worker_count(int chapter_count, std::optional<int> setting, double free_processors)
 {
     const int chapters = std::max(chapter_count, 1);
     if (setting)
         return std::clamp(*setting, 1, chapters);
-    // idealThreadCount says 1 when it cannot tell; an unknown count is taken as four.
-    const int processors = processor_count > 0 ? processor_count : 4;
-    return std::clamp(processors - 1, 1, chapters);
+    return std::clamp(int(std::lround(free_processors)), 1, chapters);
 }
 
 QByteArray _designed_shift_pdf_horizontally(const QByteArray& pdf, double shift_mm)
@@ -112,7 +108,7 @@ void ChapterRenderers::progress(double fraction, const QString& detail) const
         callbacks_.progress(output_.side_offset + fraction, output_.total_sides, detail);
 }
 
-bool ChapterRenderers::cancelled() const { return callbacks_.cancelled && callbacks_.cancelled(); }
+bool ChapterRenderers::cancelled() const { return callbacks_.control && callbacks_.control->checkpoint(); }
 
 void ChapterRenderers::write_sides(const ChapterFiles& files, const ExtractedFrames& left, double shift_mm,
                                    const QString& detail, double fraction)
@@ -252,18 +248,26 @@ void ChapterRenderers::flow(const QList<ChapterEntry>& entries)
 
 bool ChapterRenderers::renders_in_workers(const QList<ChapterEntry>& entries) const
 {
-    return entries.size() >= PARALLEL_MIN_CHAPTERS && workers_.workers != 1
-           && reported_processors(workers_.processor_count) > 1;
+    return entries.size() >= PARALLEL_MIN_CHAPTERS && workers_.workers != 1 && worker_count(entries) >= 2;
 }
 
 int ChapterRenderers::worker_count(const QList<ChapterEntry>& entries) const
 {
-    return _resolve_worker_count(int(entries.size()), workers_.workers, reported_processors(workers_.processor_count));
+    return _resolve_worker_count(int(entries.size()), workers_.workers, workers_.workers ? 0 : processors_free());
+}
+
+double ChapterRenderers::processors_free() const
+{
+    if (!processors_free_) {
+        processors_free_ = workers_.free_processors > 0 ? workers_.free_processors : free_processors();
+        qCInfo(lcChapterRenderers, "%.1f processors free for the chapters", *processors_free_);
+    }
+    return *processors_free_;
 }
 
 void ChapterRenderers::start_workers(const QList<ChapterEntry>& entries)
 {
-    if (!renders_in_workers(entries) || worker_count(entries) < 2)
+    if (!renders_in_workers(entries))
         return;
     pool_ = std::make_unique<RenderPool>(workers_, worker_count(entries));
     try {
@@ -341,8 +345,9 @@ void ChapterRenderers::parallel(const QList<ChapterEntry>& entries)
     const auto render = [&](const QList<RenderTask>& batch, const QList<int>& owners, const QString& prefix,
                             bool report) {
         int done = 0;
+        RunControl* control = callbacks_.control;
         pool->run(
-            batch, [this] { return cancelled(); },
+            batch, [control] { return control && control->is_cancelled(); },
             [&](int index, const PoolOutcome& outcome) {
                 Chapter& chapter = chapters[owners[index]];
                 if (!outcome.result)
@@ -360,7 +365,8 @@ void ChapterRenderers::parallel(const QList<ChapterEntry>& entries)
                     callbacks_.progress(output_.side_offset + 2.0 * done, output_.total_sides,
                                         QStringLiteral("Rendered %1/%2").arg(done).arg(batch.size()));
                 }
-            });
+            },
+            [control] { return control && control->is_held(); });
     };
     render(tasks, chapter_of_task, {}, true);
 
@@ -428,7 +434,7 @@ bool screenplay_master(const ordered_json& master)
 
 }  // namespace
 
-void _designed_run_pdf_publish(const StepThreeRequest& request)
+void _designed_run_pdf_publish(const StepThreeRequest& request, QStringList& written_files)
 {
     const QDir folder(request.compile_dir);
     const ordered_json master = read_json_file(folder.filePath(QStringLiteral("master_settings.json")));
@@ -480,6 +486,7 @@ void _designed_run_pdf_publish(const StepThreeRequest& request)
         renderers.paratext(ParatextPosition::Back);
     for (const ordered_json& item : only_frames_items)
         renderers.only_frames(item);
+    written_files = output.written_files;
 
     try {
         _designed_write_frames_json(output.rows, request.compile_dir);

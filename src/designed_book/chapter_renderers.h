@@ -6,6 +6,7 @@
 
 #include "designed_book/content_documents.h"
 #include "designed_book/render_worker.h"
+#include "designed_book/run_control.h"
 
 #include <QList>
 #include <QString>
@@ -17,9 +18,10 @@
 #include <optional>
 
 // The worker-process count for `chapter_count` chapters: the setting limited to 1..chapters, else
-// the processors (4 when unknown) less one, at least 1, at most the chapters.
-int _resolve_worker_count(int chapter_count, std::optional<int> setting = PARALLEL_RENDER_WORKERS,
-                          int processor_count = 0);
+// the processors free (free_processors), to the nearest whole, at least 1, at most the chapters.
+// Below two the chapters are typeset one after another in this process: on a busy machine
+// workers would only take turns with each other and pay their start-up besides.
+int _resolve_worker_count(int chapter_count, std::optional<int> setting, double free_processors);
 
 // The pages of `pdf` moved right by `shift_mm` on pages of their own size. Throws on a document
 // that does not open.
@@ -34,7 +36,8 @@ QString _designed_failure_summary(const QStringList& errors);
 // What the renderers report to and ask of the run.
 struct RenderCallbacks {
     std::function<void(double current_sides, double total_sides, const QString& detail)> progress;
-    std::function<bool()> cancelled;
+    // Asked between files, where the run waits while it is held; none: never cancelled nor held.
+    RunControl* control = nullptr;
 };
 
 // What one step-3 run gathers over all its files; every renderer extends it in place.
@@ -75,6 +78,8 @@ private:
 
     bool renders_in_workers(const QList<ChapterEntry>& entries) const;
     int worker_count(const QList<ChapterEntry>& entries) const;
+    // Looked at once per run, when the body is about to be typeset.
+    double processors_free() const;
     ChapterFiles files_of(const ChapterEntry& entry) const;
     void two_pass(const ChapterFiles& files, const BuildHtml& build, const QString& detail);
     // One pass over a document that has no second; `fractions` of its render, shift and write.
@@ -95,6 +100,7 @@ private:
     StepThreeOutput& output_;
     WorkerProcessSettings workers_;
     std::unique_ptr<RenderPool> pool_;  // the body's workers, started ahead of it
+    mutable std::optional<double> processors_free_;
     double shift_mm_;
 };
 
@@ -109,8 +115,9 @@ struct StepThreeRequest {
     WorkerProcessSettings workers;
 };
 // Throws with the message the run fails with; per-file failures end it only after every other
-// file and "frames.json" are written.
-void _designed_run_pdf_publish(const StepThreeRequest& request);
+// file and "frames.json" are written. `written_files` receives the names of the content PDFs
+// this run wrote, when it throws too: only those belong to this run's book.
+void _designed_run_pdf_publish(const StepThreeRequest& request, QStringList& written_files);
 
 // Inner less outer margin of a page block, in mm: how far the right-hand side moves.
 double right_side_shift_mm(const ordered_json& page);

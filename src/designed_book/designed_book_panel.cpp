@@ -121,6 +121,7 @@ DesignedBookPublishing::DesignedBookPublishing(QObject* parent, DesignedBookAcce
     connect(&run_, &DesignedBookRun::running_changed, this, &DesignedBookMode::running_changed);
     connect(&run_, &DesignedBookRun::section_started, this, &DesignedBookMode::section_started);
     connect(&run_, &DesignedBookRun::section_rendered, this, &DesignedBookMode::section_rendered);
+    connect(&run_, &DesignedBookRun::section_not_rendered, this, &DesignedBookMode::section_not_rendered);
 }
 
 DesignedBookModePanel* DesignedBookPublishing::new_panel()

@@ -5,7 +5,9 @@
 #include "designed_book/book_plan.h"
 #include "designed_book/designed_book_panel.h"
 #include "designer/draw_main_window.h"
+#include "model/app_settings.h"
 #include "model/project.h"
+#include "platform/folder_probe.h"
 #include "platform/guarded.h"
 #include "platform/json_text.h"
 #include "platform/prompts.h"
@@ -19,6 +21,7 @@
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -30,16 +33,32 @@ const QString PDF_FILTER = QStringLiteral("PDF files (*.pdf);;All files (*.*)");
 
 QString quoted(const QString& name) { return QStringLiteral("“%1”").arg(name); }
 
-// The `compile_directory` of a settings file; throws with the reason it has none.
-QString read_compile_directory(const QString& settings_file)
+// A file the check of a compile directory writes and removes again.
+const QString COMPILE_PROBE_FILE = QStringLiteral(".torvel_compile_probe");
+
+// The `compile_directory` a settings file names; empty when it names none, or when there is no
+// settings file yet. Throws with the reason when the file cannot be read.
+QString configured_compile_directory(const QString& settings_file)
 {
     QFile file(settings_file);
+    if (!file.exists())
+        return {};
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(settings_file, file.errorString()).toStdString());
-    const QString folder = json_string(loads(file.readAll().toStdString()), "compile_directory").trimmed();
-    if (folder.isEmpty())
-        throw std::runtime_error("compile_directory not set in app_settings.json");
-    return folder;
+    return json_string(loads(file.readAll().toStdString()), "compile_directory").trimmed();
+}
+
+// Why `folder` cannot take a run's files, once made when missing; empty when it can.
+QString compile_directory_problem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("It is a file, not a folder.");
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("It does not exist and could not be created.");
+    if (!folder_accepts_files(folder, COMPILE_PROBE_FILE))
+        return QStringLiteral("Files cannot be written into it: it is read-only, or its disk is full.");
+    return {};
 }
 
 // Copies `from` to `to` (replaced), its folder made first and its modification time kept; throws
@@ -96,13 +115,29 @@ QWidget* DesignedBookRun::_dialog_parent() const { return access_.dialog_parent 
 
 std::optional<QString> DesignedBookRun::_compile_directory(const QString& title)
 {
+    const QString settings_file = access_.app_settings_file();
+    QString folder;
     try {
-        return read_compile_directory(access_.app_settings_file());
+        folder = configured_compile_directory(settings_file);
     } catch (const std::exception& e) {
         prompts().critical(_dialog_parent(), title,
                            QStringLiteral("Couldn't read app_settings.json:\n%1").arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
     }
-    return std::nullopt;
+    return folder.isEmpty() ? default_compile_directory(settings_file) : folder;
+}
+
+bool DesignedBookRun::_make_compile_directory(const QString& folder, const QString& title)
+{
+    const QString problem = compile_directory_problem(folder);
+    if (problem.isEmpty())
+        return true;
+    prompts().critical(_dialog_parent(), title,
+                       QStringLiteral("The compile directory cannot be used:\n%1\n\n%2\n\nChoose another folder in "
+                                      "the Settings tab, under Publisher Defaults: “Temporary directory needed for "
+                                      "publishing”.")
+                           .arg(QDir::toNativeSeparators(folder), problem));
+    return false;
 }
 
 std::optional<QString> DesignedBookRun::_saved_project(const QString& title, const QString& reader)
@@ -133,7 +168,7 @@ void DesignedBookRun::publish_designed_book()
         return;
     const std::optional<QString> project_path = _saved_project(
         PUBLISH_TITLE, QStringLiteral("The publisher reads the saved .tvl file, not the version currently in memory."));
-    if (!project_path)
+    if (!project_path || !_make_compile_directory(*compile_dir, PUBLISH_TITLE))
         return;
     const auto answer = prompts().question(
         _dialog_parent(), QStringLiteral("Save before publishing?"),
@@ -154,7 +189,7 @@ void DesignedBookRun::render_active_section()
         return;
     const std::optional<QString> project_path = _saved_project(
         SECTION_TITLE, QStringLiteral("The renderer reads the saved .tvl file, not the version currently in memory."));
-    if (!project_path)
+    if (!project_path || !_make_compile_directory(*compile_dir, SECTION_TITLE))
         return;
     const StoryObject selection = access_.outliner_selection ? access_.outliner_selection() : StoryObject();
     const std::shared_ptr<Scene> current_scene = access_.current_scene ? access_.current_scene() : nullptr;
@@ -212,6 +247,9 @@ void DesignedBookRun::_start(RunContext context, const QString& starting_status)
         panel_->bring_progress_into_view();
     }
     cancelled_ = false;
+    cancel_cause_ = CancelCause::None;
+    book_written_ = false;
+    context.save_name = _default_save_filename(access_.project(), QStringLiteral("book.pdf"));
     context_ = std::move(context);
 
     const RunKind kind = !context_.section ? RunKind::WholeBook : context_.one_off ? RunKind::OneOff : RunKind::Section;
@@ -230,10 +268,29 @@ void DesignedBookRun::_start(RunContext context, const QString& starting_status)
     worker_ = new PublishWorker(std::move(request), blanks, this);
     connect(worker_, &PublishWorker::progress, this, [this](int value) { _set_bar(value); });
     connect(worker_, &PublishWorker::status, this, &DesignedBookRun::_set_status);
-    connect(worker_, &PublishWorker::ready_for_assembly, this, &DesignedBookRun::_on_designed_ready_for_assembly);
-    connect(worker_, &PublishWorker::finished_err, this, &DesignedBookRun::_on_designed_publish_err);
-    connect(worker_, &QThread::finished, this, &DesignedBookRun::_on_designed_publish_finished);
+    // A run handed over for assembly goes on; one that ends otherwise answers an open question.
+    auto handed_over = std::make_shared<bool>(false);
+    connect(worker_, &PublishWorker::ready_for_assembly, this, [this, handed_over](const QString& compile_dir) {
+        *handed_over = true;
+        _after_question([this, compile_dir] { _on_designed_ready_for_assembly(compile_dir); });
+    });
+    connect(worker_, &PublishWorker::finished_err, this, [this](const QString& message, const QString& detail) {
+        _after_question([this, message, detail] { _on_designed_publish_err(message, detail); });
+    });
+    connect(worker_, &QThread::finished, this, [this, handed_over] {
+        if (cancel_question_ && !*handed_over)
+            cancel_question_->done(QMessageBox::No);
+        _after_question([this] { _on_designed_publish_finished(); });
+    });
     worker_->start();
+}
+
+void DesignedBookRun::_after_question(std::function<void()> step)
+{
+    if (cancel_question_)
+        after_question_.append(std::move(step));
+    else
+        step();
 }
 
 void DesignedBookRun::_on_designed_ready_for_assembly(const QString&)
@@ -293,6 +350,7 @@ void DesignedBookRun::_assemble(const QString& output_name, const QString& statu
     request.page_colour = page_colour.isValid() ? page_colour : QColor(Qt::white);
     assembly_ = std::make_unique<BookAssembly>(
         AssemblyTargets{*designer, *access_.outliner_model, *access_.outliner_selection_model}, request);
+    connect(assembly_.get(), &BookAssembly::finishing, this, [this] { book_written_ = true; });
     connect(assembly_.get(), &BookAssembly::row_progress, this,
             [this](int row, int rows, const QString&) { _set_bar(assembly_progress(row, rows)); });
     connect(assembly_.get(), &BookAssembly::status, this, &DesignedBookRun::_set_status);
@@ -309,8 +367,7 @@ void DesignedBookRun::_assemble(const QString& output_name, const QString& statu
 
 void DesignedBookRun::_save_book(const QString& book_path)
 {
-    const QString proposed =
-        QDir::home().filePath(_default_save_filename(access_.project(), QStringLiteral("book.pdf")));
+    const QString proposed = QDir::home().filePath(context_.save_name);
     const QString chosen =
         prompts().save_file_name(_dialog_parent(), QStringLiteral("Save Designed Book PDF"), proposed, PDF_FILTER);
     if (chosen.isEmpty()) {
@@ -388,39 +445,102 @@ void DesignedBookRun::_on_designed_publish_err(const QString& message, const QSt
     _set_bar(panel_ ? panel_->progress_bar()->value() : 0, PUBLISH_FAILURE_COLOUR);
     _set_status(QStringLiteral("❌ %1").arg(message));
     _end_run();
+    if (context_.section)
+        emit section_not_rendered(
+            QStringLiteral("Rendering %1 failed:\n%2").arg(quoted(context_.display_name), message));
     prompts().critical_with_details(_dialog_parent(), QStringLiteral("Publish Designed Book — Error"),
                                     QStringLiteral("Publishing failed:\n%1").arg(message), detail);
 }
 
 void DesignedBookRun::_on_designed_cancel_clicked()
 {
-    if (!worker_ || !worker_->isRunning())
+    if (!worker_ || !worker_->isRunning() || cancel_question_ || cancelled_)
         return;
-    const auto answer = prompts().question(
-        _dialog_parent(), QStringLiteral("Cancel publish?"),
+    const QPointer<PublishWorker> worker = worker_;
+    worker->hold();
+    const std::unique_ptr<QMessageBox> question = plain_message_box(
+        QMessageBox::Question, QStringLiteral("Cancel publish?"),
         QStringLiteral("Cancel the current Designed Book publish? Any partial PDFs in the compile directory will be "
                        "left behind for inspection.\n\nThe worker will stop at the next safe checkpoint (this may "
                        "take a few seconds)."),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes || !worker_)
-        return;
-    worker_->cancel();
-    cancelled_ = true;
-    if (panel_) {
-        panel_->cancel_button()->setEnabled(false);
-        panel_->cancel_button()->setText(tr("Cancelling…"));
+        QMessageBox::Yes | QMessageBox::No, _dialog_parent());
+    question->setDefaultButton(QMessageBox::No);
+    cancel_question_ = question.get();
+    prompts().exec_dialog(*question);
+    cancel_question_ = nullptr;
+    // A run that ended while the question was open closed it unanswered: nothing is left to cancel.
+    if (worker && question->clickedButton() == question->button(QMessageBox::Yes)) {
+        worker->cancel();
+        cancelled_ = true;
+        cancel_cause_ = CancelCause::Writer;
+        if (panel_) {
+            panel_->cancel_button()->setEnabled(false);
+            panel_->cancel_button()->setText(tr("Cancelling…"));
+        }
+        _set_status(QStringLiteral("Cancelling at next safe checkpoint…"));
     }
-    _set_status(QStringLiteral("Cancelling at next safe checkpoint…"));
+    if (worker)
+        worker->release();
+    // What the run did while the writer was asked, in its order.
+    for (const std::function<void()>& step : std::exchange(after_question_, {}))
+        step();
 }
 
 void DesignedBookRun::_on_designed_publish_finished()
 {
-    if (!cancelled_)
-        return;
+    // A cancelled run ends here; a run in its assembly, or ended by an error, ends elsewhere.
+    if (cancelled_ && running_ && !assembly_)
+        _end_cancelled_run();
+}
+
+void DesignedBookRun::_end_cancelled_run()
+{
     _set_bar(panel_ ? panel_->progress_bar()->value() : 0, PUBLISH_FAILURE_COLOUR);
-    _set_status(QStringLiteral("Publish cancelled."));
+    const bool closed = cancel_cause_ == CancelCause::ProjectClosed;
+    const QString what = context_.section ? QStringLiteral("Rendering %1").arg(quoted(context_.display_name))
+                                          : QStringLiteral("The Designed Book publish");
+    _set_status(closed ? QStringLiteral("Publish cancelled — its project was closed.")
+                       : QStringLiteral("Publish cancelled."));
     _end_run();
     cancelled_ = false;
+    cancel_cause_ = CancelCause::None;
+    if (context_.section)
+        emit section_not_rendered(QStringLiteral("%1 was cancelled.").arg(what));
+    if (closed)
+        prompts().information(
+            _dialog_parent(), context_.section ? SECTION_TITLE : PUBLISH_TITLE,
+            QStringLiteral("%1 was cancelled: the project it was made from was closed before it was finished. "
+                           "Nothing was saved.")
+                .arg(what));
+}
+
+void DesignedBookRun::end_for_closed_project()
+{
+    if (!running_ || cancelled_)
+        return;
+    // Drawn whole, the book is only being written: the run finishes, and its Save dialog tells.
+    if (assembly_ && book_written_)
+        return;
+    cancelled_ = true;
+    cancel_cause_ = CancelCause::ProjectClosed;
+    if (panel_)
+        panel_->cancel_button()->setEnabled(false);
+    if (assembly_) {
+        // Gives the designer back now, before the next project's design comes into it.
+        assembly_->cancel();
+        assembly_.reset();
+    }
+    if (worker_ && worker_->isRunning()) {
+        // It reads only its own files; it stops at its next checkpoint and never assembles.
+        worker_->cancel();
+        _set_status(QStringLiteral("Cancelling at next safe checkpoint…"));
+        return;
+    }
+    // Told once the New or Open asked for is done.
+    QTimer::singleShot(0, this, [this] {
+        if (cancelled_ && running_)
+            _end_cancelled_run();
+    });
 }
 
 void DesignedBookRun::stop()

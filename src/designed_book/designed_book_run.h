@@ -7,6 +7,7 @@
 #include "designed_book/publish_worker.h"
 #include "model/story_object.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -20,6 +21,7 @@ class DrawMainWindow;
 class OutlinerModel;
 class Project;
 class QItemSelectionModel;
+class QMessageBox;
 class QWidget;
 
 // What a run needs of the application, set where the window makes the Publisher.
@@ -53,13 +55,19 @@ public:
 
     void publish_designed_book();
     void render_active_section();
-    // The panel's Cancel: asks, then stops the worker at its next checkpoint.
+    // The panel's Cancel: asks, holding the run at its next checkpoint meanwhile, then stops the
+    // worker there or lets it go on. A run that ends while the question is open answers it.
     void _on_designed_cancel_clicked();
 
     bool is_running() const { return running_; }
     // Ends a run at once (the window closes): the worker is cancelled and waited for, with the
     // worker processes it started; an assembly stops and gives the designer back.
     void stop();
+    // The open project is about to be replaced (New, Open): the run must not draw the next
+    // project's design into this one's book. A book being written lets the run finish; anything
+    // earlier is cancelled, the designer given back at once, and the writer told once the run
+    // has ended.
+    void end_for_closed_project();
     PublishWorker* worker() const { return worker_; }
     BookAssembly* assembly() const { return assembly_.get(); }
 
@@ -67,6 +75,8 @@ signals:
     void running_changed(bool running);
     void section_started(const QString& name);
     void section_rendered(const QByteArray& pdf, int page_count);
+    // A section run ended without pages: `text` says why, for the preview that waited for them.
+    void section_not_rendered(const QString& text);
 
 private:
     struct RunContext {
@@ -77,12 +87,19 @@ private:
         QString single_chapter_id;
         bool one_off = false;
         QString display_name;
+        QString save_name;  // proposed in the Save dialog: the book's name as the run started
     };
+    // Why a run was cancelled.
+    enum class CancelCause { None, Writer, ProjectClosed };
 
     // False without the application's access or while a run goes on.
     bool _can_start() const;
-    // The compile directory from the settings file on disk; none, after telling the writer.
+    // The compile directory the settings file on disk names, else the default one of the data
+    // folder; none, after telling the writer, when the file cannot be read.
     std::optional<QString> _compile_directory(const QString& title);
+    // Makes the folder when missing; false, after telling the writer which folder, why and where
+    // to choose another, when it cannot take the run's files.
+    bool _make_compile_directory(const QString& folder, const QString& title);
     // The saved project file; none, after telling the writer.
     std::optional<QString> _saved_project(const QString& title, const QString& reader);
     void _start(RunContext context, const QString& starting_status);
@@ -96,8 +113,13 @@ private:
     void _on_designed_publish_ok(const QString& path);
     void _on_designed_publish_err(const QString& message, const QString& detail);
     void _on_designed_publish_finished();
+    // The panel's state after a cancel, and the writer told why when it was not their own.
+    void _end_cancelled_run();
     void _clean_compile_dir();
     void _end_run();
+    // Runs `step` of the worker's ending now, or once the cancel question is answered: no
+    // dialog of the run opens over the question, and the answer is given before what follows.
+    void _after_question(std::function<void()> step);
 
     void _set_bar(int value, const QString& chunk_colour = {});
     void _set_status(const QString& text);
@@ -110,6 +132,10 @@ private:
     RunContext context_;
     QPointer<PublishWorker> worker_;
     std::unique_ptr<BookAssembly> assembly_;
+    bool book_written_ = false;  // the assembly drew every page and writes the book
     bool running_ = false;
     bool cancelled_ = false;
+    CancelCause cancel_cause_ = CancelCause::None;
+    QPointer<QMessageBox> cancel_question_;
+    QList<std::function<void()>> after_question_;
 };

@@ -42,11 +42,6 @@ bool has_entries(const ordered_json& record, const char* list)
     return found != record.end() && found->is_array() && !found->empty();
 }
 
-bool is_content_pdf_name(const QString& name)
-{
-    return name.endsWith(QLatin1String(" - L.pdf")) || name.endsWith(QLatin1String(" - R.pdf"));
-}
-
 void remove_entry(const QFileInfo& entry)
 {
     bool removed = false;
@@ -156,26 +151,6 @@ void write_user_settings(const ordered_json& settings, const QString& compile_di
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
-}
-
-ContentPdfTimes content_pdf_times(const QString& compile_dir)
-{
-    ContentPdfTimes times;
-    for (const QFileInfo& file : QDir(compile_dir).entryInfoList(QDir::Files))
-        if (is_content_pdf_name(file.fileName()))
-            times.insert(file.fileName(), file.lastModified());
-    return times;
-}
-
-QStringList content_pdfs_written_since(const ContentPdfTimes& before, const QString& compile_dir)
-{
-    QStringList written;
-    const ContentPdfTimes now = content_pdf_times(compile_dir);
-    for (auto it = now.begin(); it != now.end(); ++it)
-        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
-            written.append(it.key());
-    written.sort();
-    return written;
 }
 
 void _clean_compile_dir(const RunFiles& run)

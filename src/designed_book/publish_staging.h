@@ -6,8 +6,6 @@
 
 #include "platform/json.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -36,13 +34,6 @@ ordered_json run_user_settings(const ordered_json& form_settings, RunKind kind);
 // Writes "user_settings.json" (4-space indent, non-ASCII escaped) into `compile_dir`; throws when
 // it cannot.
 void write_user_settings(const ordered_json& settings, const QString& compile_dir);
-
-// The content PDFs (names ending in " - L.pdf" or " - R.pdf") in a folder with their modification
-// times: taken before step 3 and compared after it, they tell which files that step wrote.
-using ContentPdfTimes = QHash<QString, QDateTime>;
-ContentPdfTimes content_pdf_times(const QString& compile_dir);
-// The content PDFs now in the folder that are new or changed since `before`.
-QStringList content_pdfs_written_since(const ContentPdfTimes& before, const QString& compile_dir);
 
 // What a run left in its compile directory that the clean-up may remove.
 struct RunFiles {

@@ -7,6 +7,7 @@
 #include "designed_book/master_settings.h"
 #include "model/project.h"
 #include "model/project_container.h"
+#include "model/records.h"
 #include "platform/guarded.h"
 #include "platform/real_path.h"
 
@@ -25,6 +26,17 @@ Q_LOGGING_CATEGORY(lcPublishWorker, "torvel.designed_book.worker")
 
 // How often a worker waiting for the GUI thread looks at its cancel flag.
 constexpr int HANDOFF_POLL_MS = 50;
+
+// The run's own model of the staged project: its books and the pictures their inserts draw.
+// The staged copy lacks the unpublished scenes, so its integrity seal no longer matches by design;
+// it is never opened, as the copy is ours and no project of the writer's.
+Project run_copy(const ordered_json& staged)
+{
+    Project project;
+    project.books = read_shared_records<Book>(staged, "books");
+    project.gallery_albums = json_object(staged, "gallery_albums");
+    return project;
+}
 
 QHash<QString, QString> drop_cap_slugs()
 {
@@ -116,22 +128,22 @@ bool PublishWorker::_run_steps()
     _report("user_settings", 0, QStringLiteral("Writing user settings…"));
     write_user_settings(run_user_settings(request_.user_settings, request_.kind), compile_dir);
     _report("user_settings", 1, QStringLiteral("User settings written"));
-    if (cancelled_)
+    if (_checkpoint())
         return false;
 
     _report("master_settings", 0, QStringLiteral("Building master settings…"));
     build_master_settings(project_path, compile_dir);
     _detect_blanks();
     _report("master_settings", 1, QStringLiteral("Master settings built"));
-    if (cancelled_)
+    if (_checkpoint())
         return false;
 
     _report("publish_pdfs", 0, QStringLiteral("Publishing chapter PDFs…"));
-    const Project project = Project::from_dict(read_tvl_dict(project_path));
-    const ContentPdfTimes before = content_pdf_times(compile_dir);
+    const Project project = run_copy(read_tvl_dict(project_path));
+    QStringList written;
     const auto note_written = [&] {
         const QMutexLocker lock(&files_mutex_);
-        files_.content_pdfs = content_pdfs_written_since(before, compile_dir);
+        files_.content_pdfs = written;
     };
     try {
         _designed_run_pdf_publish(
@@ -144,21 +156,24 @@ bool PublishWorker::_run_steps()
                                const StepProgress step = step_three_progress(current, total, detail);
                                _report("publish_pdfs", step.fraction, step.detail);
                            },
-                           [this] { return bool(cancelled_); }},
-             .workers = request_.workers});
+                           &control_},
+             .workers = request_.workers},
+            written);
     } catch (...) {
         note_written();
         throw;
     }
     note_written();
     _report("publish_pdfs", 1, QStringLiteral("Chapter PDFs complete"));
-    if (cancelled_)
+    if (_checkpoint())
         return false;
 
     _report("book_plan", 0, QStringLiteral("Building book plan…"));
-    build_plan(compile_dir, project_path, QDir(compile_dir).filePath(BOOK_PLAN_FILE_NAME));
+    // Only this run's pages: an earlier run's PDFs of the same names may still lie in the folder.
+    build_plan(compile_dir, project_path, QDir(compile_dir).filePath(BOOK_PLAN_FILE_NAME), false, written);
     _report("book_plan", 1, QStringLiteral("Book plan built"));
-    return !cancelled_;
+    // The last safe point: the book is not handed over while the writer decides about a cancel.
+    return !_checkpoint();
 }
 
 void PublishWorker::_detect_blanks()
@@ -187,7 +202,7 @@ void PublishWorker::_detect_blanks()
     QMetaObject::invokeMethod(
         this,
         [this, handoff] {
-            if (!cancelled_)
+            if (!control_.is_cancelled())
                 guarded(lcPublishWorker(),
                         "Designed Book blank detection failed:", [&] { blank_detection_(handoff->detection); });
             const QMutexLocker lock(&handoff->mutex);
@@ -199,7 +214,7 @@ void PublishWorker::_detect_blanks()
         // The GUI thread may be waiting for this thread to end (the window closing): a cancel ends
         // the wait, so the two never wait for each other.
         QMutexLocker lock(&handoff->mutex);
-        while (!handoff->done && !cancelled_)
+        while (!handoff->done && !control_.is_cancelled())
             handoff->done_changed.wait(&handoff->mutex, QDeadlineTimer(HANDOFF_POLL_MS));
         if (!handoff->done)
             return;

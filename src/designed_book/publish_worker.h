@@ -8,12 +8,12 @@
 #include "designed_book/blank_frames.h"
 #include "designed_book/publish_staging.h"
 #include "designed_book/render_worker.h"
+#include "designed_book/run_control.h"
 #include "platform/json.h"
 
 #include <QMutex>
 #include <QThread>
 
-#include <atomic>
 #include <functional>
 #include <string_view>
 
@@ -52,8 +52,12 @@ public:
     ~PublishWorker() override;
 
     // Asks the run to stop at its next checkpoint; the GUI thread calls it.
-    void cancel() { cancelled_ = true; }
-    bool is_cancelled() const { return cancelled_; }
+    void cancel() { control_.cancel(); }
+    bool is_cancelled() const { return control_.is_cancelled(); }
+    // While the writer is asked whether to cancel, the run waits at its next checkpoint, and its
+    // worker processes take no new chapter; `release` lets it go on.
+    void hold() { control_.hold(); }
+    void release() { control_.release(); }
 
     const PublishRunRequest& request() const { return request_; }
     // What the run wrote so far: the project file it reads (the staged copy once staging
@@ -73,6 +77,8 @@ protected:
 private:
     // Runs the steps; false when a cancel stopped them.
     bool _run_steps();
+    // Between steps: waits while the run is held; true when it is cancelled.
+    bool _checkpoint() { return control_.checkpoint(); }
     void _report(std::string_view step, double fraction, const QString& text = {});
     // Step 2b: its files read and written here, its look at the designer handed to the GUI thread
     // and waited for, or for a cancel.
@@ -80,7 +86,7 @@ private:
 
     PublishRunRequest request_;
     BlankDetection blank_detection_;
-    std::atomic<bool> cancelled_ = false;
+    RunControl control_;
     mutable QMutex files_mutex_;
     RunFiles files_;
 };

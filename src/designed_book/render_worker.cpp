@@ -7,19 +7,25 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include <cctype>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sched.h>
 #endif
 
 Q_LOGGING_CATEGORY(lcRenderWorker, "designed_book.render_worker")
@@ -49,7 +55,68 @@ QString program_of(const WorkerProcessSettings& settings)
     return settings.program.isEmpty() ? QCoreApplication::applicationFilePath() : settings.program;
 }
 
+#ifdef Q_OS_LINUX
+// Long enough to see a busy processor as busy, short beside the seconds a book takes.
+constexpr int LOAD_LOOK_MS = 200;
+
+// Time a processor spent idle, and in all, since the system started (in its clock ticks).
+struct ProcessorTimes {
+    quint64 idle = 0;
+    quint64 total = 0;
+};
+
+// Per processor number, from the kernel's "cpuN user nice system idle iowait irq softirq steal"
+// lines; empty when they cannot be read.
+QHash<int, ProcessorTimes> processor_times()
+{
+    QHash<int, ProcessorTimes> times;
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly | QIODevice::Text))
+        return times;
+    for (QByteArray line = stat.readLine(); !line.isEmpty(); line = stat.readLine()) {
+        if (!line.startsWith("cpu") || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[3])))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        ProcessorTimes processor;
+        // Guest time is counted in user time already, so the first eight make the whole.
+        for (qsizetype i = 1; i < fields.size() && i <= 8; ++i) {
+            const quint64 ticks = fields[i].toULongLong();
+            processor.total += ticks;
+            if (i == 4 || i == 5)  // idle, and waiting for the disk
+                processor.idle += ticks;
+        }
+        times.insert(fields[0].mid(3).toInt(), processor);
+    }
+    return times;
+}
+#endif
+
 }  // namespace
+
+double free_processors()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        const QHash<int, ProcessorTimes> before = processor_times();
+        QThread::msleep(LOAD_LOOK_MS);
+        const QHash<int, ProcessorTimes> after = processor_times();
+        double idle = 0;
+        int usable = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed))
+                continue;
+            ++usable;
+            const ProcessorTimes then = before.value(cpu);
+            const ProcessorTimes now = after.value(cpu);
+            idle += now.total > then.total ? double(now.idle - then.idle) / double(now.total - then.total) : 1.0;
+        }
+        return before.isEmpty() ? double(usable) : idle;
+    }
+#endif
+    return QThread::idealThreadCount();
+}
 
 ordered_json RenderTask::to_dict() const
 {
@@ -175,19 +242,22 @@ struct RenderPool::Worker {
 };
 
 struct RenderPool::Batch {
-    Batch(const QList<RenderTask>& tasks, const std::function<bool()>& cancelled, const PoolCompleted& completed)
-        : tasks(tasks), cancelled(cancelled), completed(completed)
+    Batch(const QList<RenderTask>& tasks, const std::function<bool()>& cancelled, const PoolCompleted& completed,
+          const std::function<bool()>& held)
+        : tasks(tasks), cancelled(cancelled), completed(completed), held(held)
     {
     }
 
     const QList<RenderTask>& tasks;
     const std::function<bool()>& cancelled;
     const PoolCompleted& completed;
+    const std::function<bool()>& held;
     QList<int> waiting;  // indices into `tasks`, largest document first
     QEventLoop loop;
     std::exception_ptr failure;
 
     bool is_cancelled() const { return cancelled && cancelled(); }
+    bool is_held() const { return held && held(); }
 };
 
 RenderPool::RenderPool(WorkerProcessSettings settings, int process_count)
@@ -231,9 +301,9 @@ RenderPool::Worker& RenderPool::spawn()
 }
 
 void RenderPool::run(const QList<RenderTask>& tasks, const std::function<bool()>& cancelled,
-                     const PoolCompleted& completed)
+                     const PoolCompleted& completed, const std::function<bool()>& held)
 {
-    Batch batch(tasks, cancelled, completed);
+    Batch batch(tasks, cancelled, completed, held);
     for (int i = 0; i < tasks.size(); ++i)
         batch.waiting.append(i);
     // The longest chapters first, so that the last ones to end are short.
@@ -267,7 +337,7 @@ void RenderPool::hand_out()
         batch.loop.quit();
         return;
     }
-    while (!batch.waiting.isEmpty()) {
+    while (!batch.waiting.isEmpty() && !batch.is_held()) {
         const auto idle = std::ranges::find_if(workers_, [](const auto& worker) {
             return !worker->busy() && worker->process->state() == QProcess::Running;
         });
@@ -278,7 +348,7 @@ void RenderPool::hand_out()
         else
             break;
     }
-    if (std::ranges::none_of(workers_, [](const auto& worker) { return worker->busy(); }))
+    if (batch.waiting.isEmpty() && std::ranges::none_of(workers_, [](const auto& worker) { return worker->busy(); }))
         batch.loop.quit();
 }
 
@@ -343,6 +413,9 @@ void RenderPool::check_clocks()
         settle(*worker, {std::nullopt, QStringLiteral("no answer within %1 s").arg(settings_.timeout_ms / 1000),
                          worker->process_id});
     }
+    // A hold let go of: the tasks it kept back go out.
+    if (batch_ && !batch_->waiting.isEmpty() && !batch_->is_held())
+        hand_out();
 }
 
 void RenderPool::settle(Worker& worker, PoolOutcome outcome)
@@ -384,8 +457,9 @@ void RenderPool::step(const std::function<void()>& work)
 }
 
 void run_render_pool(const QList<RenderTask>& tasks, const WorkerProcessSettings& settings, int process_count,
-                     const std::function<bool()>& cancelled, const PoolCompleted& completed)
+                     const std::function<bool()>& cancelled, const PoolCompleted& completed,
+                     const std::function<bool()>& held)
 {
     RenderPool pool(settings, process_count);
-    pool.run(tasks, cancelled, completed);
+    pool.run(tasks, cancelled, completed, held);
 }

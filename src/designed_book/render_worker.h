@@ -56,12 +56,17 @@ void serve_render_tasks(QIODevice& requests, QIODevice& answers);
 // The worker mode: loads the renderer at once, then serves standard input to standard output.
 int run_render_chapter_worker_command(const QStringList& arguments);
 
+// How many of the processors this process may run on (its affinity) were idle over a moment's
+// look (a fifth of a second): what worker processes can have without slowing anything else
+// down, and without being slowed down by it. Where the system does not tell, the processor count.
+double free_processors();
+
 // How worker processes are started: our own program in its worker mode by default.
 struct WorkerProcessSettings {
     QString program;  // empty: this program
     QStringList arguments{QStringLiteral("render_chapter_worker")};
     std::optional<int> workers = PARALLEL_RENDER_WORKERS;
-    int processor_count = 0;  // 0: as reported
+    double free_processors = 0;  // 0: measured when a run first needs it
     int timeout_ms = 120'000;
     // Told each worker's process id once it runs (tests watch them).
     std::function<void(qint64)> started;
@@ -99,9 +104,11 @@ public:
     // Hands the largest waiting task to whichever worker is free until every task has ended,
     // telling `completed` each task's index and outcome in the order they end. `cancelled` is
     // asked before every hand-out and while waiting; once it says yes, nothing more is handed
-    // out and every worker is killed and reaped. Throws WorkerStartError when a worker cannot be
+    // out and every worker is killed and reaped. While `held` says yes, the workers finish the
+    // tasks they have and get no new one. Throws WorkerStartError when a worker cannot be
     // started.
-    void run(const QList<RenderTask>& tasks, const std::function<bool()>& cancelled, const PoolCompleted& completed);
+    void run(const QList<RenderTask>& tasks, const std::function<bool()>& cancelled, const PoolCompleted& completed,
+             const std::function<bool()>& held = {});
 
 private:
     struct Worker;
@@ -129,4 +136,5 @@ private:
 
 // One pool for one list of tasks: `RenderPool::run`, then every worker ended.
 void run_render_pool(const QList<RenderTask>& tasks, const WorkerProcessSettings& settings, int process_count,
-                     const std::function<bool()>& cancelled, const PoolCompleted& completed);
+                     const std::function<bool()>& cancelled, const PoolCompleted& completed,
+                     const std::function<bool()>& held = {});

@@ -157,6 +157,11 @@ AppSettings::AppSettings(QString file_path, QString factory_path)
 {
 }
 
+QString default_compile_directory(const QString& settings_file)
+{
+    return QFileInfo(settings_file).absoluteDir().filePath(QStringLiteral("publish_compile"));
+}
+
 AppSettings AppSettings::for_data_folder()
 {
     return AppSettings(QDir(_data_dir()).filePath(SETTINGS_FILE_NAME),

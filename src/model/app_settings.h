@@ -61,6 +61,10 @@ private:
     QString factory_path_;
 };
 
+// Where publishing keeps its working files while `compile_directory` is empty: a folder of the
+// data folder that holds `settings_file`, so that a first publish needs no setting.
+QString default_compile_directory(const QString& settings_file);
+
 // A pane whose width the window remembers between runs.
 struct PaneWidthRule {
     const char* key;

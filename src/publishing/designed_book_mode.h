@@ -46,4 +46,6 @@ signals:
     void section_started(const QString& name);
     // A section run's PDF, for the preview to show from its first page.
     void section_rendered(const QByteArray& pdf, int page_count);
+    // A section run that ended without pages (failed or cancelled): `text` says so in the preview.
+    void section_not_rendered(const QString& text);
 };

@@ -3,16 +3,21 @@
 #include "model/paper_sizes.h"
 #include "widgets/ctrl_wheel_zoom_filter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextDocument>
+#include <QtMath>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -29,6 +34,8 @@ bool same_size(QSizeF a, QSizeF b)
     constexpr double TOLERANCE = 0.02;
     return qAbs(a.width() - b.width()) <= TOLERANCE * b.width() && qAbs(a.height() - b.height()) <= TOLERANCE * b.height();
 }
+
+const QColor SUMMARY_TEXT(0x33, 0x33, 0x33);
 
 // Keeps the point at the middle of the view in the middle when the page's scale changes by `ratio`.
 void keep_middle(QScrollBar& bar, int view_length, double ratio)
@@ -96,16 +103,23 @@ void PreviewPane::show_summary(const QString& html)
 {
     // A summary drawn again keeps the place the writer scrolled to; one replacing a page starts at its top.
     const bool replacing_page = !summary_;
-    summary_ = true;
+    if (replacing_page) {
+        setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+        page_label_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        page_label_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    } else if (html == summary_html_) {
+        return;
+    }
     page_ = QPixmap();
-    setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    page_label_->setPixmap(QPixmap());
-    // Dark text on the pane's light ground in either theme, list markers included.
-    page_label_->setStyleSheet(QStringLiteral("background: transparent; border: none; color: #333;"));
-    page_label_->setTextFormat(Qt::RichText);
-    page_label_->setWordWrap(true);
-    page_label_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    page_label_->setText(html);
+    // A document made afresh: one filled again updates its old layout as the text goes in, which
+    // took longer than laying the new text out once.
+    delete summary_;
+    summary_ = new QTextDocument(this);
+    summary_->setDocumentMargin(0);
+    summary_->setDefaultFont(page_label_->font());
+    summary_->setHtml(html);
+    summary_html_ = html;
+    page_label_->setAccessibleDescription(summary_->toPlainText());
     _lay_out_summary();
     if (replacing_page) {
         verticalScrollBar()->setValue(0);
@@ -113,23 +127,39 @@ void PreviewPane::show_summary(const QString& html)
     }
 }
 
+QString PreviewPane::summary_text() const { return summary_ ? summary_->toPlainText() : QString(); }
+
 void PreviewPane::_lay_out_summary()
 {
     constexpr int BELOW_TEXT = 20;
     constexpr int LEAST_HEIGHT = 120;
     // Narrower than its column when the pane is: the text wraps rather than running off the side.
     const int width = std::min(SUMMARY_WIDTH, viewport()->width());
-    page_label_->setFixedWidth(width);
-    page_label_->setFixedHeight(std::max(page_label_->heightForWidth(width) + BELOW_TEXT, LEAST_HEIGHT));
+    summary_->setTextWidth(width);
+    const QSize size(width, std::max(qCeil(summary_->size().height()) + BELOW_TEXT, LEAST_HEIGHT));
+    const qreal ratio = devicePixelRatioF();
+    QPixmap drawn((QSizeF(size) * ratio).toSize());
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QAbstractTextDocumentLayout::PaintContext context;
+    // Dark text on the pane's light ground in either theme, list markers included.
+    context.palette.setColor(QPalette::Text, SUMMARY_TEXT);
+    summary_->documentLayout()->draw(&painter, context);
+    painter.end();
+    page_label_->setFixedSize(size);
+    page_label_->setPixmap(drawn);
 }
 
 void PreviewPane::_leave_summary()
 {
     if (!summary_)
         return;
-    summary_ = false;
+    delete std::exchange(summary_, nullptr);
+    summary_html_.clear();
+    page_label_->setAccessibleDescription({});
     setAlignment(Qt::AlignCenter);
-    page_label_->setTextFormat(Qt::AutoText);
 }
 
 double PreviewPane::scale() const

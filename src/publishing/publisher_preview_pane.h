@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTextDocument;
 
 class PreviewPane : public QScrollArea {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     // pane's width when that is less) on the pane's own ground: the Designed Book's summary.
     void show_summary(const QString& html);
     static constexpr int SUMMARY_WIDTH = 760;
+    // The summary shown, as plain text; empty while a page or placeholder shows.
+    QString summary_text() const;
     // The page shown as it was drawn; none for the placeholder.
     const QPixmap& drawn_page() const { return page_; }
 
@@ -62,7 +65,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The summary's column fits the pane's width, its height the text.
+    // The summary's column fits the pane's width, its height the text; the text is laid out once
+    // for that width and drawn into the label as a picture (a rich-text label lays out nested
+    // tables several times over, which held the window 60 ms at each change of a setting).
     void _lay_out_summary();
     // A page or placeholder follows: the label is centred and sized to a page again.
     void _leave_summary();
@@ -70,9 +75,10 @@ private:
     void _lay_out_page();
 
     QLabel* page_label_ = nullptr;
-    QSize page_size_;       // at 96 dpi
-    QPixmap page_;          // as drawn; none while the placeholder shows
-    bool summary_ = false;  // the label holds a summary, sized to its text rather than a page
+    QTextDocument* summary_ = nullptr;  // the summary while one shows, else none
+    QString summary_html_;              // what it was made from
+    QSize page_size_;                   // at 96 dpi
+    QPixmap page_;                      // as drawn; none while the placeholder shows
     std::optional<double> zoom_;
     double settled_scale_ = 0.0;
     ClockTimer settle_timer_;

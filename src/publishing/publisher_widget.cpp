@@ -773,6 +773,8 @@ void PublisherWidget::set_designed_book_mode(DesignedBookMode* mode)
             guarded(lcPublisher(),
                     "Showing the rendered section failed:", [&] { _show_designed_book_section(pdf, page_count); });
         });
+        connect(mode, &DesignedBookMode::section_not_rendered, this,
+                [this](const QString& text) { preview_->show_placeholder_page(paper_box_->currentText(), text); });
     }
     // A tab built in stages makes its settings panel later, which offers the mode then.
     if (!content_box_)

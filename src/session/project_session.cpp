@@ -176,6 +176,7 @@ void ProjectSession::_install_project(std::unique_ptr<Project> built)
 {
     // A save still writing the previous project announces its outcome about that project.
     wait_for_save();
+    emit project_closing();
     damaged_original_.reset();
     opened_file_.reset();
     save_memory_bytes_ = 0;

@@ -129,6 +129,9 @@ public:
     QString _dialog_start_folder() const;
 
 signals:
+    // The open project is about to be replaced (New, or Open once the file is read): work still
+    // running on it ends or lets go of it now, while it is still the open project.
+    void project_closing();
     // A new project is in place (New or Open); the views must let go of the previous one's objects.
     void project_replaced();
     // New: the view shows the template's start.

@@ -6,6 +6,7 @@
 #include "app/settings_columns.h"
 #include "app/settings_widget.h"
 #include "app/tool_palette.h"
+#include "model/app_settings.h"
 #include "platform/json_text.h"
 #include "session/backup_settings_column.h"
 #include "support/core_keys.h"
@@ -299,13 +300,18 @@ void tst_SettingsTab::compile_folder()
     QFETCH(bool, writable);
     SettingsWidget& page = open_settings_tab();
     const QString folder = fixture_->program.path(writable ? "home" : "home/gone/away");
+    // Nothing chosen yet: the folder publishing uses by default, in the data folder.
+    const QString default_folder = default_compile_directory(window_->settings().file_path());
+    QCOMPARE(QFileInfo(default_folder).absolutePath(), QFileInfo(window_->settings().file_path()).absolutePath());
+    QCOMPARE(page.writer_column->compile_folder_label->text(), default_folder + QStringLiteral(" (default)"));
     fixture_->prompts.file_names.enqueue(folder);
     page.writer_column->compile_choose_button->click();
     QCOMPARE(fixture_->prompts.shown.first().title, QStringLiteral("Select Compile Directory"));
+    QCOMPARE(fixture_->prompts.shown.first().text, default_folder);
     if (!writable) {
         QCOMPARE(fixture_->prompts.shown.last().title, QStringLiteral("Permission Error"));
         QCOMPARE(window_->settings().string("compile_directory"), QString());
-        QCOMPARE(page.writer_column->compile_folder_label->text(), QStringLiteral("No folder selected"));
+        QCOMPARE(page.writer_column->compile_folder_label->text(), default_folder + QStringLiteral(" (default)"));
         QVERIFY(!page.is_dirty());
         return;
     }

@@ -669,8 +669,9 @@ void tst_BookAssembly::a_designed_project_becomes_a_book_of_its_planned_pages()
     QVERIFY(user_settings.open(QIODevice::WriteOnly));
     user_settings.write(R"({"Chapter Breaks": true, "Page Count": "Book", "Page Count Offset": 0})");
     user_settings.close();
-    _designed_run_pdf_publish({.compile_dir = dir_->path(), .project = &project_, .workers = {.workers = 1}});
-    const int planned = build_plan(dir_->path(), staged_path, dir_->filePath(BOOK_PLAN_FILE_NAME));
+    QStringList written;
+    _designed_run_pdf_publish({.compile_dir = dir_->path(), .project = &project_, .workers = {.workers = 1}}, written);
+    const int planned = build_plan(dir_->path(), staged_path, dir_->filePath(BOOK_PLAN_FILE_NAME), false, written);
 
     const std::optional<QString> book = assemble();
     QVERIFY(book);

@@ -56,7 +56,9 @@ private slots:
     void page_numbers();
     void strict_plan_fails_and_writes_nothing();
     void stale_project_in_compile_directory_ignored();
-    void command_refuses_to_guess_between_staged_projects();
+    void only_the_runs_pdfs_are_planned();
+    void command_finds_the_staged_project_data();
+    void command_finds_the_staged_project();
 };
 
 void tst_BookPlan::scene_ends_follow_words_data()
@@ -330,20 +332,83 @@ void tst_BookPlan::stale_project_in_compile_directory_ignored()
     QCOMPARE(column(rows, &Row::outliner_id), (QStringList{chapter->scenes[0]->id, chapter->scenes[0]->id}));
 }
 
-void tst_BookPlan::command_refuses_to_guess_between_staged_projects()
+// Content PDFs of the expected names that the run did not write (an earlier run's, left after an
+// error or a cancel) are not planned: the front matter and the chapter the run did not render.
+void tst_BookPlan::only_the_runs_pdfs_are_planned()
 {
     PlanFolder folder;
     folder.add_master();
-    folder.add_chapter("Act One", "Opening", {words(5)}, 2);
+    folder.add_content(QStringLiteral("Matter"), {{QStringLiteral("Front"), QStringLiteral("Paratext")}});
+    const auto first = folder.add_chapter("Act One", "Opening", {words(5)}, 2);
+    const auto second = folder.add_chapter("Act One", "Middle", {words(5)}, 3);
+    for (const PageSide side : {PageSide::Left, PageSide::Right})
+        folder.write_pdf(_designed_paratext_pdf_filename(BOOK_NAME, MatterPosition::Front, side), 1);
     folder.write_inputs();
-    QVERIFY(QFile::copy(folder.staged_project(), folder.path("other.staged.tvl")));
+    const QStringList run_pdfs{_designed_pdf_filename(BOOK_NAME, "Act One", 0, "Opening", 0, PageSide::Left),
+                               _designed_pdf_filename(BOOK_NAME, "Act One", 0, "Opening", 0, PageSide::Right)};
+
+    QCOMPARE(build_plan(QFileInfo(folder.output()).path(), folder.staged_project(), folder.output(), true, run_pdfs),
+             2);
+    const QList<Row> rows = read_csv(folder.output());
+    QCOMPARE(column(rows, &Row::outliner_id), (QStringList{first->scenes[0]->id, first->scenes[0]->id}));
+    QCOMPARE(column(rows, &Row::content_file_name), (QStringList{run_pdfs[1], run_pdfs[0]}));
+
+    // The folder as it stands, as the command plans it: every PDF in it counts.
+    QCOMPARE_GT(build_plan(QFileInfo(folder.output()).path(), folder.staged_project(), folder.output()), 5);
+    const QList<Row> all = read_csv(folder.output());
+    QVERIFY(column(all, &Row::outliner_id).contains(second->scenes[0]->id));
+    QVERIFY(column(all, &Row::content_file_name)
+                .contains(_designed_paratext_pdf_filename(BOOK_NAME, MatterPosition::Front, PageSide::Right)));
+}
+
+void tst_BookPlan::command_finds_the_staged_project_data()
+{
+    // Project files in the compile directory, oldest first: "name:kind", the kind "book" for the
+    // run's staged copy, "stale" for an earlier copy of the same book, "other" for another book.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("staged under the project's own name") << QStringList{"novel.tvl:book", "notes.tvl:other"} << true;
+    QTest::newRow("the copy written last") << QStringList{"novel.tvl:stale", "novel-2.tvl:book"} << true;
+    QTest::newRow("staged beside the project file, which was saved since")
+        << QStringList{"novel.staged.tvl:book", "novel.tvl:stale"} << true;
+    QTest::newRow("two staged copies, the last written")
+        << QStringList{"old.staged.tvl:stale", "novel.staged.tvl:book"} << true;
+    QTest::newRow("no project holds the book") << QStringList{"notes.tvl:other"} << false;
+}
+
+void tst_BookPlan::command_finds_the_staged_project()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, found);
+    PlanFolder folder;
+    folder.add_master();
+    const auto chapter = folder.add_chapter("Act One", "Opening", {words(5)}, 2);
+    folder.write_inputs();
+    QVERIFY(QFile::remove(folder.staged_project()));
+    Book stale(BOOK_NAME);
+    stale.id = BOOK_ID;
+    stale.acts.append(std::make_shared<Act>("Act One"));
+    stale.acts[0]->chapters.append(std::make_shared<Chapter>("Opening"));
+    stale.acts[0]->chapters[0]->scenes.append(std::make_shared<Scene>("stale scene"));
+    Book other(QStringLiteral("Notes"));
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-3600);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name = files[i].section(u':', 0, 0);
+        const QString kind = files[i].section(u':', 1);
+        write_tvl_dict(folder.path(name), folder.project_record(kind == u"book"    ? folder.book()
+                                                                : kind == u"stale" ? stale
+                                                                                   : other));
+        QFile file(folder.path(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(start.addSecs(60 * i), QFileDevice::FileModificationTime));
+    }
     const QString compile_dir = QFileInfo(folder.output()).path();
 
-    QCOMPARE(run_book_plan_command({compile_dir, folder.output()}), 1);
-    QVERIFY(!QFile::exists(folder.output()));
-    QCOMPARE(run_book_plan_command({compile_dir, folder.output(), "--strict", "--project", folder.staged_project()}),
-             0);
-    QCOMPARE(read_csv(folder.output()).size(), 2);
+    QCOMPARE(run_book_plan_command({compile_dir, folder.output()}), found ? 0 : 1);
+    QCOMPARE(QFile::exists(folder.output()), found);
+    if (found)
+        QCOMPARE(column(read_csv(folder.output()), &Row::outliner_id),
+                 (QStringList{chapter->scenes[0]->id, chapter->scenes[0]->id}));
     QCOMPARE(run_book_plan_command({compile_dir, "--stritc"}), 2);
 }
 

@@ -20,8 +20,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <sched.h>
 #include <signal.h>
 
 using namespace Qt::StringLiterals;
@@ -121,6 +126,7 @@ private slots:
     void initTestCase();
     void worker_count_data();
     void worker_count();
+    void busy_processor_is_not_free();
     void failure_summary_data();
     void failure_summary();
     void shift_moves_the_pages_by_inner_less_outer();
@@ -133,6 +139,7 @@ private slots:
     void cancel_ends_every_worker_data();
     void cancel_ends_every_worker();
     void silent_worker_times_out();
+    void held_pool_hands_out_no_new_task();
     void step_three_writes_every_other_file_and_frames_json();
     void workers_load_while_the_front_matter_is_typeset();
 };
@@ -143,26 +150,52 @@ void tst_ChapterRenderers::worker_count_data()
 {
     QTest::addColumn<int>("chapters");
     QTest::addColumn<int>("setting");  // 0: none
-    QTest::addColumn<int>("processors");
+    QTest::addColumn<double>("free");  // processors free
     QTest::addColumn<int>("expected");
-    QTest::newRow("eight cores, many chapters") << 20 << 0 << 8 << 7;
-    QTest::newRow("capped by the chapters") << 3 << 0 << 8 << 3;
-    QTest::newRow("two cores: one worker") << 10 << 0 << 2 << 1;
-    QTest::newRow("one core: still one") << 10 << 0 << 1 << 1;
-    QTest::newRow("unknown count taken as four") << 10 << 0 << 0 << 3;
-    QTest::newRow("setting fixes the count") << 10 << 5 << 2 << 5;
-    QTest::newRow("setting capped by the chapters") << 4 << 9 << 8 << 4;
-    QTest::newRow("setting below one") << 4 << -3 << 8 << 1;
+    QTest::newRow("eight idle cores, many chapters") << 20 << 0 << 7.9 << 8;
+    QTest::newRow("eight cores, half busy") << 20 << 0 << 4.2 << 4;
+    QTest::newRow("capped by the chapters") << 3 << 0 << 8.0 << 3;
+    QTest::newRow("one core and a little free: one") << 10 << 0 << 1.4 << 1;
+    QTest::newRow("busy machine: still one") << 10 << 0 << 0.2 << 1;
+    QTest::newRow("setting fixes the count") << 10 << 5 << 2.0 << 5;
+    QTest::newRow("setting capped by the chapters") << 4 << 9 << 8.0 << 4;
+    QTest::newRow("setting below one") << 4 << -3 << 8.0 << 1;
 }
 
 void tst_ChapterRenderers::worker_count()
 {
     QFETCH(int, chapters);
     QFETCH(int, setting);
-    QFETCH(int, processors);
+    QFETCH(double, free);
     QFETCH(int, expected);
     const std::optional<int> fixed = setting == 0 ? std::nullopt : std::optional<int>(setting);
-    QCOMPARE(_resolve_worker_count(chapters, fixed, processors), expected);
+    QCOMPARE(_resolve_worker_count(chapters, fixed, free), expected);
+}
+
+// Workers are sized by the processors this process may use that are idle: on one processor kept
+// busy (by a thread of ours, so the machine's own load cannot make it idle) nothing is free.
+void tst_ChapterRenderers::busy_processor_is_not_free()
+{
+    cpu_set_t allowed;
+    QCOMPARE(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    QCOMPARE_LE(free_processors(), double(CPU_COUNT(&allowed)) + 0.01);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof(one), &one), 0);  // this thread, and the threads it starts
+    std::atomic<bool> spin = true;
+    std::thread busy([&] {
+        while (spin)
+            ;
+    });
+    const double free = free_processors();
+    spin = false;
+    busy.join();
+    QCOMPARE(sched_setaffinity(0, sizeof(allowed), &allowed), 0);
+    QCOMPARE_LE(free, 0.3);
 }
 
 void tst_ChapterRenderers::failure_summary_data()
@@ -220,7 +253,7 @@ void tst_ChapterRenderers::two_chapters_render_one_after_another()
     QList<double> reported;
     ChapterRenderers renderers(master, run, *book, folder.path(), book->name,
                                {[&](double current, double, const QString&) { reported.append(current); }, {}}, output,
-                               {.program = u"/nonexistent/no-worker"_s, .processor_count = 16});
+                               {.program = u"/nonexistent/no-worker"_s, .free_processors = 16});
     renderers.per_chapter(_designed_all_chapters(*book));
 
     QVERIFY2(output.errors.isEmpty(), qPrintable(output.errors.join(u'\n')));
@@ -260,7 +293,7 @@ void tst_ChapterRenderers::killed_worker_fails_its_chapter_only()
 void tst_ChapterRenderers::unstartable_workers_fall_back_to_one_after_another()
 {
     const StepThreeOutput output =
-        rendered_three_chapters({.program = u"/nonexistent/no-worker"_s, .processor_count = 8});
+        rendered_three_chapters({.program = u"/nonexistent/no-worker"_s, .free_processors = 8});
 
     QVERIFY2(output.errors.isEmpty(), qPrintable(output.errors.join(u'\n')));
     QCOMPARE(output.written_files.size(), 6);
@@ -402,6 +435,32 @@ void tst_ChapterRenderers::silent_worker_times_out()
     QVERIFY2(outcomes[0].crash.startsWith(u"no answer within"_s), qPrintable(outcomes[0].crash));
 }
 
+// Held (the writer is asked whether to cancel), the pool lets its worker finish the task in hand
+// and gives it no other until the hold is let go; then every task is served.
+void tst_ChapterRenderers::held_pool_hands_out_no_new_task()
+{
+    const QList<RenderTask> tasks{text_task(u"a.pdf"_s, u"A"_s, 30), text_task(u"b.pdf"_s, u"B"_s, 20),
+                                  text_task(u"c.pdf"_s, u"C"_s, 10)};
+    bool held = false;
+    int ended_while_held = 0;
+    QList<int> order;
+    run_render_pool(
+        tasks, {.program = torvel_program()}, 1, {},
+        [&](int index, const PoolOutcome& outcome) {
+            QVERIFY2(outcome.result && outcome.result->error.isEmpty(), qPrintable(outcome.crash));
+            ended_while_held += held ? 1 : 0;
+            order.append(index);
+            if (order.size() == 1) {
+                held = true;
+                QTimer::singleShot(1500, [&] { held = false; });
+            }
+        },
+        [&] { return held; });
+
+    QCOMPARE(order, (QList<int>{0, 1, 2}));
+    QCOMPARE(ended_while_held, 0);
+}
+
 // A whole run over a compile directory: the failing chapter ends it with the summary, but only
 // after the other chapters, the only-frames page and "frames.json" were written.
 void tst_ChapterRenderers::step_three_writes_every_other_file_and_frames_json()
@@ -424,8 +483,9 @@ void tst_ChapterRenderers::step_three_writes_every_other_file_and_frames_json()
         .workers = second_chapter_killed()};
 
     QString failure;
+    QStringList written_pdfs;
     try {
-        _designed_run_pdf_publish(request);
+        _designed_run_pdf_publish(request, written_pdfs);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -439,6 +499,11 @@ void tst_ChapterRenderers::step_three_writes_every_other_file_and_frames_json()
                                 u"Novel - Margins - L.pdf"_s, u"Novel - Margins - R.pdf"_s})
         QVERIFY2(compile.exists(name), qPrintable(name));
     QVERIFY(!compile.exists(u"Novel - One - Second - L.pdf"_s));
+    // What the run wrote, also though it failed: every file but the failed chapter's.
+    written_pdfs.sort();
+    QCOMPARE(written_pdfs, (QStringList{u"Novel - Margins - L.pdf"_s, u"Novel - Margins - R.pdf"_s,
+                                        u"Novel - One - First - L.pdf"_s, u"Novel - One - First - R.pdf"_s,
+                                        u"Novel - One - Third - L.pdf"_s, u"Novel - One - Third - R.pdf"_s}));
     QFile frames(compile.filePath(u"frames.json"_s));
     QVERIFY(frames.open(QIODevice::ReadOnly));
     QStringList pdfs;
@@ -476,7 +541,8 @@ void tst_ChapterRenderers::workers_load_while_the_front_matter_is_typeset()
                                    .workers = {.program = torvel_program(), .workers = 3, .started = [&](qint64 pid) {
                                                    events.append(u"worker %1"_s.arg(pid));
                                                }}};
-    _designed_run_pdf_publish(request);
+    QStringList written;
+    _designed_run_pdf_publish(request, written);
 
     QCOMPARE(events.size(), 3 + 5);  // the workers, then the front matter and the body's reports
     for (int i = 0; i < 3; ++i)

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QProgressBar>
@@ -50,7 +51,7 @@ DesignedBookSettingsForm* form_of(const PublisherWidget& publisher)
     return panel ? panel->form() : nullptr;
 }
 
-QString summary_text(const PublisherWidget& publisher) { return publisher.preview_pane()->page_label()->text(); }
+QString summary_text(const PublisherWidget& publisher) { return publisher.preview_pane()->summary_text(); }
 
 }  // namespace
 
@@ -258,6 +259,14 @@ void tst_DesignedBookPanel::summary_follows_the_saved_project()
     // The saved file is read off the GUI thread; the summary follows once it is.
     QTRY_VERIFY(summary_text(publisher).contains("Master page geometry"));
     QVERIFY(summary_text(publisher).contains("+1 · numbering starts 1 page later (skip the first 1 page)"));
+    // Drawn into the preview in dark ink, whatever the theme's text colour.
+    const QImage drawn = publisher.preview_pane()->page_label()->pixmap().toImage();
+    QVERIFY(!drawn.isNull());
+    bool dark_ink = false;
+    for (int y = 0; y < drawn.height() && !dark_ink; y += 2)
+        for (int x = 0; x < drawn.width() && !dark_ink; ++x)
+            dark_ink = qAlpha(drawn.pixel(x, y)) > 200 && qGray(drawn.pixel(x, y)) < 0x60;
+    QVERIFY(dark_ink);
 
     control<QSpinBox>(*form, "page_count_offset_box")->setValue(-2);
     QVERIFY(summary_text(publisher).contains("-2 · numbering starts 2 pages earlier"));

@@ -9,10 +9,12 @@
 #include "designer/shape_items.h"
 #include "platform/file_limits.h"
 #include "publish_project.h"
+#include "support/core_keys.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -59,8 +61,10 @@ private slots:
     void whole_book_reaches_the_assembly();
     void without_frames_skipping_blanks_the_designer_is_not_asked();
     void cancel_in_step_three_stops_after_the_file_in_hand();
+    void held_run_waits_at_its_next_checkpoint();
     void gui_thread_waiting_for_a_cancelled_run_never_deadlocks();
     void failing_step_reports_its_error();
+    void staged_copy_is_never_taken_for_a_damaged_project();
 };
 
 void tst_PublishWorker::initTestCase() { use_staged_program_folder(); }
@@ -112,10 +116,11 @@ void tst_PublishWorker::whole_book_reaches_the_assembly()
 
     const RunFiles files = worker.run_files();
     QCOMPARE(files.staged_project, staged);
-    QCOMPARE(files.content_pdfs,
-             (QStringList{u"Novel - Content c-cover - L.pdf"_s, u"Novel - Content c-cover - R.pdf"_s,
-                          u"Novel - One - Chapter 1 - L.pdf"_s, u"Novel - One - Chapter 1 - R.pdf"_s,
-                          u"Novel - One - Chapter 2 - L.pdf"_s, u"Novel - One - Chapter 2 - R.pdf"_s}));
+    QStringList written = files.content_pdfs;
+    written.sort();
+    QCOMPARE(written, (QStringList{u"Novel - Content c-cover - L.pdf"_s, u"Novel - Content c-cover - R.pdf"_s,
+                                   u"Novel - One - Chapter 1 - L.pdf"_s, u"Novel - One - Chapter 1 - R.pdf"_s,
+                                   u"Novel - One - Chapter 2 - L.pdf"_s, u"Novel - One - Chapter 2 - R.pdf"_s}));
     for (const QString& name : {u"user_settings.json"_s, u"frames.json"_s, BOOK_PLAN_FILE_NAME})
         QVERIFY2(QFile::exists(QDir(compile).filePath(name)), qPrintable(name));
 }
@@ -166,6 +171,36 @@ void tst_PublishWorker::cancel_in_step_three_stops_after_the_file_in_hand()
     QVERIFY(QFile::exists(project));
 }
 
+// Held as its first chapter starts (the cancel question opened), the run finishes that chapter and
+// waits before the next; let go, it runs to the assembly.
+void tst_PublishWorker::held_run_waits_at_its_next_checkpoint()
+{
+    QTemporaryDir folder;
+    const QString project = QDir(folder.path()).filePath(u"novel.tvl"_s);
+    publish_project::write(project, 3, 30);
+    PublishWorker worker({.project_path = project, .compile_dir = folder.path(), .workers = IN_PROCESS}, {});
+    Recorded recorded;
+    record(worker, recorded);
+    QObject::connect(&worker, &PublishWorker::status, &worker, [&](const QString& text) {
+        if (text == u"Chapter 1"_s)
+            worker.hold();
+    });
+    QSignalSpy finished(&worker, &QThread::finished);
+    worker.start();
+    const QDir compile(folder.path());
+    QVERIFY(QTest::qWaitFor([&] { return compile.exists(u"Novel - One - Chapter 1 - R.pdf"_s); }, 120'000));
+    QTest::qWait(1500);
+    QVERIFY(!recorded.status.contains(u"Chapter 2"_s));
+    QVERIFY(!compile.exists(u"Novel - One - Chapter 2 - L.pdf"_s));
+    QVERIFY(worker.isRunning());
+
+    worker.release();
+    QVERIFY(finished.wait(120'000));
+    QCOMPARE(recorded.errors, QStringList());
+    QCOMPARE(recorded.ready, QStringList{folder.path()});
+    QVERIFY(recorded.status.contains(u"Chapter 3"_s));
+}
+
 void tst_PublishWorker::gui_thread_waiting_for_a_cancelled_run_never_deadlocks()
 {
     QTemporaryDir folder;
@@ -206,6 +241,26 @@ void tst_PublishWorker::failing_step_reports_its_error()
     QVERIFY2(!recorded.errors.first().isEmpty(), qPrintable(recorded.errors.first()));
     QVERIFY(recorded.status.contains(u"Building master settings…"_s));
     QVERIFY(!recorded.status.contains(u"Master settings built"_s));
+}
+
+// The staged copy leaves out the unpublished scenes, so its seal no longer matches its scenes:
+// that is the run's doing, not damage, and the run never reports the copy as tarnished.
+void tst_PublishWorker::staged_copy_is_never_taken_for_a_damaged_project()
+{
+    configure_test_core_keys();
+    QTemporaryDir folder;
+    const QString project = QDir(folder.path()).filePath(u"novel.tvl"_s);
+    ordered_json saved = publish_project::record(2);
+    QVERIFY(saved.contains("integrity_blob"));  // sealed as a save seals it
+    saved["books"][0]["acts"][0]["chapters"][1]["scenes"][0]["publish"] = false;
+    write_tvl_dict(project, saved);
+    QTest::failOnWarning(QRegularExpression(u"tarnished"_s, QRegularExpression::CaseInsensitiveOption));
+    PublishWorker worker({.project_path = project, .compile_dir = folder.path(), .workers = IN_PROCESS}, {});
+    Recorded recorded;
+    record(worker, recorded);
+    QVERIFY(run_to_end(worker));
+    QCOMPARE(recorded.errors, QStringList());
+    QCOMPARE(recorded.ready, QStringList{folder.path()});
 }
 
 TORVEL_TEST_MAIN(tst_PublishWorker)
