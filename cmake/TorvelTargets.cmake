@@ -151,16 +151,29 @@ function(_torvel_test_program out_var)
     set(${out_var} ${program} PARENT_SCOPE)
 endfunction()
 
-# torvel_test(<name> SOURCES <files...> DEPENDS <targets...>)
+# torvel_test(<name> [MEMCHECK] [TIMEOUT <seconds>] SOURCES <files...> DEPENDS <targets...>)
 # A Qt Test class registered with CTest under <name> and run headless in a process of its own: the
-# folder's program (see tests/support/test_main.h) started with the class's name.
+# folder's program (see tests/support/test_main.h) started with the class's name. MEMCHECK runs it
+# a second time under Valgrind's memcheck, as <name>_memcheck, which fails on a read of memory never
+# written: such a read gives the right answer in an optimised build until the day it does not.
+# TIMEOUT (300 seconds unless given) ends a class that hangs; a class whose work takes most of a
+# minute of processor time alone is given more, as a busy machine stretches it several times over.
 function(torvel_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "MEMCHECK" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
     _torvel_test_program(program)
     target_sources(${program} PRIVATE ${ARG_SOURCES})
     target_link_libraries(${program} PRIVATE ${ARG_DEPENDS})
+    # The program sets the environment a class needs itself (tests/support/test_main.cpp), so a
+    # class runs alike from CTest and straight from its program.
     add_test(NAME ${name} COMMAND ${program} ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVEL_UNSCRIPTED_PROMPTS_FAIL=1;TORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TORVEL_PROGRAM_DIR=${TORVEL_PROGRAM_DIR}"
-        TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_MEMCHECK)
+        find_program(TORVEL_VALGRIND valgrind REQUIRED)
+        add_test(NAME ${name}_memcheck COMMAND ${TORVEL_VALGRIND} --tool=memcheck --error-exitcode=1 --quiet
+                                               $<TARGET_FILE:${program}> ${name})
+        set_tests_properties(${name}_memcheck PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    endif()
 endfunction()

@@ -15,6 +15,8 @@ TORVEL_PACKAGES=(
     weasyprint libqpdf-dev
     libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev libfreetype-dev
     libharfbuzz-dev
+    # the memcheck runs of the test classes whose readers hold values in optionals
+    valgrind
     # install_fonts (tools/fonts.sh): downloads, family-name checks, and the Debian font sources.
     curl ca-certificates fontconfig
     fonts-adf-gillius fonts-courier-prime fonts-freefont-ttf fonts-go fonts-junicode

@@ -28,6 +28,9 @@
 
 #include <stdexcept>
 
+// Named rather than anonymous: BookAssembly::Inputs holds the rows.
+namespace book_assembly_rows {
+
 // One row of the page plan as the assembly reads it.
 struct AssemblyRow {
     int index = 0;
@@ -40,6 +43,9 @@ struct AssemblyRow {
     QString page_name;  // or "[True Blank]"
 };
 
+}  // namespace book_assembly_rows
+
+using book_assembly_rows::AssemblyRow;
 using FrameKey = std::pair<QString, int>;  // content PDF, page from 1
 
 namespace {

@@ -9,6 +9,16 @@
 
 namespace {
 
+// The keys of a connector's record beside the common ones.
+struct ConnectionRecord {
+    std::optional<QString> item1_id;
+    std::optional<QString> item2_id;
+    QPen pen;
+
+    static ConnectionRecord from_record(const DesignerItemRecord& record);
+    void write_to(DesignerItemRecord& record) const;
+};
+
 constexpr double MIN_CONNECTOR_WIDTH = 1.0;
 constexpr QGraphicsItem::GraphicsItemFlags INTERACTIVE_FLAGS =
     QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsFocusable;

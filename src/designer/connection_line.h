@@ -11,16 +11,6 @@
 
 class QGraphicsScene;
 
-// The keys of a connector's record beside the common ones.
-struct ConnectionRecord {
-    std::optional<QString> item1_id;
-    std::optional<QString> item2_id;
-    QPen pen;
-
-    static ConnectionRecord from_record(const DesignerItemRecord& record);
-    void write_to(DesignerItemRecord& record) const;
-};
-
 class ConnectionLine : public QGraphicsPathItem, public BaseItem, public ItemConnector {
 public:
     // Joins the two ends (either may be none): enters both ends' connector lists, joins `scene`

@@ -14,6 +14,17 @@
 
 namespace {
 
+// The keys of an image's record beside the common ones.
+struct PixmapRecord {
+    std::optional<QString> pixmap_b64;  // Base64 PNG of the unadjusted source
+    std::optional<QSize> orig_size;     // required to load
+    std::optional<QString> pixmap_path;
+    ImageAdjustments adjustments;
+
+    static PixmapRecord from_record(const DesignerItemRecord& record);
+    void write_to(DesignerItemRecord& record) const;
+};
+
 // Pictures up to this many pixels are adjusted at once: quicker than a trip to the pool.
 constexpr qint64 IMMEDIATE_RENDER_PIXELS = 512 * 512;
 

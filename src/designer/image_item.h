@@ -20,17 +20,6 @@
 template <typename T>
 class QFutureWatcher;
 
-// The keys of an image's record beside the common ones.
-struct PixmapRecord {
-    std::optional<QString> pixmap_b64;  // Base64 PNG of the unadjusted source
-    std::optional<QSize> orig_size;     // required to load
-    std::optional<QString> pixmap_path;
-    ImageAdjustments adjustments;
-
-    static PixmapRecord from_record(const DesignerItemRecord& record);
-    void write_to(DesignerItemRecord& record) const;
-};
-
 class PixmapItem : public QGraphicsPixmapItem, public BaseItem {
 public:
     explicit PixmapItem(const QImage& image = {}, QGraphicsItem* parent = nullptr);

@@ -14,6 +14,20 @@
 
 namespace {
 
+// The keys of a node's record beside the common ones and the box.
+struct MindMapRecord {
+    QString text;  // Qt's HTML of the text
+    std::optional<QString> font;
+    double layout_radius = 130.0;
+    double min_width = 80.0;
+    double min_height = 30.0;
+    QStringList child_ids;
+    std::optional<QString> connection_id;
+
+    static MindMapRecord from_record(const DesignerItemRecord& record);
+    void write_to(DesignerItemRecord& record) const;
+};
+
 // The share of the box the text may take when the font is fitted, and the inverse share the box
 // grows by around the text.
 constexpr double TEXT_WIDTH_SHARE = 0.68;

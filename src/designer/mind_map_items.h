@@ -8,20 +8,6 @@
 
 class ConnectionLine;
 
-// The keys of a node's record beside the common ones and the box.
-struct MindMapRecord {
-    QString text;  // Qt's HTML of the text
-    std::optional<QString> font;
-    double layout_radius = 130.0;
-    double min_width = 80.0;
-    double min_height = 30.0;
-    QStringList child_ids;
-    std::optional<QString> connection_id;
-
-    static MindMapRecord from_record(const DesignerItemRecord& record);
-    void write_to(DesignerItemRecord& record) const;
-};
-
 class MindMapNode : public RectItem {
 public:
     explicit MindMapNode(const QString& text = QStringLiteral("Idea"), const QRectF& rect = QRectF(0, 0, 80, 30),

@@ -2,8 +2,16 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 
 namespace {
+
+// Gives each rename editor its list as event filter.
+class NoPasteDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
 
 // Invisible characters that only get in the way of a template: zero-width space, non-joiner and
 // joiner, line and paragraph separators, the byte-order mark and the soft hyphen.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QListWidget>
-#include <QStyledItemDelegate>
 #include <QTextEdit>
 
 class QKeyEvent;
@@ -16,14 +15,6 @@ QString clean_plain_paste(const QString& text);
 // Whether a rename editor refuses the key: Ctrl+V, and no other combination (Ctrl+Shift+V and
 // Shift+Insert still paste).
 bool is_blocked_rename_key(const QKeyEvent& key);
-
-// Gives each rename editor its list as event filter.
-class NoPasteDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};
 
 // A list whose rows are renamed by double-click, where Ctrl+V (that combination exactly) does
 // nothing in the rename editor.

@@ -14,6 +14,16 @@
 
 namespace {
 
+// The polygon's own record keys, kept in DesignerItemRecord::extra.
+struct PolygonRecord {
+    PolygonGeometry geometry;  // the square, absent handles and lines where the record holds none
+    bool nodes_visible = false;
+    int selected_node_idx = -1;
+
+    static PolygonRecord from_record(const DesignerItemRecord& record);
+    void write_to(DesignerItemRecord& record) const;
+};
+
 const QList<QPointF> DEFAULT_SQUARE{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
 
 constexpr double NODE_MARKER_PIXELS = 8.0;

@@ -44,16 +44,6 @@ struct PolygonGeometry {
     bool operator==(const PolygonGeometry&) const = default;
 };
 
-// The polygon's own record keys, kept in DesignerItemRecord::extra.
-struct PolygonRecord {
-    PolygonGeometry geometry;  // the square, absent handles and lines where the record holds none
-    bool nodes_visible = false;
-    int selected_node_idx = -1;
-
-    static PolygonRecord from_record(const DesignerItemRecord& record);
-    void write_to(DesignerItemRecord& record) const;
-};
-
 class PolygonItem;
 
 // A node or handle marker: an ellipse that tells its polygon when the user drags it.

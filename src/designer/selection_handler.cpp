@@ -22,6 +22,14 @@
 
 namespace {
 
+// The round rotate grip, one and a half grips across.
+class RotateHandle : public TransformHandle {
+public:
+    RotateHandle(SelectionHandler& owner, double pixel);
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
 constexpr double GRIP_PIXELS = 8.0;
 constexpr double ROTATE_GRIP_FACTOR = 1.5;
 constexpr double CURSOR_PICTURE_PIXELS = 24.0;

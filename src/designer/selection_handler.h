@@ -55,14 +55,6 @@ private:
     QPixmap cursor_picture_;  // loaded on the first hover
 };
 
-// The round rotate grip, one and a half grips across.
-class RotateHandle : public TransformHandle {
-public:
-    RotateHandle(SelectionHandler& owner, double pixel);
-    QPainterPath shape() const override;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-};
-
 class SelectionHandler : public QObject {
     Q_OBJECT
 public:

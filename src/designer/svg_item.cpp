@@ -18,6 +18,24 @@
 
 namespace {
 
+// The keys of an SVG item's record beside the common ones.
+struct SvgRecord {
+    QString svg_file;
+    std::optional<QString> current_svg_bytes;
+    QSizeF default_size{80, 80};
+    bool flip_h = false;
+    bool flip_v = false;
+    double dash_scale = 1.0;
+    double dash_offset = 0.0;
+    double opacity = 1.0;
+    // The picture shows its own colours: no fill is written into it, and the item's opacity is
+    // its own rather than the fill's alpha (which is 0 for such a picture).
+    bool own_colors = false;
+
+    static SvgRecord from_record(const DesignerItemRecord& record);
+    void write_to(DesignerItemRecord& record) const;
+};
+
 // An element's attributes by their names as written ("xlink:href", "xmlns:svg"), in order.
 using Attributes = QList<std::pair<QString, QString>>;
 

@@ -49,24 +49,6 @@ QSizeF svg_default_size(const QByteArray& svg);
 
 inline const QString DEFAULT_GLYPH_FILL = QStringLiteral("#339b3e");
 
-// The keys of an SVG item's record beside the common ones.
-struct SvgRecord {
-    QString svg_file;
-    std::optional<QString> current_svg_bytes;
-    QSizeF default_size{80, 80};
-    bool flip_h = false;
-    bool flip_v = false;
-    double dash_scale = 1.0;
-    double dash_offset = 0.0;
-    double opacity = 1.0;
-    // The picture shows its own colours: no fill is written into it, and the item's opacity is
-    // its own rather than the fill's alpha (which is 0 for such a picture).
-    bool own_colors = false;
-
-    static SvgRecord from_record(const DesignerItemRecord& record);
-    void write_to(DesignerItemRecord& record) const;
-};
-
 class SvgItem : public QGraphicsItem, public BaseItem {
 public:
     // The picture of `svg_file` (none when the path is empty or missing), filled with

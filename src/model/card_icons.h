@@ -11,7 +11,10 @@ inline constexpr int CARD_ICON_COUNT = 9;
 // can never send a view to another file name.
 inline std::optional<int> card_icon_number(std::optional<qint64> number)
 {
-    if (number && *number >= 1 && *number <= CARD_ICON_COUNT)
-        return int(*number);
+    // Through value_or: tested as `number && *number >= 1`, the optimiser compares an empty
+    // optional's unset value too and only then its flag, a jump on memory never written.
+    const qint64 value = number.value_or(0);
+    if (value >= 1 && value <= CARD_ICON_COUNT)
+        return int(value);
     return std::nullopt;
 }

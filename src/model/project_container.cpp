@@ -894,10 +894,12 @@ void write_sections_and_assets(const RecordToWrite& data, const std::optional<QS
 {
     if (!data.dict.is_object())
         throw ContainerError("Cannot save: the project record is not a JSON object");
-    for (const auto& [key, value] : data.aside)
+    for (const auto& record : data.aside) {
+        const std::string& key = record.first;
         if (std::none_of(SECTIONS.begin(), SECTIONS.end(),
                          [&](const Section& section) { return section.record_key && key == section.record_key; }))
             throw ContainerError("Cannot save: the record \"" + key + "\" has no section of its own");
+    }
     ReferencedAssets assets;
     const MadeSections made = made_sections(data, assets);
     check_section_sizes(made, limits.section_bytes);

@@ -1,6 +1,7 @@
 #include "platform/sliced_steps.h"
 
-#include <QElapsedTimer>
+#include "platform/clock.h"
+
 #include <QTimer>
 
 SlicedSteps::SlicedSteps(QObject* parent) : QObject(parent) {}
@@ -32,14 +33,14 @@ void SlicedSteps::_run_turn()
     turn_queued_ = false;
     if (steps_.empty())
         return;
-    QElapsedTimer turn;
-    turn.start();
+    const Clock& clock = current_clock();
+    const qint64 turn_start = clock.monotonic_ms();
     // At least one step a turn, however long it takes, so the queue always moves on.
     do {
         const std::function<void()> step = std::move(steps_.front());
         steps_.pop_front();
         step();
-    } while (!steps_.empty() && turn.elapsed() < TURN_BUDGET_MS);
+    } while (!steps_.empty() && clock.monotonic_ms() - turn_start < TURN_BUDGET_MS);
     if (steps_.empty()) {
         emit finished();
     } else if (!turn_queued_) {

@@ -401,5 +401,5 @@ void tst_Legibility::painted_items_read()
     verify_legible(scan, view == "bubbles" ? 8 : int(themes.size()));
 }
 
-TORVEL_TEST_MAIN(tst_Legibility)
+TORVEL_LEGIBILITY_TEST_MAIN(tst_Legibility)
 #include "tst_legibility.moc"

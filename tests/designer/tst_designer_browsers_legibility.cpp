@@ -176,5 +176,5 @@ void tst_DesignerBrowsersLegibility::sidebar_layout_tab_fits_and_reads()
     QCOMPARE(palette_dark, theme == QStringLiteral("Dark"));
 }
 
-TORVEL_TEST_MAIN(tst_DesignerBrowsersLegibility)
+TORVEL_LEGIBILITY_TEST_MAIN(tst_DesignerBrowsersLegibility)
 #include "tst_designer_browsers_legibility.moc"

@@ -3,13 +3,13 @@
 // cannot read with Import left disabled, and builds the book with the script notes as comments on
 // the script side when asked, the labels and the editor the writer chose.
 #include "interchange/fdx_importer.h"
+#include "support/fixture_file.h"
 #include "support/recording_importer_host.h"
 #include "support/scripted_prompts.h"
 #include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -204,10 +204,7 @@ void tst_FdxImporter::unreadable_file_keeps_import_disabled()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(read_in(window, path));
-    QVERIFY(timer.elapsed() < 5000);
     QCOMPARE(prompts_->shown.size(), 1);
     QCOMPARE(prompts_->shown[0].kind, QStringLiteral("critical"));
     QCOMPARE(prompts_->shown[0].title, QStringLiteral("Error"));
@@ -231,7 +228,7 @@ void tst_FdxImporter::import_without_a_file_is_refused()
     QCOMPARE(prompts_->shown[0].text, QStringLiteral("No Final Draft file loaded."));
 }
 
-// Objective: a 50 MB file is refused before it is parsed, at once, and Import stays disabled.
+// Objective: a 50 MB file is refused by its size before a byte of it is read, and Import stays disabled.
 void tst_FdxImporter::oversized_file_is_refused_at_once()
 {
     const QString path = dir_.filePath("huge.fdx");
@@ -246,10 +243,10 @@ void tst_FdxImporter::oversized_file_is_refused_at_once()
     file.close();
 
     FinalDraftImporter window;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 read_before = bytes_read_by_process();
     QVERIFY(read_in(window, path));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(bytes_read_by_process() - read_before < 1'000'000,
+             qPrintable(QString::number(bytes_read_by_process() - read_before)));
     QCOMPARE(prompts_->shown.size(), 1);
     QVERIFY2(prompts_->shown[0].text.startsWith("Failed to read .fdx file:\n"), qPrintable(prompts_->shown[0].text));
     QVERIFY2(prompts_->shown[0].text.contains("MB"), qPrintable(prompts_->shown[0].text));

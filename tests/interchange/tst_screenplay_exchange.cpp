@@ -39,8 +39,6 @@ QString carrying(ElementType element, const QString& text, int left, int right)
     return paragraph_html(text, left, right, false, element_user_state(element));
 }
 
-}  // namespace
-
 // Stands in for the live screenplay editor, which readers find by its class name alone.
 class ScreenplayEdit : public QObject {
     Q_OBJECT
@@ -50,6 +48,8 @@ public:
     std::optional<ScreenplayMetrics> offered;
     QVariant screenplay_metrics() const { return offered ? QVariant::fromValue(*offered) : QVariant(); }
 };
+
+}  // namespace
 
 class tst_ScreenplayExchange : public QObject {
     Q_OBJECT

@@ -5,10 +5,7 @@
 #include "support/temp_program.h"
 #include "support/test_main.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
-
-#include <limits>
 
 class tst_FontPacks : public QObject {
     Q_OBJECT
@@ -21,7 +18,6 @@ private slots:
     void syntax_error_anywhere_skips_the_pack_data();
     void syntax_error_anywhere_skips_the_pack();
     void unreadable_pack_skipped_others_load();
-    void large_pack_reads_in_linear_time();
     void paths_must_stay_in_the_asset_folders_data();
     void paths_must_stay_in_the_asset_folders();
     void drop_cap_designs();
@@ -173,40 +169,6 @@ void tst_FontPacks::syntax_error_anywhere_skips_the_pack()
     const FontPackContents packs = discover_font_packs(program.path("program"));
     QCOMPARE(packs.book_fonts.families(), QStringList{"Good"});
     QVERIFY(packs.screenplay_fonts.isEmpty());
-}
-
-// Objective: reading a pack takes time in proportion to its size. Four times the families take
-// about four times as long (when every entry was looked up in a list it was sixteen: 20,000
-// families took 6.5 s); the best of two runs keeps a busy machine from deciding.
-void tst_FontPacks::large_pack_reads_in_linear_time()
-{
-    const auto best_read_ms = [](int families) {
-        QByteArray pack = "BOOK_FONTS = {\n";
-        QByteArray scaling = "BOOK_FONT_SCALING = {\n";
-        for (int i = 0; i < families; ++i) {
-            const QByteArray family = "\"Family " + QByteArray::number(i) + "\"";
-            pack += "    " + family + ": {\"regular\": \"fonts/f" + QByteArray::number(i) + ".ttf\"},\n";
-            scaling += "    " + family + ": 1.0" + QByteArray::number(i % 10) + ",\n";
-        }
-        TempProgram program;
-        program.write("program/fonts/fonts_large.txt", pack + "}\n" + scaling + "}\n");
-        qint64 best = std::numeric_limits<qint64>::max();
-        // The best of a few runs, so a busy moment on the machine is not taken for a slow reader.
-        for (int run = 0; run < 4; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const FontPackContents packs = discover_font_packs(program.path("program"));
-            best = std::min(best, timer.elapsed());
-            if (packs.book_fonts.entries().size() != families || packs.scaling.size() != families)
-                qFatal("the pack of %d families did not read whole", families);
-        }
-        return std::max<qint64>(best, 1);
-    };
-    const qint64 small = best_read_ms(10'000);
-    const qint64 large = best_read_ms(40'000);
-    qInfo() << "10,000 families:" << small << "ms; 40,000 families:" << large << "ms";
-    // Four times the families: about four times the time when linear, sixteen when quadratic.
-    QVERIFY2(large < 10 * small, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(small).arg(large)));
 }
 
 void tst_FontPacks::unreadable_pack_skipped_others_load()

@@ -6,6 +6,7 @@
 #include "model/project_file.h"
 #include "platform/file_limits.h"
 #include "platform/json_text.h"
+#include "support/fixture_file.h"
 #include "support/foreign_archive.h"
 #include "support/test_main.h"
 #include "support/test_metatypes.h"
@@ -13,7 +14,6 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1355,13 +1355,13 @@ void tst_ProjectContainer::oversized_plain_file_refused_before_reading()
     QVERIFY(sparse.open(QIODevice::WriteOnly));
     QVERIFY(sparse.resize(30'000'000'000LL));  // sparse: takes no disk space
     sparse.close();
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 read_before = bytes_read_by_process();
     try {
         read_tvl_dict(sparse.fileName());
         QFAIL("the read did not fail");
     } catch (const TooLargeError& e) {
         QCOMPARE(QString::fromUtf8(e.what()), "The project file is 30 GB, more than the 500 MB it may take");
     }
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY2(bytes_read_by_process() - read_before < 1'000'000,
+             qPrintable(QString::number(bytes_read_by_process() - read_before)));
 }

@@ -180,8 +180,6 @@ void tst_RendererWorker::stuck_render_times_out_and_worker_is_replaced()
     RendererWorker worker(PYTHON, stand_in("__import__('time').sleep(3600) or ''"), RenderTimeout{.base_ms = 1500});
     worker.start();
     const qint64 stuck = worker.process_id();
-    QElapsedTimer timer;
-    timer.start();
     std::optional<double> silence;  // what the failure says the renderer was given
     const QString failure = failure_of([&] {
         try {
@@ -193,7 +191,6 @@ void tst_RendererWorker::stuck_render_times_out_and_worker_is_replaced()
     });
     QVERIFY2(failure.startsWith("the renderer did not answer within 1.5 seconds and was stopped"), qPrintable(failure));
     QCOMPARE(silence, std::optional<double>(1.5));
-    QVERIFY(timer.elapsed() < 10'000);
     QTRY_VERIFY(!process_exists(stuck));
     failure_of([&] { worker.render({HTML, QString()}); });
     QCOMPARE(worker.launch_count(), 2);

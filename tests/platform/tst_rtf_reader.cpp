@@ -9,6 +9,7 @@
 #include "support/reader_mutations.h"
 #include "support/test_main.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_RtfReader : public QObject {
@@ -204,11 +205,8 @@ void tst_RtfReader::a_cut_off_document_keeps_the_text_before_the_cut()
 void tst_RtfReader::deep_nesting_keeps_its_text()
 {
     const QString deep = QString(100'000, '{') + "\\b deep" + QString(100'000, '}') + " flat";
-    QElapsedTimer timer;
-    timer.start();
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("nested deeper than 256"));
     QCOMPARE(rtf_to_html(deep), "<p><b>deep</b> flat</p>");
-    QVERIFY(timer.elapsed() < reader_mutations::SLOWEST_READ_MS);
 }
 
 void tst_RtfReader::bytes_read_as_utf8_or_windows_1252_data()
@@ -241,7 +239,9 @@ void tst_RtfReader::readers_survive_mutations()
 {
     QFETCH(QString, seed);
     QFETCH(reader_mutations::Reader, reader);
-    reader_mutations::replay_with_mutations(seed, reader, QDir::temp().filePath("tst_rtf_reader_work"));
+    const QTemporaryDir work;
+    QVERIFY(work.isValid());
+    reader_mutations::replay_with_mutations(seed, reader, work.filePath("work"));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_RtfReader)

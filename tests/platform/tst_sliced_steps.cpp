@@ -2,30 +2,29 @@
 // later turns in order, `finished` once after the last; finish() runs what is left at once; drop()
 // and the owner's end leave the steps left unrun.
 #include "platform/sliced_steps.h"
+#include "support/manual_clock.h"
 #include "support/test_main.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QThread>
 #include <QtTest>
 
 namespace {
 
-// A step that takes `ms` milliseconds and notes its number.
-std::function<void()> slow_step(QList<int>& ran, int number, int ms)
+// A step that takes `ms` milliseconds of `clock` and notes its number.
+std::function<void()> slow_step(ManualClock& clock, QList<int>& ran, int number, int ms)
 {
-    return [&ran, number, ms] {
-        QThread::msleep(ms);
+    return [&clock, &ran, number, ms] {
+        clock.advance(std::chrono::milliseconds(ms));
         ran << number;
     };
 }
 
 // A queue owned by `owner` of `count` such steps.
-SlicedSteps* slow_steps(QObject& owner, QList<int>& ran, int count, int ms)
+SlicedSteps* slow_steps(ManualClock& clock, QObject& owner, QList<int>& ran, int count, int ms)
 {
     auto* steps = new SlicedSteps(&owner);
     for (int i = 0; i < count; ++i)
-        steps->add(slow_step(ran, i, ms));
+        steps->add(slow_step(clock, ran, i, ms));
     return steps;
 }
 
@@ -34,25 +33,30 @@ SlicedSteps* slow_steps(QObject& owner, QList<int>& ran, int count, int ms)
 class tst_SlicedSteps : public QObject {
     Q_OBJECT
 private slots:
+    void init() { clock_ = &ManualClock::install(); }
+    void cleanup() { install_clock(nullptr); }
+
     void steps_run_a_budget_a_turn();
     void finish_runs_the_rest_now();
     void no_steps_finish_at_once();
     void steps_end_with_their_owner();
     void dropped_steps_never_run();
+
+private:
+    ManualClock* clock_ = nullptr;
 };
 
 void tst_SlicedSteps::steps_run_a_budget_a_turn()
 {
     QObject owner;
     QList<int> ran;
-    SlicedSteps* steps = slow_steps(owner, ran, 6, SlicedSteps::TURN_BUDGET_MS / 2 + 1);
+    SlicedSteps* steps = slow_steps(*clock_, owner, ran, 6, SlicedSteps::TURN_BUDGET_MS / 2 + 1);
     QSignalSpy finished(steps, &SlicedSteps::finished);
     steps->start();
     // Two steps pass the budget: the first turn stops there.
     QCOMPARE(ran, (QList<int>{0, 1}));
     QVERIFY(!steps->done());
-    QVERIFY(finished.wait(1000));
-    QCOMPARE(ran, (QList<int>{0, 1, 2, 3, 4, 5}));
+    QTRY_COMPARE(ran, (QList<int>{0, 1, 2, 3, 4, 5}));
     QCOMPARE(finished.count(), 1);
 }
 
@@ -60,7 +64,7 @@ void tst_SlicedSteps::finish_runs_the_rest_now()
 {
     QObject owner;
     QList<int> ran;
-    SlicedSteps* steps = slow_steps(owner, ran, 4, SlicedSteps::TURN_BUDGET_MS);
+    SlicedSteps* steps = slow_steps(*clock_, owner, ran, 4, SlicedSteps::TURN_BUDGET_MS);
     QSignalSpy finished(steps, &SlicedSteps::finished);
     steps->start();
     steps->finish();
@@ -85,7 +89,7 @@ void tst_SlicedSteps::steps_end_with_their_owner()
     QList<int> ran;
     {
         QObject owner;
-        slow_steps(owner, ran, 4, SlicedSteps::TURN_BUDGET_MS)->start();
+        slow_steps(*clock_, owner, ran, 4, SlicedSteps::TURN_BUDGET_MS)->start();
     }
     QTest::qWait(50);
     QCOMPARE(ran, QList<int>{0});
@@ -95,7 +99,7 @@ void tst_SlicedSteps::dropped_steps_never_run()
 {
     QObject owner;
     QList<int> ran;
-    SlicedSteps* steps = slow_steps(owner, ran, 4, SlicedSteps::TURN_BUDGET_MS);
+    SlicedSteps* steps = slow_steps(*clock_, owner, ran, 4, SlicedSteps::TURN_BUDGET_MS);
     QSignalSpy finished(steps, &SlicedSteps::finished);
     steps->start();
     steps->drop();

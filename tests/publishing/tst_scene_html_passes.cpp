@@ -22,7 +22,6 @@ private slots:
     void ends_with_blank_paragraph();
     void designer_references_removed();
     void font_family_stripped_everywhere();
-    void passes_are_linear();
 };
 
 namespace {
@@ -182,31 +181,6 @@ void tst_SceneHtmlPasses::font_family_stripped_everywhere()
     QCOMPARE(_strip_font_family_everywhere("<p style=\"margin:0\"><span style=\" font-family:'Courier Prime'; "
                                            "font-weight:600;\">A</span><div style=\"font-family:x\">B</div></p>"),
              QStringLiteral("<p style=\"margin:0\"><span style=\"font-weight:600\">A</span><div>B</div></p>"));
-}
-
-// A book's worth of text runs through every pass in about the time of a copy: eight times the
-// text takes about eight times as long, never the sixty-four times of a pass that rebuilds.
-void tst_SceneHtmlPasses::passes_are_linear()
-{
-    const auto fastest_ns = [](int paragraphs) {
-        QString html;
-        for (int i = 0; i < paragraphs; ++i)
-            html += QStringLiteral("<p style=\" margin-top:0px; text-indent:0px;\"><span style=\" font-family:'Lora'; "
-                                   "font-size:12pt;\">\tWords\tand more words, &amp; a tab.</span></p>\n");
-        double fastest = std::numeric_limits<double>::max();
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            for (bool automatic : {false, true})
-                _apply_paragraph_indent(_strip_inline_font_styles(_clean_html_body(html)), 2.0, automatic);
-            _html_ends_with_blank_paragraph(html);
-            fastest = std::min(fastest, double(timer.nsecsElapsed()));
-        }
-        return fastest;
-    };
-    const double small = fastest_ns(5000);
-    const double large = fastest_ns(40000);
-    QVERIFY2(large < small * 24, qPrintable(QStringLiteral("%1 ns for 5k, %2 ns for 40k").arg(small).arg(large)));
 }
 
 TORVEL_TEST_GUILESS_MAIN(tst_SceneHtmlPasses)

@@ -30,3 +30,15 @@ inline void set_fixture_file_time(const QString& path, const QDateTime& time)
     if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(time, QFileDevice::FileModificationTime))
         qFatal("cannot set the time of %s", qPrintable(path));
 }
+
+// How many bytes the process has read so far, through every read call of every thread: a reader
+// that refuses a file by its size shows no read of it, however busy the machine is.
+inline qint64 bytes_read_by_process()
+{
+    const QByteArray io = read_fixture_file(QStringLiteral("/proc/self/io"));
+    const qsizetype start = io.indexOf("rchar:");
+    if (start < 0)
+        qFatal("cannot read the bytes read from /proc/self/io");
+    const qsizetype end = io.indexOf('\n', start);
+    return io.mid(start + 6, end - start - 6).trimmed().toLongLong();
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/contrast.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -333,3 +334,12 @@ private:
     double worst_text_ = 21.0;
     double worst_icon_ = 21.0;
 };
+
+// The main of a legibility class: measured on a double-density picture, where even a hairline
+// stroke of a glyph takes its full colour, unless the environment names a scale of its own.
+#define TORVEL_LEGIBILITY_TEST_MAIN(TestObject)                                                                   \
+    TORVEL_TEST_ENTRY(TestObject, [](int argc, char* argv[]) {                                                   \
+        if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))                                                        \
+            qputenv("QT_SCALE_FACTOR", "2");                                                                      \
+        return test_main::execute_in<QApplication, TestObject>(argc, argv, __FILE__);                            \
+    })

@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,6 +20,26 @@ QString& current_test()
 {
     static QString name;
     return name;
+}
+
+// What CTest gives each class, given as well to a class started straight from its program; the
+// environment's own values win. Given once: a test's child process inherits its test's environment,
+// and keeps out what the test took out of it (a child run as outside the test runner, say).
+void default_environment()
+{
+    constexpr const char* GIVEN = "TORVEL_TEST_ENVIRONMENT_GIVEN";
+    if (qEnvironmentVariableIsSet(GIVEN))
+        return;
+    qputenv(GIVEN, "1");
+    const std::pair<const char*, const char*> defaults[] = {
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"TORVEL_UNSCRIPTED_PROMPTS_FAIL", "1"},
+        {"TORVEL_SOURCE_DIR", TORVEL_BUILT_SOURCE_DIR},
+        {"TORVEL_PROGRAM_DIR", TORVEL_BUILT_PROGRAM_DIR},
+    };
+    for (const auto& [name, value] : defaults)
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, value);
 }
 
 }  // namespace
@@ -43,6 +64,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "  %s\n", qPrintable(name));
         return 2;
     }
+    default_environment();
     current_test() = QString::fromLocal8Bit(argv[1]);
     // Named as its program was when each test class had its own, so that what a test stores under the
     // application's name stays its own.
