@@ -554,15 +554,10 @@ private:
                 CheckedEntries::instance().remember(hash, *bytes);
                 return true;
             }
-            qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: its bytes are not the image its "
-                                                               "name claims")
-                                                    .arg(QString::fromStdString(name));
+            return refuse(name, QStringLiteral("its bytes are not the image its name claims"));
         } catch (const std::runtime_error& e) {
-            qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: %2")
-                                                    .arg(QString::fromStdString(name), QString::fromUtf8(e.what()));
+            return refuse(name, QString::fromUtf8(e.what()));
         }
-        refused_.insert(name);
-        return false;
     }
 
     // Whether the entry holds the section text `text`, whose SHA-256 is `hash`.
@@ -581,13 +576,16 @@ private:
                 CheckedEntries::instance().remember(hash, *bytes);
                 return true;
             }
-            qCWarning(lcContainer).noquote()
-                << QStringLiteral("tvl: not reusing %1: its bytes are not the section its manifest names")
-                       .arg(QString::fromStdString(name));
+            return refuse(name, QStringLiteral("its bytes are not the section its manifest names"));
         } catch (const std::runtime_error& e) {
-            qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: %2")
-                                                    .arg(QString::fromStdString(name), QString::fromUtf8(e.what()));
+            return refuse(name, QString::fromUtf8(e.what()));
         }
+    }
+
+    // An entry found wanting is never reused in this save: it is written afresh.
+    bool refuse(const std::string& name, const QString& why)
+    {
+        qCWarning(lcContainer).noquote() << QStringLiteral("tvl: not reusing %1: %2").arg(QString::fromStdString(name), why);
         refused_.insert(name);
         return false;
     }

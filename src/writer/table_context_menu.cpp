@@ -11,22 +11,39 @@
 #include <QTextEdit>
 #include <QTextTable>
 
+#include <optional>
+
 namespace {
 
 QString table_menu_text(const char* text) { return QCoreApplication::translate("TableContextMenu", text); }
+
+// The writer's own table under the cursor and its cell there; a styled box is a table only in form.
+struct TableCell {
+    QTextTable* table = nullptr;
+    QTextTableCell cell;
+};
+
+std::optional<TableCell> table_cell_at(const QTextCursor& cursor)
+{
+    QTextTable* table = cursor.currentTable();
+    if (!table || is_styled_box(table))
+        return std::nullopt;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid())
+        return std::nullopt;
+    return TableCell{table, cell};
+}
 
 }  // namespace
 
 bool build_table_context_menu(QMenu& parent_menu, const QTextCursor& cursor, const std::function<void()>& after_change)
 {
-    QTextTable* table = cursor.currentTable();
-    if (!table || is_styled_box(table))
+    const std::optional<TableCell> at = table_cell_at(cursor);
+    if (!at)
         return false;
-    const QTextTableCell cell = table->cellAt(cursor);
-    if (!cell.isValid())
-        return false;
-    const int row = cell.row();
-    const int column = cell.column();
+    QTextTable* table = at->table;
+    const int row = at->cell.row();
+    const int column = at->cell.column();
     // Entries run after the menu closes; the table may be gone by then.
     const QPointer<QTextTable> target(table);
     QTextDocument* document = cursor.document();
@@ -62,13 +79,11 @@ bool move_between_table_cells(QTextEdit& editor, const QKeyEvent& event, const s
     const bool back = event.key() == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier;
     if (!forward && !back)
         return false;
-    QTextCursor cursor = editor.textCursor();
-    QTextTable* table = cursor.currentTable();
-    if (!table || is_styled_box(table))
+    const std::optional<TableCell> at = table_cell_at(editor.textCursor());
+    if (!at)
         return false;
-    const QTextTableCell cell = table->cellAt(cursor);
-    if (!cell.isValid())
-        return false;
+    QTextTable* table = at->table;
+    const QTextTableCell& cell = at->cell;
     // Cells in reading order; a merged cell counts once, at its first position.
     int index = cell.row() * table->columns() + cell.column() + (forward ? cell.columnSpan() : -1);
     if (index < 0)
