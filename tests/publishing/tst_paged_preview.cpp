@@ -15,6 +15,7 @@
 #include "publishing/preview_limits.h"
 #include "publishing/publisher_preview_pane.h"
 #include "publishing/publisher_signals.h"
+#include "support/manual_clock.h"
 #include "support/staged_program.h"
 #include "support/test_main.h"
 
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -260,6 +262,9 @@ void tst_PagedPreview::request_during_a_render_renders_once_more()
 // render under way is let go, changes wait, and the preview renders once when it shows again.
 void tst_PagedPreview::style_editor_page_lets_the_render_go()
 {
+    // The change's debounce runs when the test says, while the Style Editor page shows.
+    ManualClock& clock = ManualClock::install();
+    const auto restore_clock = qScopeGuard([] { install_clock(nullptr); });
     FakePublisherWindow window;
     window.project = lighthouse_project();
     PublisherWidget publisher(window);
@@ -275,6 +280,7 @@ void tst_PagedPreview::style_editor_page_lets_the_render_go()
     QVERIFY(!publisher.paged_preview()->is_busy());
     render.gate->release(100);
     publisher.findChild<QSpinBox*>("margin_top")->setValue(30);
+    clock.advance(std::chrono::milliseconds(PREVIEW_DEBOUNCE_MS));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QCOMPARE(render.renders->load(), 1);
