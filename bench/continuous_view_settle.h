@@ -14,7 +14,7 @@
 inline void settle_continuous_view(const WriterController& writer)
 {
     if (const AggregateView* view = writer.aggregate_view())
-        while (view->building_in_slices())
+        while (view->building_in_slices() || view->restyling_in_slices())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     settle_window();
 }

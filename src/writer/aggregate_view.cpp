@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcAggregate, "writer.aggregate")
 
@@ -85,6 +86,9 @@ AggregateView::AggregateView(WriterController& host, QWidget* parent)
     build_timer_.setSingleShot(true);
     build_timer_.setInterval(0);
     connect(&build_timer_, &QTimer::timeout, this, &AggregateView::_build_next_slice);
+    font_timer_.setSingleShot(true);
+    font_timer_.setInterval(0);
+    connect(&font_timer_, &QTimer::timeout, this, [this] { _restyle_stale_fonts(FONT_SLICE_MS); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!holding_place_)
             _keep_place_at_top();
@@ -148,6 +152,8 @@ void AggregateView::_clear()
                 widget->deleteLater();
             }
     entries_.clear();
+    stale_font_blocks_.clear();
+    font_timer_.stop();
     column_ = {};
     kept_ = {};
     if (placeholder_)
@@ -307,10 +313,7 @@ void AggregateView::_build_next_slice()
     if (isHidden())
         return;  // the single editor shows; showing the column again rebuilds it
     const QList<ColumnSpan> spans = _block_spans();
-    // Where the view is going to be: the kept block stays where it was kept.
-    const int view_top = kept_.index >= 0 ? spans[kept_.index].top - kept_.offset : verticalScrollBar()->value();
-    const int view_height = viewport()->height();
-    const ColumnWindow window{view_top, view_height, int(view_height * BUILD_AHEAD_SCREENS)};
+    const ColumnWindow window = _view_window(spans, int(viewport()->height() * BUILD_AHEAD_SCREENS));
     QElapsedTimer slice;
     slice.start();
     bool built = false;
@@ -329,6 +332,13 @@ void AggregateView::_build_next_slice()
     // Built blocks take their real heights, which may bring others within reach.
     if (built)
         build_timer_.start();
+}
+
+ColumnWindow AggregateView::_view_window(const QList<ColumnSpan>& spans, int ahead) const
+{
+    // Where the view is going to be: the kept block stays where it was kept.
+    const int view_top = kept_.index >= 0 ? spans[kept_.index].top - kept_.offset : verticalScrollBar()->value();
+    return {view_top, viewport()->height(), ahead};
 }
 
 // ---- Keeping the view in place ----
@@ -417,6 +427,8 @@ void AggregateView::reload_scenes(const QList<std::shared_ptr<Scene>>& scenes)
 
 void AggregateView::flush_all()
 {
+    // A block's stored form names its font: none is stored in a family the script left.
+    _restyle_stale_fonts(std::numeric_limits<qint64>::max());
     for (SceneBlockWidget* block : blocks())
         guarded(lcAggregate(), "Writing a block back failed", [block] { block->write_back(); });
 }
@@ -602,6 +614,7 @@ void AggregateView::set_separator_lines_visible(bool visible)
 
 void AggregateView::follow_writer_look()
 {
+    stale_font_blocks_.clear();  // each block takes the script's family with the zoom
     for (SceneBlockWidget* block : blocks())
         guarded(lcAggregate(), "Restyling a block failed", [block] { block->follow_writer_look(); });
     refresh_page_layout();
@@ -615,9 +628,53 @@ void AggregateView::apply_text_color()
 
 void AggregateView::follow_script_font()
 {
-    for (SceneBlockWidget* block : blocks())
-        guarded(lcAggregate(), "Restyling a block failed", [block] { block->follow_script_font(); });
-    refresh_page_layout();
+    const QList<ColumnSpan> spans = _block_spans();
+    const ColumnWindow shown = _view_window(spans, 0);
+    stale_font_blocks_.clear();
+    for (qsizetype index = 0; index < entries_.size(); ++index)
+        if (SceneBlockWidget* block = entries_[index].block; block && block->is_built())
+            stale_font_blocks_.insert(block);
+    // What the writer sees takes the family at once; the rest follows a slice per turn.
+    for (const qsizetype index : blocks_in_build_order(spans, shown)) {
+        const ColumnSpan& span = spans[index];
+        if (span.top < shown.top + shown.height && span.top + span.height > shown.top)
+            _restyle_font_of(entries_[index].block);
+    }
+    if (!stale_font_blocks_.isEmpty())
+        font_timer_.start();
+}
+
+void AggregateView::_restyle_font_of(SceneBlockWidget* block)
+{
+    if (!stale_font_blocks_.remove(block))
+        return;
+    guarded(lcAggregate(), "Restyling a block failed", [block] { block->follow_script_font(); });
+}
+
+void AggregateView::_restyle_stale_fonts(qint64 budget_ms)
+{
+    if (stale_font_blocks_.isEmpty())
+        return;
+    const QList<ColumnSpan> spans = _block_spans();
+    QElapsedTimer slice;
+    slice.start();
+    qint64 longest_ms = 0;
+    // Nearest the view first, wherever the writer has scrolled since.
+    for (const qsizetype index : blocks_in_build_order(spans, _view_window(spans, spans.last().top + spans.last().height))) {
+        SceneBlockWidget* block = entries_[index].block;
+        if (!stale_font_blocks_.contains(block))
+            continue;
+        // Another block only when it can be expected to end within the slice.
+        const qint64 started_ms = slice.elapsed();
+        if (longest_ms > 0 && started_ms + longest_ms > budget_ms)
+            break;
+        _restyle_font_of(block);
+        longest_ms = std::max<qint64>({longest_ms, slice.elapsed() - started_ms, 1});
+    }
+    if (stale_font_blocks_.isEmpty())
+        font_timer_.stop();
+    else
+        font_timer_.start();
 }
 
 // ---- Finder highlights ----

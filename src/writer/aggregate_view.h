@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     static constexpr double BUILD_AHEAD_SCREENS = 1.0;
     // A turn of the event loop builds blocks for about this long, and at least one.
     static constexpr int BUILD_SLICE_MS = 25;
+    // A turn of the event loop gives blocks out of view a new script font for about this long,
+    // and at least one.
+    static constexpr int FONT_SLICE_MS = 15;
 
     explicit AggregateView(WriterController& host, QWidget* parent = nullptr);
 
@@ -55,6 +59,8 @@ public:
     void scroll_to_scene(const std::shared_ptr<Scene>& scene);
     // True while blocks within reach of the view wait to be built.
     bool building_in_slices() const { return build_timer_.isActive(); }
+    // True while built blocks out of view wait for the script font the writer chose.
+    bool restyling_in_slices() const { return font_timer_.isActive(); }
     // Highlights `term` (case-insensitive) in every block and returns how many matches there
     // are; with `jump`, shows the first and puts the caret on it.
     int highlight_matches(const QString& term, bool jump = true);
@@ -70,7 +76,8 @@ public:
     // The writer's text colour on every built block.
     void apply_text_color();
     // The script's font family on every built script block: a font, not a zoom or a colour, so
-    // nothing else is restyled.
+    // nothing else is restyled. The blocks in view take it at once, the others a slice per turn,
+    // nearest the view first; writing the blocks back takes it on the rest first.
     void follow_script_font();
     // The column's width for the zoom and the Fixed Width choice; every block fits its height again.
     void refresh_page_layout();
@@ -129,6 +136,12 @@ private:
     // Builds the blocks within reach of the view, a slice of about BUILD_SLICE_MS per turn.
     void _schedule_building();
     void _build_next_slice();
+    // The part of the column the view shows, where the scrolling is going, and `ahead` beyond it.
+    ColumnWindow _view_window(const QList<ColumnSpan>& spans, int ahead) const;
+    // Gives the block the script font when it still waits for it.
+    void _restyle_font_of(SceneBlockWidget* block);
+    // Gives the waiting blocks the script font, nearest the view first, for about `budget_ms`.
+    void _restyle_stale_fonts(qint64 budget_ms);
     // Where each scene's block lies in the column, from the heights its widgets and gaps are given:
     // right after the column was filled it is not laid out yet.
     QList<ColumnSpan> _block_spans() const;
@@ -170,6 +183,9 @@ private:
     bool building_ = false;
     bool settling_ = false;
     QTimer build_timer_;
+    // Built blocks still in the script font they had before the writer chose another.
+    QSet<const SceneBlockWidget*> stale_font_blocks_;
+    QTimer font_timer_;
     KeptPlace kept_;
     bool holding_place_ = false;
     std::optional<CaretPass> caret_pass_;

@@ -426,6 +426,14 @@ void ScreenplayEdit::_on_font_changed(const QString& name)
     viewport()->update();
 }
 
+void ScreenplayEdit::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    // A script shows: the font box may be used next, and a family it offers should not make the
+    // writer wait for its files.
+    register_screenplay_fonts_ahead();
+}
+
 // ---- Zoom ----
 
 void ScreenplayEdit::_apply_zoom(int percent)

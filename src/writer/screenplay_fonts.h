@@ -28,6 +28,12 @@ QStringList available_screenplay_fonts(const FontTable& table);
 const QStringList& screenplay_font_families();
 
 // The faces of a family of the shipped table, registered with Qt's font database the first time
-// they are asked for (on the GUI thread), so that a start registers only the family it shows.
-// Unloaded faces for the stub, a family not offered, or files the database rejects.
+// they are asked for, so that a start registers only the family it shows. Unloaded faces for the
+// stub, a family not offered, or files the database rejects.
 ScreenplayFontFaces screenplay_font_faces(const QString& family);
+
+// Registers the faces of every offered family on a worker thread, once, so that a family the
+// writer picks later is in the font database already: reading a face's files and the database
+// reading itself again take the GUI thread tens of milliseconds on a busy machine. Later calls do
+// nothing.
+void register_screenplay_fonts_ahead();

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,8 +78,12 @@ void WriterController::_follow_look_in_continuous_view()
 void WriterController::_on_screenplay_font_chosen(const QString& family)
 {
     ScreenplayEdit& script = *page_->screenplay_editor;
-    // A look, not an edit: the single editor may hold a scene a block has changed since.
-    screenplay_binding_.restyle(*script.document(), [&] { script._on_font_changed(family); });
+    {
+        // A look, not an edit: the single editor may hold a scene a block has changed since, and
+        // its words neither wait to be stored nor to be counted again.
+        const QScopedValueRollback restyling(_suspend_content_save, true);
+        screenplay_binding_.restyle(*script.document(), [&] { script._on_font_changed(family); });
+    }
     if (script.current_font_family != family)
         return;
     // The family is the whole script's and the project's; the blocks follow the single editor.

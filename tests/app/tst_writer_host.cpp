@@ -20,6 +20,7 @@
 #include "support/window_display.h"
 #include "support/window_fixture.h"
 #include "session/studio_context.h"
+#include "writer/aggregate_view.h"
 #include "writer/compass_controller.h"
 #include "writer/book_content_tools.h"
 #include "writer/compass_panel.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QToolBar>
@@ -81,6 +83,26 @@ QString look_of(const QTextEdit& editor, double zoom_percent)
     return QStringLiteral("%1 %2 pt at %3 %").arg(format.fontFamilies().toStringList().join(','))
         .arg(format.fontPointSize())
         .arg(zoom_percent);
+}
+
+// The runs of the text in a family other than the script font's two faces, as "family: text".
+QStringList runs_off_the_face(const QTextDocument& document, const ScreenplayFontFaces& faces)
+{
+    QStringList off;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator run = block.begin(); !run.atEnd(); ++run) {
+            const QStringList families = run.fragment().charFormat().fontFamilies().toStringList();
+            if (families != QStringList{faces.regular_family} && families != QStringList{faces.bold_family})
+                off.append(families.join(',') + ": " + run.fragment().text());
+        }
+    return off;
+}
+
+// Whether any of the block shows in the column's view.
+bool shows_in(const AggregateView& view, const SceneBlockWidget& block)
+{
+    const QRect in_view(block.mapTo(view.viewport(), QPoint(0, 0)), block.size());
+    return in_view.intersects(view.viewport()->rect());
 }
 
 }  // namespace
@@ -528,15 +550,20 @@ void tst_WriterHost::the_script_font_reaches_every_block_and_the_file_data()
 
 // Objective: a family chosen with the keys in the script's font box, after typing in the first
 // scene, reaches the single script editor and, with a chapter, act or book shown as one column,
-// every block, not only the focused one; Ctrl+S writes it as the project's family, and the typed
-// words with it.
+// every block: those in view at once, those out of view once the work settles. Ctrl+S pressed
+// straight after the choice, with the typed block out of view, writes it in the new family, and
+// the new family as the project's.
 void tst_WriterHost::the_script_font_reaches_every_block_and_the_file()
 {
     QFETCH(QString, scope);
     Project story;
-    story.books[0]->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2"}), story_chapter("C2", {"T1"})})};
+    story.books[0]->acts = {story_act("A1", {story_chapter("C1", {"S1", "S2", "S3", "S4", "S5", "S6"}),
+                                             story_chapter("C2", {"T1", "T2"})})};
+    QString script = QStringLiteral("<p>INT. HARBOUR - NIGHT</p>");
+    for (int line = 1; line <= 14; ++line)
+        script += QStringLiteral("<p>The harbour lights go out, one by one, line %1.</p>").arg(line);
     for (const std::shared_ptr<Scene>& scene : story.get_flat_scenes())
-        scene->screenplay_versions[1] = QStringLiteral("<p>HARBOUR LIGHTS.</p>");
+        scene->screenplay_versions[1] = script;
     const QString path = fixture_->program.path("script.tvl");
     write_tvl_dict(path, story.to_dict(), true);
     window_->session().open_project_with_path(path);
@@ -544,14 +571,22 @@ void tst_WriterHost::the_script_font_reaches_every_block_and_the_file()
     page().mode_combo->setCurrentText(QStringLiteral("Script"));
     ScreenplayEdit& single = *page().screenplay_editor;
     QList<SceneBlockWidget*> blocks;
+    AggregateView* view = nullptr;
     if (scope == QLatin1String("Scene")) {
         single.setFocus();
         single.moveCursor(QTextCursor::End);
         QTest::keyClicks(&single, QStringLiteral(" AT DUSK"));
     } else {
         blocks = show_display_scope(*window_, scope);
-        QCOMPARE(blocks.size(), scope == QLatin1String("Chapter") ? 2 : 3);
+        QCOMPARE(blocks.size(), scope == QLatin1String("Chapter") ? 6 : 8);
         type_into_block(*window_, *blocks.first(), QStringLiteral(" AT DUSK"));
+        // The column follows the caret a turn after the typing; then the writer scrolls down it
+        // and the typed block leaves the view.
+        view = window_->components().writer.aggregate_view();
+        QCoreApplication::processEvents();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QTRY_VERIFY(!view->building_in_slices());
+        QVERIFY(!shows_in(*view, *blocks.first()));
     }
 
     QComboBox& fonts = *page().screenplay_font_combo;
@@ -561,17 +596,30 @@ void tst_WriterHost::the_script_font_reaches_every_block_and_the_file()
     QTest::keyClick(&fonts, fonts.currentIndex() + 1 < fonts.count() ? Qt::Key_Down : Qt::Key_Up);
     const QString chosen = fonts.currentText();
     QVERIFY(chosen != before);
+    const ScreenplayFontFaces faces = screenplay_font_faces(chosen);
+    QVERIFY(faces.loaded());
 
     QCOMPARE(single.current_font_family, chosen);
+    QCOMPARE(runs_off_the_face(*single.document(), faces), QStringList());
+    for (SceneBlockWidget* block : blocks)
+        if (shows_in(*view, *block))
+            QCOMPARE(runs_off_the_face(*block->inner()->document(), faces), QStringList());
+    const QList<std::shared_ptr<Scene>> saved = save_with_ctrl_s(*window_, fonts, path);
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(plain_text_of(saved.first()->screenplay_versions[1]).endsWith(QStringLiteral("line 14. AT DUSK")));
+    QTextDocument stored;
+    stored.setHtml(saved.first()->screenplay_versions[1]);
+    QCOMPARE(runs_off_the_face(stored, faces), QStringList());
+    QCOMPARE(Project::from_dict(read_tvl_dict(path)).screenplay_font_family, chosen);
+
+    if (view)
+        QTRY_VERIFY(!view->restyling_in_slices());
     for (SceneBlockWidget* block : blocks) {
         QCOMPARE(block->screenplay_editor()->current_font_family, chosen);
+        QCOMPARE(runs_off_the_face(*block->inner()->document(), faces), QStringList());
         QCOMPARE(look_of(*block->inner(), block->screenplay_editor()->zoom_percent()),
                  look_of(single, single.zoom_percent()));
     }
-    const QList<std::shared_ptr<Scene>> saved = save_with_ctrl_s(*window_, fonts, path);
-    QVERIFY(!saved.isEmpty());
-    QCOMPARE(plain_text_of(saved.first()->screenplay_versions[1]), QStringLiteral("HARBOUR LIGHTS. AT DUSK"));
-    QCOMPARE(Project::from_dict(read_tvl_dict(path)).screenplay_font_family, chosen);
 }
 
 TORVEL_TEST_MAIN(tst_WriterHost)
