@@ -133,24 +133,32 @@ void ChildItemContainer::_populate(std::optional<qint64> deadline_ms)
 
 void ChildItemContainer::_update_layout()
 {
-    while (QLayoutItem* item = grid->takeAt(0))
-        delete item;
-    add_button->hide();
     max_cols = std::max(1, (width() - GRID_SIDE_ALLOWANCE) / COLUMN_WIDTH);
     highlighted.clear();
+    // Only the cards whose cell changes are taken out and put back: placing every card again
+    // makes the grid measure all of them anew, which for one card added to a large grid is most
+    // of the window's work.
     for (int i = 0; i < item_widgets.size(); ++i) {
         ChildItemWidget* card = item_widgets[i];
-        card->grid_row = i / max_cols;
-        card->grid_column = i % max_cols;
-        grid->addWidget(card, card->grid_row, card->grid_column, Qt::AlignTop | Qt::AlignLeft);
+        const int row = i / max_cols;
+        const int column = i % max_cols;
+        if (card->grid_row != row || card->grid_column != column || grid->indexOf(card) < 0) {
+            grid->removeWidget(card);
+            card->grid_row = row;
+            card->grid_column = column;
+            grid->addWidget(card, row, column, Qt::AlignTop | Qt::AlignLeft);
+        }
         card->update_card_color();
     }
     if (child_count_ == 0) {
-        grid->addWidget(add_button, 0, 0);
+        if (grid->indexOf(add_button) < 0)
+            grid->addWidget(add_button, 0, 0);
         add_button->show();
         setMinimumHeight(EMPTY_GRID_HEIGHT);
         return;
     }
+    grid->removeWidget(add_button);
+    add_button->hide();
     // Room for every child, so the scroll range stays put while a sliced populate adds cards.
     const int rows = (int(child_count_) + max_cols - 1) / max_cols;
     setMinimumHeight(rows * ROW_HEIGHT + GRID_EXTRA_HEIGHT);

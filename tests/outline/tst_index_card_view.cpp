@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFrame>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -187,6 +188,15 @@ void tst_IndexCardView::verify_in_step(const QStringList& expected) const
     QCOMPARE(card_titles(), expected);
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY(same_object(card(i)->child_model, chapter()->scenes[i]));
+    // Each card sits in its reading-order cell, and no card is left behind in a cell it held before.
+    const ChildItemContainer& grid = *view_->items_container;
+    if (expected.isEmpty())
+        return;
+    QCOMPARE(grid.grid->count(), int(expected.size()));
+    for (int i = 0; i < expected.size(); ++i) {
+        const QLayoutItem* cell = grid.grid->itemAtPosition(i / grid.max_cols, i % grid.max_cols);
+        QVERIFY(cell && cell->widget() == card(i));
+    }
 }
 
 void tst_IndexCardView::show_view(int width)
