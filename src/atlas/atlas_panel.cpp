@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int HEADER_ICON_SIDE = 18;
@@ -230,6 +232,14 @@ QSize WrappedLabel::sizeHint() const
 {
     const int width = maximumWidth() < PREFERRED_WIDTH ? maximumWidth() : PREFERRED_WIDTH;
     return {width, heightForWidth(width)};
+}
+
+QSize WrappedLabel::minimumSizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    const int frame = 2 * frameWidth();
+    return {std::min(maximumWidth(), MINIMUM_WIDTH),
+            fontMetrics().height() + margins.top() + margins.bottom() + frame};
 }
 
 bool WrappedLabel::event(QEvent* event)

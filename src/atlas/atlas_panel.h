@@ -73,15 +73,18 @@ private:
 // Word-wrapped rich text that lays itself out once per width: a layout pass asks every label's
 // height for several widths, and hundreds of long excerpts read afresh each time would hold the
 // window for seconds. Its preferred size is its height at a set width: a plain label searches
-// for the width that suits its text best, which costs ten times one layout.
+// for the width that suits its text best, which costs ten times one layout. Its least size is
+// one line at a set width, where a plain label lays its text out twice more, once a word a line.
 class WrappedLabel : public QLabel {
     Q_OBJECT
 public:
     static constexpr int PREFERRED_WIDTH = 320;
+    static constexpr int MINIMUM_WIDTH = 120;
 
     explicit WrappedLabel(const QString& html, QWidget* parent = nullptr);
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     // A new font, style or padding lays the text out afresh.

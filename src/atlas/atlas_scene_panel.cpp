@@ -115,6 +115,9 @@ void AtlasScenePanel::_add_scene_rows(const SceneFindings& scene)
     if (kind_ == AtlasPanelKind::Activity)
         for (const std::shared_ptr<Card>& card : scene.cards)
             layout->addWidget(card_tile_(card));
+    // At the panel's width, so showing lays the excerpts out once and at the width they keep.
+    if (const int width = body()->geometry().width(); width > 0)
+        rows->resize(width, rows->height());
     _next_block().addWidget(rows);
     rows->show();  // laid out in this step, not all at once in a later turn
 }

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 using FieldAction = std::function<void(QWidget& input)>;
 Q_DECLARE_METATYPE(FieldAction)
@@ -80,6 +81,7 @@ private slots:
     void deferred_build_of_an_earlier_item_is_dropped_data();
     void deferred_build_of_an_earlier_item_is_dropped();
     void item_without_names_asks_for_them();
+    void long_excerpts_show_whole_at_the_panel_width();
     void outliner_scope_narrows_the_scenes_data();
     void outliner_scope_narrows_the_scenes();
     void field_inputs_store_at_once_data();
@@ -289,6 +291,32 @@ void tst_AtlasPanels::item_without_names_asks_for_them()
     QVERIFY(mentions);
     QCOMPARE(mentions->counts(), QList<int>{0});
     QVERIFY(texts_in<QLabel>(*mentions).contains("Set a Name and/or Other Names to search for mentions."));
+}
+
+void tst_AtlasPanels::long_excerpts_show_whole_at_the_panel_width()
+{
+    InventoryApp& tab = show_story();
+    // Ann in the middle of 80 words: an excerpt of 45 words, many lines at any panel width.
+    QStringList words;
+    for (int i = 0; i < 80; ++i)
+        words << (i == 40 ? QStringLiteral("Ann") : QStringLiteral("word%1").arg(i));
+    find_scene(fixture_->project(), "S1")->book_versions[1] = QStringLiteral("<p>%1</p>").arg(words.join(u' '));
+    QVERIFY(tab.select_tag("ann"));
+    panels_with({InventoryApp::MENTIONS_FILTER});
+    AtlasPanel* mentions = panel_titled("Mentions");
+    QVERIFY(mentions);
+    QCOMPARE(mentions->counts(), QList<int>{2});
+    const QList<QLabel*> excerpts = mentions->findChildren<QLabel*>(QStringLiteral("excerpt"));
+    QCOMPARE(excerpts.size(), 2);
+    QVERIFY(excerpts.first()->text().contains(QLatin1String("<b>Ann</b>")));
+    QTRY_VERIFY(mentions->isVisible() && excerpts.first()->width() > 0);
+    const int line = excerpts.first()->fontMetrics().height();
+    for (const QLabel* excerpt : excerpts) {
+        // Each takes the panel's width and is as tall as its text is there, not one line.
+        QCOMPARE(excerpt->width(), mentions->body()->geometry().width());
+        QCOMPARE(excerpt->height(), excerpt->heightForWidth(excerpt->width()));
+    }
+    QVERIFY(excerpts.first()->height() > 3 * line);
 }
 
 void tst_AtlasPanels::outliner_scope_narrows_the_scenes_data()
