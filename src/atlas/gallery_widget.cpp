@@ -200,8 +200,7 @@ QWidget* GalleryWidget::_build_preview_side(QWidget& parent)
     tags_bar_->hide();
     layout->addWidget(tags_bar_);
     preview_ = new SourcesPreviewPane(
-        host_.pending_edits(), host_.note_editor_host(), [this](const QString& id) { return _item(id); },
-        [this](const QString& id) { return _item_to_edit(id); }, side);
+        host_.pending_edits(), host_.note_editor_host(), [this]() -> SharedRecord& { return *album_images_; }, side);
     layout->addWidget(preview_, 1);
     return side;
 }

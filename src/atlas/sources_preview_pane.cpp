@@ -26,13 +26,8 @@ QByteArray decoded_base64(const ordered_json& item)
 }  // namespace
 
 SourcesPreviewPane::SourcesPreviewPane(PendingEdits& pending, WriterHost* note_host,
-                                       std::function<const ordered_json*(const QString&)> read_item,
-                                       std::function<ordered_json*(const QString&)> find_item, QWidget* parent)
-    : QStackedWidget(parent),
-      pending_(pending),
-      note_host_(note_host),
-      read_item_(std::move(read_item)),
-      find_item_(std::move(find_item))
+                                       std::function<SharedRecord&()> albums, QWidget* parent)
+    : QStackedWidget(parent), pending_(pending), note_host_(note_host), albums_(std::move(albums))
 {
     for (int slot = PREVIEW_IMAGE; slot <= PREVIEW_OVERSIZED_NOTE; ++slot) {
         if (slot != PREVIEW_EMPTY) {
@@ -104,9 +99,9 @@ OversizedTextView* SourcesPreviewPane::oversized_note_page()
 
 bool SourcesPreviewPane::note_pending() const { return note_preparer_ && note_preparer_->busy(); }
 
-ordered_json* SourcesPreviewPane::_shown_item() const
+ordered_json* SourcesPreviewPane::_shown_item()
 {
-    return loading_ || shown_id_.isEmpty() ? nullptr : find_item_(shown_id_);
+    return loading_ || shown_id_.isEmpty() ? nullptr : source_item_by_id(albums_().edit(), shown_id_);
 }
 
 void SourcesPreviewPane::show_empty()
@@ -119,7 +114,7 @@ void SourcesPreviewPane::show_empty()
 
 void SourcesPreviewPane::show_item(const QString& id)
 {
-    const ordered_json* item = read_item_(id);
+    const ordered_json* item = source_item_by_id(albums_().read(), id);
     if (!item) {
         show_empty();
         return;
@@ -140,14 +135,11 @@ void SourcesPreviewPane::_load(const QString& id, const ordered_json& item)
         image_page()->show_image(QImage::fromData(decoded_base64(item)));
         setCurrentIndex(PREVIEW_IMAGE);
     } else if (type == QLatin1String(SOURCE_NOTE)) {
-        // Taken by reference: a long note's text is copied once, for the worker that makes it ready.
-        static const std::string NO_HTML;
-        const ordered_json* html = json_find(item, "html");
-        _show_note(html && html->is_string() ? html->get_ref<const std::string&>() : NO_HTML);
+        _show_note(item);
     } else if (type == QLatin1String(SOURCE_TABLE)) {
         // The table page edits the item it shows in place.
         TablePreviewPage* page = table_page();
-        if (ordered_json* table = find_item_(id))
+        if (ordered_json* table = source_item_by_id(albums_().edit(), id))
             guarded(lcAtlas(), "Failed to load table:", [&] { page->load(*table); });
         setCurrentIndex(PREVIEW_TABLE);
     } else if (type == QLatin1String(SOURCE_PDF)) {
@@ -162,20 +154,29 @@ void SourcesPreviewPane::_load(const QString& id, const ordered_json& item)
     }
 }
 
-void SourcesPreviewPane::_show_note(const std::string& html)
+void SourcesPreviewPane::_show_note(const ordered_json& item)
 {
     NoteSceneEditor* editor = note_editor();
     setCurrentIndex(PREVIEW_NOTE);
+    const ordered_json* html = json_find(item, "html");
+    if (!html || !html->is_string()) {
+        editor->set_note_html({});
+        return;
+    }
     // UTF-8 takes at least a byte a character: a text within the limit in bytes is within it in
     // characters, and only a long one is decoded, on the worker.
-    if (qsizetype(html.size()) <= PREPARED_LOAD_MIN_HTML) {
-        editor->set_note_html(QString::fromStdString(html));
+    const std::string& utf8 = html->get_ref<const std::string&>();
+    if (qsizetype(utf8.size()) <= PREPARED_LOAD_MIN_HTML) {
+        editor->set_note_html(QString::fromStdString(utf8));
         return;
     }
     editor->show_note_loading();
     if (!note_preparer_)
         note_preparer_ = new TextPreparer(this);
-    note_preparer_->start(editor->note_preparation(QByteArray(html.data(), qsizetype(html.size()))),
+    // The worker holds the records `item` lives in, not a copy of its text: a change made meanwhile
+    // takes a copy of its own, and the worker lets them go once it has decoded the text.
+    const std::shared_ptr<const ordered_json> records = albums_().share();
+    note_preparer_->start(editor->note_preparation(std::shared_ptr<const std::string>(records, &utf8)),
                           [this](const PreparedText& text) { _note_prepared(text); });
 }
 

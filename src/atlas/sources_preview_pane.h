@@ -4,7 +4,7 @@
 // tab opens on its empty page at once.
 #pragma once
 
-#include "platform/json.h"
+#include "model/shared_record.h"
 
 #include <QStackedWidget>
 
@@ -36,13 +36,11 @@ public:
         PREVIEW_OVERSIZED_NOTE
     };
 
-    // `find_item` gives the item of an id for a change, or null when it is gone; `read_item` gives
-    // it to be shown: looking at an item never takes the project's records for a change, which
-    // copies them whole while a save shares them. Words typed in a page and not yet stored wait
-    // among `pending`.
-    SourcesPreviewPane(PendingEdits& pending, WriterHost* note_host,
-                       std::function<const ordered_json*(const QString&)> read_item,
-                       std::function<ordered_json*(const QString&)> find_item, QWidget* parent = nullptr);
+    // `albums` gives the project's Sources records, whose holder changes when New or Open replace
+    // them. Looking at an item never takes them for a change, which copies them whole while a save
+    // or a worker shares them. Words typed in a page and not yet stored wait among `pending`.
+    SourcesPreviewPane(PendingEdits& pending, WriterHost* note_host, std::function<SharedRecord&()> albums,
+                       QWidget* parent = nullptr);
 
     // Shows the item of the id on its type's page; the empty page when it is gone.
     void show_item(const QString& id);
@@ -68,19 +66,19 @@ private:
     // is none yet.
     template <typename PageType, typename Make>
     PageType* _page(PageType*& page, Page slot, Make&& make);
-    ordered_json* _shown_item() const;
+    // The shown item for a change, or null while it loads or when it is gone.
+    ordered_json* _shown_item();
     void _load(const QString& id, const ordered_json& item);
-    // A note short enough loads at once; a longer one is made ready on a worker, and shows on the
-    // note page or, too large to edit, on the oversized page.
-    void _show_note(const std::string& html);
+    // A note short enough loads at once; a longer one is made ready on a worker, which reads the
+    // records it shares, and shows on the note page or, too large to edit, on the oversized page.
+    void _show_note(const ordered_json& item);
     void _note_prepared(const PreparedText& text);
     void _store_note();
     void _store_styled_box();
 
     PendingEdits& pending_;
     WriterHost* note_host_;
-    std::function<const ordered_json*(const QString&)> read_item_;
-    std::function<ordered_json*(const QString&)> find_item_;
+    std::function<SharedRecord&()> albums_;
     QString shown_id_;
     bool loading_ = false;
     ImagePreviewPage* image_page_ = nullptr;

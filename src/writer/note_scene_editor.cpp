@@ -101,10 +101,10 @@ void NoteSceneEditor::set_note_html(const QString& html)
     guarded(lcNoteEditor(), "NoteSceneEditor: post-load normalise failed", [&] { normalize_book_document(true); });
 }
 
-TextPreparation NoteSceneEditor::note_preparation(const QByteArray& stored_html) const
+TextPreparation NoteSceneEditor::note_preparation(std::shared_ptr<const std::string> stored_html) const
 {
     TextPreparation preparation = preparation_for({});
-    preparation.utf8 = stored_html;
+    preparation.utf8 = std::move(stored_html);
     // Without the project's family the editor's look is not stamped: the normaliser still gives the
     // note the writer's shape, as set_note_html does.
     if (!preparation.pass)

@@ -20,10 +20,11 @@ public:
     // Loads a note (empty gives one empty paragraph) in the writer's shape, without marking it
     // changed and without `note_changed`.
     void set_note_html(const QString& html);
-    // A long note is made ready on a worker, from its stored UTF-8, as set_note_html would load
-    // it: meanwhile the editor is empty and read only, saying it is loading; the note prepared
-    // arrives editable, or the editor says it could not be shown and stays read only.
-    TextPreparation note_preparation(const QByteArray& stored_html) const;
+    // A long note is made ready on a worker, from its stored UTF-8 shared with the record, as
+    // set_note_html would load it: meanwhile the editor is empty and read only, saying it is
+    // loading; the note prepared arrives editable, or the editor says it could not be shown and
+    // stays read only.
+    TextPreparation note_preparation(std::shared_ptr<const std::string> stored_html) const;
     void show_note_loading();
     void show_prepared_note(const QTextDocumentFragment& note);
     void show_note_unreadable();

@@ -116,15 +116,21 @@ QTextDocumentFragment fragment_for_another_thread(const QTextDocument& document)
     return fragment;
 }
 
+// The text of `utf8`, which is let go here: whatever holds it need not wait for the parse.
+QString decoded(std::shared_ptr<const std::string> utf8)
+{
+    return QString::fromUtf8(utf8->data(), qsizetype(utf8->size()));
+}
+
 }  // namespace
 
-PreparedText prepare_text(const TextPreparation& preparation)
+PreparedText prepare_text(TextPreparation preparation)
 {
     try {
         // No layout is ever made for this document: laying text out belongs to the GUI thread.
         QTextDocument document;
         preparation.settings.apply_to(document);
-        const QString html = preparation.utf8.isNull() ? preparation.html : QString::fromUtf8(preparation.utf8);
+        const QString html = preparation.utf8 ? decoded(std::exchange(preparation.utf8, {})) : preparation.html;
         document.setHtml(preparation.markup ? preparation.markup(html) : html);
         if (std::optional<OversizedText> oversized = oversized_text(document))
             return {{}, std::move(oversized), {}};
@@ -167,7 +173,8 @@ TextPreparer::TextPreparer(QObject* parent) : QObject(parent)
 void TextPreparer::start(TextPreparation preparation, Ready ready)
 {
     ready_ = std::move(ready);
-    watcher_.setFuture(QtConcurrent::run([preparation = std::move(preparation)] { return prepare_text(preparation); }));
+    watcher_.setFuture(QtConcurrent::run(
+        [preparation = std::move(preparation)]() mutable { return prepare_text(std::move(preparation)); }));
 }
 
 void TextPreparer::cancel() { ready_ = {}; }

@@ -4,7 +4,6 @@
 // back as one fragment, which the editor takes in a single step.
 #pragma once
 
-#include <QByteArray>
 #include <QFont>
 #include <QFutureWatcher>
 #include <QObject>
@@ -17,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QTextDocument;
 class QTextEdit;
@@ -53,8 +53,9 @@ struct TextPreparation {
     std::function<QString(const QString&)> markup;
     Pass pass;
     // The text as a record stores it, in UTF-8, in place of `html`: decoding a long one is work
-    // for the worker too.
-    QByteArray utf8;
+    // for the worker too. Shared with the record, whose holder it keeps alive until the worker has
+    // decoded it, so that handing over a note of a hundred megabytes copies nothing.
+    std::shared_ptr<const std::string> utf8;
 
     // This preparation with `more` run after its pass.
     TextPreparation then(Pass more) &&;
@@ -85,8 +86,9 @@ struct PreparedText {
     QString failure;                         // why the text could not be prepared; empty when it was
 };
 
-// Runs a preparation; on the worker thread, or on any thread for a test.
-PreparedText prepare_text(const TextPreparation& preparation);
+// Runs a preparation; on the worker thread, or on any thread for a test. The preparation lets its
+// UTF-8 text go as soon as it is decoded.
+PreparedText prepare_text(TextPreparation preparation);
 
 // Replaces the whole text of `editor` by `fragment`, outside the undo history, as one change from
 // an empty document, with the caret at the start: the new text is then laid out in slices between

@@ -96,6 +96,8 @@ private slots:
     void tab_built_by_the_trickle_follows_the_outliner();
     void long_notes_show_once_ready_data();
     void long_notes_show_once_ready();
+    void a_note_loading_loses_nothing_data();
+    void a_note_loading_loses_nothing();
 
 private:
     std::unique_ptr<MainWindow> shown_window() const;
@@ -390,6 +392,68 @@ void tst_SourcesWindow::long_notes_show_once_ready()
         QVERIFY(!stored.contains(QStringLiteral("early")));
     } else {
         QCOMPARE(stored, html);
+    }
+}
+
+void tst_SourcesWindow::a_note_loading_loses_nothing_data()
+{
+    QTest::addColumn<bool>("switch_away");
+    QTest::newRow("Ctrl+S while it loads") << false;
+    QTest::newRow("another note chosen, typed in and saved while it loads") << true;
+}
+
+// Objective: a writer need not wait for a note too large to edit: Ctrl+S pressed while it is made
+// ready saves it exactly as stored, and another note chosen meanwhile shows, takes typing and is
+// saved with it, and is not replaced when the first one is ready.
+void tst_SourcesWindow::a_note_loading_loses_nothing()
+{
+    QFETCH(bool, switch_away);
+    const QString words = QStringLiteral("harbour lantern ");
+    const QString giant_html =
+        QStringLiteral("<p>%1</p>").arg(words.repeated(int(MAX_EDITABLE_PARAGRAPH / words.size()) + 2).trimmed());
+    auto window = shown_window();
+    ordered_json giant = new_source_item("note", "Imported");
+    giant["html"] = giant_html.toStdString();
+    ordered_json ferry = new_source_item("note", "Ferry times");
+    ferry["html"] = "<p>Twice a day in winter</p>";
+    const QString giant_id = json_string(giant, "id");
+    const QString ferry_id = json_string(ferry, "id");
+    window->session().project().gallery_albums.edit()["Research"] = ordered_json::array({giant, ferry});
+    GalleryWidget* gallery = gallery_of(*window);
+    gallery->load_gallery();
+    QVERIFY(save(*window, "notes.tvl"));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    SourcesPreviewPane& pane = *gallery->preview();
+
+    click_item(*gallery, giant_id);
+    QVERIFY(pane.note_pending());
+    if (switch_away) {
+        click_item(*gallery, ferry_id);
+        PersistentFontTextEdit* editor = pane.note_editor()->editor;
+        QVERIFY(!editor->isReadOnly());
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor, "Ask the harbour master. ");
+    }
+    window->session().mark_project_changed();
+    QSignalSpy saved(&window->session(), &ProjectSession::project_saved);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_S,
+                    Qt::ControlModifier);
+    QVERIFY(saved.wait(10000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    const ordered_json stored = read_tvl_dict(fixture_->program.path("notes.tvl"));
+    const ordered_json& folder = stored["gallery_albums"]["Research"];
+    QCOMPARE(json_string(folder[0], "html"), giant_html);
+    if (switch_away) {
+        QCOMPARE(pane.shown_id(), ferry_id);
+        QCOMPARE(pane.currentIndex(), int(SourcesPreviewPane::PREVIEW_NOTE));
+        QVERIFY(pane.note_editor()->editor->toPlainText().startsWith(QStringLiteral("Ask the harbour master. ")));
+        QVERIFY(json_string(folder[1], "html").contains(QStringLiteral("Ask the harbour master. Twice a day")));
+    } else {
+        QCOMPARE(pane.currentIndex(), int(SourcesPreviewPane::PREVIEW_OVERSIZED_NOTE));
     }
 }
 
