@@ -1,14 +1,18 @@
 // Times the designer sidebar against the selection, in a designer window shown as the program
 // shows it: selecting one item of each kind among 1,000 shapes until the sidebar shows its
 // sections, and one frame of a colour drag, a thickness drag, a dynamic-text size change and a hue
-// drag, each until the canvas has repainted (100 items selected for all but the hue). Prints the
-// median and the slowest of each; the canvas repaint alone is given for scale.
+// drag, each until the canvas has repainted (100 items selected for all but the hue). Then the
+// same dynamic texts bound to the generated 1,000-scene project: selecting them all at once, and a
+// size change with all of them or with one selected (the section shows for one). Prints the median
+// and the slowest of each; the canvas repaint alone is given for scale.
 #include "generated_design.h"
+#include "generated_project.h"
 
 #include "designer/canvas_view.h"
 #include "designer/color_panel.h"
 #include "designer/color_picker.h"
 #include "designer/dynamic_text_item.h"
+#include "designer/scene_snapshot.h"
 #include "designer/sidebar_design_sections.h"
 
 #include <QApplication>
@@ -27,16 +31,20 @@ namespace {
 constexpr int SHAPES = 1000;
 constexpr int SELECTED = 100;
 constexpr int ROUNDS = 40;
+constexpr int SELECTION_ROUNDS = 5;
+
+// A running head, a chapter line and a foot with the page, as pages bind them.
+const char* const BOUND_TEMPLATES[] = {"<i>[BookTitle]</i>", "[Chapter] — [ChapterNumber]", "[Scene], page [Page0]"};
 
 struct Timing {
     double median_ms = 0.0;
     double slowest_ms = 0.0;
 };
 
-Timing time_rounds(const std::function<void(int)>& step)
+Timing time_rounds(const std::function<void(int)>& step, int rounds = ROUNDS)
 {
     std::vector<double> times;
-    for (int i = 0; i < ROUNDS; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
         step(i);
@@ -124,6 +132,37 @@ int main(int argc, char* argv[])
     select(dynamic_texts);
     QApplication::processEvents();
     report("dynamic-text size frame, 100 texts selected", time_rounds([&](int i) {
+               panel.dynamic_section()->size_field()->setValue(10.0 + (i % 20));
+               window.canvas->viewport()->repaint();
+           }));
+
+    const Project project = generated_project();
+    const QList<std::shared_ptr<Scene>> scenes = project.get_flat_scenes();
+    QList<DynamicTextItem*> bound;
+    for (int i = 0; i < SELECTED; ++i) {
+        auto* text = static_cast<DynamicTextItem*>(dynamic_texts[i]);
+        text->project = &project;
+        text->item_id = scenes[i * scenes.size() / SELECTED]->id;
+        text->templ = QString::fromUtf8(BOUND_TEMPLATES[i % 3]);
+        bound.append(text);
+    }
+    DynamicTextItem::update_all(bound);
+    select({});
+    report("select 100 bound dynamic texts at once", time_rounds(
+                                                         [&](int) {
+                                                             select({shapes[1]});
+                                                             const SelectionBatch batch(*window.scene);
+                                                             select(dynamic_texts);
+                                                         },
+                                                         SELECTION_ROUNDS));
+    QApplication::processEvents();
+    report("bound dynamic-text size frame, 100 selected", time_rounds([&](int i) {
+               panel.dynamic_section()->size_field()->setValue(10.0 + (i % 20));
+               window.canvas->viewport()->repaint();
+           }));
+    select({dynamic_texts[2]});
+    QApplication::processEvents();
+    report("bound dynamic-text size frame, one selected", time_rounds([&](int i) {
                panel.dynamic_section()->size_field()->setValue(10.0 + (i % 20));
                window.canvas->viewport()->repaint();
            }));

@@ -376,12 +376,11 @@ void ColorPanel::_on_picker_color(const QColor& color)
         canvas.fill_color = color;
         canvas.update_selected_color(color, picker_->gesture());
         const QString sheet = QStringLiteral("color: %1 !important;").arg(color.name());
-        for (QGraphicsItem* item : _selection())
-            if (auto* text = dynamic_cast<DynamicTextItem*>(item)) {
-                if (text->text_item)
-                    text->text_item->document()->setDefaultStyleSheet(sheet);
-                text->update_content();
-            }
+        const QList<DynamicTextItem*> texts = selected_of_class<DynamicTextItem>(_selection());
+        for (DynamicTextItem* text : texts)
+            if (text->text_item)
+                text->text_item->document()->setDefaultStyleSheet(sheet);
+        DynamicTextItem::update_all(texts);
     } else {
         current_outline = color;
         canvas.outline_color = color;
@@ -447,6 +446,8 @@ void ColorPanel::follow_selected_item()
     if (!dynamic_)
         return;  // the Design tab is still to be built
     const QList<QGraphicsItem*> selection = _selection();
+    if (const auto* text = single_selected<DynamicTextItem>(selection))
+        dynamic_->show_size(*text);
     const auto* design = selection.size() == 1 ? dynamic_cast<const BaseItem*>(selection.first()) : nullptr;
     if (!design)
         return;
@@ -502,9 +503,7 @@ void ColorPanel::on_selection_changed(const QList<QGraphicsItem*>& selected)
     // What waits for a timer goes to the items it was meant for before the sections change.
     hide_image_controls();
     dynamic_->store_waiting_template();
-    for (QGraphicsItem* item : selection)
-        if (auto* text = dynamic_cast<DynamicTextItem*>(item))
-            text->update_content();
+    DynamicTextItem::update_all(selected_of_class<DynamicTextItem>(selection));
     if (tabs_->currentIndex() == LAYOUT_TAB) {
         layout_panel_->on_selection_changed(selection);
         return;

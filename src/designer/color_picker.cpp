@@ -1,5 +1,7 @@
 #include "designer/color_picker.h"
 
+#include "designer/edit_gestures.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -286,7 +287,8 @@ void ColorPreview::mousePressEvent(QMouseEvent* event)
 
 ColorPicker::ColorPicker(QWidget* parent)
     : QWidget(parent), preview_(new ColorPreview(this)), hue_slider_(new HueSlider(this)),
-      square_(new ColorSquare(this)), alpha_slider_(new ColorValueSlider(QStringLiteral("A"), 0, 255, this))
+      square_(new ColorSquare(this)), alpha_slider_(new ColorValueSlider(QStringLiteral("A"), 0, 255, this)),
+      gestures_(new EditGestures(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -305,24 +307,12 @@ ColorPicker::ColorPicker(QWidget* parent)
     connect(hue_slider_, &HueSlider::hue_changed, this, &ColorPicker::_on_hue_changed);
     connect(square_, &ColorSquare::color_changed, this, &ColorPicker::_on_square_color);
     connect(alpha_slider_, &ColorValueSlider::value_changed, this, &ColorPicker::_on_alpha_changed);
-    for (QObject* control : std::initializer_list<QObject*>{hue_slider_, square_, alpha_slider_->slider()})
-        control->installEventFilter(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{hue_slider_, square_, alpha_slider_->slider()})
+        gestures_->watch(*control);
     _show(color_, false);  // the field starts with the short form of the same red
 }
 
-bool ColorPicker::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
-        gesture_begun_ = true;
-    return QWidget::eventFilter(watched, event);
-}
-
-void ColorPicker::_note_gesture(const QObject* source)
-{
-    if (std::exchange(gesture_begun_, false) || source != gesture_source_)
-        ++gesture_;
-    gesture_source_ = source;
-}
+void ColorPicker::_note_gesture(const QObject* source) { gesture_ = gestures_->note(source); }
 
 QWidget* ColorPicker::_channel_row()
 {
@@ -339,8 +329,7 @@ QWidget* ColorPicker::_channel_row()
         field->setAlignment(Qt::AlignRight);
         field->setButtonSymbols(QAbstractSpinBox::NoButtons);
         connect(field, &QSpinBox::valueChanged, this, [this, field] { _on_channel_changed(field); });
-        connect(field, &QSpinBox::editingFinished, this, [this] { gesture_begun_ = true; });
-        field->installEventFilter(this);
+        gestures_->watch(*field);
         channel_fields_[i] = field;
         layout->addWidget(label);
         layout->addWidget(field);
@@ -358,14 +347,13 @@ QWidget* ColorPicker::_hex_row()
     hex_field_ = new QLineEdit(QStringLiteral("#FF0000"), row);
     layout->addWidget(hex_field_);
     connect(hex_field_, &QLineEdit::textChanged, this, &ColorPicker::_on_hex_edited);
-    connect(hex_field_, &QLineEdit::editingFinished, this, [this] { gesture_begun_ = true; });
-    hex_field_->installEventFilter(this);
+    gestures_->watch(*hex_field_);
     return row;
 }
 
 void ColorPicker::update_from_color(const QColor& color)
 {
-    gesture_begun_ = true;
+    gestures_->end();
     _note_gesture(nullptr);
     _report(color);
 }

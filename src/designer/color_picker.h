@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class EditGestures;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -143,9 +144,9 @@ public:
     // gesture of its own.
     void update_from_color(const QColor& color);
     QColor get_color() const { return color_; }
-    // The gesture the colour reported last belongs to: the colours of one drag on the square, the
-    // strip or the alpha slider, and those of the characters typed into one field until the
-    // writer leaves it or presses Return, share a number; every other change takes a new one.
+    // The gesture the colour reported last belongs to (see EditGestures): the colours of one drag
+    // on the square, the strip or the alpha slider, and those of the characters typed into one
+    // field, share a number; every other change takes a new one.
     int gesture() const { return gesture_; }
 
     ColorPreview* preview() const { return preview_; }
@@ -157,10 +158,6 @@ public:
 
 signals:
     void color_changed(const QColor& color);
-
-protected:
-    // A press on a control, or the focus coming to a field, begins a new gesture.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* _channel_row();
@@ -175,8 +172,6 @@ private:
     void _show(const QColor& color, bool show_hex, std::optional<double> picked_hue = std::nullopt);
     QColor _with_current_alpha(QColor color) const;
     void _report(const QColor& color);
-    // A change from `source`: the gesture goes on unless a new one began or another control
-    // made the change before.
     void _note_gesture(const QObject* source);
 
     QColor color_{255, 0, 0, 255};
@@ -186,7 +181,6 @@ private:
     QSpinBox* channel_fields_[3]{};
     ColorValueSlider* alpha_slider_;
     QLineEdit* hex_field_ = nullptr;
+    EditGestures* gestures_;
     int gesture_ = 0;
-    const QObject* gesture_source_ = nullptr;
-    bool gesture_begun_ = true;
 };

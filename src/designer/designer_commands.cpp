@@ -1,12 +1,17 @@
 #include "designer/designer_commands.h"
 
+#include "designer/dynamic_text_item.h"
 #include "designer/path_boolean.h"
 
 #include <QGraphicsItemGroup>
 #include <QGraphicsScene>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int FONT_SIZE_ID = 0xf5;
 
 bool has_listed_ancestor(const QGraphicsItem* item, const QList<QGraphicsItem*>& items)
 {
@@ -360,4 +365,46 @@ void push_segment_toggle(PolygonItem& polygon, const QList<SegmentType>& before)
 {
     if (QUndoStack* stack = scene_undo_stack(polygon.scene()))
         stack->push(new SegmentTypeCommand(polygon, before, polygon.segment_types));
+}
+
+// ---- font size
+
+FontSizeCommand::FontSizeCommand(const QList<DynamicTextItem*>& texts, double size, int gesture)
+    : QUndoCommand(QStringLiteral("Change Font Size")), size_(size), gesture_(gesture)
+{
+    for (DynamicTextItem* text : texts)
+        resized_.append({ItemCustody::of(text), text, text->font_size});
+}
+
+bool FontSizeCommand::changes_anything() const
+{
+    return std::any_of(resized_.cbegin(), resized_.cend(), [this](const Resized& r) { return r.before != size_; });
+}
+
+void FontSizeCommand::undo()
+{
+    for (const Resized& r : std::as_const(resized_))
+        if (r.text->font_size != r.before)
+            r.text->set_font(r.text->font_family, r.before);
+}
+
+void FontSizeCommand::redo()
+{
+    for (const Resized& r : std::as_const(resized_))
+        if (r.text->font_size != size_)
+            r.text->set_font(r.text->font_family, size_);
+}
+
+int FontSizeCommand::id() const { return gesture_ != 0 ? FONT_SIZE_ID : -1; }
+
+bool FontSizeCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* later = dynamic_cast<const FontSizeCommand*>(other);
+    if (!later || later->gesture_ != gesture_ || later->resized_.size() != resized_.size())
+        return false;
+    for (qsizetype i = 0; i < resized_.size(); ++i)
+        if (later->resized_[i].text != resized_[i].text)
+            return false;
+    size_ = later->size_;
+    return true;
 }

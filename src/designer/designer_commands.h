@@ -1,7 +1,7 @@
 // The undo commands of the designer canvas. Commands for changes the caller has already made
 // (move, add, paste, node edits, segment toggles; transforms as snapshot steps) change nothing
-// when pushed; removal, cut, glue and slice do their work in redo. Every command keeps the items
-// it may bring back alive (ItemCustody) and none merges with another.
+// when pushed; removal, cut, glue, slice and font sizes do their work in redo. Every command keeps
+// the items it may bring back alive (ItemCustody); only the font sizes of one gesture merge.
 #pragma once
 
 #include "designer/item_record.h"
@@ -10,6 +10,7 @@
 
 #include <QUndoCommand>
 
+class DynamicTextItem;
 class QGraphicsItem;
 class QGraphicsScene;
 struct PathComponent;
@@ -176,6 +177,30 @@ private:
     PolygonItem& polygon_;
     QList<SegmentType> before_;
     QList<SegmentType> after_;
+};
+
+// "Change Font Size": every dynamic text takes one size, each keeping its family; undo gives each
+// its own size back. The steps of one gesture (EditGestures) on the same texts are one step.
+class FontSizeCommand : public QUndoCommand {
+public:
+    FontSizeCommand(const QList<DynamicTextItem*>& texts, double size, int gesture);
+    void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+    // Whether some text has another size now.
+    bool changes_anything() const;
+
+private:
+    struct Resized {
+        HeldItem held;
+        DynamicTextItem* text = nullptr;
+        double before = 0.0;
+    };
+    QList<Resized> resized_;
+    double size_;
+    int gesture_;
 };
 
 // Record an edit the polygon made of itself on its scene's undo stack, if it has one.

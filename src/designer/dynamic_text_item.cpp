@@ -134,6 +134,13 @@ void DynamicTextItem::set_font(const QString& family, double size)
 {
     font_family = family;
     font_size = size;
+    // The words do not depend on the font: what was resolved is laid out again without reading
+    // the project, so that a size dragged in the sidebar follows the pointer. The child takes the
+    // font once its old text is gone, which spares a layout of that text.
+    if (resolved_) {
+        _show_resolved();
+        return;
+    }
     QFont chosen = text_item->font();
     chosen.setFamily(family);
     if (size > 0)
@@ -200,6 +207,7 @@ QColor DynamicTextItem::_text_color() const
 void DynamicTextItem::_show_empty()
 {
     texts_awaiting_words().remove(this);
+    resolved_.reset();
     clipped_ = false;
     last_html_.clear();
     text_item->setHtml(QString());
@@ -254,13 +262,18 @@ void DynamicTextItem::update_content(const OutlineRecord& record)
         await_words(this);
     else
         texts_awaiting_words().remove(this);
-    const QString resolved = resolve_template(templ, record, *context);
+    resolved_ = resolve_template(templ, record, *context);
+    _show_resolved();
+}
+
+void DynamicTextItem::_show_resolved()
+{
     // The alpha is left out: the default fill, transparent black, shows black text.
     const QString color = _text_color().name(QColor::HexRgb);
     last_html_ =
         QStringLiteral("<html><body style=\"font-family:'%1'; font-size:%2pt; color:%3; margin:0; padding:0\">")
             .arg(html_escape(font_family, HtmlEscapeMode::Quotes), QString::number(font_size), color)
-        + resolved + QStringLiteral("</body></html>");
+        + *resolved_ + QStringLiteral("</body></html>");
     QTextDocument* doc = text_item->document();
     // The old text goes first and everything the layout depends on is set before the new text
     // arrives, so a long text is laid out once rather than on every step.

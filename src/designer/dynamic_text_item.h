@@ -11,6 +11,7 @@
 #include <QGraphicsTextItem>
 
 #include <functional>
+#include <optional>
 
 class OutlineRecord;
 class Project;
@@ -87,6 +88,8 @@ protected:
 private:
     QGraphicsTextItem* child() const { return text_item; }
     void _show_empty();
+    // Shows the words last resolved in the box's current look.
+    void _show_resolved();
     // The text's width is the box's, and its alignment the box's.
     void _apply_text_geometry();
     QColor _text_color() const;
@@ -94,4 +97,5 @@ private:
     bool dragging_ = false;
     bool clipped_ = false;
     QString last_html_;
+    std::optional<QString> resolved_;  // the template as last resolved; none while nothing is shown
 };

@@ -4,6 +4,7 @@
 #include "designer/designer_assets.h"
 #include "designer/designer_commands.h"
 #include "designer/dynamic_text_item.h"
+#include "designer/edit_gestures.h"
 #include "designer/image_item.h"
 #include "designer/paste_safe_widgets.h"
 #include "designer/text_items.h"
@@ -30,6 +31,7 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -451,7 +453,8 @@ DynamicTextSection::DynamicTextSection(CanvasView& canvas, SelectionSource selec
       refresh_button_(new QPushButton(QStringLiteral("Refresh Content"))), template_editor_(new PlainPasteTextEdit),
       template_timer_(new ClockTimer(this)), border_box_(new QCheckBox(QStringLiteral("Show Border"))),
       size_field_(decimal_field(0.1, 200.0, 0.5, 2, 12.0)), line_spacing_(decimal_field(0.5, 3.0, 0.1, 1, 1.0)),
-      char_spacing_(decimal_field(-0.5, 2.0, 0.05, 2, 0.0)), color_field_(new QLineEdit), color_button_(new QPushButton)
+      char_spacing_(decimal_field(-0.5, 2.0, 0.05, 2, 0.0)), color_field_(new QLineEdit), color_button_(new QPushButton),
+      size_gestures_(new EditGestures(this))
 {
     auto* column = new QVBoxLayout(this);
     column->addWidget(refresh_button_);
@@ -493,9 +496,10 @@ DynamicTextSection::DynamicTextSection(CanvasView& canvas, SelectionSource selec
                        [shown](DynamicTextItem& text) { text.set_show_border(shown); });
     });
     form->addRow(QStringLiteral("Size (pt):"), size_field_);
+    size_gestures_->watch(*size_field_);
     connect(size_field_, &QDoubleSpinBox::valueChanged, this, [this](double size) {
-        _for_each_text(QStringLiteral("Change Font Size"),
-                       [size](DynamicTextItem& text) { text.set_font(text.font_family, size); });
+        if (!filling_)
+            _resize_texts(size, size_gestures_->note(size_field_));
     });
     form->addRow(QStringLiteral("Line spacing:"), line_spacing_);
     connect(line_spacing_, &QDoubleSpinBox::valueChanged, this, [this](double factor) {
@@ -528,11 +532,7 @@ DynamicTextSection::DynamicTextSection(CanvasView& canvas, SelectionSource selec
 
 QList<DynamicTextItem*> DynamicTextSection::_texts() const
 {
-    QList<DynamicTextItem*> texts;
-    for (QGraphicsItem* item : selection_())
-        if (auto* text = dynamic_cast<DynamicTextItem*>(item))
-            texts.append(text);
-    return texts;
+    return selected_of_class<DynamicTextItem>(selection_());
 }
 
 QList<DynamicTextItem*> DynamicTextSection::_typed_for() const
@@ -564,6 +564,28 @@ void DynamicTextSection::_for_each_text(const QString& step, const QList<Dynamic
     canvas_.viewport()->update();
 }
 
+void DynamicTextSection::_resize_texts(double size, int gesture)
+{
+    auto command = std::make_unique<FontSizeCommand>(_texts(), size, gesture);
+    if (!command->changes_anything())
+        return;
+    if (QUndoStack* stack = canvas_.undo_stack())
+        stack->push(command.release());
+    else
+        command->redo();
+    canvas_.viewport()->update();
+}
+
+void DynamicTextSection::show_size(const DynamicTextItem& text)
+{
+    if (size_field_->value() == text.font_size)
+        return;
+    size_gestures_->end();
+    filling_ = true;
+    size_field_->setValue(text.font_size);
+    filling_ = false;
+}
+
 void DynamicTextSection::show_for(const DynamicTextItem& text)
 {
     store_waiting_template();
@@ -573,6 +595,7 @@ void DynamicTextSection::show_for(const DynamicTextItem& text)
     const bool known_v = button_named(*v_align_, text.v_align) != nullptr;
     check_silently(*v_align_, known_v ? text.v_align : QStringLiteral("top"));
     size_field_->setValue(text.font_size);
+    size_gestures_->end();
     border_box_->setChecked(text.show_border);
     const QColor color = text.fill_color.isValid() ? text.fill_color : QColor(Qt::black);
     color_field_->setText(color.name());

@@ -15,6 +15,7 @@
 class CanvasView;
 class ClockTimer;
 class DynamicTextItem;
+class EditGestures;
 class ListItem;
 class PendingEdit;
 class PendingEdits;
@@ -41,6 +42,17 @@ template <typename T>
 T* single_selected(const QList<QGraphicsItem*>& selection)
 {
     return selection.size() == 1 ? dynamic_cast<T*>(selection.first()) : nullptr;
+}
+
+// The items of class T among the selected ones, in their order.
+template <typename T>
+QList<T*> selected_of_class(const QList<QGraphicsItem*>& selection)
+{
+    QList<T*> found;
+    for (QGraphicsItem* item : selection)
+        if (auto* wanted = dynamic_cast<T*>(item))
+            found.append(wanted);
+    return found;
 }
 
 // The sidebar's plain controls, made with their range and first value.
@@ -153,6 +165,8 @@ public:
 
     // Fills the controls from the box without acting on anything.
     void show_for(const DynamicTextItem& text);
+    // The box's size changed under the section (an undo, a redo): shows it without acting.
+    void show_size(const DynamicTextItem& text);
     // Typed template words wait for TEMPLATE_DELAY_MS; Save, Close and a search store them first.
     void register_pending_edits(PendingEdits& edits);
     // Gives the selected boxes the waiting template now; nothing when nothing waits.
@@ -186,6 +200,8 @@ private:
     void _on_template_typed();
     void _apply_template();
     void _apply_alignment();
+    // Every selected box takes the size in an undo step that the later steps of `gesture` join.
+    void _resize_texts(double size, int gesture);
     void _apply_color_text();
 
     CanvasView& canvas_;
@@ -204,4 +220,5 @@ private:
     QDoubleSpinBox* char_spacing_;
     QLineEdit* color_field_;
     QPushButton* color_button_;
+    EditGestures* size_gestures_;
 };

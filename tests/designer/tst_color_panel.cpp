@@ -15,6 +15,7 @@
 #include "designer/svg_item.h"
 #include "designer/text_items.h"
 #include "designer_window_fixture.h"
+#include "model/project.h"
 #include "support/manual_clock.h"
 #include "support/test_main.h"
 
@@ -28,6 +29,8 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 
 #include <chrono>
@@ -73,6 +76,8 @@ private slots:
     void selecting_another_item_applies_the_staged_values_first();
     void the_template_is_applied_after_half_a_second_as_one_step();
     void a_waiting_template_goes_to_the_boxes_it_was_typed_for();
+    void a_size_gesture_is_one_undo_step_data();
+    void a_size_gesture_is_one_undo_step();
     void text_colour_field_data();
     void text_colour_field();
     void switching_type_keeps_only_the_chosen_values();
@@ -98,6 +103,7 @@ private:
     QString top_step() const;
 
     ManualClock* clock_ = nullptr;
+    Project project_;  // outlives every window, whose boxes it binds
     std::unique_ptr<DesignerWindowFixture> fixture_;
 };
 
@@ -159,6 +165,7 @@ void tst_ColorPanel::sections_follow_the_selection_data()
     QTest::newRow("nothing") << "" << QStringList{};
     QTest::newRow("one picture") << "picture" << QStringList{"Image Adjustments"};
     QTest::newRow("one dynamic text") << "dynamic" << QStringList{"Dynamic Text"};
+    QTest::newRow("two dynamic texts") << "dynamic,dynamic" << look;
     QTest::newRow("one text box") << "text" << look + QStringList{"Text Options"};
     QTest::newRow("one list") << "list" << look + QStringList{"Text Options"};
     QTest::newRow("one clipart") << "clipart" << look + QStringList{"Dash"};
@@ -434,6 +441,76 @@ void tst_ColorPanel::a_waiting_template_goes_to_the_boxes_it_was_typed_for()
     QTest::keyClicks(section.template_editor(), QStringLiteral(" [BookTitle]"));
     panel().on_refresh_clicked();
     QCOMPARE(other->templ, QStringLiteral("[SceneSummary] [BookTitle]"));
+}
+
+void tst_ColorPanel::a_size_gesture_is_one_undo_step_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("the up arrow held") << "held" << 1;
+    QTest::newRow("arrow keys, then Return") << "keys" << 1;
+    QTest::newRow("a size typed, then Return") << "typed" << 1;
+    QTest::newRow("two clicks on the up arrow") << "clicks" << 2;
+}
+
+// Press, steps, release: the box follows every step and the history holds one step per gesture.
+void tst_ColorPanel::a_size_gesture_is_one_undo_step()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, steps);
+    Project& project = project_;
+    project.books[0]->name = QStringLiteral("Salt and Iron");
+    auto* text = add(new DynamicTextItem);
+    text->set_project(&project);
+    text->set_template(QStringLiteral("[BookTitle]"));
+    text->set_current_obj(project.books[0]);
+    select_only({text});
+    QDoubleSpinBox& field = *panel().dynamic_section()->size_field();
+    QCOMPARE(field.value(), 12.0);
+
+    QStyleOptionSpinBox option;
+    option.initFrom(&field);
+    option.subControls = QStyle::SC_All;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QPoint up_arrow =
+        field.style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, &field).center();
+    if (gesture == "held") {
+        QTest::mousePress(&field, Qt::LeftButton, {}, up_arrow);
+        QTRY_VERIFY(field.value() >= 13.5);  // the arrow repeats while held
+        QTest::mouseRelease(&field, Qt::LeftButton, {}, up_arrow);
+    } else if (gesture == "keys") {
+        QTest::mouseClick(&field, Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&field, Qt::Key_Up);
+        QTest::keyClick(&field, Qt::Key_Return);
+    } else if (gesture == "typed") {
+        QTest::mouseClick(&field, Qt::LeftButton);
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&field, QStringLiteral("16"));
+        QTest::keyClick(&field, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(&field, Qt::LeftButton, {}, up_arrow);
+        QTest::mouseClick(&field, Qt::LeftButton, {}, up_arrow);
+    }
+    const double size = field.value();
+    QVERIFY(size >= 13.0);
+    QCOMPARE(text->font_size, size);
+    QCOMPARE(text->text_item->font().pointSizeF(), size);
+    QVERIFY(text->last_full_html().contains(QStringLiteral("font-size:%1pt").arg(size)));
+    QCOMPARE(text->text_item->toPlainText(), project.books[0]->name);
+    QCOMPARE(fixture_->undo_stack.count(), steps);
+    QCOMPARE(top_step(), QStringLiteral("Change Font Size"));
+
+    fixture_->canvas().setFocus();
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(&fixture_->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text->font_size, 12.0);
+    QCOMPARE(text->text_item->font().pointSizeF(), 12.0);
+    QCOMPARE(text->text_item->toPlainText(), project.books[0]->name);
+    QCOMPARE(field.value(), 12.0);
+    QTest::keyClick(&fixture_->canvas(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(text->font_size > 12.0);
+    QCOMPARE(field.value(), text->font_size);
 }
 
 void tst_ColorPanel::text_colour_field_data()
