@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -57,6 +58,13 @@ QIcon tinted_tab_icon(const QString& key, const ChromeColours& colours)
     icon.addPixmap(selected, QIcon::Normal, QIcon::On);
     icon.addPixmap(selected, QIcon::Selected, QIcon::Off);
     return icon;
+}
+
+// The stack the tab widget keeps its pages in. A page made inside it stays where it is when it is
+// added as a tab; moved there, it would be restyled with every control on it.
+QWidget* page_stack(const QTabWidget& tabs)
+{
+    return tabs.findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace
@@ -102,9 +110,12 @@ void MainWindow::setup_ui()
     statusBar()->showMessage(tr("Ready"));
 }
 
+// The panes are made inside the splitter, each taking its place there in the order made: added
+// once built, a pane would be restyled and measured anew with everything in it.
 void MainWindow::_build_outliner_pane()
 {
-    outliner_ = new OutlinerTreeView;
+    outliner_container_ = new QWidget(splitter_);
+    outliner_ = new OutlinerTreeView(outliner_container_);
     outliner_->set_pending_edits(session_->pending_edits());
     outliner_->setModel(outliner_model_);
     outliner_->setSelectionModel(outliner_selection_);
@@ -114,7 +125,6 @@ void MainWindow::_build_outliner_pane()
     gallery_adapter_ = std::make_unique<GalleryAdapter>(*context_, *writer_, *outline_editor_);
     rozodez_adapter_ = std::make_unique<RozodezAdapter>(*this, *gallery_adapter_, *compass_);
 
-    outliner_container_ = new QWidget;
     auto* layout = new QVBoxLayout(outliner_container_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(outliner_);
@@ -127,12 +137,11 @@ void MainWindow::_build_outliner_pane()
         {QStringLiteral("↓"), &OutlineEditor::move_selected_down},
     };
     for (const auto& [text, operation] : BUTTONS) {
-        auto* button = new QPushButton(text);
+        auto* button = new QPushButton(text, outliner_container_);
         connect(button, &QPushButton::clicked, outline_editor_, operation);
         row->addWidget(button);
     }
     layout->addLayout(row);
-    splitter_->addWidget(outliner_container_);
 }
 
 void MainWindow::_create_outline_editor()
@@ -148,20 +157,20 @@ void MainWindow::_create_outline_editor()
 
 void MainWindow::_build_tabs()
 {
-    tabs_ = new QTabWidget;
+    tabs_ = new QTabWidget(splitter_);
     tabs_->setUsesScrollButtons(true);
     tabs_->tabBar()->setExpanding(false);
 #ifdef Q_OS_MACOS
     tabs_->setDocumentMode(true);
     tabs_->tabBar()->setStyleSheet(QStringLiteral("QTabBar { alignment: left; }"));
 #endif
-    splitter_->addWidget(tabs_);
 
     const ChromeColours colours = chrome_colours(settings_.string("theme"));
     writer_tab_ = writer_->make_page({.compass_header = colours.compass_header,
                                       .toolbar_icon = colours.toolbar_icon,
                                       .initial_width = width(),
-                                      .zoom_level = writer_->zoom_level()});
+                                      .zoom_level = writer_->zoom_level()},
+                                     page_stack(*tabs_));
 
     _add_lazy_tab(planner_tab_, tr("Planner"), [this] { return _make_planner(); });
     _add_lazy_tab(atlas_tab_, tr("Atlas"), [this] { return _make_atlas(); });

@@ -86,9 +86,9 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
 
 WriterController::~WriterController() = default;
 
-WriterPage* WriterController::make_page(const WriterPageLook& look)
+WriterPage* WriterController::make_page(const WriterPageLook& look, QWidget* parent)
 {
-    page_ = new WriterPage(*this, context_.settings(), look);
+    page_ = new WriterPage(*this, context_.settings(), look, parent);
     page_->spell_toggle->setChecked(spell_check_enabled_);
     page_->typewriter_toggle->setChecked(auto_scroll_->typewriter_mode_enabled());
     connect(page_->spell_toggle, &QToolButton::toggled, this, &WriterController::toggle_spell_check);

@@ -57,8 +57,8 @@ public:
     WriterController(StudioContext& context, WriterWindow& window, QObject* parent = nullptr);
     ~WriterController() override;
 
-    // Builds the Writer tab's page, whose editors take this host as theirs.
-    WriterPage* make_page(const WriterPageLook& look);
+    // Builds the Writer tab's page inside `parent`, its editors taking this host as theirs.
+    WriterPage* make_page(const WriterPageLook& look, QWidget* parent = nullptr);
     WriterPage* page() const { return page_; }
     // Connects the page to the outliner and the project and shows the outliner's scene (none at
     // first).

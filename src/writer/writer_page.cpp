@@ -30,9 +30,10 @@ constexpr int COMPASS_START_WIDTH = 350;
 constexpr QSize OVERFLOW_ICON_SIZE(10, 16);
 
 // A small checkable bar button showing an SVG icon, or a short text when the icon is missing.
-QToolButton* toggle_button(const QString& icon_path, const QString& fallback_text, const QString& tooltip)
+QToolButton* toggle_button(const QString& icon_path, const QString& fallback_text, const QString& tooltip,
+                           QWidget* parent)
 {
-    auto* button = new QToolButton;
+    auto* button = new QToolButton(parent);
     button->setCheckable(true);
     button->setFixedSize(40, 28);
     button->setToolTip(tooltip);
@@ -68,9 +69,9 @@ void give_overflow_buttons_icons(const QList<QToolBar*>& bars, const QColor& col
         set_overflow_button_icon(*bar, icon, OVERFLOW_ICON_SIZE);
 }
 
-QComboBox* combo_of(const QStringList& items, int minimum_width)
+QComboBox* combo_of(const QStringList& items, int minimum_width, QWidget* parent)
 {
-    auto* combo = new QComboBox;
+    auto* combo = new QComboBox(parent);
     combo->addItems(items);
     combo->setMinimumWidth(minimum_width);
     return combo;
@@ -78,6 +79,11 @@ QComboBox* combo_of(const QStringList& items, int minimum_width)
 
 }  // namespace
 
+// Every part is made inside the widget it ends in, from the page down: a part built on its own and
+// then put into its parent is restyled there with all its controls, once for every level it is
+// moved up, which made this page most of the window's construction. A part made inside a splitter
+// takes its place there in the order made, while still empty: adding it again once built would
+// have the splitter measure everything in it anew.
 WriterPage::WriterPage(WriterHost& host, AppSettings& settings, const WriterPageLook& look, QWidget* parent)
     : QWidget(parent)
 {
@@ -86,20 +92,17 @@ WriterPage::WriterPage(WriterHost& host, AppSettings& settings, const WriterPage
     layout->setSpacing(0);
     layout->addWidget(_build_stats_bar());
 
-    writer_splitter = new QSplitter(Qt::Horizontal);
-    editor_area = new QSplitter(Qt::Vertical);
+    writer_splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(writer_splitter, 1);
+    editor_area = new QSplitter(Qt::Vertical, writer_splitter);
     editor_area->setChildrenCollapsible(false);
-    book_editor = new SceneEditor(&host);
-    editor_area->addWidget(book_editor);
-    editor_area->addWidget(_build_screenplay_pane(host, settings, look.zoom_level));
-    oversized_view = new OversizedTextView;
-    editor_area->addWidget(oversized_view);
-    writer_splitter->addWidget(editor_area);
-    writer_splitter->addWidget(_build_compass_pane(look.compass_header));
+    book_editor = new SceneEditor(&host, editor_area);
+    _build_screenplay_pane(host, settings, look.zoom_level);
+    oversized_view = new OversizedTextView(editor_area);
+    _build_compass_pane(look.compass_header);
     writer_splitter->setStretchFactor(0, 1);
     writer_splitter->setStretchFactor(1, 0);
     writer_splitter->setSizes({std::max(1, look.initial_width - COMPASS_START_WIDTH), COMPASS_START_WIDTH});
-    layout->addWidget(writer_splitter, 1);
 
     if (look.toolbar_icon.isValid())
         tint_tool_icons({book_editor->format_toolbar, screenplay_toolbar}, {spell_toggle, typewriter_toggle},
@@ -113,24 +116,24 @@ WriterPage::WriterPage(WriterHost& host, AppSettings& settings, const WriterPage
 
 QWidget* WriterPage::_build_stats_bar()
 {
-    stats_bar = new QWidget;
+    stats_bar = new QWidget(this);
     stats_bar->setMaximumHeight(48);
     auto* bar = new QHBoxLayout(stats_bar);
     bar->setSpacing(8);
     bar->setContentsMargins(8, 4, 8, 4);
 
-    scene_title_label = new QLabel;
+    scene_title_label = new QLabel(stats_bar);
     scene_title_label->setStyleSheet(QStringLiteral("background: #cee4d0; color: #5d5d5d; font-size: 17px; "
                                                     "font-style: italic; padding: 6px 10px; border-radius: 4px;"));
     scene_title_label->setMinimumWidth(220);
     bar->addWidget(scene_title_label);
 
-    mode_combo = combo_of({tr("Book"), tr("Script")}, 150);
+    mode_combo = combo_of({tr("Book"), tr("Script")}, 150, stats_bar);
     mode_combo->setFixedWidth(150);
     bar->addWidget(mode_combo);
-    version_combo = combo_of({tr("Version 1"), tr("Version 2"), tr("Version 3"), tr("Version 4")}, 115);
+    version_combo = combo_of({tr("Version 1"), tr("Version 2"), tr("Version 3"), tr("Version 4")}, 115, stats_bar);
     bar->addWidget(version_combo);
-    status_combo = combo_of({tr("Idea"), tr("Draft"), tr("Revision"), tr("Final")}, 105);
+    status_combo = combo_of({tr("Idea"), tr("Draft"), tr("Revision"), tr("Final")}, 105, stats_bar);
     status_combo->setCurrentIndex(3);
     // The choice and its list draw each status in its colours.
     status_combo->setItemDelegate(new StatusDelegate(status_combo));
@@ -139,14 +142,15 @@ QWidget* WriterPage::_build_stats_bar()
     apply_status_combo_style(*status_combo);
     bar->addWidget(status_combo);
 
-    spell_toggle = toggle_button(QStringLiteral("icons/spell.svg"), tr("Spell"), tr("Toggle Spell Check (en_US)"));
+    spell_toggle =
+        toggle_button(QStringLiteral("icons/spell.svg"), tr("Spell"), tr("Toggle Spell Check (en_US)"), stats_bar);
     bar->addWidget(spell_toggle);
-    typewriter_toggle =
-        toggle_button(QStringLiteral("icons/typewriter.svg"), QStringLiteral("TW"),
-                      tr("Typewriter mode (ON: cursor stays at target ratio; OFF: snap-scroll when near bottom)"));
+    typewriter_toggle = toggle_button(
+        QStringLiteral("icons/typewriter.svg"), QStringLiteral("TW"),
+        tr("Typewriter mode (ON: cursor stays at target ratio; OFF: snap-scroll when near bottom)"), stats_bar);
     bar->addWidget(typewriter_toggle);
 
-    zoom_combo = new QComboBox;
+    zoom_combo = new QComboBox(stats_bar);
     zoom_combo->setEditable(true);
     zoom_combo->setFixedWidth(80);
     zoom_combo->lineEdit()->setAlignment(Qt::AlignCenter);
@@ -159,12 +163,12 @@ QWidget* WriterPage::_build_stats_bar()
     zoom_combo->setInsertPolicy(QComboBox::NoInsert);
     bar->addWidget(zoom_combo);
 
-    publish_check = new QCheckBox(tr("Publish"));
+    publish_check = new QCheckBox(tr("Publish"), stats_bar);
     publish_check->setChecked(true);
     bar->addWidget(publish_check);
 
     bar->addStretch(1);
-    stats_right_group = new QWidget;
+    stats_right_group = new QWidget(stats_bar);
     auto* figures = new QHBoxLayout(stats_right_group);
     figures->setContentsMargins(0, 0, 0, 0);
     figures->setSpacing(0);
@@ -173,17 +177,17 @@ QWidget* WriterPage::_build_stats_bar()
     return stats_bar;
 }
 
-QWidget* WriterPage::_build_compass_pane(const QColor& header_colour)
+void WriterPage::_build_compass_pane(const QColor& header_colour)
 {
-    cards_pane = new QWidget;
+    cards_pane = new QWidget(writer_splitter);
     auto* layout = new QVBoxLayout(cards_pane);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* header = new QWidget;
+    auto* header = new QWidget(cards_pane);
     auto* header_row = new QHBoxLayout(header);
-    auto* icon = new QLabel;
+    auto* icon = new QLabel(header);
     icon->setPixmap(tinted_svg_pixmap(QStringLiteral("icons/compass.svg"), QSize(30, 30), header_colour));
-    auto* title = new QLabel(tr("Compass"));
+    auto* title = new QLabel(tr("Compass"), header);
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15pt;").arg(header_colour.name()));
     header_row->addWidget(icon);
     header_row->addWidget(title);
@@ -193,25 +197,24 @@ QWidget* WriterPage::_build_compass_pane(const QColor& header_colour)
     layout->addWidget(header);
     compass_header = header;
 
-    cards_scroll = new QScrollArea;
+    cards_scroll = new QScrollArea(cards_pane);
     cards_scroll->setFrameShape(QFrame::NoFrame);
     cards_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cards_scroll->setWidgetResizable(true);
-    cards_panel_container = new QWidget;
+    cards_panel_container = new QWidget(cards_scroll->viewport());
     cards_panel_container->setProperty("class", QStringLiteral("writepanel"));
     new QVBoxLayout(cards_panel_container);
     cards_scroll->setWidget(cards_panel_container);
     layout->addWidget(cards_scroll, 1);
-    return cards_pane;
 }
 
-QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& settings, int zoom_level)
+void WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& settings, int zoom_level)
 {
-    screenplay_pane = new QWidget;
+    screenplay_pane = new QWidget(editor_area);
     auto* layout = new QVBoxLayout(screenplay_pane);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    screenplay_toolbar = new QToolBar(tr("Screenplay"));
+    screenplay_toolbar = new QToolBar(tr("Screenplay"), screenplay_pane);
     screenplay_toolbar->setIconSize(QSize(24, 24));
     screenplay_toolbar->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
     retreat_scene_label = new QLabel;
@@ -220,7 +223,6 @@ QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& setti
     retreat_scene_label_separator = screenplay_toolbar->addSeparator();
     retreat_scene_label_separator->setVisible(false);
 
-    screenplay_editor = new ScreenplayEdit(&host);
     screenplay_font_combo = new QComboBox;
     screenplay_font_combo->setFixedWidth(160);
     screenplay_font_combo->setToolTip(tr("Screenplay font family"));
@@ -267,18 +269,19 @@ QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& setti
     exit_retreat_button_action->setVisible(false);
     layout->addWidget(screenplay_toolbar);
 
-    screenplay_scroll = new QScrollArea;
+    screenplay_scroll = new QScrollArea(screenplay_pane);
     // The page keeps its columns: a pane narrower than the page scrolls sideways instead of
     // cutting the page's right side off.
     screenplay_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     screenplay_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     screenplay_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     screenplay_scroll->setWidgetResizable(true);
-    screenplay_container = new QWidget;
+    screenplay_container = new QWidget(screenplay_scroll->viewport());
     // Fixed in width: the editor sizes its page for every zoom.
     screenplay_container->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* container_layout = new QVBoxLayout(screenplay_container);
     container_layout->setContentsMargins(0, 0, 0, 0);
+    screenplay_editor = new ScreenplayEdit(&host, screenplay_container);
     container_layout->addWidget(screenplay_editor);
     screenplay_editor->set_zoom_level(zoom_level);
     screenplay_tools->set_target(screenplay_editor);
@@ -286,7 +289,6 @@ QWidget* WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& setti
     layout->addWidget(screenplay_scroll, 1);
     connect(screenplay_editor, &QTextEdit::cursorPositionChanged, this,
             [editor = screenplay_editor, scroll = screenplay_scroll] { editor->reveal_caret_sideways(*scroll); });
-    return screenplay_pane;
 }
 
 #include "moc_writer_page.cpp"

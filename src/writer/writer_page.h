@@ -81,6 +81,7 @@ public:
 
 private:
     QWidget* _build_stats_bar();
-    QWidget* _build_compass_pane(const QColor& header_colour);
-    QWidget* _build_screenplay_pane(WriterHost& host, AppSettings& settings, int zoom_level);
+    // The two panes are made inside the splitters they end in.
+    void _build_compass_pane(const QColor& header_colour);
+    void _build_screenplay_pane(WriterHost& host, AppSettings& settings, int zoom_level);
 };
