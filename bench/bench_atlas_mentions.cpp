@@ -14,6 +14,7 @@
 #include "atlas/atlas_tree.h"
 #include "atlas/inventory_app.h"
 #include "atlas/mention_search.h"
+#include "atlas/scene_findings_list.h"
 #include "bench_window.h"
 #include "generated_project.h"
 #include "model/source_items.h"
@@ -86,7 +87,9 @@ int excerpts_shown(const InventoryApp& atlas)
 {
     int shown = 0;
     for (const AtlasPanel* panel : atlas.profile_panels()->panels())
-        shown += int(panel->findChildren<QLabel*>(QStringLiteral("excerpt")).size());
+        for (const SceneFindingsList* list : panel->findChildren<SceneFindingsList*>())
+            for (int row = 0; row < list->findings().rowCount(); ++row)
+                shown += list->findings().kind(row) == SceneFindingsModel::RowKind::Excerpt;
     return shown;
 }
 

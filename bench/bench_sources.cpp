@@ -154,13 +154,22 @@ int main(int argc, char** argv)
     window.show();
     settle_window();
 
-    // Each run opens a second Sources page on the live page's host, as the tab would build it.
+    // Each run opens a second Sources page on the live page's host as the tab builds it: the page
+    // at the click, its stages and its first paint each on a turn of their own, then the
+    // thumbnails taken in as they arrive.
     window.tabs()->setCurrentWidget(window.tab_page("sources"));
     if (auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page("sources")))
         placeholder->materialize();
     GalleryHost& host = window.gallery_page()->host();
     std::unique_ptr<GalleryWidget> gallery;
-    const auto wait_for_thumbnails = [&gallery] { gallery->thumbnails().wait_for_pending(); };
+    const auto on_a_turn = [&gallery](const std::function<void()>& step) {
+        QMetaObject::invokeMethod(gallery.get(), step, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(gallery.get(), QEvent::MetaCall);
+    };
+    const auto wait_for_thumbnails = [&gallery] {
+        while (gallery->thumbnails().pending_count() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
     // The offscreen platform may skip a plain repaint: each step grabs the page to paint it.
     std::vector<InteractionTiming> opens;
     for (int run = 0; run < RUNS; ++run) {
@@ -168,12 +177,16 @@ int main(int argc, char** argv)
         settle_window();
         opens.push_back(time_interaction(
             [&] {
-                gallery = std::make_unique<GalleryWidget>(host);
+                gallery = std::make_unique<GalleryWidget>(host, nullptr, StagedBuildMode::InStages);
                 gallery->resize(1100, 700);
                 gallery->show();
-                gallery->grab();
             },
-            wait_for_thumbnails));
+            [&] {
+                for (bool more = true; more;)
+                    on_a_turn([&] { more = gallery->build_next_stage(); });
+                on_a_turn([&] { gallery->grab(); });
+                wait_for_thumbnails();
+            }));
     }
     std::printf("Sources tab, large project (%d items in %d folders, %d pictures; %d listed in the first folder)\n",
                 ITEMS, FOLDERS, PICTURES, gallery->image_list()->count());

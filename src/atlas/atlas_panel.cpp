@@ -5,6 +5,7 @@
 #include "platform/sliced_steps.h"
 #include "platform/svg_tint.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -22,19 +23,23 @@ const QColor ICON_INK(QStringLiteral("#444444"));
 
 // The panel keeps its paper and inks under the dark theme too: every colour inside is chosen
 // against the beige. Plain holders of other widgets let the paper show; inputs are white.
-const QString PANEL_STYLE = QStringLiteral(
-    "QFrame#atlas_panel { background: #f5f4ee; border-radius: 6px; }"
-    "QFrame#atlas_panel .QWidget { background: transparent; }"
-    "QFrame#atlas_panel QLabel, QFrame#atlas_panel QCheckBox, QFrame#atlas_panel QRadioButton "
-    "{ color: #333333; background: transparent; }"
-    "QFrame#atlas_panel QLabel[atlas_note=\"true\"], QFrame#atlas_panel QLabel[scene_heading=\"true\"] "
-    "{ color: #666666; }"
-    "QFrame#atlas_panel QLabel#count_chip { background: #e0dccb; color: #444444; border-radius: 8px; "
-    "font-weight: bold; padding: 0 6px; }"
-    "QFrame#atlas_panel QLabel#excerpt { background: white; color: #222222; padding: 6px; "
-    "border: 1px solid #dddddd; border-radius: 4px; }"
-    "QFrame#atlas_panel QLineEdit, QFrame#atlas_panel QPlainTextEdit, QFrame#atlas_panel QAbstractSpinBox, "
-    "QFrame#atlas_panel QComboBox, QFrame#atlas_panel QAbstractItemView { background: white; color: #222222; }");
+const QString PANEL_STYLE =
+    QStringLiteral(
+        "QFrame#atlas_panel { background: #f5f4ee; border-radius: 6px; }"
+        "QFrame#atlas_panel .QWidget { background: transparent; }"
+        "QFrame#atlas_panel QLabel, QFrame#atlas_panel QCheckBox, QFrame#atlas_panel QRadioButton "
+        "{ color: #333333; background: transparent; }"
+        "QFrame#atlas_panel QLabel[atlas_note=\"true\"], QFrame#atlas_panel QLabel[scene_heading=\"true\"] "
+        "{ color: %1; }"
+        "QFrame#atlas_panel QLabel#count_chip { background: #e0dccb; color: #444444; border-radius: 8px; "
+        "font-weight: bold; padding: 0 6px; }"
+        "QFrame#atlas_panel QLabel#excerpt { background: white; color: %2; padding: %3px; "
+        "border: 1px solid %4; border-radius: %5px; }"
+        "QFrame#atlas_panel QLineEdit, QFrame#atlas_panel QPlainTextEdit, QFrame#atlas_panel QAbstractSpinBox, "
+        "QFrame#atlas_panel QComboBox, QFrame#atlas_panel QAbstractItemView { background: white; color: #222222; }"
+        "QFrame#atlas_panel QListView#scene_findings { background: transparent; border: none; }")
+        .arg(QLatin1String(SCENE_HEADING_INK), QLatin1String(EXCERPT_INK), QString::number(EXCERPT_PADDING),
+             QLatin1String(EXCERPT_BORDER), QString::number(EXCERPT_RADIUS));
 
 QLabel* icon_label(const QString& icon, int side)
 {
@@ -162,11 +167,13 @@ void AtlasPanel::discard()
 
 void AtlasPanel::_delete_next_leaf(SlicedSteps& steps)
 {
-    // The last widget of the last widget, and so on down: it holds no other widget.
+    // The last widget of the last widget, and so on down: it holds no other widget. A scroll area
+    // goes whole with its viewport and bars once the widgets it shows are gone.
     QWidget* leaf = this;
     for (bool deeper = true; deeper;) {
         deeper = false;
-        const QObjectList& inside = leaf->children();
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(leaf);
+        const QObjectList& inside = area ? area->viewport()->children() : leaf->children();
         for (auto child = inside.crbegin(); child != inside.crend(); ++child)
             if ((*child)->isWidgetType()) {
                 leaf = static_cast<QWidget*>(*child);
@@ -257,10 +264,14 @@ bool WrappedLabel::event(QEvent* event)
     return QLabel::event(event);
 }
 
+QString scene_heading_html(const QString& chapter_name, const QString& scene_name)
+{
+    return QStringLiteral("<b>%1</b> · %2").arg(html_escape(chapter_name), html_escape(scene_name));
+}
+
 QLabel* scene_heading(const QString& chapter_name, const QString& scene_name)
 {
-    auto* heading =
-        new WrappedLabel(QStringLiteral("<b>%1</b> · %2").arg(html_escape(chapter_name), html_escape(scene_name)));
+    auto* heading = new WrappedLabel(scene_heading_html(chapter_name, scene_name));
     heading->setProperty("scene_heading", true);
     return heading;
 }

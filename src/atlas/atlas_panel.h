@@ -94,7 +94,18 @@ private:
     mutable QHash<int, int> heights_;  // by width; the text never changes
 };
 
-// The grey heading of a scene's findings: the chapter's name in bold, " · " and the scene's name.
+// How the panels show a scene's findings, alike as labels and as painted rows: the heading's grey
+// ink, and an excerpt's ink on a white box with a light border, round corners and padding.
+inline constexpr const char* SCENE_HEADING_INK = "#666666";
+inline constexpr const char* EXCERPT_INK = "#222222";
+inline constexpr const char* EXCERPT_BORDER = "#dddddd";
+inline constexpr int EXCERPT_RADIUS = 4;
+inline constexpr int EXCERPT_PADDING = 6;
+
+// The heading of a scene's findings as rich text: the chapter's name in bold, " · " and the scene's
+// name.
+QString scene_heading_html(const QString& chapter_name, const QString& scene_name);
+// That heading as a grey label.
 QLabel* scene_heading(const QString& chapter_name, const QString& scene_name);
 // An excerpt of scene text as rich text the writer can select and copy, on white.
 QLabel* excerpt_box(const QString& html);

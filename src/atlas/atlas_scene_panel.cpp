@@ -3,7 +3,7 @@
 #include "platform/sliced_steps.h"
 #include "widgets/flow_layout.h"
 
-#include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,18 +51,22 @@ AtlasScenePanel::AtlasScenePanel(AtlasPanelKind kind, const QList<SceneFindings>
         add_note(nothing_found(kind, scoped));
         return;
     }
+    if (kind != AtlasPanelKind::Cards) {
+        list_ = new SceneFindingsList(card_tile_);
+        body()->addWidget(list_);
+    }
     // Each step keeps its own copy of the scene it shows.
     for (const SceneFindings* scene : shown)
         steps_->add([this, found = *scene] {
-            if (kind_ == AtlasPanelKind::Cards)
-                _add_card_column(found);
+            if (list_)
+                list_->append(found, kind_ == AtlasPanelKind::Activity);
             else
-                _add_scene_rows(found);
+                _add_card_column(found);
         });
     connect(steps_, &SlicedSteps::finished, this, &AtlasScenePanel::completed);
 }
 
-void AtlasScenePanel::placed() { steps_->start(); }
+void AtlasScenePanel::placed() { QTimer::singleShot(0, steps_, &SlicedSteps::start); }
 
 bool AtlasScenePanel::complete() const { return steps_->done(); }
 
@@ -72,13 +76,7 @@ QLayout& AtlasScenePanel::_next_block()
 {
     if (!block_ || scenes_in_block_ == SCENES_PER_BLOCK) {
         auto* block = new QWidget;
-        if (kind_ == AtlasPanelKind::Cards) {
-            block_ = new FlowLayout(block, 0, COLUMN_GAP, COLUMN_GAP);
-        } else {
-            block_ = new QVBoxLayout(block);
-            block_->setContentsMargins(0, 0, 0, 0);
-            block_->setSpacing(SPACING);
-        }
+        block_ = new FlowLayout(block, 0, COLUMN_GAP, COLUMN_GAP);
         body()->addWidget(block);
         block->show();
         scenes_in_block_ = 0;
@@ -100,24 +98,4 @@ void AtlasScenePanel::_add_card_column(const SceneFindings& scene)
     layout->addStretch(1);
     _next_block().addWidget(column);
     column->show();  // laid out in this step, not all at once in a later turn
-}
-
-void AtlasScenePanel::_add_scene_rows(const SceneFindings& scene)
-{
-    // One widget for the scene, shown once: each widget shown lays out the panel and the row again.
-    auto* rows = new QWidget;
-    auto* layout = new QVBoxLayout(rows);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(SPACING);
-    layout->addWidget(scene_heading(scene.chapter_name, scene.scene_name));
-    for (const QString& excerpt : scene.excerpts)
-        layout->addWidget(excerpt_box(excerpt));
-    if (kind_ == AtlasPanelKind::Activity)
-        for (const std::shared_ptr<Card>& card : scene.cards)
-            layout->addWidget(card_tile_(card));
-    // At the panel's width, so showing lays the excerpts out once and at the width they keep.
-    if (const int width = body()->geometry().width(); width > 0)
-        rows->resize(width, rows->height());
-    _next_block().addWidget(rows);
-    rows->show();  // laid out in this step, not all at once in a later turn
 }

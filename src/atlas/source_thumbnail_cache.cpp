@@ -2,10 +2,12 @@
 
 #include "atlas/source_thumbnails.h"
 #include "model/source_items.h"
+#include "platform/sliced_steps.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QPixmap>
+#include <QTimer>
 
 namespace {
 
@@ -47,9 +49,20 @@ size_t hashed(const ordered_json& value, size_t seed)
     return text(value.dump(), seed);
 }
 
+// The picture no larger than a tile, in the form a pixmap takes without converting it: made on the
+// worker, so taking it in costs the window next to nothing.
+QImage ready_to_show(QImage image)
+{
+    if (image.width() > SOURCE_THUMB_SIDE || image.height() > SOURCE_THUMB_SIDE)
+        image = image.scaled(SOURCE_THUMB_SIDE, SOURCE_THUMB_SIDE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
 }  // namespace
 
-SourceThumbnailCache::SourceThumbnailCache(QObject* parent) : QObject(parent), cache_(MAX_COST_BYTES)
+SourceThumbnailCache::SourceThumbnailCache(QObject* parent)
+    : QObject(parent), cache_(MAX_COST_BYTES), handover_(new SlicedSteps(this))
 {
     pool_.setMaxThreadCount(2);  // leaves cores to the GUI and the preview renders
 }
@@ -86,16 +99,29 @@ QIcon SourceThumbnailCache::thumbnail(const ordered_json& item)
     // the job may name `this`.
     ordered_json copy = thumbnail_source(item);
     pool_.start([this, key, id, copy = std::move(copy)] {
-        const QImage image = source_item_thumbnail(copy);
-        QMetaObject::invokeMethod(this, [this, key, id, image] { _store(key, id, image); }, Qt::QueuedConnection);
+        QImage image = ready_to_show(source_item_thumbnail(copy));
+        QMetaObject::invokeMethod(
+            this, [this, key, id, image = std::move(image)]() mutable { _arrived(key, id, std::move(image)); },
+            Qt::QueuedConnection);
     });
     return {};
 }
 
-void SourceThumbnailCache::_store(const QString& key, const QString& item_id, const QImage& image)
+void SourceThumbnailCache::_arrived(const QString& key, const QString& item_id, QImage image)
+{
+    const bool idle = handover_->done();
+    handover_->add([this, key, item_id, image = std::move(image)]() mutable { _store(key, item_id, std::move(image)); });
+    if (idle)
+        QTimer::singleShot(0, handover_, &SlicedSteps::start);
+}
+
+void SourceThumbnailCache::_store(const QString& key, const QString& item_id, QImage image)
 {
     pending_.remove(key);
-    cache_.insert(key, new QIcon(QPixmap::fromImage(image)), int(std::max<qsizetype>(image.sizeInBytes(), 1)));
+    const int cost = int(std::max<qsizetype>(image.sizeInBytes(), 1));
+    // Taken as it is: the worker chose its form, and looking for see-through pixels here would
+    // read every pixel of every arrival on this thread.
+    cache_.insert(key, new QIcon(QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection)), cost);
     emit thumbnail_ready(item_id);
 }
 
@@ -103,6 +129,7 @@ void SourceThumbnailCache::wait_for_pending()
 {
     pool_.waitForDone();
     QCoreApplication::sendPostedEvents(this);
+    handover_->finish();
 }
 
 #include "moc_source_thumbnail_cache.cpp"

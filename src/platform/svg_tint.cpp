@@ -1,7 +1,10 @@
 #include "platform/svg_tint.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QSvgRenderer>
 
@@ -47,13 +50,26 @@ QPixmap tinted_svg_pixmap(const QString& svg_path, QSize logical_size, const QCo
 {
     const qreal ratio = primary_device_pixel_ratio();
     const QSize backing = backing_size(logical_size, ratio);
-    return filled_shape(backing, ratio, colour, [&](QPainter& painter) {
+    // Kept by file, its last change, size and colour: buttons tint again at every hover, check
+    // and style change, and parsing the drawing each time costs a tab's tool bar milliseconds.
+    const QString key = QStringLiteral("tinted_svg:%1:%2:%3x%4@%5:%6")
+                            .arg(svg_path, QString::number(QFileInfo(svg_path).lastModified().toMSecsSinceEpoch()))
+                            .arg(backing.width())
+                            .arg(backing.height())
+                            .arg(ratio)
+                            .arg(colour.rgba());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = filled_shape(backing, ratio, colour, [&](QPainter& painter) {
         QSvgRenderer renderer(svg_path);
         if (!renderer.isValid())
             return false;
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(backing)));
         return true;
     });
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QIcon tinted_icon(const QIcon& icon, QSize logical_size, const QColor& colour)

@@ -10,6 +10,7 @@
 #include "atlas/atlas_profile_panels.h"
 #include "atlas/atlas_scene_panel.h"
 #include "atlas/atlas_tree.h"
+#include "atlas/scene_findings_list.h"
 #include "atlas/inventory_app.h"
 #include "atlas/picture_adjuster.h"
 #include "model/card_container.h"
@@ -306,7 +307,10 @@ void tst_AtlasWindow::profile_panels_show_in_the_window()
     QTRY_VERIFY((activity = atlas.findChild<AtlasScenePanel*>()) && activity->complete());
     QCOMPARE(activity->title(), QStringLiteral("Activity"));
     QCOMPARE(activity->counts(), (QList<int>{1, 1}));
-    QCOMPARE(activity->findChild<QLabel*>("excerpt")->text(), QStringLiteral("The lamp of <b>Mara Vell</b> burned."));
+    const SceneFindingsModel& rows = activity->findChild<SceneFindingsList*>()->findings();
+    QCOMPARE(rows.rowCount(), 3);  // the scene's heading, its excerpt and its card
+    QCOMPARE(rows.kind(1), SceneFindingsModel::RowKind::Excerpt);
+    QCOMPARE(rows.index(1).data().toString(), QStringLiteral("The lamp of <b>Mara Vell</b> burned."));
 }
 
 void tst_AtlasWindow::panels_follow_a_scene_renamed_in_the_outliner_data()
@@ -338,10 +342,17 @@ void tst_AtlasWindow::panels_follow_a_scene_renamed_in_the_outliner()
     InventoryApp& atlas = *window->atlas_page();
     const auto headings = [&atlas] {
         QStringList shown;
-        if (AtlasScenePanel* panel = atlas.findChild<AtlasScenePanel*>(); panel && panel->complete())
-            for (const QLabel* label : panel->findChildren<QLabel*>())
-                if (label->property("scene_heading").toBool())
-                    shown << label->text();
+        AtlasScenePanel* panel = atlas.findChild<AtlasScenePanel*>();
+        if (!panel || !panel->complete())
+            return shown;
+        // Card columns head each scene with a label; Mentions and Activity list it as a row.
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            if (label->property("scene_heading").toBool())
+                shown << label->text();
+        for (const SceneFindingsList* list : panel->findChildren<SceneFindingsList*>())
+            for (int row = 0; row < list->findings().rowCount(); ++row)
+                if (list->findings().kind(row) == SceneFindingsModel::RowKind::Heading)
+                    shown << list->findings().index(row).data().toString();
         return shown;
     };
     QTRY_COMPARE(headings(), QStringList{"<b>C1</b> · S1"});

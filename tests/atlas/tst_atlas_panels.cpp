@@ -11,6 +11,7 @@
 #include "atlas/atlas_scene_panel.h"
 #include "atlas/atlas_sources_panel.h"
 #include "atlas/mention_search.h"
+#include "atlas/scene_findings_list.h"
 #include "platform/latest_only_worker.h"
 #include "atlas_tab_fixture.h"
 #include "model/project.h"
@@ -18,12 +19,14 @@
 #include "support/story_builders.h"
 #include "support/test_main.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -48,6 +51,29 @@ QStringList texts_in(const QWidget& panel)
     for (const T* label : panel.findChildren<T*>())
         texts << label->text();
     return texts;
+}
+
+using RowKind = SceneFindingsModel::RowKind;
+
+// The rich texts of the rows of `kind` in the panel's list of findings, in order.
+QStringList rows_shown(const QWidget& panel, RowKind kind)
+{
+    QStringList texts;
+    for (const SceneFindingsList* list : panel.findChildren<SceneFindingsList*>()) {
+        const SceneFindingsModel& rows = list->findings();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (rows.kind(row) == kind)
+                texts << rows.index(row).data().toString();
+    }
+    return texts;
+}
+
+// The pointer moves over `point` of `widget` with no button held, wherever the widget is scrolled.
+void hover(QWidget* widget, QPoint point)
+{
+    QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 template <typename T>
@@ -223,21 +249,9 @@ void tst_AtlasPanels::activity_holds_mentions_and_cards_by_scene()
     AtlasPanel* activity = panel_titled("Activity");
     QVERIFY(activity);
     QCOMPARE(activity->counts(), (QList<int>{2, 1}));  // two excerpts, one card
-    const QStringList headings = [&] {
-        QStringList found;
-        for (const QLabel* label : activity->findChildren<QLabel*>())
-            if (label->property("scene_heading").toBool())
-                found << label->text();
-        return found;
-    }();
-    QCOMPARE(headings, (QStringList{"<b>C1</b> · S1", "<b>C1</b> · S2", "<b>C2</b> · S3"}));
-    const QStringList excerpts = [&] {
-        QStringList found;
-        for (const QLabel* label : activity->findChildren<QLabel*>(QStringLiteral("excerpt")))
-            found << label->text();
-        return found;
-    }();
-    QCOMPARE(excerpts, (QStringList{"They reached the <b>grey tower</b> at dusk.", "Past the <b>Spire</b>, Ann ran."}));
+    QCOMPARE(rows_shown(*activity, RowKind::Heading), (QStringList{"<b>C1</b> · S1", "<b>C1</b> · S2", "<b>C2</b> · S3"}));
+    QCOMPARE(rows_shown(*activity, RowKind::Excerpt),
+             (QStringList{"They reached the <b>grey tower</b> at dusk.", "Past the <b>Spire</b>, Ann ran."}));
     const QList<AtlasCardWidget*> tiles = activity->findChildren<AtlasCardWidget*>();
     QCOMPARE(tiles.size(), 1);
     QCOMPARE(tiles.first()->card()->text, QStringLiteral("Bells"));
@@ -267,9 +281,7 @@ void tst_AtlasPanels::deferred_build_of_an_earlier_item_is_dropped()
     QVERIFY(tab.select_tag("ann"));
     AtlasPanel* mentions = panel_titled("Mentions");
     QVERIFY(mentions);
-    const QList<QLabel*> excerpts = mentions->findChildren<QLabel*>(QStringLiteral("excerpt"));
-    QCOMPARE(excerpts.size(), 1);
-    QCOMPARE(excerpts.first()->text(), QStringLiteral("Past the Spire, <b>Ann</b> ran."));
+    QCOMPARE(rows_shown(*mentions, RowKind::Excerpt), QStringList{"Past the Spire, <b>Ann</b> ran."});
     // Nothing of the first item arrives later.
     QTest::qWait(50);
     QCOMPARE(built.count(), 1);
@@ -306,17 +318,37 @@ void tst_AtlasPanels::long_excerpts_show_whole_at_the_panel_width()
     AtlasPanel* mentions = panel_titled("Mentions");
     QVERIFY(mentions);
     QCOMPARE(mentions->counts(), QList<int>{2});
-    const QList<QLabel*> excerpts = mentions->findChildren<QLabel*>(QStringLiteral("excerpt"));
+    const QStringList excerpts = rows_shown(*mentions, RowKind::Excerpt);
     QCOMPARE(excerpts.size(), 2);
-    QVERIFY(excerpts.first()->text().contains(QLatin1String("<b>Ann</b>")));
-    QTRY_VERIFY(mentions->isVisible() && excerpts.first()->width() > 0);
-    const int line = excerpts.first()->fontMetrics().height();
-    for (const QLabel* excerpt : excerpts) {
-        // Each takes the panel's width and is as tall as its text is there, not one line.
-        QCOMPARE(excerpt->width(), mentions->body()->geometry().width());
-        QCOMPARE(excerpt->height(), excerpt->heightForWidth(excerpt->width()));
+    QVERIFY(excerpts.first().contains(QLatin1String("<b>Ann</b>")));
+    auto* list = mentions->findChild<SceneFindingsList*>();
+    QVERIFY(list);
+    QList<QModelIndex> excerpt_rows;
+    for (int row = 0; row < list->findings().rowCount(); ++row)
+        if (list->findings().kind(row) == RowKind::Excerpt)
+            excerpt_rows << list->model()->index(row, 0);
+    const QModelIndex first = excerpt_rows.first();
+    const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+    QTRY_VERIFY(list->isVisible() && list->visualRect(last).height() > 0);
+    // The list takes the panel's width and is as tall as every row: none hides or scrolls away.
+    QCOMPARE(list->width(), mentions->body()->geometry().width());
+    QTRY_COMPARE(list->height(), list->visualRect(last).bottom() + 1);
+    const int line = list->fontMetrics().height();
+    QVERIFY(list->visualRect(first).height() > 3 * line);
+    for (const QModelIndex& excerpt : excerpt_rows) {
+        // Under the pointer each becomes a selectable label that fills the excerpt's box and is as
+        // tall as its text is there, so the painted excerpt shows all of its words too.
+        hover(list->viewport(), list->visualRect(excerpt).center());
+        QLabel* label = nullptr;
+        QTRY_VERIFY((label = qobject_cast<QLabel*>(list->indexWidget(excerpt))));
+        QCOMPARE(label->text(), excerpt.data().toString());
+        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(label->width(), list->viewport()->width());
+        QCOMPARE(label->geometry().bottom(), list->visualRect(excerpt).bottom());
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
     }
-    QVERIFY(excerpts.first()->height() > 3 * line);
+    // Only the excerpt under the pointer is a label.
+    QTRY_COMPARE(list->viewport()->findChildren<QLabel*>().size(), 1);
 }
 
 void tst_AtlasPanels::outliner_scope_narrows_the_scenes_data()
@@ -350,8 +382,9 @@ void tst_AtlasPanels::outliner_scope_narrows_the_scenes()
     QVERIFY(activity);
     QStringList shown;
     for (const QLabel* label : activity->findChildren<QLabel*>())
-        if (label->property("scene_heading").toBool() || label->property("atlas_note").toBool())
+        if (label->property("atlas_note").toBool())
             shown << label->text();
+    shown += rows_shown(*activity, RowKind::Heading);
     QCOMPARE(shown, notes_and_headings);
 }
 

@@ -120,6 +120,7 @@ private slots:
     void a_picture_opens_fitted_to_its_pane();
     void table_commands();
     void link_needs_an_outliner_object();
+    void thumbnails_arrive_from_the_workers_data();
     void thumbnails_arrive_from_the_workers();
 
 private:
@@ -590,11 +591,20 @@ void tst_GalleryWidget::link_needs_an_outliner_object()
     QCOMPARE(host_->albums()["Research"][0]["links"], ordered_json::array());
 }
 
+void tst_GalleryWidget::thumbnails_arrive_from_the_workers_data()
+{
+    QTest::addColumn<bool>("waited");  // all taken in at once, or as the event loop turns
+    QTest::newRow("waited for") << true;
+    QTest::newRow("taken in over turns") << false;
+}
+
 void tst_GalleryWidget::thumbnails_arrive_from_the_workers()
 {
+    QFETCH(bool, waited);
     GalleryWidget gallery(*host_);
-    gallery.thumbnails().wait_for_pending();
-    QCOMPARE(gallery.thumbnails().pending_count(), 0);
+    if (waited)
+        gallery.thumbnails().wait_for_pending();
+    QTRY_COMPARE(gallery.thumbnails().pending_count(), 0);
     const QImage picture = gallery.image_list()->item(1)->icon().pixmap(180, 180).toImage();
     QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::red));
     const QImage note = gallery.image_list()->item(0)->icon().pixmap(180, 180).toImage();
