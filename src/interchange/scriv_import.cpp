@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 
@@ -49,7 +50,14 @@ std::shared_ptr<Scene> scene_from(const PlanScene& record)
     return scene;
 }
 
-std::shared_ptr<Book> book_from(const PlanBook& record, BuiltImport& built)
+// The imported scenes by binder UUID, for the links of the Sources items. Made and let go of with
+// the books, off the GUI thread: for a hundred thousand scenes letting go alone takes 10-15 ms.
+struct SceneLinks {
+    QHash<QString, QString> scene_ids;            // binder UUID to the scene's id
+    QHash<QString, QStringList> scene_bookmarks;  // binder UUID to its bookmarks
+};
+
+std::shared_ptr<Book> book_from(const PlanBook& record, SceneLinks& links)
 {
     const auto named = [](const QString& name, const char* fallback) {
         return name.isEmpty() ? QString::fromLatin1(fallback) : name;
@@ -64,8 +72,8 @@ std::shared_ptr<Book> book_from(const PlanBook& record, BuiltImport& built)
             chapter->summary = chapter_record.summary;
             for (const PlanScene& scene_record : chapter_record.scenes) {
                 auto scene = scene_from(scene_record);
-                built.scene_ids.insert(scene_record.uuid, scene->id);
-                built.scene_bookmarks.insert(scene_record.uuid, scene_record.bookmarks);
+                links.scene_ids.insert(scene_record.uuid, scene->id);
+                links.scene_bookmarks.insert(scene_record.uuid, scene_record.bookmarks);
                 chapter->scenes.append(scene);
             }
             act->chapters.append(chapter);
@@ -131,24 +139,23 @@ void link_scene(ordered_json& item, const QString& scene_id)
     links.push_back(id);
 }
 
-void link_bookmarks(BuiltAlbum& album, const BuiltImport& built)
+void link_bookmarks(BuiltAlbum& album, const SceneLinks& links)
 {
     for (BuiltSourceItem& source : album.items) {
         for (const QString& target : source.bookmarks)
-            if (const auto scene = built.scene_ids.constFind(target); scene != built.scene_ids.constEnd())
+            if (const auto scene = links.scene_ids.constFind(target); scene != links.scene_ids.constEnd())
                 link_scene(source.item, *scene);
-        for (auto scene = built.scene_bookmarks.constBegin(); scene != built.scene_bookmarks.constEnd(); ++scene)
+        for (auto scene = links.scene_bookmarks.constBegin(); scene != links.scene_bookmarks.constEnd(); ++scene)
             if (scene.value().contains(source.uuid))
-                link_scene(source.item, built.scene_ids.value(scene.key()));
+                link_scene(source.item, links.scene_ids.value(scene.key()));
     }
 }
 
-int file_albums(QList<BuiltAlbum>& albums, const BuiltImport& built, ScrivImportHost& host)
+int file_albums(QList<BuiltAlbum>& albums, ScrivImportHost& host)
 {
     int added = 0;
     ordered_json& gallery = host.gallery_albums_for_edit();
     for (BuiltAlbum& album : albums) {
-        link_bookmarks(album, built);
         const std::string name = (album.name.isEmpty() ? QStringLiteral("Imported Sources") : album.name).toStdString();
         if (!gallery.contains(name) || !gallery[name].is_array())
             gallery[name] = ordered_json::array();
@@ -177,8 +184,9 @@ BuiltImport build_import(const ImportPlan& plan, ScrivPackage& package)
     const PlanSummary summary = plan.summary();
     built.words = summary.words;
     built.warnings = summary.warnings;
+    SceneLinks links;
     for (const PlanBook& book : plan.books)
-        built.books.append(book_from(book, built));
+        built.books.append(book_from(book, links));
     for (const PlanAlbum& album : plan.sources) {
         BuiltAlbum built_album{album.album, {}};
         for (const PlanSourceItem& record : album.items)
@@ -186,6 +194,7 @@ BuiltImport build_import(const ImportPlan& plan, ScrivPackage& package)
                 built_album.items.append({std::move(*item), record.uuid, record.bookmarks});
             else
                 qCInfo(lcScrivImport) << "Scrivener import: skipped a source without its file:" << record.name;
+        link_bookmarks(built_album, links);
         built.albums.append(std::move(built_album));
     }
     return built;
@@ -204,7 +213,7 @@ ScrivImportCounts add_built_import(BuiltImport built, ScrivImportHost& host)
                 counts.scenes += int(chapter->scenes.size());
     }
     guarded(lcScrivImport(), "Scrivener import: the Sources could not be added:", [&] {
-        counts.sources = file_albums(built.albums, built, host);
+        counts.sources = file_albums(built.albums, host);
     });
     host.load_gallery();
     return counts;

@@ -8,7 +8,6 @@
 #include "model/story_tree.h"
 #include "platform/json.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,12 +55,11 @@ struct BuiltAlbum {
     QList<BuiltSourceItem> items;
 };
 
-// The plan turned into project objects, not yet part of the project.
+// The plan turned into project objects, not yet part of the project; the Sources items already
+// link the scenes their bookmarks join them to.
 struct BuiltImport {
     QList<std::shared_ptr<Book>> books;
     QList<BuiltAlbum> albums;
-    QHash<QString, QString> scene_ids;            // binder UUID to the scene's id
-    QHash<QString, QStringList> scene_bookmarks;  // binder UUID to its bookmarks
     int words = 0;
     QStringList warnings;
 };

@@ -166,20 +166,42 @@ std::optional<MindmapViewState> read_view_state(const ordered_json& record)
 
 void prune_orphan_positions(Project& project)
 {
+    ordered_json& data = project.bubbles_data;
+    if (!data.is_object() || data.empty())
+        return;
+    // The stored entries are looked up among the objects rather than every id of the project
+    // listed first: a save of a project of a hundred thousand scenes spent 40 ms on that list.
+    QSet<QString> unseen;
+    for (auto it = data.begin(); it != data.end(); ++it)
+        unseen.insert(QString::fromStdString(it.key()));
     QSet<QString> live;
-    for (const std::shared_ptr<Book>& book : std::as_const(project.books)) {
-        live.insert(book->id);
-        for (const std::shared_ptr<Act>& act : book->acts) {
-            live.insert(act->id);
-            for (const std::shared_ptr<Chapter>& chapter : act->chapters) {
-                live.insert(chapter->id);
-                for (const std::shared_ptr<Scene>& scene : chapter->scenes) {
-                    live.insert(scene->id);
-                    for (const std::shared_ptr<Card>& card : scene->cards)
-                        live.insert(card->id);
+    // True once every entry has its object, which ends the walk.
+    const auto seen_all = [&](const QString& id) {
+        if (unseen.remove(id))
+            live.insert(id);
+        return unseen.isEmpty();
+    };
+    const auto walk = [&] {
+        for (const std::shared_ptr<Book>& book : std::as_const(project.books)) {
+            if (seen_all(book->id))
+                return;
+            for (const std::shared_ptr<Act>& act : book->acts) {
+                if (seen_all(act->id))
+                    return;
+                for (const std::shared_ptr<Chapter>& chapter : act->chapters) {
+                    if (seen_all(chapter->id))
+                        return;
+                    for (const std::shared_ptr<Scene>& scene : chapter->scenes) {
+                        if (seen_all(scene->id))
+                            return;
+                        for (const std::shared_ptr<Card>& card : scene->cards)
+                            if (seen_all(card->id))
+                                return;
+                    }
                 }
             }
         }
-    }
-    prune_bubble_entries(project.bubbles_data, live);
+    };
+    walk();
+    prune_bubble_entries(data, live);
 }

@@ -17,6 +17,7 @@ void add_book_row(CommandHost& host, const std::shared_ptr<Book>& book)
     OutlineTree* tree = host.outline_tree();
     if (!tree)
         return;
+    tree->finish_pending_rows();  // an earlier book's rows first, so that the count below holds
     const QList<std::shared_ptr<Book>>& books = host.command_project().books;
     QStandardItem* root = tree->item_model().invisibleRootItem();
     const qsizetype place = books.indexOf(book);
@@ -25,7 +26,7 @@ void add_book_row(CommandHost& host, const std::shared_ptr<Book>& book)
         return;
     }
     const SuspendOutlineSync hold(*tree);
-    root->insertRow(int(place), tree->make_item_tree(book));
+    tree->insert_item_tree(*root, int(place), book);
 }
 
 // Takes the outliner row of the book, now out of the project's books; rebuilds a tree that did
@@ -35,6 +36,7 @@ void remove_book_row(CommandHost& host, const std::shared_ptr<Book>& book)
     OutlineTree* tree = host.outline_tree();
     if (!tree)
         return;
+    tree->finish_pending_rows();
     QStandardItem* root = tree->item_model().invisibleRootItem();
     const int row = outline_child_row(*root, book);
     if (row < 0 || root->rowCount() != host.command_project().books.size() + 1) {

@@ -2,6 +2,11 @@
 
 #include <QStandardItem>
 
+void OutlineTree::insert_item_tree(QStandardItem& parent, int row, const OutlineObject& object)
+{
+    parent.insertRow(row, make_item_tree(object));
+}
+
 int outline_child_row(const QStandardItem& item, const OutlineObject& object)
 {
     for (int row = 0; row < item.rowCount(); ++row)

@@ -20,6 +20,11 @@ public:
     // A new item for the object with items for everything under it, as `build_tree` makes them;
     // the caller places it.
     virtual QStandardItem* make_item_tree(const OutlineObject& object) const = 0;
+    // Places the object's item tree, as make_item_tree makes it, at `row` of `parent`. A tree may
+    // build a large one over later turns and place it once whole; until then the object has no row.
+    virtual void insert_item_tree(QStandardItem& parent, int row, const OutlineObject& object);
+    // Places now every tree insert_item_tree is still building.
+    virtual void finish_pending_rows() {}
     // Sets the row text of the object's item to its name and marks the planner stale.
     virtual void update_item_name(const OutlineObject& object) = 0;
     virtual bool sync_suspended() const = 0;

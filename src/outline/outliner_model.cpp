@@ -1,5 +1,6 @@
 #include "outline/outliner_model.h"
 
+#include "outline/item_tree_in_turns.h"
 #include "outline/outline_commands.h"
 #include "model/story_walk.h"
 #include "model/text_statistics.h"
@@ -76,10 +77,11 @@ QString get_child_list_name(const QString& type)
 
 QIcon get_icon_for_type(const QString& type, const QColor& colour)
 {
-    static QHash<QString, QIcon> icons;
+    // Asked once per row of every tree built: keyed without formatting the colour as text.
+    static QHash<std::pair<QString, QRgb>, QIcon> icons;
     if (type.isEmpty())
         return {};
-    const QString key = type + colour.name(QColor::HexArgb);
+    const std::pair<QString, QRgb> key{type, colour.rgba()};
     if (!icons.contains(key)) {
         const QPixmap tinted =
             tinted_svg_pixmap(QStringLiteral("icons/%1.svg").arg(type.toLower()), QSize(16, 16), colour);
@@ -188,6 +190,47 @@ QStandardItem* OutlinerModel::make_item_tree(const OutlineObject& object) const
     return item;
 }
 
+void OutlinerModel::insert_item_tree(QStandardItem& parent, int row, const OutlineObject& object)
+{
+    const bool at_root = &parent == invisibleRootItem();
+    auto* tree = new ItemTreeInTurns(object, [this](const OutlineObject& each) { return create_item(each); }, this);
+    pending_trees_.append({at_root ? QPersistentModelIndex() : QPersistentModelIndex(parent.index()), at_root, row, tree});
+    connect(tree, &ItemTreeInTurns::built, this, [this, tree] { _place_built_tree(tree); });
+    tree->start();
+}
+
+void OutlinerModel::finish_pending_rows()
+{
+    // Each tree places itself as its last item is made.
+    for (const PendingTree& pending : QList<PendingTree>(pending_trees_))
+        pending.tree->finish();
+}
+
+void OutlinerModel::_place_built_tree(ItemTreeInTurns* tree)
+{
+    const auto pending = std::find_if(pending_trees_.cbegin(), pending_trees_.cend(),
+                                      [tree](const PendingTree& each) { return each.tree == tree; });
+    if (pending == pending_trees_.cend())
+        return;
+    const PendingTree placed = *pending;
+    pending_trees_.erase(pending);
+    std::unique_ptr<QStandardItem> items(tree->take());
+    tree->deleteLater();  // it is still announcing its end
+    QStandardItem* parent = placed.at_root ? invisibleRootItem() : itemFromIndex(placed.parent);
+    if (!parent) {
+        qCWarning(lcOutliner) << "The rows made for" << outline_name(object_of(items.get())) << "lost their parent";
+        return;
+    }
+    const SuspendOutlineSync hold(*this);
+    parent->insertRow(std::min(placed.row, parent->rowCount()), items.release());
+}
+
+void OutlinerModel::_drop_pending_trees()
+{
+    for (const PendingTree& pending : std::exchange(pending_trees_, {}))
+        delete pending.tree;
+}
+
 void OutlinerModel::_populate_item_children(QStandardItem* item, const OutlineObject& object) const
 {
     for (const OutlineObject& child : outline_children(object))
@@ -197,6 +240,7 @@ void OutlinerModel::_populate_item_children(QStandardItem* item, const OutlineOb
 void OutlinerModel::build_tree()
 {
     const SuspendOutlineSync hold(*this);
+    _drop_pending_trees();
     clear();
     setHorizontalHeaderLabels({tr("Outliner")});
     if (!project)
@@ -246,8 +290,9 @@ const QStandardItem* find_item_under(const QStandardItem& parent, const void* ad
 
 }  // namespace
 
-QModelIndex OutlinerModel::_find_index(const OutlineObject& object, const QModelIndex& parent) const
+QModelIndex OutlinerModel::_find_index(const OutlineObject& object, const QModelIndex& parent)
 {
+    finish_pending_rows();
     const void* address = identity(object);
     const QStandardItem* start = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
     if (!address || !start)
@@ -260,6 +305,7 @@ void OutlinerModel::rebuild_project_from_tree()
 {
     if (!project)
         return;
+    finish_pending_rows();  // else the books whose rows are being made would leave the project
     const std::function<void(QStandardItem*)> rebuild = [&](QStandardItem* parent) {
         QList<OutlineObject> children;
         for (int row = 0; row < parent->rowCount(); ++row) {
@@ -431,6 +477,7 @@ bool OutlinerModel::dropMimeData(const QMimeData*, Qt::DropAction action, int ro
     // their story objects and is refused.
     if (action != Qt::MoveAction || !dragged_item || !main_window)
         return false;
+    finish_pending_rows();
     QStandardItem* new_parent = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
     if (!is_valid_drop(dragged_type, object_of(new_parent == invisibleRootItem() ? nullptr : new_parent)))
         return false;

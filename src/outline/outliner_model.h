@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class ItemTreeInTurns;
 class QItemSelectionModel;
 
 class OutlinerHost;
@@ -72,9 +73,13 @@ public:
     void build_tree() override;
     QStandardItem* create_item(const OutlineObject& object) const;
     QStandardItem* make_item_tree(const OutlineObject& object) const override;
+    // A tree of more rows than a turn should make is made over later turns and placed whole.
+    void insert_item_tree(QStandardItem& parent, int row, const OutlineObject& object) override;
+    void finish_pending_rows() override;
     QStandardItem* _find_item_for_obj(const OutlineObject& object) override;
     // The first index (pre-order) under `parent` whose object is `object`, or an invalid index.
-    QModelIndex _find_index(const OutlineObject& object, const QModelIndex& parent = {}) const;
+    // Rows still being made are placed first, so every object of the project is found.
+    QModelIndex _find_index(const OutlineObject& object, const QModelIndex& parent = {});
     void rebuild_project_from_tree();
     void update_item_name(const OutlineObject& object) override;
     void add_child(const OutlineObject& parent, const OutlineObject& child);
@@ -117,6 +122,17 @@ private:
     QIcon _chapter_number_icon(int number) const;
     int _words_of(const OutlineObject& object) const;
 
+    // Trees being made for insert_item_tree, in the order they were asked for.
+    struct PendingTree {
+        QPersistentModelIndex parent;  // invalid for the root
+        bool at_root = true;
+        int row = 0;
+        ItemTreeInTurns* tree = nullptr;
+    };
+    void _place_built_tree(ItemTreeInTurns* tree);
+    void _drop_pending_trees();
+
+    QList<PendingTree> pending_trees_;
     bool stats_mode_ = false;
     bool numbers_mode_ = false;
     bool _suspend_sync = false;

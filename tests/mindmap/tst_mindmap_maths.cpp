@@ -3,6 +3,7 @@
 // and the lenient reading and exact writing of `bubbles_data` and `bubbles_view_state`.
 #include "mindmap/mindmap_records.h"
 #include "mindmap/mindmap_maths.h"
+#include "model/project.h"
 #include "support/test_main.h"
 
 #include <QtTest>
@@ -28,6 +29,7 @@ private slots:
     void entries_by_id_write_as_the_record_does();
     void entries_by_id_find_object_entries_only();
     void pruning_keeps_only_live_ids();
+    void pruning_keeps_the_entries_of_every_object();
     void view_state_data();
     void view_state();
 };
@@ -228,6 +230,26 @@ void tst_MindmapMaths::pruning_keeps_only_live_ids()
     ordered_json data = ordered_json::parse(R"({"a": {"x": 1}, "gone": {"x": 2}, "b": {}})");
     prune_bubble_entries(data, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("never stored")});
     QCOMPARE(QString::fromStdString(data.dump()), QStringLiteral(R"({"a":{"x":1},"b":{}})"));
+}
+
+// The entries of a project's book, act, chapter, scene and card stay, wherever the object stands;
+// an entry whose object is gone goes.
+void tst_MindmapMaths::pruning_keeps_the_entries_of_every_object()
+{
+    Project project;
+    const std::shared_ptr<Chapter> chapter = project.books[0]->acts[0]->chapters[0];
+    auto card = std::make_shared<Card>(QStringLiteral("a card"), QStringList(), 0);
+    chapter->scenes[0]->cards.append(card);
+    auto last = std::make_shared<Scene>(QStringLiteral("Last"));
+    chapter->scenes.append(last);
+    const QStringList kept{project.books[0]->id, project.books[0]->acts[0]->id, chapter->id, card->id, last->id};
+    for (const QString& id : kept + QStringList{QStringLiteral("gone")})
+        project.bubbles_data[id.toStdString()] = ordered_json{{"x", 1}};
+    prune_orphan_positions(project);
+    QStringList left;
+    for (auto it = project.bubbles_data.begin(); it != project.bubbles_data.end(); ++it)
+        left.append(QString::fromStdString(it.key()));
+    QCOMPARE(left, kept);
 }
 
 void tst_MindmapMaths::view_state_data()

@@ -53,7 +53,7 @@ struct Fixture {
         model.build_tree();
     }
     std::shared_ptr<Act> act() const { return project.books[0]->acts[0]; }
-    QModelIndex index_of(const OutlineObject& object) const { return model._find_index(object); }
+    QModelIndex index_of(const OutlineObject& object) { return model._find_index(object); }
     void push(QUndoCommand* command) { host.undo_stack().push(command); }
     QStringList chapter_names() const
     {

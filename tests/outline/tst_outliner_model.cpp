@@ -4,15 +4,19 @@
 // shows in stats mode a scene's words, a chapter's pages and an act's pages and words, numbers
 // published scenes within their chapter and chapters across books (the paratext act uncounted),
 // and tints the paratext act with its front and back matter. An imported book's undo step adds
-// and takes out that book's rows alone, leaving the tree as a fresh build would make it.
+// and takes out that book's rows alone, leaving the tree as a fresh build would make it; a book
+// too large for one turn gets its rows over several turns, placed in one insertion, and whatever
+// looks a row up, or undoes the import, meanwhile places them first.
 #include "model/imported_book_command.h"
 #include "outline/outliner_tree_view.h"
+#include "platform/clock.h"
 #include "support/command_test_host.h"
 #include "support/fake_outliner_host.h"
 #include "support/test_main.h"
 
 #include <QDrag>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QtTest>
 
 class tst_OutlinerModel : public QObject {
@@ -37,6 +41,8 @@ private slots:
     void rebuild_names_each_chapters_scenes();
     void imported_book_rows_data();
     void imported_book_rows();
+    void large_imported_book_rows_come_in_turns_data();
+    void large_imported_book_rows_come_in_turns();
 };
 
 namespace {
@@ -176,6 +182,32 @@ std::shared_ptr<Book> imported_book(const QString& name)
                   story_act("Part Two", {story_chapter("Storm", {"Cliff"})})};
     return book;
 }
+
+// A book of `chapters` chapters of `scenes` scenes each, in one act.
+std::shared_ptr<Book> large_book(int chapters, int scenes)
+{
+    auto act = std::make_shared<Act>(QStringLiteral("Part"));
+    for (int c = 1; c <= chapters; ++c) {
+        auto chapter = std::make_shared<Chapter>(QStringLiteral("Chapter %1").arg(c));
+        for (int s = 1; s <= scenes; ++s)
+            chapter->scenes.append(std::make_shared<Scene>(QStringLiteral("Scene %1.%2").arg(c).arg(s)));
+        act->chapters.append(chapter);
+    }
+    auto book = std::make_shared<Book>(QStringLiteral("Saga"));
+    book->acts = {act};
+    return book;
+}
+
+// Every reading is a millisecond after the last: each step of work done a turn's budget at a
+// time seems to take a millisecond, so a tree of many chapters takes several turns whatever the
+// machine's speed.
+class TickingClock final : public Clock {
+public:
+    qint64 monotonic_ms() const override { return ++readings_; }
+
+private:
+    mutable qint64 readings_ = 0;
+};
 
 }  // namespace
 
@@ -622,6 +654,61 @@ void tst_OutlinerModel::imported_book_rows()
     QCOMPARE(resets.count(), 0);
     QVERIFY(window.view.isExpanded(model._find_index(commands.act("A1"))));
     QCoreApplication::processEvents();
+    QCOMPARE(window.syncs, 0);
+}
+
+void tst_OutlinerModel::large_imported_book_rows_come_in_turns_data()
+{
+    // What happens while the rows are being made: nothing, a lookup of the book's last scene, or
+    // an undo of the import.
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("books");
+    QTest::newRow("the turns run") << "" << QStringList{"B1", "Saga"};
+    QTest::newRow("a lookup") << "look up" << QStringList{"B1", "Saga"};
+    QTest::newRow("an undo") << "undo" << QStringList{"B1"};
+}
+
+void tst_OutlinerModel::large_imported_book_rows_come_in_turns()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, books);
+    install_clock(std::make_unique<TickingClock>());
+    const auto restore_clock = qScopeGuard([] { install_clock(nullptr); });
+    CommandTestHost commands;
+    OutlinerModel model(&commands.project);
+    commands.outliner = &model;
+    FakeOutlinerHost window(model);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QUndoStack stack;
+    const std::shared_ptr<Book> book = large_book(60, 20);
+    const std::shared_ptr<Scene> last_scene = book->acts[0]->chapters.last()->scenes.last();
+
+    stack.push(new AddImportedBookCommand(commands, book, QStringLiteral("Import")));
+    // The project holds the whole book at once; the tree gets it once its rows are made.
+    QCOMPARE(book_names(commands.project), (QStringList{"B1", "Saga"}));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(inserted.count(), 0);
+    if (meanwhile == QLatin1String("look up")) {
+        const QModelIndex found = model._find_index(last_scene);
+        QVERIFY(found.isValid());
+        QCOMPARE(found.data().toString(), QString("Scene 60.20"));
+    } else if (meanwhile == QLatin1String("undo")) {
+        stack.undo();
+    } else {
+        QTRY_COMPARE(model.rowCount(), 2);
+    }
+
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(book_names(commands.project), books);
+    // No sync from a tree without them cut the book's lists short.
+    QCOMPARE(book->acts[0]->chapters.size(), 60);
+    QCOMPARE(book->acts[0]->chapters.last()->scenes.size(), 20);
+    OutlinerModel fresh(&commands.project);
+    QCOMPARE(row_dump(model), row_dump(fresh));
+    // The rows came in one insertion (and went in one removal), and the project's lists were never
+    // synced back from a tree that lacked them.
+    QCOMPARE(inserted.count(), 1);
     QCOMPARE(window.syncs, 0);
 }
 
