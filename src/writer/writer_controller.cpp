@@ -128,6 +128,7 @@ void WriterController::start()
     connect(&context_.outliner_model(), &QAbstractItemModel::dataChanged, this,
             &WriterController::_refresh_title_of_renamed_scene);
     context_.session().register_pending_edit_flush([this] { write_back_all_editors(); });
+    context_.session().register_background_store([this] { return _store_long_script_for_save(); });
     _show_mode_editor();
     load_scene_content();
 }
@@ -282,9 +283,26 @@ void WriterController::_store_after_pause()
         save_current_content_to_version();
         return;
     }
+    _start_screenplay_background_store();
+}
+
+QFuture<void> WriterController::_start_screenplay_background_store()
+{
+    const ScreenplayEdit* script = page_->screenplay_editor;
     guarded(lcWriterHost(), "storing the screenplay comments failed", [script] { store_bound_comments(*script); });
     screenplay_background_store_.start(screenplay_binding_, *script->document(),
                                        [script] { return script->stored_html_writer(); });
+    return screenplay_background_store_.writing();
+}
+
+QFuture<void> WriterController::_store_long_script_for_save()
+{
+    // The save asks again once this write is done, and stores then what was typed meanwhile.
+    if (const QFuture<void> writing = screenplay_background_store_.writing(); !writing.isFinished())
+        return writing;
+    if (_suspend_content_save || !stores_in_background(*page_->screenplay_editor->document()))
+        return {};
+    return _start_screenplay_background_store();
 }
 
 void WriterController::save_current_content_to_version()
