@@ -75,6 +75,9 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
     connect(&screenplay_background_store_, &BackgroundTextStore::stored, this, [this] {
         if (page_ && page_->screenplay_editor->document()->isModified())
             context_.session().mark_project_changed();
+        // On the next turn, out of the landing write's own signal.
+        if (std::exchange(store_after_landing_, false))
+            QMetaObject::invokeMethod(screenplay_store_, &TrailingThrottle::request, Qt::QueuedConnection);
     });
     book_preparer_ = new TextPreparer(this);
     screenplay_preparer_ = new TextPreparer(this);
@@ -281,6 +284,12 @@ void WriterController::_store_after_pause()
     if (!current_scene_ || _suspend_content_save || current_writer_mode() == QLatin1String("Book")
         || !stores_in_background(*script->document())) {
         save_current_content_to_version();
+        return;
+    }
+    // Starting another write would wait for this one, holding the key typed meanwhile: the store
+    // asked for now follows once it lands.
+    if (!screenplay_background_store_.writing().isFinished()) {
+        store_after_landing_ = true;
         return;
     }
     _start_screenplay_background_store();

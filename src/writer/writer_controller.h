@@ -328,6 +328,8 @@ private:
     SceneTextBinding screenplay_binding_;
     // A long script's store after a pause; after the bindings, which it stores through.
     BackgroundTextStore screenplay_background_store_;
+    // A store after a pause came while a write was under way; it follows the write.
+    bool store_after_landing_ = false;
     // True while a version is being loaded, so the editors' change signals store nothing.
     bool _suspend_content_save = false;
     // True while the Writer itself moves the outliner's current item.
