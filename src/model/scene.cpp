@@ -79,6 +79,18 @@ ordered_json& CommentSlots::operator[](int slot)
     return slots_->try_emplace(slot, ordered_json::array()).first->second;
 }
 
+void CommentSlots::replace(int slot, ordered_json records)
+{
+    if (slots_.use_count() > 1) {
+        auto own = std::make_shared<Slots>();
+        for (const auto& [number, kept] : *slots_)
+            if (number != slot)
+                own->emplace(number, kept);
+        slots_ = std::move(own);
+    }
+    (*slots_)[slot] = std::move(records);
+}
+
 const ordered_json& CommentSlots::records(int slot) const
 {
     static const ordered_json EMPTY = ordered_json::array();

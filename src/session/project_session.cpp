@@ -132,7 +132,32 @@ void ProjectSession::register_pending_edit_flush(std::function<void()> flush)
     pending_edits_.add_store(std::move(flush));
 }
 
+void ProjectSession::register_background_store(std::function<QFuture<void>()> start)
+{
+    background_stores_.append(std::move(start));
+}
+
 void ProjectSession::commit_pending_edits() { pending_edits_.store_all(); }
+
+bool ProjectSession::_await_background_stores()
+{
+    QList<QFuture<void>> writes;
+    for (const std::function<QFuture<void>()>& start : std::as_const(background_stores_))
+        if (QFuture<void> write = start(); !write.isFinished())
+            writes.append(write);
+    if (writes.isEmpty())
+        return false;
+    awaiting_stores_ = true;
+    // Asked again once they are written: typing meanwhile starts another write, which this waits
+    // for in turn. A project closed meanwhile is not saved by it.
+    QtFuture::whenAll(writes.begin(), writes.end())
+        .then(this, [this, project = project_->serial()](const QList<QFuture<void>>&) {
+            awaiting_stores_ = false;
+            if (project_->serial() == project)
+                request_save();
+        });
+    return true;
+}
 
 QString ProjectSession::window_title() const
 {
@@ -422,6 +447,9 @@ void ProjectSession::request_save()
     }
     const QString path = *project_->file_path;
     if (_refuse_program_resource(path))
+        return;
+    // The save being made ready takes in whatever is asked meanwhile.
+    if (awaiting_stores_ || _await_background_stores())
         return;
     std::shared_ptr<SaveSnapshot> snapshot = _snapshot_for(path);
     if (!snapshot)

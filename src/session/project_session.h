@@ -80,6 +80,11 @@ public:
     // field registers through a PendingEdit of its own, which ends with it and, while words wait
     // in it, keeps the project unsaved.
     void register_pending_edit_flush(std::function<void()> flush);
+    // A component that writes a long text's stored form off the GUI thread registers how to start
+    // that write: it returns the write under way, or a finished future when nothing waits. Ctrl+S
+    // and autosave let every write finish, without holding the window, before they copy the
+    // project; the component's pending-edit flush then finds the text stored already.
+    void register_background_store(std::function<QFuture<void>()> start);
     PendingEdits& pending_edits() { return pending_edits_; }
     void commit_pending_edits();
 
@@ -167,6 +172,9 @@ private:
     void _announce_saved(const QString& path);
     // Takes in the background save once it has finished.
     void _collect_background_save();
+    // Starts the registered background stores; true when a save must wait for them, after which
+    // it is asked for again.
+    bool _await_background_stores();
     // Marks the project clean after `delay_ms`, unless a real edit happened meanwhile.
     void _schedule_late_clean(int delay_ms);
     void _learn_opened_file();
@@ -209,6 +217,9 @@ private:
     };
     std::optional<RunningSave> running_save_;
     bool save_asked_again_ = false;
+    QList<std::function<QFuture<void>()>> background_stores_;
+    // A requested save waits for the background stores it started.
+    bool awaiting_stores_ = false;
     QFutureWatcher<SaveOutcome> save_watcher_;
     // One writer at a time; last, so that it is gone, its write finished, before the rest.
     QThreadPool save_pool_;

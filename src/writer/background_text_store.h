@@ -4,6 +4,7 @@
 // script takes longer than a frame; copying it does not.
 #pragma once
 
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
@@ -39,6 +40,8 @@ public:
     // the words in it.
     void finish();
     bool busy() const { return static_cast<bool>(land_); }
+    // The write of the store under way; a finished future when none is.
+    QFuture<void> writing() const { return busy() ? QFuture<void>(watcher_.future()) : QFuture<void>(); }
 
 signals:
     // A store landed in its scene.

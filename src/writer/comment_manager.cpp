@@ -396,7 +396,7 @@ bool save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, in
     // Marks lost in a reload come back at the next rebuild; storing now would drop the comments.
     if (records.isEmpty() && manager->knows_comments())
         return false;
-    slots_of(*scene, mode)[version] = comment_records_to_json(records);
+    slots_of(*scene, mode).replace(version, comment_records_to_json(records));
     return true;
 }
 

@@ -75,6 +75,9 @@ WriterController::WriterController(StudioContext& context, WriterWindow& window,
     connect(&screenplay_background_store_, &BackgroundTextStore::stored, this, [this] {
         if (page_ && page_->screenplay_editor->document()->isModified())
             context_.session().mark_project_changed();
+        // On the next turn, out of the landing write's own signal.
+        if (std::exchange(store_after_landing_, false))
+            QMetaObject::invokeMethod(screenplay_store_, &TrailingThrottle::request, Qt::QueuedConnection);
     });
     book_preparer_ = new TextPreparer(this);
     screenplay_preparer_ = new TextPreparer(this);
@@ -128,6 +131,7 @@ void WriterController::start()
     connect(&context_.outliner_model(), &QAbstractItemModel::dataChanged, this,
             &WriterController::_refresh_title_of_renamed_scene);
     context_.session().register_pending_edit_flush([this] { write_back_all_editors(); });
+    context_.session().register_background_store([this] { return _store_long_script_for_save(); });
     _show_mode_editor();
     load_scene_content();
 }
@@ -282,9 +286,32 @@ void WriterController::_store_after_pause()
         save_current_content_to_version();
         return;
     }
+    // Starting another write would wait for this one, holding the key typed meanwhile: the store
+    // asked for now follows once it lands.
+    if (!screenplay_background_store_.writing().isFinished()) {
+        store_after_landing_ = true;
+        return;
+    }
+    _start_screenplay_background_store();
+}
+
+QFuture<void> WriterController::_start_screenplay_background_store()
+{
+    const ScreenplayEdit* script = page_->screenplay_editor;
     guarded(lcWriterHost(), "storing the screenplay comments failed", [script] { store_bound_comments(*script); });
     screenplay_background_store_.start(screenplay_binding_, *script->document(),
                                        [script] { return script->stored_html_writer(); });
+    return screenplay_background_store_.writing();
+}
+
+QFuture<void> WriterController::_store_long_script_for_save()
+{
+    // The save asks again once this write is done, and stores then what was typed meanwhile.
+    if (const QFuture<void> writing = screenplay_background_store_.writing(); !writing.isFinished())
+        return writing;
+    if (_suspend_content_save || !stores_in_background(*page_->screenplay_editor->document()))
+        return {};
+    return _start_screenplay_background_store();
 }
 
 void WriterController::save_current_content_to_version()

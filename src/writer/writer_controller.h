@@ -14,6 +14,7 @@
 #include "writer/writer_page.h"
 #include "writer/writer_stats.h"
 
+#include <QFuture>
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
@@ -261,6 +262,12 @@ private:
     // After the writer paused: the current mode's editor stores, a long script's stored form
     // written off the GUI thread.
     void _store_after_pause();
+    // Starts writing the script editor's stored form off the GUI thread, its comments stored
+    // first; the write under way, finished when there was nothing to store.
+    QFuture<void> _start_screenplay_background_store();
+    // What a save waits for before it copies the project: a long script's stored form, written
+    // off the GUI thread (a script of a hundred thousand lines takes seconds to write).
+    QFuture<void> _store_long_script_for_save();
     // Sets an editor's text for a scene version and binds the editor to it: at once, or for a long
     // text once it is made ready off the GUI thread.
     void _load_book_editor(const QString& html, const std::shared_ptr<Scene>& scene, int version);
@@ -321,6 +328,8 @@ private:
     SceneTextBinding screenplay_binding_;
     // A long script's store after a pause; after the bindings, which it stores through.
     BackgroundTextStore screenplay_background_store_;
+    // A store after a pause came while a write was under way; it follows the write.
+    bool store_after_landing_ = false;
     // True while a version is being loaded, so the editors' change signals store nothing.
     bool _suspend_content_save = false;
     // True while the Writer itself moves the outliner's current item.

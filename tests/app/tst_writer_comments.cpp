@@ -1,11 +1,13 @@
 // Objective: the writer's comments, taken through the window as the writer takes them: a comment
 // added from an editor's context menu makes the project unsaved, tints its words, stays with its
 // version and mode, survives a save and a reopen, and the Writing menu's "Show Comments" hides
-// and shows the tint without dropping a comment.
+// and shows the tint without dropping a comment; a long script of many notes, typed into and
+// saved with Ctrl+S, keeps every note and the typed words in the file and its tint on screen.
 #include "app/main_window.h"
 #include "widgets/card_pickers.h"
 #include "support/core_keys.h"
 #include "support/test_main.h"
+#include "support/window_display.h"
 #include "support/window_fixture.h"
 #include "writer/comment_dialog.h"
 #include "writer/comment_manager.h"
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -32,6 +35,7 @@ private slots:
     void comment_survives_save_and_reopen();
     void comments_stay_with_their_version();
     void show_comments_hides_the_tint_only();
+    void ctrl_s_keeps_a_long_script_and_its_notes();
 
 private:
     // Selects `words` in the editor and adds a comment through its context-menu entry.
@@ -212,6 +216,69 @@ void tst_WriterComments::show_comments_hides_the_tint_only()
     QCOMPARE(manager_for(book)->serialize().size(), 1);
     show->trigger();
     QCOMPARE(book.extraSelections().size(), 1);
+}
+
+// Objective: Ctrl+S after typing into a script of thousands of notes (long enough that its text
+// is made ready and stored off the GUI thread) writes the typed words and every note to the file,
+// and the notes stay tinted on screen.
+void tst_WriterComments::ctrl_s_keeps_a_long_script_and_its_notes()
+{
+    constexpr int LINES = 3000;
+    const std::shared_ptr<Scene> scene = window_->components().writer.current_scene();
+    QVERIFY(scene);
+    QString html;
+    ordered_json& records = scene->comments.screenplay[1];
+    int position = 0;
+    for (int i = 0; i < LINES; ++i) {
+        const QString line = QStringLiteral("Line %1 of the action.").arg(i);
+        html += QStringLiteral("<p>%1</p>").arg(line);
+        records.push_back({{"start", position},
+                           {"end", position + 4},
+                           {"anchor_text", "Line"},
+                           {"text", QStringLiteral("Note %1").arg(i).toStdString()},
+                           {"theme", i % 5}});
+        position += int(line.size()) + 1;
+    }
+    scene->screenplay_versions[1] = html;
+    const QString path = fixture_->program.path("long_script.tvl");
+    fixture_->prompts.file_names.enqueue(path);
+    QVERIFY(window_->session().save_project());
+    window_->session().open_project_with_path(path);
+    WriterController& writer = window_->components().writer;
+    writer.select_mode(QStringLiteral("Script"));
+    QTRY_VERIFY(!writer.text_pending());
+    QTextEdit& script = *editor_of(*window_, QStringLiteral("Script"));
+    QCOMPARE(script.document()->blockCount(), LINES);
+
+    script.setFocus();
+    QTextCursor caret(script.document()->findBlockByNumber(LINES / 2));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    script.setTextCursor(caret);
+    QTest::keyClicks(&script, QStringLiteral(" The tide turns."));
+    const QList<std::shared_ptr<Scene>> saved = save_with_ctrl_s(*window_, script, path);
+    QVERIFY(!saved.isEmpty());
+    const Scene& in_file = *saved.first();
+    QCOMPARE(in_file.id, scene->id);
+    QVERIFY(plain_text_of(in_file.screenplay_versions[1])
+                .contains(QStringLiteral("Line %1 of the action. The tide turns.").arg(LINES / 2)));
+    const QList<CommentRecord> notes = comment_records_from_json(in_file.comments.screenplay.records(1));
+    QCOMPARE(notes.size(), LINES);
+    QSet<QString> texts;
+    for (const CommentRecord& note : notes) {
+        QCOMPARE(note.anchor_text, QStringLiteral("Line"));
+        texts.insert(note.data.text);
+    }
+    QCOMPARE(texts.size(), LINES);
+    QVERIFY(!window_->session()._is_project_dirty());
+
+    // The tint, as the editor shows it after the save and once the pause after typing is over.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QList<QTextEdit::ExtraSelection> tint = script.extraSelections();
+        QVERIFY(!tint.isEmpty());
+        for (const QTextEdit::ExtraSelection& selection : tint)
+            QCOMPARE(selection.cursor.selectedText(), QStringLiteral("Line"));
+        fixture_->let_time_pass(std::chrono::milliseconds(CommentManager::REBUILD_DELAY_MS * 2));
+    }
 }
 
 TORVEL_TEST_MAIN(tst_WriterComments)

@@ -256,6 +256,8 @@ void tst_ProjectModel::detached_copy_shares_no_object()
     original.gallery_albums.edit()["Folder"][0]["name"] = "renamed";
     original.designer_state_cached->edit()["mode"] = "spread";
     first_scene(original)->comments.book[3].push_back(ordered_json{{"id", "added"}});
+    first_scene(original)->comments.screenplay.replace(1, ordered_json::array({ordered_json{{"id", "replaced"}}}));
+    QCOMPARE(first_scene(original)->comments.screenplay.records(6)[0]["id"], "0123456789ab");
     first_scene(original)->comments.screenplay[6].clear();
     QVERIFY(text_of(original) != before);
     QCOMPARE(text_of(copy), before);
