@@ -32,7 +32,7 @@ void OutlineAdapter::sync_after_outliner_move()
 {
     qCDebug(lcWindow) << "Syncing project after outliner move";
     context_.outliner_model().rebuild_project_from_tree();
-    refresh_planner();
+    planner_refresh_.refresh_planner_for_tree();
     mindmap_.mark_stale();
 }
 

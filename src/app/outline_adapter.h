@@ -28,8 +28,8 @@ public:
     // OutlinerHost.
     QUndoStack& undo_stack() override;
     int words_per_page() const override;
-    // Rebuilds the project's lists from the outliner's tree, refreshes the planner, marks the
-    // mind map stale.
+    // Rebuilds the project's lists from the outliner's tree, brings the planner in line with the
+    // tree, marks the mind map stale.
     void sync_after_outliner_move() override;
     void refresh_current_dynamic_texts() override;
     void refresh_current_index_cards() override;

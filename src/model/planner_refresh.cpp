@@ -66,6 +66,15 @@ void PlannerRefresh::refresh_planner_for_book(const std::shared_ptr<Book>& book)
     handlers_.book(book);
 }
 
+void PlannerRefresh::refresh_planner_for_tree()
+{
+    if (is_suspended() || !handlers_.tree) {
+        refresh_planner();
+        return;
+    }
+    handlers_.tree();
+}
+
 void PlannerRefresh::refresh_planner_for_card(const std::shared_ptr<Card>& card)
 {
     std::optional<CardContainer> container;

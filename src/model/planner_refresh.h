@@ -20,6 +20,8 @@ public:
         std::function<void(const QList<std::shared_ptr<Chapter>>&)> chapters;
         // A book came into the project's books or left them.
         std::function<void(const std::shared_ptr<Book>&)> book;
+        // The story tree changed its rows.
+        std::function<void()> tree;
         // The container of a card, looked up by the card's id; no value when it is nowhere.
         std::function<std::optional<CardContainer>(const std::shared_ptr<Card>&)> container_of;
     };
@@ -33,10 +35,14 @@ public:
     // A whole book was added to the project's books or taken out of them: a planner that can
     // take in or drop one book's rows does so, any other rebuilds everything.
     void refresh_planner_for_book(const std::shared_ptr<Book>& book);
+    // The story tree's rows changed (added, taken out, moved or renamed in the outliner): a
+    // planner that can bring its board in line with the tree keeps what still shows the same and
+    // does the rest of a full refresh, any other rebuilds everything.
+    void refresh_planner_for_tree();
 
-    // While a scope lives the five calls above only record what they would do; when the
+    // While a scope lives the six calls above only record what they would do; when the
     // outermost scope ends, also by an exception, exactly one refresh runs: a full one when a
-    // full, chapter or book refresh was asked for, else one targeted refresh of the distinct
+    // full, chapter, book or tree refresh was asked for, else one targeted refresh of the distinct
     // containers in first-seen order.
     class Scope {
     public:

@@ -8,16 +8,21 @@
 #include "model/story_object.h"
 #include "model/story_tree.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class FlowLayout;
 class PlannerHost;
 class SceneBox;
 
-// The scenes of a chapter that pass the planner filter, each with the number of its cards that do.
+// The scenes of a chapter that pass the planner filter, each with the number of its cards that do
+// and its name at the time.
 struct ShownScenes {
     QList<std::shared_ptr<Scene>> scenes;
     QList<int> shown_cards;
+    QStringList names;
+
+    bool operator==(const ShownScenes&) const = default;
 };
 
 class ChapterScenesContainer : public QWidget {
@@ -36,6 +41,8 @@ public:
     bool is_built() const { return flow_ != nullptr; }
     // Whether the object is one of the shown scenes or one of their cards.
     bool shows(const StoryObject& object) const;
+    // Whether the container shows these scenes, as one built for them now would.
+    bool shows_same(const ShownScenes& shown) const { return shown == shown_; }
 
     // The built scene boxes that are shown; none before the container is built.
     QList<SceneBox*> scene_boxes() const;

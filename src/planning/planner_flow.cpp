@@ -102,6 +102,33 @@ void TimelineContentWidget::replace_row(QWidget* row, QWidget* replacement)
     setUpdatesEnabled(true);
 }
 
+void TimelineContentWidget::set_rows(const QList<QWidget*>& wanted)
+{
+    const QSet<QWidget*> kept(wanted.cbegin(), wanted.cend());
+    for (QWidget* row : rows())
+        if (!is_summary_note(row) && !kept.contains(row))
+            remove_row(row);
+    bool moved = false;
+    int at = 0;
+    for (QWidget* row : wanted) {
+        while (at < timeline_layout->count() && is_summary_note(timeline_layout->itemAt(at)->widget()))
+            ++at;
+        // Every row above `at` is in place, so a row of the flow is never above it.
+        const int index = timeline_layout->indexOf(row);
+        if (index < 0) {
+            add_row(row, at);
+        } else if (index != at) {
+            timeline_layout->removeWidget(row);
+            timeline_layout->insertWidget(at, row);
+            moved = true;
+        }
+        ++at;
+    }
+    // Rows that come or go bring the notes in line by themselves.
+    if (moved)
+        _schedule_summary_sync();
+}
+
 bool TimelineContentWidget::is_summary_note(const QWidget* row)
 {
     return row && row->property(INJECTED_NOTE_PROPERTY).toBool();

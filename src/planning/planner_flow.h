@@ -38,6 +38,10 @@ public:
     void remove_row(QWidget* row);
     // Puts `replacement` where `row` is and deletes `row` once the current event is over.
     void replace_row(QWidget* row, QWidget* replacement);
+    // Makes these the rows, top down: rows of the flow are moved where needed, new ones join it,
+    // and the others are taken out and deleted once the current event is over. The notes follow
+    // their headings at the next sync of the notes.
+    void set_rows(const QList<QWidget*>& wanted);
     // Whether the row is one of the summary notes the flow puts under headings itself.
     static bool is_summary_note(const QWidget* row);
 

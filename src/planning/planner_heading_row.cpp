@@ -75,6 +75,13 @@ std::shared_ptr<Act> PlannerHeadingRow::act() const
     return _find_chapter_and_act(host_.project(), chapter()->id).second;
 }
 
+bool PlannerHeadingRow::shows_same(const QString& text) const
+{
+    const bool same_arrow =
+        !collapse_button_ || collapse_button_->text() == (chapter()->collapsed ? HEADING_COLLAPSED : HEADING_EXPANDED);
+    return same_arrow && label_->text() == text;
+}
+
 QToolButton* PlannerHeadingRow::_build_collapse_button(const QString& colour)
 {
     collapse_button_ = new QToolButton(this);

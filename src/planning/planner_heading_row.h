@@ -29,6 +29,9 @@ public:
     std::shared_ptr<Act> act() const;
 
     QLabel* title_label() const { return label_; }
+    // Whether the row shows this title and, for a chapter, whether it is collapsed, as a row built
+    // now would.
+    bool shows_same(const QString& text) const;
     QToolButton* collapse_button() const { return collapse_button_; }
     InlineRenameEditor* rename_editor() const { return rename_editor_; }
     void _begin_chapter_inline_rename();

@@ -37,6 +37,7 @@ PlannerHost::PlannerHost(StudioContext& context, PlannerWindow& window, QObject*
         .containers = [this](const QList<CardContainer>& containers) { _refresh_containers(containers); },
         .chapters = [this](const QList<std::shared_ptr<Chapter>>& chapters) { _refresh_chapters(chapters); },
         .book = [this](const std::shared_ptr<Book>& book) { _refresh_book(book); },
+        .tree = [this] { _refresh_tree(); },
         .container_of = [this](const std::shared_ptr<Card>& card) -> std::optional<CardContainer> {
             if (const FoundCard found = find_card_by_id(project(), card->id))
                 return found.container;
@@ -93,6 +94,7 @@ ShownScenes PlannerHost::shown_scenes_of(const Chapter& chapter) const
         if (!filtering || cards > 0) {
             shown.scenes.append(scene);
             shown.shown_cards.append(int(cards));
+            shown.names.append(scene->name);
         }
     }
     return shown;
@@ -249,6 +251,16 @@ void PlannerHost::_refresh_full()
     qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
 }
 
+void PlannerHost::_refresh_tree()
+{
+    _refresh_around_board([this] {
+        // A board that shows an earlier project, or still takes in a book's rows, is built whole.
+        const bool follows = !board_stale_ && waiting_book_rows_.isEmpty();
+        _refresh_board([this, follows] { follows ? _follow_tree() : _rebuild_flow(); });
+    });
+    qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
+}
+
 void PlannerHost::_refresh_around_board(const std::function<void()>& board_step)
 {
     const Project& current = project();
@@ -265,15 +277,17 @@ void PlannerHost::_refresh_around_board(const std::function<void()>& board_step)
     window_._mark_bubbles_changed();
 }
 
-void PlannerHost::_rebuild_board()
+void PlannerHost::_refresh_board(const std::function<void()>& flow_step)
 {
     board_stale_ = false;
     if (tab_)
         tab_->sync_switches();
-    _rebuild_flow();
+    flow_step();
     if (tab_)
         tab_->timeline_filter->expand_btn->setChecked(tab_->_workarea_expanded);
 }
+
+void PlannerHost::_rebuild_board() { _refresh_board([this] { _rebuild_flow(); }); }
 
 void PlannerHost::_rebuild_flow()
 {
@@ -309,6 +323,57 @@ void PlannerHost::_place_chapter_rows(const std::shared_ptr<Chapter>& chapter, i
     auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, board);
     board->add_row(scenes, index < 0 ? index : index + 1);
     scenes->setVisible(!chapter->collapsed);
+}
+
+void PlannerHost::_follow_tree()
+{
+    TimelineContentWidget* board = flow();
+    if (!board)
+        return;
+    QHash<const void*, PlannerHeadingRow*> headings;
+    QHash<const Chapter*, ChapterScenesContainer*> scene_flows;
+    for (QWidget* row : board->rows()) {
+        if (auto* heading = qobject_cast<PlannerHeadingRow*>(row))
+            headings.insert(story_identity(heading->_planner_target_obj), heading);
+        else if (auto* scenes = qobject_cast<ChapterScenesContainer*>(row))
+            scene_flows.insert(scenes->chapter.get(), scenes);
+    }
+    const LayoutHold hold(board->layout());
+    QList<QWidget*> rows;
+    QList<ChapterScenesContainer*> shown_flows;
+    for_each_act(project().books, [&](const auto& book, const auto& act) {
+        rows.append(_heading_row_for(headings.take(act.get()), act, act_heading_title(*book, *act)));
+        for (const auto& chapter : act->chapters) {
+            rows.append(_heading_row_for(headings.take(chapter.get()), chapter, chapter->name));
+            ShownScenes shown = shown_scenes_of(*chapter);
+            if (chapter_shows_scenes(*chapter, shown)) {
+                shown_flows.append(_scene_flow_for(scene_flows.take(chapter.get()), chapter, std::move(shown)));
+                rows.append(shown_flows.last());
+            }
+        }
+    });
+    board->set_rows(rows);
+    for (ChapterScenesContainer* scenes : shown_flows)
+        scenes->setVisible(!scenes->chapter->collapsed);
+    _resize_timeline_content();
+}
+
+PlannerHeadingRow* PlannerHost::_heading_row_for(PlannerHeadingRow* kept, const StoryObject& object,
+                                                 const QString& title)
+{
+    return kept && kept->shows_same(title) ? kept : new PlannerHeadingRow(*this, object, title, flow());
+}
+
+ChapterScenesContainer* PlannerHost::_scene_flow_for(ChapterScenesContainer* kept,
+                                                     const std::shared_ptr<Chapter>& chapter, ShownScenes shown)
+{
+    if (kept && kept->shows_same(shown))
+        return kept;
+    auto* scenes = new ChapterScenesContainer(chapter, std::move(shown), *this, flow());
+    // The writer may be looking at the one it replaces: the view stays as it was.
+    if (kept && kept->is_built())
+        scenes->ensure_built();
+    return scenes;
 }
 
 void PlannerHost::_refresh_containers(const QList<CardContainer>& containers)

@@ -138,12 +138,27 @@ private:
     void _apply(const SelectionChange& change);
     void _sync_outliner_selection_from_planner(const StoryObject& object);
     void _refresh_full();
+    // A full refresh after the story tree's rows changed: the board keeps the rows that still show
+    // the same.
+    void _refresh_tree();
     // The steps of every refresh of the whole story around the board's own: the selection, the
     // filter rows' tags, the views that follow the planner. The board's step is skipped while its
     // tab is hidden; it is built again when shown.
     void _refresh_around_board(const std::function<void()>& board_step);
+    // The board's step of a full refresh, the flow brought in line with the project by `flow_step`.
+    void _refresh_board(const std::function<void()>& flow_step);
     void _rebuild_board();
     void _rebuild_flow();
+    // Brings the flow in line with the story tree: rows that show the same stay, the others are
+    // built again, added or taken out.
+    void _follow_tree();
+    // The heading row of an act or a chapter titled `title`: `kept`, the row it had, when that
+    // shows the same, else a new one.
+    PlannerHeadingRow* _heading_row_for(PlannerHeadingRow* kept, const StoryObject& object, const QString& title);
+    // The chapter's scene flow showing `shown`: `kept`, the one it had, when that shows the same,
+    // else a new one, built at once when the one it replaces was.
+    ChapterScenesContainer* _scene_flow_for(ChapterScenesContainer* kept, const std::shared_ptr<Chapter>& chapter,
+                                            ShownScenes shown);
     // The rows of an act heading, or of a chapter (its heading and its scene flow when it shows
     // one), put into the flow from `index` (-1: after the last row).
     void _place_act_heading(const Book& book, const std::shared_ptr<Act>& act, int index);

@@ -1,6 +1,9 @@
 // Objective: the Planner tab builds its board only when it is shown. A project opened, or changed,
 // while another tab is shown leaves the board unbuilt, and the board built late shows the same
 // headings, scenes, cards, work area and filter tags as one built at once on the same project.
+// A shown board follows scenes and chapters added, deleted and moved from the outliner's menu, and
+// their undo, by building again only the rows they touch, and then shows what a board built anew
+// on the saved project shows.
 // A scene box clicked and then gone to with Go to Writer is the scene the Writer shows, in a
 // single scene or a chapter display, so that what the writer types there is saved in it. The
 // Timeline tab, built on the same board, shows at once a card brought back by an undo or added
@@ -26,6 +29,8 @@
 #include "timeline/time_card_widget.h"
 #include "timeline/timeline_widget.h"
 #include "support/core_keys.h"
+#include "support/menu_actions.h"
+#include "support/outliner_rows.h"
 #include "support/story_builders.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -38,6 +43,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -53,6 +59,8 @@ private slots:
     void cleanup();
     void board_built_on_show_matches_one_built_at_once_data();
     void board_built_on_show_matches_one_built_at_once();
+    void board_follows_outliner_edits_data();
+    void board_follows_outliner_edits();
     void go_to_writer_types_into_the_scene_data();
     void go_to_writer_types_into_the_scene();
     void timeline_follows_cards_changed_while_it_shows_data();
@@ -126,6 +134,41 @@ void change(MainWindow& window, const QString& step)
         QCOMPARE(step, QStringLiteral("none"));
     }
     settle();
+}
+
+// The board's scene flow of the chapter, built or not.
+ChapterScenesContainer* scene_flow(const MainWindow& window, const QString& chapter)
+{
+    for (QWidget* row : window.components().planner.flow()->rows())
+        if (auto* scenes = qobject_cast<ChapterScenesContainer*>(row); scenes && scenes->chapter->name == chapter)
+            return scenes;
+    return nullptr;
+}
+
+// Right-clicks the outliner's row and chooses the entry of its menu with the keyboard; false when
+// the menu has no such entry.
+bool choose_in_outliner_menu(MainWindow& window, const QModelIndex& row, const QString& entry)
+{
+    QTreeView* outliner = window.outliner();
+    outliner->scrollTo(row);
+    const QPoint at = outliner->visualRect(row).center();
+    bool chosen = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* action = action_named(*menu, entry);
+        if (!action) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+        chosen = true;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, outliner->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(outliner->viewport(), &event);
+    return chosen;
 }
 
 // The board's box of the scene, its chapter's flow built.
@@ -237,6 +280,65 @@ void tst_PlannerOnShow::board_built_on_show_matches_one_built_at_once()
     const QStringList expected = board_of(*at_once);
     QVERIFY(expected.contains(QStringLiteral("heading C1")) && expected.contains(QStringLiteral("scene T1: t")));
     QCOMPARE(board_of(*late), expected);
+}
+
+void tst_PlannerOnShow::board_follows_outliner_edits_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("undos");
+    QTest::addColumn<QString>("untouched");
+
+    const QStringList c1{"A1", "C1"};
+    const QStringList s2{"A1", "C1", "S2"};
+    for (const int undos : {0, 1}) {
+        const char* undone = undos ? ", then undone" : "";
+        QTest::addRow("scene added%s", undone) << c1 << "Add Scene" << undos << "C2";
+        QTest::addRow("scene deleted%s", undone) << s2 << "Delete" << undos << "C2";
+        QTest::addRow("scene moved up%s", undone) << s2 << "Move Up" << undos << "C2";
+        QTest::addRow("chapter added%s", undone) << QStringList{"A1"} << "Add Chapter" << undos << "C1";
+        QTest::addRow("chapter moved down%s", undone) << c1 << "Move Down" << undos << "C2";
+        QTest::addRow("chapter deleted%s", undone) << QStringList{"A1", "C2"} << "Delete" << undos << "C1";
+    }
+}
+
+void tst_PlannerOnShow::board_follows_outliner_edits()
+{
+    QFETCH(QStringList, row);
+    QFETCH(QString, entry);
+    QFETCH(int, undos);
+    QFETCH(QString, untouched);
+    const QString path = write_story();
+    auto window = open_on(path, QStringLiteral("planner"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    settle();
+    const QPointer<ChapterScenesContainer> kept = scene_flow(*window, untouched);
+    QVERIFY(kept);
+
+    OutlinerModel& outliner = window->context().outliner_model();
+    const QString book = window->session().project().books[0]->name;
+    window->outliner()->expandAll();
+    fixture_->prompts.file_names.append(QStringLiteral("Ferry"));
+    QVERIFY(choose_in_outliner_menu(*window, outliner_row(outliner, QStringList{book} + row), entry));
+    settle();
+    // The keys go to the window again once its menu has gone.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    for (int undo = 0; undo < undos; ++undo)
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    QCOMPARE(window->session().undo_stack().index(), 1 - undos);
+    QVERIFY2(kept && window->components().planner.flow()->rows().contains(kept.data()),
+             "a chapter the edit did not touch was built again");
+
+    QSignalSpy saved(&window->session(), &ProjectSession::project_saved);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(saved.count(), 1);
+    auto built_anew = open_on(path, QStringLiteral("planner"));
+    const QStringList expected = board_of(*built_anew);
+    QVERIFY(expected.contains(QStringLiteral("heading C1")));
+    QCOMPARE(board_of(*window), expected);
 }
 
 void tst_PlannerOnShow::go_to_writer_types_into_the_scene_data()

@@ -1,6 +1,6 @@
 // Objective: the planner refresh protocol runs each request at once outside a suspension scope,
 // and inside nested scopes folds every request into exactly one refresh at the outermost end: a
-// full one when a full or chapter refresh was asked for, else one targeted refresh of the distinct
+// full one when a full, chapter or tree refresh was asked for, else one targeted refresh of the distinct
 // containers in first-seen order. A scope left by an exception still refreshes and leaves nothing
 // behind for the next scope.
 #include "support/command_test_host.h"
@@ -26,8 +26,8 @@ namespace {
 
 // Runs the steps of a little script against the host's planner refresh. "open" and "close" enter
 // and leave a suspension scope ("close" then logs "end"); "full", "cards:<names>",
-// "chapters:<names>" and "card:<text>" make the four requests ("card:gone" names a card that is in
-// no container).
+// "chapters:<names>", "card:<text>" and "tree" make the five requests ("card:gone" names a card
+// that is in no container).
 void run_script(CommandTestHost& host, const QStringList& steps)
 {
     std::vector<std::unique_ptr<PlannerRefresh::Scope>> scopes;
@@ -51,6 +51,8 @@ void run_script(CommandTestHost& host, const QStringList& steps)
             for (const QString& name : names)
                 chapters << host.chapter(name);
             host.refresh.refresh_planner_for_chapters(chapters);
+        } else if (verb == "tree") {
+            host.refresh.refresh_planner_for_tree();
         } else if (verb == "card") {
             const auto card = host.card(names.value(0));
             host.refresh.refresh_planner_for_card(card ? card : std::make_shared<Card>(names.value(0)));
@@ -84,6 +86,9 @@ void tst_PlannerRefresh::requests_fold_into_one_refresh_data()
         << QStringList{"open", "open", "full", "close", "cards:S1", "close"} << QStringList{"end", "full", "end"};
     QTest::newRow("a chapter request becomes a full refresh")
         << QStringList{"open", "cards:S1", "chapters:C1,C2", "close"} << QStringList{"full", "end"};
+    QTest::newRow("outside a scope a tree request runs at once") << QStringList{"tree"} << QStringList{"tree"};
+    QTest::newRow("a tree request becomes a full refresh")
+        << QStringList{"open", "tree", "cards:S1", "close"} << QStringList{"full", "end"};
     QTest::newRow("card requests refresh the card's container, nowhere is the loose cards")
         << QStringList{"open", "card:d", "card:q", "card:gone", "card:y", "card:d", "close"}
         << QStringList{"cards: S2, W1, loose", "end"};
@@ -114,6 +119,8 @@ void tst_PlannerRefresh::missing_handlers_data()
         << QStringList{"end"};
     QTest::newRow("no chapter handler: a chapter request refreshes everything")
         << QStringList{"full", "containers"} << QStringList{"chapters:C1,C2", "chapters:"} << QStringList{"full"};
+    QTest::newRow("no tree handler: a tree request refreshes everything")
+        << QStringList{"full"} << QStringList{"tree"} << QStringList{"full"};
     QTest::newRow("no container lookup: a card refreshes the loose cards")
         << QStringList{"containers"} << QStringList{"card:a"} << QStringList{"cards: loose"};
     QTest::newRow("no container handler: the scope's targeted refresh does nothing")

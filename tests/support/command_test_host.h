@@ -152,6 +152,7 @@ public:
                     log << QStringLiteral("chapters: ") + names_of(chapters).join(QStringLiteral(", "));
                 },
             .book = [this](const std::shared_ptr<Book>& book) { log << QStringLiteral("book: ") + book->name; },
+            .tree = [this] { log << QStringLiteral("tree"); },
             .container_of = [this](const std::shared_ptr<Card>& card) { return find_card_container(project, card); },
         });
     }
