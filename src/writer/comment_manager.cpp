@@ -5,8 +5,8 @@
 #include "platform/guarded.h"
 #include "platform/qss_generator.h"
 #include "writer/extra_selection_layers.h"
+#include "writer/layout_progress.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QHelpEvent>
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
@@ -132,6 +132,17 @@ void CommentManager::_writer_changed()
 QString CommentManager::comment_id_at_position(int position) const
 {
     return comment_id_at(*editor_.document(), position);
+}
+
+QString CommentManager::comment_id_at_point(QPoint viewport_pos) const
+{
+    const std::optional<int> position = laid_out_position_at(*editor_.document(), _in_document(viewport_pos));
+    return position ? comment_id_at_position(*position) : QString();
+}
+
+QPointF CommentManager::_in_document(QPoint viewport_pos) const
+{
+    return viewport_pos + QPoint(editor_.horizontalScrollBar()->value(), editor_.verticalScrollBar()->value());
 }
 
 std::optional<CommentData> CommentManager::data_for(const QString& id) const
@@ -272,12 +283,16 @@ CommentManager::TextRange CommentManager::_text_near_view() const
     QRect seen = viewport.visibleRegion().boundingRect();
     if (seen.isEmpty())
         seen = QRect(0, 0, viewport.width(), editor_.window()->height());
-    seen.translate(editor_.horizontalScrollBar()->value(), editor_.verticalScrollBar()->value());
+    seen.translate(_in_document(QPoint()).toPoint());
     // A screenful above and below as well, so a short scroll finds its tint in place already.
     const int margin = std::max(seen.height(), editor_.window()->height());
-    const QAbstractTextDocumentLayout& layout = *editor_.document()->documentLayout();
-    return {layout.hitTest(QPointF(0, std::max(0, seen.top() - margin)), Qt::FuzzyHit),
-            layout.hitTest(QPointF(seen.right(), seen.bottom() + margin), Qt::FuzzyHit)};
+    const QTextDocument& document = *editor_.document();
+    // Below the laid-out text the view reaches to the end: its tint is ready when the layout is.
+    const auto position_at = [&document](QPointF point) {
+        return laid_out_position_at(document, point).value_or(document.characterCount() - 1);
+    };
+    return {position_at(QPointF(0, std::max(0, seen.top() - margin))),
+            position_at(QPointF(seen.right(), seen.bottom() + margin))};
 }
 
 void CommentManager::_show_tint_near_view()
@@ -351,7 +366,7 @@ bool CommentManager::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const std::optional<CommentData> data =
-        visible_ ? data_for(comment_id_at_position(editor_.cursorForPosition(help->pos()).position())) : std::nullopt;
+        visible_ ? data_for(comment_id_at_point(help->pos())) : std::nullopt;
     if (!data) {
         QToolTip::hideText();
         return QObject::eventFilter(watched, event);

@@ -41,6 +41,8 @@ public:
     void delete_comment(const QString& id);
 
     QString comment_id_at_position(int position) const;
+    // The comment under a point of the editor's viewport; none below the text laid out so far.
+    QString comment_id_at_point(QPoint viewport_pos) const;
     std::optional<CommentData> data_for(const QString& id) const;
     bool knows_comments() const { return !data_.isEmpty(); }
 
@@ -92,6 +94,7 @@ private:
         bool operator==(const TextRange&) const = default;
     };
     TextRange _text_near_view() const;
+    QPointF _in_document(QPoint viewport_pos) const;
     void _show_tint_near_view();
     // Tints the part a scroll brought near the view, on the next turn.
     void _follow_view();

@@ -29,7 +29,7 @@ bool add_comment_menu_actions(QMenu& menu, QTextEdit& editor, const QPoint& view
                          });
         added = true;
     }
-    const QString id = manager->comment_id_at_position(editor.cursorForPosition(viewport_pos).position());
+    const QString id = manager->comment_id_at_point(viewport_pos);
     if (const std::optional<CommentData> current = manager->data_for(id)) {
         QObject::connect(menu.addAction(QObject::tr("Edit Comment…")), &QAction::triggered, manager,
                          [manager, id, current, parent, changed] {

@@ -25,6 +25,23 @@ QTextBlock last_laid_out_block(const QTextDocument& document)
     return done < 0 ? QTextBlock() : document.findBlockByNumber(done);
 }
 
+// The position nearest `point` within a laid-out paragraph, as the layout's fuzzy hit test places it.
+int position_in_block(const QTextDocument& document, const QTextBlock& block, QPointF point)
+{
+    // A table's cells sit side by side: the layout places a point among them itself.
+    if (document.frameAt(block.position()) != document.rootFrame())
+        return document.documentLayout()->hitTest(point, Qt::FuzzyHit);
+    const QTextLayout& lines = *block.layout();
+    const QPointF inside = point - document.documentLayout()->blockBoundingRect(block).topLeft() +
+                           lines.boundingRect().topLeft();
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        const QTextLine line = lines.lineAt(i);
+        if (inside.y() < line.y() + line.height() || i == lines.lineCount() - 1)
+            return block.position() + line.xToCursor(inside.x());
+    }
+    return block.position();
+}
+
 }  // namespace
 
 bool layout_finished(const QTextDocument& document) { return laid_out(document.lastBlock()); }
@@ -38,6 +55,34 @@ qreal laid_out_height(const QTextDocument& document)
         return 0;
     // Asked of a paragraph laid out already, the layout answers without laying out more.
     return document.documentLayout()->blockBoundingRect(last).bottom() + document.documentMargin();
+}
+
+QTextBlock block_reaching_height(const QTextDocument& document, qreal y)
+{
+    const QTextBlock last = layout_finished(document) ? document.lastBlock() : last_laid_out_block(document);
+    const QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    // Asked only of laid-out paragraphs, whose places grow with their number, the layout lays out
+    // nothing more.
+    if (!last.isValid() || layout.blockBoundingRect(last).bottom() < y)
+        return {};
+    int above = -1;
+    int reaching = last.blockNumber();
+    while (reaching - above > 1) {
+        const int middle = above + (reaching - above) / 2;
+        if (layout.blockBoundingRect(document.findBlockByNumber(middle)).bottom() < y)
+            above = middle;
+        else
+            reaching = middle;
+    }
+    return document.findBlockByNumber(reaching);
+}
+
+std::optional<int> laid_out_position_at(const QTextDocument& document, QPointF point)
+{
+    const QTextBlock block = block_reaching_height(document, point.y());
+    if (!block.isValid())
+        return std::nullopt;
+    return position_in_block(document, block, point);
 }
 
 LayoutPacer& LayoutPacer::of(QTextDocument& document)

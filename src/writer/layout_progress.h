@@ -6,7 +6,11 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QPointF>
+#include <QTextBlock>
 #include <QtGlobal>
+
+#include <optional>
 
 class QTextDocument;
 
@@ -20,6 +24,12 @@ bool layout_finished(const QTextDocument& document);
 // The height of the document as far as it is laid out: all of it once the layout is finished, or
 // for a short document, which this finishes.
 qreal laid_out_height(const QTextDocument& document);
+// The first paragraph laid out so far that reaches down to `y`, found by halving; none when `y`
+// lies below the laid-out part. Qt's own hit test walks every paragraph for a point there.
+QTextBlock block_reaching_height(const QTextDocument& document, qreal y);
+// The text position nearest `point` (in document coordinates) among the paragraphs laid out so
+// far; none below them.
+std::optional<int> laid_out_position_at(const QTextDocument& document, QPointF point);
 
 // Lays a document that took a long text out in slices of a few milliseconds, one per turn of the
 // event loop, until it is laid out to its end. Qt's own steps double in size up to 200,000

@@ -71,6 +71,8 @@ private slots:
     void long_text_tints_the_comments_near_the_view_data();
     void long_text_tints_the_comments_near_the_view();
     void tooltip_shows_the_comment();
+    void tooltip_finds_the_comment_in_a_long_text_data();
+    void tooltip_finds_the_comment_in_a_long_text();
     void save_and_load_keep_modes_and_versions_apart();
     void reload_restamps_and_a_save_in_between_keeps_the_records();
     void stores_only_what_changed_since_the_last_store();
@@ -400,6 +402,51 @@ void tst_Comments::tooltip_shows_the_comment()
     QHelpEvent hidden(QEvent::ToolTip, over, editor_->viewport()->mapToGlobal(over));
     QCoreApplication::sendEvent(editor_->viewport(), &hidden);
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void tst_Comments::tooltip_finds_the_comment_in_a_long_text_data()
+{
+    QTest::addColumn<double>("where");  // share of the text's lines; past 1 is below the text
+    QTest::newRow("start") << 0.0;
+    QTest::newRow("middle") << 0.5;
+    QTest::newRow("end") << 1.0;
+    QTest::newRow("below the text") << 2.0;
+}
+
+// Every line carries its own comment, to its last character: the one under the pointer is shown,
+// and below the last line none is.
+void tst_Comments::tooltip_finds_the_comment_in_a_long_text()
+{
+    QFETCH(double, where);
+    constexpr int LINES = 600;
+    QStringList lines;
+    for (int i = 0; i < LINES; ++i)
+        lines.append(QStringLiteral("Line %1 of the harbour story").arg(i));
+    editor_->setPlainText(lines.join(QLatin1Char('\n')));
+    for (int i = 0; i < LINES; ++i) {
+        const QTextBlock block = editor_->document()->findBlockByNumber(i);
+        const int end = block.position() + block.length() - 1;
+        QVERIFY(manager_->add_comment(selection(*editor_, block.position(), end), {QStringLiteral("Note %1.").arg(i), 1}));
+    }
+    const int line = std::min(int(where * (LINES - 1)), LINES - 1);
+    QTextCursor cursor(editor_->document()->findBlockByNumber(line));
+    cursor.setPosition(cursor.position() + 3);
+    editor_->setTextCursor(cursor);
+    editor_->ensureCursorVisible();
+    QPoint over = editor_->cursorRect().center();
+    if (where > 1) {
+        editor_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->maximum());
+        over = QPoint(over.x(), editor_->viewport()->height() - 1);
+        QVERIFY(over.y() > editor_->cursorRect(QTextCursor(editor_->document()->lastBlock())).bottom());
+    }
+    QHelpEvent help(QEvent::ToolTip, over, editor_->viewport()->mapToGlobal(over));
+    QCoreApplication::sendEvent(editor_->viewport(), &help);
+    if (where > 1) {
+        QTRY_VERIFY(!QToolTip::isVisible());
+        return;
+    }
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("Note %1.").arg(line)), qPrintable(QToolTip::text()));
 }
 
 // Objective: each mode and version of a scene keeps its own comments.
