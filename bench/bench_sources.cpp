@@ -166,7 +166,13 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(gallery.get(), step, Qt::QueuedConnection);
         QCoreApplication::sendPostedEvents(gallery.get(), QEvent::MetaCall);
     };
-    const auto wait_for_thumbnails = [&gallery] {
+    // The tiles are made over several turns, each asking for its thumbnail as it is made.
+    const auto wait_for_tiles = [&gallery] {
+        while (gallery->image_list()->count() < gallery->listed_ids().size())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    const auto wait_for_thumbnails = [&gallery, &wait_for_tiles] {
+        wait_for_tiles();
         while (gallery->thumbnails().pending_count() > 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
@@ -217,7 +223,7 @@ int main(int argc, char** argv)
             gallery->update_images();
             gallery->grab();
         },
-        [] {});
+        wait_for_tiles);
     report_interaction("list all 2,000 Sources items again, thumbnails cached", relist);
     gallery.reset();
     if (argc > 1)

@@ -43,10 +43,18 @@ QMimeData* GalleryItemList::mimeData(const QList<QListWidgetItem*>& items) const
     return data;
 }
 
+void GalleryItemList::keyPressEvent(QKeyEvent* event)
+{
+    emit whole_list_needed();
+    QListWidget::keyPressEvent(event);
+}
+
 void GalleryItemList::startDrag(Qt::DropActions actions)
 {
-    if (selectedItems().size() == 1)
-        QListWidget::startDrag(actions);
+    if (selectedItems().size() != 1)
+        return;
+    emit whole_list_needed();
+    QListWidget::startDrag(actions);
 }
 
 int GalleryItemList::drop_gap_at(QPoint position) const

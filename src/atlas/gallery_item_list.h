@@ -23,10 +23,14 @@ public:
 signals:
     // The row at `from` was dropped into the gap `gap` (0 = before the first row).
     void row_dropped(int from, int gap);
+    // A key or a drag is about to act on the list as a whole (select all, go to the end, drop
+    // after the last row), so any row still to come is wanted now.
+    void whole_list_needed();
 
 protected:
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
+    void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions actions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -170,6 +170,7 @@ void GalleryWidget::move_listed_row(int from, int gap)
 
 void GalleryWidget::_reselect(const QStringList& ids)
 {
+    finish_listing();
     for (const QString& id : ids)
         if (QListWidgetItem* row = rows_by_id_.value(id))
             row->setSelected(true);

@@ -10,6 +10,7 @@
 #include "model/asset_folders.h"
 #include "model/pending_edits.h"
 #include "model/source_items.h"
+#include "platform/sliced_steps.h"
 #include "platform/svg_tint.h"
 
 #include <QComboBox>
@@ -51,7 +52,7 @@ QIcon transparent_icon()
 // would style and resolve the whole subtree again.
 GalleryWidget::GalleryWidget(GalleryHost& host, QWidget* parent, StagedBuildMode build)
     : QWidget(parent), host_(host), album_images_(&host.gallery_albums()), thumbnails_(new SourceThumbnailCache(this)),
-      file_imports_(new SourceFileImports(this)), placeholder_icon_(transparent_icon())
+      file_imports_(new SourceFileImports(this)), tile_steps_(new SlicedSteps(this)), placeholder_icon_(transparent_icon())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +76,7 @@ GalleryWidget::GalleryWidget(GalleryHost& host, QWidget* parent, StagedBuildMode
     connect(image_list_, &QListWidget::itemSelectionChanged, this, &GalleryWidget::show_preview);
     connect(image_list_, &QListWidget::itemChanged, this, &GalleryWidget::_on_item_renamed);
     connect(image_list_, &GalleryItemList::row_dropped, this, &GalleryWidget::move_listed_row);
+    connect(image_list_, &GalleryItemList::whole_list_needed, this, &GalleryWidget::finish_listing);
     connect(image_list_, &QWidget::customContextMenuRequested, this, &GalleryWidget::_show_item_menu);
     connect(preview_, &SourcesPreviewPane::item_edited, this, &GalleryWidget::_on_item_edited);
     if (build == StagedBuildMode::Whole)
@@ -348,25 +350,39 @@ SourcesFilter GalleryWidget::_current_filter() const
 
 void GalleryWidget::update_images()
 {
-    const QSignalBlocker blocker(image_list_);
-    image_list_->setUpdatesEnabled(false);
-    image_list_->clear();
+    tile_steps_->drop();
+    {
+        const QSignalBlocker blocker(image_list_);
+        image_list_->clear();
+    }
     rows_by_id_.clear();
     listed_places_.clear();
+    listed_order_.clear();
     for (const ListedSourceItem& listed : gather_visible_items(album_images(), _current_filter())) {
-        const ordered_json& item = (*source_folder(album_images(), listed.folder))[std::size_t(listed.index)];
-        // Filled in before it joins the list, which would otherwise announce each field apart.
-        auto* row = new QListWidgetItem(json_string(item, "name"));
-        row->setData(Qt::UserRole, listed.id);
-        row->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        row->setFlags(row->flags() | Qt::ItemIsEditable);
-        _set_row_icon(row, item);
-        image_list_->addItem(row);
-        rows_by_id_.insert(listed.id, row);
         listed_places_.insert(listed.id, listed);
+        listed_order_.append(listed.id);
+        tile_steps_->add([this, listed] { _append_tile(listed); });
     }
-    image_list_->setUpdatesEnabled(true);
     show_preview();
+    tile_steps_->start();
+}
+
+void GalleryWidget::finish_listing() { tile_steps_->finish(); }
+
+void GalleryWidget::_append_tile(const ListedSourceItem& listed)
+{
+    const ordered_json* item = _listed_item(listed.id);
+    if (!item)
+        return;  // removed since it was listed; the removal lists the folder again
+    // Filled in before it joins the list, which would otherwise announce each field apart.
+    auto* row = new QListWidgetItem(json_string(*item, "name"));
+    row->setData(Qt::UserRole, listed.id);
+    row->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
+    _set_row_icon(row, *item);
+    const QSignalBlocker blocker(image_list_);
+    image_list_->addItem(row);
+    rows_by_id_.insert(listed.id, row);
 }
 
 void GalleryWidget::_set_row_icon(QListWidgetItem* row, const ordered_json& item)
@@ -414,10 +430,7 @@ void GalleryWidget::_changed() { host_.mark_sources_changed(); }
 
 QStringList GalleryWidget::listed_ids() const
 {
-    QStringList ids;
-    for (int row = 0; row < image_list_->count(); ++row)
-        ids.append(image_list_->item(row)->data(Qt::UserRole).toString());
-    return ids;
+    return listed_order_;
 }
 
 QStringList GalleryWidget::selected_ids() const
@@ -460,6 +473,7 @@ bool GalleryWidget::select_source_item(const QString& folder, const QString& id)
     }
     _quietly([&] { _select_folder_row(folder); });
     update_images();
+    finish_listing();
     QListWidgetItem* row = id.isEmpty() ? nullptr : rows_by_id_.value(id);
     if (!row)
         return false;

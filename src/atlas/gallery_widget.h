@@ -26,6 +26,7 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QSplitter;
+class SlicedSteps;
 class SourceThumbnailCache;
 class SourcesPreviewPane;
 class SourcesToolButton;
@@ -54,8 +55,11 @@ public:
     void load_gallery();
     // Follows folders added or removed behind the tab's back, keeping the selected folder.
     void sync_albums_from_project();
-    // Lists the items the filters let through.
+    // Lists the items the filters let through. The tiles are made over a few turns of the event
+    // loop; a listing started meanwhile replaces the one still filling.
     void update_images();
+    // Makes the tiles still waiting now, for whatever reads the whole list.
+    void finish_listing();
     void show_preview();
     // Shows the item of `id` in `folder` with the outliner and tag filters off; true only when
     // its row was selected.
@@ -95,7 +99,7 @@ public:
     QComboBox* type_selector() const { return type_selector_; }
     QLineEdit* tags_field() const { return tags_field_; }
     QWidget* tags_bar() const { return tags_bar_; }
-    // The ids of the listed rows in order.
+    // The ids of the listed items in order, the tiles still to make included.
     QStringList listed_ids() const;
     // The ids of the selected rows in selection order.
     QStringList selected_ids() const;
@@ -114,6 +118,7 @@ private:
     void _tint_folder_icons();
     void _select_folder_row(const QString& folder);
     SourcesFilter _current_filter() const;
+    void _append_tile(const ListedSourceItem& listed);
     void _set_row_icon(QListWidgetItem* row, const ordered_json& item);
     void _on_thumbnail_ready(const QString& id);
     void _on_item_edited(const QString& id);
@@ -162,8 +167,10 @@ private:
     SourcesToolButton* link_button_ = nullptr;
     QLineEdit* tag_filter_text_ = nullptr;
     QComboBox* type_selector_ = nullptr;
+    SlicedSteps* tile_steps_ = nullptr;  // the tiles of the listing still to make
     QHash<QString, QListWidgetItem*> rows_by_id_;
     QHash<QString, ListedSourceItem> listed_places_;  // where each listed item was when listed
+    QStringList listed_order_;
     QIcon placeholder_icon_;  // shown until a row's thumbnail is drawn
     bool loaded_ = false;
 };

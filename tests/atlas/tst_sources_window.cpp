@@ -3,7 +3,9 @@
 // project changed and survive a save and reopen (the pictures byte for byte); New and Open show
 // the new project's folders; Copy fills the window's sources clipboard; the outliner's current
 // object drives the link button; a tab built in slices by the trickle, clicked at any point of
-// its build, shows and behaves as one built at once, and follows the outliner.
+// its build, shows and behaves as one built at once, and follows the outliner; a long listing's
+// tiles, made over several turns, end as the whole listing, a newer listing replacing an older
+// one still filling, and Ctrl+A meanwhile selects every listed item.
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "atlas/gallery_host.h"
@@ -12,6 +14,7 @@
 #include "atlas/sources_tool_button.h"
 #include "model/source_items.h"
 #include "outline/outliner_tree_view.h"
+#include "platform/clock.h"
 #include "support/fixture_file.h"
 #include "support/test_main.h"
 #include "support/window_fixture.h"
@@ -26,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -42,6 +47,47 @@ ordered_json research_folders(const std::string& linked_id)
     ordered_json ferry = new_source_item("note", "Ferry times");
     ferry["html"] = "<p>Twice a day in winter</p>";
     return {{"Harbour", ordered_json::array({lighthouse, tides, warning})}, {"Island", ordered_json::array({ferry})}};
+}
+
+// A clock on which every reading is a millisecond after the last, so a listing made in turns of
+// bounded time takes the same many turns however fast the machine is.
+class TickingClock final : public Clock {
+public:
+    qint64 monotonic_ms() const override { return ++ticks_; }
+
+private:
+    mutable qint64 ticks_ = 0;
+};
+
+// `count` notes named "{prefix} n", every third tagged "tide".
+ordered_json many_notes(const QString& prefix, int count)
+{
+    ordered_json notes = ordered_json::array();
+    for (int n = 0; n < count; ++n) {
+        notes.push_back(new_source_item("note", QStringLiteral("%1 %2").arg(prefix).arg(n)));
+        if (n % 3 == 0)
+            notes.back()["tags"] = ordered_json::array({"tide"});
+    }
+    return notes;
+}
+
+// The ids of the item list's tiles, in order.
+QStringList tile_ids(GalleryWidget& gallery)
+{
+    QStringList ids;
+    for (int row = 0; row < gallery.image_list()->count(); ++row)
+        ids.append(gallery.image_list()->item(row)->data(Qt::UserRole).toString());
+    return ids;
+}
+
+// The ids of `folder`'s items whose names pass `keep`.
+QStringList ids_in(const ordered_json& albums, const std::string& folder, const std::function<bool(int)>& keep)
+{
+    QStringList ids;
+    for (std::size_t n = 0; n < albums[folder].size(); ++n)
+        if (keep(int(n)))
+            ids.append(json_string(albums[folder][n], "id"));
+    return ids;
 }
 
 // What the writer sees of a Sources page: its folders, the current one, its listed items and
@@ -85,7 +131,11 @@ class tst_SourcesWindow : public QObject {
     Q_OBJECT
 private slots:
     void init() { fixture_ = std::make_unique<WindowFixture>(); }
-    void cleanup() { fixture_.reset(); }
+    void cleanup()
+    {
+        fixture_.reset();
+        install_clock(nullptr);
+    }
     void the_tab_is_the_real_page();
     void folder_order_and_items_survive_save_and_reopen();
     void new_project_shows_its_own_folders();
@@ -98,11 +148,17 @@ private slots:
     void long_notes_show_once_ready();
     void a_note_loading_loses_nothing_data();
     void a_note_loading_loses_nothing();
+    void long_listings_fill_to_the_whole_listing_data();
+    void long_listings_fill_to_the_whole_listing();
+    void a_second_folder_switch_replaces_the_first();
+    void select_all_while_filling_selects_every_item();
 
 private:
     std::unique_ptr<MainWindow> shown_window() const;
     static GalleryWidget* gallery_of(MainWindow& window);
     bool save(MainWindow& window, const QString& name) const;
+    // A shown window whose Sources folders hold 1,500, 1,500 and 3 notes, on a ticking clock.
+    std::unique_ptr<MainWindow> window_with_long_folders() const;
 
     std::unique_ptr<WindowFixture> fixture_;
 };
@@ -455,6 +511,90 @@ void tst_SourcesWindow::a_note_loading_loses_nothing()
     } else {
         QCOMPARE(pane.currentIndex(), int(SourcesPreviewPane::PREVIEW_OVERSIZED_NOTE));
     }
+}
+
+
+std::unique_ptr<MainWindow> tst_SourcesWindow::window_with_long_folders() const
+{
+    auto window = shown_window();
+    install_clock(std::make_unique<TickingClock>());
+    ordered_json& albums = window->session().project().gallery_albums.edit();
+    albums = ordered_json::object();
+    albums["Harbour"] = many_notes(QStringLiteral("Harbour"), 1500);
+    albums["Island"] = many_notes(QStringLiteral("Island"), 1500);
+    albums["Lighthouse"] = many_notes(QStringLiteral("Lighthouse"), 3);
+    return window;
+}
+
+void tst_SourcesWindow::long_listings_fill_to_the_whole_listing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("tagged_only");
+    QTest::newRow("open") << "open" << QStringList{"Harbour"} << false;
+    QTest::newRow("filter by folder off") << "all folders" << QStringList{"Harbour", "Island", "Lighthouse"} << false;
+    QTest::newRow("tag search") << "search" << QStringList{"Harbour"} << true;
+}
+
+void tst_SourcesWindow::long_listings_fill_to_the_whole_listing()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, folders);
+    QFETCH(bool, tagged_only);
+    auto window = window_with_long_folders();
+    GalleryWidget* gallery = gallery_of(*window);
+    QVERIFY(gallery);
+    if (action == QLatin1String("all folders")) {
+        QTest::mouseClick(gallery->folder_filter_button(), Qt::LeftButton);
+    } else if (action == QLatin1String("search")) {
+        QTest::mouseClick(gallery->tag_filter_button(), Qt::LeftButton);
+        gallery->tag_filter_field()->setFocus();
+        QTest::keyClicks(gallery->tag_filter_field(), QStringLiteral("TIDE"));
+        QTest::keyClick(gallery->tag_filter_field(), Qt::Key_Return);
+    }
+    QStringList expected;
+    for (const QString& folder : folders)
+        expected += ids_in(gallery->album_images(), folder.toStdString(),
+                           [&](int n) { return !tagged_only || n % 3 == 0; });
+    QTRY_COMPARE(gallery->image_list()->count(), expected.size());
+    QCoreApplication::processEvents();
+    QCOMPARE(tile_ids(*gallery), expected);
+    QCOMPARE(gallery->listed_ids(), expected);
+    QVERIFY(gallery->selected_ids().isEmpty());
+    click_item(*gallery, expected.last());
+    QCOMPARE(gallery->selected_ids(), QStringList{expected.last()});
+    QCOMPARE(gallery->preview()->currentIndex(), int(SourcesPreviewPane::PREVIEW_NOTE));
+}
+
+void tst_SourcesWindow::a_second_folder_switch_replaces_the_first()
+{
+    auto window = window_with_long_folders();
+    GalleryWidget* gallery = gallery_of(*window);
+    QVERIFY(gallery);
+    QListWidget* folders = gallery->albums_list();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(folders->item(1)).center());
+    QCOMPARE(gallery->get_current_album(), std::optional<QString>(QStringLiteral("Island")));
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(folders->item(2)).center());
+    QCOMPARE(gallery->get_current_album(), std::optional<QString>(QStringLiteral("Lighthouse")));
+    const QStringList lighthouse = ids_in(gallery->album_images(), "Lighthouse", [](int) { return true; });
+    QTRY_COMPARE(tile_ids(*gallery), lighthouse);
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(tile_ids(*gallery), lighthouse);
+}
+
+void tst_SourcesWindow::select_all_while_filling_selects_every_item()
+{
+    auto window = window_with_long_folders();
+    GalleryWidget* gallery = gallery_of(*window);
+    QVERIFY(gallery);
+    QTest::mouseClick(gallery->folder_filter_button(), Qt::LeftButton);
+    gallery->image_list()->setFocus();
+    QTest::keyClick(gallery->image_list(), Qt::Key_A, Qt::ControlModifier);
+    const QStringList every = gallery->listed_ids();
+    QCOMPARE(every.size(), 3003);
+    QCOMPARE(tile_ids(*gallery), every);
+    QCOMPARE(gallery->selected_ids().size(), every.size());
 }
 
 TORVEL_TEST_MAIN(tst_SourcesWindow)
