@@ -243,6 +243,9 @@ QStringList shown_content(MainWindow& window, const QString& key)
             for (const TimeCardWidget* card : strip->card_widgets)
                 shown << card->card->text;
     } else if (GalleryWidget* gallery = window.gallery_page(); gallery && key == QLatin1String("sources")) {
+        // The listing's tiles are made over a few turns.
+        if (!QTest::qWaitFor([gallery] { return gallery->image_list()->count() == gallery->listed_ids().size(); }))
+            qWarning("the Sources listing did not finish filling");
         for (const QListWidget* list : {gallery->albums_list(), gallery->image_list()})
             for (int row = 0; row < list->count(); ++row)
                 shown << list->item(row)->text();

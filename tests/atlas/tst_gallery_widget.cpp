@@ -84,8 +84,15 @@ QStringList folder_ids(const ordered_json& albums, const char* folder)
     return ids;
 }
 
+// The tiles of a listing are made over a few turns; a writer clicks the ones that show.
+bool wait_for_tiles(GalleryWidget& gallery)
+{
+    return QTest::qWaitFor([&] { return gallery.image_list()->count() == gallery.listed_ids().size(); });
+}
+
 void select_only(GalleryWidget& gallery, const QStringList& ids)
 {
+    QVERIFY(wait_for_tiles(gallery));
     gallery.image_list()->clearSelection();
     for (int row = 0; row < gallery.image_list()->count(); ++row)
         if (ids.contains(gallery.image_list()->item(row)->data(Qt::UserRole).toString()))
@@ -605,6 +612,7 @@ void tst_GalleryWidget::thumbnails_arrive_from_the_workers()
     if (waited)
         gallery.thumbnails().wait_for_pending();
     QTRY_COMPARE(gallery.thumbnails().pending_count(), 0);
+    QVERIFY(wait_for_tiles(gallery));
     const QImage picture = gallery.image_list()->item(1)->icon().pixmap(180, 180).toImage();
     QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::red));
     const QImage note = gallery.image_list()->item(0)->icon().pixmap(180, 180).toImage();
