@@ -291,6 +291,10 @@ void tst_WriterLongScene::long_script_is_stored_after_a_pause()
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor, QStringLiteral(" THE END"));
+    // A write the first key started lands before the pause, as it does for a writer who stops to
+    // think; the store the pause asks for would otherwise follow that write together with the
+    // words typed below.
+    let_preparations_land();
     fixture_->clock.advance(std::chrono::seconds(1));  // the store after the pause starts
     QTest::keyClicks(editor, QStringLiteral(" AT LAST"));
     if (leave_at_once) {
