@@ -53,7 +53,7 @@ QIcon tinted_tab_icon(const QString& key, const ChromeColours& colours)
     const QString path = QStringLiteral("tabs/%1.svg").arg(key);
     QIcon icon;
     icon.addPixmap(tinted_svg_pixmap(path, TAB_ICON_SIZE, colours.tab_icon), QIcon::Normal, QIcon::Off);
-    // Drawn once for both: every drawing parses the SVG again.
+    // Filled once for both states.
     const QPixmap selected = tinted_svg_pixmap(path, TAB_ICON_SIZE, colours.tab_icon_selected);
     icon.addPixmap(selected, QIcon::Normal, QIcon::On);
     icon.addPixmap(selected, QIcon::Selected, QIcon::Off);

@@ -10,21 +10,29 @@
 
 OversizedTextView::OversizedTextView(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    notice_ = new QLabel;
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+}
+
+// Made for the first text shown: the Writer page holds a view that most sessions never show, and
+// its parts would otherwise be made and measured with the first window.
+void OversizedTextView::_build_parts()
+{
+    notice_ = new QLabel(this);
     notice_->setWordWrap(true);
     notice_->setMargin(8);
-    layout->addWidget(notice_);
-    lines_view_ = new QPlainTextEdit;
+    layout_->addWidget(notice_);
+    lines_view_ = new QPlainTextEdit(this);
     lines_view_->setReadOnly(true);
-    layout->addWidget(lines_view_, 1);
+    layout_->addWidget(lines_view_, 1);
 }
 
 OversizedTextView::~OversizedTextView() = default;
 
 void OversizedTextView::show_text(const OversizedText& text)
 {
+    if (!notice_)
+        _build_parts();
     const QLocale locale;
     notice_->setText(tr("This text is too large to edit here: %1 characters, %2 of them in its longest paragraph. "
                         "It is shown as it is stored, read only, and is kept unchanged.")

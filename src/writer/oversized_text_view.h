@@ -10,6 +10,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QTextDocument;
+class QVBoxLayout;
 struct OversizedText;
 
 class OversizedTextView : public QWidget {
@@ -20,10 +21,14 @@ public:
 
     void show_text(const OversizedText& text);
 
+    // Made with the first text shown; none before.
     QLabel* notice() const { return notice_; }
     QPlainTextEdit* lines_view() const { return lines_view_; }
 
 private:
+    void _build_parts();
+
+    QVBoxLayout* layout_ = nullptr;
     QLabel* notice_ = nullptr;
     QPlainTextEdit* lines_view_ = nullptr;
     std::shared_ptr<QTextDocument> shown_;  // the view does not own the document it shows

@@ -99,6 +99,10 @@ WriterPage::WriterPage(WriterHost& host, AppSettings& settings, const WriterPage
     book_editor = new SceneEditor(&host, editor_area);
     _build_screenplay_pane(host, settings, look.zoom_level);
     oversized_view = new OversizedTextView(editor_area);
+    // The page opens on the book editor. The other two are hidden as they are made: the splitters
+    // measure every pane not hidden whenever a pane joins them, which would polish and lay out
+    // both for a first window that shows neither.
+    oversized_view->hide();
     _build_compass_pane(look.compass_header);
     writer_splitter->setStretchFactor(0, 1);
     writer_splitter->setStretchFactor(1, 0);
@@ -108,9 +112,6 @@ WriterPage::WriterPage(WriterHost& host, AppSettings& settings, const WriterPage
         tint_tool_icons({book_editor->format_toolbar, screenplay_toolbar}, {spell_toggle, typewriter_toggle},
                         look.toolbar_icon);
     give_overflow_buttons_icons({book_editor->format_toolbar, screenplay_toolbar}, look.toolbar_icon);
-    // The page opens on the book editor.
-    screenplay_pane->hide();
-    oversized_view->hide();
     book_editor->show();
 }
 
@@ -211,6 +212,7 @@ void WriterPage::_build_compass_pane(const QColor& header_colour)
 void WriterPage::_build_screenplay_pane(WriterHost& host, AppSettings& settings, int zoom_level)
 {
     screenplay_pane = new QWidget(editor_area);
+    screenplay_pane->hide();
     auto* layout = new QVBoxLayout(screenplay_pane);
     layout->setContentsMargins(0, 0, 0, 0);
 
