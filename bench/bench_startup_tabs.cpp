@@ -65,6 +65,7 @@ void time_trickle(MainWindow& window, const char* title)
     QMap<QString, TabSlices> tabs;
     QStringList order;
     QString sliced_since_beat;
+    const bool trace_slices = qEnvironmentVariableIsSet("TORVEL_BENCH_LONG_TURNS");
     QObject::connect(&trickle, &LazyTabPrewarmScheduler::slice_built, [&](const QString& label, double ms) {
         if (!tabs.contains(label))
             order.append(label);
@@ -72,6 +73,9 @@ void time_trickle(MainWindow& window, const char* title)
         ++tab.count;
         tab.longest_slice_ms = std::max(tab.longest_slice_ms, ms);
         sliced_since_beat = label;
+        // Names the turn the next long-turn line (TORVEL_BENCH_LONG_TURNS) describes.
+        if (trace_slices)
+            std::fprintf(stderr, "slice of %s:\n", qPrintable(label));
     });
     double longest_stall_ms = 0;
     QElapsedTimer since_beat;

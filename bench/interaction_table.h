@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,9 @@ inline constexpr double KEYSTROKE_GOAL_MS = 16;
 // handling: each is one turn of the GUI thread. Key and input-method events count apart, so a
 // keystroke's own turn can be told from the deferred work it starts. With TORVEL_BENCH_TURNS set
 // in the environment, each new longest turn names its event and receiver on stderr; with
-// TORVEL_BENCH_LONG_TURNS=<ms>, every turn at least that long does, with the receiver's owners.
+// TORVEL_BENCH_LONG_TURNS=<ms>, every turn at least that long does, with the receiver's owners and
+// the processor time the thread spent in it (which a busy machine does not stretch as it does the
+// wall-clock time).
 class TurnTimingApplication : public QApplication {
 public:
     TurnTimingApplication(int& argc, char** argv) : QApplication(argc, argv) { since_start_.start(); }
@@ -43,6 +46,7 @@ public:
         const QString owners = long_turn_ms_ > 0 ? owners_of(receiver) : QString();
         QElapsedTimer turn;
         turn.start();
+        const double cpu_at_start_ms = thread_cpu_ms();
         const bool handled = nested_notify(receiver, event);
         const double turn_ms = double(turn.nsecsElapsed()) / 1e6;
         double& longest = is_typing(type) ? longest_key_turn_ms_ : longest_other_turn_ms_;
@@ -53,8 +57,8 @@ public:
         longest = std::max(longest, turn_ms);
         if (long_turn_ms_ > 0 && turn_ms >= long_turn_ms_)
             // The monotonic clock's reading too, to find the turn in a profile recorded on that clock.
-            std::fprintf(stderr, "long turn %.1f ms, ending %.0f ms after the start (%.3f s): %s to a %s%s\n", turn_ms,
-                         double(since_start_.nsecsElapsed()) / 1e6,
+            std::fprintf(stderr, "long turn %.1f ms (processor %.1f ms), ending %.0f ms after the start (%.3f s): %s to a %s%s\n",
+                         turn_ms, thread_cpu_ms() - cpu_at_start_ms, double(since_start_.nsecsElapsed()) / 1e6,
                          (double(since_start_.msecsSinceReference()) + double(since_start_.nsecsElapsed()) / 1e6) / 1e3,
                          QMetaEnum::fromType<QEvent::Type>().valueToKey(type), receiver_class, qPrintable(owners));
         return handled;
@@ -75,6 +79,13 @@ public:
     static TurnTimingApplication& instance() { return *static_cast<TurnTimingApplication*>(qApp); }
 
 private:
+    static double thread_cpu_ms()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
     bool nested_notify(QObject* receiver, QEvent* event)
     {
         ++depth_;

@@ -101,7 +101,9 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent, StagedBuildMode 
     // takes a selection, only once it is complete.
     // A scroll area and its tab cost as much as the controls they hold: each takes a turn of its own.
     add_stage([this] { design_scroll_ = _add_scroll_tab(QStringLiteral("Design")); });
-    add_stage([this] { _make_selection_sections(); });
+    add_stage([this] { _make_layer_sections(); });
+    add_stage([this] { _make_text_sections(); });
+    add_stage([this] { built_page_.reset(_design_tab()); });
     add_stage([this] { _fill_design_tab(); });
     add_stage([this] { _add_clipart_tab(); });
     add_stage([this] { _add_fonts_tab(); });
@@ -112,7 +114,8 @@ ColorPanel::ColorPanel(DrawMainWindow& window, QWidget* parent, StagedBuildMode 
     });
     add_stage([this] { content_settings_ = new ContentSettingsGroup(window_); });
     add_stage([this] { layout_scroll_ = _add_scroll_tab(QStringLiteral("Layout")); });
-    add_stage([this] { layout_scroll_->setWidget(_layout_tab()); });
+    add_stage([this] { built_page_.reset(_layout_tab()); });
+    add_stage([this] { layout_scroll_->setWidget(built_page_.release()); });
     if (mode == StagedBuildMode::Whole)
         while (build_next_stage()) {
         }
@@ -127,7 +130,7 @@ ColorPanel::~ColorPanel() = default;
 
 void ColorPanel::_fill_design_tab()
 {
-    design_scroll_->setWidget(_design_tab());
+    design_scroll_->setWidget(built_page_.release());
     connect(tabs_, &QTabWidget::currentChanged, this, &ColorPanel::on_tab_changed);
     _push_drawing_values();
     _show_active_color();
@@ -177,12 +180,16 @@ QWidget* ColorPanel::_row(const QString& title, QWidget* control)
     return row;
 }
 
-void ColorPanel::_make_selection_sections()
+void ColorPanel::_make_layer_sections()
 {
     contents_panel_ = new ContentsLayersPanel(window_, *names_);
     set_layer_row_ = new SetLayerRow(window_);
-    const SelectionSource selection = [this] { return _selection(); };
     image_ = new ImageAdjustSection(*window_.scene);
+}
+
+void ColorPanel::_make_text_sections()
+{
+    const SelectionSource selection = [this] { return _selection(); };
     text_ = new TextOptionsSection(selection);
     dynamic_ = new DynamicTextSection(*window_.canvas, selection);
     dynamic_->register_pending_edits(window_.sidebar_edits);

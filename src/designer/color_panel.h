@@ -118,8 +118,11 @@ signals:
     void font_selected(const QString& font_path);
 
 private:
-    // The Design tab's panels that follow the selection, before the tab is filled.
-    void _make_selection_sections();
+    // The Design tab's panels that follow the selection, before the tab is filled: those of
+    // contents, layers and images, then those of texts.
+    void _make_layer_sections();
+    void _make_text_sections();
+    // Puts the Design tab's page, built a turn before, in its scroll area and shows its sections.
     void _fill_design_tab();
     void _add_clipart_tab();
     void _add_fonts_tab();
@@ -146,6 +149,8 @@ private:
     DrawMainWindow& window_;
     QTabWidget* tabs_;
     QScrollArea* design_scroll_ = nullptr;
+    // A tab's page between the turn that builds it and the one that places it.
+    std::unique_ptr<QWidget> built_page_;
     QScrollArea* layout_scroll_ = nullptr;
     int previous_index_ = DESIGN_TAB;
     ColorPicker* picker_ = nullptr;

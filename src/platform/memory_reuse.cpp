@@ -46,3 +46,10 @@ void reserve_heap_memory(std::size_t bytes)
     (void)bytes;
 #endif
 }
+
+void give_back_free_memory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

@@ -18,3 +18,10 @@ void keep_freed_memory_for_reuse();
 // the time of faulting the pages in, so run it off the GUI thread. Does nothing unless
 // keep_freed_memory_for_reuse was called.
 void reserve_heap_memory(std::size_t bytes);
+
+// Hands the heap's free pages back to the system, once a burst of work that will not come again
+// (the start-up's background builds) has left them free; the heap then keeps only what is in use.
+// Takes a few milliseconds and holds the allocator meanwhile, so run it off the GUI thread, and
+// before reserve_heap_memory, whose block it would give back too. Does nothing where the C
+// library is not glibc.
+void give_back_free_memory();

@@ -336,8 +336,10 @@ void ProjectSession::_learn_opened_file()
 
 void ProjectSession::prepare_save_memory()
 {
-    if (save_memory_bytes_ > 0)
-        save_pool_.start([bytes = save_memory_bytes_] { reserve_heap_memory(bytes); });
+    save_pool_.start([bytes = save_memory_bytes_] {
+        give_back_free_memory();
+        reserve_heap_memory(bytes);
+    });
 }
 
 void ProjectSession::_open_built_project(std::unique_ptr<Project> built, const ordered_json& record,

@@ -57,7 +57,8 @@ public:
     // Makes ready, on the save thread, the memory the next save of the open project builds its
     // record in. The open reserves it too, but the window's own work after an open (its lazy
     // views) takes that memory, and the first save then waits on the system for fresh pages:
-    // the window asks again once that work is done.
+    // the window asks again once that work is done. The heap's other free pages, which that work
+    // left behind, go back to the system first.
     void prepare_save_memory();
     // Finishes every save asked for, with what each announces, before returning.
     void wait_for_save();

@@ -1,10 +1,14 @@
 // The lazy tabs' sliced build: the trickle and a shown tab hand the event loop back between
 // slices, a tab shown part-way is finished and looks as the trickle would have left it, and a
 // failure in any slice leaves the failure text and a clean retry.
+#include "app/designer_widget.h"
 #include "app/lazy_tabs.h"
 #include "app/main_window.h"
 #include "app/settings_columns.h"
 #include "app/settings_widget.h"
+#include "designer/color_panel.h"
+#include "designer/draw_main_window.h"
+#include "designer/sidebar_layout_panel.h"
 #include "model/project.h"
 #include "planning/filter_widget.h"
 #include "planning/work_area.h"
@@ -20,6 +24,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -105,6 +110,8 @@ private slots:
     void publisher_clicked_part_way_is_complete();
     void timeline_clicked_part_way_is_complete_data();
     void timeline_clicked_part_way_is_complete();
+    void designer_clicked_part_way_is_complete_data();
+    void designer_clicked_part_way_is_complete();
 };
 
 void tst_LazyTabs::trickle_returns_to_the_event_loop_between_slices()
@@ -310,6 +317,51 @@ void tst_LazyTabs::timeline_clicked_part_way_is_complete()
     QCOMPARE(filters.first()->parentWidget(),
              clicked->findChild<WorkArea*>()->parentWidget()->parentWidget()->parentWidget());
     QCOMPARE(&clicked->project(), &window.session().project());
+}
+
+void tst_LazyTabs::designer_clicked_part_way_is_complete_data()
+{
+    QTest::addColumn<int>("slices_before_click");
+    QTest::newRow("its shell") << 1;
+    QTest::newRow("its sidebar's text sections") << 4;
+    QTest::newRow("its Design page built, not placed") << 5;
+    QTest::newRow("its Layout page built, not placed") << 12;
+    QTest::newRow("all but the swap") << 13;
+}
+
+// Objective: the Designer tab clicked while the trickle has built only part of it comes whole:
+// its sidebar has its four tabs, the Design and Layout pages in their places, and the Layout tab
+// answers a click with its layout list.
+void tst_LazyTabs::designer_clicked_part_way_is_complete()
+{
+    QFETCH(int, slices_before_click);
+    TempProgram program;
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* placeholder = qobject_cast<LazyTabPlaceholder*>(window.tab_page("designer"));
+    QVERIFY(placeholder);
+    for (int i = 0; i < slices_before_click; ++i)
+        QVERIFY(placeholder->build_slice());
+    QVERIFY(window.is_lazy_placeholder(window.tab_page("designer")));
+
+    QTabBar* window_tabs = window.tabs()->tabBar();
+    QTest::mouseClick(window_tabs, Qt::LeftButton, {},
+                      window_tabs->tabRect(window.tabs()->indexOf(placeholder)).center());
+    QTRY_VERIFY(qobject_cast<DesignerWidget*>(window.tab_page("designer")));
+    auto* clicked = qobject_cast<DesignerWidget*>(window.tab_page("designer"));
+    QCOMPARE(window.tabs()->currentWidget(), clicked);
+    ColorPanel& panel = *clicked->draw_main().color_panel;
+    QCOMPARE(panel.tabs()->count(), 4);
+    QVERIFY(panel.design_scroll()->widget());
+    QVERIFY(panel.design_scroll()->widget()->isAncestorOf(panel.section(QStringLiteral("Colour"))));
+    QVERIFY(panel.layout_scroll()->widget());
+    QVERIFY(panel.layout_scroll()->widget()->isAncestorOf(panel.layout_panel()->properties_section()));
+
+    QTabBar* sidebar_tabs = panel.tabs()->tabBar();
+    QTest::mouseClick(sidebar_tabs, Qt::LeftButton, {}, sidebar_tabs->tabRect(ColorPanel::LAYOUT_TAB).center());
+    QCOMPARE(panel.tabs()->currentIndex(), int(ColorPanel::LAYOUT_TAB));
+    QTRY_VERIFY(panel.layout_panel()->list_section()->isVisible());
 }
 
 TORVEL_TEST_MAIN(tst_LazyTabs)
