@@ -7,7 +7,9 @@
 //   the books in the outliner;
 // - a sizeable package of 100,000 binder items (20 parts of 50 chapters of 99 scenes of 40 words):
 //   opening, promoting a part, marking the whole manuscript Ignore and back, and the import, with
-//   the memory the process held at its peak, and then Ctrl+S's save of the project that much larger.
+//   the memory the process held at its peak, the Planner taking in the book's rows, scrolling
+//   through them, a full refresh and the tab shown again after a change made elsewhere, and then
+//   Ctrl+S's save of the project that much larger.
 // - a writer's package as the tool writes it on Windows (folders with text of their own, front
 //   matter and appendices outside the manuscript, typographic punctuation and links): the words
 //   the default import keeps against those pandoc finds in its text documents, when pandoc is
@@ -23,7 +25,10 @@
 #include "interchange/scriv_fixture.h"
 #include "interchange/scriv_import_wizard.h"
 #include "interchange/scriv_package.h"
+#include "model/planner_refresh.h"
 #include "model/text_statistics.h"
+#include "planning/planner_host.h"
+#include "platform/sliced_steps.h"
 #include "session/project_session.h"
 
 #include <QAbstractButton>
@@ -34,6 +39,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
@@ -236,6 +243,53 @@ bool novel_import(MainWindow& window, QApplication& app, const QString& folder, 
     return counts && counts->scenes == CHAPTERS * SCENES_PER_CHAPTER;
 }
 
+// Until the planner board holds a row for every act and chapter, and the boxes near the view.
+void wait_for_planner_rows(MainWindow& window)
+{
+    const TimelineContentWidget* board = window.components().planner.flow();
+    (void)QTest::qWaitFor([&] { return board->findChildren<SlicedSteps*>().isEmpty(); }, 600000);
+    settle_window();
+}
+
+// The Planner tab (current) on the project with the large book in.
+void planner_on_sizeable_book(MainWindow& window, const char* name)
+{
+    const auto row = [&](const char* what, const InteractionTiming& timing) {
+        std::printf("  %-40s %8.1f ms, longest GUI turn %.1f ms\n", what, timing.total_ms, timing.longest_turn_ms);
+        report_interaction(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), QLatin1String(what))), timing,
+                           60000);
+    };
+    row("planner takes in the book's rows", time_interaction([] {}, [&] { wait_for_planner_rows(window); }));
+
+    PlannerHost& planner = window.components().planner;
+    QScrollBar* scroll = planner.tab()->timeline_scroll->verticalScrollBar();
+    constexpr int SCROLL_STOPS = 12;
+    std::vector<InteractionTiming> stops;
+    for (int stop = 1; stop <= SCROLL_STOPS; ++stop)
+        stops.push_back(time_interaction([&] { scroll->setValue(scroll->maximum() / SCROLL_STOPS * stop); },
+                                         settle_window));
+    InteractionTiming scrolled;
+    for (const InteractionTiming& stop : stops)
+        scrolled = {std::max(scrolled.longest_turn_ms, stop.longest_turn_ms),
+                    std::max(scrolled.total_ms, stop.total_ms)};
+    row("scroll the planner through the book", scrolled);
+    scroll->setValue(0);
+    settle_window();
+
+    PlannerRefresh& refresh = planner.commands().planner_refresh();
+    row("full planner refresh",
+        time_interaction([&] { refresh.refresh_planner(); }, [&] { wait_for_planner_rows(window); }));
+
+    QTabWidget& tabs = *window.tabs();
+    tabs.setCurrentWidget(window.tab_page(QStringLiteral("writer")));
+    settle_window();
+    refresh.refresh_planner();
+    settle_window();
+    row("planner shown after a change elsewhere",
+        time_interaction([&] { tabs.setCurrentWidget(window.tab_page(QStringLiteral("planner"))); },
+                         [&] { wait_for_planner_rows(window); }));
+}
+
 bool sizeable_import(MainWindow& window, const QString& folder)
 {
     QElapsedTimer writing;
@@ -271,6 +325,7 @@ bool sizeable_import(MainWindow& window, const QString& folder)
 
     const std::optional<ScrivImportCounts> counts = import(name, *wizard, host);
     std::printf("  peak memory of the process               %8.0f MB\n", peak_memory_mb());
+    planner_on_sizeable_book(window, name);
 
     // Ctrl+S's save, in the background as the session makes it, of the project with the book in.
     ProjectSession& session = window.session();

@@ -97,7 +97,14 @@ int ChapterScenesContainer::heightForWidth(int width) const
 {
     if (flow_)
         return flow_->heightForWidth(width);
-    // The room the boxes are expected to take, laid out as they will be.
+    if (!expected_height_at_ || expected_height_at_->first != width)
+        expected_height_at_ = std::pair{width, _expected_height(width)};
+    return expected_height_at_->second;
+}
+
+int ChapterScenesContainer::_expected_height(int width) const
+{
+    // Laid out as the boxes will be.
     QList<QSize> sizes;
     for (const int cards : shown_.shown_cards)
         sizes.append({SceneBox::BOX_WIDTH, SceneBox::expected_height(host_, cards)});

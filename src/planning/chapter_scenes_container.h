@@ -70,9 +70,15 @@ private:
     // The gap among the shown boxes under a point: boxes grouped into rows by their tops.
     int _gap_for_pos(const QPoint& position) const;
 
+    // The room the boxes are expected to take at a width, before they are built.
+    int _expected_height(int width) const;
+
     PlannerHost& host_;
     FlowLayout* flow_ = nullptr;  // none until built
     const ShownScenes shown_;
+    // The last expected height asked for: the board's layout asks every row for its height at the
+    // same width many times a turn, and a large board has a thousand containers not built.
+    mutable std::optional<std::pair<int, int>> expected_height_at_;
     std::optional<int> drop_gap_;
 };
 

@@ -1,11 +1,13 @@
 // The board's side of a book that comes or goes as a whole (an import and its undo): only that
 // book's rows are added or taken out, the rest of the board stays as it was. The rows of a large
-// book are added over several turns, each within the budget of one.
+// book, as those of a board built anew, are added over several turns, each within the budget of one.
 #include "planning/planner_host.h"
 
+#include "planning/layout_clearing.h"
 #include "planning/planner_target.h"
 #include "platform/sliced_steps.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,7 +38,8 @@ QSet<const void*> acts_and_chapters_of(const QList<const Book*>& books)
 void PlannerHost::_refresh_book(const std::shared_ptr<Book>& book)
 {
     _refresh_around_board([this, &book] {
-        if (board_stale_ || !flow())
+        // A board still filling from a rebuild is filled again, with the book or without it.
+        if (board_stale_ || !flow() || _board_filling())
             _rebuild_board();
         else if (project().books.contains(book))
             _add_book_rows(book);
@@ -48,26 +51,36 @@ void PlannerHost::_refresh_book(const std::shared_ptr<Book>& book)
 void PlannerHost::_add_book_rows(const std::shared_ptr<Book>& book)
 {
     _drop_waiting_book_rows(book.get());
-    TimelineContentWidget* board = flow();
-    auto* steps = new SlicedSteps(board);
+    SlicedSteps* steps = _steps_placing_rows_of({book});
     waiting_book_rows_.insert(book.get(), steps);
-    // Each step finds its place again: the board's other rows may change between turns. The rows
-    // the book has so far end where those of the books after it begin.
-    const auto place = [this, book](const std::function<void(int)>& put) {
-        put(_flow_index_for_book(*book));
-        _resize_timeline_content();
-    };
-    for (const auto& act : book->acts) {
-        steps->add([this, place, book, act] { place([&](int at) { _place_act_heading(*book, act, at); }); });
-        for (const auto& chapter : act->chapters)
-            steps->add([this, place, chapter] { place([&](int at) { _place_chapter_rows(chapter, at); }); });
-    }
     connect(steps, &SlicedSteps::finished, this, [this, book = book.get(), steps] {
         if (waiting_book_rows_.value(book) == steps)
             waiting_book_rows_.remove(book);
         steps->deleteLater();
     });
-    steps->start();
+    // The turn that brought the book in has the outliner's rows and the rest of the refresh to do.
+    QTimer::singleShot(0, steps, &SlicedSteps::start);
+}
+
+SlicedSteps* PlannerHost::_steps_placing_rows_of(const QList<std::shared_ptr<Book>>& books)
+{
+    auto* steps = new SlicedSteps(flow());
+    // The board is laid out once a turn, when the turn's rows are in: every row shown lays out
+    // all the rows of a large board again.
+    steps->set_turn_scope([this](const std::function<void()>& run_steps) {
+        const LayoutHold hold(flow()->layout());
+        run_steps();
+        _resize_timeline_content();
+    });
+    // Each step finds its place again: the board's other rows may change between turns. The rows
+    // a book has so far end where those of the books after it begin.
+    for (const auto& book : books)
+        for (const auto& act : book->acts) {
+            steps->add([this, book, act] { _place_act_heading(*book, act, _flow_index_for_book(*book)); });
+            for (const auto& chapter : act->chapters)
+                steps->add([this, book, chapter] { _place_chapter_rows(chapter, _flow_index_for_book(*book)); });
+        }
+    return steps;
 }
 
 void PlannerHost::_remove_book_rows(const Book& book)
@@ -98,8 +111,14 @@ int PlannerHost::_flow_index_for_book(const Book& book) const
     return -1;
 }
 
+bool PlannerHost::_board_filling() const { return board_fill_ && !board_fill_->done(); }
+
 void PlannerHost::_drop_waiting_book_rows(const Book* book)
 {
+    if (!book && board_fill_) {
+        board_fill_->drop();
+        board_fill_->deleteLater();
+    }
     for (auto waiting = waiting_book_rows_.begin(); waiting != waiting_book_rows_.end();) {
         if (book && waiting.key() != book) {
             ++waiting;

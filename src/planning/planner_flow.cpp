@@ -163,6 +163,8 @@ void TimelineContentWidget::sync_summary_boxes()
     }
     if (!host_.window().show_planner_summaries())
         return;
+    // Laid out once, when every note is in.
+    const LayoutHold hold(timeline_layout);
     for (int i = 0; i < timeline_layout->count(); ++i) {
         const auto* heading = qobject_cast<PlannerHeadingRow*>(timeline_layout->itemAt(i)->widget());
         if (!heading)

@@ -35,6 +35,9 @@ public:
     QToolButton* collapse_button() const { return collapse_button_; }
     InlineRenameEditor* rename_editor() const { return rename_editor_; }
     void _begin_chapter_inline_rename();
+    // The row's height is fixed, so the board's layout never measures the wrapping title at a
+    // width: on a large board that measuring outweighed the rest of its layout.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -12,6 +12,7 @@
 #include "planning/planner_target.h"
 #include "planning/planning_log.h"
 #include "planning/scene_box.h"
+#include "platform/sliced_steps.h"
 #include "session/project_session.h"
 #include "session/studio_context.h"
 
@@ -255,7 +256,7 @@ void PlannerHost::_refresh_tree()
 {
     _refresh_around_board([this] {
         // A board that shows an earlier project, or still takes in a book's rows, is built whole.
-        const bool follows = !board_stale_ && waiting_book_rows_.isEmpty();
+        const bool follows = !board_stale_ && waiting_book_rows_.isEmpty() && !_board_filling();
         _refresh_board([this, follows] { follows ? _follow_tree() : _rebuild_flow(); });
     });
     qCDebug(lcPlanning) << "Planner refreshed: Structure rebuilt with filters applied.";
@@ -295,16 +296,13 @@ void PlannerHost::_rebuild_flow()
     if (!board)
         return;
     _drop_waiting_book_rows();
-    // The rows now, the scene boxes near the view on the next turn; the flow shows what it showed
-    // until they are in.
+    // The rows of a turn's time now, the scene boxes near the view on the next turn; the flow shows
+    // what it showed until they are in. A large board takes in the rest of its rows over turns.
     tab_->reveal_after_next_resize();
     board->clear_rows();
-    const LayoutHold hold(board->layout());
-    for_each_act(project().books, [this](const auto& book, const auto& act) {
-        _place_act_heading(*book, act, -1);
-        for (const auto& chapter : act->chapters)
-            _place_chapter_rows(chapter, -1);
-    });
+    board_fill_ = _steps_placing_rows_of(project().books);
+    connect(board_fill_, &SlicedSteps::finished, board_fill_, &QObject::deleteLater);
+    board_fill_->start();
 }
 
 void PlannerHost::_place_act_heading(const Book& book, const std::shared_ptr<Act>& act, int index)

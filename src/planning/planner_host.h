@@ -168,12 +168,18 @@ private:
     // The rows of a book the project has just gained, an act heading or a chapter at a time over
     // as many turns as they take, before the rows of the books after it.
     void _add_book_rows(const std::shared_ptr<Book>& book);
+    // The steps that put the rows of the books into the flow, an act heading or a chapter a step,
+    // each turn's rows laid out together.
+    SlicedSteps* _steps_placing_rows_of(const QList<std::shared_ptr<Book>>& books);
+    // Whether a board built anew still takes in its rows.
+    bool _board_filling() const;
     // Takes every row of a book the project no longer holds out of the flow, with the rows still
     // waiting to be added for it.
     void _remove_book_rows(const Book& book);
     // Where the rows of a book go: before the first row of a book after it, else at the end.
     int _flow_index_for_book(const Book& book) const;
-    // Forgets the rows still to be added for the book, or for every book when none is named.
+    // Forgets the rows still to be added for the book, or for every book (and those of a board
+    // built anew) when none is named.
     void _drop_waiting_book_rows(const Book* book = nullptr);
     // Whether the board is stale and its tab hidden, so showing the tab rebuilds it whole.
     bool _board_waits_for_show() const;
@@ -194,4 +200,6 @@ private:
     bool board_stale_ = true;
     // Per book still coming in, the steps that add its rows.
     QHash<const Book*, QPointer<SlicedSteps>> waiting_book_rows_;
+    // The steps that fill a board built anew.
+    QPointer<SlicedSteps> board_fill_;
 };

@@ -9,6 +9,7 @@
 #include "planning/planner_target.h"
 #include "planning/work_area.h"
 #include "platform/clock.h"
+#include "platform/sliced_steps.h"
 #include "session/studio_context.h"
 
 #include <QCheckBox>
@@ -136,6 +137,8 @@ void PlannerTab::_build_scenes_near_view()
     if (std::exchange(building_near_view_, true))
         return;
     const auto done = qScopeGuard([this] { building_near_view_ = false; });
+    const Clock& clock = current_clock();
+    const qint64 turn_start = clock.monotonic_ms();
     QScrollBar* bar = timeline_scroll->verticalScrollBar();
     // Each pass may pull further chapters into the band when the built boxes need less room
     // than expected; a few passes settle it.
@@ -162,12 +165,20 @@ void PlannerTab::_build_scenes_near_view()
         if (near.isEmpty())
             return;
         const int anchor_offset = anchor ? anchor->y() - top : 0;
-        for (ChapterScenesContainer* container : near)
-            container->ensure_built();
+        // A chapter at least a turn, the rest on later turns once the turn's time is spent: the
+        // chapters of a large book hold many scenes each.
+        auto next = near.cbegin();
+        do
+            (*next++)->ensure_built();
+        while (next != near.cend() && clock.monotonic_ms() - turn_start < SlicedSteps::TURN_BUDGET_MS);
         _resize_timeline_content();
         timeline_content->layout()->activate();
         if (anchor)
             bar->setValue(anchor->y() - anchor_offset);
+        if (next != near.cend()) {
+            schedule_resize();
+            return;
+        }
     }
 }
 

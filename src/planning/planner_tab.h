@@ -48,7 +48,8 @@ public:
     void reveal_after_next_resize();
     void _resize_timeline_content();
     // Builds the scene boxes of the chapters within half a view above and below the visible part
-    // of the flow, keeping what the writer looks at in place while the rows above change height.
+    // of the flow, keeping what the writer looks at in place while the rows above change height;
+    // those left when the turn's time is spent on the next turn.
     void _build_scenes_near_view();
     // The chapter flow that shows the object (a scene or a card), built; none when no flow does.
     ChapterScenesContainer* _built_container_showing(const StoryObject& object) const;

@@ -20,11 +20,13 @@ void SlicedSteps::finish()
 {
     if (steps_.empty())
         return;
-    while (!steps_.empty()) {
-        const std::function<void()> step = std::move(steps_.front());
-        steps_.pop_front();
-        step();
-    }
+    _in_turn_scope([this] {
+        while (!steps_.empty()) {
+            const std::function<void()> step = std::move(steps_.front());
+            steps_.pop_front();
+            step();
+        }
+    });
     emit finished();
 }
 
@@ -36,15 +38,25 @@ void SlicedSteps::_run_turn()
     const Clock& clock = current_clock();
     const qint64 turn_start = clock.monotonic_ms();
     // At least one step a turn, however long it takes, so the queue always moves on.
-    do {
-        const std::function<void()> step = std::move(steps_.front());
-        steps_.pop_front();
-        step();
-    } while (!steps_.empty() && clock.monotonic_ms() - turn_start < TURN_BUDGET_MS);
+    _in_turn_scope([&] {
+        do {
+            const std::function<void()> step = std::move(steps_.front());
+            steps_.pop_front();
+            step();
+        } while (!steps_.empty() && clock.monotonic_ms() - turn_start < TURN_BUDGET_MS);
+    });
     if (steps_.empty()) {
         emit finished();
     } else if (!turn_queued_) {
         turn_queued_ = true;
         QTimer::singleShot(0, this, &SlicedSteps::_run_turn);
     }
+}
+
+void SlicedSteps::_in_turn_scope(const std::function<void()>& run_steps)
+{
+    if (turn_scope_)
+        turn_scope_(run_steps);
+    else
+        run_steps();
 }

@@ -17,6 +17,12 @@ public:
     explicit SlicedSteps(QObject* parent);
 
     void add(std::function<void()> step);
+    // Runs each turn's steps inside `scope`, which calls the function it is given once: work the
+    // steps of a turn share, such as holding a layout still until they are all in.
+    void set_turn_scope(std::function<void(const std::function<void()>& run_steps)> scope)
+    {
+        turn_scope_ = std::move(scope);
+    }
     // Runs a first turn's worth of steps now and the rest on later turns; `finished` follows the
     // last step, at once when the first turn runs them all or there are none.
     void start();
@@ -31,7 +37,9 @@ signals:
 
 private:
     void _run_turn();
+    void _in_turn_scope(const std::function<void()>& run_steps);
 
     std::deque<std::function<void()>> steps_;
+    std::function<void(const std::function<void()>&)> turn_scope_;
     bool turn_queued_ = false;
 };

@@ -4,10 +4,12 @@
 // rebuilt, at the outermost end exactly one refresh, targeted unless a structural change asked
 // for a full one), and the selection is mirrored into the outliner without loading the Writer.
 // An imported book and its undo add and take out that book's rows alone, in the board's order,
-// ending with the rows a full rebuild makes.
+// ending with the rows a full rebuild makes. A large board built anew fills over turns, answering
+// clicks meanwhile, and ends with a row for every act and chapter of the project in its order.
 #include "model/card_commands.h"
 #include "model/imported_book_command.h"
 #include "model/structure_commands.h"
+#include "platform/clock.h"
 #include "platform/sliced_steps.h"
 #include "support/core_keys.h"
 #include "support/planner_fixture.h"
@@ -38,6 +40,8 @@ private slots:
     void added_scene_is_named_in_place();
     void imported_book_rows_data();
     void imported_book_rows();
+    void large_board_fills_over_turns_data();
+    void large_board_fills_over_turns();
 
 private:
     std::unique_ptr<PlannerFixture> planner_;
@@ -108,6 +112,21 @@ std::shared_ptr<Book> imported_book(const QString& name, int chapters)
     }
     book->acts = {act, std::make_shared<Act>(name + QStringLiteral(" epilogue"))};
     return book;
+}
+
+// The rows `flow_rows` reads on a board that shows every act and chapter of the project, unfiltered.
+QStringList rows_of_story(const Project& project)
+{
+    QStringList rows;
+    for (const auto& book : project.books)
+        for (const auto& act : book->acts) {
+            rows.append(QStringLiteral("Act heading ") + book->name + QStringLiteral(" > ") + act->name);
+            for (const auto& chapter : act->chapters)
+                rows << QStringLiteral("Chapter heading ") + chapter->name
+                     << QStringLiteral("scenes of ") + chapter->name
+                            + (chapter->collapsed ? QStringLiteral(" (hidden)") : QString());
+        }
+    return rows;
 }
 
 }  // namespace
@@ -437,6 +456,40 @@ void tst_PlannerHost::imported_book_rows()
     p.commands().planner_refresh().refresh_planner();
     p.settle();
     QCOMPARE(rows, flow_rows(*p.flow()));
+}
+
+void tst_PlannerHost::large_board_fills_over_turns_data()
+{
+    // A book imported while the board still fills.
+    QTest::addColumn<bool>("import_meanwhile");
+    QTest::newRow("refresh") << false;
+    QTest::newRow("refresh, then an import") << true;
+}
+
+void tst_PlannerHost::large_board_fills_over_turns()
+{
+    QFETCH(bool, import_meanwhile);
+    PlannerFixture& p = *planner_;
+    // Turns end when their time is spent, which a clock standing still never tells.
+    install_clock(nullptr);
+    p.stack().push(new AddImportedBookCommand(p.commands(), imported_book("Big", 1000), "Import"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.flow()->findChildren<SlicedSteps*>().isEmpty(), 120000);
+    p.settle();
+
+    p.commands().planner_refresh().refresh_planner();
+    // The first turn's rows are in, the book's later chapters come on later turns.
+    QVERIFY(p.heading(p.chapter("C1")));
+    QVERIFY(!p.heading(p.chapter("Big chapter 1000")));
+    QTest::mouseClick(p.heading(p.chapter("C1")), Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));
+    QCOMPARE(p.host().planner_selection_items(), QList<StoryObject>{p.chapter("C1")});
+    if (import_meanwhile)
+        p.stack().push(new AddImportedBookCommand(p.commands(), imported_book("Late", 3), "Import"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(p.flow()->findChildren<SlicedSteps*>().isEmpty(), 120000);
+    p.settle();
+    QCOMPARE(flow_rows(*p.flow()), rows_of_story(p.project()));
+    QCOMPARE(p.project().books.size(), import_meanwhile ? 3 : 2);
+    QCOMPARE(p.host().planner_selection_items(), QList<StoryObject>{p.chapter("C1")});
 }
 
 TORVEL_TEST_MAIN(tst_PlannerHost)

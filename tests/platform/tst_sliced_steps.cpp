@@ -1,6 +1,6 @@
 // Objective: a queue of steps runs a turn's budget at a time: a first turn at once, the rest on
 // later turns in order, `finished` once after the last; finish() runs what is left at once; drop()
-// and the owner's end leave the steps left unrun.
+// and the owner's end leave the steps left unrun; a turn scope wraps each turn's steps once.
 #include "platform/sliced_steps.h"
 #include "support/manual_clock.h"
 #include "support/test_main.h"
@@ -41,6 +41,7 @@ private slots:
     void no_steps_finish_at_once();
     void steps_end_with_their_owner();
     void dropped_steps_never_run();
+    void each_turn_runs_inside_the_scope();
 
 private:
     ManualClock* clock_ = nullptr;
@@ -107,6 +108,23 @@ void tst_SlicedSteps::dropped_steps_never_run()
     QTest::qWait(50);
     QCOMPARE(ran, QList<int>{0});
     QCOMPARE(finished.count(), 0);
+}
+
+void tst_SlicedSteps::each_turn_runs_inside_the_scope()
+{
+    QObject owner;
+    QList<int> ran;
+    SlicedSteps* steps = slow_steps(*clock_, owner, ran, 5, SlicedSteps::TURN_BUDGET_MS / 2 + 1);
+    // Per turn, the steps that ran inside the scope, in the order the turns came.
+    QList<QList<int>> turns;
+    steps->set_turn_scope([&](const std::function<void()>& run_steps) {
+        const qsizetype before = ran.size();
+        run_steps();
+        turns.append(ran.mid(before));
+    });
+    steps->start();
+    QTRY_VERIFY(steps->done());
+    QCOMPARE(turns, (QList<QList<int>>{{0, 1}, {2, 3}, {4}}));
 }
 
 TORVEL_TEST_MAIN(tst_SlicedSteps)
