@@ -245,6 +245,9 @@ bool undo_and_redo(MainWindow& window, const char* name)
     constexpr int AFTERWARDS_MS = 2000;
     const OutlinerModel& outliner = window.context().outliner_model();
     const int with_book = outliner.rowCount();
+    // The keys go to the window once the wizard is gone.
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
     const auto time_key = [&](const char* what, QKeyCombination key, int rows) {
         QElapsedTimer clock;
         double shown_ms = 0;
@@ -254,7 +257,7 @@ bool undo_and_redo(MainWindow& window, const char* name)
                 QTest::keyClick(&window, key.key(), key.keyboardModifiers());
             },
             [&] {
-                (void)QTest::qWaitFor([&] { return outliner.rowCount() == rows; }, 600000);
+                (void)QTest::qWaitFor([&] { return outliner.rowCount() == rows; }, 120000);
                 shown_ms = double(clock.nsecsElapsed()) / 1e6;
                 longest_event_loop_gap_ms(AFTERWARDS_MS);
             });
