@@ -8,8 +8,9 @@
 // - a sizeable package of 100,000 binder items (20 parts of 50 chapters of 99 scenes of 40 words):
 //   opening, promoting a part, marking the whole manuscript Ignore and back, and the import, with
 //   the memory the process held at its peak, the Planner taking in the book's rows, scrolling
-//   through them, a full refresh and the tab shown again after a change made elsewhere, and then
-//   Ctrl+S's save of the project that much larger.
+//   through them, a full refresh and the tab shown again after a change made elsewhere, closing
+//   the wizard, Ctrl+S's save of the project that much larger, and Ctrl+Z's undo of the import and
+//   Ctrl+Shift+Z's redo.
 // - a writer's package as the tool writes it on Windows (folders with text of their own, front
 //   matter and appendices outside the manuscript, typographic punctuation and links): the words
 //   the default import keeps against those pandoc finds in its text documents, when pandoc is
@@ -290,6 +291,41 @@ void planner_on_sizeable_book(MainWindow& window, const char* name)
                          [&] { wait_for_planner_rows(window); }));
 }
 
+// Ctrl+Z takes the imported book out of the outliner and Ctrl+Shift+Z puts it back: the time
+// until the outliner shows it so, and the longest turn until a while after, as what the book's
+// rows leave behind may be let go of over later turns.
+bool undo_and_redo(MainWindow& window, const char* name)
+{
+    constexpr int AFTERWARDS_MS = 2000;
+    const OutlinerModel& outliner = window.context().outliner_model();
+    const int with_book = outliner.rowCount();
+    // The keys go to the window once the wizard is gone.
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    const auto time_key = [&](const char* what, QKeyCombination key, int rows) {
+        QElapsedTimer clock;
+        double shown_ms = 0;
+        InteractionTiming timing = time_interaction(
+            [&] {
+                clock.start();
+                QTest::keyClick(&window, key.key(), key.keyboardModifiers());
+            },
+            [&] {
+                (void)QTest::qWaitFor([&] { return outliner.rowCount() == rows; }, 120000);
+                shown_ms = double(clock.nsecsElapsed()) / 1e6;
+                longest_event_loop_gap_ms(AFTERWARDS_MS);
+            });
+        timing.total_ms = shown_ms;
+        std::printf("  %-40s %8.1f ms, longest GUI turn %.1f ms\n", what, timing.total_ms, timing.longest_turn_ms);
+        report_interaction(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), QLatin1String(what))), timing);
+        return outliner.rowCount() == rows;
+    };
+    const bool undone = time_key("undo the import (Ctrl+Z)", Qt::ControlModifier | Qt::Key_Z, with_book - 1);
+    const bool redone =
+        time_key("redo the import (Ctrl+Shift+Z)", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, with_book);
+    return undone && redone;
+}
+
 bool sizeable_import(MainWindow& window, const QString& folder)
 {
     QElapsedTimer writing;
@@ -326,6 +362,10 @@ bool sizeable_import(MainWindow& window, const QString& folder)
     const std::optional<ScrivImportCounts> counts = import(name, *wizard, host);
     std::printf("  peak memory of the process               %8.0f MB\n", peak_memory_mb());
     planner_on_sizeable_book(window, name);
+    const InteractionTiming close = time_interaction([&] { wizard.reset(); }, settle_window);
+    std::printf("  close the wizard                         %8.1f ms, longest GUI turn %.1f ms\n", close.total_ms,
+                close.longest_turn_ms);
+    report_interaction(qPrintable(QStringLiteral("%1: close the wizard").arg(QLatin1String(name))), close);
 
     // Ctrl+S's save, in the background as the session makes it, of the project with the book in.
     ProjectSession& session = window.session();
@@ -337,7 +377,8 @@ bool sizeable_import(MainWindow& window, const QString& folder)
     std::printf("  save the project (Ctrl+S)                %8.1f ms, longest GUI turn %.1f ms\n", save.total_ms,
                 save.longest_turn_ms);
     report_interaction(qPrintable(QStringLiteral("%1: save after it").arg(QLatin1String(name))), save);
-    return counts && counts->scenes == scenes && saved;
+    const bool undone = undo_and_redo(window, name);
+    return counts && counts->scenes == scenes && saved && undone;
 }
 
 // The words pandoc reads in the package's text documents, counted as the studio counts words; none

@@ -3,6 +3,7 @@
 #include "interchange/import_job.h"
 #include "interchange/scriv_package.h"
 #include "interchange/scriv_wizard_models.h"
+#include "platform/freed_on_worker.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <tuple>
 
 Q_DECLARE_LOGGING_CATEGORY(lcScrivImport)
 
@@ -117,6 +119,10 @@ ScrivenerImportWizard::~ScrivenerImportWizard()
     for (const std::shared_ptr<ImportJob>& job : {reading_job_, preview_job_, job_})
         if (job)
             job->cancel();
+    // The package with its binder and texts, the roles and the outline's rows of a large binder
+    // take tens of milliseconds to free; the models that refer to them go after this unasked.
+    free_on_worker(std::make_tuple(std::move(package_), std::move(roles_), std::move(proposed_roles_),
+                                   std::move(pending_changes_), preview_model_->set_rows({})));
 }
 
 void ScrivenerImportWizard::build_layout()
@@ -352,7 +358,7 @@ void ScrivenerImportWizard::start_preview()
 
 void ScrivenerImportWizard::preview_ready(PreviewRows rows, const PlanSummary& summary)
 {
-    preview_model_->set_rows(std::move(rows));
+    free_on_worker(preview_model_->set_rows(std::move(rows)));
     expand_within(*preview_tree_, 2);  // books, acts and chapters open
     preview_scenes_ = preview_model_->scenes();
     show_status(summary);

@@ -6,6 +6,8 @@
 
 #include <QPalette>
 
+#include <utility>
+
 namespace {
 
 constexpr int ICON_SIDE = 16;
@@ -256,11 +258,12 @@ PreviewRows PreviewRows::from_plan(const ImportPlan& plan)
 
 ScrivPreviewModel::ScrivPreviewModel(const RoleLook& look, QObject* parent) : QAbstractItemModel(parent), look_(look) {}
 
-void ScrivPreviewModel::set_rows(PreviewRows rows)
+PreviewRows ScrivPreviewModel::set_rows(PreviewRows rows)
 {
     beginResetModel();
-    rows_ = std::move(rows);
+    PreviewRows shown = std::exchange(rows_, std::move(rows));
     endResetModel();
+    return shown;
 }
 
 QModelIndex ScrivPreviewModel::index(int row, int column, const QModelIndex& parent) const

@@ -110,7 +110,9 @@ class ScrivPreviewModel : public QAbstractItemModel {
 public:
     ScrivPreviewModel(const RoleLook& look, QObject* parent = nullptr);
 
-    void set_rows(PreviewRows rows);
+    // Shows `rows`; the rows shown until now come back, for the caller to let go of off the GUI
+    // thread: those of a large binder take longer to free than a turn may last.
+    [[nodiscard]] PreviewRows set_rows(PreviewRows rows);
     int scenes() const { return rows_.scenes; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

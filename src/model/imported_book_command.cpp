@@ -29,22 +29,26 @@ void add_book_row(CommandHost& host, const std::shared_ptr<Book>& book)
     tree->insert_item_tree(*root, int(place), book);
 }
 
-// Takes the outliner row of the book, now out of the project's books; rebuilds a tree that did
-// not mirror the project with it.
+// Takes the outliner row of the book, now out of the project's books; rows still being made for
+// it are dropped rather than finished only to go again. Rebuilds a tree that did not mirror the
+// project with it.
 void remove_book_row(CommandHost& host, const std::shared_ptr<Book>& book)
 {
     OutlineTree* tree = host.outline_tree();
     if (!tree)
         return;
+    const bool placed = !tree->drop_pending_rows(book);
     tree->finish_pending_rows();
     QStandardItem* root = tree->item_model().invisibleRootItem();
     const int row = outline_child_row(*root, book);
-    if (row < 0 || root->rowCount() != host.command_project().books.size() + 1) {
+    if ((row >= 0) != placed || root->rowCount() != host.command_project().books.size() + (placed ? 1 : 0)) {
         tree->build_tree();
         return;
     }
+    if (!placed)
+        return;
     const SuspendOutlineSync hold(*tree);
-    root->removeRow(row);
+    tree->remove_item_tree(*root, row);
 }
 
 // The outliner and the planner take in the one book that came or went, each step on its own so

@@ -7,6 +7,10 @@ void OutlineTree::insert_item_tree(QStandardItem& parent, int row, const Outline
     parent.insertRow(row, make_item_tree(object));
 }
 
+bool OutlineTree::drop_pending_rows(const OutlineObject&) { return false; }
+
+void OutlineTree::remove_item_tree(QStandardItem& parent, int row) { parent.removeRow(row); }
+
 int outline_child_row(const QStandardItem& item, const OutlineObject& object)
 {
     for (int row = 0; row < item.rowCount(); ++row)

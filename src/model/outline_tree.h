@@ -25,6 +25,12 @@ public:
     virtual void insert_item_tree(QStandardItem& parent, int row, const OutlineObject& object);
     // Places now every tree insert_item_tree is still building.
     virtual void finish_pending_rows() {}
+    // Drops the tree insert_item_tree is still building for `object`, which then gets no row;
+    // false when none is being built.
+    virtual bool drop_pending_rows(const OutlineObject& object);
+    // Takes the row at `row` of `parent` out with everything under it. A tree may let go of the
+    // items of a large one later, off the GUI thread.
+    virtual void remove_item_tree(QStandardItem& parent, int row);
     // Sets the row text of the object's item to its name and marks the planner stale.
     virtual void update_item_name(const OutlineObject& object) = 0;
     virtual bool sync_suspended() const = 0;

@@ -1,5 +1,6 @@
 #include "outline/item_tree_in_turns.h"
 
+#include "platform/freed_on_worker.h"
 #include "platform/sliced_steps.h"
 
 #include <QStandardItem>
@@ -12,7 +13,11 @@ ItemTreeInTurns::ItemTreeInTurns(const OutlineObject& object, MakeItem make_item
     connect(steps_, &SlicedSteps::finished, this, &ItemTreeInTurns::built);
 }
 
-ItemTreeInTurns::~ItemTreeInTurns() = default;
+ItemTreeInTurns::~ItemTreeInTurns()
+{
+    if (root_)
+        free_on_worker(std::move(root_));
+}
 
 void ItemTreeInTurns::start() { steps_->start(); }
 

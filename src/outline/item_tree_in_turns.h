@@ -20,7 +20,7 @@ public:
     using MakeItem = std::function<QStandardItem*(const OutlineObject&)>;
 
     ItemTreeInTurns(const OutlineObject& object, MakeItem make_item, QObject* parent = nullptr);
-    ~ItemTreeInTurns() override;  // a tree not taken goes with it
+    ~ItemTreeInTurns() override;  // a tree not taken goes with it, freed on a worker
 
     // Makes a first turn's items now and the rest on later turns; `built` follows the last, at
     // once when the first turn makes them all.

@@ -5,6 +5,7 @@
 #include "model/story_walk.h"
 #include "model/text_statistics.h"
 #include "outline/outliner_host.h"
+#include "platform/freed_on_worker.h"
 #include "platform/guarded.h"
 #include "platform/svg_tint.h"
 
@@ -193,8 +194,10 @@ QStandardItem* OutlinerModel::make_item_tree(const OutlineObject& object) const
 void OutlinerModel::insert_item_tree(QStandardItem& parent, int row, const OutlineObject& object)
 {
     const bool at_root = &parent == invisibleRootItem();
-    auto* tree = new ItemTreeInTurns(object, [this](const OutlineObject& each) { return create_item(each); }, this);
-    pending_trees_.append({at_root ? QPersistentModelIndex() : QPersistentModelIndex(parent.index()), at_root, row, tree});
+    auto* tree = new ItemTreeInTurns(
+        object, [this](const OutlineObject& each) { return create_item(each); }, this);
+    pending_trees_.append(
+        {at_root ? QPersistentModelIndex() : QPersistentModelIndex(parent.index()), at_root, row, object, tree});
     connect(tree, &ItemTreeInTurns::built, this, [this, tree] { _place_built_tree(tree); });
     tree->start();
 }
@@ -204,6 +207,27 @@ void OutlinerModel::finish_pending_rows()
     // Each tree places itself as its last item is made.
     for (const PendingTree& pending : QList<PendingTree>(pending_trees_))
         pending.tree->finish();
+}
+
+bool OutlinerModel::drop_pending_rows(const OutlineObject& object)
+{
+    const auto pending = std::find_if(pending_trees_.cbegin(), pending_trees_.cend(),
+                                      [&](const PendingTree& each) { return same_object(each.object, object); });
+    if (pending == pending_trees_.cend())
+        return false;
+    delete pending->tree;
+    pending_trees_.erase(pending);
+    return true;
+}
+
+void OutlinerModel::remove_item_tree(QStandardItem& parent, int row)
+{
+    // Taking the row out only marks its items as out of the model.
+    std::unique_ptr<QStandardItem> taken(parent.takeRow(row).value(0));
+    for (const QStandardItem* above = dragged_item; above; above = above->parent())
+        if (above == taken.get())
+            dragged_item = nullptr;  // a row the drag started from is gone
+    free_on_worker(std::move(taken));
 }
 
 void OutlinerModel::_place_built_tree(ItemTreeInTurns* tree)

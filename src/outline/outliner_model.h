@@ -76,6 +76,10 @@ public:
     // A tree of more rows than a turn should make is made over later turns and placed whole.
     void insert_item_tree(QStandardItem& parent, int row, const OutlineObject& object) override;
     void finish_pending_rows() override;
+    bool drop_pending_rows(const OutlineObject& object) override;
+    // The items of the row are deleted on a worker: for a book of a hundred thousand scenes that
+    // takes longer than a turn may last.
+    void remove_item_tree(QStandardItem& parent, int row) override;
     QStandardItem* _find_item_for_obj(const OutlineObject& object) override;
     // The first index (pre-order) under `parent` whose object is `object`, or an invalid index.
     // Rows still being made are placed first, so every object of the project is found.
@@ -127,6 +131,7 @@ private:
         QPersistentModelIndex parent;  // invalid for the root
         bool at_root = true;
         int row = 0;
+        OutlineObject object;
         ItemTreeInTurns* tree = nullptr;
     };
     void _place_built_tree(ItemTreeInTurns* tree);

@@ -5,14 +5,15 @@
 // published scenes within their chapter and chapters across books (the paratext act uncounted),
 // and tints the paratext act with its front and back matter. An imported book's undo step adds
 // and takes out that book's rows alone, leaving the tree as a fresh build would make it; a book
-// too large for one turn gets its rows over several turns, placed in one insertion, and whatever
-// looks a row up, or undoes the import, meanwhile places them first.
+// too large for one turn gets its rows over several turns, placed in one insertion; whatever
+// looks a row up meanwhile places them first, and an undo meanwhile drops them unplaced.
 #include "model/imported_book_command.h"
 #include "outline/outliner_tree_view.h"
 #include "platform/clock.h"
 #include "support/command_test_host.h"
 #include "support/fake_outliner_host.h"
 #include "support/test_main.h"
+#include "support/ticking_clock.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -197,17 +198,6 @@ std::shared_ptr<Book> large_book(int chapters, int scenes)
     book->acts = {act};
     return book;
 }
-
-// Every reading is a millisecond after the last: each step of work done a turn's budget at a
-// time seems to take a millisecond, so a tree of many chapters takes several turns whatever the
-// machine's speed.
-class TickingClock final : public Clock {
-public:
-    qint64 monotonic_ms() const override { return ++readings_; }
-
-private:
-    mutable qint64 readings_ = 0;
-};
 
 }  // namespace
 
@@ -660,18 +650,20 @@ void tst_OutlinerModel::imported_book_rows()
 void tst_OutlinerModel::large_imported_book_rows_come_in_turns_data()
 {
     // What happens while the rows are being made: nothing, a lookup of the book's last scene, or
-    // an undo of the import.
+    // an undo of the import, which drops the rows unplaced.
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QStringList>("books");
-    QTest::newRow("the turns run") << "" << QStringList{"B1", "Saga"};
-    QTest::newRow("a lookup") << "look up" << QStringList{"B1", "Saga"};
-    QTest::newRow("an undo") << "undo" << QStringList{"B1"};
+    QTest::addColumn<int>("insertions");
+    QTest::newRow("the turns run") << "" << QStringList{"B1", "Saga"} << 1;
+    QTest::newRow("a lookup") << "look up" << QStringList{"B1", "Saga"} << 1;
+    QTest::newRow("an undo") << "undo" << QStringList{"B1"} << 0;
 }
 
 void tst_OutlinerModel::large_imported_book_rows_come_in_turns()
 {
     QFETCH(QString, meanwhile);
     QFETCH(QStringList, books);
+    QFETCH(int, insertions);
     install_clock(std::make_unique<TickingClock>());
     const auto restore_clock = qScopeGuard([] { install_clock(nullptr); });
     CommandTestHost commands;
@@ -706,9 +698,9 @@ void tst_OutlinerModel::large_imported_book_rows_come_in_turns()
     QCOMPARE(book->acts[0]->chapters.last()->scenes.size(), 20);
     OutlinerModel fresh(&commands.project);
     QCOMPARE(row_dump(model), row_dump(fresh));
-    // The rows came in one insertion (and went in one removal), and the project's lists were never
-    // synced back from a tree that lacked them.
-    QCOMPARE(inserted.count(), 1);
+    // The rows came in one insertion, and the project's lists were never synced back from a tree
+    // that lacked them.
+    QCOMPARE(inserted.count(), insertions);
     QCOMPARE(window.syncs, 0);
 }
 
