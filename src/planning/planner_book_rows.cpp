@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // The act or chapter a row of the flow stands for; nullptr for a note.
@@ -65,6 +68,8 @@ void PlannerHost::_add_book_rows(const std::shared_ptr<Book>& book)
 SlicedSteps* PlannerHost::_steps_placing_rows_of(const QList<std::shared_ptr<Book>>& books)
 {
     auto* steps = new SlicedSteps(flow());
+    // Queued: the last turn's rows are laid out once its steps are done.
+    connect(steps, &SlicedSteps::finished, this, &PlannerHost::_scroll_to_awaited_object, Qt::QueuedConnection);
     // The board is laid out once a turn, when the turn's rows are in: every row shown lays out
     // all the rows of a large board again.
     steps->set_turn_scope([this](const std::function<void()>& run_steps) {
@@ -112,6 +117,18 @@ int PlannerHost::_flow_index_for_book(const Book& book) const
 }
 
 bool PlannerHost::_board_filling() const { return board_fill_ && !board_fill_->done(); }
+
+bool PlannerHost::_rows_coming() const
+{
+    return _board_filling()
+           || std::ranges::any_of(waiting_book_rows_, [](const QPointer<SlicedSteps>& steps) { return steps && !steps->done(); });
+}
+
+void PlannerHost::_scroll_to_awaited_object()
+{
+    if (const std::optional<StoryObject> object = std::exchange(awaited_scroll_, std::nullopt))
+        _scroll_planner_to_object(*object);
+}
 
 void PlannerHost::_drop_waiting_book_rows(const Book* book)
 {

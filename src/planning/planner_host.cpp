@@ -129,8 +129,14 @@ void PlannerHost::toggle_workarea_expanded(bool expanded)
 
 void PlannerHost::_scroll_planner_to_object(const StoryObject& object)
 {
-    if (tab_)
-        tab_->_scroll_planner_to_object(object);
+    if (!tab_)
+        return;
+    awaited_scroll_.reset();
+    if (_rows_coming() && !tab_->_find_planner_widget_for_object(object)) {
+        awaited_scroll_ = object;
+        return;
+    }
+    tab_->_scroll_planner_to_object(object);
 }
 
 void PlannerHost::_on_outliner_changed_scroll_planner(const QItemSelection& selected)

@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class FilterWidget;
 class PlannerHeadingRow;
@@ -87,7 +88,8 @@ public:
     void _resize_timeline_content();
     void _toggle_chapter_visibility(const PlannerHeadingRow& heading_row, bool hide);
     void toggle_workarea_expanded(bool expanded);
-    // Centres the flow on the object's heading or box; nothing for objects it does not show.
+    // Centres the flow on the object's heading or box; nothing for objects it does not show. An
+    // object whose rows are still to come is centred on once the rows are all in.
     void _scroll_planner_to_object(const StoryObject& object);
     // Stores the switch and shows or hides the scenes' tag pills.
     void _on_show_planner_tags_toggled(bool checked);
@@ -173,6 +175,10 @@ private:
     SlicedSteps* _steps_placing_rows_of(const QList<std::shared_ptr<Book>>& books);
     // Whether a board built anew still takes in its rows.
     bool _board_filling() const;
+    // Whether any rows are still to come: a board built anew, or a book's.
+    bool _rows_coming() const;
+    // Centres the flow on the object a jump waits for, once the rows it waited for are in.
+    void _scroll_to_awaited_object();
     // Takes every row of a book the project no longer holds out of the flow, with the rows still
     // waiting to be added for it.
     void _remove_book_rows(const Book& book);
@@ -202,4 +208,6 @@ private:
     QHash<const Book*, QPointer<SlicedSteps>> waiting_book_rows_;
     // The steps that fill a board built anew.
     QPointer<SlicedSteps> board_fill_;
+    // The object the writer last jumped to whose rows had not come in yet.
+    std::optional<StoryObject> awaited_scroll_;
 };

@@ -5,19 +5,22 @@
 // for a full one), and the selection is mirrored into the outliner without loading the Writer.
 // An imported book and its undo add and take out that book's rows alone, in the board's order,
 // ending with the rows a full rebuild makes. A large board built anew fills over turns, answering
-// clicks meanwhile, and ends with a row for every act and chapter of the project in its order.
+// clicks meanwhile, and ends with a row for every act and chapter of the project in its order; a
+// jump from the outliner to a chapter whose rows are still to come lands once they are in.
 #include "model/card_commands.h"
 #include "model/imported_book_command.h"
 #include "model/structure_commands.h"
 #include "platform/clock.h"
 #include "platform/sliced_steps.h"
 #include "support/core_keys.h"
+#include "support/outliner_rows.h"
 #include "support/planner_fixture.h"
 #include "support/test_main.h"
 #include "writer/writer_controller.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QtTest>
 
 class tst_PlannerHost : public QObject {
@@ -42,6 +45,7 @@ private slots:
     void imported_book_rows();
     void large_board_fills_over_turns_data();
     void large_board_fills_over_turns();
+    void outliner_jump_waits_for_its_rows();
 
 private:
     std::unique_ptr<PlannerFixture> planner_;
@@ -490,6 +494,34 @@ void tst_PlannerHost::large_board_fills_over_turns()
     QCOMPARE(flow_rows(*p.flow()), rows_of_story(p.project()));
     QCOMPARE(p.project().books.size(), import_meanwhile ? 3 : 2);
     QCOMPARE(p.host().planner_selection_items(), QList<StoryObject>{p.chapter("C1")});
+}
+
+void tst_PlannerHost::outliner_jump_waits_for_its_rows()
+{
+    PlannerFixture& p = *planner_;
+    install_clock(nullptr);
+    p.stack().push(new AddImportedBookCommand(p.commands(), imported_book("Big", 1000), "Import"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.flow()->findChildren<SlicedSteps*>().isEmpty(), 120000);
+    p.settle();
+
+    p.commands().planner_refresh().refresh_planner();
+    QVERIFY(!p.heading(p.chapter("Big chapter 900")));
+    QTreeView& outliner = *p.window->outliner();
+    // The writer walks the outliner with the arrow keys: each row reached is shown on the board.
+    const QModelIndex row = outliner_row(*outliner.model(), {"Big", "Big part", "Big chapter 899"});
+    QVERIFY(row.isValid());
+    outliner.scrollTo(row);
+    QTest::mouseClick(outliner.viewport(), Qt::LeftButton, {}, outliner.visualRect(row).center());
+    QTest::keyClick(&outliner, Qt::Key_Down);
+    QCOMPARE(outliner.currentIndex().data().toString(), QStringLiteral("Big chapter 900"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(p.flow()->findChildren<SlicedSteps*>().isEmpty(), 120000);
+    p.settle();
+    const QWidget& viewport = *p.host().tab()->timeline_scroll->viewport();
+    const PlannerHeadingRow* heading = p.heading(p.chapter("Big chapter 900"));
+    QVERIFY(heading);
+    const QRect shown(heading->mapTo(&viewport, QPoint(0, 0)), heading->size());
+    QVERIFY2(viewport.rect().contains(shown), qPrintable(QStringLiteral("heading at %1").arg(shown.y())));
 }
 
 TORVEL_TEST_MAIN(tst_PlannerHost)
