@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolTip>
 
@@ -52,6 +53,14 @@ std::optional<ordered_json> storable(const QList<CommentRecord>& records, bool k
     return comment_records_to_json(records);
 }
 
+// Freeing the records of a hundred thousand notes takes longer than a frame.
+void free_off_the_gui_thread(ordered_json records)
+{
+    if (records.is_null() || records.empty())
+        return;
+    QThreadPool::globalInstance()->start([records = std::move(records)]() mutable { records = nullptr; });
+}
+
 // Whether two tints cover the same stretches in the same colours.
 bool same_tint(const QList<QTextEdit::ExtraSelection>& a, const QList<QTextEdit::ExtraSelection>& b)
 {
@@ -71,8 +80,8 @@ CommentManager::CommentManager(QTextEdit& editor) : QObject(&editor), editor_(ed
     rebuild_timer_->set_interval(REBUILD_DELAY_MS);
     connect(rebuild_timer_, &ClockTimer::timeout, this, [this] {
         rebuild_highlights();
-        // A long text's comments are stored with its text, which is written at a pause of its own
-        // (gathered from its copy off the GUI thread where that is written there).
+        // A long text's comments are stored with its text, at the pause that stores it: a long
+        // script's are gathered off the GUI thread from the copy its text is written from.
         if (!stores_in_background(*editor_.document()))
             store_into_bound_scene();
     });
@@ -276,18 +285,26 @@ void CommentManager::_show_overlay(const QList<CommentRun>& runs)
     tint_.clear();
     const QColor page = editor_.palette().color(QPalette::Base);
     const QColor text = editor_.palette().color(QPalette::Text);
+    const auto format_of = [&](int theme) {
+        QTextCharFormat format;
+        const QColor colour = highlight_color(theme, page);
+        format.setBackground(colour);
+        // The writer's own text colour wherever it reads on the tint.
+        if (const QColor ink = readable_ink(text, {colour}); ink != text)
+            format.setForeground(ink);
+        return format;
+    };
+    // Worked out once per theme: a long script holds many thousands of notes in a few themes.
+    QHash<int, QTextCharFormat> formats;
     if (visible_)
         for (const CommentRun& run : runs) {
             const auto data = data_.constFind(run.id);
             if (data == data_.cend())
                 continue;
-            QTextCharFormat format;
-            const QColor colour = highlight_color(data->theme, page);
-            format.setBackground(colour);
-            // The writer's own text colour wherever it reads on the tint.
-            if (const QColor ink = readable_ink(text, {colour}); ink != text)
-                format.setForeground(ink);
-            tint_.append({run.start, run.end, format});
+            auto format = formats.constFind(data->theme);
+            if (format == formats.cend())
+                format = formats.insert(data->theme, format_of(data->theme));
+            tint_.append({run.start, run.end, *format});
         }
     _show_tint_near_view();
 }
@@ -417,7 +434,7 @@ void CommentManager::_land_copied(int changes, ordered_json records) const
     if (changes < bound_at_changes_ || changes <= stored_changes_)
         return;
     if (const std::shared_ptr<Scene> scene = bound_scene_.lock()) {
-        slots_of(*scene, bound_mode_).replace(bound_version_, std::move(records));
+        free_off_the_gui_thread(slots_of(*scene, bound_mode_).replace(bound_version_, std::move(records)));
         stored_changes_ = changes;
     }
 }
@@ -453,7 +470,7 @@ bool save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, in
     std::optional<ordered_json> records = storable(manager->serialize(), manager->knows_comments());
     if (!records)
         return false;
-    slots_of(*scene, mode).replace(version, std::move(*records));
+    free_off_the_gui_thread(slots_of(*scene, mode).replace(version, std::move(*records)));
     return true;
 }
 

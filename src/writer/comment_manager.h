@@ -154,7 +154,7 @@ private:
     friend std::shared_ptr<CopiedComments> copy_bound_comments(const QTextEdit& editor);
     // None when the bound scene held the comments already, or the editor has no manager.
     QPointer<const CommentManager> manager_;
-    bool wanted_ = false;  // read on the worker, where the manager is not
+    bool wanted_ = false;  // what the worker asks, which must not touch the manager
     int changes_ = 0;
     QHash<QString, CommentData> data_;
     std::optional<ordered_json> records_;
