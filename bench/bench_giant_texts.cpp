@@ -2,7 +2,8 @@
 // importing a Word file of one 100 MB paragraph or a Fountain script of 100,000 notes: the note of
 // 98.6 million characters selected in the Sources tab, shown, and typed at; the scene of that size
 // made current in the Writer and saved with Ctrl+S; a screenplay scene with 100,000 comments
-// saved with Ctrl+S; and the Writer's statistics counted over a project holding the large scene.
+// switched to, typed at and saved with Ctrl+S; and the Writer's statistics counted over a project
+// holding the large scene. With --comments-only, the screenplay scene's rows alone.
 // Each is timed through the window, with the longest turn the GUI thread took until it settled
 // and the longest gap of the event loop while the result shows.
 #include "app/lazy_tabs.h"
@@ -16,7 +17,9 @@
 #include "outline/outliner_model.h"
 #include "outline/outliner_tree_view.h"
 #include "session/project_session.h"
+#include "writer/screenplay_edit.h"
 #include "writer/writer_controller.h"
+#include "writer/writer_page.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -28,6 +31,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -169,14 +173,77 @@ InteractionTiming time_ctrl_s(MainWindow& window)
     return timing;
 }
 
-// Makes `scene` the Writer's current scene through the outliner, and waits until it shows.
-void show_scene(MainWindow& window, const std::shared_ptr<Scene>& scene)
+// Makes `scene` the Writer's current scene through the outliner, until it shows.
+InteractionTiming show_scene(MainWindow& window, const std::shared_ptr<Scene>& scene)
 {
     window.tabs()->setCurrentWidget(window.tab_page("writer"));
+    settle_window();
     OutlinerModel& model = window.context().outliner_model();
-    window.outliner()->setCurrentIndex(model._find_index(OutlineObject(scene)));
     WriterController& writer = window.components().writer;
-    settle_until([&] { return writer.current_scene() == scene && !writer.text_pending(); });
+    return time_interaction([&] { window.outliner()->setCurrentIndex(model._find_index(OutlineObject(scene))); },
+                            [&] { settle_until([&] { return writer.current_scene() == scene && !writer.text_pending(); }); });
+}
+
+// Ctrl+S `pause` after typing a few words at the start of the Writer's script, where it shows.
+InteractionTiming time_ctrl_s_after_typing(MainWindow& window, std::chrono::milliseconds pause)
+{
+    QTextEdit& script = *window.components().writer.page()->screenplay_editor;
+    script.setFocus();
+    script.moveCursor(QTextCursor::Start);
+    script.moveCursor(QTextCursor::EndOfBlock);
+    QTest::keyClicks(&script, QStringLiteral(" The tide turns."));
+    // Right after typing, the pause's own work (the tint, the store) is still to come.
+    if (pause.count() > 0)
+        QTest::qWait(int(pause.count()));
+    return time_ctrl_s(window);
+}
+
+// A scene of 98.6 million characters in the story, current in the Writer and elsewhere.
+void time_giant_scene(MainWindow& window, const QList<std::shared_ptr<Scene>>& scenes)
+{
+    // The note is gone again; a scene of the same size takes its place in the story.
+    window.session().project().gallery_albums.edit().erase("Imported");
+    const std::shared_ptr<Scene> giant = scenes[1];
+    giant->book_versions[1] = giant_paragraph_html(GIANT_CHARACTERS);
+    const InteractionTiming counted = time_interaction(
+        [&] { window.tabs()->setCurrentWidget(window.tab_page("writer")); }, [] { longest_event_loop_gap_ms(WATCH_MS); });
+    report_interaction("the Writer's statistics counted over a project holding a 98.6 MB scene", counted);
+    show_scene(window, giant);
+    report_interaction("Ctrl+S with a current scene of 98.6 million characters", time_ctrl_s(window));
+    show_scene(window, scenes[0]);
+    report_interaction("Ctrl+S with a scene of 98.6 million characters elsewhere", time_ctrl_s(window));
+    giant->book_versions[1] = QStringLiteral("<p>Short again.</p>");
+}
+
+// A screenplay scene of 100,000 comments, saved from elsewhere, switched to, and typed at.
+void time_screenplay_comments(MainWindow& window, const QList<std::shared_ptr<Scene>>& scenes)
+{
+    give_comments(*scenes[2], COMMENTS);
+    report_interaction("Ctrl+S with a screenplay scene of 100,000 comments elsewhere", time_ctrl_s(window));
+    window.components().writer.select_mode(QStringLiteral("Script"));
+    report_interaction("switch the Writer to a screenplay scene of 100,000 comments, until shown",
+                       show_scene(window, scenes[2]));
+    report_interaction("Ctrl+S with a current screenplay scene of 100,000 comments", time_ctrl_s(window));
+    report_interaction("Ctrl+S right after typing into a screenplay scene of 100,000 comments",
+                       time_ctrl_s_after_typing(window, std::chrono::milliseconds(0)));
+    report_interaction("Ctrl+S 1 s after typing into a screenplay scene of 100,000 comments",
+                       time_ctrl_s_after_typing(window, std::chrono::seconds(1)));
+    show_scene(window, scenes[0]);
+    window.components().writer.select_mode(QStringLiteral("Book"));
+}
+
+// A binder of 100,000 documents, saved from another tab once the window has taken it in.
+void time_binder(MainWindow& window, const QTemporaryDir& dir)
+{
+    window.tabs()->setCurrentWidget(window.tab_page("settings"));
+    Project& binder = window.session().project();
+    binder = many_short_scenes(BINDER_DOCUMENTS);
+    binder.file_path = dir.filePath(QStringLiteral("binder.tvl"));
+    window.context().outliner_model().build_tree();
+    if (!window.session().save_project())
+        qFatal("the binder's first save failed");
+    longest_event_loop_gap_ms(WATCH_MS);
+    report_interaction("Ctrl+S on a project of 100,000 short scenes", time_ctrl_s(window));
 }
 
 }  // namespace
@@ -200,40 +267,14 @@ int main(int argc, char** argv)
     if (!window.session().save_project())
         qFatal("the first save failed");
     report_interaction("Ctrl+S on the large project", time_ctrl_s(window));
-
-    time_giant_note(window);
-
-    // The note is gone again; a scene of the same size takes its place in the story.
-    window.session().project().gallery_albums.edit().erase("Imported");
     const QList<std::shared_ptr<Scene>> scenes = project.get_flat_scenes();
-    const std::shared_ptr<Scene> giant = scenes[1];
-    giant->book_versions[1] = giant_paragraph_html(GIANT_CHARACTERS);
-    const InteractionTiming counted = time_interaction(
-        [&] { window.tabs()->setCurrentWidget(window.tab_page("writer")); }, [] { longest_event_loop_gap_ms(WATCH_MS); });
-    report_interaction("the Writer's statistics counted over a project holding a 98.6 MB scene", counted);
-    show_scene(window, giant);
-    report_interaction("Ctrl+S with a current scene of 98.6 million characters", time_ctrl_s(window));
-    show_scene(window, scenes[0]);
-    report_interaction("Ctrl+S with a scene of 98.6 million characters elsewhere", time_ctrl_s(window));
-    giant->book_versions[1] = QStringLiteral("<p>Short again.</p>");
-
-    give_comments(*scenes[2], COMMENTS);
-    report_interaction("Ctrl+S with a screenplay scene of 100,000 comments elsewhere", time_ctrl_s(window));
-    window.components().writer.select_mode(QStringLiteral("Script"));
-    show_scene(window, scenes[2]);
-    report_interaction("Ctrl+S with a current screenplay scene of 100,000 comments", time_ctrl_s(window));
-
-    // A binder of 100,000 documents, saved from another tab once the window has taken it in.
-    show_scene(window, scenes[0]);
-    window.components().writer.select_mode(QStringLiteral("Book"));
-    window.tabs()->setCurrentWidget(window.tab_page("settings"));
-    Project& binder = window.session().project();
-    binder = many_short_scenes(BINDER_DOCUMENTS);
-    binder.file_path = dir.filePath(QStringLiteral("binder.tvl"));
-    window.context().outliner_model().build_tree();
-    if (!window.session().save_project())
-        qFatal("the binder's first save failed");
-    longest_event_loop_gap_ms(WATCH_MS);
-    report_interaction("Ctrl+S on a project of 100,000 short scenes", time_ctrl_s(window));
+    const bool comments_only = QCoreApplication::arguments().contains(QStringLiteral("--comments-only"));
+    if (!comments_only) {
+        time_giant_note(window);
+        time_giant_scene(window, scenes);
+    }
+    time_screenplay_comments(window, scenes);
+    if (!comments_only)
+        time_binder(window, dir);
     return 0;
 }

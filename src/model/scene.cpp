@@ -79,7 +79,7 @@ ordered_json& CommentSlots::operator[](int slot)
     return slots_->try_emplace(slot, ordered_json::array()).first->second;
 }
 
-void CommentSlots::replace(int slot, ordered_json records)
+ordered_json CommentSlots::replace(int slot, ordered_json records)
 {
     if (slots_.use_count() > 1) {
         auto own = std::make_shared<Slots>();
@@ -88,7 +88,7 @@ void CommentSlots::replace(int slot, ordered_json records)
                 own->emplace(number, kept);
         slots_ = std::move(own);
     }
-    (*slots_)[slot] = std::move(records);
+    return std::exchange((*slots_)[slot], std::move(records));
 }
 
 const ordered_json& CommentSlots::records(int slot) const

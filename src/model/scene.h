@@ -24,8 +24,9 @@ public:
     // copy shares them this side takes its own first, so take the reference afresh for each change.
     ordered_json& operator[](int slot);
     // Replaces the records of `slot`. While a copy shares them, this side takes its own copy of the
-    // other slots only: the records replaced are never copied.
-    void replace(int slot, ordered_json records);
+    // other slots only: the records replaced are never copied. The records replaced when this side
+    // held them alone, for the caller to free where it costs the window nothing; else null.
+    ordered_json replace(int slot, ordered_json records);
     // The records of `slot`; an empty array when the slot does not exist.
     const ordered_json& records(int slot) const;
 

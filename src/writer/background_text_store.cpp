@@ -19,18 +19,20 @@ BackgroundTextStore::BackgroundTextStore(QObject* parent) : QObject(parent)
 BackgroundTextStore::~BackgroundTextStore() { finish(); }
 
 bool BackgroundTextStore::start(SceneTextBinding& binding, const QTextDocument& document,
-                                const std::function<Writer()>& copy)
+                                const std::function<Writer()>& copy, std::function<void()> land_beside)
 {
     finish();
     const std::optional<int> revision = binding.revision_to_store(document);
     if (!revision)
         return false;
-    land_ = [&binding, revision = *revision, scene = binding.scene(),
-             version = binding.version()](const QString& html) {
+    land_ = [&binding, revision = *revision, scene = binding.scene(), version = binding.version(),
+             land_beside = std::move(land_beside)](const QString& html) {
         // The binding moves on only after its waiting store has landed; a moved binding would
         // hold another text now, which this must not replace.
         if (binding.scene() == scene && binding.version() == version)
             binding.store_written(revision, html);
+        if (land_beside)
+            land_beside();
     };
     watcher_.setFuture(QtConcurrent::run(copy()));
     return true;

@@ -33,9 +33,11 @@ public:
     ~BackgroundTextStore() override;
 
     // When `document` holds something to store: takes a copy of it with `copy` now and stores the
-    // stored form written from it into the version `binding` holds, once written. A store under
-    // way lands first. False when nothing was started.
-    bool start(SceneTextBinding& binding, const QTextDocument& document, const std::function<Writer()>& copy);
+    // stored form written from it into the version `binding` holds, once written, then runs
+    // `land_beside`, which stores what the writer gathered from the same copy. A store under way
+    // lands first. False when nothing was started.
+    bool start(SceneTextBinding& binding, const QTextDocument& document, const std::function<Writer()>& copy,
+               std::function<void()> land_beside = {});
     // Waits for a store under way and lands it now, so that whatever reads the scene next finds
     // the words in it.
     void finish();

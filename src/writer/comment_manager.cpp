@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/qss_generator.h"
+#include "writer/background_text_store.h"
 #include "writer/extra_selection_layers.h"
 #include "writer/layout_progress.h"
 
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolTip>
 
@@ -25,6 +27,38 @@ template <typename SceneType>
 auto& slots_of(SceneType& scene, CommentMode mode)
 {
     return mode == CommentMode::Book ? scene.comments.book : scene.comments.screenplay;
+}
+
+// One record per run of a comment in `data`, in document order.
+QList<CommentRecord> records_of(const QTextDocument& document, const QHash<QString, CommentData>& data)
+{
+    QList<CommentRecord> records;
+    const QList<CommentRun> runs = comment_runs(document);
+    if (runs.isEmpty())
+        return records;
+    const QString text = comment_text(document);
+    for (const CommentRun& run : runs)
+        if (const auto found = data.constFind(run.id); found != data.cend())
+            records.append({run.id, run.start, run.end, text.mid(run.start, run.end - run.start), *found});
+    return records;
+}
+
+// The records to store of an editor that knows comments or none; none when its marks are lost in
+// a reload although it knows comments (they come back at the next rebuild: storing now would drop
+// them).
+std::optional<ordered_json> storable(const QList<CommentRecord>& records, bool knows_comments)
+{
+    if (records.isEmpty() && knows_comments)
+        return std::nullopt;
+    return comment_records_to_json(records);
+}
+
+// Freeing the records of a hundred thousand notes takes longer than a frame.
+void free_off_the_gui_thread(ordered_json records)
+{
+    if (records.is_null() || records.empty())
+        return;
+    QThreadPool::globalInstance()->start([records = std::move(records)]() mutable { records = nullptr; });
 }
 
 // Whether two tints cover the same stretches in the same colours.
@@ -46,7 +80,10 @@ CommentManager::CommentManager(QTextEdit& editor) : QObject(&editor), editor_(ed
     rebuild_timer_->set_interval(REBUILD_DELAY_MS);
     connect(rebuild_timer_, &ClockTimer::timeout, this, [this] {
         rebuild_highlights();
-        store_into_bound_scene();
+        // A long text's comments are stored with its text, at the pause that stores it: a long
+        // script's are gathered off the GUI thread from the copy its text is written from.
+        if (!stores_in_background(*editor_.document()))
+            store_into_bound_scene();
     });
     known_length_ = editor.document()->characterCount();
     connect(editor.document(), &QTextDocument::contentsChange, this,
@@ -76,7 +113,7 @@ void CommentManager::_keep_typing_out_of_comment_end()
 
 void CommentManager::_on_contents_change(int position, int removed)
 {
-    bound_scene_current_ = false;
+    _changed();
     const int before = known_length_;
     known_length_ = editor_.document()->characterCount();
     if (suspended_)
@@ -122,7 +159,7 @@ void CommentManager::delete_comment(const QString& id)
 
 void CommentManager::_writer_changed()
 {
-    bound_scene_current_ = false;
+    _changed();
     retained_ = serialize();
     rebuild_highlights();
     store_into_bound_scene();
@@ -151,18 +188,7 @@ std::optional<CommentData> CommentManager::data_for(const QString& id) const
     return found == data_.cend() ? std::nullopt : std::optional<CommentData>(*found);
 }
 
-QList<CommentRecord> CommentManager::serialize() const
-{
-    QList<CommentRecord> records;
-    const QList<CommentRun> runs = comment_runs(*editor_.document());
-    if (runs.isEmpty())
-        return records;
-    const QString text = comment_text(*editor_.document());
-    for (const CommentRun& run : runs)
-        if (const auto data = data_.constFind(run.id); data != data_.cend())
-            records.append({run.id, run.start, run.end, text.mid(run.start, run.end - run.start), *data});
-    return records;
-}
+QList<CommentRecord> CommentManager::serialize() const { return records_of(*editor_.document(), data_); }
 
 void CommentManager::load_records(const QList<CommentRecord>& records)
 {
@@ -200,7 +226,7 @@ void CommentManager::_take_data_of(const QSet<QString>& marked)
 
 void CommentManager::clear()
 {
-    bound_scene_current_ = false;
+    _changed();
     data_.clear();
     retained_.clear();
     rebuild_highlights();
@@ -259,18 +285,26 @@ void CommentManager::_show_overlay(const QList<CommentRun>& runs)
     tint_.clear();
     const QColor page = editor_.palette().color(QPalette::Base);
     const QColor text = editor_.palette().color(QPalette::Text);
+    const auto format_of = [&](int theme) {
+        QTextCharFormat format;
+        const QColor colour = highlight_color(theme, page);
+        format.setBackground(colour);
+        // The writer's own text colour wherever it reads on the tint.
+        if (const QColor ink = readable_ink(text, {colour}); ink != text)
+            format.setForeground(ink);
+        return format;
+    };
+    // Worked out once per theme: a long script holds many thousands of notes in a few themes.
+    QHash<int, QTextCharFormat> formats;
     if (visible_)
         for (const CommentRun& run : runs) {
             const auto data = data_.constFind(run.id);
             if (data == data_.cend())
                 continue;
-            QTextCharFormat format;
-            const QColor colour = highlight_color(data->theme, page);
-            format.setBackground(colour);
-            // The writer's own text colour wherever it reads on the tint.
-            if (const QColor ink = readable_ink(text, {colour}); ink != text)
-                format.setForeground(ink);
-            tint_.append({run.start, run.end, format});
+            auto format = formats.constFind(data->theme);
+            if (format == formats.cend())
+                format = formats.insert(data->theme, format_of(data->theme));
+            tint_.append({run.start, run.end, *format});
         }
     _show_tint_near_view();
 }
@@ -380,15 +414,41 @@ void CommentManager::bind(const std::shared_ptr<Scene>& scene, CommentMode mode,
     bound_scene_ = scene;
     bound_mode_ = mode;
     bound_version_ = version;
-    bound_scene_current_ = false;
+    _changed();
+    bound_at_changes_ = changes_;
 }
 
 void CommentManager::store_into_bound_scene() const
 {
-    if (bound_scene_current_)
+    if (stored_changes_ == changes_)
         return;
     if (const std::shared_ptr<Scene> scene = bound_scene_.lock())
-        bound_scene_current_ = save_into_scene(editor_, scene.get(), bound_mode_, bound_version_);
+        if (save_into_scene(editor_, scene.get(), bound_mode_, bound_version_))
+            stored_changes_ = changes_;
+}
+
+void CommentManager::_land_copied(int changes, ordered_json records) const
+{
+    // A copy taken before the editor was bound anew holds another version's comments; one older
+    // than the records stored since would put back what the writer changed meanwhile.
+    if (changes < bound_at_changes_ || changes <= stored_changes_)
+        return;
+    if (const std::shared_ptr<Scene> scene = bound_scene_.lock()) {
+        free_off_the_gui_thread(slots_of(*scene, bound_mode_).replace(bound_version_, std::move(records)));
+        stored_changes_ = changes;
+    }
+}
+
+void CopiedComments::gather(const QTextDocument& copy)
+{
+    if (wanted_)
+        records_ = storable(records_of(copy, data_), !data_.isEmpty());
+}
+
+void CopiedComments::land()
+{
+    if (manager_ && records_)
+        manager_->_land_copied(changes_, *std::exchange(records_, std::nullopt));
 }
 
 CommentManager& attach_comment_manager(QTextEdit& editor)
@@ -407,11 +467,10 @@ bool save_into_scene(const QTextEdit& editor, Scene* scene, CommentMode mode, in
     const CommentManager* manager = manager_for(editor);
     if (!scene || !manager)
         return false;
-    const QList<CommentRecord> records = manager->serialize();
-    // Marks lost in a reload come back at the next rebuild; storing now would drop the comments.
-    if (records.isEmpty() && manager->knows_comments())
+    std::optional<ordered_json> records = storable(manager->serialize(), manager->knows_comments());
+    if (!records)
         return false;
-    slots_of(*scene, mode).replace(version, comment_records_to_json(records));
+    free_off_the_gui_thread(slots_of(*scene, mode).replace(version, std::move(*records)));
     return true;
 }
 
@@ -450,6 +509,19 @@ CommentManager& bind_marked_comments(QTextEdit& editor, const std::shared_ptr<Sc
     if (scene)
         manager.loaded_from_bound_scene();
     return manager;
+}
+
+std::shared_ptr<CopiedComments> copy_bound_comments(const QTextEdit& editor)
+{
+    auto copied = std::make_shared<CopiedComments>();
+    const CommentManager* manager = manager_for(editor);
+    if (!manager || manager->stored_changes_ == manager->changes_ || manager->bound_scene_.expired())
+        return copied;
+    copied->manager_ = manager;
+    copied->wanted_ = true;
+    copied->changes_ = manager->changes_;
+    copied->data_ = manager->data_;
+    return copied;
 }
 
 void store_bound_comments(const QTextEdit& editor)

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QTextCharFormat>
 
@@ -18,6 +19,7 @@
 #include <optional>
 
 class ClockTimer;
+class CopiedComments;
 class QTextCursor;
 class QTextEdit;
 struct Scene;
@@ -68,7 +70,7 @@ public:
     void bind(const std::shared_ptr<Scene>& scene, CommentMode mode, int version);
     // The editor was just loaded with the bound scene's records, so the scene holds what it shows:
     // a save right after opening a script of many notes writes none of them out again.
-    void loaded_from_bound_scene() { bound_scene_current_ = true; }
+    void loaded_from_bound_scene() { stored_changes_ = changes_; }
     void store_into_bound_scene() const;
 
 signals:
@@ -79,6 +81,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class CopiedComments;
+    friend std::shared_ptr<CopiedComments> copy_bound_comments(const QTextEdit& editor);
+    // Stores records gathered from a copy taken after `changes` changes, unless the bound scene
+    // holds newer ones.
+    void _land_copied(int changes, ordered_json records) const;
+    void _changed() { ++changes_; }
+
     void _on_contents_change(int position, int removed);
     // The data of the retained records whose ids are `marked`, and the tint shown.
     void _take_data_of(const QSet<QString>& marked);
@@ -124,8 +133,31 @@ private:
     std::weak_ptr<Scene> bound_scene_;
     CommentMode bound_mode_ = CommentMode::Book;
     int bound_version_ = 1;
-    // The bound scene holds the comments as the text shows them: stored since the last change.
-    mutable bool bound_scene_current_ = false;
+    // Changes of the text or the comments since the manager was made, and how many of them the
+    // bound scene's records hold: all of them when it is current.
+    int changes_ = 0;
+    mutable int stored_changes_ = -1;
+    int bound_at_changes_ = 0;
+};
+
+// The bound comments of an editor whose text is written out from a copy on a worker: taken with
+// the copy, gathered from it on the worker, and stored into the bound version when the text
+// written from the copy lands, so the scene's notes and text always come from the same moment.
+class CopiedComments {
+public:
+    // Any thread: the records of the comment runs the copy of the editor's document carries.
+    void gather(const QTextDocument& copy);
+    // On the GUI thread, once the copy's text is stored.
+    void land();
+
+private:
+    friend std::shared_ptr<CopiedComments> copy_bound_comments(const QTextEdit& editor);
+    // None when the bound scene held the comments already, or the editor has no manager.
+    QPointer<const CommentManager> manager_;
+    bool wanted_ = false;  // what the worker asks, which must not touch the manager
+    int changes_ = 0;
+    QHash<QString, CommentData> data_;
+    std::optional<ordered_json> records_;
 };
 
 // The editor's manager, created on the first call.
@@ -153,5 +185,8 @@ CommentManager& bind_marked_comments(QTextEdit& editor, const std::shared_ptr<Sc
                                      int version, const QList<CommentRecord>& records);
 // Stores the editor's comments into the scene version it is bound to; nothing without a manager.
 void store_bound_comments(const QTextEdit& editor);
+// The editor's bound comments as a copy of its document taken now carries them, for a store that
+// writes the copy off the GUI thread.
+std::shared_ptr<CopiedComments> copy_bound_comments(const QTextEdit& editor);
 // Shows or hides the editor's tint and tool-tips; the comments stay.
 void set_comments_visible_on(QTextEdit& editor, bool on);

@@ -11,9 +11,12 @@ std::optional<ParagraphSnapshot> ParagraphSnapshot::of(const QTextDocument& docu
         return std::nullopt;
     ParagraphSnapshot snapshot;
     snapshot.formats_ = document.allFormats();
-    const auto is_plain = [&](int format) {
-        return format >= 0 && format < snapshot.formats_.size() && snapshot.formats_[format].objectIndex() == -1;
-    };
+    // Asked of every run: a format's object index is a search of its properties.
+    QList<bool> plain;
+    plain.reserve(snapshot.formats_.size());
+    for (const QTextFormat& format : std::as_const(snapshot.formats_))
+        plain.append(format.objectIndex() == -1);
+    const auto is_plain = [&plain](int format) { return format >= 0 && format < plain.size() && plain[format]; };
     snapshot.text_ = document.toRawText();
     snapshot.paragraphs_.reserve(document.blockCount());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -137,7 +137,7 @@ std::unique_ptr<QTextDocument> ScreenplayEdit::_stored_form() const
 
 QString ScreenplayEdit::stored_html() const { return _stored_form()->toHtml(); }
 
-std::function<QString()> ScreenplayEdit::stored_html_writer() const
+std::function<QString()> ScreenplayEdit::stored_html_writer(std::function<void(const QTextDocument&)> read_copy) const
 {
     DocumentSettings settings = DocumentSettings::of(*document());
     settings.default_font = _base_font(STORED_POINT_SIZE);
@@ -146,13 +146,15 @@ std::function<QString()> ScreenplayEdit::stored_html_writer() const
     std::optional<ParagraphSnapshot> paragraphs = ParagraphSnapshot::of(*document());
     QTextDocumentFragment copy = paragraphs ? QTextDocumentFragment() : QTextDocumentFragment(document());
     return [paragraphs = std::move(paragraphs), copy = std::move(copy), states = paragraph_user_states(*document()),
-            settings = std::move(settings), grid = stored_grid_] {
+            settings = std::move(settings), grid = stored_grid_, read_copy = std::move(read_copy)] {
         QTextDocument stored;
         settings.apply_to(stored);
         if (paragraphs)
             paragraphs->build(stored);
         else
             QTextCursor(&stored).insertFragment(copy);
+        if (read_copy)
+            read_copy(stored);
         stamp_stored_form(stored, states, grid);
         return stored.toHtml();
     };

@@ -94,8 +94,9 @@ public:
     // that carry none (restore_block_data_from_margins).
     void load_stored_html(const QString& html);
     // The stored form of the text as it is now, made later by the function returned, which runs
-    // on any thread: a long script's stored form is written on a worker.
-    std::function<QString()> stored_html_writer() const;
+    // on any thread: a long script's stored form is written on a worker. It first gives the copy
+    // of the document it writes from, as the document is now, to `read_copy`.
+    std::function<QString()> stored_html_writer(std::function<void(const QTextDocument&)> read_copy = {}) const;
     // The stored form of the text between two positions of the document.
     QString stored_html_of_range(int from, int to) const;
     // Shows a scene's stored text as a fresh start: elements recognised, no highlights, a new undo

@@ -272,8 +272,9 @@ void WriterController::_store_book_editor()
 void WriterController::_store_screenplay_editor()
 {
     const ScreenplayEdit* editor = page_->screenplay_editor;
-    guarded(lcWriterHost(), "storing the screenplay comments failed", [editor] { store_bound_comments(*editor); });
+    // A store under way lands its comments first: those stored after it are the newer.
     screenplay_background_store_.finish();
+    guarded(lcWriterHost(), "storing the screenplay comments failed", [editor] { store_bound_comments(*editor); });
     _store_editor(
         *editor->document(), [editor] { return editor->stored_html(); }, screenplay_binding_);
 }
@@ -298,9 +299,15 @@ void WriterController::_store_after_pause()
 QFuture<void> WriterController::_start_screenplay_background_store()
 {
     const ScreenplayEdit* script = page_->screenplay_editor;
-    guarded(lcWriterHost(), "storing the screenplay comments failed", [script] { store_bound_comments(*script); });
-    screenplay_background_store_.start(screenplay_binding_, *script->document(),
-                                       [script] { return script->stored_html_writer(); });
+    // The comments are gathered from the copy the text is written from, on the worker: reading a
+    // hundred thousand notes out of the editor would hold the window.
+    const std::shared_ptr<CopiedComments> comments = copy_bound_comments(*script);
+    const auto write = [script, comments] {
+        return script->stored_html_writer([comments](const QTextDocument& copy) { comments->gather(copy); });
+    };
+    if (!screenplay_background_store_.start(screenplay_binding_, *script->document(), write,
+                                            [comments] { comments->land(); }))
+        guarded(lcWriterHost(), "storing the screenplay comments failed", [script] { store_bound_comments(*script); });
     return screenplay_background_store_.writing();
 }
 

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QtTest>
 
 class tst_WriterComments : public QObject {
@@ -36,8 +37,14 @@ private slots:
     void comments_stay_with_their_version();
     void show_comments_hides_the_tint_only();
     void ctrl_s_keeps_a_long_script_and_its_notes();
+    void a_note_changed_while_a_long_script_is_written_is_kept_data();
+    void a_note_changed_while_a_long_script_is_written_is_kept();
 
 private:
+    static constexpr int LONG_SCRIPT_LINES = 3000;
+    // Saves a script of LONG_SCRIPT_LINES lines, each with a note on its first word, at `path`,
+    // opens it again and shows it in the Script editor.
+    void open_long_script(const QString& path);
     // Selects `words` in the editor and adds a comment through its context-menu entry.
     void add_comment_from_menu(QTextEdit& editor, const QString& words, const QString& comment, int theme);
     // The editor's comment entries at the caret, as its context menu offers them.
@@ -218,18 +225,14 @@ void tst_WriterComments::show_comments_hides_the_tint_only()
     QCOMPARE(book.extraSelections().size(), 1);
 }
 
-// Objective: Ctrl+S after typing into a script of thousands of notes (long enough that its text
-// is made ready and stored off the GUI thread) writes the typed words and every note to the file,
-// and the notes stay tinted on screen.
-void tst_WriterComments::ctrl_s_keeps_a_long_script_and_its_notes()
+void tst_WriterComments::open_long_script(const QString& path)
 {
-    constexpr int LINES = 3000;
     const std::shared_ptr<Scene> scene = window_->components().writer.current_scene();
     QVERIFY(scene);
     QString html;
     ordered_json& records = scene->comments.screenplay[1];
     int position = 0;
-    for (int i = 0; i < LINES; ++i) {
+    for (int i = 0; i < LONG_SCRIPT_LINES; ++i) {
         const QString line = QStringLiteral("Line %1 of the action.").arg(i);
         html += QStringLiteral("<p>%1</p>").arg(line);
         records.push_back({{"start", position},
@@ -240,13 +243,25 @@ void tst_WriterComments::ctrl_s_keeps_a_long_script_and_its_notes()
         position += int(line.size()) + 1;
     }
     scene->screenplay_versions[1] = html;
-    const QString path = fixture_->program.path("long_script.tvl");
     fixture_->prompts.file_names.enqueue(path);
     QVERIFY(window_->session().save_project());
     window_->session().open_project_with_path(path);
     WriterController& writer = window_->components().writer;
     writer.select_mode(QStringLiteral("Script"));
     QTRY_VERIFY(!writer.text_pending());
+}
+
+// Objective: Ctrl+S after typing into a script of thousands of notes (long enough that its text
+// is made ready and stored off the GUI thread) writes the typed words and every note to the file,
+// and the notes stay tinted on screen.
+void tst_WriterComments::ctrl_s_keeps_a_long_script_and_its_notes()
+{
+    constexpr int LINES = LONG_SCRIPT_LINES;
+    const std::shared_ptr<Scene> scene = window_->components().writer.current_scene();
+    const QString path = fixture_->program.path("long_script.tvl");
+    open_long_script(path);
+    if (QTest::currentTestFailed())
+        return;
     QTextEdit& script = *editor_of(*window_, QStringLiteral("Script"));
     QCOMPARE(script.document()->blockCount(), LINES);
 
@@ -279,6 +294,79 @@ void tst_WriterComments::ctrl_s_keeps_a_long_script_and_its_notes()
             QCOMPARE(selection.cursor.selectedText(), QStringLiteral("Line"));
         fixture_->let_time_pass(std::chrono::milliseconds(CommentManager::REBUILD_DELAY_MS * 2));
     }
+}
+
+// Objective: a note added, edited or deleted while a long script's typed words are written off
+// the GUI thread is in the scene as soon as that write lands, never replaced by the notes as they
+// were when the write began, and Ctrl+S then writes it to the file with the typed words.
+void tst_WriterComments::a_note_changed_while_a_long_script_is_written_is_kept_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("notes");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("gone");
+    QTest::addRow("added") << QStringLiteral("add") << LONG_SCRIPT_LINES + 1 << QStringLiteral("Higher?") << QString();
+    QTest::addRow("edited") << QStringLiteral("edit") << LONG_SCRIPT_LINES << QStringLiteral("Dimmer.")
+                            << QStringLiteral("Note 0");
+    QTest::addRow("deleted") << QStringLiteral("delete") << LONG_SCRIPT_LINES - 1 << QString()
+                             << QStringLiteral("Note 0");
+}
+
+void tst_WriterComments::a_note_changed_while_a_long_script_is_written_is_kept()
+{
+    QFETCH(QString, change);
+    QFETCH(int, notes);
+    QFETCH(QString, kept);
+    QFETCH(QString, gone);
+    const QString path = fixture_->program.path("long_script.tvl");
+    open_long_script(path);
+    if (QTest::currentTestFailed())
+        return;
+    const std::shared_ptr<Scene> scene = window_->components().writer.current_scene();
+    QTextEdit& script = *editor_of(*window_, QStringLiteral("Script"));
+    script.setFocus();
+    fixture_->let_time_pass(std::chrono::seconds(1));  // the first key then starts a write at once
+    QTextCursor caret(script.document()->findBlockByNumber(0));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    script.setTextCursor(caret);
+    QTest::keyClicks(&script, QStringLiteral(" High tide."));
+
+    if (change == QLatin1String("add")) {
+        add_comment_from_menu(script, QStringLiteral("tide"), QStringLiteral("Higher?"), 2);
+    } else {
+        QTextCursor inside(script.document()->findBlockByNumber(0));
+        inside.setPosition(2);
+        script.setTextCursor(inside);
+        QMenu menu;
+        QCOMPARE(fill_comment_menu(menu, script), (QStringList{"Edit Comment…", "Delete Comment"}));
+        if (change == QLatin1String("edit"))
+            fixture_->prompts.dialog_answers.enqueue([](QDialog& dialog) {
+                dynamic_cast<CommentDialog&>(dialog).text_edit()->setPlainText(QStringLiteral("Dimmer."));
+                dialog.accept();
+            });
+        entry(menu, change == QLatin1String("edit") ? QStringLiteral("Edit Comment…") : QStringLiteral("Delete Comment"))
+            ->trigger();
+        QVERIFY(fixture_->prompts.dialog_answers.isEmpty());
+    }
+    const auto check_notes = [&](const QList<CommentRecord>& records) {
+        QSet<QString> texts;
+        for (const CommentRecord& record : records)
+            texts.insert(record.data.text);
+        QCOMPARE(records.size(), notes);
+        QVERIFY(kept.isEmpty() || texts.contains(kept));
+        QVERIFY(gone.isEmpty() || !texts.contains(gone));
+    };
+    // The write the first key started lands.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    check_notes(stored_comment_records(*scene, CommentMode::Screenplay, 1));
+    if (QTest::currentTestFailed())
+        return;
+
+    const QList<std::shared_ptr<Scene>> saved = save_with_ctrl_s(*window_, script, path);
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(plain_text_of(saved.first()->screenplay_versions[1]).startsWith(QStringLiteral("Line 0 of the action. High tide.")));
+    check_notes(comment_records_from_json(saved.first()->comments.screenplay.records(1)));
 }
 
 TORVEL_TEST_MAIN(tst_WriterComments)
