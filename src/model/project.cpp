@@ -45,37 +45,44 @@ void give_new_ids(const QList<std::shared_ptr<Book>>& books)
     });
 }
 
-std::shared_ptr<Card> copy_of(const Card& card) { return std::make_shared<Card>(card); }
-std::shared_ptr<Scene> copy_of(const Scene& scene);
-std::shared_ptr<Chapter> copy_of(const Chapter& chapter);
-std::shared_ptr<Act> copy_of(const Act& act);
-std::shared_ptr<Book> copy_of(const Book& book);
-std::shared_ptr<WorkBox> copy_of(const WorkBox& box);
-
-template <typename T>
-QList<std::shared_ptr<T>> copies_of(const QList<std::shared_ptr<T>>& list)
+template <typename T, typename Copy>
+QList<std::shared_ptr<T>> copies_of(const QList<std::shared_ptr<T>>& list, const Copy& copy)
 {
     QList<std::shared_ptr<T>> copies;
     copies.reserve(list.size());
     for (const auto& item : list)
-        copies.append(copy_of(*item));
+        copies.append(copy(item));
     return copies;
 }
 
-// A copy of `object` whose list of children `member` holds copies of them too.
-template <typename T, typename Child>
-std::shared_ptr<T> copy_with_children(const T& object, QList<std::shared_ptr<Child>> T::*member)
+// A copy of `object` whose list of children `member` holds their copies made by `copy_child`.
+template <typename T, typename Child, typename CopyChild>
+std::shared_ptr<T> copy_with_children(const T& object, QList<std::shared_ptr<Child>> T::*member,
+                                      const CopyChild& copy_child)
 {
     auto copy = std::make_shared<T>(object);
-    (*copy).*member = copies_of(object.*member);
+    (*copy).*member = copies_of(object.*member, copy_child);
     return copy;
 }
 
-std::shared_ptr<Scene> copy_of(const Scene& scene) { return copy_with_children(scene, &Scene::cards); }
-std::shared_ptr<Chapter> copy_of(const Chapter& chapter) { return copy_with_children(chapter, &Chapter::scenes); }
-std::shared_ptr<Act> copy_of(const Act& act) { return copy_with_children(act, &Act::chapters); }
-std::shared_ptr<Book> copy_of(const Book& book) { return copy_with_children(book, &Book::acts); }
-std::shared_ptr<WorkBox> copy_of(const WorkBox& box) { return copy_with_children(box, &WorkBox::cards); }
+std::shared_ptr<Card> card_copy(const std::shared_ptr<Card>& card) { return std::make_shared<Card>(*card); }
+
+std::shared_ptr<WorkBox> work_box_copy(const std::shared_ptr<WorkBox>& box)
+{
+    return copy_with_children(*box, &WorkBox::cards, card_copy);
+}
+
+std::shared_ptr<Scene> scene_copy(const std::shared_ptr<Scene>& scene) { return scene->detached_copy(); }
+
+// Copies of the books down to their scenes, each scene's made by `copy_scene`.
+QList<std::shared_ptr<Book>> books_copied(const QList<std::shared_ptr<Book>>& books, const SceneCopy& copy_scene)
+{
+    const auto chapter = [&](const std::shared_ptr<Chapter>& c) {
+        return copy_with_children(*c, &Chapter::scenes, copy_scene);
+    };
+    const auto act = [&](const std::shared_ptr<Act>& a) { return copy_with_children(*a, &Act::chapters, chapter); };
+    return copies_of(books, [&](const std::shared_ptr<Book>& b) { return copy_with_children(*b, &Book::acts, act); });
+}
 
 }  // namespace
 
@@ -131,25 +138,27 @@ void Project::mark_tarnished(const QString& reason)
         tarnish_reason = reason;
 }
 
-Project Project::detached_copy() const
+Project Project::detached_copy() const { return detached_copy(scene_copy); }
+
+Project Project::detached_copy(const SceneCopy& copy_scene) const
 {
     Project copy(*this);
     copy.serial_ = next_project_serial();
-    copy.books = detached_books();
-    copy.uncategorized_cards = copies_of(uncategorized_cards);
-    copy.work_boxes = copies_of(work_boxes);
+    copy.books = books_copied(books, copy_scene);
+    copy.uncategorized_cards = copies_of(uncategorized_cards, card_copy);
+    copy.work_boxes = copies_of(work_boxes, work_box_copy);
     // A handful of small records: their own round trip is the copy.
     copy.timelines = TimelineMap::from_dict(timelines.to_dict());
     return copy;
 }
 
-QList<std::shared_ptr<Book>> Project::detached_books() const { return copies_of(books); }
+QList<std::shared_ptr<Book>> Project::detached_books() const { return books_copied(books, scene_copy); }
 
 QList<std::shared_ptr<const Scene>> Project::detached_scenes() const
 {
     QList<std::shared_ptr<const Scene>> copies;
     for (const std::shared_ptr<Scene>& scene : get_flat_scenes())
-        copies.append(copy_of(*scene));
+        copies.append(scene->detached_copy());
     return copies;
 }
 

@@ -12,10 +12,14 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 // Running totals of one session, rebuilt on every read and always written as an empty object.
 class StoryReuse;
+
+// A copy of a scene that shares no object with it.
+using SceneCopy = std::function<std::shared_ptr<Scene>(const std::shared_ptr<Scene>& scene)>;
 
 struct UserUsage {
     qint64 book_pasted_words = 0;
@@ -41,6 +45,9 @@ public:
     // large records until either side changes them, so it is made in a moment and another thread
     // may read it while this one is edited.
     Project detached_copy() const;
+    // The same, each scene's copy made by `copy_scene`, which may hand over a copy made earlier
+    // that still writes the scene's record.
+    Project detached_copy(const SceneCopy& copy_scene) const;
     // Copies of the books down to their scenes' cards, sharing no object with this project: the
     // part of a detached copy an export of the manuscript needs, in a fraction of its time.
     QList<std::shared_ptr<Book>> detached_books() const;

@@ -189,6 +189,14 @@ ordered_json Scene::to_dict() const
     return d;
 }
 
+std::shared_ptr<Scene> Scene::detached_copy() const
+{
+    auto copy = std::make_shared<Scene>(*this);
+    for (std::shared_ptr<Card>& card : copy->cards)
+        card = std::make_shared<Card>(*card);
+    return copy;
+}
+
 bool Scene::same_record_as(const Scene& other) const
 {
     return same_text(id, other.id) && same_text(name, other.name) && same_text(summary, other.summary)

@@ -35,7 +35,8 @@ public:
     // Slots whose key is a whole number; values that are not arrays read empty.
     static CommentSlots from_dict(const ordered_json& d);
 
-    bool operator==(const CommentSlots& other) const { return *slots_ == *other.slots_; }
+    // Records still shared with a copy are equal without being read.
+    bool operator==(const CommentSlots& other) const { return slots_ == other.slots_ || *slots_ == *other.slots_; }
 
 private:
     using Slots = std::map<int, ordered_json>;
@@ -93,6 +94,10 @@ struct Scene {
     // continuous view's blocks and every command or import that writes a scene's text. An editor
     // still holding a version the writer has since left stores into that version only.
     void store_text(SceneTextKind kind, int slot, const QString& html);
+
+    // A copy with copies of the cards, sharing no object with this scene: only the texts' immutable
+    // storage and the comment records until either side changes them.
+    std::shared_ptr<Scene> detached_copy() const;
 
     ordered_json to_dict() const;
     static std::shared_ptr<Scene> from_dict(const ordered_json& d);

@@ -3,6 +3,7 @@
 #include "model/app_settings.h"
 #include "model/asset_folders.h"
 #include "model/embedded_styles.h"
+#include "model/project_copy_in_turns.h"
 #include "model/project_file.h"
 #include "model/project_template.h"
 #include "model/recent_projects.h"
@@ -44,7 +45,25 @@ constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseSensitive;
 // byte of the story's text as the file holds it.
 constexpr std::size_t SAVE_MEMORY_PER_STORY_BYTE = 3;
 
+// Runs a step of a save; false, after telling the writer, when it failed.
+bool save_step_done(QWidget* dialog_parent, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        prompts().critical(dialog_parent, ProjectSession::tr("Save Failed"), unexpected_save_failure(e));
+        return false;
+    }
+}
+
 }  // namespace
+
+struct ProjectSession::SaveCopy {
+    ProjectCopyInTurns copy;
+    QString path;
+    quint64 edit_count = 0;  // as the copy began
+};
 
 ProjectSession::ProjectSession(const AppSettings& settings, QWidget* dialog_parent)
     : QObject(dialog_parent), settings_(settings), dialog_parent_(dialog_parent), project_(std::make_unique<Project>()),
@@ -52,6 +71,8 @@ ProjectSession::ProjectSession(const AppSettings& settings, QWidget* dialog_pare
 {
     undo_stack_->setUndoLimit(UNDO_LIMIT);
     save_pool_.setMaxThreadCount(1);
+    save_copy_turn_.setSingleShot(true);
+    connect(&save_copy_turn_, &QTimer::timeout, this, &ProjectSession::_copy_next_slice);
     connect(&save_watcher_, &QFutureWatcherBase::finished, this, &ProjectSession::_collect_background_save);
     connect(undo_stack_, &QUndoStack::cleanChanged, this, &ProjectSession::update_window_title);
     connect(undo_stack_, &QUndoStack::indexChanged, this, &ProjectSession::_note_change);
@@ -443,7 +464,7 @@ void ProjectSession::request_save()
         save_as_project();
         return;
     }
-    if (running_save_) {
+    if (save_running()) {
         save_asked_again_ = true;
         return;
     }
@@ -453,11 +474,43 @@ void ProjectSession::request_save()
     // The save being made ready takes in whatever is asked meanwhile.
     if (awaiting_stores_ || _await_background_stores())
         return;
-    std::shared_ptr<SaveSnapshot> snapshot = _snapshot_for(path);
-    if (!snapshot)
+    save_copy_ = std::make_unique<SaveCopy>(SaveCopy{ProjectCopyInTurns(*project_), path});
+    if (save_copy_->copy.fits_one_turn()) {
+        _write_save_copy();
         return;
+    }
+    // What waits to be stored goes in before the scenes are copied ahead.
+    if (!save_step_done(dialog_parent_, [this] { _prepare_project_for_save(); })) {
+        save_copy_.reset();
+        return;
+    }
+    save_copy_->edit_count = edit_count_;
+    _copy_next_slice();
+}
+
+void ProjectSession::_copy_next_slice()
+{
+    if (save_copy_->copy.copy_next_slice())
+        save_copy_turn_.start(0);
+    else
+        _write_save_copy();
+}
+
+void ProjectSession::_write_save_copy()
+{
+    save_copy_turn_.stop();
+    const std::unique_ptr<SaveCopy> made = std::move(save_copy_);
+    // The scenes copied ahead are compared with the project only when the writer edited meanwhile.
+    const bool edits_waiting = pending_edits_.any_waiting();
+    std::shared_ptr<SaveSnapshot> snapshot = _snapshot_for(made->path, [&] {
+        return made->copy.take_copy(edits_waiting || edit_count_ != made->edit_count);
+    });
+    if (!snapshot) {
+        save_asked_again_ = false;  // the writer has just been told why it cannot
+        return;
+    }
     auto promise = std::make_shared<QPromise<SaveOutcome>>();
-    running_save_ = RunningSave{promise->future(), path, edit_count_};
+    running_save_ = RunningSave{promise->future(), made->path, edit_count_};
     promise->start();
     save_pool_.start([promise, snapshot] {
         promise->addResult(write_snapshot(*snapshot));
@@ -468,9 +521,13 @@ void ProjectSession::request_save()
 
 void ProjectSession::wait_for_save()
 {
-    while (running_save_) {
-        running_save_->outcome.waitForFinished();
-        _collect_background_save();  // may start the save asked for meanwhile
+    while (save_running()) {
+        if (save_copy_) {
+            _write_save_copy();
+        } else {
+            running_save_->outcome.waitForFinished();
+            _collect_background_save();  // may start the save asked for meanwhile
+        }
     }
 }
 
@@ -519,22 +576,21 @@ bool ProjectSession::_refuse_program_resource(const QString& path)
     return true;
 }
 
-std::shared_ptr<SaveSnapshot> ProjectSession::_snapshot_for(const QString& path)
+std::shared_ptr<SaveSnapshot> ProjectSession::_snapshot_for(const QString& path, const std::function<Project()>& copy)
 {
     opened_file_.reset();  // the save learns what it writes, sooner than the learning would
-    try {
+    std::shared_ptr<SaveSnapshot> snapshot;
+    save_step_done(dialog_parent_, [&] {
         _prepare_project_for_save();
-        return std::make_shared<SaveSnapshot>(SaveSnapshot{
-            .project = project_->detached_copy(),
+        snapshot = std::make_shared<SaveSnapshot>(SaveSnapshot{
+            .project = copy(),
             .ui_state = view_state_source_ ? view_state_source_() : ordered_json::object(),
             .path = path,
             .keep_damaged_original = damaged_original_ && *damaged_original_ == path,
             .companion = save_companion_source_ ? save_companion_source_() : nullptr,
         });
-    } catch (const std::exception& e) {
-        prompts().critical(dialog_parent_, tr("Save Failed"), unexpected_save_failure(e));
-        return nullptr;
-    }
+    });
+    return snapshot;
 }
 
 bool ProjectSession::_take_outcome(const SaveOutcome& outcome)
@@ -557,7 +613,7 @@ bool ProjectSession::_save_to_file(const QString& path)
     if (_refuse_program_resource(path))
         return false;
     bool saved = false;
-    if (std::shared_ptr<SaveSnapshot> snapshot = _snapshot_for(path))
+    if (std::shared_ptr<SaveSnapshot> snapshot = _snapshot_for(path, [this] { return project_->detached_copy(); }))
         saved = _take_outcome(write_snapshot(*snapshot));
     update_window_title();
     return saved;

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cstddef>
 #include <functional>
@@ -49,18 +50,21 @@ public:
     // False on failure or a cancelled Save As. Returns once the file is written.
     bool save_project();
     bool save_as_project();
-    // Save without waiting (Ctrl+S, autosave): the project is copied at once and a worker thread
-    // writes the copy while the writer goes on typing. A project without a file asks where, as
-    // Save As. Asked while a save runs, it saves again after it, the project as it then stands.
+    // Save without waiting (Ctrl+S, autosave): the project is copied, over a few turns when it is
+    // large, and a worker thread writes the copy while the writer goes on typing. The copy is of
+    // the project as it stands when it is complete, edits made meanwhile included. A project
+    // without a file asks where, as Save As. Asked while a save runs, it saves again after it, the
+    // project as it then stands.
     void request_save();
-    bool save_running() const { return running_save_.has_value(); }
+    bool save_running() const { return save_copy_ || running_save_; }
     // Makes ready, on the save thread, the memory the next save of the open project builds its
     // record in. The open reserves it too, but the window's own work after an open (its lazy
     // views) takes that memory, and the first save then waits on the system for fresh pages:
     // the window asks again once that work is done. The heap's other free pages, which that work
     // left behind, go back to the system first.
     void prepare_save_memory();
-    // Finishes every save asked for, with what each announces, before returning.
+    // Finishes every save asked for, a copy under way first, with what each announces, before
+    // returning.
     void wait_for_save();
     // Writes the project to `path`; true when the file was written whole. Marks nothing clean.
     bool _save_to_file(const QString& path);
@@ -165,9 +169,13 @@ private:
     void _prepare_project_for_save();
     // False, after telling the writer, for a path among the program's own files.
     bool _refuse_program_resource(const QString& path);
-    // The project as a save writes it, taken after the pending edits are stored; none, after
-    // telling the writer, when that failed.
-    std::shared_ptr<SaveSnapshot> _snapshot_for(const QString& path);
+    // The project as a save writes it, copied by `copy` after the pending edits are stored; none,
+    // after telling the writer, when that failed.
+    std::shared_ptr<SaveSnapshot> _snapshot_for(const QString& path, const std::function<Project()>& copy);
+    // The background save's copy: the next slice of scenes on each turn, then the write.
+    void _copy_next_slice();
+    // Takes the copy under way whole, now, and starts writing it.
+    void _write_save_copy();
     // Takes in what the written save learnt; false, after telling the writer, when it failed.
     bool _take_outcome(const SaveOutcome& outcome);
     void _announce_saved(const QString& path);
@@ -217,6 +225,10 @@ private:
         quint64 edit_count = 0;  // at the snapshot
     };
     std::optional<RunningSave> running_save_;
+    // A background save's copy still being made, with the path it is written to.
+    struct SaveCopy;
+    std::unique_ptr<SaveCopy> save_copy_;
+    QTimer save_copy_turn_;
     bool save_asked_again_ = false;
     QList<std::function<QFuture<void>()>> background_stores_;
     // A requested save waits for the background stores it started.

@@ -3,6 +3,8 @@
 // compares as unchanged with another only when both write the same record, whatever key differs.
 #include "model/compass_sections.h"
 #include "model/project.h"
+#include "model/project_copy_in_turns.h"
+#include "model/story_walk.h"
 #include "platform/json_text.h"
 #include "support/core_keys.h"
 #include "support/test_main.h"
@@ -10,6 +12,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QtTest>
+
+#include <QSet>
 
 #include <functional>
 
@@ -21,6 +25,8 @@ private slots:
     void populated_project_round_trips();
     void taking_the_record_moves_only_the_image_records();
     void detached_copy_shares_no_object();
+    void copy_in_turns_is_the_project_when_taken();
+    void copy_in_turns_without_edits_follows_the_story_order();
     void lenient_project_keys_data();
     void lenient_project_keys();
     void lenient_scene_keys_data();
@@ -57,6 +63,51 @@ ordered_json without_seal(ordered_json d)
 }
 
 std::shared_ptr<Scene> first_scene(const Project& project) { return project.get_flat_scenes().value(0); }
+
+// The project's text as a save writes it, the seal left out.
+QByteArray text_of(const Project& project)
+{
+    return QByteArray::fromStdString(dumps(without_seal(project.to_dict()), {.indent = 1}));
+}
+
+// A chapter of enough scenes for a copy in three turns, added to the project's first act.
+std::shared_ptr<Chapter> add_long_chapter(Project& project)
+{
+    auto chapter = std::make_shared<Chapter>("Long chapter");
+    for (int i = 0; i < 2 * ProjectCopyInTurns::SCENES_PER_TURN; ++i) {
+        auto scene = std::make_shared<Scene>(QStringLiteral("Scene %1").arg(i + 3));
+        scene->book_versions[1] = QStringLiteral("<p>Text %1</p>").arg(i);
+        chapter->scenes.append(scene);
+    }
+    project.books[0]->acts[0]->chapters.append(chapter);
+    return chapter;
+}
+
+// Every object of the project's story tree, cards and work boxes.
+QSet<const void*> objects_of(const Project& project)
+{
+    QSet<const void*> objects;
+    const auto add_cards = [&objects](const QList<std::shared_ptr<Card>>& cards) {
+        for (const auto& card : cards)
+            objects.insert(card.get());
+    };
+    for (const auto& book : project.books)
+        objects.insert(book.get());
+    for_each_act(project.books, [&](const auto&, const auto& act) { objects.insert(act.get()); });
+    for_each_chapter(project.books, [&](const auto&, const auto&, const auto& chapter) {
+        objects.insert(chapter.get());
+        for (const auto& scene : chapter->scenes) {
+            objects.insert(scene.get());
+            add_cards(scene->cards);
+        }
+    });
+    add_cards(project.uncategorized_cards);
+    for (const auto& box : project.work_boxes) {
+        objects.insert(box.get());
+        add_cards(box->cards);
+    }
+    return objects;
+}
 
 QString png_base64(int width, int height)
 {
@@ -234,9 +285,6 @@ void tst_ProjectModel::detached_copy_shares_no_object()
 {
     Project original = populated_project();
     const Project copy = original.detached_copy();
-    const auto text_of = [](const Project& project) {
-        return QByteArray::fromStdString(dumps(without_seal(project.to_dict()), {.indent = 1}));
-    };
     const QByteArray before = text_of(original);
     QCOMPARE(text_of(copy), before);
     // The large records are not copied until one side changes them.
@@ -261,6 +309,67 @@ void tst_ProjectModel::detached_copy_shares_no_object()
     first_scene(original)->comments.screenplay[6].clear();
     QVERIFY(text_of(original) != before);
     QCOMPARE(text_of(copy), before);
+}
+
+// A save's copy made over turns is the project as it stands when the copy is taken: scenes copied
+// ahead and changed after (their text, cards, comments or counters only), moved, removed or added
+// meanwhile are all as the project then holds them, and the copy shares no object with it.
+void tst_ProjectModel::copy_in_turns_is_the_project_when_taken()
+{
+    Project original = populated_project();
+    auto first_chapter = original.books[0]->acts[0]->chapters[0];
+    auto chapter = add_long_chapter(original);
+    const QList<std::shared_ptr<Scene>> scenes = original.get_flat_scenes();
+    ProjectCopyInTurns copying(original);
+    QVERIFY(copying.copy_next_slice());
+
+    // The writer works on between the turns, where the copy has been and where it has not.
+    scenes[0]->store_text(SceneTextKind::Book, 1, "<p>Typed on</p>");
+    scenes[0]->cards[0]->tags.append("new tag");
+    scenes[0]->comments.book[3].push_back(ordered_json{{"id", "added"}});
+    scenes[1]->version_stats.book[1]["keystrokes"] = 7;
+    chapter->scenes.move(0, chapter->scenes.size() - 1);
+    chapter->scenes.removeAt(1);
+    chapter->scenes.insert(2, std::make_shared<Scene>("Added"));
+    first_chapter->scenes.append(chapter->scenes.takeAt(10));
+    scenes.last()->name = "Renamed before its slice";
+    while (copying.copy_next_slice()) {
+    }
+    scenes[ProjectCopyInTurns::SCENES_PER_TURN + 5]->summary = "Changed after its slice";
+    first_chapter->summary = "Changed after every slice";
+    const Project copy = copying.take_copy(true);
+
+    QCOMPARE(text_of(copy), text_of(original));
+    QCOMPARE(first_scene(copy)->book_versions[1], "<p>Typed on</p>");
+    QCOMPARE(copy.get_flat_scenes()[1]->version_stats.book[1]["keystrokes"], 7);
+    QVERIFY(!objects_of(copy).intersects(objects_of(original)));
+    const QByteArray taken = text_of(copy);
+    for (const auto& scene : original.get_flat_scenes()) {
+        scene->store_text(SceneTextKind::Book, 1, "<p>Later</p>");
+        scene->comments.screenplay[1].push_back(ordered_json{{"id", "later"}});
+    }
+    QVERIFY(text_of(original) != taken);
+    QCOMPARE(text_of(copy), taken);
+}
+
+// Without an edit since the copy began, scenes moved, removed or added meanwhile (as a structure
+// command's undo does) are still where the project has them, each copied once.
+void tst_ProjectModel::copy_in_turns_without_edits_follows_the_story_order()
+{
+    Project original = populated_project();
+    auto chapter = add_long_chapter(original);
+    ProjectCopyInTurns copying(original);
+    QVERIFY(!copying.fits_one_turn());
+    QVERIFY(copying.copy_next_slice());
+    chapter->scenes.move(0, chapter->scenes.size() - 1);
+    chapter->scenes.removeAt(1);
+    chapter->scenes.insert(2, std::make_shared<Scene>("Added"));
+    original.books[0]->acts[0]->chapters.move(0, 1);
+    while (copying.copy_next_slice()) {
+    }
+    const Project copy = copying.take_copy(false);
+    QCOMPARE(text_of(copy), text_of(original));
+    QVERIFY(!objects_of(copy).intersects(objects_of(original)));
 }
 
 void tst_ProjectModel::lenient_project_keys_data()

@@ -5,6 +5,7 @@
 // and every step is announced to the views that follow the project.
 #include "model/app_settings.h"
 #include "model/project_container.h"
+#include "model/project_copy_in_turns.h"
 #include "model/recent_projects.h"
 #include "platform/file_faults.h"
 #include "session/project_session.h"
@@ -48,6 +49,9 @@ private slots:
     void typing_during_a_background_save_is_kept();
     void failed_background_save_keeps_the_project_unsaved();
     void save_asked_for_during_a_save_runs_after_it();
+    void edits_while_a_save_copies_the_project_are_in_its_file_data();
+    void edits_while_a_save_copies_the_project_are_in_its_file();
+    void closing_while_a_save_copies_the_project_writes_it();
     void first_save_after_open_writes_what_the_project_holds_data();
     void first_save_after_open_writes_what_the_project_holds();
     void save_into_read_only_folder_fails();
@@ -87,6 +91,30 @@ QString first_scene_text_in(const QString& path)
 {
     return Project::from_dict(read_tvl_dict(path)).get_flat_scenes().first()->current_version_text(SceneTextKind::Book);
 }
+
+// Gives the project's first chapter scenes enough for a save to copy them over three turns.
+void make_story_long(Project& project)
+{
+    auto& scenes = project.books[0]->acts[0]->chapters[0]->scenes;
+    while (scenes.size() <= 2 * ProjectCopyInTurns::SCENES_PER_TURN)
+        scenes.append(std::make_shared<Scene>(QStringLiteral("Scene %1").arg(scenes.size() + 1)));
+}
+
+// A rename as the outliner's undoes it.
+class RenameScene : public QUndoCommand {
+public:
+    RenameScene(std::shared_ptr<Scene> scene, QString name)
+        : scene_(std::move(scene)), old_name_(scene_->name), new_name_(std::move(name))
+    {
+    }
+    void redo() override { scene_->name = new_name_; }
+    void undo() override { scene_->name = old_name_; }
+
+private:
+    const std::shared_ptr<Scene> scene_;
+    const QString old_name_;
+    const QString new_name_;
+};
 
 }  // namespace
 
@@ -595,6 +623,79 @@ void tst_ProjectSession::save_asked_for_during_a_save_runs_after_it()
 // Objective: the first save after an open, in the background as Ctrl+S makes it, writes the story
 // and the images as the project now holds them and carries the untouched book over, also when a
 // project with the same scenes and image was open before in the same program.
+// A large project's save copies it over a few turns while the writer works on: what was typed
+// into a scene already copied, or undone, before the copy is complete is in the file, and the
+// project is saved.
+void tst_ProjectSession::edits_while_a_save_copies_the_project_are_in_its_file_data()
+{
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("typing") << false << "ab" << "Renamed";
+    QTest::newRow("undo") << true << "a" << "Scene 1";
+}
+
+void tst_ProjectSession::edits_while_a_save_copies_the_project_are_in_its_file()
+{
+    QFETCH(bool, undo);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    auto session = make_session();
+    const QString path = fixture_->program.path("long.tvl");
+    session->project().file_path = path;
+    make_story_long(session->project());
+    QTextDocument document;
+    session->register_document(document);
+    const std::shared_ptr<Scene> scene = session->project().get_flat_scenes().first();
+    session->register_pending_edit_flush([&] { scene->store_text(SceneTextKind::Book, 1, document.toPlainText()); });
+    QSignalSpy saved(session.get(), &ProjectSession::project_saved);
+    QTextCursor cursor(&document);
+    cursor.insertText("a");
+    session->undo_stack().push(new RenameScene(scene, "Renamed"));
+
+    session->request_save();
+    QVERIFY(session->save_running());
+    if (undo)
+        session->undo_stack().undo();
+    else
+        cursor.insertText("b");
+    QTRY_COMPARE(saved.count(), 1);
+
+    const Project written = Project::from_dict(read_tvl_dict(path));
+    const std::shared_ptr<Scene> first = written.get_flat_scenes().first();
+    QCOMPARE(first->current_version_text(SceneTextKind::Book), typed);
+    QCOMPARE(first->name, name);
+    QCOMPARE(written.get_flat_scenes().size(), session->project().get_flat_scenes().size());
+    QVERIFY(!session->_is_project_dirty());
+}
+
+// New, Open or closing the window while a save still copies the project finish that save first:
+// the file holds the project with what was typed meanwhile.
+void tst_ProjectSession::closing_while_a_save_copies_the_project_writes_it()
+{
+    auto session = make_session();
+    const QString path = fixture_->program.path("closed.tvl");
+    session->project().file_path = path;
+    make_story_long(session->project());
+    const qsizetype scenes = session->project().get_flat_scenes().size();
+    const std::shared_ptr<Scene> last = session->project().get_flat_scenes().last();
+    QSignalSpy saved(session.get(), &ProjectSession::project_saved);
+    session->mark_project_changed();
+
+    session->request_save();
+    QVERIFY(session->save_running());
+    last->store_text(SceneTextKind::Book, 1, "<p>Typed last</p>");
+    session->new_project();
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(fixture_->prompts.shown.isEmpty());
+    QVERIFY(!session->save_running());
+    QVERIFY(!session->project().file_path);
+
+    const QList<std::shared_ptr<Scene>> written = Project::from_dict(read_tvl_dict(path)).get_flat_scenes();
+    QCOMPARE(written.size(), scenes);
+    QCOMPARE(written.last()->current_version_text(SceneTextKind::Book), "<p>Typed last</p>");
+}
+
 void tst_ProjectSession::first_save_after_open_writes_what_the_project_holds_data()
 {
     QTest::addColumn<bool>("other_project_first");
