@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "support/command_test_host.h"
 #include "support/fake_outliner_host.h"
+#include "support/manual_clock.h"
 #include "support/test_main.h"
 #include "support/ticking_clock.h"
 
@@ -618,6 +619,9 @@ void tst_OutlinerModel::imported_book_rows()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, books);
+    // A small book's rows fit the first turn's budget on any machine only when no time passes.
+    ManualClock::install();
+    const auto restore_clock = qScopeGuard([] { install_clock(nullptr); });
     CommandTestHost commands;
     OutlinerModel model(&commands.project);
     commands.outliner = &model;
