@@ -118,6 +118,20 @@ std::shared_ptr<Book> imported_book(const QString& name, int chapters)
     return book;
 }
 
+// A board of 1,000 imported chapters as well, built anew: its rows come in over turns from here.
+// False when the import's own rows never came in.
+bool refresh_with_a_large_book(PlannerFixture& p)
+{
+    // Turns end when their time is spent, which a clock standing still never tells.
+    install_clock(nullptr);
+    p.stack().push(new AddImportedBookCommand(p.commands(), imported_book("Big", 1000), "Import"));
+    if (!QTest::qWaitFor([&] { return p.flow()->findChildren<SlicedSteps*>().isEmpty(); }, 120000))
+        return false;
+    p.settle();
+    p.commands().planner_refresh().refresh_planner();
+    return true;
+}
+
 // The rows `flow_rows` reads on a board that shows every act and chapter of the project, unfiltered.
 QStringList rows_of_story(const Project& project)
 {
@@ -474,13 +488,7 @@ void tst_PlannerHost::large_board_fills_over_turns()
 {
     QFETCH(bool, import_meanwhile);
     PlannerFixture& p = *planner_;
-    // Turns end when their time is spent, which a clock standing still never tells.
-    install_clock(nullptr);
-    p.stack().push(new AddImportedBookCommand(p.commands(), imported_book("Big", 1000), "Import"));
-    QTRY_VERIFY_WITH_TIMEOUT(p.flow()->findChildren<SlicedSteps*>().isEmpty(), 120000);
-    p.settle();
-
-    p.commands().planner_refresh().refresh_planner();
+    QVERIFY(refresh_with_a_large_book(p));
     // The first turn's rows are in, the book's later chapters come on later turns.
     QVERIFY(p.heading(p.chapter("C1")));
     QVERIFY(!p.heading(p.chapter("Big chapter 1000")));
@@ -499,12 +507,7 @@ void tst_PlannerHost::large_board_fills_over_turns()
 void tst_PlannerHost::outliner_jump_waits_for_its_rows()
 {
     PlannerFixture& p = *planner_;
-    install_clock(nullptr);
-    p.stack().push(new AddImportedBookCommand(p.commands(), imported_book("Big", 1000), "Import"));
-    QTRY_VERIFY_WITH_TIMEOUT(p.flow()->findChildren<SlicedSteps*>().isEmpty(), 120000);
-    p.settle();
-
-    p.commands().planner_refresh().refresh_planner();
+    QVERIFY(refresh_with_a_large_book(p));
     QVERIFY(!p.heading(p.chapter("Big chapter 900")));
     QTreeView& outliner = *p.window->outliner();
     // The writer walks the outliner with the arrow keys: each row reached is shown on the board.
