@@ -44,6 +44,9 @@ void WriterAdapter::mirror_outliner_choice(const OutlineObject& object)
         if (selected.size() != 1 || !planner.planner_is_selected(story_object)
             || planner.planner_selection_level() != level)
             planner.planner_set_single_selection(story_object, level);
+        // The selection's mirror back into the outliner keeps the outliner's own signal from
+        // scrolling the board, so the choice scrolls it here.
+        planner._scroll_planner_to_object(story_object);
     });
 }
 

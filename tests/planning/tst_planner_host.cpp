@@ -45,6 +45,7 @@ private slots:
     void imported_book_rows();
     void large_board_fills_over_turns_data();
     void large_board_fills_over_turns();
+    void outliner_jump_waits_for_its_rows_data();
     void outliner_jump_waits_for_its_rows();
 
 private:
@@ -504,18 +505,28 @@ void tst_PlannerHost::large_board_fills_over_turns()
     QCOMPARE(p.host().planner_selection_items(), QList<StoryObject>{p.chapter("C1")});
 }
 
+void tst_PlannerHost::outliner_jump_waits_for_its_rows_data()
+{
+    // How the writer reaches the row: a click on it, or the arrow key from the row above.
+    QTest::addColumn<bool>("by_key");
+    QTest::newRow("click") << false;
+    QTest::newRow("arrow key") << true;
+}
+
 void tst_PlannerHost::outliner_jump_waits_for_its_rows()
 {
+    QFETCH(bool, by_key);
     PlannerFixture& p = *planner_;
     QVERIFY(refresh_with_a_large_book(p));
     QVERIFY(!p.heading(p.chapter("Big chapter 900")));
     QTreeView& outliner = *p.window->outliner();
-    // The writer walks the outliner with the arrow keys: each row reached is shown on the board.
-    const QModelIndex row = outliner_row(*outliner.model(), {"Big", "Big part", "Big chapter 899"});
+    const QString clicked = by_key ? QStringLiteral("Big chapter 899") : QStringLiteral("Big chapter 900");
+    const QModelIndex row = outliner_row(*outliner.model(), {"Big", "Big part", clicked});
     QVERIFY(row.isValid());
     outliner.scrollTo(row);
     QTest::mouseClick(outliner.viewport(), Qt::LeftButton, {}, outliner.visualRect(row).center());
-    QTest::keyClick(&outliner, Qt::Key_Down);
+    if (by_key)
+        QTest::keyClick(&outliner, Qt::Key_Down);
     QCOMPARE(outliner.currentIndex().data().toString(), QStringLiteral("Big chapter 900"));
 
     QTRY_VERIFY_WITH_TIMEOUT(p.flow()->findChildren<SlicedSteps*>().isEmpty(), 120000);
