@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "support/fixture_file.h"
 #include "support/test_main.h"
+#include "support/ticking_clock.h"
 #include "support/window_fixture.h"
 #include "writer/note_scene_editor.h"
 #include "writer/oversized_text_view.h"
@@ -48,16 +49,6 @@ ordered_json research_folders(const std::string& linked_id)
     ferry["html"] = "<p>Twice a day in winter</p>";
     return {{"Harbour", ordered_json::array({lighthouse, tides, warning})}, {"Island", ordered_json::array({ferry})}};
 }
-
-// A clock on which every reading is a millisecond after the last, so a listing made in turns of
-// bounded time takes the same many turns however fast the machine is.
-class TickingClock final : public Clock {
-public:
-    qint64 monotonic_ms() const override { return ++ticks_; }
-
-private:
-    mutable qint64 ticks_ = 0;
-};
 
 // `count` notes named "{prefix} n", every third tagged "tide".
 ordered_json many_notes(const QString& prefix, int count)
