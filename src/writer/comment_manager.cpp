@@ -2,6 +2,7 @@
 
 #include "model/scene.h"
 #include "platform/clock.h"
+#include "platform/freed_on_worker.h"
 #include "platform/guarded.h"
 #include "platform/qss_generator.h"
 #include "writer/background_text_store.h"
@@ -15,7 +16,6 @@
 #include <QSet>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolTip>
 
@@ -56,9 +56,8 @@ std::optional<ordered_json> storable(const QList<CommentRecord>& records, bool k
 // Freeing the records of a hundred thousand notes takes longer than a frame.
 void free_off_the_gui_thread(ordered_json records)
 {
-    if (records.is_null() || records.empty())
-        return;
-    QThreadPool::globalInstance()->start([records = std::move(records)]() mutable { records = nullptr; });
+    if (!records.empty())
+        free_on_worker(std::move(records));
 }
 
 // Whether two tints cover the same stretches in the same colours.
